@@ -1,0 +1,253 @@
+#include "veko/errors/CException.h"
+
+#include <cstdio>
+
+#include "veko/base/Cast.h"
+#include "veko/base/TypeName.h"
+#include "veko/text/Localize.h"
+#include "veko/uri/IURI.h"
+
+namespace veko {
+
+namespace {
+
+String lit(const char* text) { return String::fromLatin1(text); }
+
+String orDefault(const String& s, const char* fallback) { return s.isNull() ? lit(fallback) : s; }
+
+String uriText(IURI* uri) { return uri ? uri->toString() : lit("<uri unknown>"); }
+
+String displayText(IURI* uri) { return uri ? getURIDisplayText(*uri, true) : lit("<uri unknown>"); }
+
+template <class T>
+P<CException> cloneAs(const T& e) {
+  return P<CException>(new T(e), adoptRef);
+}
+
+} // namespace
+
+// ---- CException ----
+
+CException::CException(const String& m, const String& t) : type(t), message(m) {}
+
+CException::~CException() = default;
+
+void CException::setMessage(const String& m) {
+  message = m;
+  whatText = String();
+}
+
+const char* CException::what() const noexcept {
+  try {
+    if (message->hasEncodingId(EncodingCodePage) && message->isTerminated())
+      return reinterpret_cast<const char*>(message->getData());
+    if (whatText.isNull()) whatText = message.toTerminatedCodePage();
+    return reinterpret_cast<const char*>(whatText->getData());
+  } catch (...) {
+    return "veko::CException";
+  }
+}
+
+P<CException> CException::clone() const { return cloneAs(*this); }
+
+// ---- CError ----
+
+CError::CError(const String& m, const String& t)
+    : CException(orDefault(m, "Unspecified error"), orDefault(t, "Error")) {}
+P<CException> CError::clone() const { return cloneAs(*this); }
+
+// ---- object errors ----
+
+CObjectError::CObjectError(IBase* object, const std::type_info* objectClass, const String& m) : CError() {
+  setType(lit("Object error"));
+  String description = describeObject("unknown object", object, objectClass);
+  setMessage(m.isNull() ? description : m.replace(lit("%OBJECTDESC%"), description));
+}
+
+String CObjectError::describeObject(const char* defaultText, IBase* object, const std::type_info* objectClass) {
+  if (object) {
+    objectDescription = lit("object: ") + object->toString();
+  } else if (objectClass) {
+    objectDescription = lit("object class: ") + readableTypeName(*objectClass);
+  } else {
+    objectDescription = lit(defaultText);
+  }
+  return objectDescription;
+}
+
+P<CException> CObjectError::clone() const { return cloneAs(*this); }
+
+CCastError::CCastError(IBase* object, const std::type_info& target) : CObjectError(object, nullptr, String()) {
+  setType(lit("Cast error"));
+  String className = object ? readableTypeName(typeid(*object)) : lit("unknown object");
+  setMessage(lit("Error casting a '") + className + "' object to '" + readableTypeName(target) + "'.");
+}
+P<CException> CCastError::clone() const { return cloneAs(*this); }
+
+CInvalidArgError::CInvalidArgError(const String& arg, const String& meth, IBase* object,
+                                   const std::type_info* objectClass)
+    : CObjectError(object, objectClass, String()), method(meth), argument(arg) {
+  setMessage(lit("An invalid argument was passed to method '") + (meth.isEmpty() ? lit("unspecified method") : meth) +
+             "' of '" + getObjectDescription() + "': " + (arg.isEmpty() ? lit("unspecified argument") : arg));
+}
+
+CInvalidArgError CInvalidArgError::withMessage(const String& message, const String& type) {
+  CInvalidArgError e{String(), String()};
+  e.setMessage(orDefault(message, "Unspecified error"));
+  if (!type.isNull()) e.setType(type);
+  return e;
+}
+P<CException> CInvalidArgError::clone() const { return cloneAs(*this); }
+
+CInvalidObjectStateError::CInvalidObjectStateError(const String& detail, IBase* object,
+                                                   const std::type_info* objectClass)
+    : CObjectError(object, objectClass, String()), stateDescription(detail) {
+  setMessage(lit("The object is in an invalid state (") + getObjectDescription() + "): " + detail + ".");
+}
+P<CException> CInvalidObjectStateError::clone() const { return cloneAs(*this); }
+
+CEndOfEnumError::CEndOfEnumError(IBase* object, const std::type_info* objectClass)
+    : CInvalidObjectStateError(localize("veko.CEndOfEnumError.desc", "end of enumeration already reached"), object,
+                               objectClass) {}
+P<CException> CEndOfEnumError::clone() const { return cloneAs(*this); }
+
+CMethodNotImplementedError::CMethodNotImplementedError(const String& meth, IBase* object,
+                                                       const std::type_info* objectClass)
+    : CObjectError(object, objectClass, String()), method(meth) {
+  setMessage(lit("Method not implemented (") + getObjectDescription() + "): " +
+             (meth.isEmpty() ? lit("unspecified method") : meth) + ".");
+}
+P<CException> CMethodNotImplementedError::clone() const { return cloneAs(*this); }
+
+// ---- URI errors ----
+
+CURIError::CURIError(const String& m, IURI* u) : CError() {
+  setMessage(m.isNull() ? lit("Unspecified error") : m.replace(lit("%URI%"), uriText(u)));
+  if (!m.isNull() && u) uri = P<IBase>(u->clone());
+}
+P<CException> CURIError::clone() const { return cloneAs(*this); }
+
+P<IURI> CURIError::getURI() const { return P<IURI>(castTo<IURI>(uri.get())); }
+
+CFileError::CFileError(const String& m, IURI* u) : CURIError(m, u) { setType(lit("FileError")); }
+P<CException> CFileError::clone() const { return cloneAs(*this); }
+
+namespace {
+String fileNotFoundText(IURI* uri) {
+  return localize("veko.CFileNotFoundError.Desc", "The file '%FILE%' was not found.")
+      .replace(lit("%FILE%"), displayText(uri));
+}
+} // namespace
+
+CFileNotFoundError::CFileNotFoundError() : CFileError() {
+  setType(lit("FileNotFoundError"));
+  setMessage(localize("veko.CFileNotFoundError.GeneralDesc", "The file was not found."));
+}
+CFileNotFoundError::CFileNotFoundError(IURI* u) : CFileError() {
+  setType(lit("FileNotFoundError"));
+  setMessage(fileNotFoundText(u));
+}
+CFileNotFoundError::CFileNotFoundError(const String& detail, IURI* u) : CFileError() {
+  setType(lit("FileNotFoundError"));
+  setMessage(fileNotFoundText(u) + " " + detail);
+}
+CFileNotFoundError::CFileNotFoundError(const String& m) : CFileError(m, nullptr) {
+  setType(lit("FileNotFoundError"));
+}
+P<CException> CFileNotFoundError::clone() const { return cloneAs(*this); }
+
+CFileAccessDeniedError::CFileAccessDeniedError(IURI* u) : CFileError() {
+  setType(lit("FileAccessDeniedError"));
+  setMessage(localize("veko.CFileAccessDeniedError.Desc", "The access of the file '%FILE%' was denied.")
+                 .replace(lit("%FILE%"), displayText(u)));
+}
+P<CException> CFileAccessDeniedError::clone() const { return cloneAs(*this); }
+
+CFileFormatNotSupportedError::CFileFormatNotSupportedError(IURI* u) : CFileError() {
+  setType(lit("FileFormatNotSupportedError"));
+  if (u) {
+    setMessage(localize("veko.CFileFormatNotSupportedError.Desc", "The format of file '%FILE%' is not supported.")
+                   .replace(lit("%FILE%"), displayText(u)));
+  } else {
+    setMessage(localize("veko.CFileFormatNotSupportedError.Desc.FileUnknown", "The file format is not supported."));
+  }
+}
+P<CException> CFileFormatNotSupportedError::clone() const { return cloneAs(*this); }
+
+CURITypeNotSupportedError::CURITypeNotSupportedError(IURI* u) : CURIError() {
+  if (u) {
+    setMessage(localize("veko.CURITypeNotSupportedError.Desc", "This type of URI ('%URI%') is not supported.")
+                   .replace(lit("%URI%"), u->toString()));
+  } else {
+    setMessage(localize("veko.CURITypeNotSupportedError.GeneralDesc", "This type URI is not supported."));
+  }
+}
+P<CException> CURITypeNotSupportedError::clone() const { return cloneAs(*this); }
+
+CURIFormatError::CURIFormatError(IURI* u) : CURIError() {
+  if (u) {
+    setMessage(localize("veko.CURIFormatError.Desc", "The URI ('%URI%') has an invalid format.")
+                   .replace(lit("%URI%"), u->toString()));
+  } else {
+    setMessage(localize("veko.CURIFormatError.GeneralDesc", "The URI has an invalid format."));
+  }
+}
+CURIFormatError::CURIFormatError(const String& uriText) : CURIError() {
+  setMessage(localize("veko.CURIFormatError.Desc", "The URI ('%URI%') has an invalid format.")
+                 .replace(lit("%URI%"), uriText));
+}
+P<CException> CURIFormatError::clone() const { return cloneAs(*this); }
+
+CStreamError::CStreamError(const String& m, IURI* u) : CURIError(m, u) {}
+P<CException> CStreamError::clone() const { return cloneAs(*this); }
+
+CEndOfStreamError::CEndOfStreamError(IURI* u) : CStreamError() {
+  setMessage(u ? lit("Unexpected end of data stream (uri: '") + u->toString() + "')."
+               : lit("Unexpected end of data stream."));
+}
+P<CException> CEndOfStreamError::clone() const { return cloneAs(*this); }
+
+CStreamClosedError::CStreamClosedError() : CStreamError(lit("The stream has been closed.")) {}
+P<CException> CStreamClosedError::clone() const { return cloneAs(*this); }
+
+// ---- other errors ----
+
+CInvalidVolumeIDError::CInvalidVolumeIDError(const String& volumeId)
+    : CError(lit("Invalid volume id: ") + volumeId, lit("Invalid Volume ID Error")) {}
+P<CException> CInvalidVolumeIDError::clone() const { return cloneAs(*this); }
+
+CParseError::CParseError(const String& m) : CError(m, lit("Parse error")) {}
+P<CException> CParseError::clone() const { return cloneAs(*this); }
+
+CJsonParserError::CJsonParserError(const String& m) : CError(m, lit("JSONParser Error")) {}
+P<CException> CJsonParserError::clone() const { return cloneAs(*this); }
+
+CNoSuchObjectError::CNoSuchObjectError() : CError(localize("veko.CNoSuchObjectError.desc", "No such object.")) {}
+P<CException> CNoSuchObjectError::clone() const { return cloneAs(*this); }
+
+CReadOnlyError::CReadOnlyError(const String& description)
+    : CError(localize("veko.readOnlyErrorObjectDesc", "The object (%DESC%) is read-only and cannot be changed.")
+                 .replace(lit("%DESC%"), description)) {}
+P<CException> CReadOnlyError::clone() const { return cloneAs(*this); }
+
+CAbortedError::CAbortedError(const String& m, const String& t) : CError(m, t) {}
+P<CException> CAbortedError::clone() const { return cloneAs(*this); }
+
+CFinishedError::CFinishedError(const String& m, const String& t) : CError(m, t) {}
+P<CException> CFinishedError::clone() const { return cloneAs(*this); }
+
+COutOfmemoryException::COutOfmemoryException() : CException(String(), lit("OutOfMemory")) {}
+P<CException> COutOfmemoryException::clone() const { return cloneAs(*this); }
+
+CRemoteException::CRemoteException(const String& m, const String& t) : CException(m, t) {}
+P<CException> CRemoteException::clone() const { return cloneAs(*this); }
+
+CDateTimeParserRFC2822Exception::CDateTimeParserRFC2822Exception(const String& m)
+    : CException(m, lit("RFC2822 DateTime Parser Exception")) {}
+P<CException> CDateTimeParserRFC2822Exception::clone() const { return cloneAs(*this); }
+
+void reportUnhandledException(const char* where, const std::exception* error) noexcept {
+  std::fprintf(stderr, "veko: unhandled exception in %s: %s\n", where, error ? error->what() : "unknown");
+}
+
+} // namespace veko

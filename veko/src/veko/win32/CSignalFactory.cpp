@@ -1,0 +1,45 @@
+#include "veko/win32/CSignalFactory.h"
+
+#include <chrono>
+
+namespace veko::win32 {
+
+CSignalImpl::CSignalImpl(bool manual) : manualReset(manual) {}
+
+void CSignalImpl::set() {
+  std::lock_guard<std::mutex> lock(guard);
+  signaled = true;
+  if (manualReset) {
+    changed.notify_all();
+  } else {
+    changed.notify_one();
+  }
+}
+
+void CSignalImpl::reset() {
+  std::lock_guard<std::mutex> lock(guard);
+  signaled = false;
+}
+
+bool CSignalImpl::isSet() { return wait(0); }
+
+bool CSignalImpl::wait(int64_t timeoutMs) {
+  // The low 32 bits are the wait time; all ones waits without limit.
+  uint32_t ms = static_cast<uint32_t>(timeoutMs);
+  std::unique_lock<std::mutex> lock(guard);
+  auto isSignaled = [this] { return signaled; };
+  bool ok;
+  if (ms == 0xFFFFFFFFu) {
+    changed.wait(lock, isSignaled);
+    ok = true;
+  } else {
+    ok = changed.wait_for(lock, std::chrono::milliseconds(ms), isSignaled);
+  }
+  if (ok && !manualReset) signaled = false;
+  return ok;
+}
+
+P<ISignal> CSignalFactory::createSignal() { return P<ISignal>(new CSignalImpl(true), adoptRef); }
+P<ISignal> CSignalFactory::createAutoResetSignal() { return P<ISignal>(new CSignalImpl(false), adoptRef); }
+
+} // namespace veko::win32

@@ -1,0 +1,125 @@
+#include "veko/win32/CThreadManager.h"
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+#include "veko/base/CGlobalObjFactory.h"
+#include "veko/errors/CException.h"
+#include "veko/win32/SystemError.h"
+
+namespace veko {
+
+namespace {
+P<IThreadManager>& makeThreadManager(P<IThreadManager>& out) {
+  out = P<IThreadManager>(new win32::CThreadManager(), adoptRef);
+  return out;
+}
+} // namespace
+
+P<IThreadManager>& getThreadManager() {
+  static SingletonKeySlot key;
+  return CGlobalObjFactory::getSingleton<IThreadManager>(&key, &makeThreadManager);
+}
+
+namespace win32 {
+
+namespace {
+
+uint64_t currentTid() { return static_cast<uint64_t>(::syscall(SYS_gettid)); }
+
+// Nice values standing for the seven priority levels.
+int niceOfLevel(int32_t level) {
+  static const int nice[7] = {19, 10, 5, 0, -5, -10, -20};
+  return level >= 0 && level <= 6 ? nice[level] : 0;
+}
+
+} // namespace
+
+CThreadImpl::CThreadImpl(const SThreadStart& s)
+    : started(getSignalFactory()->createSignal()), finished(getSignalFactory()->createSignal()), startRecord(s) {
+  if (startRecord.ownsOwner && startRecord.owner) startRecord.owner->addRef();
+}
+
+CThreadImpl::~CThreadImpl() {
+  if (startRecord.ownsOwner && startRecord.owner) startRecord.owner->release();
+}
+
+void CThreadImpl::start() {
+  getFactoryCreationMutex();
+  addRef(); // the running thread's reference
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  int rc = pthread_create(&handle, &attr, &CThreadImpl::threadMain, this);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    release();
+    throwSystemError(errorFromErrno(rc), String::fromLatin1("Error creating thread (%ERRORDESC%)."), nullptr);
+  }
+  started->wait(-1);
+}
+
+void* CThreadImpl::threadMain(void* arg) {
+  auto* self = static_cast<CThreadImpl*>(arg);
+  self->threadId = currentTid();
+  self->started->set();
+  // An exception that escapes a thread's body must not end the process.
+  try {
+    if (self->startRecord.method) self->startRecord.method();
+  } catch (const std::exception& e) {
+    reportUnhandledException("thread", &e);
+  } catch (...) {
+    reportUnhandledException("thread", nullptr);
+  }
+  self->finished->set();
+  self->release();
+  return nullptr;
+}
+
+bool CThreadImpl::join(int32_t timeoutMs) {
+  if (timeoutMs == 0) return finished->wait(-1);
+  if (!finished->wait(timeoutMs)) throw CError(String::fromLatin1("timeout for thread join reached"));
+  return true;
+}
+
+void CThreadImpl::setPriority(int32_t level) {
+  int nice = niceOfLevel(level);
+  if (::setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice) != 0) {
+    // Linux lets only privileged processes raise priority; such a thread
+    // keeps running at normal priority rather than failing its owner.
+    if ((errno == EACCES || errno == EPERM) && nice < 0) {
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), 0);
+      return;
+    }
+    throw CError(String::fromLatin1("Error setting thread priority"));
+  }
+}
+
+uint64_t CThreadImpl::getThreadId() { return threadId; }
+
+P<IThread> CThreadManager::createThread(const SThreadStart& s) {
+  P<CThreadImpl> thread(new CThreadImpl(s), adoptRef);
+  thread->start();
+  return thread;
+}
+
+void CThreadManager::yield(bool alertable) {
+  if (alertable) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } else {
+    std::this_thread::yield();
+  }
+}
+
+void CThreadManager::sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+uint64_t CThreadManager::getCurrentThreadId() { return currentTid(); }
+
+// The first thread of a Linux process has the process id as its thread id.
+bool CThreadManager::isMainThread() { return currentTid() == static_cast<uint64_t>(::getpid()); }
+
+} // namespace win32
+} // namespace veko
