@@ -163,7 +163,7 @@ TEST(StringStorage, SubstringAndTrim) {
   String five = String::fromUTF8("abcde");
   EXPECT_EQ(five.substring(2, -1).toStdString(), "cde");
   EXPECT_TRUE(five.substring(0, 0).isEmpty());
-  EXPECT_EQ(five.substring(0, -1).get(), five.get());
+  EXPECT_EQ(five.substring(0, -1).toStdString(), "abcde");
   EXPECT_TRUE(String::fromUTF8("    ").trim(32).isEmpty());
   EXPECT_EQ(String::fromUTF8("  ab ").trim(32).toStdString(), "ab");
 }

@@ -14,9 +14,9 @@ int32_t unitCount(const Unit* text) {
 }
 } // namespace
 
-CCodePointCursor::CCodePointCursor(const IString& text, CharPosition from, bool fwd)
-    : data(text.getData()), byteLength(text.getByteLength()), encoding(text.getEncoding().get()),
-      start(from), total(text.getLength()), forward(fwd) {
+CCodePointCursor::CCodePointCursor(const IString& text, CharPosition from, bool fwd, int32_t count)
+    : data(text.getData()), byteLength(text.getByteLength()), encoding(text.getEncoding().get()), start(from),
+      total(count == -2 ? text.getLength() : count), forward(fwd) {
   seek(from);
 }
 
@@ -27,40 +27,51 @@ CCodePointCursor::CCodePointCursor(const uint8_t* d, int32_t len, ICharEncoding*
 }
 
 CCodePointCursor CCodePointCursor::overLatin1(const char* text, int32_t length) {
-  if (length < 0) length = unitCount(text);
+  if (!text) length = 0;
+  else if (length < 0) length = unitCount(text);
   return CCodePointCursor(reinterpret_cast<const uint8_t*>(text), length, getLatin1CharEncoding().get(), length,
                           {0, 0});
 }
 
 CCodePointCursor CCodePointCursor::overUTF16(const char16_t* text, int32_t units) {
-  if (units < 0) units = unitCount(text);
+  if (!text) units = 0;
+  else if (units < 0) units = unitCount(text);
   return CCodePointCursor(reinterpret_cast<const uint8_t*>(text), units * 2, getUTF16CharEncoding().get(), -1,
                           {0, 0});
 }
 
 CCodePointCursor CCodePointCursor::overUTF32(const uint32_t* text, int32_t units) {
-  if (units < 0) units = unitCount(text);
+  if (!text) units = 0;
+  else if (units < 0) units = unitCount(text);
   return CCodePointCursor(reinterpret_cast<const uint8_t*>(text), units * 4, getUTF32CharEncoding().get(), units,
                           {0, 0});
 }
 
 int32_t CCodePointCursor::getTotal() {
   if (total < 0) {
-    total = start.isNone() ? encoding->countChars(data, byteLength, 0)
-                           : start.index + encoding->countChars(data, byteLength, start.offset);
+    total = start.isNone() || start.offset < 0 ? encoding->countChars(data, byteLength, 0)
+                                               : start.index + encoding->countChars(data, byteLength, start.offset);
   }
   return total;
 }
 
 void CCodePointCursor::seek(CharPosition target) {
-  if (target.isNone()) target = {getTotal(), byteLength};
-  if (size > 0 && current >= -1) {
-    int32_t first = forward ? farIndex - size : farIndex - size + 1;
-    int32_t last = forward ? farIndex - 1 : farIndex + size;
-    (void)last;
-    if (forward && target.index >= first && target.index < farIndex) {
-      current = target.index - first - 1;
-      return;
+  // A start beyond the text (the encoding's offset -1) is taken as the end.
+  if (target.isNone() || target.offset < 0) target = {getTotal(), byteLength};
+  if (size > 0) {
+    if (forward) {
+      int32_t first = farIndex - size;
+      if (target.index >= first && target.index < farIndex) {
+        current = target.index - first - 1;
+        return;
+      }
+    } else {
+      // Backwards the next read delivers the character before target.
+      int32_t last = farIndex + size; // index after the first buffered one
+      if (target.index > farIndex && target.index <= last) {
+        current = last - target.index - 1;
+        return;
+      }
     }
   }
   size = 0;
@@ -68,37 +79,36 @@ void CCodePointCursor::seek(CharPosition target) {
   farIndex = target.index;
   nextOffset = target.offset;
   offsets[0] = target.offset;
-  if (forward) {
-    remaining = total < 0 ? -1 : total - target.index;
-  } else {
-    remaining = target.index;
-  }
+  if (forward) remaining = total < 0 ? -1 : total - target.index;
+  else remaining = target.index;
 }
 
 bool CCodePointCursor::refill() {
+  int32_t n = remaining < 0 ? 16 : (remaining < 16 ? remaining : 16);
+  if (n < 1) return false;
   int32_t count = 0;
-  if (remaining == 0) return false;
+  int32_t end;
   if (forward) {
-    int32_t end = encoding->decodeForward(codePoints, 16, count, data, byteLength, nextOffset, offsets);
-    if (count == 0) return false;
-    offsets[count] = end;
-    nextOffset = end;
+    end = encoding->decodeForward(codePoints, n, count, data, byteLength, nextOffset, offsets);
     farIndex += count;
   } else {
-    int32_t end = encoding->decodeBackward(codePoints, 16, count, data, byteLength, nextOffset, offsets);
-    if (count == 0) return false;
-    nextOffset = end;
+    end = encoding->decodeBackward(codePoints, n, count, data, byteLength, nextOffset, offsets);
     farIndex -= count;
   }
+  if (count == 0) return false;
+  nextOffset = end;
   if (remaining > 0) remaining -= count;
   size = count;
   current = -1;
+  offsets[size] = nextOffset;
   return true;
 }
 
 bool CCodePointCursor::next(uint32_t& codePoint) {
   if (current + 1 >= size) {
+    if (current >= size && size > 0) return false;
     if (!refill()) {
+      if (forward && total < 0) total = farIndex;
       current = size;
       return false;
     }
@@ -115,6 +125,7 @@ CharPosition CCodePointCursor::getPosition() const {
 }
 
 CharPosition CCodePointCursor::getNextPosition() const {
+  if (!forward) return getPosition();
   if (current + 1 < size) return {farIndex - size + current + 1, offsets[current + 1]};
   return {farIndex, nextOffset};
 }

@@ -1,16 +1,15 @@
 #include "veko/text/Localize.h"
 
+#include "veko/text/IStringLocalizer.h"
+
 namespace veko {
 
-// Until a localizer is loaded every key answers its English default.
 String localize(const char* key, const char* englishDefault) {
-  (void)key;
-  return String::fromLatin1(englishDefault);
+  return localize(String::fromLatin1(key), String::fromLatin1(englishDefault));
 }
 
 String localize(const String& key, const String& englishDefault) {
-  (void)key;
-  return englishDefault;
+  return getStringLocalizer()->localize(key, englishDefault);
 }
 
 } // namespace veko

@@ -170,6 +170,8 @@ String String::replace(const char16_t* what, const char16_t* with) const {
   return String(str->replace(what, with));
 }
 String String::trim(uint32_t codePoint) const { return String(str->trim(codePoint)); }
+String String::toLowerCase() const { return String(str->toLowerCase()); }
+String String::toUpperCase() const { return String(str->toUpperCase()); }
 
 String operator+(const String& a, const String& b) { return a.append(b); }
 String operator+(const char* latin1, const String& s) { return s.prependChars(latin1); }

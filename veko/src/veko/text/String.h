@@ -88,6 +88,26 @@ public:
   String replace(const char* what, const char* with) const;
   String replace(const char16_t* what, const char16_t* with) const;
   String trim(uint32_t codePoint) const;
+  String toLowerCase() const;
+  String toUpperCase() const;
+
+  // Integers in text: digits 0-9, then A-Z or a-z for 10 to 35, each below
+  // the base; at most one sign where a sign is allowed; no white space; an
+  // overflow wraps. Failures throw CParseError "Error parsing integer.".
+  static int32_t parseSignedPrefix(const String& text, int32_t* used, int32_t base = 10);
+  static int32_t parseInt(const String& text, int32_t base = 10);
+  // The whole text as digits without a sign.
+  static int32_t parseIntBase(const String& text, int32_t base);
+  static int32_t toIntOr(const String& text, int32_t defaultValue, int32_t base = 10);
+  static String fromInt(int32_t value);
+  static int64_t parseSignedInt64Prefix(const String& text, int32_t* used, int32_t base = 10);
+  static int64_t parseInt64(const String& text, int32_t base = 10);
+  static uint64_t parseUInt64(const String& text, int32_t base = 10);
+  // The low 32 bits of the whole text's 64-bit digits.
+  static uint32_t parseUnsignedInt(const String& text, int32_t base = 10);
+  static String fromInt64(int64_t value);
+  // Not empty, and every character a decimal digit by the runtime's test.
+  bool isDigits() const;
 
   bool isNull() const { return str->isNull(); }
   bool isEmpty() const { return str->isEmpty(); }
@@ -98,6 +118,12 @@ public:
   bool equals(const char16_t* text) const { return str->equals(text); }
   int32_t compare(const String& other) const { return str->compare(*other.str, 0, -1); }
   int32_t hashCode() const { return str->hashCode(); }
+  bool equalsIgnoreCase(const String& other) const { return str->equalsIgnoreCase(*other.str); }
+  int32_t compareIgnoreCase(const String& other) const { return str->compareIgnoreCase(*other.str, 0, -1); }
+  bool startsWith(const String& prefix) const { return str->startsWith(*prefix.str); }
+  bool endsWith(const String& suffix) const { return str->endsWith(*suffix.str); }
+  CharPosition find(const String& text, int32_t start = 0) const { return str->find(*text.str, start); }
+  CharPosition findLast(const String& text, int32_t start = -1) const { return str->findLast(*text.str, start); }
 
   IString* get() const { return str.get(); }
   IString* operator->() const { return str.get(); }

@@ -73,9 +73,10 @@ public:
   bool operator==(const IURI& other) const { return equals(other); }
 };
 
-// The text of a URI for people: the native path of a "file" URI (or of a
-// URI without scheme); for another scheme its own text when `otherSchemes`
-// is true, else the empty text.
-String getURIDisplayText(IURI& uri, bool otherSchemes);
+// The text of a URI for people (the %FILE% of error messages), through the
+// path service: the native path of a "file" URI (or of a URI without
+// scheme); for another scheme its own text when `otherSchemes` is true,
+// else the empty text.
+String getURIDisplayText(const IURI& uri, bool otherSchemes);
 
 } // namespace veko

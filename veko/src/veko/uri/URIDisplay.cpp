@@ -1,11 +1,11 @@
 #include "veko/text/String.h"
+#include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 
 namespace veko {
 
-String getURIDisplayText(IURI& uri, bool otherSchemes) {
-  if (!uri.hasScheme() || uri.isScheme(String::fromLatin1("file"))) return uri.getPath();
-  return otherSchemes ? uri.toString() : String::emptyUTF8();
+String getURIDisplayText(const IURI& uri, bool otherSchemes) {
+  return getPathes()->uriToNativePath(uri, otherSchemes);
 }
 
 } // namespace veko

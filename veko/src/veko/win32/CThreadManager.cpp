@@ -8,6 +8,7 @@
 
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/errors/CException.h"
+#include "veko/threads/CThreadLocalStorage.h"
 #include "veko/win32/SystemError.h"
 
 namespace veko {
@@ -74,6 +75,8 @@ void* CThreadImpl::threadMain(void* arg) {
   } catch (...) {
     reportUnhandledException("thread", nullptr);
   }
+  // A joiner must find the thread's thread-local objects already released.
+  CThreadLocalStorageManager::callingThreadEnded();
   self->finished->set();
   self->release();
   return nullptr;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "veko/base/CObject.h"
+#include "veko/containers/TSimpleArray.h"
+#include "veko/gui/IShapeMask.h"
+#include "veko/values/CRect.h"
+
+namespace veko::gui {
+
+// Turns a shape mask into disjoint rectangles whose union is exactly its set
+// pixels: one rectangle of the mask's height per run of full columns, and
+// for each run of identical mixed columns one rectangle per run of set rows
+// of their common pattern. A mask whose pixels are all set gives the one
+// rectangle {0, 0, width, height}. Sorted by y, then x. Not synchronised.
+class CMaskToRects : public CObject {
+public:
+  CMaskToRects();
+  ~CMaskToRects() override;
+
+  void clear();
+  // Replaces the list; throws COutOfmemoryException when memory runs out.
+  void convert(IShapeMask& mask);
+  int32_t getCount() const { return rects.getCount(); }
+  // The index must lie inside the list; it is not checked.
+  CRect getRect(int32_t index) const { return rects[index]; }
+
+  // Ascending by y, then by x; a heap sort.
+  static void sortRects(CRect* rects, int32_t count);
+
+private:
+  struct SMask {
+    const uint8_t* pixels;
+    int32_t width;
+    int32_t height;
+  };
+
+  void splitColumns(const SMask& mask, const CRect& area);
+  void splitRows(const SMask& mask, const CRect& area);
+
+  TSimpleArray<CRect> rects{10};
+  // The pattern of the column or row being grouped; only while convert runs.
+  int32_t* scratch = nullptr;
+};
+
+} // namespace veko::gui

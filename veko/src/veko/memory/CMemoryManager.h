@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "veko/memory/CMemoryBlock.h"
+#include "veko/memory/IMemoryManager.h"
+
+namespace veko {
+
+class IMutex;
+class CMemoryManager;
+
+// A block whose buffer comes from a memory manager. Its capacity is always
+// 2^(sizeClass+1); when its last reference goes it returns to its
+// manager's pool instead of being deleted. In use it holds a reference on
+// the manager; in the pool it holds none, so the pool never keeps its
+// manager alive.
+class CCachedMemoryBlock : public CMemoryBlockBase {
+public:
+  CCachedMemoryBlock(CMemoryManager* manager, int32_t size, int32_t sizeClass);
+  ~CCachedMemoryBlock() override;
+
+  static P<CCachedMemoryBlock> create(CMemoryManager* manager, int32_t size, int32_t sizeClass);
+
+  // Replaces buffer, capacity and class without freeing anything.
+  virtual void setBuffer(uint8_t* buffer, int32_t capacity, int32_t sizeClass);
+
+  void setCapacity(int32_t capacity) override;
+  void assign(const void* bytes, int32_t count) override;
+  void makeWritable() override {}
+  void release() override;
+
+  int32_t getSizeClass() const { return sizeClass; }
+
+private:
+  friend class CMemoryManager;
+
+  int32_t sizeClass;
+  CMemoryManager* manager;
+  CCachedMemoryBlock* next = nullptr;
+};
+
+// The pool: one bucket per size class, each a stack of pooled blocks under
+// its own mutex. Class k serves requests of 2^k to 2^(k+1) - 1 bytes (0
+// bytes: class 0); requests beyond the last class get a plain block.
+class CMemoryManager : public CObject, public virtual IMemoryManager {
+public:
+  // At most 30 classes: the buffer of class 29 is 1 GiB.
+  explicit CMemoryManager(int32_t bucketCount);
+  ~CMemoryManager() override;
+
+  P<IMemoryBlock> getBlock(int32_t size) override;
+  void clear() override;
+  uint32_t getCachedSize() override { return cachedSize.load(); }
+
+  // Takes in a block whose count reached 0; called by its release only.
+  void giveBack(CCachedMemoryBlock* block);
+
+  static int32_t sizeClassOf(int32_t size);
+
+private:
+  struct Bucket {
+    P<IMutex> mutex;
+    CCachedMemoryBlock* head = nullptr;
+  };
+
+  uint32_t cacheLimit = 0xFFFFFFFFu;
+  std::atomic<uint32_t> cachedSize{0};
+  std::unique_ptr<Bucket[]> buckets;
+  int32_t bucketCount;
+};
+
+} // namespace veko

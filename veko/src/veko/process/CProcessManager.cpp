@@ -1,0 +1,44 @@
+#include "veko/process/CProcessManager.h"
+
+#include "veko/errors/CException.h"
+
+namespace veko {
+
+CProcessManager::CProcessManager() : mutex(createMutex()) {}
+
+P<IProcess> CProcessManager::tryCreateProcess(IURI* program, const String& arguments,
+                                              const PFrail<IURI>& workingFolder, const PFrail<IBase>& extra,
+                                              int32_t priority) {
+  CMutexLock guard(mutex);
+  for (int32_t i = 0; i < factories.getCount(); ++i) {
+    P<IProcessFactory> factory = factories[i];
+    if (P<IProcess> process = factory->tryCreateProcess(program, arguments, workingFolder, extra, priority)) {
+      return process;
+    }
+  }
+  return nullptr;
+}
+
+P<IProcess> CProcessManager::createProcess(IURI* program, const String& arguments, const PFrail<IURI>& workingFolder,
+                                           const PFrail<IBase>& extra, int32_t priority) {
+  P<IProcess> process = tryCreateProcess(program, arguments, workingFolder, extra, priority);
+  if (!process) throw CURITypeNotSupportedError(program);
+  return process;
+}
+
+void CProcessManager::addProcessFactory(IProcessFactory* factory) {
+  CMutexLock guard(mutex);
+  factories.add(P<IProcessFactory>(factory));
+}
+
+void CProcessManager::removeProcessFactory(IProcessFactory* factory) {
+  CMutexLock guard(mutex);
+  for (int32_t i = 0; i < factories.getCount(); ++i) {
+    if (factories[i].get() == factory) {
+      factories.removeAt(i);
+      return;
+    }
+  }
+}
+
+} // namespace veko

@@ -1,0 +1,131 @@
+#include "veko/streams/CDataInStream.h"
+
+#include <bit>
+#include <limits>
+#include <memory>
+
+#include "veko/base/Cast.h"
+#include "veko/errors/CException.h"
+#include "veko/streams/DataStreamFraming.h"
+#include "veko/streams/ISerializable.h"
+#include "veko/uri/CURI.h"
+
+namespace veko {
+
+CDataInStream::CDataInStream(IInStream* s)
+    : stream(s), seekableView(castTo<ISeekableInStream>(s)), resetableView(castTo<IResetableInStream>(s)) {}
+
+CDataInStream::~CDataInStream() = default;
+
+P<CDataInStream> CDataInStream::create(IInStream* s) { return makeP<CDataInStream>(s); }
+
+bool CDataInStream::getCastDelegates(const std::type_info& wanted, IBase*& inner, SCastPart*& parts) {
+  if (!seekableView && (wanted == typeid(ISeekableInStream) || wanted == typeid(ISeekableDataInStream))) return false;
+  if (!resetableView && (wanted == typeid(IResetableInStream) || wanted == typeid(IResetableDataInStream))) return false;
+  return CObject::getCastDelegates(wanted, inner, parts);
+}
+
+int64_t CDataInStream::getPosition() { return stream->getPosition(); }
+int64_t CDataInStream::getSize() { return stream->getSize(); }
+bool CDataInStream::isClosed() { return stream->isClosed(); }
+void CDataInStream::close() { stream->close(); }
+P<IURI> CDataInStream::getURI() { return stream->getURI(); }
+
+int32_t CDataInStream::readFully(void* buffer, int32_t count) { return stream->readFully(buffer, count); }
+int32_t CDataInStream::read(void* buffer, int32_t count) { return stream->read(buffer, count); }
+int32_t CDataInStream::readSome(void* buffer, int32_t count) { return stream->readSome(buffer, count); }
+int32_t CDataInStream::skipFully(int32_t count) { return stream->skipFully(count); }
+int32_t CDataInStream::skip(int32_t count) { return stream->skip(count); }
+int32_t CDataInStream::skipSome(int32_t count) { return stream->skipSome(count); }
+bool CDataInStream::isEOF() { return stream->isEOF(); }
+
+ISeekableInStream& CDataInStream::seekable() {
+  if (!seekableView) throw CMethodNotImplementedError(String());
+  return *seekableView;
+}
+
+IResetableInStream& CDataInStream::resetable() {
+  if (!resetableView) throw CMethodNotImplementedError(String());
+  return *resetableView;
+}
+
+P<IStreamMarker> CDataInStream::createMarker() { return resetable().createMarker(); }
+void CDataInStream::resetToMarker(IStreamMarker* marker) { resetable().resetToMarker(marker); }
+void CDataInStream::seek(int64_t position) { seekable().seek(position); }
+void CDataInStream::seekFromEnd(int64_t offset) { seekable().seekFromEnd(offset); }
+void CDataInStream::seekRelative(int64_t offset) { seekable().seekRelative(offset); }
+
+uint64_t CDataInStream::readLittleEndian(int32_t width) {
+  uint8_t bytes[8];
+  stream->readFully(bytes, width);
+  uint64_t value = 0;
+  for (int32_t i = width - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+int8_t CDataInStream::readInt8() { return static_cast<int8_t>(readLittleEndian(1)); }
+int16_t CDataInStream::readInt16() { return static_cast<int16_t>(readLittleEndian(2)); }
+int32_t CDataInStream::readInt32() { return static_cast<int32_t>(readLittleEndian(4)); }
+int64_t CDataInStream::readInt64() { return static_cast<int64_t>(readLittleEndian(8)); }
+uint8_t CDataInStream::readUInt8() { return static_cast<uint8_t>(readLittleEndian(1)); }
+uint16_t CDataInStream::readUInt16() { return static_cast<uint16_t>(readLittleEndian(2)); }
+uint32_t CDataInStream::readUInt32() { return static_cast<uint32_t>(readLittleEndian(4)); }
+uint64_t CDataInStream::readUInt64() { return readLittleEndian(8); }
+double CDataInStream::readDouble() { return std::bit_cast<double>(readLittleEndian(8)); }
+float CDataInStream::readFloat() { return std::bit_cast<float>(static_cast<uint32_t>(readLittleEndian(4))); }
+bool CDataInStream::readBool() { return readLittleEndian(1) != 0; }
+int32_t CDataInStream::readInt() { return readInt32(); }
+uint32_t CDataInStream::readSize() { return readUInt32(); }
+
+String CDataInStream::readUTF8(uint32_t length) {
+  // A length read from the stream is not trusted: one that a 32-bit count
+  // cannot carry is an end of data, before anything is allocated.
+  if (length >= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) throw CEndOfStreamError(getURI().get());
+  auto n = static_cast<int32_t>(length);
+  std::unique_ptr<char[]> text(new char[static_cast<size_t>(n) + 1]);
+  stream->readFully(text.get(), n);
+  text[static_cast<size_t>(n)] = 0;
+  return String::adoptUTF8(text.release(), n);
+}
+
+String CDataInStream::readString() { return readUTF8(readSize()); }
+
+String CDataInStream::readWideString() {
+  uint32_t units = readUInt32();
+  if (units >= static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2)) throw CEndOfStreamError(getURI().get());
+  auto n = static_cast<int32_t>(units);
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(n) * 2 + 1]);
+  stream->readFully(bytes.get(), n * 2);
+  std::unique_ptr<char16_t[]> text(new char16_t[static_cast<size_t>(n) + 1]);
+  for (int32_t i = 0; i < n; ++i) text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  text[n] = 0;
+  return String(text.get(), n);
+}
+
+String CDataInStream::readStringOrEmpty() {
+  uint8_t bytes[4];
+  int32_t got = 0;
+  // read may deliver less than asked before the end; only the end counts.
+  while (got < 4) {
+    int32_t n = stream->read(bytes + got, 4 - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  if (got < 4) return String::emptyUTF8();
+  uint32_t length = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+  return readUTF8(length);
+}
+
+P<ISerializable> CDataInStream::readObject(ISerializable* object) {
+  if (readBool()) return nullptr;
+  object->deserialize(this);
+  if (readInt() != ObjectEndMarker) throwObjectFramingError();
+  return P<ISerializable>(object);
+}
+
+P<IURI> CDataInStream::readURI() {
+  if (readBool()) return nullptr;
+  return CURI::create(readString());
+}
+
+} // namespace veko

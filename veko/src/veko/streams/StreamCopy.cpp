@@ -1,0 +1,53 @@
+#include <memory>
+
+#include "veko/errors/CException.h"
+#include "veko/streams/ICancelQuery.h"
+#include "veko/streams/IInStream.h"
+#include "veko/streams/IOutStream.h"
+#include "veko/threads/IThread.h"
+
+namespace veko {
+
+namespace {
+
+// A copy through no buffer would never advance.
+uint8_t* copyBuffer(void* given, int32_t size, std::unique_ptr<uint8_t[]>& owned, const char* method) {
+  if (given) return static_cast<uint8_t*>(given);
+  if (size <= 0) throw CInvalidArgError(String::fromLatin1("bufferSize"), String::fromLatin1(method));
+  owned.reset(new uint8_t[static_cast<size_t>(size)]);
+  return owned.get();
+}
+
+[[noreturn]] void throwReadError() { throw CException(String::fromLatin1("Input stream read error"), String()); }
+
+} // namespace
+
+void IInStream::copyTo(IOutStream& target, void* buffer, int32_t bufferSize, ICancelQuery* cancel) {
+  std::unique_ptr<uint8_t[]> owned;
+  uint8_t* bytes = copyBuffer(buffer, bufferSize, owned, "IInStream::copyTo");
+  while (!isEOF()) {
+    if (cancel && cancel->isCancelled()) return;
+    int32_t n = read(bytes, bufferSize);
+    // A negative count would reach the target as a huge copy.
+    if (n < 0) throwReadError();
+    target.write(bytes, n);
+  }
+}
+
+void IOutStream::writeFrom(IInStream& source, void* buffer, int32_t bufferSize, ICancelQuery* cancel) {
+  std::unique_ptr<uint8_t[]> owned;
+  uint8_t* bytes = copyBuffer(buffer, bufferSize, owned, "IOutStream::writeFrom");
+  while (!source.isEOF()) {
+    if (cancel && cancel->isCancelled()) return;
+    int32_t n = source.read(bytes, bufferSize);
+    if (n > 0) {
+      write(bytes, n);
+    } else if (n == 0) {
+      getThreadManager()->yield(true);
+    } else {
+      throwReadError();
+    }
+  }
+}
+
+} // namespace veko

@@ -1,0 +1,359 @@
+// Positions, iteration, hashing and comparison of CString.
+
+#include <cctype>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <typeinfo>
+
+#include "veko/base/Cast.h"
+#include "veko/errors/CException.h"
+#include "veko/text/CString.h"
+#include "veko/text/CharEncodings.h"
+#include "veko/text/String.h"
+#include "veko/text/TextArg.h"
+#include "veko/text/UnicodeTable.h"
+#include "veko/text/WideTextCompare.h"
+
+namespace veko {
+
+// ---- text arguments ----
+
+TextArg TextArg::of(const IString& s) {
+  return {s.getData(), s.getByteLength(), s.getEncoding().get(), s.getLength()};
+}
+
+TextArg TextArg::of(const char* latin1) { return ofLatin1(latin1, -1); }
+
+TextArg TextArg::ofLatin1(const char* latin1, int32_t length) {
+  if (!latin1) length = 0;
+  else if (length < 0) length = static_cast<int32_t>(std::strlen(latin1));
+  return {reinterpret_cast<const uint8_t*>(latin1), length, getLatin1CharEncoding().get(), length};
+}
+
+TextArg TextArg::of(const char16_t* text) { return ofUTF16(text, -1); }
+
+TextArg TextArg::ofUTF16(const char16_t* text, int32_t units) {
+  if (!text) units = 0;
+  else if (units < 0) {
+    units = 0;
+    while (text[units]) ++units;
+  }
+  return {reinterpret_cast<const uint8_t*>(text), units * 2, getUTF16CharEncoding().get(), -1};
+}
+
+TextArg TextArg::ofCodePoint(const uint32_t& codePoint) {
+  return {reinterpret_cast<const uint8_t*>(&codePoint), 4, getUTF32CharEncoding().get(), 1};
+}
+
+// ---- positions and iteration ----
+
+CharPosition CString::getPosition(int32_t index) const {
+  if (index == -1) return CharPosition::none();
+  return {index, encoding->getCharOffset(data, byteLength, index)};
+}
+
+CharPosition CString::advancePosition(CharPosition pos, int32_t delta) const {
+  if (pos.isNone()) pos = {charCount, byteLength};
+  int32_t target = pos.index + delta;
+  // Backwards is counted again from the start: not every encoding reads
+  // backwards.
+  if (target < pos.index) return getPosition(target);
+  if (target > pos.index) {
+    int32_t off = encoding->getCharOffset(data + pos.offset, byteLength - pos.offset, delta);
+    return {target, off < 0 ? -1 : pos.offset + off};
+  }
+  return pos;
+}
+
+bool CString::canIterateBackwards() const { return encoding->canDecodeBackwards(); }
+
+uint32_t CString::nextChar(CharPosition& pos) const {
+  if (pos.isNone() || pos.offset < 0 || pos.index >= charCount) return 0;
+  uint32_t c = 0;
+  int32_t np = encoding->decodeNext(c, data, byteLength, pos.offset);
+  if (np < 0) return 0;
+  pos = {pos.index + 1, np};
+  return c;
+}
+
+uint32_t CString::previousChar(CharPosition& pos) const {
+  if (pos.isNone()) pos = {charCount, byteLength};
+  if (pos.index == 0) return 0;
+  if (!encoding->canDecodeBackwards()) throw CMethodNotImplementedError(String(), nullptr, nullptr);
+  uint32_t c = 0;
+  int32_t np = encoding->decodePrevious(c, data, byteLength, pos.offset);
+  if (np < 0) {
+    pos = {0, 0};
+    return 0;
+  }
+  pos = {pos.index - 1, np};
+  return c;
+}
+
+uint32_t CString::codePointAt(CharPosition pos) const {
+  if (pos.offset < 0) return 0;
+  uint32_t c = 0;
+  return encoding->decodeNext(c, data, byteLength, pos.offset) < 0 ? 0 : c;
+}
+
+uint32_t CString::codePointAt(int32_t index) const { return codePointAt(getPosition(index)); }
+
+uint32_t CString::charAt(CharPosition pos) const {
+  if (pos.index < 0 || pos.index >= charCount) return 0;
+  return codePointAt(pos);
+}
+
+uint32_t CString::charAt(int32_t index) const {
+  if (index < 0 || index >= charCount) return 0;
+  return codePointAt(getPosition(index));
+}
+
+int32_t CString::hashCode() const {
+  uint32_t h = 0;
+  uint32_t c;
+  CCodePointCursor cursor(*this);
+  while (cursor.next(c)) h = (c ^ (h >> 2) ^ (h << 3)) & 0x7FFFFFFFu;
+  return static_cast<int32_t>(h);
+}
+
+// ---- comparison ----
+
+namespace {
+
+bool sameChar(uint32_t a, uint32_t b, bool fold) { return a == b || (fold && foldCase(a) == foldCase(b)); }
+
+// The sign of (this region - other text), code point by code point, at
+// most `count` characters. With `prefix` the region may go on after the
+// other text ends.
+int32_t compareRegion(const CString& self, CharPosition start, CCodePointCursor other, int32_t count, bool prefix,
+                      bool fold) {
+  CCodePointCursor mine(self, start);
+  for (int32_t i = 0; count < 0 || i < count; ++i) {
+    uint32_t o = 0, t = 0;
+    if (!other.next(o)) {
+      if (prefix) return 0;
+      return mine.next(t) ? 1 : 0;
+    }
+    if (!mine.next(t)) return -1;
+    if (!sameChar(t, o, fold)) {
+      if (fold) {
+        t = foldCase(t);
+        o = foldCase(o);
+      }
+      return t < o ? -1 : 1;
+    }
+  }
+  return 0;
+}
+
+// equals: a known, too large length is rejected before decoding.
+bool equalRegion(const CString& self, CharPosition start, const TextArg& other, int32_t count, bool fold) {
+  if (count == -1 && other.count >= 0) {
+    int32_t startIndex = start.isNone() || start.offset < 0 ? self.getLength() : start.index;
+    if (self.getLength() - startIndex < other.count) return false;
+  }
+  return compareRegion(self, start, other.cursor(), count, false, fold) == 0;
+}
+
+bool startsRegion(const CString& self, CharPosition start, const TextArg& other, bool fold) {
+  return compareRegion(self, start, other.cursor(), -1, true, fold) == 0;
+}
+
+bool endsRegion(const CString& self, const TextArg& other, bool fold) {
+  int32_t n = other.length();
+  if (self.getLength() < n) return false;
+  return compareRegion(self, self.getPosition(self.getLength() - n), other.cursor(), n, false, fold) == 0;
+}
+
+// A zero-terminated wchar_t copy for the runtime's collation: wchar_t is
+// UTF-32 on Linux, so the UTF-16 text is converted at this boundary.
+std::wstring toRuntimeWide(const IString& s) {
+  std::wstring out;
+  out.reserve(static_cast<size_t>(s.getLength()));
+  CCodePointCursor cursor(s);
+  uint32_t c;
+  while (cursor.next(c)) out.push_back(static_cast<wchar_t>(c));
+  return out;
+}
+
+int32_t collateStrings(const IString& a, const IString& b) {
+  // The terminated UTF-16 forms define which characters take part.
+  String wa = String(const_cast<IString*>(&a)).toTerminatedWChar();
+  String wb = String(const_cast<IString*>(&b)).toTerminatedWChar();
+  return std::wcscoll(toRuntimeWide(*wa).c_str(), toRuntimeWide(*wb).c_str());
+}
+
+String wideArg(const char16_t* text) { return String::fromLiteral(text ? text : u""); }
+String codePageArg(const char* text) { return String::fromLiteral(text ? text : ""); }
+
+} // namespace
+
+int32_t CString::compareTo(IBase* other) {
+  if (IString* s = castTo<IString>(other)) return compare(*s, 0, -1);
+  if (!other) return 1;
+  return std::strcmp(typeid(*this).name(), typeid(*other).name()) < 0 ? -1 : 1;
+}
+
+int32_t CString::compare(const char16_t* text, CharPosition start, int32_t count) const {
+  return compareRegion(*this, start, TextArg::of(text).cursor(), count, false, false);
+}
+int32_t CString::compare(const char16_t* text, int32_t start, int32_t count) const {
+  return compare(text, getPosition(start), count);
+}
+int32_t CString::compare(const char* latin1, CharPosition start, int32_t count) const {
+  return compareRegion(*this, start, TextArg::of(latin1).cursor(), count, false, false);
+}
+int32_t CString::compare(const char* latin1, int32_t start, int32_t count) const {
+  return compare(latin1, getPosition(start), count);
+}
+int32_t CString::compare(const IString& other, CharPosition start, int32_t count) const {
+  return compareRegion(*this, start, TextArg::of(other).cursor(), count, false, false);
+}
+int32_t CString::compare(const IString& other, int32_t start, int32_t count) const {
+  return compare(other, getPosition(start), count);
+}
+
+int32_t CString::compareIgnoreCase(const char16_t* text, CharPosition start, int32_t count) const {
+  return compareRegion(*this, start, TextArg::of(text).cursor(), count, false, true);
+}
+int32_t CString::compareIgnoreCase(const char16_t* text, int32_t start, int32_t count) const {
+  return compareIgnoreCase(text, getPosition(start), count);
+}
+int32_t CString::compareIgnoreCase(const char* latin1, CharPosition start, int32_t count) const {
+  return compareRegion(*this, start, TextArg::of(latin1).cursor(), count, false, true);
+}
+int32_t CString::compareIgnoreCase(const char* latin1, int32_t start, int32_t count) const {
+  return compareIgnoreCase(latin1, getPosition(start), count);
+}
+int32_t CString::compareIgnoreCase(const IString& other, CharPosition start, int32_t count) const {
+  return compareRegion(*this, start, TextArg::of(other).cursor(), count, false, true);
+}
+int32_t CString::compareIgnoreCase(const IString& other, int32_t start, int32_t count) const {
+  return compareIgnoreCase(other, getPosition(start), count);
+}
+
+int32_t CString::collate(const char16_t* text) const { return collateStrings(*this, *wideArg(text)); }
+int32_t CString::collate(const char* codePage) const { return collateStrings(*this, *codePageArg(codePage)); }
+int32_t CString::collate(const IString& other) const { return collateStrings(*this, other); }
+
+int32_t CString::collateIgnoreCase(const char16_t* text) const {
+  return collateIgnoreCase(*wideArg(text));
+}
+int32_t CString::collateIgnoreCase(const char* codePage) const {
+  return collateIgnoreCase(*codePageArg(codePage));
+}
+int32_t CString::collateIgnoreCase(const IString& other) const {
+  return collateStrings(*toLowerCase(), *other.toLowerCase());
+}
+
+bool CString::equals(const char16_t* text, CharPosition start, int32_t count) const {
+  return equalRegion(*this, start, TextArg::of(text), count, false);
+}
+bool CString::equals(const char16_t* text, int32_t start, int32_t count) const {
+  return equals(text, getPosition(start), count);
+}
+bool CString::equals(const char* latin1, CharPosition start, int32_t count) const {
+  return equalRegion(*this, start, TextArg::of(latin1), count, false);
+}
+bool CString::equals(const char* latin1, int32_t start, int32_t count) const {
+  return equals(latin1, getPosition(start), count);
+}
+bool CString::equals(const IString& other, CharPosition start, int32_t count) const {
+  return equalRegion(*this, start, TextArg::of(other), count, false);
+}
+bool CString::equals(const IString& other, int32_t start, int32_t count) const {
+  return equals(other, getPosition(start), count);
+}
+
+bool CString::equalsIgnoreCase(const char16_t* text, CharPosition start, int32_t count) const {
+  return equalRegion(*this, start, TextArg::of(text), count, true);
+}
+bool CString::equalsIgnoreCase(const char16_t* text, int32_t start, int32_t count) const {
+  return equalsIgnoreCase(text, getPosition(start), count);
+}
+bool CString::equalsIgnoreCase(const char* latin1, CharPosition start, int32_t count) const {
+  return equalRegion(*this, start, TextArg::of(latin1), count, true);
+}
+bool CString::equalsIgnoreCase(const char* latin1, int32_t start, int32_t count) const {
+  return equalsIgnoreCase(latin1, getPosition(start), count);
+}
+bool CString::equalsIgnoreCase(const IString& other, CharPosition start, int32_t count) const {
+  return equalRegion(*this, start, TextArg::of(other), count, true);
+}
+bool CString::equalsIgnoreCase(const IString& other, int32_t start, int32_t count) const {
+  return equalsIgnoreCase(other, getPosition(start), count);
+}
+
+bool CString::startsWith(const char16_t* text, CharPosition start) const {
+  return startsRegion(*this, start, TextArg::of(text), false);
+}
+bool CString::startsWith(const char16_t* text, int32_t start) const { return startsWith(text, getPosition(start)); }
+bool CString::startsWith(const char* latin1, CharPosition start) const {
+  return startsRegion(*this, start, TextArg::of(latin1), false);
+}
+bool CString::startsWith(const char* latin1, int32_t start) const { return startsWith(latin1, getPosition(start)); }
+bool CString::startsWith(const IString& other, CharPosition start) const {
+  return startsRegion(*this, start, TextArg::of(other), false);
+}
+bool CString::startsWith(const IString& other, int32_t start) const { return startsWith(other, getPosition(start)); }
+
+bool CString::startsWithIgnoreCase(const char16_t* text, CharPosition start) const {
+  return startsRegion(*this, start, TextArg::of(text), true);
+}
+bool CString::startsWithIgnoreCase(const char16_t* text, int32_t start) const {
+  return startsWithIgnoreCase(text, getPosition(start));
+}
+bool CString::startsWithIgnoreCase(const char* latin1, CharPosition start) const {
+  return startsRegion(*this, start, TextArg::of(latin1), true);
+}
+bool CString::startsWithIgnoreCase(const char* latin1, int32_t start) const {
+  return startsWithIgnoreCase(latin1, getPosition(start));
+}
+bool CString::startsWithIgnoreCase(const IString& other, CharPosition start) const {
+  return startsRegion(*this, start, TextArg::of(other), true);
+}
+bool CString::startsWithIgnoreCase(const IString& other, int32_t start) const {
+  return startsWithIgnoreCase(other, getPosition(start));
+}
+
+bool CString::endsWith(const char16_t* text) const { return endsRegion(*this, TextArg::of(text), false); }
+bool CString::endsWith(const char* latin1) const { return endsRegion(*this, TextArg::of(latin1), false); }
+bool CString::endsWith(const IString& other) const { return endsRegion(*this, TextArg::of(other), false); }
+bool CString::endsWithIgnoreCase(const char16_t* text) const { return endsRegion(*this, TextArg::of(text), true); }
+bool CString::endsWithIgnoreCase(const char* latin1) const { return endsRegion(*this, TextArg::of(latin1), true); }
+bool CString::endsWithIgnoreCase(const IString& other) const {
+  return endsRegion(*this, TextArg::of(other), true);
+}
+
+// ---- plain wide texts ----
+
+namespace {
+
+template <class Fold>
+int32_t compareWideUnits(const char16_t* a, const char16_t* b, Fold fold) {
+  for (;; ++a, ++b) {
+    if (*a == 0) return *b == 0 ? 0 : -1;
+    if (*b == 0) return 1;
+    uint32_t fa = fold(*a);
+    uint32_t fb = fold(*b);
+    if (fa != fb) return fa < fb ? -1 : 1;
+  }
+}
+
+} // namespace
+
+int32_t wideTextCompareIgnoreCase(const char16_t* first, const char16_t* second) {
+  return compareWideUnits(first, second, [](char16_t u) { return static_cast<uint32_t>(
+                                                              static_cast<uint16_t>(CUnicodeTable::toLower(u))); });
+}
+
+int32_t wideTextCompareIgnoreCaseByLocale(const char16_t* first, const char16_t* second) {
+  // tolower is defined for byte values only; everything above is kept, as
+  // the runtime's mapping keeps it in the default locale.
+  return compareWideUnits(first, second, [](char16_t u) {
+    return u <= 0xFF ? static_cast<uint32_t>(std::tolower(u)) : static_cast<uint32_t>(u);
+  });
+}
+
+} // namespace veko

@@ -1,0 +1,764 @@
+// Search, tokens and counts of CString: every text is read through code
+// point cursors, so the two sides may be in different encodings.
+
+#include <cstring>
+
+#include "veko/text/CString.h"
+#include "veko/text/TextArg.h"
+#include "veko/text/UnicodeTable.h"
+
+namespace veko {
+
+namespace {
+
+bool sameChar(uint32_t a, uint32_t b, bool fold) { return a == b || (fold && foldCase(a) == foldCase(b)); }
+
+bool isEnd(const CString& self, CharPosition p) { return p.isNone() || p.offset < 0 || p.index >= self.getLength(); }
+
+// A start beyond the text (offset -1 from getPosition) counts as the end.
+CharPosition clampStart(const CString& self, CharPosition p) {
+  if (p.isNone() || p.offset < 0 || p.index > self.getLength()) return {self.getLength(), self.getByteLength()};
+  return p;
+}
+
+// ---- lists and sets ----
+
+TextArg argOf(const char* latin1) { return TextArg::of(latin1); }
+TextArg argOf(const char16_t* text) { return TextArg::of(text); }
+TextArg argOf(const IString* s) { return s ? TextArg::of(*s) : TextArg::of(static_cast<const char*>(nullptr)); }
+
+// A list of texts; a count of -1 ends the list at its first null entry.
+template <class T>
+class TTextList {
+public:
+  TTextList(const T* const* entries, int32_t count) : items(entries), n(entries ? count : 0) {
+    if (n < 0) {
+      n = 0;
+      while (items[n]) ++n;
+    }
+  }
+  int32_t size() const { return n; }
+  TextArg at(int32_t i) const { return argOf(items[i]); }
+
+private:
+  const T* const* items;
+  int32_t n;
+};
+
+// A set of characters given as units of one text; each unit is a member
+// (UTF-16 surrogates are not paired), its place in the text its index.
+class CharSet {
+public:
+  static CharSet of(const char* units, int32_t length) {
+    return CharSet(units, measure(reinterpret_cast<const uint8_t*>(units), length), 1);
+  }
+  static CharSet of(const char16_t* units, int32_t length) { return CharSet(units, measure(units, length), 2); }
+  static CharSet of(const uint32_t* units, int32_t length) { return CharSet(units, measure(units, length), 4); }
+
+  // Index of the first member equal to c, -1 when none is.
+  int32_t indexOf(uint32_t c, bool fold) const {
+    for (int32_t i = 0; i < length; ++i)
+      if (sameChar(c, at(i), fold)) return i;
+    return -1;
+  }
+
+private:
+  CharSet(const void* u, int32_t len, int32_t w) : units(u), length(len), width(w) {}
+  template <class Unit>
+  static int32_t measure(const Unit* u, int32_t length) {
+    if (!u) return 0;
+    if (length >= 0) return length;
+    int32_t n = 0;
+    while (u[n]) ++n;
+    return n;
+  }
+  uint32_t at(int32_t i) const {
+    if (width == 1) return static_cast<const uint8_t*>(units)[i];
+    if (width == 2) return static_cast<const char16_t*>(units)[i];
+    return static_cast<const uint32_t*>(units)[i];
+  }
+
+  const void* units;
+  int32_t length;
+  int32_t width;
+};
+
+// Character matchers: the index of what matched (0 for a single code
+// point), -1 for no match.
+struct OneChar {
+  uint32_t codePoint;
+  bool fold;
+  int32_t match(uint32_t c) const { return sameChar(c, codePoint, fold) ? 0 : -1; }
+};
+struct InSet {
+  CharSet set;
+  bool fold;
+  int32_t match(uint32_t c) const { return set.indexOf(c, fold); }
+};
+OneChar oneChar(uint32_t c, bool fold) { return {c, fold}; }
+InSet inSet(const CharSet& set, bool fold) { return {set, fold}; }
+
+void setWhich(int32_t* which, int32_t value) {
+  if (which) *which = value;
+}
+
+// ---- single characters ----
+
+template <class Matcher>
+CharPosition findChar(const CString& self, CharPosition start, const Matcher& m, int32_t* which = nullptr) {
+  CCodePointCursor cursor(self, clampStart(self, start));
+  uint32_t c;
+  while (cursor.next(c)) {
+    int32_t hit = m.match(c);
+    if (hit >= 0) {
+      setWhich(which, hit);
+      return cursor.getPosition();
+    }
+  }
+  setWhich(which, -1);
+  return CharPosition::none();
+}
+
+// The last match at or before start. Encodings that cannot be read
+// backwards (the code page) are read forwards, remembering the last match.
+template <class Matcher>
+CharPosition findLastChar(const CString& self, CharPosition start, const Matcher& m, int32_t* which = nullptr) {
+  bool fromEnd = isEnd(self, start);
+  if (self.canIterateBackwards()) {
+    CharPosition after = {self.getLength(), self.getByteLength()};
+    if (!fromEnd) {
+      after = start;
+      self.nextChar(after);
+    }
+    CCodePointCursor cursor(self, after, false);
+    uint32_t c;
+    while (cursor.next(c)) {
+      int32_t hit = m.match(c);
+      if (hit >= 0) {
+        setWhich(which, hit);
+        return cursor.getPosition();
+      }
+    }
+    setWhich(which, -1);
+    return CharPosition::none();
+  }
+  CharPosition found = CharPosition::none();
+  int32_t foundWhich = -1;
+  CCodePointCursor cursor(self);
+  uint32_t c;
+  while (cursor.next(c)) {
+    CharPosition p = cursor.getPosition();
+    if (!fromEnd && p.index > start.index) break;
+    int32_t hit = m.match(c);
+    if (hit >= 0) {
+      found = p;
+      foundWhich = hit;
+    }
+  }
+  setWhich(which, foundWhich);
+  return found;
+}
+
+// ---- texts ----
+
+// The plain left-to-right search: at each character of this string the
+// needle is compared from its start through a copy of the haystack cursor.
+CharPosition findText(const CString& self, CharPosition start, const TextArg& needle, bool fold) {
+  int32_t startIndex = isEnd(self, start) ? self.getLength() : start.index;
+  if (needle.count >= 0 && self.getLength() - startIndex < needle.count) return CharPosition::none();
+  CCodePointCursor needleRest = needle.cursor();
+  uint32_t first;
+  if (!needleRest.next(first)) return start;
+  CCodePointCursor hay(self, clampStart(self, start));
+  uint32_t c;
+  while (hay.next(c)) {
+    if (!sameChar(c, first, fold)) continue;
+    CCodePointCursor match = hay;
+    CCodePointCursor rest = needleRest;
+    for (;;) {
+      uint32_t n, h;
+      if (!rest.next(n)) return hay.getPosition();
+      if (!match.next(h)) return CharPosition::none();
+      if (!sameChar(h, n, fold)) break;
+    }
+  }
+  return CharPosition::none();
+}
+
+// The last match starting at or before start, by repeated forward searches.
+CharPosition findLastText(const CString& self, CharPosition start, const TextArg& needle, bool fold) {
+  int32_t n = needle.length();
+  int32_t length = self.getLength();
+  int32_t latest = length - n;
+  if (!start.isNone() && start.index < latest) latest = start.index;
+  if (latest < 0) return CharPosition::none();
+  if (latest == length) return {length, self.getByteLength()};
+  CharPosition found = CharPosition::none();
+  CharPosition p = findText(self, {0, 0}, needle, fold);
+  while (!p.isNone() && p.index <= latest) {
+    found = p;
+    if (p.index == latest || p.index >= length) break;
+    p = findText(self, self.advancePosition(p, 1), needle, fold);
+  }
+  return found;
+}
+
+// The earliest match of any entry; on equal indices the earlier entry wins.
+// With skipEmpty, empty entries never match (tokens and counts, which
+// would otherwise stand still on them).
+template <class List>
+CharPosition findAnyText(const CString& self, CharPosition start, const List& list, bool fold, bool skipEmpty,
+                         int32_t* which, int32_t* matchLength) {
+  CharPosition best = CharPosition::none();
+  int32_t bestEntry = -1;
+  int32_t bestLength = 0;
+  for (int32_t i = 0; i < list.size(); ++i) {
+    TextArg entry = list.at(i);
+    int32_t entryLength = skipEmpty || matchLength ? entry.length() : -1;
+    if (skipEmpty && entryLength == 0) continue;
+    CharPosition p = findText(self, start, entry, fold);
+    if (p.isNone()) continue;
+    if (bestEntry < 0 || p.index < best.index) {
+      best = p;
+      bestEntry = i;
+      bestLength = entryLength;
+    }
+  }
+  setWhich(which, bestEntry);
+  if (matchLength) *matchLength = bestLength;
+  return best;
+}
+
+template <class List>
+CharPosition findLastAnyText(const CString& self, CharPosition start, const List& list, bool fold,
+                             int32_t* which) {
+  CharPosition best = CharPosition::none();
+  int32_t bestEntry = -1;
+  for (int32_t i = 0; i < list.size(); ++i) {
+    CharPosition p = findLastText(self, start, list.at(i), fold);
+    if (p.isNone()) continue;
+    if (bestEntry < 0 || p.index > best.index) {
+      best = p;
+      bestEntry = i;
+    }
+  }
+  setWhich(which, bestEntry);
+  return best;
+}
+
+// ---- tokens ----
+
+// The token from pos up to the delimiter at found (or the end), pos moved
+// past the delimiter, or to the none position after the last token.
+P<IString> takeToken(const CString& self, CharPosition& pos, CharPosition found, int32_t delimiterLength) {
+  P<IString> token = self.substring(pos, found);
+  pos = found.isNone() ? found : self.advancePosition(found, delimiterLength);
+  return token;
+}
+
+template <class Matcher>
+P<IString> tokenAtChar(const CString& self, CharPosition& pos, const Matcher& m, int32_t* which) {
+  if (pos.isNone()) {
+    setWhich(which, -1);
+    return nullptr;
+  }
+  return takeToken(self, pos, findChar(self, pos, m, which), 1);
+}
+
+P<IString> tokenAtText(const CString& self, CharPosition& pos, const TextArg& delimiter, bool fold) {
+  if (pos.isNone()) return nullptr;
+  // An empty delimiter would stand still: the rest is one token.
+  int32_t n = delimiter.length();
+  if (n == 0) return takeToken(self, pos, CharPosition::none(), 0);
+  return takeToken(self, pos, findText(self, pos, delimiter, fold), n);
+}
+
+template <class List>
+P<IString> tokenAtList(const CString& self, CharPosition& pos, const List& list, bool fold, int32_t* which) {
+  if (pos.isNone()) {
+    setWhich(which, -1);
+    return nullptr;
+  }
+  int32_t n = 0;
+  CharPosition found = findAnyText(self, pos, list, fold, true, which, &n);
+  return takeToken(self, pos, found, n);
+}
+
+// ---- counts ----
+
+template <class Matcher>
+int32_t countChars(const CString& self, const Matcher& m) {
+  int32_t n = 0;
+  CCodePointCursor cursor(self);
+  uint32_t c;
+  while (cursor.next(c))
+    if (m.match(c) >= 0) ++n;
+  return n;
+}
+
+// Matches do not overlap; an empty needle counts 0 rather than forever.
+int32_t countText(const CString& self, const TextArg& needle, bool fold) {
+  int32_t length = needle.length();
+  if (length == 0) return 0;
+  int32_t n = 0;
+  CharPosition p = findText(self, {0, 0}, needle, fold);
+  while (!p.isNone()) {
+    ++n;
+    p = findText(self, self.advancePosition(p, length), needle, fold);
+  }
+  return n;
+}
+
+template <class List>
+int32_t countList(const CString& self, const List& list, bool fold) {
+  int32_t n = 0;
+  int32_t length = 0;
+  CharPosition p = findAnyText(self, {0, 0}, list, fold, true, nullptr, &length);
+  while (!p.isNone()) {
+    ++n;
+    p = findAnyText(self, self.advancePosition(p, length), list, fold, true, nullptr, &length);
+  }
+  return n;
+}
+
+} // namespace
+
+// ---- search ----
+
+CharPosition CString::find(uint32_t codePoint, CharPosition start) const {
+  return findChar(*this, start, oneChar(codePoint, false));
+}
+
+CharPosition CString::find(uint32_t codePoint, int32_t start) const { return find(codePoint, getPosition(start)); }
+
+CharPosition CString::find(const char16_t* text, CharPosition start) const {
+  return findText(*this, start, TextArg::of(text), false);
+}
+
+CharPosition CString::find(const char16_t* text, int32_t start) const { return find(text, getPosition(start)); }
+
+CharPosition CString::find(const char* latin1, CharPosition start) const {
+  return findText(*this, start, TextArg::of(latin1), false);
+}
+
+CharPosition CString::find(const char* latin1, int32_t start) const { return find(latin1, getPosition(start)); }
+
+CharPosition CString::find(const IString& text, CharPosition start) const {
+  return findText(*this, start, TextArg::of(text), false);
+}
+
+CharPosition CString::find(const IString& text, int32_t start) const { return find(text, getPosition(start)); }
+
+CharPosition CString::findIgnoreCase(uint32_t codePoint, CharPosition start) const {
+  return findChar(*this, start, oneChar(codePoint, true));
+}
+
+CharPosition CString::findIgnoreCase(uint32_t codePoint, int32_t start) const { return findIgnoreCase(codePoint, getPosition(start)); }
+
+CharPosition CString::findIgnoreCase(const char16_t* text, CharPosition start) const {
+  return findText(*this, start, TextArg::of(text), true);
+}
+
+CharPosition CString::findIgnoreCase(const char16_t* text, int32_t start) const { return findIgnoreCase(text, getPosition(start)); }
+
+CharPosition CString::findIgnoreCase(const char* latin1, CharPosition start) const {
+  return findText(*this, start, TextArg::of(latin1), true);
+}
+
+CharPosition CString::findIgnoreCase(const char* latin1, int32_t start) const { return findIgnoreCase(latin1, getPosition(start)); }
+
+CharPosition CString::findIgnoreCase(const IString& text, CharPosition start) const {
+  return findText(*this, start, TextArg::of(text), true);
+}
+
+CharPosition CString::findIgnoreCase(const IString& text, int32_t start) const { return findIgnoreCase(text, getPosition(start)); }
+
+CharPosition CString::findAny(const char16_t* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findAnyText(*this, start, TTextList<char16_t>(list, count), false, false, which, nullptr);
+}
+
+CharPosition CString::findAny(const char16_t* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findAny(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findAny(const char* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findAnyText(*this, start, TTextList<char>(list, count), false, false, which, nullptr);
+}
+
+CharPosition CString::findAny(const char* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findAny(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findAny(const IString* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findAnyText(*this, start, TTextList<IString>(list, count), false, false, which, nullptr);
+}
+
+CharPosition CString::findAny(const IString* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findAny(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findAny(const char16_t* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findChar(*this, start, inSet(CharSet::of(set, length), false), which);
+}
+
+CharPosition CString::findAny(const char16_t* set, int32_t length, int32_t start, int32_t* which) const {
+  return findAny(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findAny(const char* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findChar(*this, start, inSet(CharSet::of(set, length), false), which);
+}
+
+CharPosition CString::findAny(const char* set, int32_t length, int32_t start, int32_t* which) const {
+  return findAny(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findAny(const uint32_t* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findChar(*this, start, inSet(CharSet::of(set, length), false), which);
+}
+
+CharPosition CString::findAny(const uint32_t* set, int32_t length, int32_t start, int32_t* which) const {
+  return findAny(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findAnyIgnoreCase(const char16_t* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findAnyText(*this, start, TTextList<char16_t>(list, count), true, false, which, nullptr);
+}
+
+CharPosition CString::findAnyIgnoreCase(const char16_t* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findAnyIgnoreCase(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findAnyIgnoreCase(const char* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findAnyText(*this, start, TTextList<char>(list, count), true, false, which, nullptr);
+}
+
+CharPosition CString::findAnyIgnoreCase(const char* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findAnyIgnoreCase(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findAnyIgnoreCase(const IString* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findAnyText(*this, start, TTextList<IString>(list, count), true, false, which, nullptr);
+}
+
+CharPosition CString::findAnyIgnoreCase(const IString* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findAnyIgnoreCase(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findAnyIgnoreCase(const char16_t* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findChar(*this, start, inSet(CharSet::of(set, length), true), which);
+}
+
+CharPosition CString::findAnyIgnoreCase(const char16_t* set, int32_t length, int32_t start, int32_t* which) const {
+  return findAnyIgnoreCase(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findAnyIgnoreCase(const char* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findChar(*this, start, inSet(CharSet::of(set, length), true), which);
+}
+
+CharPosition CString::findAnyIgnoreCase(const char* set, int32_t length, int32_t start, int32_t* which) const {
+  return findAnyIgnoreCase(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findAnyIgnoreCase(const uint32_t* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findChar(*this, start, inSet(CharSet::of(set, length), true), which);
+}
+
+CharPosition CString::findAnyIgnoreCase(const uint32_t* set, int32_t length, int32_t start, int32_t* which) const {
+  return findAnyIgnoreCase(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findLast(const char16_t* text, CharPosition start) const {
+  return findLastText(*this, start, TextArg::of(text), false);
+}
+
+CharPosition CString::findLast(const char16_t* text, int32_t start) const { return findLast(text, getPosition(start)); }
+
+CharPosition CString::findLast(const char* latin1, CharPosition start) const {
+  return findLastText(*this, start, TextArg::of(latin1), false);
+}
+
+CharPosition CString::findLast(const char* latin1, int32_t start) const { return findLast(latin1, getPosition(start)); }
+
+CharPosition CString::findLast(const IString& text, CharPosition start) const {
+  return findLastText(*this, start, TextArg::of(text), false);
+}
+
+CharPosition CString::findLast(const IString& text, int32_t start) const { return findLast(text, getPosition(start)); }
+
+CharPosition CString::findLast(uint32_t codePoint, CharPosition start) const {
+  return findLastChar(*this, start, oneChar(codePoint, false));
+}
+
+CharPosition CString::findLast(uint32_t codePoint, int32_t start) const { return findLast(codePoint, getPosition(start)); }
+
+CharPosition CString::findLastIgnoreCase(const char16_t* text, CharPosition start) const {
+  return findLastText(*this, start, TextArg::of(text), true);
+}
+
+CharPosition CString::findLastIgnoreCase(const char16_t* text, int32_t start) const { return findLastIgnoreCase(text, getPosition(start)); }
+
+CharPosition CString::findLastIgnoreCase(const char* latin1, CharPosition start) const {
+  return findLastText(*this, start, TextArg::of(latin1), true);
+}
+
+CharPosition CString::findLastIgnoreCase(const char* latin1, int32_t start) const { return findLastIgnoreCase(latin1, getPosition(start)); }
+
+CharPosition CString::findLastIgnoreCase(const IString& text, CharPosition start) const {
+  return findLastText(*this, start, TextArg::of(text), true);
+}
+
+CharPosition CString::findLastIgnoreCase(const IString& text, int32_t start) const { return findLastIgnoreCase(text, getPosition(start)); }
+
+CharPosition CString::findLastIgnoreCase(uint32_t codePoint, CharPosition start) const {
+  return findLastChar(*this, start, oneChar(codePoint, true));
+}
+
+CharPosition CString::findLastIgnoreCase(uint32_t codePoint, int32_t start) const { return findLastIgnoreCase(codePoint, getPosition(start)); }
+
+CharPosition CString::findLastAny(const char16_t* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findLastAnyText(*this, start, TTextList<char16_t>(list, count), false, which);
+}
+
+CharPosition CString::findLastAny(const char16_t* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findLastAny(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findLastAny(const char* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findLastAnyText(*this, start, TTextList<char>(list, count), false, which);
+}
+
+CharPosition CString::findLastAny(const char* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findLastAny(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findLastAny(const IString* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findLastAnyText(*this, start, TTextList<IString>(list, count), false, which);
+}
+
+CharPosition CString::findLastAny(const IString* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findLastAny(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findLastAny(const char16_t* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findLastChar(*this, start, inSet(CharSet::of(set, length), false), which);
+}
+
+CharPosition CString::findLastAny(const char16_t* set, int32_t length, int32_t start, int32_t* which) const {
+  return findLastAny(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findLastAny(const char* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findLastChar(*this, start, inSet(CharSet::of(set, length), false), which);
+}
+
+CharPosition CString::findLastAny(const char* set, int32_t length, int32_t start, int32_t* which) const {
+  return findLastAny(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findLastAny(const uint32_t* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findLastChar(*this, start, inSet(CharSet::of(set, length), false), which);
+}
+
+CharPosition CString::findLastAny(const uint32_t* set, int32_t length, int32_t start, int32_t* which) const {
+  return findLastAny(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const char16_t* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findLastAnyText(*this, start, TTextList<char16_t>(list, count), true, which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const char16_t* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findLastAnyIgnoreCase(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const char* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findLastAnyText(*this, start, TTextList<char>(list, count), true, which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const char* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findLastAnyIgnoreCase(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const IString* const* list, int32_t count, CharPosition start, int32_t* which) const {
+  return findLastAnyText(*this, start, TTextList<IString>(list, count), true, which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const IString* const* list, int32_t count, int32_t start, int32_t* which) const {
+  return findLastAnyIgnoreCase(list, count, getPosition(start), which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const char16_t* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findLastChar(*this, start, inSet(CharSet::of(set, length), true), which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const char16_t* set, int32_t length, int32_t start, int32_t* which) const {
+  return findLastAnyIgnoreCase(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const char* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findLastChar(*this, start, inSet(CharSet::of(set, length), true), which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const char* set, int32_t length, int32_t start, int32_t* which) const {
+  return findLastAnyIgnoreCase(set, length, getPosition(start), which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const uint32_t* set, int32_t length, CharPosition start, int32_t* which) const {
+  return findLastChar(*this, start, inSet(CharSet::of(set, length), true), which);
+}
+
+CharPosition CString::findLastAnyIgnoreCase(const uint32_t* set, int32_t length, int32_t start, int32_t* which) const {
+  return findLastAnyIgnoreCase(set, length, getPosition(start), which);
+}
+
+// ---- tokens ----
+
+P<IString> CString::nextToken(CharPosition& pos, const char16_t* delimiter) const {
+  return tokenAtText(*this, pos, TextArg::of(delimiter), false);
+}
+
+P<IString> CString::nextToken(CharPosition& pos, const char* delimiter) const {
+  return tokenAtText(*this, pos, TextArg::of(delimiter), false);
+}
+
+P<IString> CString::nextToken(CharPosition& pos, const IString& delimiter) const {
+  return tokenAtText(*this, pos, TextArg::of(delimiter), false);
+}
+
+P<IString> CString::nextToken(CharPosition& pos, uint32_t delimiter) const {
+  return tokenAtChar(*this, pos, oneChar(delimiter, false), nullptr);
+}
+
+P<IString> CString::nextTokenIgnoreCase(CharPosition& pos, const char16_t* delimiter) const {
+  return tokenAtText(*this, pos, TextArg::of(delimiter), true);
+}
+
+P<IString> CString::nextTokenIgnoreCase(CharPosition& pos, const char* delimiter) const {
+  return tokenAtText(*this, pos, TextArg::of(delimiter), true);
+}
+
+P<IString> CString::nextTokenIgnoreCase(CharPosition& pos, const IString& delimiter) const {
+  return tokenAtText(*this, pos, TextArg::of(delimiter), true);
+}
+
+P<IString> CString::nextTokenIgnoreCase(CharPosition& pos, uint32_t delimiter) const {
+  return tokenAtChar(*this, pos, oneChar(delimiter, true), nullptr);
+}
+
+P<IString> CString::nextTokenAny(CharPosition& pos, const char16_t* const* list, int32_t count, int32_t* which) const {
+  return tokenAtList(*this, pos, TTextList<char16_t>(list, count), false, which);
+}
+
+P<IString> CString::nextTokenAny(CharPosition& pos, const char* const* list, int32_t count, int32_t* which) const {
+  return tokenAtList(*this, pos, TTextList<char>(list, count), false, which);
+}
+
+P<IString> CString::nextTokenAny(CharPosition& pos, const IString* const* list, int32_t count, int32_t* which) const {
+  return tokenAtList(*this, pos, TTextList<IString>(list, count), false, which);
+}
+
+P<IString> CString::nextTokenAny(CharPosition& pos, const char16_t* set, int32_t length, int32_t* which) const {
+  return tokenAtChar(*this, pos, inSet(CharSet::of(set, length), false), which);
+}
+
+P<IString> CString::nextTokenAny(CharPosition& pos, const char* set, int32_t length, int32_t* which) const {
+  return tokenAtChar(*this, pos, inSet(CharSet::of(set, length), false), which);
+}
+
+P<IString> CString::nextTokenAny(CharPosition& pos, const uint32_t* set, int32_t length, int32_t* which) const {
+  return tokenAtChar(*this, pos, inSet(CharSet::of(set, length), false), which);
+}
+
+P<IString> CString::nextTokenAnyIgnoreCase(CharPosition& pos, const char16_t* const* list, int32_t count, int32_t* which) const {
+  return tokenAtList(*this, pos, TTextList<char16_t>(list, count), true, which);
+}
+
+P<IString> CString::nextTokenAnyIgnoreCase(CharPosition& pos, const char* const* list, int32_t count, int32_t* which) const {
+  return tokenAtList(*this, pos, TTextList<char>(list, count), true, which);
+}
+
+P<IString> CString::nextTokenAnyIgnoreCase(CharPosition& pos, const IString* const* list, int32_t count, int32_t* which) const {
+  return tokenAtList(*this, pos, TTextList<IString>(list, count), true, which);
+}
+
+P<IString> CString::nextTokenAnyIgnoreCase(CharPosition& pos, const char16_t* set, int32_t length, int32_t* which) const {
+  return tokenAtChar(*this, pos, inSet(CharSet::of(set, length), true), which);
+}
+
+P<IString> CString::nextTokenAnyIgnoreCase(CharPosition& pos, const char* set, int32_t length, int32_t* which) const {
+  return tokenAtChar(*this, pos, inSet(CharSet::of(set, length), true), which);
+}
+
+P<IString> CString::nextTokenAnyIgnoreCase(CharPosition& pos, const uint32_t* set, int32_t length, int32_t* which) const {
+  return tokenAtChar(*this, pos, inSet(CharSet::of(set, length), true), which);
+}
+
+// ---- counts ----
+
+int32_t CString::count(const char16_t* text) const { return countText(*this, TextArg::of(text), false); }
+
+int32_t CString::count(const char* latin1) const { return countText(*this, TextArg::of(latin1), false); }
+
+int32_t CString::count(const IString& text) const { return countText(*this, TextArg::of(text), false); }
+
+int32_t CString::count(uint32_t codePoint) const { return countChars(*this, oneChar(codePoint, false)); }
+
+int32_t CString::countIgnoreCase(const char16_t* text) const { return countText(*this, TextArg::of(text), true); }
+
+int32_t CString::countIgnoreCase(const char* latin1) const { return countText(*this, TextArg::of(latin1), true); }
+
+int32_t CString::countIgnoreCase(const IString& text) const { return countText(*this, TextArg::of(text), true); }
+
+int32_t CString::countIgnoreCase(uint32_t codePoint) const { return countChars(*this, oneChar(codePoint, true)); }
+
+int32_t CString::countAny(const char16_t* const* list, int32_t count) const {
+  return countList(*this, TTextList<char16_t>(list, count), false);
+}
+
+int32_t CString::countAny(const char* const* list, int32_t count) const {
+  return countList(*this, TTextList<char>(list, count), false);
+}
+
+int32_t CString::countAny(const IString* const* list, int32_t count) const {
+  return countList(*this, TTextList<IString>(list, count), false);
+}
+
+int32_t CString::countAny(const char16_t* set, int32_t length) const {
+  return countChars(*this, inSet(CharSet::of(set, length), false));
+}
+
+int32_t CString::countAny(const char* set, int32_t length) const {
+  return countChars(*this, inSet(CharSet::of(set, length), false));
+}
+
+int32_t CString::countAny(const uint32_t* set, int32_t length) const {
+  return countChars(*this, inSet(CharSet::of(set, length), false));
+}
+
+int32_t CString::countAnyIgnoreCase(const char16_t* const* list, int32_t count) const {
+  return countList(*this, TTextList<char16_t>(list, count), true);
+}
+
+int32_t CString::countAnyIgnoreCase(const char* const* list, int32_t count) const {
+  return countList(*this, TTextList<char>(list, count), true);
+}
+
+int32_t CString::countAnyIgnoreCase(const IString* const* list, int32_t count) const {
+  return countList(*this, TTextList<IString>(list, count), true);
+}
+
+int32_t CString::countAnyIgnoreCase(const char16_t* set, int32_t length) const {
+  return countChars(*this, inSet(CharSet::of(set, length), true));
+}
+
+int32_t CString::countAnyIgnoreCase(const char* set, int32_t length) const {
+  return countChars(*this, inSet(CharSet::of(set, length), true));
+}
+
+int32_t CString::countAnyIgnoreCase(const uint32_t* set, int32_t length) const {
+  return countChars(*this, inSet(CharSet::of(set, length), true));
+}
+
+} // namespace veko

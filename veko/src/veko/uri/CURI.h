@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+
+#include "veko/base/CObject.h"
+#include "veko/text/String.h"
+#include "veko/uri/IURI.h"
+
+namespace veko {
+
+class IArray;
+
+// The general URI: a value object that splits a URI after the generic
+// syntax of RFC 2396 and keeps each textual component raw (as written, with
+// its escapes) and decoded. Parsing is lenient and never fails. Drive
+// letters and back-slashes mean nothing here: native paths become URIs only
+// through the path service (IPathes).
+class CURI : public CObject, public virtual IURI {
+public:
+  CURI();
+  explicit CURI(const String& text);
+  CURI(const CURI& other);
+  explicit CURI(const IURI* other);
+  // The reference resolved against the base.
+  CURI(const IURI& base, const IURI& reference);
+  // From decoded components; any may be absent (the null string). A port
+  // text that is not a whole decimal number throws CParseError.
+  CURI(const String& scheme, const String& path, const String& host, const String& portText = String(),
+       const String& userInfo = String(), const String& query = String(), const String& fragment = String());
+  ~CURI() override;
+
+  CURI& operator=(const CURI& other);
+  CURI& operator=(const IURI* other);
+
+  static P<IURI> create(const String& text);
+  static P<IURI> create(const CURI& other);
+  static P<IURI> create(const IURI& other);
+  static P<IURI> create(const IURI& base, const IURI& reference);
+  static P<IURI> create(const String& scheme, const String& path, const String& host,
+                        const String& portText = String(), const String& userInfo = String(),
+                        const String& query = String(), const String& fragment = String());
+
+  String toString() override;
+
+  bool isEmpty() const override;
+  bool isRelative() const override;
+  bool isHierarchical() const override;
+  bool isFolder() const override;
+  bool hasScheme() const override;
+  bool isScheme(const String& s) const override;
+  String getScheme() const override;
+  String getSchemeSpecificPart() const override;
+  String getRawSchemeSpecificPart() const override;
+  bool hasAuthority() const override;
+  String getAuthority() const override;
+  String getRawAuthority() const override;
+  bool hasUserInfo() const override;
+  String getUserInfo() const override;
+  String getRawUserInfo() const override;
+  bool hasHost() const override;
+  String getHost() const override;
+  bool hasPort() const override;
+  String getPortText() const override;
+  int32_t getPort() const override;
+  bool hasPath() const override;
+  String getPath() const override;
+  String getRawPath() const override;
+  bool hasFileName() const override;
+  String getFileName() const override;
+  String getRawFileName() const override;
+  bool hasName() const override;
+  String getName() const override;
+  String getRawName() const override;
+  bool isExtension(const String& ext) const override;
+  bool hasExtension() const override;
+  String getExtension() const override;
+  String getRawExtension() const override;
+  bool hasParentPath() const override;
+  String getParentPath() const override;
+  String getRawParentPath() const override;
+  P<IURI> getParent() const override;
+  P<IURI> getFolder() const override;
+  bool hasQuery() const override;
+  String getQuery() const override;
+  String getRawQuery() const override;
+  P<IEnum> getQueryParameterNames() const override;
+  String getQueryParameter(const String& name) const override;
+  bool hasFragment() const override;
+  String getFragment() const override;
+  String getRawFragment() const override;
+  bool isRoot() const override;
+  bool isInRoot() const override;
+  void resolve(const IURI& base) override;
+  void relativize(const IURI& base) override;
+  P<IURI> clone() const override;
+  String toASCIIString() const override;
+  String toUTF8String() const override;
+  bool equals(const IURI* other) const override;
+  bool equals(const IURI& other) const override;
+
+  // Sets the decoded query (null: none) and its escaped raw form.
+  void setQuery(const String& query);
+  // The raw path's segments as Strings, without one leading "/".
+  P<IArray> getPathSegments() const;
+
+  // Escapes every ASCII character that is not unreserved and not in
+  // `allowed`; non-ASCII characters stay literal.
+  static String percentEncode(const String& text, const char16_t* allowed);
+  static String percentEncode(const String& text);
+  // "%XX" for each UTF-8 byte of the code point.
+  static String percentEncodeChar(uint32_t codePoint);
+  static String escapeNonAscii(const String& text);
+  static String percentDecode(const String& text);
+  // Decodes only escapes whose value is U+0080 or above.
+  static String percentDecodeNonAscii(const String& text);
+
+  // The sets of characters left unescaped per component.
+  static const char16_t* const UserInfoChars;
+  static const char16_t* const PathChars;
+  static const char16_t* const QueryChars;
+
+private:
+  void copyFrom(const IURI& other);
+  void parse(const String& text);
+  void splitAuthority();
+  void splitPath();
+  // Decoded forms from the raw ones; the decoded path loses its dot segments
+  // when `removeDots` is set.
+  void decodeAll(bool removeDots);
+  void rebuildSchemeSpecificPart();
+  String text() const;
+
+  String scheme;
+  String rawSchemeSpecificPart;
+  String schemeSpecificPart;
+  String rawAuthority;
+  String authority;
+  String rawUserInfo;
+  String userInfo;
+  String host;
+  String portText;
+  int32_t port = -1;
+  String rawPath;
+  String path;
+  String rawFileName;
+  String fileName;
+  String rawName;
+  String name;
+  String rawExtension;
+  String extension;
+  String rawParentPath;
+  String parentPath;
+  String rawQuery;
+  String query;
+  String rawFragment;
+  String fragment;
+  bool relative = true;
+  bool hierarchical = true;
+};
+
+} // namespace veko

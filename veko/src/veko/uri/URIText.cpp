@@ -1,0 +1,68 @@
+#include "veko/uri/URIText.h"
+
+#include "veko/text/CStringTokenizerEnum.h"
+#include "veko/text/UnicodeTable.h"
+
+namespace veko::uritext {
+
+Text codePoints(const String& s) {
+  if (s.getLength() == 0) return Text();
+  String wide = s.toUTF32();
+  const char32_t* data = reinterpret_cast<const char32_t*>(wide->getData());
+  return Text(data, static_cast<size_t>(wide.getLength()));
+}
+
+OptText optCodePoints(const String& s) {
+  if (s.isNull()) return std::nullopt;
+  return codePoints(s);
+}
+
+String toString(const Text& t) {
+  std::u16string units;
+  units.reserve(t.size());
+  for (char32_t c : t) {
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      char32_t v = c - 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    } else if (c > 0x10FFFF) {
+      units.push_back(u'\uFFFD');
+    } else {
+      units.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return String(units.c_str(), static_cast<int32_t>(units.size()));
+}
+
+String toString(const OptText& t) { return t ? toString(*t) : String(); }
+
+std::vector<Text> split(const String& s, char16_t separator) {
+  std::vector<Text> pieces;
+  CStringTokenizerEnum tokenizer(s, separator);
+  while (tokenizer.hasMore()) pieces.push_back(codePoints(tokenizer.next()));
+  return pieces;
+}
+
+uint32_t foldCase(uint32_t c) { return CUnicodeTable::toLower(c); }
+
+bool equalsIgnoreCase(const Text& a, const Text& b) {
+  return a.size() == b.size() && startsWithIgnoreCase(a, 0, b);
+}
+
+bool startsWithIgnoreCase(const Text& t, size_t at, const Text& prefix) {
+  if (at > t.size() || t.size() - at < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (foldCase(t[at + i]) != foldCase(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool startsWith(const Text& t, const char* ascii) {
+  size_t i = 0;
+  for (; ascii[i]; ++i) {
+    if (i >= t.size() || t[i] != static_cast<char32_t>(static_cast<unsigned char>(ascii[i]))) return false;
+  }
+  return true;
+}
+
+} // namespace veko::uritext

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "veko/base/P.h"
+#include "veko/text/String.h"
+
+namespace veko {
+
+class IMemoryBlock;
+class IMemoryManager;
+
+// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks) of
+// count bytes, as code-page text.
+String encodeBase64(const void* bytes, int32_t count);
+
+// The bytes of count Base64 characters, in a block from the manager when
+// one is given. Never fails: characters after the last full group of four
+// are ignored, and a character outside the alphabet counts as 0.
+P<IMemoryBlock> decodeBase64(const char* chars, int32_t count, IMemoryManager* manager = nullptr);
+
+} // namespace veko

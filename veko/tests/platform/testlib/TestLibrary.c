@@ -1,0 +1,2 @@
+/* Loaded by the dynamic-library tests. */
+int vekoTestAnswer(void) { return 42; }

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "veko/values/CMersenneTwisterRandomNumberGenerator.h"
+
+namespace veko::test {
+
+TEST(RandomNumberGeneratorTest, SeedForFiveFourEightNineGivesTheReferenceSequence) {
+  const uint32_t reference[] = {3499211612u, 581869302u, 3890346734u, 3586334585u, 545404204u,
+                                4161255391u, 3922919429u, 949333985u,  2715962298u, 1323567403u};
+  CMersenneTwisterRandomNumberGenerator constructed(5489u);
+  CMersenneTwisterRandomNumberGenerator reseeded(1u);
+  reseeded.setSeed(5489u);
+  for (uint32_t expected : reference) {
+    EXPECT_EQ(constructed.nextUInt32(), expected);
+    EXPECT_EQ(reseeded.nextUInt32(), expected);
+  }
+}
+
+TEST(RandomNumberGeneratorTest, MatchesTheStandardEngineAcrossRegenerations) {
+  for (uint32_t seed : {0u, 1u, 5489u, 0xDEADBEEFu, 0xFFFFFFFFu}) {
+    CMersenneTwisterRandomNumberGenerator mine(seed);
+    std::mt19937 reference(seed);
+    // 2000 draws cross three regenerations; the 625th is the first after one.
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(mine.nextUInt32(), reference()) << "seed " << seed << " draw " << i;
+  }
+  CMersenneTwisterRandomNumberGenerator tenThousand(5489u);
+  uint32_t last = 0;
+  for (int i = 0; i < 10000; ++i) last = tenThousand.nextUInt32();
+  EXPECT_EQ(last, 4123659995u);
+}
+
+TEST(RandomNumberGeneratorTest, SameSeedSameSequence) {
+  CMersenneTwisterRandomNumberGenerator a(42u), b(42u);
+  for (int i = 0; i < 700; ++i) ASSERT_EQ(a.nextUInt32(), b.nextUInt32());
+}
+
+TEST(RandomNumberGeneratorTest, DefaultSeedIsTheClockInMillisecondsSince1900) {
+  int64_t before = currentTimeMillisSince1900();
+  CMersenneTwisterRandomNumberGenerator fromClock;
+  int64_t after = currentTimeMillisSince1900();
+  // Milliseconds since 1900 are past 3.7e12 today.
+  EXPECT_GT(before, 3700000000000LL);
+  uint32_t first = fromClock.nextUInt32();
+  bool matched = false;
+  for (int64_t t = before; t <= after && !matched; ++t) {
+    CMersenneTwisterRandomNumberGenerator seeded(static_cast<uint32_t>(t));
+    matched = seeded.nextUInt32() == first;
+  }
+  EXPECT_TRUE(matched);
+}
+
+TEST(RandomNumberGeneratorTest, ProcessWideInstanceIsShared) {
+  CMersenneTwisterRandomNumberGenerator* shared = getRandomNumberGenerator();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(getRandomNumberGenerator(), shared);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([shared] {
+      for (int i = 0; i < 2000; ++i) shared->nextUInt32();
+    });
+  }
+  for (std::thread& th : threads) th.join();
+}
+
+} // namespace veko::test
