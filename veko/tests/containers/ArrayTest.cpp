@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "containers/TestObjects.h"
@@ -193,15 +194,54 @@ TEST_F(ArrayFixture, SetCountCompactAndSetAt) {
   EXPECT_EQ(c->getSize(), 2);
 }
 
+// Every index operation, on a two-element array, with an index just outside
+// the range it accepts (and far outside it).
 TEST_F(ArrayFixture, IndicesOutsideTheArrayAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(IArray&)> call;
+    std::function<void(IConstArray&)> constCall;
+  };
+  IBase* x = obj('X').get();
+  P<IEnum> none = enumOf("", true);
+  const Case cases[] = {
+      {"getAt(2)", [](IArray& a) { a.getAt(2); }, [](IConstArray& a) { a.getAt(2); }},
+      {"getAt(-1)", [](IArray& a) { a.getAt(-1); }, [](IConstArray& a) { a.getAt(-1); }},
+      {"get(1000000)", [](IArray& a) { a.get(1000000); }, [](IConstArray& a) { a.get(1000000); }},
+      {"setAt(2)", [x](IArray& a) { a.setAt(2, x); }, [x](IConstArray& a) { a.setAt(2, x); }},
+      {"setAt(-5)", [x](IArray& a) { a.setAt(-5, x); }, [x](IConstArray& a) { a.setAt(-5, x); }},
+      {"removeAt(2)", [](IArray& a) { a.removeAt(2); }, [](IConstArray& a) { a.removeAt(2); }},
+      {"removeAt(-1)", [](IArray& a) { a.removeAt(-1); }, [](IConstArray& a) { a.removeAt(-1); }},
+      {"insert(3)", [x](IArray& a) { a.insert(3, x); }, [x](IConstArray& a) { a.insert(3, x); }},
+      {"insert(-2)", [x](IArray& a) { a.insert(-2, x); }, [x](IConstArray& a) { a.insert(-2, x); }},
+      {"insertAll(3)", [&none](IArray& a) { a.insertAll(3, *none); },
+       [&none](IConstArray& a) { a.insertAll(3, *none); }},
+      {"insertOrMove(3)", [x](IArray& a) { a.insertOrMove(3, x); }, [x](IConstArray& a) { a.insertOrMove(3, x); }},
+      {"move(0, 2)", [](IArray& a) { a.move(0, 2); }, [](IConstArray& a) { a.move(0, 2); }},
+      {"move(3, 0)", [](IArray& a) { a.move(3, 0); }, [](IConstArray& a) { a.move(3, 0); }},
+      {"indexOf(-1)", [x](IArray& a) { a.indexOf(-1, x); }, [x](IConstArray& a) { a.indexOf(-1, x); }},
+      {"setCount(-1)", [](IArray& a) { a.setCount(-1); }, [](IConstArray& a) { a.setCount(-1); }},
+  };
+  for (const Case& c : cases) {
+    P<CArray> a = make("AB");
+    EXPECT_THROW(c.call(*a), CInvalidArgError) << c.what;
+    EXPECT_EQ(joined(*a), "A,B") << c.what;
+    P<IConstArray> k = CConstArray::create();
+    k->add(obj('A').get());
+    k->add(obj('B').get());
+    EXPECT_THROW(c.constCall(*k), CInvalidArgError) << "const " << c.what;
+    EXPECT_EQ(k->getCount(), 2) << c.what;
+  }
+}
+
+TEST_F(ArrayFixture, IndicesAtTheEdgesAreAccepted) {
   P<CArray> a = make("AB");
-  EXPECT_THROW(a->getAt(2), CInvalidArgError);
-  EXPECT_THROW(a->getAt(-1), CInvalidArgError);
-  EXPECT_THROW(a->removeAt(5), CInvalidArgError);
-  EXPECT_THROW(a->insert(3, nullptr), CInvalidArgError);
-  EXPECT_THROW(a->move(0, 2), CInvalidArgError);
-  EXPECT_THROW(a->setCount(-1), CInvalidArgError);
-  EXPECT_EQ(joined(*a), "A,B");
+  EXPECT_EQ(a->getAt(1), obj('B').get());
+  a->insert(2, obj('C').get());
+  a->insert(-1, obj('D').get());
+  a->move(4, 0);
+  EXPECT_EQ(a->indexOf(4, obj('A').get()), -1);
+  EXPECT_EQ(joined(*a), "B,C,D,A");
 }
 
 TEST(ArraySort, NaturalOrderPutsNullFirstAscendingAndLastDescending) {

@@ -2,6 +2,7 @@
 
 #include "containers/TestObjects.h"
 #include "veko/containers/TSimpleArray.h"
+#include "veko/errors/CException.h"
 
 namespace veko {
 namespace {
@@ -88,6 +89,43 @@ TEST(SimpleArray, InsertOrMoveAndInsertBefore) {
   b.insertBefore(2, 7);
   b.insertBefore(8, 9);
   EXPECT_EQ(ints(b), "17239");
+}
+
+// Each index operation on the array 1, 2, 3 (capacity 10), just outside
+// what it accepts; the array stays as it was.
+TEST(SimpleArray, IndicesOutsideTheArrayThrowAndTouchNothing) {
+  struct Case {
+    const char* what;
+    void (*call)(TSimpleArray<int>&);
+  } cases[] = {
+      {"[3]", [](TSimpleArray<int>& a) { a[3] = 9; }},
+      {"[-1]", [](TSimpleArray<int>& a) { a[-1] = 9; }},
+      {"getAt(3)", [](TSimpleArray<int>& a) { a.getAt(3); }},
+      {"setAt(9)", [](TSimpleArray<int>& a) { a.setAt(9, 9); }},
+      {"insertGap(4, 1)", [](TSimpleArray<int>& a) { a.insertGap(4, 1); }},
+      {"insertGap(-1, 1)", [](TSimpleArray<int>& a) { a.insertGap(-1, 1); }},
+      {"insertGap(0, INT32_MAX)", [](TSimpleArray<int>& a) { a.insertGap(0, INT32_MAX); }},
+      {"moveItems(0, 1, 3)", [](TSimpleArray<int>& a) { a.moveItems(0, 1, 3); }},
+      {"moveItems(0, -1, 2)", [](TSimpleArray<int>& a) { a.moveItems(0, -1, 2); }},
+      {"moveItems(-1, 0, 2)", [](TSimpleArray<int>& a) { a.moveItems(-1, 0, 2); }},
+      {"insertAt(4)", [](TSimpleArray<int>& a) { a.insertAt(4, 9); }},
+      {"insertAt(-2)", [](TSimpleArray<int>& a) { a.insertAt(-2, 9); }},
+      {"move(0, 3)", [](TSimpleArray<int>& a) { a.move(0, 3); }},
+      {"move(4, 0)", [](TSimpleArray<int>& a) { a.move(4, 0); }},
+      {"removeAt(3)", [](TSimpleArray<int>& a) { a.removeAt(3); }},
+      {"indexOf(1, -1)", [](TSimpleArray<int>& a) { a.indexOf(1, -1); }},
+      {"setCount(-1)", [](TSimpleArray<int>& a) { a.setCount(-1); }},
+  };
+  for (const Case& c : cases) {
+    TSimpleArray<int> a;
+    for (int i : {1, 2, 3}) a.add(i);
+    EXPECT_THROW(c.call(a), CInvalidArgError) << c.what;
+    EXPECT_EQ(ints(a), "123") << c.what;
+    EXPECT_EQ(a.getCapacity(), 10) << c.what;
+  }
+  TCleaningSimpleArray<P<CNamed>> cleaning;
+  EXPECT_THROW(cleaning.removeAt(0), CInvalidArgError);
+  EXPECT_THROW(cleaning[0], CInvalidArgError);
 }
 
 TEST(SimpleArray, SetCapacityKeepsTheFirstValues) {

@@ -156,9 +156,38 @@ TEST(ValueList, NameEnumerator) {
   EXPECT_EQ(seen, 20);
   names->reset();
   EXPECT_TRUE(names->hasMore());
-  // The enumerator stays readable after its list changes or goes.
+  // The enumerator stays readable after its list changes.
   list.clear();
   EXPECT_FALSE(nextAsString(*names).isNull());
+}
+
+// Lists that count their destruction, to see who keeps them alive.
+template <class List>
+class CCountedList : public List {
+public:
+  explicit CCountedList(int* destroyed) : List(false), destroyed(destroyed) {}
+  ~CCountedList() override { ++*destroyed; }
+  int* destroyed;
+};
+
+template <class List>
+void expectNameEnumKeepsListAlive() {
+  int destroyed = 0;
+  P<IValueList> list(new CCountedList<List>(&destroyed), adoptRef);
+  list->setInt("Width", 1);
+  list->setInt("Height", 2);
+  P<IConstEnum> names = list->getNames();
+  list.reset();
+  EXPECT_EQ(destroyed, 0);
+  std::string all = drained(*names);
+  EXPECT_TRUE(all == "Width,Height" || all == "Height,Width") << all;
+  names.reset();
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST(ValueList, NameEnumeratorKeepsItsListAlive) {
+  expectNameEnumKeepsListAlive<CValueList>();
+  expectNameEnumKeepsListAlive<CObservableValueList>();
 }
 
 TEST(CDoubleParse, Table) {

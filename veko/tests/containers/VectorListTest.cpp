@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <cstdint>
 
 #include "containers/TestObjects.h"
 #include "veko/containers/CVectorList.h"
+#include "veko/errors/CException.h"
 
 namespace veko {
 namespace {
@@ -46,20 +47,25 @@ TEST(VectorList, IteratorsOverEmptyAndOneElement) {
   EXPECT_TRUE(cit == constList.end());
 }
 
-TEST(VectorList, BadIndicesThrowTheStandardError) {
+TEST(VectorList, BadIndicesThrowTheInvalidArgumentError) {
   CVectorList<CNamed> list;
   list.add(named("A"));
-  for (int32_t index : {1, -1, 100}) {
+  for (int32_t index : {1, -1, 100, INT32_MIN}) {
     try {
       list.get(index);
       ADD_FAILURE() << index;
-    } catch (const std::out_of_range& e) {
+    } catch (const CInvalidArgError& e) {
       EXPECT_STREQ(e.what(), "invalid vector<T> subscript");
     }
-    EXPECT_THROW(list.set(index, nullptr), std::out_of_range);
-    EXPECT_THROW(list.removeAt(index), std::out_of_range);
+    EXPECT_THROW(list.set(index, nullptr), CInvalidArgError) << index;
+    EXPECT_THROW(list.removeAt(index), CInvalidArgError) << index;
   }
   EXPECT_EQ(list.getCount(), 1);
+  EXPECT_EQ(list.get(0)->name, "A");
+  // A cursor moved past the end refuses to read.
+  auto it = list.begin();
+  ++it;
+  EXPECT_THROW(*it, CInvalidArgError);
 }
 
 TEST(VectorList, SetSortAndClearReleaseReferences) {

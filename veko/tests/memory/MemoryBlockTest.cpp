@@ -262,18 +262,76 @@ TEST(MemoryBlockSerializationTest, EmptyBlockIsOnlyItsSize) {
   EXPECT_EQ(b->getSize(), 0);
 }
 
-TEST(MemoryBlockSerializationTest, ShortStreamThrowsEndOfStream) {
-  P<IMemoryBlock> b = CMemoryBlock::create();
-  EXPECT_THROW(deserialize(*b, {5, 0, 0, 0, 1, 2}), CEndOfStreamError);
-  EXPECT_EQ(b->getSize(), 5);
-  EXPECT_EQ(b->getData()[0], 1);
-  EXPECT_EQ(b->getData()[1], 2);
+// A memory stream that, like a pipe, does not tell its size.
+class CSizelessStream : public CMemoryIOStream {
+public:
+  using CMemoryIOStream::CMemoryIOStream;
+  int64_t getSize() override { return -1; }
+};
+
+// The size read from the stream is checked before the block allocates: a
+// stream that knows its rest refuses more than that with the end-of-stream
+// error, one that does not refuses more than 1 GiB; the block stays as it
+// was. Below the limit, a sizeless stream that runs out still fails in
+// readFully, with the bytes that came.
+TEST(MemoryBlockSerializationTest, SizeFromTheStreamIsCheckedBeforeAllocating) {
+  enum Outcome { Ok, EndOfStream, InvalidSize };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool sizeKnown;
+    Outcome outcome;
+    int32_t sizeAfter;
+  } cases[] = {
+      {"short, known", {5, 0, 0, 0, 1, 2}, true, EndOfStream, 0},
+      {"2 GiB - 1, known", {0xFF, 0xFF, 0xFF, 0x7F, 1, 2}, true, EndOfStream, 0},
+      {"negative, known", {0xFF, 0xFF, 0xFF, 0xFF}, true, InvalidSize, 0},
+      {"exact, known", {2, 0, 0, 0, 7, 8}, true, Ok, 2},
+      {"2 GiB - 1, sizeless", {0xFF, 0xFF, 0xFF, 0x7F, 1, 2}, false, InvalidSize, 0},
+      {"1 GiB + 1, sizeless", {0x01, 0x00, 0x00, 0x40, 1, 2}, false, InvalidSize, 0},
+      {"negative, sizeless", {0x00, 0x00, 0x00, 0x80}, false, InvalidSize, 0},
+      {"short, sizeless", {5, 0, 0, 0, 1, 2}, false, EndOfStream, 5},
+      {"exact, sizeless", {3, 0, 0, 0, 7, 8, 9}, false, Ok, 3},
+  };
+  for (const Case& c : cases) {
+    P<IMemoryBlock> source = blockOf(c.bytes);
+    P<CMemoryIOStream> stream = c.sizeKnown ? CMemoryIOStream::create(source.get())
+                                            : P<CMemoryIOStream>(new CSizelessStream(source.get()), adoptRef);
+    P<IMemoryBlock> b = CMemoryBlock::create();
+    P<CDataInStream> in = CDataInStream::create(stream.get());
+    try {
+      EXPECT_TRUE(b->deserialize(in.get()));
+      EXPECT_EQ(c.outcome, Ok) << c.what;
+    } catch (const CEndOfStreamError&) {
+      EXPECT_EQ(c.outcome, EndOfStream) << c.what;
+    } catch (const CStreamError& e) {
+      EXPECT_EQ(c.outcome, InvalidSize) << c.what;
+      EXPECT_EQ(e.getMessage().toStdString(), "Invalid size of a memory block in the data stream.");
+    }
+    EXPECT_EQ(b->getSize(), c.sizeAfter) << c.what;
+    EXPECT_LE(b->getCapacity(), 5) << c.what;
+  }
 }
 
-TEST(MemoryBlockSerializationTest, NegativeSizeIsRefused) {
-  P<IMemoryBlock> b = CMemoryBlock::create();
-  EXPECT_THROW(deserialize(*b, {0xFF, 0xFF, 0xFF, 0xFF}), CStreamError);
-  EXPECT_EQ(b->getSize(), 0);
+TEST(MemoryBlockSerializationTest, RestIsCountedFromTheStreamPosition) {
+  P<IMemoryBlock> target = CMemoryBlock::create();
+  P<CMemoryIOStream> out = CMemoryIOStream::create(target.get());
+  P<CDataOutStream> data = CDataOutStream::create(out.get());
+  blockOf({1, 2, 3})->serialize(data.get());
+  blockOf({4, 5})->serialize(data.get());
+  out->seek(0);
+  P<CDataInStream> in = CDataInStream::create(out.get());
+  P<IMemoryBlock> first = CMemoryBlock::create(), second = CMemoryBlock::create();
+  EXPECT_TRUE(first->deserialize(in.get()));
+  EXPECT_TRUE(second->deserialize(in.get()));
+  EXPECT_EQ(bytesOf(*first), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(bytesOf(*second), (std::vector<uint8_t>{4, 5}));
+  // A further size with no bytes behind it.
+  out->write("\x03\x00\x00\x00", 4);
+  out->seek(13);
+  P<IMemoryBlock> third = CMemoryBlock::create();
+  EXPECT_THROW(third->deserialize(in.get()), CEndOfStreamError);
+  EXPECT_EQ(third->getCapacity(), 0);
 }
 
 } // namespace veko::test

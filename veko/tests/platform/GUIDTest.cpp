@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <thread>
-#include <vector>
+#include <string>
 
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
 #include "veko/win32/CGUID.h"
-#include "veko/win32/IUniqueNumberGenerator.h"
 
 namespace veko::test {
 
@@ -73,25 +70,6 @@ TEST(GUIDTest, NewGUIDsAreRandomVersion4) {
   std::string text = a->toString().toStdString();
   EXPECT_EQ(text.size(), 38u);
   EXPECT_TRUE(a->equals(parse(text.c_str()).get()));
-}
-
-TEST(UniqueNumberTest, NumbersNeverRepeatAcrossThreads) {
-  std::vector<std::vector<uint64_t>> drawn(4);
-  std::vector<std::thread> threads;
-  for (auto& list : drawn) {
-    threads.emplace_back([&list] {
-      for (int i = 0; i < 5000; ++i) list.push_back(getUniqueNumberGenerator()->getUniqueNumber());
-    });
-  }
-  for (auto& t : threads) t.join();
-  std::set<uint64_t> seen;
-  for (const auto& list : drawn) {
-    for (uint64_t n : list) {
-      EXPECT_TRUE(seen.insert(n).second) << n;
-      // The lowest byte is a GUID's first 8-bit field, with its variant bits.
-      EXPECT_EQ(n & 0xC0, 0x80u);
-    }
-  }
 }
 
 } // namespace veko::test

@@ -36,7 +36,9 @@ TEST(KeyboardManagerTest, NamesAndCodesOfTheTable) {
 
 TEST(KeyboardManagerTest, NamesMatchWithoutRegardToCase) {
   P<IKeyboardManager> keys = getKeyboardManager();
-  for (const char* name : {"pagedown", "PAGEDOWN", "PageDown"}) EXPECT_EQ(keys->getKeyCode(String::fromLatin1(name)), -6);
+  for (const char* name : {"pagedown", "PAGEDOWN", "PageDown"}) {
+    EXPECT_EQ(keys->getKeyCode(String::fromLatin1(name)), -6) << name;
+  }
   EXPECT_EQ(keys->getKeyCode(String::fromLatin1("f10")), -40);
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "veko/errors/CException.h"
 #include "veko/text/CString.h"
 #include "veko/text/CharEncodings.h"
 #include "veko/text/String.h"
@@ -54,9 +56,61 @@ TEST(DerivedString, SubstringsAreSlices) {
   }
   EXPECT_EQ(text(String("Hello").substring(2, -1)), "llo");
   EXPECT_EQ(text(String("Hello").substring(0, 0)), "");
-  // Out-of-range arguments are clamped.
-  EXPECT_EQ(text(String("Hello").substring(3, 1)), "");
-  EXPECT_EQ(text(String("Hello").substring(-4, 99)), "Hello");
+  EXPECT_EQ(text(String("Hello").substring(5, -1)), "");
+  EXPECT_EQ(text(String("Hello").substring(-1, -1)), "");
+}
+
+// Positions, indices and counts outside the string are refused instead of
+// reading beyond its bytes; -1 and {-1, -1} still mean the end.
+TEST(DerivedString, OutOfRangeArgumentsAreRefused) {
+  for (EncodingId id : allEncodings) {
+    SCOPED_TRACE(id);
+    String s = inEncoding(id, "h\xC3\xA9llo");
+    int32_t step = s->getPosition(1).offset; // bytes per character here
+    const struct {
+      const char* what;
+      std::function<void()> call;
+    } refused[] = {
+        {"start before the text", [&] { s->substring(-2, 3); }},
+        {"start past the end", [&] { s->substring(6, -1); }},
+        {"end past the end", [&] { s->substring(0, 6); }},
+        {"end before start", [&] { s->substring(3, 1); }},
+        {"end position before start", [&] { s->substring(s->getPosition(3), s->getPosition(1)); }},
+        {"offset past the bytes", [&] { s->substring(CharPosition{1, 99}, CharPosition::none()); }},
+        {"negative offset", [&] { s->substring(CharPosition{1, -5}, CharPosition::none()); }},
+        {"index without its offset", [&] { s->substring(CharPosition{4, 0}, CharPosition::none()); }},
+        {"count past the end", [&] { s->replaceRange(1, 50, u"-"); }},
+        {"count from the end", [&] { s->replaceRange(-1, 1, "-"); }},
+        {"negative count", [&] { s->replaceRange(1, -2, "-"); }},
+        {"replace start past the end", [&] { s->replaceRange(6, 0, "-"); }},
+        {"replace position past the bytes", [&] { s->replaceRange(CharPosition{5, 99}, 0, *String("-")); }},
+        {"index past the end", [&] { s->getPosition(6); }},
+        {"index before the text", [&] { s->getPosition(-2); }},
+        {"advance past the end", [&] { s->advancePosition(s->getPosition(3), 3); }},
+        {"advance before the start", [&] { s->advancePosition(s->getPosition(1), -2); }},
+        {"advance from a foreign offset", [&] { s->advancePosition(CharPosition{2, 2 * step + 1000}, 1); }},
+        {"read back from past the bytes", [&] { CharPosition p{5, 1000}; s->previousChar(p); }},
+        {"search from past the end", [&] { s->find("l", 9); }},
+        {"search from a foreign position", [&] { s->find(uint32_t{'l'}, CharPosition{2, -3}); }},
+        {"compare from past the end", [&] { s->compare("llo", 9); }},
+    };
+    for (const auto& c : refused) {
+      SCOPED_TRACE(c.what);
+      EXPECT_THROW(c.call(), CInvalidArgError);
+    }
+    EXPECT_EQ(text(s->replaceRange(-1, 0, "!")), "h\xC3\xA9llo!");
+    EXPECT_EQ(text(s->replaceRange(5, 0, u"!")), "h\xC3\xA9llo!");
+    EXPECT_EQ(text(s->substring(s->getPosition(5), CharPosition::none())), "");
+    EXPECT_EQ(s->advancePosition(CharPosition::none(), -1), s->getPosition(4));
+    EXPECT_EQ(s->getPosition(5), (CharPosition{5, s->getByteLength()}));
+  }
+  // In multi-byte encodings an offset inside a character is no position.
+  String utf8 = String::fromUTF8("h\xC3\xA9llo");
+  EXPECT_THROW(utf8->substring(CharPosition{1, 2}, CharPosition::none()), CInvalidArgError);
+  String utf16 = String::fromUTF8("a\xF0\x9F\x98\x80" "b").toWChar();
+  EXPECT_THROW(utf16->substring(CharPosition{2, 4}, CharPosition::none()), CInvalidArgError);
+  EXPECT_THROW(utf16->substring(CharPosition{1, 1}, CharPosition::none()), CInvalidArgError);
+  EXPECT_EQ(text(utf16->substring(CharPosition{2, 6}, CharPosition::none())), "b");
 }
 
 TEST(DerivedString, SliceKeepsItsSourceAlive) {
@@ -88,7 +142,6 @@ TEST(DerivedString, Splices) {
     EXPECT_EQ(text(abc->replaceRange(0, 3, u"")), "");
     EXPECT_EQ(text(abc->replaceRange(abc->getPosition(2), 1, *String("Z"))), "abZ");
     EXPECT_EQ(text(abc->replaceRange(-1, 0, "!")), "abc!");
-    EXPECT_EQ(text(abc->replaceRange(1, 50, u"-")), "a-");
     P<IString> r = abc->replaceRange(1, 1, "XY");
     EXPECT_EQ(r->getEncodingId(), id);
     EXPECT_EQ(r->getLength(), 4);
@@ -124,12 +177,53 @@ TEST(DerivedString, InsertionsFallBackToUTF8) {
   const uint32_t surrogate[] = {0xD800, 0};
   EXPECT_EQ(String(u"ab")->append(*String(surrogate))->getEncodingId(), EncodingUTF8);
 
-  // What no encoding but UTF-32 holds is left out instead of repeating the
-  // fallback.
+}
+
+// Code points beyond U+10FFFF fit no fallback: inserting or searching one is
+// refused, in every encoding, instead of falling back without end.
+TEST(DerivedString, CodePointsBeyondUnicodeAreRefused) {
   const uint32_t beyond[] = {'x', 0x110000, 'y', 0};
-  P<IString> dropped = String::fromUTF8("a")->append(*String(beyond));
-  EXPECT_EQ(text(dropped), "axy");
-  EXPECT_EQ(dropped->getLength(), 3);
+  String bad(beyond);
+  const uint32_t badSet[] = {'a', 0xFFFFFFFF, 0};
+  for (EncodingId id : allEncodings) {
+    SCOPED_TRACE(id);
+    String s = inEncoding(id, "banana");
+    const struct {
+      const char* what;
+      std::function<void()> call;
+    } refused[] = {
+        {"append", [&] { s->append(*bad); }},
+        {"prepend", [&] { s->prepend(*bad); }},
+        {"replaceRange", [&] { s->replaceRange(1, 1, *bad); }},
+        {"replace text", [&] { s->replace(*String("a"), *bad); }},
+        {"replace text, nothing found", [&] { s->replace(*String("q"), *bad); }},
+        {"replace code point with", [&] { s->replace(uint32_t{'a'}, 0x110000u); }},
+        {"replace code point what", [&] { s->replace(0x110000u, uint32_t{'a'}); }},
+        {"replaceAny set with", [&] { s->replaceAny("an", -1, 0x200000u); }},
+        {"replaceAny in a UTF-32 set", [&] { s->replaceAny(badSet, -1, uint32_t{'-'}); }},
+        {"find", [&] { s->find(0x110000u); }},
+        {"findIgnoreCase", [&] { s->findIgnoreCase(0x110000u, 0); }},
+        {"findLast", [&] { s->findLast(0x110000u); }},
+        {"find a text", [&] { s->find(*bad); }},
+        {"findAny set", [&] { s->findAny(badSet, -1); }},
+        {"count", [&] { s->count(0x110000u); }},
+        {"countAny set", [&] { s->countAny(badSet, -1); }},
+        {"nextToken", [&] { CharPosition p{0, 0}; s->nextToken(p, 0x110000u); }},
+        {"trim", [&] { s->trim(0x110000u); }},
+        {"trimAny set", [&] { s->trimAny(badSet, -1); }},
+    };
+    for (const auto& c : refused) {
+      SCOPED_TRACE(c.what);
+      EXPECT_THROW(c.call(), CInvalidArgError);
+    }
+  }
+  // The largest code point is still written and found.
+  const uint32_t last[] = {0x10FFFF, 0};
+  P<IString> edited = String::fromUTF8("a")->append(*String(last));
+  EXPECT_EQ(edited->getLength(), 2);
+  EXPECT_EQ(edited->find(0x10FFFFu).index, 1);
+  // Converting constructors still drop what the target cannot hold.
+  EXPECT_EQ(bad.toUTF8().toStdString(), "xy");
 }
 
 TEST(DerivedString, ReplaceEveryOccurrence) {

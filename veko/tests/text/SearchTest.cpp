@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,62 @@ TEST(StringNextToken, AnyOfListOrSet) {
   EXPECT_EQ(parts, (Tokens{"a", "b", "c"}));
   // An empty entry never matches where it would stand still.
   EXPECT_EQ(s->countAny(ends, 3), 3);
+}
+
+// Empty needles end at once with a defined result: a count of 0, the rest
+// of the text as one token, the text unchanged.
+TEST(StringEmptyNeedle, EndsAtOnce) {
+  const char16_t* noWide[] = {u"", nullptr};
+  const char* noNarrow[] = {"", ""};
+  String empty = String::fromUTF8("");
+  const IString* noStrings[] = {empty.get()};
+  for (const String& s : inAllEncodings("a,b,c")) {
+    SCOPED_TRACE(s->getEncodingId());
+    const struct {
+      const char* what;
+      int32_t count;
+    } counts[] = {
+        {"count W", s->count(u"")},
+        {"count C", s->count("")},
+        {"count S", s->count(*empty)},
+        {"countIgnoreCase W", s->countIgnoreCase(u"")},
+        {"countIgnoreCase S", s->countIgnoreCase(*empty)},
+        {"countAny list W", s->countAny(noWide, -1)},
+        {"countAny list C", s->countAny(noNarrow, 2)},
+        {"countAny list S", s->countAnyIgnoreCase(noStrings, 1)},
+        {"countAny empty set", s->countAny(u"", -1)},
+        {"countAny empty UTF-32 set", s->countAnyIgnoreCase(static_cast<const uint32_t*>(nullptr), 0)},
+    };
+    for (const auto& c : counts) EXPECT_EQ(c.count, 0) << c.what;
+
+    using Next = std::function<P<IString>(CharPosition&)>;
+    const struct {
+      const char* what;
+      Next next;
+    } splits[] = {
+        {"nextToken W", [&](CharPosition& p) { return s->nextToken(p, u""); }},
+        {"nextToken S", [&](CharPosition& p) { return s->nextToken(p, *empty); }},
+        {"nextTokenIgnoreCase C", [&](CharPosition& p) { return s->nextTokenIgnoreCase(p, ""); }},
+        {"nextTokenAny list", [&](CharPosition& p) { return s->nextTokenAny(p, noNarrow, 2); }},
+        {"nextTokenAnyIgnoreCase list", [&](CharPosition& p) { return s->nextTokenAnyIgnoreCase(p, noStrings, 1); }},
+        {"nextTokenAny empty set", [&](CharPosition& p) { return s->nextTokenAny(p, "", -1); }},
+    };
+    for (const auto& split : splits) {
+      SCOPED_TRACE(split.what);
+      CharPosition p = s->getPosition(2);
+      P<IString> token = split.next(p);
+      ASSERT_TRUE(token);
+      EXPECT_EQ(String(token).toStdString(), "b,c");
+      EXPECT_EQ(p, none);
+      EXPECT_FALSE(split.next(p));
+    }
+
+    EXPECT_EQ(s->replace(u"", u"x").get(), s.get());
+    EXPECT_EQ(s->replaceIgnoreCase(*empty, *String("x")).get(), s.get());
+    EXPECT_EQ(s->replaceAny(noNarrow, 2, "x").get(), s.get());
+    EXPECT_EQ(s->replaceAnyIgnoreCase(noWide, -1, u"x").get(), s.get());
+    EXPECT_EQ(s->replaceAny(u"", 0, uint32_t{'x'}).get(), s.get());
+  }
 }
 
 } // namespace

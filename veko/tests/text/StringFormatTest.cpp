@@ -14,7 +14,7 @@ namespace {
 
 // One argument as a caller would push it.
 struct Arg {
-  enum Kind { Signed, Unsigned, Text, Floating, Char } kind;
+  enum Kind { Signed, Unsigned, Signed32, Unsigned32, Text, Floating, Char } kind;
   int64_t integer = 0;
   double floating = 0;
   const char* text = nullptr; // UTF-8
@@ -23,6 +23,9 @@ struct Arg {
 
 Arg i(int64_t v) { return {Arg::Signed, v}; }
 Arg u(uint64_t v) { return {Arg::Unsigned, static_cast<int64_t>(v)}; }
+// 32-bit arguments, pushed as int and unsigned int.
+Arg i32(int32_t v) { return {Arg::Signed32, v}; }
+Arg u32(uint32_t v) { return {Arg::Unsigned32, v}; }
 Arg s(const char* v) { return {Arg::Text, 0, 0, v}; }
 Arg f(double v) { return {Arg::Floating, 0, v}; }
 Arg c(char16_t v) { return {Arg::Char, 0, 0, nullptr, v}; }
@@ -31,6 +34,8 @@ void push(CStringFormat& format, const Arg& a) {
   switch (a.kind) {
   case Arg::Signed: format.doInt(a.integer, true); break;
   case Arg::Unsigned: format.doInt(a.integer, false); break;
+  case Arg::Signed32: format << static_cast<int32_t>(a.integer); break;
+  case Arg::Unsigned32: format << static_cast<uint32_t>(a.integer); break;
   case Arg::Text: format << String::fromUTF8(a.text); break;
   case Arg::Floating: format << a.floating; break;
   case Arg::Char: format << a.unit; break;
@@ -83,12 +88,24 @@ TEST(StringFormat, RendersFieldsAsSpecified) {
       {"%#08x", {i(255)}, "0x0000ff"},
       {"%#o", {i(8)}, "010"},
       {"%08X", {u(0xABCDEFu)}, "00ABCDEF"},
-      // signedness comes from the argument for d, i, u; x and o are unsigned
+      // d and i follow the argument's signedness; x, X, o and u print it
+      // unsigned in its own width, as printf does
       {"%x", {i(-1)}, sixteenF.c_str()},
+      {"%x", {i32(-1)}, "ffffffff"},
+      {"%08x", {i32(-1)}, "ffffffff"},
+      {"%08x", {i32(0x1F)}, "0000001f"},
+      {"%08X", {i32(INT32_MIN)}, "80000000"},
+      {"%#x", {i32(-2)}, "0xfffffffe"},
+      {"%o", {i32(-1)}, "37777777777"},
       {"%x", {u(4294967295u)}, "ffffffff"},
+      {"%x", {u32(4294967295u)}, "ffffffff"},
       {"%+x", {i(5)}, "5"},
-      {"%u", {i(-5)}, "-5"},
+      {"%u", {i32(-5)}, "4294967291"},
+      {"%u", {i(-5)}, "18446744073709551611"},
+      {"%+u", {i32(5)}, "5"},
+      {"%d", {i32(-5)}, "-5"},
       {"%d", {u(4294967295u)}, "4294967295"},
+      {"%d", {u32(4294967295u)}, "4294967295"},
       // width and precision from arguments
       {"%*d", {i(5), i(42)}, "   42"},
       {"%*d", {i(-5), i(42)}, "42"},
@@ -149,9 +166,17 @@ TEST(StringFormat, ChainsTypedArguments) {
   CStringFormat format(String::fromLiteral("%d %u %x %d %.1f %s %c"));
   format << -1 << 4294967295u << static_cast<short>(-1) << static_cast<unsigned char>(200) << 2.5f
          << String::fromLiteral(u"w") << u'Z';
-  EXPECT_EQ(format.toString().toStdString(), "-1 4294967295 " + sixteenF + " 200 2.5 w Z");
+  EXPECT_EQ(format.toString().toStdString(), "-1 4294967295 ffffffff 200 2.5 w Z");
   // toString may be called again.
-  EXPECT_EQ(format.getResult().toStdString(), "-1 4294967295 " + sixteenF + " 200 2.5 w Z");
+  EXPECT_EQ(format.getResult().toStdString(), "-1 4294967295 ffffffff 200 2.5 w Z");
+  // 64-bit arguments keep their width.
+  CStringFormat wide(String::fromLiteral("%x %X %u %o"));
+  wide << int64_t{-1} << static_cast<long long>(-2) << int64_t{-3} << int64_t{-1};
+  EXPECT_EQ(wide.toString().toStdString(),
+            sixteenF + " FFFFFFFFFFFFFFFE 18446744073709551613 1777777777777777777777");
+  CStringFormat id(String::fromLiteral("cddb+query+%08x+%d+"));
+  id << static_cast<int32_t>(0xB40C7A0Du) << 12;
+  EXPECT_EQ(id.toString().toStdString(), "cddb+query+b40c7a0d+12+");
 }
 
 TEST(StringFormat, ResultIsWideTextEvenForOtherFormats) {

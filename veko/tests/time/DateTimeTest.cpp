@@ -80,11 +80,67 @@ TEST_F(DateTimeTest, LocalFieldsFollowTheZone) {
   EXPECT_EQ(CDateTime::fromUtcTimeMs(ms)->hour, 12);
 }
 
-TEST_F(DateTimeTest, AStatedOffsetIsReadAsLocalTime) {
-  CDateTime stated(2024, 7, 15, 14, 0, 0, 120);
-  CDateTime unstated(2024, 7, 15, 14, 0, 0, CDateTime::NoOffset);
-  EXPECT_EQ(stated.toTime(), unstated.toTime());
-  EXPECT_EQ(stated.toTimeMs(), (1721044800 + 2208988800) * int64_t(1000));
+TEST_F(DateTimeTest, AStatedOffsetIsApplied) {
+  // Every case is 2024-07-15 12:00 UTC (or 2024-01-15 12:00 UTC, when the
+  // system's zone is an hour behind the stated +02:00).
+  const int64_t july = (1721044800 + 2208988800) * int64_t(1000);
+  const int64_t january = (1705320000 + 2208988800) * int64_t(1000);
+  struct Case {
+    CDateTime date;
+    int64_t ms;
+  };
+  const Case cases[] = {
+      {CDateTime(2024, 7, 15, 14, 0, 0, 120), july},
+      {CDateTime(2024, 1, 15, 14, 0, 0, 120), january},
+      {CDateTime(2024, 7, 15, 12, 0, 0, 0), july},
+      {CDateTime(2024, 7, 15, 7, 0, 0, -300), july},
+      {CDateTime(2024, 7, 15, 17, 30, 0, 330), july},
+      {CDateTime(2024, 7, 16, 11, 59, 0, 1439), july},
+      {CDateTime(2024, 7, 14, 12, 1, 0, -1439), july},
+      {CDateTime(2024, 7, 15, 12, 0, 0, CDateTime::UtcOffset), july},
+      {CDateTime(2024, 7, 15, 14, 0, 0, CDateTime::NoOffset), july},
+      {CDateTime(2024, 1, 15, 13, 0, 0, CDateTime::NoOffset), january},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.date.day << " " << c.date.hour << ":" << c.date.minute << " "
+                                    << c.date.offset);
+    EXPECT_EQ(c.date.toTimeMs(), c.ms);
+    EXPECT_EQ(c.date.toTime(), c.ms * 1000);
+  }
+}
+
+TEST_F(DateTimeTest, OnlyOffsetsBetweenTheMarksAreStated) {
+  struct Case {
+    int32_t offset;
+    bool stated;
+  };
+  const Case cases[] = {
+      {-1439, true}, {-60, true},  {0, true}, {120, true}, {1439, true}, {CDateTime::NoOffset, false},
+      {CDateTime::UtcOffset, false}, {-5000, false}, {2000, false},
+  };
+  const int64_t local = CDateTime(2024, 7, 15, 14, 0, 0, CDateTime::NoOffset).toTime();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    CDateTime date(2024, 7, 15, 14, 0, 0, c.offset);
+    EXPECT_EQ(date.hasStatedOffset(), c.stated);
+    // A value beyond the marks is no zone: the fields are read as local time, as before.
+    if (!c.stated && c.offset != CDateTime::UtcOffset) {
+      EXPECT_EQ(date.toTime(), local);
+    }
+  }
+}
+
+TEST_F(DateTimeTest, LocalFieldsWithTheirOwnOffsetSurviveARoundTrip) {
+  // Both sides of the autumn change: the stated offset tells the repeated
+  // hour 02:00-03:00 apart, which local fields alone cannot.
+  for (int64_t unix : {int64_t(1729989000), int64_t(1729992600), int64_t(1721044800)}) {
+    SCOPED_TRACE(unix);
+    int64_t ms = (unix + 2208988800) * int64_t(1000);
+    P<CDateTime> local = CDateTime::fromLocalTimeMs(ms);
+    int32_t zoneMinutes = getTimeManager()->toLocalDate(ms * 1000).zoneOffset;
+    CDateTime stated(local->year, local->month, local->day, local->hour, local->minute, local->second, zoneMinutes);
+    EXPECT_EQ(stated.toTimeMs(), ms);
+  }
 }
 
 } // namespace veko::test

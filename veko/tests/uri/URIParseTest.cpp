@@ -266,7 +266,7 @@ TEST(URIEquality, ByTextCaseSensitive) {
 }
 
 TEST(URIQuery, Parameters) {
-  CURI uri{u8("x://s/p?a=1&b=2&flag&c=100%2525&&d=")};
+  CURI uri{u8("x://s/p?a=1&b=2&flag&c=100%25&&d=")};
   EXPECT_EQ(show(uri.getQueryParameter(u8("A"))), "1");
   EXPECT_EQ(show(uri.getQueryParameter(u8("b"))), "2");
   EXPECT_EQ(show(uri.getQueryParameter(u8("c"))), "100%");
@@ -286,6 +286,36 @@ TEST(URIQuery, Parameters) {
   EXPECT_EQ(show(nextAsString(repeated)), "k");
   EXPECT_EQ(show(nextAsString(repeated)), "k");
   EXPECT_FALSE(repeated->hasMore());
+}
+
+// Mended: parameters are split on the raw query and each decoded once, so
+// escaped separators inside a name or value stay data.
+TEST(URIQuery, ParametersSplitOnTheRawQueryAndDecodeOnce) {
+  struct Case {
+    const char* query;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"q=rock%26roll&x=1", "q", "rock&roll"},
+      {"q=rock%26roll&x=1", "x", "1"},
+      {"q=rock%26roll&x=1", "roll", Absent},
+      {"eq=a%3Db&c=d", "eq", "a=b"},
+      {"eq=a%3Db&c=d", "a", Absent},
+      {"p=100%2525", "p", "100%25"},  // decoded once, not twice
+      {"a%3Db=1", "a=b", "1"},        // an escaped "=" in the name
+      {"a%3Db=1", "a", Absent},
+      {"k=a=b", "k", "a=b"},          // the first "=" splits
+      {"K%20L=v", "k l", "v"},        // names compare ignoring case, decoded
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.query) + " / " + c.name);
+    CURI uri{u8((std::string("x://s/p?") + c.query).c_str())};
+    EXPECT_EQ(show(uri.getQueryParameter(u8(c.name))), expected(c.value));
+  }
+  P<IEnum> names = CURI(u8("?a%26b=1&c%3Dd&e=%26")).getQueryParameterNames();
+  std::vector<std::string> seen;
+  while (names->hasMore()) seen.push_back(show(nextAsString(names)));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a&b", "c=d", "e"}));
 }
 
 TEST(URIQuery, SetQueryEscapesAndRebuilds) {

@@ -127,6 +127,53 @@ TEST(URIResolve, BaseWithoutPathResolvesBelowTheRoot) {
   EXPECT_EQ(resolved("x://server", "?q"), "x://server?q");
 }
 
+// Resolution keeps its results (above), while the confining form never
+// leaves the folder that outside input is resolved against.
+TEST(URIResolveConfined, StaysInsideTheFolder) {
+  struct Case {
+    const char* folder;
+    const char* reference;
+    const char* result;  // Absent: refused
+  } cases[] = {
+      {"file:///C:/Music/", "songs/a.mp3", "file:///C:/Music/songs/a.mp3"},
+      {"file:///C:/Music/list.m3u", "songs/a.mp3", "file:///C:/Music/songs/a.mp3"},  // a file stands for its folder
+      {"file:///C:/Music/", "songs/../b.mp3", "file:///C:/Music/b.mp3"},
+      {"file:///C:/Music/", "a%20b.mp3?x#y", "file:///C:/Music/a%20b.mp3?x#y"},
+      {"file:///C:/Music/", "file:///C:/Music/in/a.mp3", "file:///C:/Music/in/a.mp3"},
+      {"file:///C:/Music/", "FILE:///C:/Music/a.mp3", "FILE:///C:/Music/a.mp3"},
+      {"file:///C:/Music/", "", "file:///C:/Music/"},
+      {"file:///C:/Music/", "..a.mp3", "file:///C:/Music/..a.mp3"},
+      {"x://server", "a", "x://server/a"},
+      {"music/", "a.mp3", "music/a.mp3"},
+      {"file:///C:/Music/", "../b.mp3", Absent},
+      {"file:///C:/Music/", "songs/../../b.mp3", Absent},
+      {"file:///C:/Music/", "..", Absent},
+      {"file:///C:/Music/", "../Music2/a.mp3", Absent},       // a sibling sharing the prefix
+      {"file:///C:/Music/", "../../../../etc/passwd", Absent},  // ".." above the root
+      {"file:///C:/Music/", "%2e%2e/b.mp3", Absent},
+      {"file:///C:/Music/", "%2E%2E%2Fb.mp3", Absent},
+      {"file:///C:/Music/", "a%2F..%2F..%2Fb.mp3", Absent},
+      {"file:///C:/Music/", "..\\b.mp3", Absent},
+      {"file:///C:/Music/", "a\\..\\..\\b.mp3", Absent},
+      {"file:///C:/Music/", "/etc/passwd", Absent},
+      {"file:///C:/Music/", "file:///etc/passwd", Absent},
+      {"file:///C:/Music/", "file:///C:/Music/../x", Absent},
+      {"file:///C:/Music/", "http://evil/a.mp3", Absent},
+      {"file:///C:/Music/", "//evil/C:/Music/a.mp3", Absent},
+      {"file:///C:/Music/", "file://evil/C:/Music/a.mp3", Absent},
+      {"file:///C:/Music/", "C:\\Windows\\x", Absent},  // scheme "C"
+      {"file:///C:/Music/", "registry:HKEY/a", Absent},
+      {"registry:HKEY/a/", "b", Absent},  // an opaque folder confines nothing
+      {"music/", "/a.mp3", Absent},
+      {"music/", "../a.mp3", Absent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.reference) + " in " + c.folder);
+    P<IURI> result = CURI::resolveConfined(CURI(u8(c.folder)), CURI(u8(c.reference)));
+    EXPECT_EQ(result ? show(result->toString()) : show(String()), expected(c.result));
+  }
+}
+
 TEST(URIRelativize, Table) {
   struct Case {
     const char* uri;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "veko/base/Cast.h"
+#include "veko/errors/CException.h"
 #include "veko/memory/CMemoryManager.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/values/Base64.h"
@@ -73,13 +74,59 @@ TEST(Base64Test, RoundTripsEveryByteValueAndLength) {
   }
 }
 
-TEST(Base64Test, CharactersOutsideTheAlphabetAreNotReportedAndStayInBounds) {
-  // Not valid Base64; the decoder neither fails nor reads outside its tables.
-  P<IMemoryBlock> b = decode("\x80\xFF*~");
-  EXPECT_EQ(b->getSize(), 3);
-  EXPECT_EQ(bytesOf(decode("Q===")).size(), 1u);
-  EXPECT_EQ(bytesOf(decode("==QQ")).size(), 3u);
+TEST(Base64Test, SkipsWhiteSpaceAndLineBreaks) {
+  struct Case {
+    std::string text, bytes;
+  };
+  const Case cases[] = {
+      {"YWJj\r\nZA==", "abcd"},
+      {"YWJj\nZA==\n", "abcd"},
+      {" YWJj \tZA== ", "abcd"},
+      {"YW Jj", "abc"},
+      {"TWFu\r\nIGlz\r\nIGRp\r\n", "Man is di"},
+      {"\r\n", ""},
+      {"YQ==\r\n\r\n", "a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bytesOf(decode(c.text)), c.bytes) << c.text;
+}
+
+TEST(Base64Test, TextThatIsNotBase64Throws) {
+  const std::string cases[] = {
+      std::string("\x80\xFF*~"),
+      "YWJ*",
+      "YW-j",          // the URL-safe alphabet is another one
+      "YWJj_A==",
+      std::string("YW\0j", 4),
+      "Q===",          // padding in the second place
+      "==QQ",
+      "YQ=A",          // "=" in the third place needs "=" in the fourth
+      "YQ==YWJj",      // a group after a padded one
+      "YQ==Y",
+      "YWJjZ*",        // the dropped tail is still checked
+      "YWJj=",
+  };
+  for (const std::string& text : cases) {
+    EXPECT_THROW(decode(text), CParseError) << text;
+    try {
+      decode(text);
+    } catch (const CParseError& e) {
+      EXPECT_EQ(e.getMessage().toStdString(), "Error parsing Base64 data.");
+    }
+  }
   EXPECT_EQ(decodeBase64(nullptr, 8)->getSize(), 0);
+}
+
+TEST(Base64Test, LongTextDecodesAcrossWhiteSpaceAtAnyPlace) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<char>(i * 7));
+  std::string text = encodeBase64(bytes.data(), static_cast<int32_t>(bytes.size())).toStdString();
+  std::string broken;
+  for (size_t i = 0; i < text.size(); ++i) {
+    broken.push_back(text[i]);
+    if (i % 76 == 75) broken += "\r\n";
+    if (i % 13 == 5) broken += ' ';
+  }
+  EXPECT_EQ(bytesOf(decode(broken)), bytes);
 }
 
 TEST(Base64Test, DecodesIntoABlockOfTheGivenManager) {

@@ -4,7 +4,9 @@
 #include <thread>
 #include <vector>
 
+#include "veko/time/ITimeManager.h"
 #include "veko/values/CMersenneTwisterRandomNumberGenerator.h"
+#include "veko/win32/CTimeManager.h"
 
 namespace veko::test {
 
@@ -38,12 +40,43 @@ TEST(RandomNumberGeneratorTest, SameSeedSameSequence) {
   for (int i = 0; i < 700; ++i) ASSERT_EQ(a.nextUInt32(), b.nextUInt32());
 }
 
-TEST(RandomNumberGeneratorTest, DefaultSeedIsTheClockInMillisecondsSince1900) {
-  int64_t before = currentTimeMillisSince1900();
+// The time manager with its clock stopped at a given millisecond.
+class CStoppedClock : public win32::CTimeManager {
+public:
+  explicit CStoppedClock(int64_t millis) : millis(millis) {}
+  int64_t getCurrentTimeMillis() override { return millis; }
+  int64_t millis;
+};
+
+// Puts a stopped clock in the time manager's place for one test.
+class StoppedClockFixture : public ::testing::Test {
+protected:
+  void stopAt(int64_t millis) { getTimeManager() = makeP<CStoppedClock>(millis); }
+  void TearDown() override { getTimeManager() = saved; }
+  P<ITimeManager> saved = getTimeManager();
+};
+
+TEST_F(StoppedClockFixture, DefaultSeedIsTheLow32BitsOfTheTimeManagersMilliseconds) {
+  for (int64_t millis : {int64_t{3975000000123}, int64_t{0x100000000} + 7, int64_t{42}}) {
+    stopAt(millis);
+    CMersenneTwisterRandomNumberGenerator fromClock;
+    CMersenneTwisterRandomNumberGenerator seeded(static_cast<uint32_t>(millis));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(fromClock.nextUInt32(), seeded.nextUInt32()) << millis;
+  }
+}
+
+TEST_F(StoppedClockFixture, InstancesCreatedInDifferentMillisecondsDiffer) {
+  stopAt(3975000000000);
+  CMersenneTwisterRandomNumberGenerator first;
+  stopAt(3975000000001);
+  CMersenneTwisterRandomNumberGenerator second;
+  EXPECT_NE(first.nextUInt32(), second.nextUInt32());
+}
+
+TEST(RandomNumberGeneratorTest, DefaultSeedFollowsTheRealClock) {
+  int64_t before = getTimeManager()->getCurrentTimeMillis();
   CMersenneTwisterRandomNumberGenerator fromClock;
-  int64_t after = currentTimeMillisSince1900();
-  // Milliseconds since 1900 are past 3.7e12 today.
-  EXPECT_GT(before, 3700000000000LL);
+  int64_t after = getTimeManager()->getCurrentTimeMillis();
   uint32_t first = fromClock.nextUInt32();
   bool matched = false;
   for (int64_t t = before; t <= after && !matched; ++t) {

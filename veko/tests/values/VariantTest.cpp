@@ -6,6 +6,7 @@
 
 #include "veko/base/Cast.h"
 #include "veko/containers/IArray.h"
+#include "veko/errors/CException.h"
 #include "veko/text/IString.h"
 #include "veko/values/CVariant.h"
 
@@ -126,6 +127,45 @@ TEST(VariantMapTest, SetReplacesAndReleasesTheEarlierValue) {
   EXPECT_EQ(first->getRefCount(), 1);
   EXPECT_EQ(m->getCount(), 1);
   EXPECT_EQ(textOf(m->find(key("k"))), "2");
+}
+
+// A value that counts its destruction.
+class CCountedNull : public CVariantNull {
+public:
+  explicit CCountedNull(int* destroyed) : destroyed(destroyed) {}
+  ~CCountedNull() override { ++*destroyed; }
+  int* destroyed;
+};
+
+// Setting the value a key already holds, when the map holds its only
+// reference, must not free it on the way.
+TEST(VariantMapTest, SettingTheCurrentValueAgainKeepsItAlive) {
+  int destroyed = 0;
+  P<CVariantMap> m = CVariantMap::create();
+  m->set(key("k"), P<IVariant>(new CCountedNull(&destroyed), adoptRef));
+  IVariant* current = m->find(key("k")).get();
+  ASSERT_EQ(castTo<CCountedNull>(current)->getRefCount(), 1);
+  m->set(key("k"), current);
+  m->set(key("k"), m->find(key("k")));
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(m->find(key("k")).get(), current);
+  EXPECT_EQ(castTo<CCountedNull>(current)->getRefCount(), 1);
+  EXPECT_EQ(m->getCount(), 1);
+  EXPECT_EQ(textOf(m->find(key("k"))), "null");
+  m->remove(key("k"));
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST(VariantArrayTest, IndicesOutsideTheArrayThrow) {
+  P<CVariantArray> a = CVariantArray::create();
+  a->add(CVariantInt64::create(5));
+  EXPECT_EQ(a->getInt64(0, 0), 5);
+  for (int32_t index : {1, -1}) {
+    EXPECT_THROW(a->get(index), CInvalidArgError) << index;
+    EXPECT_THROW(a->getInt64(index, 0), CInvalidArgError) << index;
+    EXPECT_THROW(a->getString(index, String()), CInvalidArgError) << index;
+    EXPECT_THROW(a->getMap(index, nullptr), CInvalidArgError) << index;
+  }
 }
 
 TEST(VariantMapTest, TypedGettersMatchExactlyTheirClass) {

@@ -14,8 +14,6 @@
 
 namespace veko::arrays {
 
-// Indices outside the array are refused before any slot is touched.
-[[noreturn]] void throwBadIndex(const char* method, int32_t index, IBase* array);
 [[noreturn]] void throwEndOfEnum(IBase* enumerator);
 
 inline IBase* mutableBase(const IBase* p) noexcept { return const_cast<IBase*>(p); }

@@ -7,11 +7,6 @@ namespace veko {
 
 namespace arrays {
 
-void throwBadIndex(const char* method, int32_t index, IBase* array) {
-  throw CInvalidArgError(String("index ") + String::fromLatin1(std::to_string(index).c_str()) + " out of range",
-                         String(method), array);
-}
-
 void throwEndOfEnum(IBase* enumerator) {
   throw CEndOfEnumError(enumerator);
 }
@@ -113,7 +108,10 @@ void CArray::move(int32_t to, int32_t from) {
 
 int32_t CArray::indexOf(IBase* obj) { return storage->indexOf(P<IBase>(obj)); }
 
-int32_t CArray::indexOf(int32_t from, IBase* obj) { return storage->indexOf(P<IBase>(obj), from); }
+int32_t CArray::indexOf(int32_t from, IBase* obj) {
+  if (from < 0) arrays::throwBadIndex("indexOf", from, this);
+  return storage->indexOf(P<IBase>(obj), from);
+}
 
 void CArray::setCount(int32_t n) {
   if (n < 0) arrays::throwBadIndex("setCount", n, this);

@@ -100,7 +100,10 @@ void CConstArray::move(int32_t to, int32_t from) {
 
 int32_t CConstArray::indexOf(const IBase* obj) { return storage->indexOf(PC<IBase>(obj)); }
 
-int32_t CConstArray::indexOf(int32_t from, const IBase* obj) { return storage->indexOf(PC<IBase>(obj), from); }
+int32_t CConstArray::indexOf(int32_t from, const IBase* obj) {
+  if (from < 0) arrays::throwBadIndex("indexOf", from, this);
+  return storage->indexOf(PC<IBase>(obj), from);
+}
 
 int32_t CConstArray::getCount() { return storage->getCount(); }
 

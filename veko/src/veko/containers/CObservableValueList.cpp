@@ -59,7 +59,8 @@ void CObservableValueList::clear() {
   tellNewestFirst(listeners, [this](IValueListListener* listener) { listener->onListCleared(this); });
 }
 
-P<IConstEnum> CObservableValueList::getNames() const { return inner.getNames(); }
+// The enumerator keeps this list alive: the inner list is no object of its own.
+P<IConstEnum> CObservableValueList::getNames() const { return inner.getNamesKeeping(this); }
 
 P<IValueList> CObservableValueList::clone() const {
   return P<IValueList>(new CObservableValueList(inner), adoptRef);

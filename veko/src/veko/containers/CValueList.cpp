@@ -154,11 +154,13 @@ bool CValueList::remove(const String& name) { return table.remove(keyOf(name)); 
 
 void CValueList::clear() { table.clear(); }
 
-P<IConstEnum> CValueList::getNames() const {
+P<IConstEnum> CValueList::getNames() const { return getNamesKeeping(this); }
+
+P<IConstEnum> CValueList::getNamesKeeping(const IBase* keeper) const {
   std::vector<String> names;
   names.reserve(static_cast<size_t>(table.getCount()));
   table.forEach([&names](const String&, const Entry& entry) { names.push_back(entry.name); });
-  return P<IConstEnum>(new CNameEnum(std::move(names)), adoptRef);
+  return P<IConstEnum>(new CNameEnum(std::move(names), keeper), adoptRef);
 }
 
 P<IValueList> CValueList::clone() const {
@@ -183,7 +185,7 @@ IValueList& CValueList::copyFrom(const IValueList& other) {
   return *this;
 }
 
-CValueList::CNameEnum::CNameEnum(std::vector<String> names) : names(std::move(names)) {}
+CValueList::CNameEnum::CNameEnum(std::vector<String> names, const IBase* list) : list(list), names(std::move(names)) {}
 
 bool CValueList::CNameEnum::hasMore() { return position < names.size(); }
 

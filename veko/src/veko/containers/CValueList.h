@@ -49,18 +49,24 @@ public:
   P<IValueList> clone() const override;
   IValueList& copyFrom(const IValueList& other) override;
 
-  // The names in bucket order, each chain from its head. It takes the
-  // names when it is made, so a later change of the list, or its end,
-  // cannot leave it reading freed entries.
+  // getNames for a list that embeds this one: the enumerator keeps keeper
+  // alive instead of this list.
+  P<IConstEnum> getNamesKeeping(const IBase* keeper) const;
+
+  // The names in bucket order, each chain from its head. It holds a
+  // reference to its list, so the list lives as long as its enumerator; it
+  // takes the names when it is made, so a later change of the list cannot
+  // leave it reading freed entries.
   class CNameEnum : public CObject, public virtual IConstEnum {
   public:
-    explicit CNameEnum(std::vector<String> names);
+    CNameEnum(std::vector<String> names, const IBase* list);
     bool hasMore() override;
     int32_t getCount() override;
     PC<IBase> nextConst() override;
     void reset() override;
 
   private:
+    PC<IBase> list;
     std::vector<String> names;
     size_t position = 0;
   };

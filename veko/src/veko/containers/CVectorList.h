@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 #include "veko/base/CObject.h"
@@ -10,9 +9,13 @@
 
 namespace veko {
 
+// Throws CInvalidArgError "invalid vector<T> subscript".
+[[noreturn]] void throwBadVectorListIndex();
+
 // IList over a contiguous vector. Not synchronised: one thread at a time.
-// Indices outside the list throw std::out_of_range, for set and removeAt
-// too, so nothing outside the vector is touched.
+// Indices outside the list throw CInvalidArgError with the message
+// "invalid vector<T> subscript", for set and removeAt too, so nothing
+// outside the vector is touched.
 template <class T>
 class CVectorList : public CObject, public virtual IList<T> {
 public:
@@ -90,7 +93,7 @@ public:
 private:
   size_t checked(int32_t index) const { return checked(index < 0 ? items.size() : static_cast<size_t>(index)); }
   size_t checked(size_t index) const {
-    if (index >= items.size()) throw std::out_of_range("invalid vector<T> subscript");
+    if (index >= items.size()) throwBadVectorListIndex();
     return index;
   }
 

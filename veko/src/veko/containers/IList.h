@@ -59,7 +59,7 @@ public:
   virtual void set(int32_t index, const P<T>& element) = 0;
   virtual void removeAt(int32_t index) = 0;
   virtual bool remove(const P<T>& element) = 0;
-  // Throws std::out_of_range "invalid vector<T> subscript" for a bad index.
+  // Throws CInvalidArgError "invalid vector<T> subscript" for a bad index.
   virtual P<T> get(int32_t index) const = 0;
   virtual int32_t indexOf(const P<T>& element) const = 0;
   virtual bool contains(const P<T>& element) const = 0;

@@ -7,11 +7,19 @@
 
 namespace veko {
 
+namespace arrays {
+// Indices outside an array are refused with CInvalidArgError before any
+// slot is touched.
+[[noreturn]] void throwBadIndex(const char* method, int32_t index, IBase* array);
+} // namespace arrays
+
 // Growable array of one element type, held by value as a member or shared
 // as the storage of an object array. Grows additively by its step, never by
 // a factor, so small lists stay small. Elements are strong pointers, frail
 // entries, raw pointers or plain records; copying a slot copies the value
-// (and with it the reference of a counted element).
+// (and with it the reference of a counted element). Every index argument
+// is checked: one outside the array throws CInvalidArgError instead of
+// reaching outside the buffer.
 template <class T>
 class TSimpleArray : public CObject {
 public:
@@ -36,11 +44,11 @@ public:
   bool isEmpty() const noexcept { return count == 0; }
   T* getBuffer() noexcept { return buffer; }
   const T* getBuffer() const noexcept { return buffer; }
-  T& operator[](int32_t index) noexcept { return buffer[index]; }
-  const T& operator[](int32_t index) const noexcept { return buffer[index]; }
-  T& getAt(int32_t index) noexcept { return buffer[index]; }
-  const T& getAt(int32_t index) const noexcept { return buffer[index]; }
-  void setAt(int32_t index, const T& value) { buffer[index] = value; }
+  T& operator[](int32_t index) { return buffer[checkElement("operator[]", index)]; }
+  const T& operator[](int32_t index) const { return buffer[checkElement("operator[]", index)]; }
+  T& getAt(int32_t index) { return buffer[checkElement("getAt", index)]; }
+  const T& getAt(int32_t index) const { return buffer[checkElement("getAt", index)]; }
+  void setAt(int32_t index, const T& value) { buffer[checkElement("setAt", index)] = value; }
 
   void add(const T& value) {
     // The value may live in this buffer: copy it before a growth frees it.
@@ -52,7 +60,9 @@ public:
   // Moves the slots from index on up by n; the n slots at index keep copies
   // of their former values until the caller overwrites them.
   void insertGap(int32_t index, int32_t n) {
+    if (index < 0 || index > count) badIndex("insertGap", index);
     if (n <= 0) return;
+    if (n > INT32_MAX - count) badIndex("insertGap", n);
     ensureCapacity(count + n);
     for (int32_t i = count - 1; i >= index; --i) buffer[i + n] = buffer[i];
     count += n;
@@ -62,6 +72,8 @@ public:
   // ranges intact; the count stays.
   void moveItems(int32_t dest, int32_t src, int32_t n) {
     if (n <= 0) return;
+    if (src < 0 || src > count - n) badIndex("moveItems", src);
+    if (dest < 0 || dest > INT32_MAX - n) badIndex("moveItems", dest);
     ensureCapacity(dest + n);
     if (dest < src) {
       for (int32_t i = 0; i < n; ++i) buffer[dest + i] = buffer[src + i];
@@ -82,9 +94,11 @@ public:
     delete[] old;
   }
 
+  // index -1 appends.
   void insertAt(int32_t index, const T& value) {
+    if (index < -1 || index > count) badIndex("insertAt", index);
     T copy(value);
-    if (index < 0 || index > count) index = count;
+    if (index < 0) index = count;
     insertGap(index, 1);
     buffer[index] = std::move(copy);
   }
@@ -105,8 +119,9 @@ public:
   // to = count (or -1) moves it to the end. The last slot afterwards holds
   // a stale copy, which a cleaning array resets.
   void move(int32_t to, int32_t from) {
-    if (to < 0 || to > count) to = count;
-    if (from < 0 || from >= count) return;
+    if (to < -1 || to > count) badIndex("move", to);
+    checkElement("move", from);
+    if (to < 0) to = count;
     insertGap(to, 1);
     int32_t src = from >= to ? from + 1 : from;
     buffer[to] = buffer[src];
@@ -115,7 +130,8 @@ public:
   }
 
   int32_t indexOf(const T& value, int32_t from = 0) const {
-    for (int32_t i = from < 0 ? 0 : from; i < count; ++i) {
+    if (from < 0) badIndex("indexOf", from);
+    for (int32_t i = from; i < count; ++i) {
       if (buffer[i] == value) return i;
     }
     return -1;
@@ -127,7 +143,7 @@ public:
   // The removed value is released only once the array is consistent again,
   // so a destructor that reaches back into the array finds it whole.
   void removeAt(int32_t index) {
-    if (index < 0 || index >= count) return;
+    checkElement("removeAt", index);
     [[maybe_unused]] T removed(std::move(buffer[index]));
     moveItems(index, index + 1, count - index - 1);
     --count;
@@ -147,7 +163,7 @@ public:
   // Shortening releases the elements that fall out of use, after the count
   // is set; growing fills the new elements with default values.
   void setCount(int32_t n) {
-    if (n < 0) n = 0;
+    if (n < 0) badIndex("setCount", n);
     if (n >= count) {
       ensureCapacity(n);
       for (int32_t i = count; i < n; ++i) buffer[i] = T();
@@ -163,6 +179,13 @@ public:
   }
 
 protected:
+  int32_t checkElement(const char* method, int32_t index) const {
+    if (index < 0 || index >= count) badIndex(method, index);
+    return index;
+  }
+  [[noreturn]] void badIndex(const char* method, int32_t index) const {
+    arrays::throwBadIndex(method, index, const_cast<TSimpleArray*>(this));
+  }
   void ensureCapacity(int32_t needed) {
     if (needed <= capacity) return;
     int32_t grown = capacity + step;
@@ -203,10 +226,10 @@ public:
   bool isEmpty() const noexcept { return items.isEmpty(); }
   T* getBuffer() noexcept { return items.getBuffer(); }
   const T* getBuffer() const noexcept { return items.getBuffer(); }
-  T& operator[](int32_t index) noexcept { return items[index]; }
-  const T& operator[](int32_t index) const noexcept { return items[index]; }
-  T& getAt(int32_t index) noexcept { return items[index]; }
-  const T& getAt(int32_t index) const noexcept { return items[index]; }
+  T& operator[](int32_t index) { return items[index]; }
+  const T& operator[](int32_t index) const { return items[index]; }
+  T& getAt(int32_t index) { return items[index]; }
+  const T& getAt(int32_t index) const { return items[index]; }
   void setAt(int32_t index, const T& value) { items.setAt(index, value); }
 
   void add(const T& value) { items.add(value); }

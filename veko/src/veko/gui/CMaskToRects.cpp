@@ -43,7 +43,7 @@ void CMaskToRects::convert(IShapeMask& mask) {
   scratch = new (std::nothrow) int32_t[static_cast<size_t>(entries)];
   if (!scratch) throw COutOfmemoryException();
   try {
-    splitColumns(m, CRect{0, 0, m.width, m.height});
+    split(m, CRect{0, 0, m.width, m.height}, true);
   } catch (const std::bad_alloc&) {
     delete[] scratch;
     scratch = nullptr;
@@ -58,21 +58,33 @@ void CMaskToRects::convert(IShapeMask& mask) {
   sortRects(rects.getBuffer(), rects.getCount());
 }
 
-void CMaskToRects::splitColumns(const SMask& mask, const CRect& area) {
-  if (area.width == 0) return;
-  const int32_t xe = area.x + area.width;
-  const int32_t ye = area.y + area.height;
-  auto classify = [&](int32_t column) {
+// Columns and rows are split by the same steps, one the transpose of the
+// other: "lines" run along the split axis, "cells" across it.
+void CMaskToRects::split(const SMask& mask, const CRect& area, bool columns) {
+  const int32_t lineBegin = columns ? area.x : area.y;
+  const int32_t lineEnd = lineBegin + (columns ? area.width : area.height);
+  const int32_t cellBegin = columns ? area.y : area.x;
+  const int32_t cellEnd = cellBegin + (columns ? area.height : area.width);
+  if (lineEnd == lineBegin) return;
+  auto isSet = [&](int32_t line, int32_t cell) {
+    int64_t row = columns ? cell : line;
+    int32_t column = columns ? line : cell;
+    return mask.pixels[row * mask.width + column] != 0;
+  };
+  auto lines = [&](int32_t from, int32_t to) {
+    return columns ? CRect{from, area.y, to - from, area.height} : CRect{area.x, from, area.width, to - from};
+  };
+  auto classify = [&](int32_t line) {
     SLineState state{true, true};
-    for (int32_t row = area.y; row < ye; ++row) {
-      bool set = mask.pixels[static_cast<int64_t>(row) * mask.width + column] != 0;
-      scratch[row - area.y] = set ? 1 : 0;
+    for (int32_t cell = cellBegin; cell < cellEnd; ++cell) {
+      bool set = isSet(line, cell);
+      scratch[cell - cellBegin] = set ? 1 : 0;
       if (set) state.clear = false;
       else state.full = false;
     }
     return state;
   };
-  int32_t s = area.x;
+  int32_t s = lineBegin;
   for (;;) {
     SLineState previous{true, true};
     int32_t k = s;
@@ -82,81 +94,29 @@ void CMaskToRects::splitColumns(const SMask& mask, const CRect& area) {
       continued = (state.clear && previous.clear) || (state.full && previous.full);
       if (!continued) break;
       previous = state;
-      if (k == xe - 1) break;
+      if (k == lineEnd - 1) break;
     }
     if (continued) {
-      if (!previous.clear) rects.add(CRect{s, area.y, xe - s, area.height});
+      if (!previous.clear) rects.add(lines(s, lineEnd));
       return;
     }
     if (k > s) {
-      if (!previous.clear) rects.add(CRect{s, area.y, k - s, area.height});
+      if (!previous.clear) rects.add(lines(s, k));
       s = k;
       continue;
     }
-    // Column s is mixed; group it with the identical columns that follow.
+    // Line s is mixed; group it with the identical lines that follow.
     int32_t e = s + 1;
-    for (; e < xe; ++e) {
+    for (; e < lineEnd; ++e) {
       bool identical = true;
-      for (int32_t row = area.y; row < ye && identical; ++row) {
-        bool set = mask.pixels[static_cast<int64_t>(row) * mask.width + e] != 0;
-        identical = set == (scratch[row - area.y] != 0);
+      for (int32_t cell = cellBegin; cell < cellEnd && identical; ++cell) {
+        identical = isSet(e, cell) == (scratch[cell - cellBegin] != 0);
       }
       if (!identical) break;
     }
-    splitRows(mask, CRect{s, area.y, e - s, area.height});
+    split(mask, lines(s, e), !columns);
     s = e;
-    if (s == xe) return;
-  }
-}
-
-void CMaskToRects::splitRows(const SMask& mask, const CRect& area) {
-  if (area.height == 0) return;
-  const int32_t xe = area.x + area.width;
-  const int32_t ye = area.y + area.height;
-  auto classify = [&](int32_t row) {
-    SLineState state{true, true};
-    const uint8_t* line = mask.pixels + static_cast<int64_t>(row) * mask.width;
-    for (int32_t column = area.x; column < xe; ++column) {
-      bool set = line[column] != 0;
-      scratch[column - area.x] = set ? 1 : 0;
-      if (set) state.clear = false;
-      else state.full = false;
-    }
-    return state;
-  };
-  int32_t s = area.y;
-  for (;;) {
-    SLineState previous{true, true};
-    int32_t k = s;
-    bool continued = false;
-    for (;; ++k) {
-      SLineState state = classify(k);
-      continued = (state.clear && previous.clear) || (state.full && previous.full);
-      if (!continued) break;
-      previous = state;
-      if (k == ye - 1) break;
-    }
-    if (continued) {
-      if (!previous.clear) rects.add(CRect{area.x, s, area.width, ye - s});
-      return;
-    }
-    if (k > s) {
-      if (!previous.clear) rects.add(CRect{area.x, s, area.width, k - s});
-      s = k;
-      continue;
-    }
-    int32_t e = s + 1;
-    for (; e < ye; ++e) {
-      const uint8_t* line = mask.pixels + static_cast<int64_t>(e) * mask.width;
-      bool identical = true;
-      for (int32_t column = area.x; column < xe && identical; ++column) {
-        identical = (line[column] != 0) == (scratch[column - area.x] != 0);
-      }
-      if (!identical) break;
-    }
-    splitColumns(mask, CRect{area.x, s, area.width, e - s});
-    s = e;
-    if (s == ye) return;
+    if (s == lineEnd) return;
   }
 }
 

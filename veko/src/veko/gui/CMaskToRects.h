@@ -36,8 +36,9 @@ private:
     int32_t height;
   };
 
-  void splitColumns(const SMask& mask, const CRect& area);
-  void splitRows(const SMask& mask, const CRect& area);
+  // Splits the area into runs of columns (or rows): full and clear runs
+  // are done, each run of identical mixed ones is split the other way.
+  void split(const SMask& mask, const CRect& area, bool columns);
 
   TSimpleArray<CRect> rects{10};
   // The pattern of the column or row being grouped; only while convert runs.

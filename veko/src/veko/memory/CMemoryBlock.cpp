@@ -82,8 +82,17 @@ void CMemoryBlockBase::serialize(IDataOutStream* out) {
 
 bool CMemoryBlockBase::deserialize(IDataInStream* in) {
   int32_t n = in->readInt32();
-  // A negative size can only come from damaged data.
-  if (n < 0) throw CStreamError(localize("veko.CMemoryBlockBase.InvalidSize", "Invalid size of a memory block in the data stream."));
+  // Damaged or hostile data must not make us allocate up to 2 GiB for bytes
+  // that never come.
+  int64_t streamSize = in->getSize();
+  int64_t position = in->getPosition();
+  bool knowsRest = streamSize >= 0 && position >= 0 && position <= streamSize;
+  bool tooLarge = knowsRest ? false : n > MaxDeserializedSize;
+  if (n < 0 || tooLarge) {
+    throw CStreamError(localize("veko.CMemoryBlockBase.InvalidSize", "Invalid size of a memory block in the data stream."),
+                       in->getURI().get());
+  }
+  if (knowsRest && n > streamSize - position) throw CEndOfStreamError(in->getURI().get());
   setSize(n);
   if (n > 0) in->readFully(getData(), n);
   return true;

@@ -30,7 +30,15 @@ public:
   void append(const IMemoryBlock& other) override;
   void append(const void* bytes, int32_t count) override;
 
+  // The largest size deserialize accepts from a stream that does not know
+  // how much it still holds: 1 GiB.
+  static constexpr int32_t MaxDeserializedSize = 1 << 30;
+
   void serialize(IDataOutStream* out) override;
+  // The size read from the stream is checked before anything is allocated:
+  // against what the stream still holds when it knows its size and
+  // position (CEndOfStreamError, the block unchanged), else against
+  // MaxDeserializedSize (CStreamError). A negative size is a CStreamError.
   bool deserialize(IDataInStream* in) override;
 
 protected:

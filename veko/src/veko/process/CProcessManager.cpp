@@ -4,9 +4,14 @@
 
 namespace veko {
 
+P<IProcess> requireProcess(P<IProcess> process, IURI* program) {
+  if (!process) throw CURITypeNotSupportedError(program);
+  return process;
+}
+
 CProcessManager::CProcessManager() : mutex(createMutex()) {}
 
-P<IProcess> CProcessManager::tryCreateProcess(IURI* program, const String& arguments,
+P<IProcess> CProcessManager::tryCreateProcess(IURI* program, const std::vector<String>& arguments,
                                               const PFrail<IURI>& workingFolder, const PFrail<IBase>& extra,
                                               int32_t priority) {
   CMutexLock guard(mutex);
@@ -19,11 +24,10 @@ P<IProcess> CProcessManager::tryCreateProcess(IURI* program, const String& argum
   return nullptr;
 }
 
-P<IProcess> CProcessManager::createProcess(IURI* program, const String& arguments, const PFrail<IURI>& workingFolder,
-                                           const PFrail<IBase>& extra, int32_t priority) {
-  P<IProcess> process = tryCreateProcess(program, arguments, workingFolder, extra, priority);
-  if (!process) throw CURITypeNotSupportedError(program);
-  return process;
+P<IProcess> CProcessManager::createProcess(IURI* program, const std::vector<String>& arguments,
+                                           const PFrail<IURI>& workingFolder, const PFrail<IBase>& extra,
+                                           int32_t priority) {
+  return requireProcess(tryCreateProcess(program, arguments, workingFolder, extra, priority), program);
 }
 
 void CProcessManager::addProcessFactory(IProcessFactory* factory) {

@@ -13,9 +13,10 @@ class CProcessManager : public CObject, public virtual IProcessManager {
 public:
   CProcessManager();
 
-  P<IProcess> tryCreateProcess(IURI* program, const String& arguments, const PFrail<IURI>& workingFolder,
-                               const PFrail<IBase>& extra, int32_t priority) override;
-  P<IProcess> createProcess(IURI* program, const String& arguments, const PFrail<IURI>& workingFolder,
+  P<IProcess> tryCreateProcess(IURI* program, const std::vector<String>& arguments,
+                               const PFrail<IURI>& workingFolder, const PFrail<IBase>& extra,
+                               int32_t priority) override;
+  P<IProcess> createProcess(IURI* program, const std::vector<String>& arguments, const PFrail<IURI>& workingFolder,
                             const PFrail<IBase>& extra, int32_t priority) override;
   void addProcessFactory(IProcessFactory* factory) override;
   void removeProcessFactory(IProcessFactory* factory) override;

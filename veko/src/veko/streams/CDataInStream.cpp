@@ -118,6 +118,8 @@ String CDataInStream::readStringOrEmpty() {
 
 P<ISerializable> CDataInStream::readObject(ISerializable* object) {
   if (readBool()) return nullptr;
+  // A present object needs something to be read into.
+  if (!object) throw CInvalidArgError(String::fromLatin1("object"), String::fromLatin1("CDataInStream::readObject"));
   object->deserialize(this);
   if (readInt() != ObjectEndMarker) throwObjectFramingError();
   return P<ISerializable>(object);

@@ -295,6 +295,16 @@ public:
   ICharEncoding* encodingPtr() const { return encoding.get(); }
   bool isOwned() const { return owned; }
 
+  // Argument checks of the position, search and edit operations, so that no
+  // operation reads outside the text: a position of this string ({-1, -1}
+  // gives the end position), or CInvalidArgError naming method and argument.
+  CharPosition checkedPosition(CharPosition pos, const char* method, const char* argument) const;
+  // An index 0..length (-1: the end) as a position, or CInvalidArgError.
+  CharPosition checkedIndex(int32_t index, const char* method, const char* argument) const;
+  // Whether pos can be a position of this string: index and offset in range
+  // and consistent, the offset not inside a character.
+  bool isPositionOf(CharPosition pos) const;
+
 protected:
   // A strong pointer to this immutable string.
   P<IString> self() const { return P<IString>(const_cast<CString*>(this)); }

@@ -48,20 +48,65 @@ TextArg TextArg::ofCodePoint(const uint32_t& codePoint) {
 
 // ---- positions and iteration ----
 
-CharPosition CString::getPosition(int32_t index) const {
-  if (index == -1) return CharPosition::none();
+namespace {
+
+[[noreturn]] void badArgument(const char* method, const char* argument) {
+  throw CInvalidArgError(String::fromLatin1(argument), String::fromLatin1(method));
+}
+
+} // namespace
+
+bool CString::isPositionOf(CharPosition p) const {
+  if (p.index < 0 || p.index > charCount || p.offset < 0 || p.offset > byteLength) return false;
+  if ((p.index == 0 && p.offset == 0) || (p.index == charCount && p.offset == byteLength)) return true;
+  int32_t unit = 1;
+  switch (encoding->getId()) {
+  case EncodingCodePage:
+  case EncodingLatin1: return p.offset == p.index;
+  case EncodingUTF32: return p.offset == 4 * p.index;
+  case EncodingUTF16: unit = 2; break;
+  default: break;
+  }
+  // Every character takes at least one unit on either side of the offset.
+  if (p.offset % unit != 0 || p.index > p.offset / unit || charCount - p.index > (byteLength - p.offset) / unit)
+    return false;
+  // A character that starts before the offset must not reach beyond it.
+  uint32_t c;
+  int32_t maxSize = encoding->getMaxCharSize();
+  for (int32_t back = unit; back < maxSize && back <= p.offset; back += unit)
+    if (encoding->decodeAt(c, data, byteLength, p.offset - back) > p.offset) return false;
+  return true;
+}
+
+CharPosition CString::checkedPosition(CharPosition pos, const char* method, const char* argument) const {
+  if (pos == CharPosition::none()) return {charCount, byteLength};
+  if (!isPositionOf(pos)) badArgument(method, argument);
+  return pos;
+}
+
+CharPosition CString::checkedIndex(int32_t index, const char* method, const char* argument) const {
+  if (index == -1) return {charCount, byteLength};
+  if (index < 0 || index > charCount) badArgument(method, argument);
+  if (index == charCount) return {charCount, byteLength};
   return {index, encoding->getCharOffset(data, byteLength, index)};
 }
 
+CharPosition CString::getPosition(int32_t index) const {
+  if (index == -1) return CharPosition::none();
+  return checkedIndex(index, "CString::getPosition", "index");
+}
+
 CharPosition CString::advancePosition(CharPosition pos, int32_t delta) const {
-  if (pos.isNone()) pos = {charCount, byteLength};
-  int32_t target = pos.index + delta;
+  pos = checkedPosition(pos, "CString::advancePosition", "pos");
+  int64_t target = static_cast<int64_t>(pos.index) + delta;
+  if (target < 0 || target > charCount) badArgument("CString::advancePosition", "delta");
   // Backwards is counted again from the start: not every encoding reads
   // backwards.
-  if (target < pos.index) return getPosition(target);
-  if (target > pos.index) {
+  if (delta < 0) return getPosition(static_cast<int32_t>(target));
+  if (delta > 0) {
+    if (target == charCount) return {charCount, byteLength};
     int32_t off = encoding->getCharOffset(data + pos.offset, byteLength - pos.offset, delta);
-    return {target, off < 0 ? -1 : pos.offset + off};
+    return {static_cast<int32_t>(target), pos.offset + off};
   }
   return pos;
 }
@@ -78,16 +123,17 @@ uint32_t CString::nextChar(CharPosition& pos) const {
 }
 
 uint32_t CString::previousChar(CharPosition& pos) const {
-  if (pos.isNone()) pos = {charCount, byteLength};
-  if (pos.index == 0) return 0;
+  // Reading backwards from an offset outside the text would leave it.
+  CharPosition at = checkedPosition(pos, "CString::previousChar", "pos");
+  if (at.index == 0) return 0;
   if (!encoding->canDecodeBackwards()) throw CMethodNotImplementedError(String(), nullptr, nullptr);
   uint32_t c = 0;
-  int32_t np = encoding->decodePrevious(c, data, byteLength, pos.offset);
+  int32_t np = encoding->decodePrevious(c, data, byteLength, at.offset);
   if (np < 0) {
     pos = {0, 0};
     return 0;
   }
-  pos = {pos.index - 1, np};
+  pos = {at.index - 1, np};
   return c;
 }
 
@@ -97,7 +143,10 @@ uint32_t CString::codePointAt(CharPosition pos) const {
   return encoding->decodeNext(c, data, byteLength, pos.offset) < 0 ? 0 : c;
 }
 
-uint32_t CString::codePointAt(int32_t index) const { return codePointAt(getPosition(index)); }
+// No character outside the text, and no error either: the index is not checked.
+uint32_t CString::codePointAt(int32_t index) const {
+  return index < 0 || index >= charCount ? 0 : codePointAt(getPosition(index));
+}
 
 uint32_t CString::charAt(CharPosition pos) const {
   if (pos.index < 0 || pos.index >= charCount) return 0;
@@ -128,7 +177,7 @@ bool sameChar(uint32_t a, uint32_t b, bool fold) { return a == b || (fold && fol
 // other text ends.
 int32_t compareRegion(const CString& self, CharPosition start, CCodePointCursor other, int32_t count, bool prefix,
                       bool fold) {
-  CCodePointCursor mine(self, start);
+  CCodePointCursor mine(self, self.checkedPosition(start, "CString::compare", "start"));
   for (int32_t i = 0; count < 0 || i < count; ++i) {
     uint32_t o = 0, t = 0;
     if (!other.next(o)) {
@@ -150,7 +199,7 @@ int32_t compareRegion(const CString& self, CharPosition start, CCodePointCursor 
 // equals: a known, too large length is rejected before decoding.
 bool equalRegion(const CString& self, CharPosition start, const TextArg& other, int32_t count, bool fold) {
   if (count == -1 && other.count >= 0) {
-    int32_t startIndex = start.isNone() || start.offset < 0 ? self.getLength() : start.index;
+    int32_t startIndex = self.checkedPosition(start, "CString::equals", "start").index;
     if (self.getLength() - startIndex < other.count) return false;
   }
   return compareRegion(self, start, other.cursor(), count, false, fold) == 0;

@@ -4,8 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "veko/errors/CException.h"
 #include "veko/text/CCodePointCursor.h"
 #include "veko/text/CString.h"
+#include "veko/text/String.h"
 #include "veko/text/UnicodeTable.h"
 
 namespace veko {
@@ -18,20 +20,15 @@ P<IString> selfOf(const CString& s) { return P<IString>(const_cast<CString*>(&s)
 
 CharPosition endOf(const CString& s) { return {s.getLength(), s.getByteLength()}; }
 
-// A position argument made safe: {-1, -1} and positions past the text mean
-// the end, negative ones the start.
-CharPosition clampPosition(const CString& s, CharPosition p) {
-  if (p.isNone() || p.index > s.getLength() || p.offset < 0 || p.offset > s.getByteLength()) return endOf(s);
-  if (p.index < 0) return {0, 0};
-  return p;
+[[noreturn]] void badArgument(const char* method, const char* argument) {
+  throw CInvalidArgError(String::fromLatin1(argument), String::fromLatin1(method));
 }
 
-// An index argument: -1 and indices past the text mean the end, other
-// negative ones the start.
-CharPosition positionOfIndex(const CString& s, int32_t index) {
-  if (index == -1 || index >= s.getLength()) return endOf(s);
-  if (index < 0) return {0, 0};
-  return s.getPosition(index);
+// Code points beyond Unicode cannot be written: no encoding of a fallback
+// could hold them either.
+uint32_t checkedCodePoint(uint32_t c, const char* method) {
+  if (c > 0x10FFFF) badArgument(method, "codePoint");
+  return c;
 }
 
 template <class Unit>
@@ -50,7 +47,7 @@ int32_t textLength(const IString* text) { return text->getLength(); }
 class CInsertion {
 public:
   explicit CInsertion(const CCodePointCursor& text) : cursor(&text) {}
-  explicit CInsertion(uint32_t c) : single(c) {}
+  CInsertion(uint32_t c, const char* method) : single(checkedCodePoint(c, method)) {}
 
   template <class F>
   void forEach(F&& f) const {
@@ -74,10 +71,10 @@ struct Measure {
   bool fits = true; // every code point has a size in the encoding
 };
 
-Measure measure(const CInsertion& text, ICharEncoding* e) {
+Measure measure(const CInsertion& text, ICharEncoding* e, const char* method) {
   Measure m;
   text.forEach([&](uint32_t c) {
-    int32_t n = e->getEncodedSize(c);
+    int32_t n = e->getEncodedSize(checkedCodePoint(c, method));
     if (n > 0) {
       m.bytes += n;
       ++m.chars;
@@ -126,22 +123,22 @@ private:
   std::unique_ptr<uint8_t[]> bytes;
 };
 
-// count characters from start replaced by the text (-1: to the end).
-P<IString> splice(const CString& s, CharPosition start, int32_t count, const CInsertion& text) {
+// count characters from start replaced by the text (-1: to the end). The
+// range must lie inside the string.
+P<IString> splice(const CString& s, CharPosition start, int32_t count, const CInsertion& text, const char* method) {
   ICharEncoding* e = s.encodingPtr();
-  CharPosition a = clampPosition(s, start);
-  Measure m = measure(text, e);
+  CharPosition a = s.checkedPosition(start, method, "start");
+  int32_t len = s.getLength();
+  if (count == -1) count = len - a.index;
+  if (count < 0 || count > len - a.index) badArgument(method, "count");
+  Measure m = measure(text, e, method);
   if (needsUTF8(s, m)) {
     // The byte offset belongs to the old encoding: find the place again.
     P<IString> copy = utf8Copy(s);
     const CString& u = asCString(*copy);
-    return splice(u, positionOfIndex(u, a.index), count, text);
+    return splice(u, u.checkedIndex(a.index, method, "start"), count, text, method);
   }
-  int32_t len = s.getLength();
-  if (count == -1 || count > len - a.index) count = len - a.index;
-  if (count < 0) count = 0;
-  CharPosition b = count == 0 ? a : s.advancePosition(a, count);
-  if (b.offset < 0 || b.offset > s.getByteLength()) b = endOf(s);
+  CharPosition b = s.advancePosition(a, count);
   int32_t tail = s.getByteLength() - b.offset;
   int32_t total = a.offset + m.bytes + tail;
   CResultBuffer out(e, total);
@@ -169,16 +166,17 @@ P<IString> replaceEach(const CString& s, const Finder& find, const CInsertion& w
     CharPosition at = find(s, from, n);
     if (at.isNone() || at.index < from.index || n <= 0) break;
     CharPosition end = s.advancePosition(at, n);
-    if (end.offset < 0 || end.offset > s.getByteLength()) end = endOf(s);
     hits.push_back({at.offset, end.offset, end.index - at.index});
     coveredBytes += end.offset - at.offset;
     coveredChars += end.index - at.index;
     from = end;
   }
+  // Measured before anything is found, so that a replacement no encoding
+  // can hold is refused whether or not it would be written.
+  ICharEncoding* e = s.encodingPtr();
+  Measure r = measure(with, e, "CString::replace");
   if (hits.empty()) return selfOf(s);
 
-  ICharEncoding* e = s.encodingPtr();
-  Measure r = measure(with, e);
   if (needsUTF8(s, r)) {
     P<IString> copy = utf8Copy(s);
     return replaceEach(asCString(*copy), find, with);
@@ -257,13 +255,21 @@ CCodePointCursor cursorOver(const IString& text) { return CCodePointCursor(text)
 
 CCodePointCursor setCursor(const char16_t* set, int32_t length) { return CCodePointCursor::overUTF16(set, length); }
 CCodePointCursor setCursor(const char* set, int32_t length) { return CCodePointCursor::overLatin1(set, length); }
-CCodePointCursor setCursor(const uint32_t* set, int32_t length) { return CCodePointCursor::overUTF32(set, length); }
+CCodePointCursor setCursor(const uint32_t* set, int32_t length) {
+  CCodePointCursor members = CCodePointCursor::overUTF32(set, length);
+  CCodePointCursor scan = members;
+  uint32_t c;
+  while (scan.next(c)) checkedCodePoint(c, "CString::trim");
+  return members;
+}
 
 // What a trim removes: one code point or the members of a set, exact or
 // folded.
 class CTrimmed {
 public:
-  CTrimmed(uint32_t c, bool f) : single(f ? foldCase(c) : c), folded(f) {}
+  CTrimmed(uint32_t c, bool f) : single(checkedCodePoint(c, "CString::trim")), folded(f) {
+    if (folded) single = foldCase(single);
+  }
   CTrimmed(const CCodePointCursor* set, bool f) : members(set), folded(f) {}
 
   bool contains(uint32_t c) const {
@@ -371,65 +377,65 @@ P<IString> mapCase(const CString& s, bool upper) {
 // ---- slices ----
 
 P<IString> CString::substring(CharPosition start, CharPosition end) const {
-  CharPosition a = clampPosition(*this, start);
-  CharPosition b = clampPosition(*this, end);
-  if (b.index < a.index) b = a;
+  CharPosition a = checkedPosition(start, "CString::substring", "start");
+  CharPosition b = checkedPosition(end, "CString::substring", "end");
+  if (b.index < a.index || b.offset < a.offset) badArgument("CString::substring", "end");
   return P<IString>(new CStringSlice(data + a.offset, b.offset - a.offset, b.index - a.index, encoding,
                                      P<IBase>(const_cast<CString*>(this))),
                     adoptRef);
 }
 
 P<IString> CString::substring(int32_t start, int32_t end) const {
-  return substring(start < 0 ? CharPosition{0, 0} : positionOfIndex(*this, start), positionOfIndex(*this, end));
+  return substring(checkedIndex(start, "CString::substring", "start"), checkedIndex(end, "CString::substring", "end"));
 }
 
 // ---- splices ----
 
 P<IString> CString::append(const char16_t* text) const {
   CCodePointCursor c = cursorOver(text);
-  return splice(*this, endOf(*this), 0, CInsertion(c));
+  return splice(*this, endOf(*this), 0, CInsertion(c), "CString::append");
 }
 P<IString> CString::append(const char* latin1) const {
   CCodePointCursor c = cursorOver(latin1);
-  return splice(*this, endOf(*this), 0, CInsertion(c));
+  return splice(*this, endOf(*this), 0, CInsertion(c), "CString::append");
 }
 P<IString> CString::append(const IString& text) const {
   CCodePointCursor c = cursorOver(text);
-  return splice(*this, endOf(*this), 0, CInsertion(c));
+  return splice(*this, endOf(*this), 0, CInsertion(c), "CString::append");
 }
 P<IString> CString::prepend(const char16_t* text) const {
   CCodePointCursor c = cursorOver(text);
-  return splice(*this, {0, 0}, 0, CInsertion(c));
+  return splice(*this, {0, 0}, 0, CInsertion(c), "CString::prepend");
 }
 P<IString> CString::prepend(const char* latin1) const {
   CCodePointCursor c = cursorOver(latin1);
-  return splice(*this, {0, 0}, 0, CInsertion(c));
+  return splice(*this, {0, 0}, 0, CInsertion(c), "CString::prepend");
 }
 P<IString> CString::prepend(const IString& text) const {
   CCodePointCursor c = cursorOver(text);
-  return splice(*this, {0, 0}, 0, CInsertion(c));
+  return splice(*this, {0, 0}, 0, CInsertion(c), "CString::prepend");
 }
 
 P<IString> CString::replaceRange(CharPosition start, int32_t count, const char16_t* text) const {
   CCodePointCursor c = cursorOver(text);
-  return splice(*this, start, count, CInsertion(c));
+  return splice(*this, start, count, CInsertion(c), "CString::replaceRange");
 }
 P<IString> CString::replaceRange(int32_t start, int32_t count, const char16_t* text) const {
-  return replaceRange(positionOfIndex(*this, start), count, text);
+  return replaceRange(checkedIndex(start, "CString::replaceRange", "start"), count, text);
 }
 P<IString> CString::replaceRange(CharPosition start, int32_t count, const char* latin1) const {
   CCodePointCursor c = cursorOver(latin1);
-  return splice(*this, start, count, CInsertion(c));
+  return splice(*this, start, count, CInsertion(c), "CString::replaceRange");
 }
 P<IString> CString::replaceRange(int32_t start, int32_t count, const char* latin1) const {
-  return replaceRange(positionOfIndex(*this, start), count, latin1);
+  return replaceRange(checkedIndex(start, "CString::replaceRange", "start"), count, latin1);
 }
 P<IString> CString::replaceRange(CharPosition start, int32_t count, const IString& text) const {
   CCodePointCursor c = cursorOver(text);
-  return splice(*this, start, count, CInsertion(c));
+  return splice(*this, start, count, CInsertion(c), "CString::replaceRange");
 }
 P<IString> CString::replaceRange(int32_t start, int32_t count, const IString& text) const {
-  return replaceRange(positionOfIndex(*this, start), count, text);
+  return replaceRange(checkedIndex(start, "CString::replaceRange", "start"), count, text);
 }
 
 // ---- trims ----
@@ -509,7 +515,7 @@ P<IString> CString::replace(const IString& what, const IString& with) const {
   return replaceNeedle(*this, what, what.getLength(), CInsertion(c), false);
 }
 P<IString> CString::replace(uint32_t what, uint32_t with) const {
-  return replaceNeedle(*this, what, 1, CInsertion(with), false);
+  return replaceNeedle(*this, what, 1, CInsertion(with, "CString::replace"), false);
 }
 P<IString> CString::replaceIgnoreCase(const char16_t* what, const char16_t* with) const {
   if (!what) return self();
@@ -526,7 +532,7 @@ P<IString> CString::replaceIgnoreCase(const IString& what, const IString& with) 
   return replaceNeedle(*this, what, what.getLength(), CInsertion(c), true);
 }
 P<IString> CString::replaceIgnoreCase(uint32_t what, uint32_t with) const {
-  return replaceNeedle(*this, what, 1, CInsertion(with), true);
+  return replaceNeedle(*this, what, 1, CInsertion(with, "CString::replace"), true);
 }
 
 P<IString> CString::replaceAny(const char16_t* const* list, int32_t count, const char16_t* with) const {
@@ -554,13 +560,13 @@ P<IString> CString::replaceAny(const uint32_t* set, int32_t length, const IStrin
   return replaceSet(*this, set, length, CInsertion(c), false);
 }
 P<IString> CString::replaceAny(const char16_t* set, int32_t length, uint32_t with) const {
-  return replaceSet(*this, set, length, CInsertion(with), false);
+  return replaceSet(*this, set, length, CInsertion(with, "CString::replace"), false);
 }
 P<IString> CString::replaceAny(const char* set, int32_t length, uint32_t with) const {
-  return replaceSet(*this, set, length, CInsertion(with), false);
+  return replaceSet(*this, set, length, CInsertion(with, "CString::replace"), false);
 }
 P<IString> CString::replaceAny(const uint32_t* set, int32_t length, uint32_t with) const {
-  return replaceSet(*this, set, length, CInsertion(with), false);
+  return replaceSet(*this, set, length, CInsertion(with, "CString::replace"), false);
 }
 
 P<IString> CString::replaceAnyIgnoreCase(const char16_t* const* list, int32_t count, const char16_t* with) const {
@@ -588,13 +594,13 @@ P<IString> CString::replaceAnyIgnoreCase(const uint32_t* set, int32_t length, co
   return replaceSet(*this, set, length, CInsertion(c), true);
 }
 P<IString> CString::replaceAnyIgnoreCase(const char16_t* set, int32_t length, uint32_t with) const {
-  return replaceSet(*this, set, length, CInsertion(with), true);
+  return replaceSet(*this, set, length, CInsertion(with, "CString::replace"), true);
 }
 P<IString> CString::replaceAnyIgnoreCase(const char* set, int32_t length, uint32_t with) const {
-  return replaceSet(*this, set, length, CInsertion(with), true);
+  return replaceSet(*this, set, length, CInsertion(with, "CString::replace"), true);
 }
 P<IString> CString::replaceAnyIgnoreCase(const uint32_t* set, int32_t length, uint32_t with) const {
-  return replaceSet(*this, set, length, CInsertion(with), true);
+  return replaceSet(*this, set, length, CInsertion(with, "CString::replace"), true);
 }
 
 // ---- case mapping ----

@@ -234,10 +234,10 @@ void CStringFormat::completePrintfFormat(char conv) {
 
 // ---- values ----
 
-void CStringFormat::doInt(int64_t value, bool isSigned) {
+void CStringFormat::doInt(int64_t value, bool isSigned, int32_t bits) {
   if (takeWaitingNumber(value, isSigned)) return;
   switch (kind) {
-  case Kind::Integer: renderInteger(value, isSigned); break;
+  case Kind::Integer: renderInteger(value, isSigned, bits); break;
   case Kind::Floating:
     doDouble(isSigned ? static_cast<double>(value) : static_cast<double>(static_cast<uint64_t>(value)));
     break;
@@ -246,13 +246,15 @@ void CStringFormat::doInt(int64_t value, bool isSigned) {
   }
 }
 
-void CStringFormat::renderInteger(int64_t value, bool isSigned) {
-  // x, X and o read every argument as unsigned; d, i and u follow the
-  // argument's own signedness.
-  bool asSigned = isSigned && conversion != 'x' && conversion != 'X' && conversion != 'o';
+void CStringFormat::renderInteger(int64_t value, bool isSigned, int32_t bits) {
+  // x, X, o and u read every argument as unsigned, in the argument's own
+  // width as printf does (a 32-bit -1 is "ffffffff", not sixteen digits);
+  // d and i follow the argument's signedness.
+  bool asSigned = isSigned && (conversion == 'd' || conversion == 'i');
   uint64_t base = conversion == 'x' || conversion == 'X' ? 16 : conversion == 'o' ? 8 : 10;
   bool negative = asSigned && value < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  if (!asSigned && bits == 32) magnitude &= 0xFFFFFFFFu;
 
   int32_t digits = 0;
   for (uint64_t m = magnitude; m; m /= base) ++digits;
@@ -314,7 +316,7 @@ void CStringFormat::doDouble(double value) {
 
 void CStringFormat::doChar(uint32_t codePoint) {
   if (widthFromArg || precisionFromArg || kind == Kind::Integer) {
-    doInt(static_cast<int64_t>(codePoint), true);
+    doInt(static_cast<int64_t>(codePoint), true, 32);
     return;
   }
   if (kind != Kind::Character) fail("CStringFormat::doChar", argumentMismatch);
@@ -369,31 +371,31 @@ CStringFormat& CStringFormat::operator<<(const String& text) {
   return *this;
 }
 CStringFormat& CStringFormat::operator<<(char value) {
-  doInt(value, true);
+  doInt(value, true, 32);
   return *this;
 }
 CStringFormat& CStringFormat::operator<<(signed char value) {
-  doInt(value, true);
+  doInt(value, true, 32);
   return *this;
 }
 CStringFormat& CStringFormat::operator<<(unsigned char value) {
-  doInt(value, true);
+  doInt(value, true, 32);
   return *this;
 }
 CStringFormat& CStringFormat::operator<<(short value) {
-  doInt(value, true);
+  doInt(value, true, 32);
   return *this;
 }
 CStringFormat& CStringFormat::operator<<(unsigned short value) {
-  doInt(value, true);
+  doInt(value, true, 32);
   return *this;
 }
 CStringFormat& CStringFormat::operator<<(int value) {
-  doInt(value, true);
+  doInt(value, true, 32);
   return *this;
 }
 CStringFormat& CStringFormat::operator<<(unsigned int value) {
-  doInt(static_cast<int64_t>(value), false);
+  doInt(static_cast<int64_t>(value), false, 32);
   return *this;
 }
 CStringFormat& CStringFormat::operator<<(long value) {

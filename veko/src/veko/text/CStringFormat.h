@@ -27,8 +27,11 @@ public:
   CStringFormat& operator=(const CStringFormat&) = delete;
 
   void doString(String text);
-  // Every integer arrives widened to 64 bits; isSigned says how to read it.
-  void doInt(int64_t value, bool isSigned);
+  // Every integer arrives widened to 64 bits; isSigned says how to read it
+  // and bits gives the argument's own width (32 for int and smaller types,
+  // as printf promotes them): x, X, o and u print a negative argument in
+  // that width, so -1 under "%x" is "ffffffff" for an int.
+  void doInt(int64_t value, bool isSigned, int32_t bits = 64);
   void doDouble(double value);
   void doChar(uint32_t codePoint);
 
@@ -59,7 +62,7 @@ private:
   void goToNextFormatField();
   void parseField();
   bool takeWaitingNumber(int64_t value, bool isSigned);
-  void renderInteger(int64_t value, bool isSigned);
+  void renderInteger(int64_t value, bool isSigned, int32_t bits);
   void appendLatin1(const char* bytes, int32_t length);
   void completePrintfFormat(char conversion);
   char* scratchOf(int32_t size);

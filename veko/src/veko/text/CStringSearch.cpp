@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "veko/errors/CException.h"
 #include "veko/text/CString.h"
+#include "veko/text/String.h"
 #include "veko/text/TextArg.h"
 #include "veko/text/UnicodeTable.h"
 
@@ -13,12 +15,25 @@ namespace {
 
 bool sameChar(uint32_t a, uint32_t b, bool fold) { return a == b || (fold && foldCase(a) == foldCase(b)); }
 
-bool isEnd(const CString& self, CharPosition p) { return p.isNone() || p.offset < 0 || p.index >= self.getLength(); }
+[[noreturn]] void badArgument(const char* method, const char* argument) {
+  throw CInvalidArgError(String::fromLatin1(argument), String::fromLatin1(method));
+}
 
-// A start beyond the text (offset -1 from getPosition) counts as the end.
-CharPosition clampStart(const CString& self, CharPosition p) {
-  if (p.isNone() || p.offset < 0 || p.index > self.getLength()) return {self.getLength(), self.getByteLength()};
-  return p;
+// Code points beyond Unicode are refused rather than searched for.
+uint32_t checkedCodePoint(uint32_t c) {
+  if (c > 0x10FFFF) badArgument("CString::find", "codePoint");
+  return c;
+}
+
+// Only UTF-32 units can carry values beyond Unicode; the other encodings
+// never decode one.
+void checkNeedle(const TextArg& needle) {
+  if (needle.encoding->getId() != EncodingUTF32) return;
+  for (int32_t i = 0; i + 4 <= needle.byteLength; i += 4) {
+    uint32_t unit;
+    std::memcpy(&unit, needle.data + i, 4);
+    checkedCodePoint(unit);
+  }
 }
 
 // ---- lists and sets ----
@@ -53,7 +68,11 @@ public:
     return CharSet(units, measure(reinterpret_cast<const uint8_t*>(units), length), 1);
   }
   static CharSet of(const char16_t* units, int32_t length) { return CharSet(units, measure(units, length), 2); }
-  static CharSet of(const uint32_t* units, int32_t length) { return CharSet(units, measure(units, length), 4); }
+  static CharSet of(const uint32_t* units, int32_t length) {
+    int32_t n = measure(units, length);
+    for (int32_t i = 0; i < n; ++i) checkedCodePoint(units[i]);
+    return CharSet(units, n, 4);
+  }
 
   // Index of the first member equal to c, -1 when none is.
   int32_t indexOf(uint32_t c, bool fold) const {
@@ -95,7 +114,7 @@ struct InSet {
   bool fold;
   int32_t match(uint32_t c) const { return set.indexOf(c, fold); }
 };
-OneChar oneChar(uint32_t c, bool fold) { return {c, fold}; }
+OneChar oneChar(uint32_t c, bool fold) { return {checkedCodePoint(c), fold}; }
 InSet inSet(const CharSet& set, bool fold) { return {set, fold}; }
 
 void setWhich(int32_t* which, int32_t value) {
@@ -106,7 +125,7 @@ void setWhich(int32_t* which, int32_t value) {
 
 template <class Matcher>
 CharPosition findChar(const CString& self, CharPosition start, const Matcher& m, int32_t* which = nullptr) {
-  CCodePointCursor cursor(self, clampStart(self, start));
+  CCodePointCursor cursor(self, self.checkedPosition(start, "CString::find", "start"));
   uint32_t c;
   while (cursor.next(c)) {
     int32_t hit = m.match(c);
@@ -123,13 +142,11 @@ CharPosition findChar(const CString& self, CharPosition start, const Matcher& m,
 // backwards (the code page) are read forwards, remembering the last match.
 template <class Matcher>
 CharPosition findLastChar(const CString& self, CharPosition start, const Matcher& m, int32_t* which = nullptr) {
-  bool fromEnd = isEnd(self, start);
+  CharPosition at = self.checkedPosition(start, "CString::findLast", "start");
+  bool fromEnd = at.index >= self.getLength();
   if (self.canIterateBackwards()) {
-    CharPosition after = {self.getLength(), self.getByteLength()};
-    if (!fromEnd) {
-      after = start;
-      self.nextChar(after);
-    }
+    CharPosition after = at;
+    if (!fromEnd) self.nextChar(after);
     CCodePointCursor cursor(self, after, false);
     uint32_t c;
     while (cursor.next(c)) {
@@ -148,7 +165,7 @@ CharPosition findLastChar(const CString& self, CharPosition start, const Matcher
   uint32_t c;
   while (cursor.next(c)) {
     CharPosition p = cursor.getPosition();
-    if (!fromEnd && p.index > start.index) break;
+    if (!fromEnd && p.index > at.index) break;
     int32_t hit = m.match(c);
     if (hit >= 0) {
       found = p;
@@ -164,12 +181,13 @@ CharPosition findLastChar(const CString& self, CharPosition start, const Matcher
 // The plain left-to-right search: at each character of this string the
 // needle is compared from its start through a copy of the haystack cursor.
 CharPosition findText(const CString& self, CharPosition start, const TextArg& needle, bool fold) {
-  int32_t startIndex = isEnd(self, start) ? self.getLength() : start.index;
-  if (needle.count >= 0 && self.getLength() - startIndex < needle.count) return CharPosition::none();
+  CharPosition from = self.checkedPosition(start, "CString::find", "start");
+  checkNeedle(needle);
+  if (needle.count >= 0 && self.getLength() - from.index < needle.count) return CharPosition::none();
   CCodePointCursor needleRest = needle.cursor();
   uint32_t first;
   if (!needleRest.next(first)) return start;
-  CCodePointCursor hay(self, clampStart(self, start));
+  CCodePointCursor hay(self, from);
   uint32_t c;
   while (hay.next(c)) {
     if (!sameChar(c, first, fold)) continue;
@@ -190,7 +208,8 @@ CharPosition findLastText(const CString& self, CharPosition start, const TextArg
   int32_t n = needle.length();
   int32_t length = self.getLength();
   int32_t latest = length - n;
-  if (!start.isNone() && start.index < latest) latest = start.index;
+  int32_t startIndex = self.checkedPosition(start, "CString::findLast", "start").index;
+  if (startIndex < latest) latest = startIndex;
   if (latest < 0) return CharPosition::none();
   if (latest == length) return {length, self.getByteLength()};
   CharPosition found = CharPosition::none();

@@ -6,6 +6,8 @@
 namespace veko {
 
 namespace {
+constexpr int64_t MicrosecondsPerMinute = 60 * int64_t(1000000);
+
 P<CDateTime> fromFields(const SDateTimeFields& f, int32_t offset) {
   return makeP<CDateTime>(f.year, f.month, f.day, f.hour, f.minute, f.second, offset);
 }
@@ -36,8 +38,11 @@ int64_t CDateTime::toTime() const {
   f.minute = minute;
   f.second = second;
   if (offset == UtcOffset) return getTimeManager()->fromUtcDate(f);
+  if (hasStatedOffset()) return getTimeManager()->fromUtcDate(f) - int64_t(offset) * MicrosecondsPerMinute;
   return getTimeManager()->fromLocalDate(f);
 }
+
+bool CDateTime::hasStatedOffset() const { return offset > NoOffset && offset < UtcOffset; }
 
 int64_t CDateTime::toTimeMs() const { return toTime() / 1000; }
 

@@ -26,10 +26,15 @@ public:
   static P<CDateTime> fromUtcTimeMs(int64_t ms);
   static P<CDateTime> fromUnixTime(int64_t seconds);
 
-  // Microseconds since 1900: UTC fields when offset is UtcOffset, else the
-  // fields are local time. A stated offset is not applied.
+  // Microseconds since 1900. UtcOffset: the fields are UTC. A stated offset
+  // (minutes east of UTC, between the two marks): the fields are UTC plus
+  // that offset, so "14:00+02:00" is 12:00 UTC whatever the system's zone.
+  // NoOffset, or a value beyond the marks that no zone has: the fields are
+  // local time.
   int64_t toTime() const;
   int64_t toTimeMs() const;
+  // Whether offset is a zone offset stated by a source, not a mark.
+  bool hasStatedOffset() const;
 
   int32_t year = 0;
   int32_t month = 0;

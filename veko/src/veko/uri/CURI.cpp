@@ -312,6 +312,56 @@ P<IURI> CURI::create(const String& s, const String& p, const String& h, const St
   return P<IURI>(new CURI(s, p, h, pt, ui, q, f), adoptRef);
 }
 
+namespace {
+
+// The decoded path a confinement check looks at: a URI with an authority and
+// no path stands for the root.
+Text confinedPath(const IURI& uri) {
+  String p = uri.getPath();
+  if (p.isNull()) return uri.hasAuthority() ? Text(U"/") : Text();
+  return codePoints(p);
+}
+
+// A ".." segment left in a decoded path climbs out of wherever it is put. A
+// back-slash counts as a separator: Windows paths in playlists use it, and
+// the path service turns "/" into it for Windows paths.
+bool climbs(const Text& p) {
+  size_t start = 0;
+  for (size_t i = 0; i <= p.size(); ++i) {
+    if (i == p.size() || p[i] == '/' || p[i] == '\\') {
+      if (i - start == 2 && p[start] == '.' && p[start + 1] == '.') return true;
+      start = i + 1;
+    }
+  }
+  return false;
+}
+
+bool sameOptionalIgnoringCase(const String& a, const String& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  return uritext::equalsIgnoreCase(codePoints(a), codePoints(b));
+}
+
+} // namespace
+
+P<IURI> CURI::resolveConfined(const IURI& folder, const IURI& reference) {
+  if (!folder.isHierarchical() || !reference.isHierarchical()) return nullptr;
+  Text folderPath = confinedPath(folder);
+  size_t slash = folderPath.rfind('/');
+  folderPath = slash == Text::npos ? Text() : folderPath.substr(0, slash + 1);
+  if (climbs(folderPath)) return nullptr;
+  P<IURI> result = create(folder, reference);
+  if (!result->isHierarchical()) return nullptr;
+  if (!sameOptionalIgnoringCase(result->getScheme(), folder.getScheme())) return nullptr;
+  if (!sameOptionalIgnoringCase(result->getAuthority(), folder.getAuthority())) return nullptr;
+  // Checked on the decoded path, the one that reaches the file system, so
+  // escaped dots and slashes ("%2e%2e", "%2F") cannot slip past.
+  Text resultPath = confinedPath(*result);
+  if (resultPath.compare(0, folderPath.size(), folderPath) != 0) return nullptr;
+  if (folderPath.empty() && startsWith(resultPath, "/")) return nullptr;
+  if (climbs(resultPath)) return nullptr;
+  return result;
+}
+
 void CURI::copyFrom(const IURI& o) {
   scheme = o.getScheme();
   rawSchemeSpecificPart = o.getRawSchemeSpecificPart();
@@ -554,31 +604,30 @@ String CURI::getRawQuery() const { return rawQuery; }
 
 P<IEnum> CURI::getQueryParameterNames() const {
   P<IArray> names = CArray::create(10);
-  if (!query.isNull()) {
-    for (const Text& piece : uritext::split(query, u'&')) {
-      String parameter = str(piece.substr(0, piece.find('=')));
+  // Split on the raw query, then decoded: an escaped "&" or "=" is data.
+  if (!rawQuery.isNull()) {
+    for (const Text& piece : uritext::split(rawQuery, u'&')) {
+      String parameter = percentDecode(str(piece.substr(0, piece.find('='))));
       names->add(parameter.get());
     }
   }
   return names->getEnum();
 }
 
+// Each parameter of the raw query is split at its first "=" and decoded once,
+// so an escaped "&" or "=" in a value stays data, and an escaped "%" is not
+// decoded a second time.
 String CURI::getQueryParameter(const String& wanted) const {
-  if (query.isNull()) return String();
-  Text q = codePoints(query);
+  if (rawQuery.isNull()) return String();
   Text key = codePoints(wanted);
-  size_t pos = 0;
-  for (;;) {
-    size_t after = pos + key.size();
-    if (uritext::startsWithIgnoreCase(q, pos, key) && after < q.size() && q[after] == '=') {
-      size_t end = q.find('&', after + 1);
-      if (end == Text::npos) end = q.size();
-      return percentDecode(str(q.substr(after + 1, end - after - 1)));
+  for (const Text& piece : uritext::split(rawQuery, u'&')) {
+    size_t equals = piece.find('=');
+    if (equals == Text::npos) continue;
+    if (uritext::equalsIgnoreCase(codePoints(percentDecode(str(piece.substr(0, equals)))), key)) {
+      return percentDecode(str(piece.substr(equals + 1)));
     }
-    size_t amp = q.find('&', pos);
-    if (amp == Text::npos) return String();
-    pos = amp + 1;
   }
+  return String();
 }
 
 bool CURI::hasFragment() const { return !fragment.isNull(); }

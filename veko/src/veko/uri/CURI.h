@@ -36,6 +36,13 @@ public:
   static P<IURI> create(const CURI& other);
   static P<IURI> create(const IURI& other);
   static P<IURI> create(const IURI& base, const IURI& reference);
+  // The reference resolved against a folder for input that must stay inside
+  // it (playlist and cue-sheet entries, archive members): null when the
+  // result would lie outside the folder: ".." segments (escaped or not, a
+  // back-slash counting as a separator too), an absolute path, scheme or
+  // authority elsewhere, an opaque form. A folder URI that names a file
+  // stands for its folder.
+  static P<IURI> resolveConfined(const IURI& folder, const IURI& reference);
   static P<IURI> create(const String& scheme, const String& path, const String& host,
                         const String& portText = String(), const String& userInfo = String(),
                         const String& query = String(), const String& fragment = String());

@@ -7,6 +7,7 @@
 #include "veko/errors/CException.h"
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/memory/IMemoryManager.h"
+#include "veko/text/Localize.h"
 
 namespace veko {
 
@@ -14,18 +15,39 @@ namespace {
 
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Index of every byte in the alphabet; bytes outside it read as 0 so that
-// bad input cannot index outside anything.
-constexpr std::array<uint8_t, 256> makeIndexTable() {
+// What each byte is to the decoder: its alphabet index (0 to 63), or one of
+// the three marks above the alphabet.
+constexpr uint8_t Padding = 0xFD;
+constexpr uint8_t WhiteSpace = 0xFE;
+constexpr uint8_t NotBase64 = 0xFF;
+
+constexpr std::array<uint8_t, 256> makeDecodeTable() {
   std::array<uint8_t, 256> table{};
+  for (uint8_t& entry : table) entry = NotBase64;
   for (uint8_t i = 0; i < 64; ++i) table[static_cast<uint8_t>(Alphabet[i])] = i;
+  table['='] = Padding;
+  for (char c : {' ', '\t', '\r', '\n', '\f', '\v'}) table[static_cast<uint8_t>(c)] = WhiteSpace;
   return table;
 }
 
-constexpr std::array<uint8_t, 256> IndexOf = makeIndexTable();
+constexpr std::array<uint8_t, 256> DecodeTable = makeDecodeTable();
 
-uint8_t indexOf(char c) {
-  return IndexOf[static_cast<uint8_t>(c)];
+[[noreturn]] void throwNotBase64() {
+  throw CParseError(localize("veko.decodeBase64.Error", "Error parsing Base64 data."));
+}
+
+// Writes the bytes of one group of four values (padding in the last one or
+// two places) and returns how many.
+int32_t decodeGroup(const uint8_t* v, uint8_t* out) {
+  // Padding stands only in the last two places, and "=" in the third
+  // place needs "=" in the fourth.
+  if (v[0] >= 64 || v[1] >= 64 || (v[2] == Padding && v[3] != Padding)) throwNotBase64();
+  out[0] = static_cast<uint8_t>((v[0] << 2) | (v[1] >> 4));
+  if (v[2] == Padding) return 1;
+  out[1] = static_cast<uint8_t>((v[1] << 4) | (v[2] >> 2));
+  if (v[3] == Padding) return 2;
+  out[2] = static_cast<uint8_t>((v[2] << 6) | v[3]);
+  return 3;
 }
 
 } // namespace
@@ -66,30 +88,48 @@ String encodeBase64(const void* bytes, int32_t count) {
 }
 
 P<IMemoryBlock> decodeBase64(const char* chars, int32_t count, IMemoryManager* manager) {
-  int32_t groups = chars && count > 0 ? count / 4 : 0;
-  P<IMemoryBlock> block = manager ? manager->getBlock(groups * 3) : CMemoryBlock::create(groups * 3);
+  if (!chars || count < 0) count = 0;
+  int32_t capacity = count / 4 * 3;
+  P<IMemoryBlock> block = manager ? manager->getBlock(capacity) : CMemoryBlock::create(capacity);
   block->fill(0);
+  const auto* in = reinterpret_cast<const uint8_t*>(chars);
+  const uint8_t* end = in + count;
   uint8_t* out = block->getData();
   int32_t total = 0;
-  // Every group advances the output by three bytes: padding belongs in
-  // the last group only.
-  for (int32_t g = 0; g < groups; ++g, chars += 4, out += 3) {
-    uint8_t i0 = indexOf(chars[0]);
-    uint8_t i1 = indexOf(chars[1]);
-    uint8_t i2 = indexOf(chars[2]);
-    uint8_t i3 = indexOf(chars[3]);
-    out[0] = static_cast<uint8_t>((i0 << 2) | ((i1 >> 4) & 3));
-    if (chars[2] == '=') {
-      total += 1;
-      continue;
+  uint8_t group[4];
+  int32_t held = 0;
+  bool padded = false;
+  while (in < end) {
+    // Whole groups of alphabet characters, the common case, go straight.
+    if (held == 0 && !padded) {
+      while (end - in >= 4) {
+        uint8_t a = DecodeTable[in[0]], b = DecodeTable[in[1]], c = DecodeTable[in[2]], d = DecodeTable[in[3]];
+        if ((a | b | c | d) >= 64) break;
+        out[0] = static_cast<uint8_t>((a << 2) | (b >> 4));
+        out[1] = static_cast<uint8_t>((b << 4) | (c >> 2));
+        out[2] = static_cast<uint8_t>((c << 6) | d);
+        out += 3;
+        total += 3;
+        in += 4;
+      }
+      if (in == end) break;
     }
-    out[1] = static_cast<uint8_t>((i1 << 4) | ((i2 >> 2) & 15));
-    if (chars[3] == '=') {
-      total += 2;
-      continue;
-    }
-    out[2] = static_cast<uint8_t>((i2 << 6) | i3);
-    total += 3;
+    uint8_t v = DecodeTable[*in++];
+    if (v == WhiteSpace) continue;
+    // Nothing but white space may follow a padded group.
+    if (v == NotBase64 || padded) throwNotBase64();
+    group[held++] = v;
+    if (held < 4) continue;
+    int32_t n = decodeGroup(group, out);
+    out += n;
+    total += n;
+    padded = n < 3;
+    held = 0;
+  }
+  // Characters after the last full group carry no whole group and are
+  // dropped; padding among them still stands only in their last places.
+  for (int32_t i = 0; i < held && i < 2; ++i) {
+    if (group[i] == Padding) throwNotBase64();
   }
   block->setSize(total);
   return block;

@@ -15,8 +15,11 @@ class IMemoryManager;
 String encodeBase64(const void* bytes, int32_t count);
 
 // The bytes of count Base64 characters, in a block from the manager when
-// one is given. Never fails: characters after the last full group of four
-// are ignored, and a character outside the alphabet counts as 0.
+// one is given. White space and line breaks are skipped; characters after
+// the last full group of four are ignored. Text that is not Base64 (a
+// character outside the alphabet, padding out of place, anything but white
+// space after a padded group) throws CParseError instead of giving wrong
+// bytes.
 P<IMemoryBlock> decodeBase64(const char* chars, int32_t count, IMemoryManager* manager = nullptr);
 
 } // namespace veko

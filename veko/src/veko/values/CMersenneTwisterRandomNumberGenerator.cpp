@@ -1,9 +1,8 @@
 #include "veko/values/CMersenneTwisterRandomNumberGenerator.h"
 
-#include <chrono>
-
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/sync/IMutex.h"
+#include "veko/time/ITimeManager.h"
 
 namespace veko {
 
@@ -13,18 +12,11 @@ constexpr int32_t Middle = 397;
 constexpr uint32_t MatrixA = 0x9908B0DFu;
 constexpr uint32_t UpperMask = 0x80000000u;
 constexpr uint32_t LowerMask = 0x7FFFFFFFu;
-// Seconds from 1900-01-01 to 1970-01-01.
-constexpr int64_t SecondsFrom1900To1970 = 2208988800LL;
 
 } // namespace
 
-int64_t currentTimeMillisSince1900() {
-  auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() + SecondsFrom1900To1970 * 1000;
-}
-
 CMersenneTwisterRandomNumberGenerator::CMersenneTwisterRandomNumberGenerator() {
-  setSeed(static_cast<uint32_t>(currentTimeMillisSince1900()));
+  setSeed(static_cast<uint32_t>(getTimeManager()->getCurrentTimeMillis()));
 }
 
 CMersenneTwisterRandomNumberGenerator::CMersenneTwisterRandomNumberGenerator(uint32_t seed) {

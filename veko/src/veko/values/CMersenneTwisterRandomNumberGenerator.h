@@ -13,7 +13,8 @@ class IMutex;
 // temporary names, picking elements, small choices.
 class CMersenneTwisterRandomNumberGenerator : public CObject {
 public:
-  // Seeds with the low 32 bits of the clock in milliseconds since 1900.
+  // Seeds with the low 32 bits of the time manager's clock in milliseconds
+  // (since 1900).
   CMersenneTwisterRandomNumberGenerator();
   explicit CMersenneTwisterRandomNumberGenerator(uint32_t seed);
   ~CMersenneTwisterRandomNumberGenerator() override;
@@ -34,10 +35,6 @@ private:
   int32_t position = StateSize + 1;
   P<IMutex> drawLock;
 };
-
-// The clock in milliseconds since 1900-01-01 00:00 UTC, read from the
-// system clock; the generator's default seed.
-int64_t currentTimeMillisSince1900();
 
 // The process-wide generator, seeded from the clock; lives until the
 // singletons are released. Draws from it may come from any thread.

@@ -126,7 +126,9 @@ P<CVariantMap> CVariantMap::createCopy(const CVariantMap& source) {
 }
 
 void CVariantMap::set(const String& key, const P<IVariant>& value) {
-  // Replacing releases the map's reference to the earlier value.
+  // Replacing releases the map's reference to the earlier value, only after
+  // the new value has gained its own (P's assignment adds before it
+  // releases): setting the current value again must not free it.
   entries.insert_or_assign(key, value);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <string>
 
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
@@ -93,6 +94,19 @@ bool claimSharing(int fd, int32_t sharingMode, int32_t access, bool deleteOnClos
   return true;
 }
 
+// Shared locks need a descriptor open for reading: a write-only stream
+// reopens its own file for reading through /proc. A file that only allows
+// writing gets -1 and takes part in no sharing.
+int lockDescriptorFor(int fd, int32_t access) {
+  if (access & AccessRead) return fd;
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int f;
+  do {
+    f = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (f < 0 && errno == EINTR);
+  return f;
+}
+
 bool isLocalFileURI(const IURI& uri) {
   return (!uri.hasScheme() || uri.isScheme(String::fromLatin1("file"))) && uri.hasPath();
 }
@@ -139,14 +153,19 @@ void CDiskIOStream::open(const String& path, int32_t sharingMode, int32_t creati
     struct stat info;
     if (::fstat(fd, &info) != 0) throwErrno(String());
     if (S_ISDIR(info.st_mode)) throw CFileAccessDeniedError(uri.get());
-    if (!claimSharing(fd, sharingMode, access, deleteOnClose)) throwSystemError(SharingViolation, String(), nullptr);
+    lockFd = lockDescriptorFor(fd, access);
+    if (lockFd >= 0 && !claimSharing(lockFd, sharingMode, access, deleteOnClose)) {
+      throwSystemError(SharingViolation, String(), nullptr);
+    }
     // Truncation waits for the sharing test, as CREATE_ALWAYS leaves a file
     // that another opener protects untouched.
     if (creationMode == CreateAlways && ::ftruncate(fd, 0) != 0) throwErrno(String());
     lock = createMutex();
   } catch (...) {
+    if (lockFd >= 0 && lockFd != fd) ::close(lockFd);
     ::close(fd);
     fd = -1;
+    lockFd = -1;
     throw;
   }
   if (deleteOnClose) deletePath = native;
@@ -157,8 +176,10 @@ void CDiskIOStream::closeFile() noexcept {
   if (!deletePath.empty()) ::unlink(deletePath.c_str());
   // The descriptor is gone whatever close answers; retrying could close a
   // descriptor that another thread has been given meanwhile.
+  if (lockFd >= 0 && lockFd != fd) ::close(lockFd);
   ::close(fd);
   fd = -1;
+  lockFd = -1;
 }
 
 void CDiskIOStream::checkOpen() const {

@@ -87,6 +87,8 @@ private:
   void closeFile() noexcept;
 
   int fd = -1;
+  // The descriptor that holds the sharing locks: fd itself when readable.
+  int lockFd = -1;
   P<IMutex> lock;
   P<IURI> uri;
   std::string deletePath;

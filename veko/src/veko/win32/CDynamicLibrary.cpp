@@ -1,10 +1,12 @@
 #include "veko/win32/CDynamicLibrary.h"
 
+#include <cerrno>
 #include <dlfcn.h>
 #include <string>
-#include <unistd.h>
 
 #include "veko/base/CGlobalObjFactory.h"
+#include "veko/win32/ProgramFolder.h"
+#include "veko/win32/SystemError.h"
 
 namespace veko {
 
@@ -22,33 +24,25 @@ P<IDynamicLibraryLoader>& getDynamicLibraryLoader() {
 
 namespace win32 {
 
-namespace {
-
-// The folder of the module that holds this code, as the program folder of
-// the Windows search order.
-std::string runningModuleFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&runningModuleFolder), &info) || !info.dli_fname) return std::string();
-  std::string path = info.dli_fname;
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+std::string CDynamicLibrary::resolveLibraryPath(const std::string& utf8Name) {
+  if (utf8Name.empty() || utf8Name.find('/') != std::string::npos) return utf8Name;
+  std::string folder = getProgramFolder();
+  if (folder.empty()) return std::string();
+  return folder == "/" ? folder + utf8Name : folder + "/" + utf8Name;
 }
 
-std::string resolveLibraryPath(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  std::string folder = runningModuleFolder();
-  if (!folder.empty()) {
-    std::string beside = folder + "/" + name;
-    if (::access(beside.c_str(), F_OK) == 0) return beside;
+CDynamicLibrary::CDynamicLibrary(const String& name) {
+  std::string path = resolveLibraryPath(name.toStdString());
+  // dlopen would take an empty name for the program itself.
+  if (path.empty()) {
+    loadError = getSystemErrorText(errorFromErrno(ENOENT));
+    return;
   }
-  return name;
-}
-
-} // namespace
-
-CDynamicLibrary::CDynamicLibrary(const String& path) {
-  std::string utf8 = path.toStdString();
-  if (!utf8.empty()) module = dlopen(utf8.c_str(), RTLD_NOW | RTLD_LOCAL);
+  module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    const char* text = dlerror();
+    loadError = String::fromUTF8(text ? text : "");
+  }
 }
 
 CDynamicLibrary::~CDynamicLibrary() {
@@ -62,8 +56,16 @@ void* CDynamicLibrary::getSymbol(const String& name) {
 }
 
 P<IDynamicLibrary> CDynamicLibraryLoader::loadLibrary(const String& name) {
-  P<CDynamicLibrary> library = makeP<CDynamicLibrary>(String::fromUTF8(resolveLibraryPath(name.toStdString())));
-  if (!library->isLoaded()) return nullptr;
+  String ignored;
+  return tryLoadLibrary(name, ignored);
+}
+
+P<IDynamicLibrary> CDynamicLibraryLoader::tryLoadLibrary(const String& name, String& failureText) {
+  P<CDynamicLibrary> library = makeP<CDynamicLibrary>(name);
+  if (!library->isLoaded()) {
+    failureText = library->getLoadError();
+    return nullptr;
+  }
   return library;
 }
 

@@ -72,6 +72,19 @@ bool localOffsetAt(int64_t t, int64_t& offsetSeconds) {
   return true;
 }
 
+// The C library's record of the calendar fields and the day of the week.
+struct tm toTm(const SDateTimeFields& f) {
+  struct tm fields {};
+  fields.tm_year = f.year - 1900;
+  fields.tm_mon = f.month - 1;
+  fields.tm_mday = f.day;
+  fields.tm_hour = f.hour;
+  fields.tm_min = f.minute;
+  fields.tm_sec = f.second;
+  fields.tm_wday = f.dayOfWeek;
+  return fields;
+}
+
 void clearSubSecondAndZone(SDateTimeFields& f) {
   f.millisecond = 0;
   f.microsecond = 0;
@@ -206,14 +219,7 @@ int64_t CTimeManager::utcToLocal(int64_t t) {
 }
 
 int64_t CTimeManager::localToUtc(int64_t localTime) {
-  SDateTimeFields f = splitTime(localTime);
-  struct tm local {};
-  local.tm_year = f.year - 1900;
-  local.tm_mon = f.month - 1;
-  local.tm_mday = f.day;
-  local.tm_hour = f.hour;
-  local.tm_min = f.minute;
-  local.tm_sec = f.second;
+  struct tm local = toTm(splitTime(localTime));
   local.tm_isdst = -1;
   errno = 0;
   time_t unixTime = mktime(&local);
@@ -222,15 +228,7 @@ int64_t CTimeManager::localToUtc(int64_t localTime) {
 }
 
 String CTimeManager::format(int64_t t, bool date) {
-  SDateTimeFields f = toUtcDate(t);
-  struct tm fields {};
-  fields.tm_year = f.year - 1900;
-  fields.tm_mon = f.month - 1;
-  fields.tm_mday = f.day;
-  fields.tm_hour = f.hour;
-  fields.tm_min = f.minute;
-  fields.tm_sec = f.second;
-  fields.tm_wday = f.dayOfWeek;
+  struct tm fields = toTm(toUtcDate(t));
   std::string pattern = date ? nl_langinfo_l(D_FMT, userLocale) : withoutSeconds(nl_langinfo_l(T_FMT, userLocale));
   char buffer[256];
   size_t n = strftime_l(buffer, sizeof buffer, pattern.c_str(), &fields, userLocale);

@@ -20,18 +20,21 @@ P<IUniqueNumberGenerator>& getUniqueNumberGenerator() {
 namespace win32 {
 
 namespace {
-constexpr uint64_t CounterMask = (uint64_t(1) << 56) - 1;
-// Odd, so multiplying by it permutes the numbers modulo 2^56.
-constexpr uint64_t Spread = 0x9E3779B97F4A7C15ull;
+uint64_t randomStart() {
+  uint64_t start = 0;
+  fillRandomBytes(&start, sizeof start);
+  return start;
+}
 } // namespace
 
-CUniqueNumberGenerator::CUniqueNumberGenerator() : lock(createMutex()) { fillRandomBytes(&key, sizeof key); }
+CUniqueNumberGenerator::CUniqueNumberGenerator() : counter(randomStart()) {}
+
+uint64_t CUniqueNumberGenerator::numberOfCount(uint64_t count) {
+  return (count >> 6) << 8 | 0x80 | (count & 0x3F);
+}
 
 uint64_t CUniqueNumberGenerator::getUniqueNumber() {
-  CMutexLock guard(lock);
-  uint8_t low = CGUID().getGUID().data4[0];
-  uint64_t high = ((counter++ * Spread) ^ key) & CounterMask;
-  return high << 8 | low;
+  return numberOfCount(counter.fetch_add(1, std::memory_order_relaxed));
 }
 
 } // namespace win32

@@ -14,12 +14,17 @@ public:
   virtual bool isLoaded() = 0;
 };
 
+// A name with a "/" loads that file as given. A bare name loads the file of
+// that name in the program folder, by its absolute path: never through the
+// system's search order, so a library of the same name elsewhere on the
+// system is never picked up instead.
 class IDynamicLibraryLoader : public virtual IBase {
 public:
-  // Null when the library cannot be loaded. A name with a "/" loads that
-  // file; a bare name is looked for beside the running program first, then
-  // in the system's standard places.
+  // Null when the library cannot be loaded.
   virtual P<IDynamicLibrary> loadLibrary(const String& name) = 0;
+  // The same; when it gives null, failureText holds the system's text of
+  // why the library did not load.
+  virtual P<IDynamicLibrary> tryLoadLibrary(const String& name, String& failureText) = 0;
 };
 
 P<IDynamicLibraryLoader>& getDynamicLibraryLoader();

@@ -1,0 +1,27 @@
+#include "veko/rpc/CRemoteProc.h"
+
+#include "veko/base/Cast.h"
+#include "veko/containers/CArray.h"
+#include "veko/containers/IEnum.h"
+
+namespace veko {
+
+CRemoteProc::CRemoteProc(const String& n) : name(n), parameters(CArray::create(10)) {}
+CRemoteProc::~CRemoteProc() = default;
+
+void CRemoteProc::addParameter(CRemoteVar* variable) { parameters->add(variable); }
+P<IEnum> CRemoteProc::getParameters() { return parameters->getEnum(); }
+int32_t CRemoteProc::getParameterCount() { return parameters->getCount(); }
+
+CRemoteFunction::CRemoteFunction(const String& n) : CRemoteProc(n), results(CArray::create(10)) {}
+CRemoteFunction::~CRemoteFunction() = default;
+
+void CRemoteFunction::addResult(CRemoteVar* variable) { results->add(variable); }
+P<IEnum> CRemoteFunction::getResults() { return results->getEnum(); }
+
+P<CRemoteVar> CRemoteFunction::getFirstResult() {
+  if (results->getCount() == 0) return nullptr;
+  return P<CRemoteVar>(castTo<CRemoteVar>(results->getAt(0)));
+}
+
+} // namespace veko

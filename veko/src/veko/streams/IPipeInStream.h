@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "veko/streams/IInStream.h"
+
+namespace veko {
+
+class IThread;
+
+// The input stream of a pipe connection. Its read never waits: it takes
+// what is there. Blocking reads (readFully) end with CAbortedError "Read
+// was aborted" when cancelBlockingRead names their thread.
+class IPipeInStream : public virtual IInStream {
+public:
+  // Aborts a blocking readFully or waitForData of that thread (null: of
+  // any thread); a thread that is not waiting is aborted at its next wait.
+  virtual void cancelBlockingRead(IThread* thread) = 0;
+  // Bytes waiting in the pipe; 0 when the connection cannot be asked.
+  virtual uint32_t getAvailableBytes() = 0;
+  // Blocks until bytes wait or the peer has closed (true) or the time-out
+  // passes (false); -1 waits without limit. A cancelled wait throws
+  // CAbortedError. Lets a server wake on the first byte instead of polling.
+  virtual bool waitForData(int32_t timeoutMs) = 0;
+};
+
+} // namespace veko

@@ -1,0 +1,208 @@
+#include "veko/win32/CPipeClient.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "veko/errors/CException.h"
+#include "veko/threads/IThread.h"
+#include "veko/win32/SystemError.h"
+
+namespace veko::win32 {
+
+namespace {
+
+// The thread id that asks cancelBlockingRead to abort every reader.
+constexpr uint64_t AnyThread = ~uint64_t{0};
+// ERROR_TIMEOUT: a read or write that ran out of time.
+constexpr uint32_t TimeoutCode = 1460;
+
+[[noreturn]] void throwPipeError(const char* message) { throw CException(String::fromLatin1(message), String()); }
+
+[[noreturn]] void throwReadError(uint32_t code) {
+  throw CException(String::fromLatin1("Error read data from pipe: ") + getSystemErrorText(code), String());
+}
+
+uint64_t currentThreadId() { return static_cast<uint64_t>(::gettid()); }
+
+int32_t timeLeft(int64_t deadline) {
+  if (deadline < 0) return -1;
+  return static_cast<int32_t>(std::max<int64_t>(0, deadline - getMonotonicMillis()));
+}
+
+} // namespace
+
+CPipeClient::CPipeClient(const String& n)
+    : wakeEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), name(n), inStream(makeP<CInStream>(this)),
+      outStream(makeP<COutStream>(this)) {}
+
+CPipeClient::CPipeClient(CFileHandle connected, const SPeerCredentials& peer)
+    : socket(std::move(connected)), wakeEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      inStream(makeP<CInStream>(this)), outStream(makeP<COutStream>(this)), peerPid(peer.pid) {}
+
+CPipeClient::~CPipeClient() { attachedObject = nullptr; }
+
+bool CPipeClient::connect() {
+  if (socket.isValid()) return true;
+  std::string path = getLocalSocketPath(name);
+  CFileHandle fd = connectToLocalSocket(path, 1000);
+  if (!fd.isValid()) return false;
+  SPeerCredentials peer;
+  peerPid = getPeerCredentials(fd.get(), peer) ? peer.pid : -1;
+  socket = std::move(fd);
+  return true;
+}
+
+bool CPipeClient::close() {
+  // The shutdown wakes a reader of another thread before the descriptor goes.
+  if (socket.isValid()) ::shutdown(socket.get(), SHUT_RDWR);
+  socket.reset();
+  return true;
+}
+
+void CPipeClient::markDisconnected() { socket.reset(); }
+
+void CPipeClient::requireHandle() {
+  if (!socket.isValid()) throwPipeError("Invalid pipe handle");
+}
+
+bool CPipeClient::isConnected() {
+  if (!socket.isValid()) return false;
+  char byte;
+  ssize_t n = ::recv(socket.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR))) return true;
+  // The peer has closed (or the connection broke): nothing can come any more.
+  markDisconnected();
+  return false;
+}
+
+WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {
+  uint64_t self = currentThreadId();
+  int64_t deadline = timeoutMs < 0 ? -1 : getMonotonicMillis() + timeoutMs;
+  for (;;) {
+    uint64_t target = abortThreadId.load();
+    if (!forWriting && (target == self || target == AnyThread) && abortThreadId.compare_exchange_strong(target, 0))
+      return WaitResult::Woken;
+    WaitResult r = waitForDescriptor(socket.get(), forWriting, forWriting ? -1 : wakeEvent.get(), timeLeft(deadline));
+    if (r != WaitResult::Woken) return r;
+    eventfd_t value;
+    ::eventfd_read(wakeEvent.get(), &value);
+  }
+}
+
+void CPipeClient::write(const void* buffer, uint32_t count) {
+  requireHandle();
+  const auto* bytes = static_cast<const char*>(buffer);
+  size_t done = 0;
+  int64_t deadline = ioTimeout < 0 ? -1 : getMonotonicMillis() + ioTimeout;
+  while (done < count) {
+    // MSG_NOSIGNAL: a peer that has gone is an error here, not a SIGPIPE.
+    ssize_t n = ::send(socket.get(), bytes + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      if (waitForSocket(true, timeLeft(deadline)) == WaitResult::Ready) continue;
+    }
+    throwPipeError("Error write data to pipe");
+  }
+}
+
+bool CPipeClient::writeByte(uint8_t value) {
+  requireHandle();
+  for (;;) {
+    ssize_t n = ::send(socket.get(), &value, 1, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    return n == 1;
+  }
+}
+
+int32_t CPipeClient::readFully(void* buffer, int32_t count) {
+  if (count <= 0) return 0;
+  requireHandle();
+  char probe;
+  ssize_t peeked = ::recv(socket.get(), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EINTR)) throwPipeError("Invalid pipe handle");
+  auto* bytes = static_cast<char*>(buffer);
+  int32_t done = 0;
+  int64_t deadline = ioTimeout < 0 ? -1 : getMonotonicMillis() + ioTimeout;
+  while (done < count) {
+    ssize_t n = ::recv(socket.get(), bytes + done, static_cast<size_t>(count - done), MSG_DONTWAIT);
+    if (n > 0) {
+      done += static_cast<int32_t>(n);
+      continue;
+    }
+    if (n == 0 || errno == ECONNRESET || errno == EPIPE) throw CFinishedError(String::fromLatin1("Pipe was closed"));
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) throwReadError(errorFromErrno(errno));
+    switch (waitForSocket(false, timeLeft(deadline))) {
+    case WaitResult::Ready: break;
+    case WaitResult::Woken: throw CAbortedError(String::fromLatin1("Read was aborted"));
+    case WaitResult::TimedOut: throwReadError(TimeoutCode);
+    case WaitResult::Failed: throwReadError(errorFromErrno(errno));
+    }
+  }
+  return done;
+}
+
+uint32_t CPipeClient::getAvailableBytes() {
+  requireHandle();
+  int n = 0;
+  if (::ioctl(socket.get(), FIONREAD, &n) != 0 || n < 0) return 0;
+  return static_cast<uint32_t>(n);
+}
+
+P<IInStream> CPipeClient::getInStream() { return isConnected() ? P<IInStream>(inStream) : nullptr; }
+P<IOutStream> CPipeClient::getOutStream() { return isConnected() ? P<IOutStream>(outStream) : nullptr; }
+P<IBase> CPipeClient::getAttachedObject() { return attachedObject; }
+void CPipeClient::setAttachedObject(IBase* object) { attachedObject = object; }
+void CPipeClient::setIoTimeout(int32_t timeoutMs) { ioTimeout = timeoutMs; }
+int64_t CPipeClient::getPeerProcessId() { return peerPid; }
+
+bool CPipeClient::waitForData(int32_t timeoutMs) {
+  if (!socket.isValid()) return true;
+  switch (waitForSocket(false, timeoutMs)) {
+  case WaitResult::Ready: return true;
+  case WaitResult::Woken: throw CAbortedError(String::fromLatin1("Read was aborted"));
+  case WaitResult::Failed: throwReadError(errorFromErrno(errno));
+  case WaitResult::TimedOut: break;
+  }
+  return false;
+}
+
+void CPipeClient::cancelBlockingRead(IThread* thread) {
+  abortThreadId = thread ? thread->getThreadId() : AnyThread;
+  ::eventfd_write(wakeEvent.get(), 1);
+}
+
+bool CPipeClient::CInStream::isClosed() { return !client->isConnected(); }
+void CPipeClient::CInStream::close() { client->close(); }
+int32_t CPipeClient::CInStream::readFully(void* buffer, int32_t count) { return client->readFully(buffer, count); }
+
+int32_t CPipeClient::CInStream::read(void* buffer, int32_t count) {
+  int32_t k = static_cast<int32_t>(std::min<uint32_t>(client->getAvailableBytes(), static_cast<uint32_t>(std::max(count, 0))));
+  if (k > 0) client->readFully(buffer, k);
+  return k;
+}
+
+int32_t CPipeClient::CInStream::readSome(void* buffer, int32_t count) { return read(buffer, count); }
+void CPipeClient::CInStream::cancelBlockingRead(IThread* thread) { client->cancelBlockingRead(thread); }
+uint32_t CPipeClient::CInStream::getAvailableBytes() { return client->getAvailableBytes(); }
+bool CPipeClient::CInStream::waitForData(int32_t timeoutMs) { return client->waitForData(timeoutMs); }
+
+bool CPipeClient::COutStream::isClosed() { return !client->isConnected(); }
+void CPipeClient::COutStream::close() { client->close(); }
+void CPipeClient::COutStream::write(const void* buffer, int32_t count) {
+  client->write(buffer, static_cast<uint32_t>(std::max(count, 0)));
+}
+int32_t CPipeClient::COutStream::writeSome(const void* buffer, int32_t count) {
+  write(buffer, count);
+  return count;
+}
+
+} // namespace veko::win32

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <atomic>
+
+#include "veko/base/CObject.h"
+#include "veko/streams/IPipeInStream.h"
+#include "veko/streams/IPipeOutStream.h"
+#include "veko/text/String.h"
+#include "veko/win32/IPipeClient.h"
+#include "veko/win32/LocalSocket.h"
+
+namespace veko::win32 {
+
+// A local pipe connection over a Unix-domain stream socket. Made by name
+// (connected by connect) or over a socket that a server accepted. Reads
+// and writes never block in the system: they wait in poll, where a time-out
+// and cancelBlockingRead can end them.
+class CPipeClient : public CObject, public virtual IPipeClient {
+public:
+  explicit CPipeClient(const String& name);
+  // Takes over an accepted connection.
+  CPipeClient(CFileHandle connected, const SPeerCredentials& peer);
+  ~CPipeClient() override;
+
+  bool connect() override;
+  bool close() override;
+  bool isConnected() override;
+  void write(const void* buffer, uint32_t count) override;
+  bool writeByte(uint8_t value) override;
+  int32_t readFully(void* buffer, int32_t count) override;
+  uint32_t getAvailableBytes() override;
+  P<IInStream> getInStream() override;
+  P<IOutStream> getOutStream() override;
+  P<IBase> getAttachedObject() override;
+  void setAttachedObject(IBase* object) override;
+  void setIoTimeout(int32_t timeoutMs) override;
+  bool waitForData(int32_t timeoutMs) override;
+  int64_t getPeerProcessId() override;
+
+  void cancelBlockingRead(IThread* thread);
+
+  // The stream pair of the client. They point back without a reference:
+  // the client outlives every use of its streams.
+  class CInStream : public CObject, public virtual IPipeInStream {
+  public:
+    explicit CInStream(CPipeClient* client) : client(client) {}
+    int64_t getPosition() override { return -1; }
+    int64_t getSize() override { return -1; }
+    bool isClosed() override;
+    void close() override;
+    P<IURI> getURI() override { return nullptr; }
+    int32_t readFully(void* buffer, int32_t count) override;
+    int32_t read(void* buffer, int32_t count) override;
+    int32_t readSome(void* buffer, int32_t count) override;
+    // Skipping is not offered: nothing is consumed.
+    int32_t skipFully(int32_t) override { return 0; }
+    int32_t skip(int32_t) override { return 0; }
+    int32_t skipSome(int32_t) override { return 0; }
+    bool isEOF() override { return false; }
+    void cancelBlockingRead(IThread* thread) override;
+    uint32_t getAvailableBytes() override;
+    bool waitForData(int32_t timeoutMs) override;
+
+  private:
+    CPipeClient* client;
+  };
+
+  class COutStream : public CObject, public virtual IPipeOutStream {
+  public:
+    explicit COutStream(CPipeClient* client) : client(client) {}
+    int64_t getPosition() override { return -1; }
+    int64_t getSize() override { return -1; }
+    bool isClosed() override;
+    void close() override;
+    P<IURI> getURI() override { return nullptr; }
+    void write(const void* buffer, int32_t count) override;
+    int32_t writeSome(const void* buffer, int32_t count) override;
+    void flush() override {}
+
+  private:
+    CPipeClient* client;
+  };
+
+private:
+  // Waits for the socket; false when the wait was cancelled for this thread.
+  WaitResult waitForSocket(bool forWriting, int32_t timeoutMs);
+  void markDisconnected();
+  void requireHandle();
+
+  CFileHandle socket;
+  // Written by cancelBlockingRead to wake a waiting reader.
+  CFileHandle wakeEvent;
+  std::atomic<uint64_t> abortThreadId{0};
+  String name;
+  P<CInStream> inStream;
+  P<COutStream> outStream;
+  P<IBase> attachedObject;
+  int32_t ioTimeout = -1;
+  int64_t peerPid = -1;
+};
+
+} // namespace veko::win32

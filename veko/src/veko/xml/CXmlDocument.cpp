@@ -1,0 +1,270 @@
+#include "veko/xml/CXmlDocument.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "veko/errors/CException.h"
+#include "veko/memory/IMemoryBlock.h"
+#include "veko/streams/CMemoryIOStream.h"
+#include "veko/streams/CTextFileReader.h"
+#include "veko/streams/CTextFileWriter.h"
+#include "veko/streams/IInStream.h"
+#include "veko/streams/IOutStream.h"
+#include "veko/streams/IStreamManager.h"
+#include "veko/text/Localize.h"
+#include "veko/uri/IURI.h"
+#include "veko/win32/AtomicFile.h"
+#include "veko/xml/XmlNesting.h"
+
+namespace veko {
+
+namespace {
+
+// TinyXML's white-space switch is one unguarded global: set it once, so
+// concurrent loads never write it while another parse reads it.
+void keepWhiteSpace() {
+  static std::once_flag once;
+  std::call_once(once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
+}
+
+void appendCharReference(std::string& out, unsigned char c) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "&#x%02X;", c);
+  out += buffer;
+}
+
+// The printer's own table: TinyXML's, except that tab, line feed and
+// carriage return stay as they are.
+void escapeSimpleText(const std::string& text, std::string& out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '&' && i + 2 < text.size() && text[i + 1] == '#' && text[i + 2] == 'x') {
+      size_t end = text.find(';', i);
+      if (end == std::string::npos) end = text.size() - 1;
+      out.append(text, i, end - i + 1);
+      i = end;
+    } else if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '"') {
+      out += "&quot;";
+    } else if (c == '\'') {
+      out += "&apos;";
+    } else if (c == '\t' || c == '\n' || c == '\r') {
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      appendCharReference(out, c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+
+String parseErrorText(IURI* uri, int32_t row) {
+  String lineText = row == 0 ? String::fromLiteral("?") : String::fromInt(row);
+  String text;
+  if (uri) {
+    text = localize("veko.CXmlDocument.XMLParseError.file_and_line", "XML Parse Error in file '%FILE%', line %LINE%.");
+    text = text.replace(u"%LINE%", lineText.toWChar().wideData()).replace(String::fromLiteral(u"%FILE%"), uri->getFileName());
+  } else {
+    text = localize("veko.CXmlDocument.XMLParseError.line", "XML Parse Error, line %LINE%.");
+    text = text.replace(String::fromLiteral(u"%LINE%"), lineText);
+  }
+  return text;
+}
+
+[[noreturn]] void throwParseError(IURI* uri, int32_t row, const String& description) {
+  throw CParseError(parseErrorText(uri, row) + u"\n\n" + description);
+}
+
+bool isFileURI(IURI& uri) { return !uri.hasScheme() || uri.isScheme(String::fromLiteral("file")); }
+
+} // namespace
+
+class CXmlDocument::CXmlPrinter : public TiXmlVisitor {
+public:
+  explicit CXmlPrinter(const std::string& unit) : indentUnit("    ") { indentUnit = unit; }
+
+  bool VisitEnter(const TiXmlDocument&) override { return true; }
+  bool VisitExit(const TiXmlDocument&) override { return true; }
+
+  bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* first) override {
+    indent();
+    buffer += '<';
+    buffer += element.ValueStr();
+    for (const TiXmlAttribute* a = first; a; a = a->Next()) {
+      buffer += ' ';
+      a->Print(nullptr, 0, &buffer);
+    }
+    const TiXmlNode* child = element.FirstChild();
+    if (!child) {
+      buffer += " />";
+      buffer += lineBreak;
+    } else if (child->ToText() && child == element.LastChild() && !child->ToText()->CDATA()) {
+      buffer += '>';
+      simpleText = true;
+    } else {
+      buffer += '>';
+      buffer += lineBreak;
+    }
+    ++depth;
+    return true;
+  }
+
+  bool VisitExit(const TiXmlElement& element) override {
+    --depth;
+    if (!element.FirstChild()) return true;
+    if (simpleText) simpleText = false;
+    else indent();
+    buffer += "</";
+    buffer += element.ValueStr();
+    buffer += '>';
+    buffer += lineBreak;
+    return true;
+  }
+
+  bool Visit(const TiXmlDeclaration& declaration) override {
+    indent();
+    declaration.Print(nullptr, 0, &buffer);
+    buffer += lineBreak;
+    return true;
+  }
+
+  bool Visit(const TiXmlText& text) override {
+    if (text.CDATA()) {
+      indent();
+      buffer += "<![CDATA[";
+      buffer += text.ValueStr();
+      buffer += "]]>";
+      buffer += lineBreak;
+    } else if (simpleText) {
+      if (escapeText) {
+        escapeSimpleText(text.ValueStr(), buffer);
+      } else {
+        std::string escaped;
+        TiXmlBase::EncodeString(text.ValueStr(), &escaped);
+        buffer += escaped;
+      }
+    } else {
+      indent();
+      std::string escaped;
+      TiXmlBase::EncodeString(text.ValueStr(), &escaped);
+      buffer += escaped;
+      buffer += lineBreak;
+    }
+    return true;
+  }
+
+  bool Visit(const TiXmlComment& comment) override {
+    indent();
+    buffer += "<!--";
+    buffer += comment.ValueStr();
+    buffer += "-->";
+    buffer += lineBreak;
+    return true;
+  }
+
+  bool Visit(const TiXmlUnknown& unknown) override {
+    indent();
+    buffer += '<';
+    buffer += unknown.ValueStr();
+    buffer += '>';
+    buffer += lineBreak;
+    return true;
+  }
+
+  const std::string& text() const { return buffer; }
+
+private:
+  void indent() {
+    for (int32_t i = 0; i < depth; ++i) buffer += indentUnit;
+  }
+
+  int32_t depth = 0;
+  bool escapeText = true;
+  bool simpleText = false;
+  std::string buffer;
+  std::string indentUnit;
+  std::string lineBreak = "\n";
+};
+
+CXmlDocument::CXmlDocument(const String& enc, const String& ver)
+    : indentation(String::fromLiteral(u"\t")), encoding(enc), version(ver) {}
+
+CXmlDocument::~CXmlDocument() = default;
+
+void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
+  P<CTextFileReader> reader;
+  CTextFileReader::create(reader, stream, TextUTF8);
+  std::string text = reader->getText().toStdString();
+  reader = nullptr;
+  P<IURI> uri = stream ? stream->getURI() : nullptr;
+  keepWhiteSpace();
+
+  if (int32_t deepLine = findExcessiveXmlNesting(text)) {
+    throwParseError(uri.get(), deepLine, String::fromLiteral("Elements are nested too deeply."));
+  }
+  TiXmlDocument parsed(uri ? uri->toASCIIString().toStdString() : std::string());
+  parsed.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+  if (parsed.Error()) throwParseError(uri.get(), parsed.ErrorRow(), String(parsed.ErrorDesc()));
+  const TiXmlElement* element = parsed.RootElement();
+  // A text without any element is no document; an empty root would only
+  // fail later, on its first save or use.
+  if (!element) throwParseError(uri.get(), 0, String::fromLiteral("No root element."));
+
+  String newEncoding = encoding;
+  String newVersion = version;
+  if (const TiXmlNode* first = parsed.FirstChild(); first && first->ToDeclaration()) {
+    newEncoding = String::fromUTF8(first->ToDeclaration()->Encoding());
+    newVersion = String::fromUTF8(first->ToDeclaration()->Version());
+  }
+  P<CXmlNode> newRoot(new CXmlNode(nullptr, *element), adoptRef);
+  encoding = newEncoding;
+  version = newVersion;
+  root = newRoot;
+}
+
+void CXmlDocument::loadFromURI(IURI& uri) { loadFromStream(openStream(uri, 1)); }
+
+void CXmlDocument::saveToStream(const P<IOutStream>& stream) {
+  if (!root) throw CError(String::fromLiteral("The XML document has no root node and cannot be saved."));
+  P<CTextFileWriter> writer;
+  CTextFileWriter::create(writer, stream);
+  String upper = encoding.toUpperCase();
+  if (upper.equals("UTF-16")) writer->setBOMType(BOMUTF16LE);
+  else if (upper.equals("UTF-8")) writer->setBOMType(BOMUTF8);
+
+  CXmlPrinter printer(indentation.toStdString());
+  keepWhiteSpace();
+  TiXmlDocument document;
+  document.LinkEndChild(new TiXmlDeclaration(version.toStdString(), encoding.toStdString(), std::string()));
+  root->toTinyXml(document);
+  document.Accept(&printer);
+  writer->write(String::fromUTF8(printer.text()));
+}
+
+void CXmlDocument::saveToURI(IURI& uri) {
+  if (!isFileURI(uri)) {
+    saveToStream(createOutStream(uri, 0, 2, false));
+    return;
+  }
+  P<CMemoryIOStream> memory = CMemoryIOStream::create();
+  saveToStream(memory);
+  writeFileAtomically(uri, memory->getMemoryBlock()->getData(), static_cast<size_t>(memory->getSize()));
+}
+
+String CXmlDocument::getEncoding() { return encoding; }
+
+String CXmlDocument::getVersion() { return version; }
+
+P<CXmlNode> CXmlDocument::getRootNode() { return root; }
+
+void CXmlDocument::setRootNode(const P<CXmlNode>& node) { root = node; }
+
+} // namespace veko

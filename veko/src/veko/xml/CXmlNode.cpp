@@ -1,0 +1,252 @@
+#include "veko/xml/CXmlNode.h"
+
+#include <tinyxml.h>
+
+#include "veko/containers/CArray.h"
+#include "veko/errors/CException.h"
+
+namespace veko {
+
+namespace {
+
+int32_t typeOf(const TiXmlNode& node) {
+  switch (node.Type()) {
+  case TiXmlNode::TINYXML_DOCUMENT: return XmlDocument;
+  case TiXmlNode::TINYXML_ELEMENT: return XmlElement;
+  case TiXmlNode::TINYXML_COMMENT: return XmlComment;
+  case TiXmlNode::TINYXML_TEXT: return node.ToText()->CDATA() ? XmlCData : XmlText;
+  case TiXmlNode::TINYXML_DECLARATION: return XmlDeclaration;
+  default: return XmlUnknown;
+  }
+}
+
+bool hasText(int32_t type) { return type == XmlComment || type == XmlText || type == XmlCData; }
+
+} // namespace
+
+CXmlNode::CXmlNode() : children(makeP<CArray>(10)), attributes(makeP<CArray>(10)) {}
+
+CXmlNode::CXmlNode(CXmlNode* p, const TiXmlNode& node)
+    : parent(p), children(makeP<CArray>(10)), attributes(makeP<CArray>(10)) {
+  copyFrom(node);
+}
+
+CXmlNode::CXmlNode(CXmlNode* p, int32_t t, const String& n)
+    : parent(p), children(makeP<CArray>(10)), attributes(makeP<CArray>(10)), type(t), name(n) {}
+
+CXmlNode::~CXmlNode() = default;
+
+P<CXmlNode> CXmlNode::create(CXmlNode* p, int32_t t, const String& n) {
+  return P<CXmlNode>(new CXmlNode(p, t, n), adoptRef);
+}
+
+P<CXmlNode> CXmlNode::create(CXmlNode* p, int32_t t, const char16_t* n) { return create(p, t, String(n)); }
+
+void CXmlNode::copyFrom(const TiXmlNode& node) {
+  type = typeOf(node);
+  name = String::fromUTF8(node.ValueStr());
+  column = node.Column();
+  line = node.Row();
+  if (!childrenLoaded) {
+    for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
+      P<CXmlNode> copy(new CXmlNode(this, *child), adoptRef);
+      children->add(copy.get());
+    }
+    childrenLoaded = true;
+  }
+  const TiXmlElement* element = node.ToElement();
+  if (!attributesLoaded && element && attributes->isEmpty()) {
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+      P<CXmlProperty> property;
+      CXmlProperty::create(property, *a);
+      attributes->add(property.get());
+    }
+    attributesLoaded = true;
+  }
+}
+
+P<CXmlNode> CXmlNode::getParent() { return P<CXmlNode>(parent); }
+
+String CXmlNode::getName() { return name; }
+
+String CXmlNode::getText() { return hasText(type) ? name : String(); }
+
+void CXmlNode::setText(const String& text) {
+  if (hasText(type)) name = text;
+}
+
+String CXmlNode::getChildText() {
+  CXmlNode* first = getChildAt(0);
+  return first ? first->getText() : String();
+}
+
+P<CXmlNode> CXmlNode::setChildText(const String& text) {
+  CXmlNode* first = getChildAt(0);
+  if (first) {
+    first->setText(text);
+  } else {
+    P<CXmlNode> node = create(this, XmlText, u"");
+    children->add(node.get());
+    node->setText(text);
+  }
+  return P<CXmlNode>(this);
+}
+
+int32_t CXmlNode::getColumn() { return column; }
+
+int32_t CXmlNode::getLine() { return line; }
+
+P<CXmlNode> CXmlNode::getChild(const String& n) {
+  int32_t count = getChildCount();
+  for (int32_t i = 0; i < count; ++i) {
+    CXmlNode* child = getChildAt(i);
+    // Only elements: a text child keeps its text as its name and must not
+    // answer to a lookup by element name.
+    if (child->type == XmlElement && (n.isNull() || n.equalsIgnoreCase(child->name))) return P<CXmlNode>(child);
+  }
+  return nullptr;
+}
+
+P<IEnum> CXmlNode::getChildren(const String& n) {
+  P<CArray> found = makeP<CArray>(10);
+  int32_t count = getChildCount();
+  for (int32_t i = 0; i < count; ++i) {
+    CXmlNode* child = getChildAt(i);
+    if (n.isNull() || (child->type == XmlElement && n.equalsIgnoreCase(child->name))) found->add(child);
+  }
+  return found->getEnum();
+}
+
+P<CXmlNode> CXmlNode::getFirstChild() { return P<CXmlNode>(getChildAt(0)); }
+
+P<CXmlNode> CXmlNode::addChild(int32_t t, const String& n) {
+  P<CXmlNode> node = create(this, t, n);
+  return appendChild(node);
+}
+
+P<CXmlNode> CXmlNode::appendChild(const P<CXmlNode>& node) {
+  children->add(node.get());
+  return node;
+}
+
+P<IEnum> CXmlNode::getAttributes() { return attributes->getEnum(); }
+
+P<CXmlProperty> CXmlNode::findAttribute(const String& n, bool create) {
+  int32_t count = attributes->getCount();
+  for (int32_t i = 0; i < count; ++i) {
+    auto* property = dynamic_cast<CXmlProperty*>(attributes->getAt(i));
+    if (property && property->getName().equals(n)) return P<CXmlProperty>(property);
+  }
+  if (!create) return nullptr;
+  P<CXmlProperty> property;
+  CXmlProperty::create(property, n);
+  attributes->add(property.get());
+  return property;
+}
+
+String CXmlNode::getAttribute(const String& n, const String& defaultValue) {
+  P<CXmlProperty> property = findAttribute(n, false);
+  return property ? property->getValue(defaultValue) : defaultValue;
+}
+
+int32_t CXmlNode::getAttributeInt(const String& n, int32_t defaultValue) {
+  P<CXmlProperty> property = findAttribute(n, false);
+  return property ? property->getInt(defaultValue) : defaultValue;
+}
+
+int64_t CXmlNode::getAttributeInt64(const String& n, int64_t defaultValue) {
+  P<CXmlProperty> property = findAttribute(n, false);
+  return property ? property->getInt64(defaultValue) : defaultValue;
+}
+
+double CXmlNode::getAttributeDouble(const String& n, double defaultValue) {
+  P<CXmlProperty> property = findAttribute(n, false);
+  return property ? property->getDouble(defaultValue) : defaultValue;
+}
+
+bool CXmlNode::getAttributeBool(const String& n, bool defaultValue) {
+  P<CXmlProperty> property = findAttribute(n, false);
+  return property ? property->getBool(defaultValue) : defaultValue;
+}
+
+P<CXmlNode> CXmlNode::setAttribute(const String& n, const String& value) {
+  findAttribute(n, true)->setString(value);
+  return P<CXmlNode>(this);
+}
+
+P<CXmlNode> CXmlNode::setAttributeInt(const String& n, int32_t value) {
+  findAttribute(n, true)->setInt(value);
+  return P<CXmlNode>(this);
+}
+
+P<CXmlNode> CXmlNode::setAttributeDouble(const String& n, double value) {
+  findAttribute(n, true)->setDouble(value);
+  return P<CXmlNode>(this);
+}
+
+P<CXmlNode> CXmlNode::setAttributeBool(const String& n, bool value) {
+  findAttribute(n, true)->setBool(value);
+  return P<CXmlNode>(this);
+}
+
+void CXmlNode::removeAttribute(const String& n) {
+  P<CXmlProperty> property = findAttribute(n, false);
+  if (property) attributes->remove(property.get());
+}
+
+P<CXmlNode> CXmlNode::clone() {
+  P<CXmlNode> copy = create(parent, type, name);
+  int32_t attributeCount = attributes->getCount();
+  for (int32_t i = 0; i < attributeCount; ++i) {
+    auto* property = dynamic_cast<CXmlProperty*>(attributes->getAt(i));
+    if (property) copy->attributes->add(property->clone().get());
+  }
+  int32_t count = getChildCount();
+  for (int32_t i = 0; i < count; ++i) {
+    P<CXmlNode> child = getChildAt(i)->clone();
+    child->parent = copy.get();
+    copy->children->add(child.get());
+  }
+  return copy;
+}
+
+void CXmlNode::toTinyXml(TiXmlNode& target) {
+  TiXmlNode* node = nullptr;
+  switch (type) {
+  case XmlElement: node = new TiXmlElement(name.toStdString()); break;
+  case XmlText: node = new TiXmlText(getText().toStdString()); break;
+  case XmlComment: {
+    auto* comment = new TiXmlComment();
+    comment->SetValue(getText().toStdString());
+    node = comment;
+    break;
+  }
+  case XmlCData: {
+    auto* text = new TiXmlText(getText().toStdString());
+    text->SetCDATA(true);
+    node = text;
+    break;
+  }
+  default: throw CError(String::fromLiteral("unknown CxmlNode Type"));
+  }
+  // The parent owns the node from here on.
+  target.LinkEndChild(node);
+  if (TiXmlElement* element = node->ToElement()) {
+    int32_t attributeCount = attributes->getCount();
+    for (int32_t i = 0; i < attributeCount; ++i) {
+      auto* property = dynamic_cast<CXmlProperty*>(attributes->getAt(i));
+      if (property) element->SetAttribute(property->getName().toStdString(), property->getValue().toStdString());
+    }
+  }
+  int32_t count = getChildCount();
+  for (int32_t i = 0; i < count; ++i) getChildAt(i)->toTinyXml(*node);
+}
+
+int32_t CXmlNode::getChildCount() { return children->getCount(); }
+
+CXmlNode* CXmlNode::getChildAt(int32_t index) {
+  if (index < 0 || index >= children->getCount()) return nullptr;
+  return dynamic_cast<CXmlNode*>(children->getAt(index));
+}
+
+} // namespace veko
