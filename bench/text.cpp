@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
+#include <unicode/stringoptions.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 

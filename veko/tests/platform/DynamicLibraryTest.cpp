@@ -31,11 +31,13 @@ std::string executableFolder() {
   return std::filesystem::canonical("/proc/self/exe").parent_path().string();
 }
 
-// Sets TRACKWRIGHT_HOME for one test and puts the old value back.
-class ProgramFolderTest : public ::testing::Test {
+// Runs without TRACKWRIGHT_HOME unless a test sets it (useHome), and puts
+// the old value back.
+class DynamicLibraryTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (const char* old = std::getenv("TRACKWRIGHT_HOME")) saved = old;
+    unsetenv("TRACKWRIGHT_HOME");
     home = std::filesystem::temp_directory_path() / ("veko-home-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
   }
@@ -52,20 +54,20 @@ protected:
 
 } // namespace
 
-TEST(DynamicLibraryTest, LoadsByPathAndFindsItsExport) {
+TEST_F(DynamicLibraryTest, LoadsByPathAndFindsItsExport) {
   P<IDynamicLibrary> library = getDynamicLibraryLoader()->loadLibrary(String::fromUTF8(libraryPath));
   ASSERT_NE(library, nullptr);
   EXPECT_TRUE(library->isLoaded());
   EXPECT_EQ(callAnswer(*library), 42);
 }
 
-TEST(DynamicLibraryTest, BareNameIsFoundBesideTheProgram) {
+TEST_F(DynamicLibraryTest, BareNameIsFoundBesideTheProgram) {
   P<IDynamicLibrary> library = getDynamicLibraryLoader()->loadLibrary(String::fromLatin1("vekotestlibrary.so"));
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(callAnswer(*library), 42);
 }
 
-TEST(DynamicLibraryTest, AMissingExportGivesNull) {
+TEST_F(DynamicLibraryTest, AMissingExportGivesNull) {
   P<IDynamicLibrary> library = getDynamicLibraryLoader()->loadLibrary(String::fromUTF8(libraryPath));
   ASSERT_NE(library, nullptr);
   EXPECT_NE(library->getSymbol(String::fromLatin1("vekoTestAnswer")), nullptr);
@@ -73,7 +75,7 @@ TEST(DynamicLibraryTest, AMissingExportGivesNull) {
   EXPECT_EQ(library->getSymbol(String()), nullptr);
 }
 
-TEST(DynamicLibraryTest, AMissingFileFailsWithTheSystemText) {
+TEST_F(DynamicLibraryTest, AMissingFileFailsWithTheSystemText) {
   struct Case {
     const char* name;
     std::string path;
@@ -98,7 +100,7 @@ TEST(DynamicLibraryTest, AMissingFileFailsWithTheSystemText) {
   EXPECT_NE(failed->getLoadError().toStdString().find("/nonexistent/none.so"), std::string::npos);
 }
 
-TEST(DynamicLibraryTest, ALoadedLibraryHasNoLoadError) {
+TEST_F(DynamicLibraryTest, ALoadedLibraryHasNoLoadError) {
   P<win32::CDynamicLibrary> library = makeP<win32::CDynamicLibrary>(String::fromUTF8(libraryPath));
   ASSERT_TRUE(library->isLoaded());
   EXPECT_TRUE(library->getLoadError().toStdString().empty());
@@ -107,7 +109,7 @@ TEST(DynamicLibraryTest, ALoadedLibraryHasNoLoadError) {
   EXPECT_EQ(failure.toStdString(), "untouched");
 }
 
-TEST(DynamicLibraryTest, BareNamesNeverGoThroughTheSystemSearchOrder) {
+TEST_F(DynamicLibraryTest, BareNamesNeverGoThroughTheSystemSearchOrder) {
   // The C math library is in the system's standard places (and loaded
   // already), but not in the program folder.
   String failure;
@@ -116,7 +118,7 @@ TEST(DynamicLibraryTest, BareNamesNeverGoThroughTheSystemSearchOrder) {
       << failure.toStdString();
 }
 
-TEST(DynamicLibraryTest, NamesResolveToAbsolutePathsOrAsGiven) {
+TEST_F(DynamicLibraryTest, NamesResolveToAbsolutePathsOrAsGiven) {
   struct Case {
     std::string name;
     std::string path;
@@ -134,7 +136,7 @@ TEST(DynamicLibraryTest, NamesResolveToAbsolutePathsOrAsGiven) {
   }
 }
 
-TEST(DynamicLibraryTest, StaysLoadedUntilTheLastObjectGoes) {
+TEST_F(DynamicLibraryTest, StaysLoadedUntilTheLastObjectGoes) {
   P<IDynamicLibrary> first = getDynamicLibraryLoader()->loadLibrary(String::fromUTF8(libraryPath));
   P<IDynamicLibrary> second = getDynamicLibraryLoader()->loadLibrary(String::fromUTF8(libraryPath));
   ASSERT_NE(first, nullptr);
@@ -147,7 +149,7 @@ TEST(DynamicLibraryTest, StaysLoadedUntilTheLastObjectGoes) {
   EXPECT_FALSE(stillLoaded());
 }
 
-TEST(DynamicLibraryTest, TakenOverHandleIsClosedOnRelease) {
+TEST_F(DynamicLibraryTest, TakenOverHandleIsClosedOnRelease) {
   void* handle = dlopen(libraryPath, RTLD_NOW);
   ASSERT_NE(handle, nullptr);
   P<win32::CDynamicLibrary> library = makeP<win32::CDynamicLibrary>(handle);
@@ -157,14 +159,13 @@ TEST(DynamicLibraryTest, TakenOverHandleIsClosedOnRelease) {
   EXPECT_FALSE(stillLoaded());
 }
 
-TEST_F(ProgramFolderTest, IsTheFolderOfTheRunningCodeByDefault) {
-  unsetenv("TRACKWRIGHT_HOME");
+TEST_F(DynamicLibraryTest, ProgramFolderIsTheFolderOfTheRunningCodeByDefault) {
   EXPECT_EQ(win32::getProgramFolder(), executableFolder());
   setenv("TRACKWRIGHT_HOME", "", 1);
   EXPECT_EQ(win32::getProgramFolder(), executableFolder());
 }
 
-TEST_F(ProgramFolderTest, TrackwrightHomeOverridesIt) {
+TEST_F(DynamicLibraryTest, TrackwrightHomeOverridesTheProgramFolder) {
   useHome();
   std::string folder = std::filesystem::canonical(home).string();
   EXPECT_EQ(win32::getProgramFolder(), folder);
@@ -172,7 +173,7 @@ TEST_F(ProgramFolderTest, TrackwrightHomeOverridesIt) {
   EXPECT_EQ(win32::getProgramFolder(), folder);
 }
 
-TEST_F(ProgramFolderTest, BareNamesLoadFromTheOverriddenFolderOnly) {
+TEST_F(DynamicLibraryTest, BareNamesLoadFromTheOverriddenFolderOnly) {
   std::filesystem::copy_file(libraryPath, home / "vekoplugin.so");
   useHome();
   P<IDynamicLibrary> library = getDynamicLibraryLoader()->loadLibrary(String::fromLatin1("vekoplugin.so"));

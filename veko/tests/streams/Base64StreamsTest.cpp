@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "StreamTestSupport.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/streams/CBase64InStream.h"
@@ -57,19 +59,53 @@ TEST(Base64Streams, AllByteValuesRoundTrip) {
   for (size_t n : {size_t{254}, size_t{255}, size_t{256}}) EXPECT_EQ(decode(encode(bytes.substr(0, n))), bytes.substr(0, n));
 }
 
-TEST(Base64Streams, FlushWritesEverythingCollectedEachTime) {
+// Mended: each flush encoded everything since construction and destruction
+// flushed once more, so "flush, then destroy" wrote the text twice. Every
+// byte is now encoded once: a flush writes a text of what came since the
+// last one, and destruction or close only what no flush has written.
+TEST(Base64Streams, EveryByteIsEncodedOnce) {
+  struct Case {
+    const char* steps;  // w<text>: write, f: flush, c: close, end: destroy
+    std::string target;
+  } cases[] = {
+      {"end", std::string("\0", 1)},
+      {"f end", std::string("\0", 1)},
+      {"f f end", std::string("\0", 1)},
+      {"wMan end", std::string("TWFu\0", 5)},
+      {"wMan f end", std::string("TWFu\0", 5)},
+      {"wMan f f end", std::string("TWFu\0", 5)},
+      {"wM wa wn f end", std::string("TWFu\0", 5)},
+      {"wMa f wn f end", std::string("TWE\0bg\0", 7)},
+      {"wMa f wn end", std::string("TWE\0bg\0", 7)},
+      {"wMan c end", std::string("TWFu\0", 5)},
+      {"wMan f c end", std::string("TWFu\0", 5)},
+      {"c end", std::string("\0", 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    P<CMemoryIOStream> target = CMemoryIOStream::create();
+    P<CBase64OutStream> s = CBase64OutStream::create(target.get());
+    std::istringstream steps(c.steps);
+    for (std::string step; steps >> step;) {
+      if (step[0] == 'w') s->write(step.data() + 1, static_cast<int32_t>(step.size() - 1));
+      if (step == "f") s->flush();
+      if (step == "c") s->close();
+      if (step == "end") s = nullptr;
+    }
+    EXPECT_EQ(contentOf(*target), bytesOf(c.target));
+  }
+}
+
+// A flush leaves a complete text on the target, so that it can be read
+// before the stream goes.
+TEST(Base64Streams, FlushedTextDecodesAtOnce) {
   P<CMemoryIOStream> target = CMemoryIOStream::create();
   P<CBase64OutStream> s = CBase64OutStream::create(target.get());
+  s->write("foobar!", 7);
   s->flush();
-  EXPECT_EQ(hexOf(contentOf(*target)), "00");
-  target->clear();
-  s->write("Man", 3);
-  s->flush();
-  s->flush();
-  EXPECT_EQ(contentOf(*target), bytesOf(std::string("TWFu\0TWFu\0", 10)));
-  target->clear();
-  s = nullptr;
-  EXPECT_EQ(contentOf(*target), bytesOf(std::string("TWFu\0", 5))) << "destruction flushes once more";
+  target->seek(0);
+  P<CBase64InStream> in = CBase64InStream::create(target.get());
+  EXPECT_EQ(readAll(*in), bytesOf("foobar!"));
 }
 
 TEST(Base64Streams, InputEndsWithAShortCountAndNoError) {

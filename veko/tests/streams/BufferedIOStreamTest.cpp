@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <random>
+#include <thread>
+#include <type_traits>
 
 #include "StreamTestSupport.h"
 #include "veko/memory/IMemoryManager.h"
@@ -124,18 +127,35 @@ TEST(BufferedIOStream, EmptyPiecesQueueNothing) {
   EXPECT_EQ(readText(*s, 5), "hi");
 }
 
-TEST(BufferedIOStream, CloseEndsTheInputButKeepsTheQueue) {
+// Mended: a closed stream used to report its end while bytes were still
+// queued, so a reader that stops at isEOF (copyTo among them) lost them.
+TEST(BufferedIOStream, ClosedStreamDeliversTheQueueBeforeItsEnd) {
   P<CBufferedIOStream> s = createBufferedIOStream();
   s->write("abc", 3);
   s->close();
-  EXPECT_TRUE(s->isEOF());
   EXPECT_TRUE(s->isClosed());
-  EXPECT_EQ(readText(*s, 5), "abc");
+  EXPECT_FALSE(s->isEOF()) << "3 bytes are still queued";
+  EXPECT_EQ(readText(*s, 2), "ab");
+  EXPECT_FALSE(s->isEOF());
+  EXPECT_EQ(readText(*s, 5), "c");
+  EXPECT_TRUE(s->isEOF());
+  // Writing still works; the bytes are delivered before the end again.
   s->write("d", 1);
   EXPECT_EQ(s->getSize(), 1);
+  EXPECT_FALSE(s->isEOF());
   s->clear();
   EXPECT_EQ(s->getSize(), 0);
+  EXPECT_TRUE(s->isEOF());
   EXPECT_EQ(s->getURI(), nullptr);
+
+  P<CBufferedIOStream> queued = createBufferedIOStream();
+  queued->write("0123456789", 10);
+  queued->write("abcdef", 6);
+  queued->close();
+  P<CMemoryIOStream> target = CMemoryIOStream::create();
+  queued->copyTo(*target, nullptr, 4, nullptr);
+  EXPECT_EQ(contentOf(*target), bytesOf("0123456789abcdef"));
+  EXPECT_TRUE(queued->isEOF());
 }
 
 TEST(StreamCopy, WriteFromWaitsThroughEmptyReads) {
@@ -167,6 +187,96 @@ TEST(StreamCopy, CopiesAtTheEndOrCancelledMakeNoRead) {
   EXPECT_EQ(target->getSize(), 0);
 }
 
+namespace {
+
+// An output stream that keeps every count it is given.
+class CRecordingTarget : public CObject, public virtual IOutStream {
+public:
+  int64_t getPosition() override { return static_cast<int64_t>(bytes.size()); }
+  int64_t getSize() override { return static_cast<int64_t>(bytes.size()); }
+  bool isClosed() override { return false; }
+  void close() override {}
+  P<IURI> getURI() override { return nullptr; }
+  void write(const void* b, int32_t n) override {
+    counts.push_back(n);
+    if (n > 0) bytes.insert(bytes.end(), static_cast<const uint8_t*>(b), static_cast<const uint8_t*>(b) + n);
+  }
+  int32_t writeSome(const void* b, int32_t n) override {
+    write(b, n);
+    return n;
+  }
+  void flush() override {}
+
+  std::vector<int32_t> counts;
+  Bytes bytes;
+};
+
+// The input side of a queue under a lock that its producer takes too: the
+// queue itself has none.
+class CLockedQueue : public CObject, public virtual IInStream {
+public:
+  explicit CLockedQueue(P<CBufferedIOStream> q) : queue(std::move(q)) {}
+  int64_t getPosition() override { return locked([&] { return queue->getPosition(); }); }
+  int64_t getSize() override { return locked([&] { return queue->getSize(); }); }
+  bool isClosed() override { return locked([&] { return queue->isClosed(); }); }
+  void close() override { locked([&] { queue->close(); }); }
+  P<IURI> getURI() override { return nullptr; }
+  int32_t readFully(void* b, int32_t n) override { return locked([&] { return queue->readFully(b, n); }); }
+  int32_t read(void* b, int32_t n) override { return locked([&] { return queue->read(b, n); }); }
+  int32_t readSome(void* b, int32_t n) override { return locked([&] { return queue->readSome(b, n); }); }
+  int32_t skipFully(int32_t n) override { return locked([&] { return queue->skipFully(n); }); }
+  int32_t skip(int32_t n) override { return locked([&] { return queue->skip(n); }); }
+  int32_t skipSome(int32_t n) override { return locked([&] { return queue->skipSome(n); }); }
+  bool isEOF() override { return locked([&] { return queue->isEOF(); }); }
+
+  void write(const void* b, int32_t n) {
+    locked([&] { queue->write(b, n); });
+  }
+
+private:
+  template <class F>
+  std::invoke_result_t<F> locked(F f) {
+    std::lock_guard<std::mutex> guard(mutex);
+    return f();
+  }
+
+  P<CBufferedIOStream> queue;
+  std::mutex mutex;
+};
+
+} // namespace
+
+// Mended: copyTo passed empty reads on as writes of 0 bytes and polled its
+// source in a busy loop; it now waits as writeFrom does and writes only
+// what came.
+TEST(StreamCopy, CopyToWaitsThroughEmptyReadsAndWritesOnlyWhatCame) {
+  auto source = makeP<CCountingSource>(bytesOf("0123456789abcdefghijklmnop"));
+  auto target = makeP<CRecordingTarget>();
+  source->copyTo(*target, nullptr, 5, nullptr);
+  EXPECT_EQ(target->bytes, bytesOf("0123456789abcdefghijklmnop"));
+  EXPECT_GT(source->reads, 6) << "the source answered empty reads in between";
+  for (int32_t n : target->counts) EXPECT_GT(n, 0);
+}
+
+// A producer on another thread fills an open queue and closes it; the copy
+// waits for the bytes and ends with the last of them.
+TEST(StreamCopy, CopyToFollowsAQueueFilledByAnotherThread) {
+  auto queue = makeP<CLockedQueue>(createBufferedIOStream());
+  Bytes expected;
+  for (int i = 0; i < 200; ++i) expected.push_back(static_cast<uint8_t>(i));
+  std::thread producer([&] {
+    for (size_t i = 0; i < expected.size(); i += 20) {
+      queue->write(expected.data() + i, 20);
+      std::this_thread::yield();
+    }
+    queue->close();
+  });
+  auto target = makeP<CRecordingTarget>();
+  queue->copyTo(*target, nullptr, 7, nullptr);
+  producer.join();
+  EXPECT_EQ(target->bytes, expected);
+}
+
 TEST(StreamCopy, NegativeReadCountIsAReadError) {
   auto broken = makeP<CCountingSource>(bytesOf("abc"), -1);
   P<CMemoryIOStream> target = CMemoryIOStream::create();
@@ -183,8 +293,11 @@ TEST(StreamCopy, CallerBufferAndBufferlessCopies) {
   source->copyTo(*target, buffer, 3, nullptr);
   EXPECT_EQ(readText(*target, 100), "copy me please");
   source->seek(0);
-  // Without a buffer there must be a size to make one of.
+  // Without a buffer there must be a size to make one of; with one, a size
+  // of no bytes would never advance.
   EXPECT_THROW(source->copyTo(*target, nullptr, 0, nullptr), CInvalidArgError);
+  EXPECT_THROW(source->copyTo(*target, buffer, 0, nullptr), CInvalidArgError);
+  EXPECT_THROW(target->writeFrom(*source, buffer, -1, nullptr), CInvalidArgError);
 }
 
 } // namespace veko::test

@@ -142,6 +142,88 @@ TEST(DataStream, ShortDataIsAnEndOfStream) {
   EXPECT_THROW(readerOver({0xFF, 0xFF, 0xFF, 0xFF, 'a'})->readWideString(), CEndOfStreamError);
 }
 
+namespace {
+
+// A source of unknown size (as a pipe is) that answers every read with
+// bytes and counts the data reads that follow the length.
+class CEndlessSource : public CObject, public virtual IInStream {
+public:
+  explicit CEndlessSource(Bytes head) : prefix(std::move(head)) {}
+  int64_t getPosition() override { return -1; }
+  int64_t getSize() override { return -1; }
+  bool isClosed() override { return false; }
+  void close() override {}
+  P<IURI> getURI() override { return nullptr; }
+  int32_t readFully(void* b, int32_t n) override { return read(b, n); }
+  int32_t read(void* b, int32_t n) override {
+    auto* out = static_cast<uint8_t*>(b);
+    if (offset >= prefix.size()) ++dataReads;
+    for (int32_t i = 0; i < n; ++i) out[i] = offset < prefix.size() ? prefix[offset++] : 'x';
+    return n;
+  }
+  int32_t readSome(void* b, int32_t n) override { return read(b, n); }
+  int32_t skipFully(int32_t n) override { return n; }
+  int32_t skip(int32_t n) override { return n; }
+  int32_t skipSome(int32_t n) override { return n; }
+  bool isEOF() override { return false; }
+
+  int dataReads = 0;
+
+private:
+  Bytes prefix;
+  size_t offset = 0;
+};
+
+Bytes lengthBytes(uint32_t n) {
+  return {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+          static_cast<uint8_t>(n >> 24)};
+}
+
+} // namespace
+
+// Lengths from the stream are untrusted: computed in 64 bits, held against
+// a limit and against what a stream of known size still holds, they fail
+// before anything is allocated or read.
+TEST(DataStream, StringLengthsAreCheckedBeforeAllocation) {
+  struct Case {
+    const char* name;
+    uint32_t length;
+    bool wide;
+  } cases[] = {
+      {"string longer than the rest", 100, false},
+      {"wide string longer than the rest", 50, true},
+      {"string of 4294967295 bytes", 0xFFFFFFFFu, false},
+      {"wide string whose 2N wraps 32 bits", 0x80000000u, true},
+      {"wide string whose 2N is just past 31 bits", 0x40000000u, true},
+      {"string just past the limit", static_cast<uint32_t>(CDataInStream::MaxStringBytes) + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = lengthBytes(c.length);
+    bytes.insert(bytes.end(), {'a', 'b', 'c', 'd'});
+    P<CMemoryIOStream> inner = memoryStreamOf(bytes);
+    P<CDataInStream> in = CDataInStream::create(inner.get());
+    EXPECT_EQ(messageOf<CEndOfStreamError>([&] { c.wide ? in->readWideString() : in->readString(); }),
+              EndOfStreamText);
+    EXPECT_EQ(inner->getPosition(), 4) << "nothing after the length was taken";
+
+    // Without a known size only the limit stands, and it holds for what
+    // only a limit can catch.
+    if (uint64_t{c.length} * (c.wide ? 2 : 1) > CDataInStream::MaxStringBytes) {
+      auto endless = makeP<CEndlessSource>(lengthBytes(c.length));
+      P<CDataInStream> unknown = CDataInStream::create(endless.get());
+      EXPECT_THROW(c.wide ? unknown->readWideString() : unknown->readString(), CEndOfStreamError);
+      EXPECT_EQ(endless->dataReads, 0);
+    }
+  }
+  // Lengths that fit are read as before, with or without a known size.
+  auto endless = makeP<CEndlessSource>(lengthBytes(3));
+  EXPECT_TRUE(CDataInStream::create(endless.get())->readString().equals("xxx"));
+  Bytes exact = lengthBytes(2);
+  exact.insert(exact.end(), {'h', 0, 'i', 0});
+  EXPECT_TRUE(readerOver(exact)->readWideString().equals("hi"));
+}
+
 TEST(DataStream, StringOrEmptyForgivesAMissingLength) {
   P<CMemoryIOStream> two = memoryStreamOf({3, 0});
   P<CDataInStream> in = CDataInStream::create(two.get());

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,9 +87,95 @@ TEST_F(DiskStream, SkipStopsAtTheEndButSkipFullyDoesNot) {
   EXPECT_EQ(s->getPosition(), 13);
   uint8_t buffer[4];
   EXPECT_EQ(s->read(buffer, 4), 0);
-  // Beyond the end nothing is left to skip: the position stays.
-  EXPECT_EQ(s->skip(3), 0);
-  EXPECT_EQ(s->getPosition(), 13);
+}
+
+// Mended: skip clamps at the end of the file. From before the end it moves
+// to the end and returns what it passed over; from beyond the end (after a
+// seek there) it returns to the end and has passed over nothing.
+TEST_F(DiskStream, SkipPastTheEndStopsAtTheEnd) {
+  makeFile("ten", "0123456789");
+  auto s = makeP<CDiskIOStream>(pathText("ten"), win32::ShareRead, win32::OpenExisting, win32::AccessRead, false);
+  struct Case {
+    int64_t from;
+    int32_t count;
+    int32_t skipped;
+    int64_t to;
+  } cases[] = {
+      {0, 4, 4, 4}, {8, 2, 2, 10}, {8, 5, 2, 10}, {0, 0x7FFFFFFF, 10, 10},
+      {10, 1, 0, 10}, {13, 3, 0, 10}, {13, 0, 0, 10}, {5, 0, 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " + " + std::to_string(c.count));
+    s->seek(c.from);
+    EXPECT_EQ(s->skip(c.count), c.skipped);
+    EXPECT_EQ(s->getPosition(), c.to);
+    EXPECT_TRUE(c.to < 10 || s->isEOF());
+  }
+}
+
+TEST_F(DiskStream, NegativeCountsAreRefused) {
+  makeFile("ten", "0123456789");
+  auto io = makeP<CDiskIOStream>(pathText("ten"), win32::ShareReadWrite, win32::OpenExisting, win32::AccessReadWrite,
+                                 false);
+  io->seek(3);
+  expectNegativeCountsRefused(*io);
+  auto in = makeP<CDiskInStream>(pathText("ten"), win32::ShareReadWrite);
+  expectNegativeCountsRefused(*in);
+  auto out = makeP<CDiskOutStream>(pathText("ten"), win32::ShareReadWrite, win32::OpenExisting, false);
+  expectNegativeCountsRefused(*out);
+  EXPECT_EQ(contentOfFile("ten"), "0123456789");
+}
+
+namespace {
+
+// Lets writes to files in this process stop at `limit` bytes: write(2)
+// then takes only what fits and fails with EFBIG on the next call, instead
+// of raising SIGXFSZ.
+class CFileSizeLimit {
+public:
+  explicit CFileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~CFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+  }
+  CFileSizeLimit(const CFileSizeLimit&) = delete;
+  CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+  struct rlimit saved {};
+  void (*previous)(int) = nullptr;
+};
+
+} // namespace
+
+// write(2) may take fewer bytes than asked. The stream writes the rest
+// again, so a write either puts every byte on disk or reports why not;
+// it never passes a short write off as success.
+TEST_F(DiskStream, ShortWritesAreRetriedUntilDoneOrFailed) {
+  auto s = makeP<CDiskOutStream>(pathText("limited"), win32::ShareNone, win32::CreateAlways, false);
+  s->write("0123", 4);
+  {
+    CFileSizeLimit limit(10);
+    // Fits: one call or several, all 6 bytes land.
+    s->write("456789", 6);
+    // 5 more than fit: the first call takes none of them, the retry is
+    // refused, and the failure is reported.
+    EXPECT_THROW(s->write("abcde", 5), CError);
+  }
+  s->seek(8);
+  {
+    CFileSizeLimit limit(10);
+    // The first call takes 2 bytes, the retry for the other 3 fails.
+    EXPECT_THROW(s->write("ABCDE", 5), CError);
+  }
+  s->close();
+  EXPECT_EQ(contentOfFile("limited"), "01234567AB");
 }
 
 TEST_F(DiskStream, SeekingPastTheEndExtendsOnWrite) {

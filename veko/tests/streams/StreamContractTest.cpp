@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "StreamTestSupport.h"
+#include "veko/streams/CBase64InStream.h"
+#include "veko/streams/CBase64OutStream.h"
+#include "veko/streams/CBufferedIOStream.h"
 #include "veko/streams/CDataInStream.h"
+#include "veko/streams/CDataOutStream.h"
 #include "veko/streams/CMemoryIOStream.h"
 #include "veko/streams/CStringInStream.h"
+#include "veko/streams/CStringOutStream.h"
 
 namespace veko::test {
 
@@ -80,6 +85,35 @@ TEST_P(StreamContract, CopyToMovesTheRest) {
   P<CMemoryIOStream> target = CMemoryIOStream::create();
   s->copyTo(*target, nullptr, 4, nullptr);
   EXPECT_EQ(contentOf(*target), bytesOf("3456789abcdefghij"));
+}
+
+// Mended: a negative count was read as nothing by some classes and could
+// reach a copy as a wrapped length in others; every class refuses it now.
+// (The disk streams are checked in their own test.)
+TEST(StreamCounts, NegativeCountsAreRefusedByEveryClass) {
+  P<CMemoryIOStream> inner = memoryStreamOf(bytesOf("0123456789"));
+  P<CBufferedIOStream> buffered = createBufferedIOStream();
+  buffered->write("abc", 3);
+  struct Case {
+    const char* name;
+    P<IBase> stream;
+  } cases[] = {
+      {"CMemoryIOStream", memoryStreamOf(bytesOf("0123456789"))},
+      {"CBufferedIOStream", buffered},
+      {"CStringInStream", createStringInStream("abc")},
+      {"CStringOutStream", CStringOutStream::create(0)},
+      {"CBase64InStream", CBase64InStream::create(createStringInStream("TWFu").get())},
+      {"CBase64OutStream", CBase64OutStream::create(CMemoryIOStream::create().get())},
+      {"CDataInStream", CDataInStream::create(inner.get())},
+      {"CDataOutStream", CDataOutStream::create(CMemoryIOStream::create().get())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectNegativeCountsRefused(*c.stream);
+  }
+  // The data read by a refused call is still there.
+  uint8_t bytes[3];
+  EXPECT_EQ(buffered->read(bytes, 3), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, StreamContract, ::testing::ValuesIn(contractCases),

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/streams/CMemoryIOStream.h"
 #include "veko/streams/IInStream.h"
+#include "veko/streams/IOutStream.h"
 
 namespace veko::test {
 
@@ -64,6 +66,37 @@ std::string messageOf(const std::function<void()>& f) {
   }
   ADD_FAILURE() << "no exception";
   return "<no exception>";
+}
+
+// Every read, skip and write that the stream offers refuses a negative
+// count with CInvalidArgError, and nothing moves.
+inline void expectNegativeCountsRefused(IBase& stream) {
+  uint8_t buffer[8] = {};
+  IInStream* in = castTo<IInStream>(&stream);
+  IOutStream* out = castTo<IOutStream>(&stream);
+  ASSERT_TRUE(in || out);
+  IStreamBase& base = in ? static_cast<IStreamBase&>(*in) : static_cast<IStreamBase&>(*out);
+  int64_t position = base.getPosition();
+  int64_t size = base.getSize();
+  std::vector<std::pair<const char*, std::function<void()>>> calls;
+  if (in) {
+    calls.insert(calls.end(), {{"read", [&] { in->read(buffer, -1); }},
+                               {"readFully", [&] { in->readFully(buffer, -1); }},
+                               {"readSome", [&] { in->readSome(buffer, -1); }},
+                               {"skip", [&] { in->skip(-1); }},
+                               {"skipFully", [&] { in->skipFully(-1); }},
+                               {"skipSome", [&] { in->skipSome(-1); }}});
+  }
+  if (out) {
+    calls.insert(calls.end(), {{"write", [&] { out->write(buffer, -1); }},
+                               {"writeSome", [&] { out->writeSome(buffer, -1); }}});
+  }
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(call(), CInvalidArgError);
+    EXPECT_EQ(base.getPosition(), position);
+    EXPECT_EQ(base.getSize(), size);
+  }
 }
 
 inline const std::string EndOfStreamText = "Unexpected end of data stream.";

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "veko/text/CCodePointCursor.h"
 #include "veko/text/CString.h"
 #include "veko/text/CharEncodings.h"
 #include "veko/text/String.h"
@@ -215,6 +218,113 @@ TEST(StringStorage, WideFactories) {
   EXPECT_EQ(fromBytes.getLength(), 3);
   EXPECT_EQ(String::fromUTF16(aSmileB).getLength(), 3);
   EXPECT_NE(String(u"x").toTerminatedWChar().wideData(), nullptr);
+}
+
+} // namespace veko::test
+
+namespace veko::test {
+
+namespace {
+
+// Raw bytes in one encoding, invalid ones included, as a string.
+String rawString(EncodingId id, const std::string& bytes) {
+  return String(P<IString>(new CString(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                       static_cast<int32_t>(bytes.size()), -1, false,
+                                       P<ICharEncoding>(encodingOf(id)), StringStorageMode::Copy),
+                           adoptRef));
+}
+
+std::string units16(std::initializer_list<uint16_t> units) {
+  std::string out;
+  for (uint16_t u : units) out.append(reinterpret_cast<const char*>(&u), 2);
+  return out;
+}
+
+std::string units32(std::initializer_list<uint32_t> units) {
+  std::string out;
+  for (uint32_t u : units) out.append(reinterpret_cast<const char*>(&u), 4);
+  return out;
+}
+
+// The conversion spelled out with the encodings' own virtual operations,
+// one character at a time: what the fast paths must reproduce.
+std::string referenceConversion(const IString& source, ICharEncoding* target, int32_t& chars) {
+  ICharEncoding* from = source.getEncoding().get();
+  std::string out;
+  chars = 0;
+  uint32_t c;
+  for (int32_t p = 0, n = 0; n < source.getLength(); ++n) {
+    p = from->decodeNext(c, source.getData(), source.getByteLength(), p);
+    if (p < 0) break;
+    int32_t size = target->getEncodedSize(c);
+    if (size == 0) continue;
+    uint8_t buffer[8];
+    target->encodeChar(c, buffer, sizeof buffer, 0);
+    out.append(reinterpret_cast<const char*>(buffer), size);
+    ++chars;
+  }
+  return out;
+}
+
+} // namespace
+
+// The converting constructor and the cursor read plain text, text beyond
+// the BMP and broken bytes exactly as the encodings do, for every pair.
+TEST(StringStorage, ConversionAndCursorMatchTheEncodings) {
+  const std::string ascii(100, 'x');
+  const struct {
+    EncodingId id;
+    const char* what;
+    std::string bytes;
+  } sources[] = {
+      {EncodingUTF8, "ascii", ascii},
+      {EncodingUTF8, "mixed", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z" + ascii},
+      {EncodingUTF8, "broken", std::string("\x80" "a\xC0\x80" "b\xC3" "c\xE0\x81\x81" "d\xED\xA0\x80" "e\xF4\x90\x80\x80"
+                                           "\xF0\x80\x81\x81" "f\xFF\xC1\x81\xE2\x82")},
+      {EncodingUTF16, "pairs and strays", units16({'a', 0xD83D, 0xDE00, 0xDC00, 'b', 0xD800, 'c', 0xE9, 0x4E2D, 0xD801})},
+      {EncodingUTF16, "odd tail", units16({'a', 0x20AC}) + "\x41"},
+      {EncodingUTF32, "beyond Unicode", units32({'a', 0x110000, 0xD800, 0x1F600, 0xFF, 0x4E2D}) + "\x01\x02"},
+      {EncodingLatin1, "high bytes", "a\xE9\x80\xFF" + ascii},
+      {EncodingCodePage, "1252", "a\x80\x81\x9F\xE9" + ascii},
+  };
+  const EncodingId targets[] = {EncodingCodePage, EncodingLatin1, EncodingUTF8, EncodingUTF16, EncodingUTF32};
+  for (const auto& src : sources) {
+    SCOPED_TRACE(src.what);
+    String s = rawString(src.id, src.bytes);
+    for (EncodingId to : targets) {
+      SCOPED_TRACE(to);
+      ICharEncoding* target = encodingOf(to);
+      int32_t chars = 0;
+      std::string expected = referenceConversion(*s, target, chars);
+      CString converted(*s, P<ICharEncoding>(target));
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(converted.getData()), converted.getByteLength()), expected);
+      EXPECT_EQ(converted.getLength(), chars);
+      EXPECT_TRUE(converted.isTerminated());
+      EXPECT_EQ(std::memcmp(converted.getData() + converted.getByteLength(), "\0\0\0\0",
+                            target->getEncodedSize(0)),
+                0);
+    }
+    // The cursor's blocks against the encoding's own block decoding.
+    ICharEncoding* e = s->getEncoding().get();
+    std::vector<uint32_t> byEncoding, byCursor;
+    std::vector<int32_t> offsetsByEncoding, offsetsByCursor;
+    for (int32_t p = 0, count = 1; count > 0;) {
+      uint32_t block[16];
+      int32_t offsets[16];
+      p = e->decodeForward(block, 16, count, s->getData(), s->getByteLength(), p, offsets);
+      byEncoding.insert(byEncoding.end(), block, block + count);
+      offsetsByEncoding.insert(offsetsByEncoding.end(), offsets, offsets + count);
+    }
+    CCodePointCursor cursor(*s, {0, 0}, true, -1);
+    uint32_t c;
+    while (cursor.next(c)) {
+      byCursor.push_back(c);
+      offsetsByCursor.push_back(cursor.getPosition().offset);
+    }
+    EXPECT_EQ(byCursor, byEncoding);
+    EXPECT_EQ(offsetsByCursor, offsetsByEncoding);
+    EXPECT_EQ(s->getLength(), static_cast<int32_t>(byEncoding.size()));
+  }
 }
 
 } // namespace veko::test

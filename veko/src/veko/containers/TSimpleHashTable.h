@@ -74,12 +74,7 @@ public:
   // a new table.
   Node* lookup(const K& key) const {
     if (bucketCount == 0) return nullptr;
-    uint32_t h = SimpleHashKey<K>::hash(key);
-    for (Node* n = buckets[h % static_cast<uint32_t>(bucketCount)]; n; n = n->next) {
-      // The stored hash first: keys are compared only on equal hashes.
-      if (n->hash == h && SimpleHashKey<K>::equal(n->key, key)) return n;
-    }
-    return nullptr;
+    return find(key, SimpleHashKey<K>::hash(key));
   }
 
   bool get(const K& key, V& value) const {
@@ -95,12 +90,14 @@ public:
   // new entry at the head of its chain, growing first when the table would
   // reach its load factor. Returns true when the key was new.
   bool set(const K& key, const V& value) {
-    if (Node* n = lookup(key)) {
+    // The key is hashed once, for the lookup and the new node (a String
+    // hash walks the whole text).
+    uint32_t h = SimpleHashKey<K>::hash(key);
+    if (Node* n = bucketCount ? find(key, h) : nullptr) {
       n->value = value;
       return false;
     }
     if (static_cast<double>(count + 1) >= static_cast<double>(bucketCount) * loadFactor) grow();
-    uint32_t h = SimpleHashKey<K>::hash(key);
     Node*& head = buckets[h % static_cast<uint32_t>(bucketCount)];
     head = new Node{h, key, value, head};
     ++count;
@@ -132,6 +129,7 @@ public:
     bucketCount = 0;
     count = 0;
     for (int32_t i = 0; i < oldCount; ++i) {
+      if (i + PrefetchDistance < oldCount) __builtin_prefetch(old[i + PrefetchDistance]);
       for (Node* n = old[i]; n;) {
         Node* next = n->next;
         delete n;
@@ -154,6 +152,14 @@ public:
   }
 
 private:
+  Node* find(const K& key, uint32_t h) const {
+    for (Node* n = buckets[h % static_cast<uint32_t>(bucketCount)]; n; n = n->next) {
+      // The stored hash first: keys are compared only on equal hashes.
+      if (n->hash == h && SimpleHashKey<K>::equal(n->key, key)) return n;
+    }
+    return nullptr;
+  }
+
   // 10 buckets at first, then by the growth factor and at least one more;
   // nodes move by their stored hashes, old buckets in ascending order, each
   // chain from its head.
@@ -162,6 +168,9 @@ private:
     if (fresh < bucketCount + 1) fresh = bucketCount + 1;
     Node** next = new Node*[fresh]();
     for (int32_t i = 0; i < bucketCount; ++i) {
+      // The walk in bucket order meets the nodes in no memory order: ask
+      // for a later bucket's first node ahead of time (no change of order).
+      if (i + PrefetchDistance < bucketCount) __builtin_prefetch(buckets[i + PrefetchDistance]);
       for (Node* n = buckets[i]; n;) {
         Node* following = n->next;
         Node*& head = next[n->hash % static_cast<uint32_t>(fresh)];
@@ -186,6 +195,8 @@ private:
     std::swap(bucketCount, o.bucketCount);
     std::swap(count, o.count);
   }
+
+  static constexpr int32_t PrefetchDistance = 8;
 
   double loadFactor;
   double growthFactor;

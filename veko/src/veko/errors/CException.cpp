@@ -4,6 +4,7 @@
 
 #include "veko/base/Cast.h"
 #include "veko/base/TypeName.h"
+#include "veko/log/UnhandledExceptionLog.h"
 #include "veko/text/Localize.h"
 #include "veko/uri/IURI.h"
 
@@ -161,6 +162,9 @@ CFileAccessDeniedError::CFileAccessDeniedError(IURI* u) : CFileError() {
   setMessage(localize("veko.CFileAccessDeniedError.Desc", "The access of the file '%FILE%' was denied.")
                  .replace(lit("%FILE%"), displayText(u)));
 }
+CFileAccessDeniedError::CFileAccessDeniedError(const String& m, IURI* u) : CFileError(m, u) {
+  setType(lit("FileAccessDeniedError"));
+}
 P<CException> CFileAccessDeniedError::clone() const { return cloneAs(*this); }
 
 CFileFormatNotSupportedError::CFileFormatNotSupportedError(IURI* u) : CFileError() {
@@ -247,7 +251,10 @@ CDateTimeParserRFC2822Exception::CDateTimeParserRFC2822Exception(const String& m
 P<CException> CDateTimeParserRFC2822Exception::clone() const { return cloneAs(*this); }
 
 void reportUnhandledException(const char* where, const std::exception* error) noexcept {
-  std::fprintf(stderr, "veko: unhandled exception in %s: %s\n", where, error ? error->what() : "unknown");
+  const char* what = error ? error->what() : "unknown";
+  // The log gets it at ERROR level; stderr only when no sink took it.
+  if (logUnhandledException(where, what)) return;
+  std::fprintf(stderr, "veko: unhandled exception in %s: %s\n", where, what);
 }
 
 } // namespace veko

@@ -133,6 +133,8 @@ public:
 class CFileAccessDeniedError : public CFileError {
 public:
   explicit CFileAccessDeniedError(IURI* uri);
+  // The message as given; the URI may be null.
+  CFileAccessDeniedError(const String& message, IURI* uri);
   P<CException> clone() const override;
 };
 

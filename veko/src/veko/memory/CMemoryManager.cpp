@@ -18,6 +18,20 @@ int32_t classCapacity(int32_t sizeClass) {
   return int32_t{2} << sizeClass;
 }
 
+// Holds a bucket's mutex without counting references to it: the manager
+// owns its bucket mutexes for its whole life, and the pool's hot path
+// should not pay two more atomic operations per lock.
+class BucketLock {
+public:
+  explicit BucketLock(IMutex* m) : mutex(m) { mutex->lock(); }
+  ~BucketLock() { mutex->unlock(); }
+  BucketLock(const BucketLock&) = delete;
+  BucketLock& operator=(const BucketLock&) = delete;
+
+private:
+  IMutex* mutex;
+};
+
 } // namespace
 
 // ---- CCachedMemoryBlock ----
@@ -123,10 +137,12 @@ P<IMemoryBlock> CMemoryManager::getBlock(int32_t n) {
   CCachedMemoryBlock* block = nullptr;
   {
     Bucket& bucket = buckets[k];
-    CMutexLock lock(bucket.mutex);
+    BucketLock lock(bucket.mutex.get());
     if (bucket.head) {
       block = bucket.head;
-      block->addRef();
+      // A pooled block has no references (0 to 1); the bucket lock orders
+      // this with the release that pooled it.
+      block->refCount.store(1, std::memory_order_relaxed);
       bucket.head = block->next;
       block->next = nullptr;
       block->setSize(n);
@@ -140,20 +156,23 @@ P<IMemoryBlock> CMemoryManager::getBlock(int32_t n) {
 }
 
 void CMemoryManager::giveBack(CCachedMemoryBlock* block) {
-  P<CMemoryManager> keepAlive(this);
+  // The block's reference on this manager is taken over as the reference
+  // that keeps the manager alive for the rest of the call, and given up at
+  // its end, instead of adding one and releasing two.
+  P<CMemoryManager> keepAlive(this, adoptRef);
   int32_t k = block->sizeClass;
   if (k < 0 || k >= bucketCount) {
     // A block of a class this pool does not keep is simply deleted.
+    block->manager = nullptr;
     delete block;
     return;
   }
   {
     Bucket& bucket = buckets[k];
-    CMutexLock lock(bucket.mutex);
+    BucketLock lock(bucket.mutex.get());
     block->next = bucket.head;
     bucket.head = block;
     block->manager = nullptr;
-    release();
   }
   uint32_t now = cachedSize.fetch_add(uint32_t{1} << k) + (uint32_t{1} << k);
   if (now > cacheLimit) clear();
@@ -162,7 +181,7 @@ void CMemoryManager::giveBack(CCachedMemoryBlock* block) {
 void CMemoryManager::clear() {
   for (int32_t k = 0; k < bucketCount; ++k) {
     Bucket& bucket = buckets[k];
-    CMutexLock lock(bucket.mutex);
+    BucketLock lock(bucket.mutex.get());
     uint32_t sum = 0;
     CCachedMemoryBlock* block = bucket.head;
     bucket.head = nullptr;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include "veko/base/IBase.h"
 #include "veko/base/P.h"
@@ -20,6 +23,20 @@ public:
   virtual void terminate(uint32_t waitMs) = 0;
   virtual bool setProcessPriority(int32_t priority) = 0;
   virtual int32_t getProcessPriority() = 0;
+
+  using ExitCallback = std::function<void(IProcess* process)>;
+  // Told once, in order of adding, when the process has ended (on the
+  // thread that observes the end); added after the end, told at once.
+  void addExitCallback(ExitCallback callback);
+
+protected:
+  // Called by the implementation once the process has ended.
+  void notifyExited();
+
+private:
+  std::mutex exitMutex;
+  std::vector<ExitCallback> exitCallbacks;
+  bool exitNotified = false;
 };
 
 } // namespace veko

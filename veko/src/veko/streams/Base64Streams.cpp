@@ -6,6 +6,7 @@
 #include "veko/streams/CBase64InStream.h"
 #include "veko/streams/CBase64OutStream.h"
 #include "veko/streams/CMemoryIOStream.h"
+#include "veko/streams/StreamCount.h"
 #include "veko/uri/IURI.h"
 #include "veko/values/Base64.h"
 
@@ -77,10 +78,16 @@ int32_t CBase64InStream::transfer(uint8_t* buffer, int32_t count) {
   return total;
 }
 
-int32_t CBase64InStream::read(void* buffer, int32_t count) { return transfer(static_cast<uint8_t*>(buffer), count); }
+int32_t CBase64InStream::read(void* buffer, int32_t count) {
+  checkStreamCount(count, "CBase64InStream::read");
+  return transfer(static_cast<uint8_t*>(buffer), count);
+}
 int32_t CBase64InStream::readFully(void* buffer, int32_t count) { return read(buffer, count); }
 int32_t CBase64InStream::readSome(void* buffer, int32_t count) { return read(buffer, count); }
-int32_t CBase64InStream::skip(int32_t count) { return transfer(nullptr, count); }
+int32_t CBase64InStream::skip(int32_t count) {
+  checkStreamCount(count, "CBase64InStream::skip");
+  return transfer(nullptr, count);
+}
 int32_t CBase64InStream::skipFully(int32_t count) { return skip(count); }
 int32_t CBase64InStream::skipSome(int32_t count) { return skip(count); }
 
@@ -101,7 +108,9 @@ CBase64OutStream::~CBase64OutStream() {
   // A closed target cannot take the last text; there is nothing to report.
   if (target->isClosed()) return;
   try {
-    flush();
+    // Only what no flush has written yet: a flush followed by destruction
+    // gives its text once.
+    if (hasUnwritten()) writeText();
   } catch (const std::exception& e) {
     // A destructor has nobody to throw to: the failure is reported.
     reportUnhandledException("CBase64OutStream::~CBase64OutStream", &e);
@@ -114,9 +123,16 @@ P<CBase64OutStream> CBase64OutStream::create(IOutStream* t, IMemoryManager* mm) 
 
 void CBase64OutStream::write(const void* buffer, int32_t count) { writeSome(buffer, count); }
 
-int32_t CBase64OutStream::writeSome(const void* buffer, int32_t count) { return collected->writeSome(buffer, count); }
+int32_t CBase64OutStream::writeSome(const void* buffer, int32_t count) {
+  checkStreamCount(count, "CBase64OutStream::writeSome");
+  int32_t n = collected->writeSome(buffer, count);
+  if (n > 0) pending = true;
+  return n;
+}
 
-void CBase64OutStream::flush() {
+bool CBase64OutStream::hasUnwritten() const { return pending || !textWritten; }
+
+void CBase64OutStream::writeText() {
   P<IMemoryBlock> bytes = collected->getMemoryBlock();
   String text = encodeBase64(bytes->getData(), bytes->getSize()).toCodePage();
   const uint8_t* chars = text->getData();
@@ -126,13 +142,26 @@ void CBase64OutStream::flush() {
   if (length > 0) target->write(chars, length);
   const uint8_t terminator = 0;
   target->write(&terminator, 1);
+  // Written bytes are encoded once: the next text holds only later ones.
+  collected->clear();
+  pending = false;
+  textWritten = true;
+}
+
+void CBase64OutStream::flush() {
+  if (hasUnwritten()) writeText();
   target->flush();
 }
 
 int64_t CBase64OutStream::getPosition() { return target->getPosition(); }
 int64_t CBase64OutStream::getSize() { return target->getSize(); }
 bool CBase64OutStream::isClosed() { return target->isClosed(); }
-void CBase64OutStream::close() { target->close(); }
+// The text still collected is written before the target closes, so that a
+// caller that closes instead of flushing loses nothing.
+void CBase64OutStream::close() {
+  if (!target->isClosed() && hasUnwritten()) flush();
+  target->close();
+}
 P<IURI> CBase64OutStream::getURI() { return target->getURI(); }
 
 } // namespace veko

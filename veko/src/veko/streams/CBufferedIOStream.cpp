@@ -7,6 +7,7 @@
 #include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/memory/IMemoryManager.h"
+#include "veko/streams/StreamCount.h"
 #include "veko/uri/IURI.h"
 
 namespace veko {
@@ -24,7 +25,9 @@ bool CBufferedIOStream::isClosed() { return !open; }
 void CBufferedIOStream::close() { open = false; }
 P<IURI> CBufferedIOStream::getURI() { return nullptr; }
 
-bool CBufferedIOStream::isEOF() { return !open; }
+// Mended: a closed stream still delivers what is queued before it reports
+// its end, so a reader (or copyTo) that stops at isEOF loses nothing.
+bool CBufferedIOStream::isEOF() { return !open && available == 0; }
 
 void CBufferedIOStream::take(uint8_t* buffer, int32_t count) {
   while (count > 0) {
@@ -45,33 +48,38 @@ void CBufferedIOStream::take(uint8_t* buffer, int32_t count) {
 }
 
 int32_t CBufferedIOStream::readFully(void* buffer, int32_t count) {
+  checkStreamCount(count, "CBufferedIOStream::readFully");
   if (count > available) throw CEndOfStreamError();
   take(static_cast<uint8_t*>(buffer), count);
   return count;
 }
 
 int32_t CBufferedIOStream::read(void* buffer, int32_t count) {
-  int32_t k = std::clamp(count, 0, available);
+  checkStreamCount(count, "CBufferedIOStream::read");
+  int32_t k = std::min(count, available);
   return readFully(buffer, k);
 }
 
 int32_t CBufferedIOStream::readSome(void* buffer, int32_t count) { return read(buffer, count); }
 
 int32_t CBufferedIOStream::skipFully(int32_t count) {
+  checkStreamCount(count, "CBufferedIOStream::skipFully");
   if (count > available) throw CEndOfStreamError();
   take(nullptr, count);
   return count;
 }
 
 int32_t CBufferedIOStream::skip(int32_t count) {
-  int32_t k = std::clamp(count, 0, available);
+  checkStreamCount(count, "CBufferedIOStream::skip");
+  int32_t k = std::min(count, available);
   return skipFully(k);
 }
 
 int32_t CBufferedIOStream::skipSome(int32_t count) { return skip(count); }
 
 void CBufferedIOStream::write(const void* buffer, int32_t count) {
-  if (count <= 0) return;
+  checkStreamCount(count, "CBufferedIOStream::write");
+  if (count == 0) return;
   // The count of queued bytes is 32-bit: refuse what would wrap it.
   if (count > std::numeric_limits<int32_t>::max() - available) throw COutOfmemoryException();
   P<IMemoryBlock> block = memoryManager->getBlock(count);

@@ -16,8 +16,8 @@ class IMemoryManager;
 // pooled block that is never moved or merged; reading walks the blocks and
 // drops each one as soon as it is used up. No lock: a writer and a reader
 // on different threads serialise their calls themselves. close only marks
-// the stream: isEOF answers true from then on, while reads and writes go
-// on working on the queue.
+// the stream: the queued bytes are still delivered, isEOF answers true once
+// a closed stream's queue is empty, and writes go on working.
 class CBufferedIOStream : public CObject, public virtual IInStream, public virtual IOutStream {
 public:
   // With a null manager the stream makes a pool of its own.

@@ -8,6 +8,7 @@
 #include "veko/errors/CException.h"
 #include "veko/streams/DataStreamFraming.h"
 #include "veko/streams/ISerializable.h"
+#include "veko/streams/StreamCount.h"
 #include "veko/uri/CURI.h"
 
 namespace veko {
@@ -31,12 +32,31 @@ bool CDataInStream::isClosed() { return stream->isClosed(); }
 void CDataInStream::close() { stream->close(); }
 P<IURI> CDataInStream::getURI() { return stream->getURI(); }
 
-int32_t CDataInStream::readFully(void* buffer, int32_t count) { return stream->readFully(buffer, count); }
-int32_t CDataInStream::read(void* buffer, int32_t count) { return stream->read(buffer, count); }
-int32_t CDataInStream::readSome(void* buffer, int32_t count) { return stream->readSome(buffer, count); }
-int32_t CDataInStream::skipFully(int32_t count) { return stream->skipFully(count); }
-int32_t CDataInStream::skip(int32_t count) { return stream->skip(count); }
-int32_t CDataInStream::skipSome(int32_t count) { return stream->skipSome(count); }
+// The counts are checked here too, whatever the wrapped stream does with them.
+int32_t CDataInStream::readFully(void* buffer, int32_t count) {
+  checkStreamCount(count, "CDataInStream::readFully");
+  return stream->readFully(buffer, count);
+}
+int32_t CDataInStream::read(void* buffer, int32_t count) {
+  checkStreamCount(count, "CDataInStream::read");
+  return stream->read(buffer, count);
+}
+int32_t CDataInStream::readSome(void* buffer, int32_t count) {
+  checkStreamCount(count, "CDataInStream::readSome");
+  return stream->readSome(buffer, count);
+}
+int32_t CDataInStream::skipFully(int32_t count) {
+  checkStreamCount(count, "CDataInStream::skipFully");
+  return stream->skipFully(count);
+}
+int32_t CDataInStream::skip(int32_t count) {
+  checkStreamCount(count, "CDataInStream::skip");
+  return stream->skip(count);
+}
+int32_t CDataInStream::skipSome(int32_t count) {
+  checkStreamCount(count, "CDataInStream::skipSome");
+  return stream->skipSome(count);
+}
 bool CDataInStream::isEOF() { return stream->isEOF(); }
 
 ISeekableInStream& CDataInStream::seekable() {
@@ -77,11 +97,22 @@ bool CDataInStream::readBool() { return readLittleEndian(1) != 0; }
 int32_t CDataInStream::readInt() { return readInt32(); }
 uint32_t CDataInStream::readSize() { return readUInt32(); }
 
+int32_t CDataInStream::checkedStringBytes(uint64_t bytes) {
+  // A length read from the stream is not trusted. In 64 bits nothing wraps
+  // (a wide string's 2N of 4294967295 units included); past the limit or
+  // past what a stream of known size still holds it is corrupt data, an end
+  // of data before anything is allocated.
+  if (bytes > MaxStringBytes) throw CEndOfStreamError(getURI().get());
+  int64_t size = stream->getSize();
+  int64_t position = stream->getPosition();
+  if (size >= 0 && position >= 0 && static_cast<int64_t>(bytes) > size - position) {
+    throw CEndOfStreamError(getURI().get());
+  }
+  return static_cast<int32_t>(bytes);
+}
+
 String CDataInStream::readUTF8(uint32_t length) {
-  // A length read from the stream is not trusted: one that a 32-bit count
-  // cannot carry is an end of data, before anything is allocated.
-  if (length >= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) throw CEndOfStreamError(getURI().get());
-  auto n = static_cast<int32_t>(length);
+  int32_t n = checkedStringBytes(length);
   std::unique_ptr<char[]> text(new char[static_cast<size_t>(n) + 1]);
   stream->readFully(text.get(), n);
   text[static_cast<size_t>(n)] = 0;
@@ -91,11 +122,10 @@ String CDataInStream::readUTF8(uint32_t length) {
 String CDataInStream::readString() { return readUTF8(readSize()); }
 
 String CDataInStream::readWideString() {
-  uint32_t units = readUInt32();
-  if (units >= static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2)) throw CEndOfStreamError(getURI().get());
-  auto n = static_cast<int32_t>(units);
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(n) * 2 + 1]);
-  stream->readFully(bytes.get(), n * 2);
+  int32_t byteCount = checkedStringBytes(uint64_t{readUInt32()} * 2);
+  int32_t n = byteCount / 2;
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(byteCount) + 1]);
+  stream->readFully(bytes.get(), byteCount);
   std::unique_ptr<char16_t[]> text(new char16_t[static_cast<size_t>(n) + 1]);
   for (int32_t i = 0; i < n; ++i) text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
   text[n] = 0;

@@ -18,6 +18,10 @@ public:
 
   static P<CDataInStream> create(IInStream* stream);
 
+  // The longest string or wide string (in bytes on the stream) a read
+  // accepts; a longer length is taken for corrupt data.
+  static constexpr uint64_t MaxStringBytes = uint64_t{1} << 30;
+
   bool getCastDelegates(const std::type_info& wanted, IBase*& inner, SCastPart*& parts) override;
 
   int64_t getPosition() override;
@@ -62,6 +66,9 @@ public:
 private:
   uint64_t readLittleEndian(int32_t width);
   String readUTF8(uint32_t length);
+  // The byte count of a string read from the stream, checked before any
+  // allocation.
+  int32_t checkedStringBytes(uint64_t bytes);
   ISeekableInStream& seekable();
   IResetableInStream& resetable();
 

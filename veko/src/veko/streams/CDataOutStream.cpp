@@ -7,6 +7,7 @@
 #include "veko/errors/CException.h"
 #include "veko/streams/DataStreamFraming.h"
 #include "veko/streams/ISerializable.h"
+#include "veko/streams/StreamCount.h"
 #include "veko/uri/IURI.h"
 
 namespace veko {
@@ -36,8 +37,15 @@ bool CDataOutStream::isClosed() { return stream->isClosed(); }
 void CDataOutStream::close() { stream->close(); }
 P<IURI> CDataOutStream::getURI() { return stream->getURI(); }
 
-void CDataOutStream::write(const void* buffer, int32_t count) { stream->write(buffer, count); }
-int32_t CDataOutStream::writeSome(const void* buffer, int32_t count) { return stream->writeSome(buffer, count); }
+// The counts are checked here too, whatever the wrapped stream does with them.
+void CDataOutStream::write(const void* buffer, int32_t count) {
+  checkStreamCount(count, "CDataOutStream::write");
+  stream->write(buffer, count);
+}
+int32_t CDataOutStream::writeSome(const void* buffer, int32_t count) {
+  checkStreamCount(count, "CDataOutStream::writeSome");
+  return stream->writeSome(buffer, count);
+}
 void CDataOutStream::flush() { stream->flush(); }
 
 ISeekableOutStream& CDataOutStream::seekable() {

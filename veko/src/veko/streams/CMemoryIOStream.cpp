@@ -7,6 +7,8 @@
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
 #include "veko/memory/CMemoryBlock.h"
+#include "veko/streams/StreamCount.h"
+#include "veko/streams/StreamLock.h"
 #include "veko/sync/IMutex.h"
 #include "veko/uri/IURI.h"
 
@@ -32,7 +34,7 @@ void CMemoryIOStream::checkOpen() const {
 }
 
 void CMemoryIOStream::clear() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   block->setSize(0);
   position = 0;
 }
@@ -40,36 +42,36 @@ void CMemoryIOStream::clear() {
 P<IMemoryBlock> CMemoryIOStream::getMemoryBlock() { return block; }
 
 int64_t CMemoryIOStream::getPosition() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   return position;
 }
 
 int64_t CMemoryIOStream::getSize() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   return block->getSize();
 }
 
 bool CMemoryIOStream::isClosed() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   return closed;
 }
 
 void CMemoryIOStream::close() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   closed = true;
 }
 
 P<IURI> CMemoryIOStream::getURI() { return uri; }
 
 bool CMemoryIOStream::isEOF() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   return position == block->getSize();
 }
 
 int32_t CMemoryIOStream::read(void* buffer, int32_t count) {
-  CMutexLock guard(lock);
+  checkStreamCount(count, "CMemoryIOStream::read");
+  CStreamLock guard(*lock);
   checkOpen();
-  // A negative count reads nothing instead of copying a wrapped length.
   int64_t n = std::clamp<int64_t>(count, 0, block->getSize() - position);
   if (n > 0) std::memcpy(buffer, block->getData() + position, static_cast<size_t>(n));
   position += n;
@@ -84,7 +86,8 @@ int32_t CMemoryIOStream::readFully(void* buffer, int32_t count) {
 }
 
 int32_t CMemoryIOStream::skip(int32_t count) {
-  CMutexLock guard(lock);
+  checkStreamCount(count, "CMemoryIOStream::skip");
+  CStreamLock guard(*lock);
   checkOpen();
   int64_t n = std::clamp<int64_t>(count, 0, block->getSize() - position);
   position += n;
@@ -99,9 +102,10 @@ int32_t CMemoryIOStream::skipFully(int32_t count) {
 }
 
 void CMemoryIOStream::write(const void* buffer, int32_t count) {
-  CMutexLock guard(lock);
+  checkStreamCount(count, "CMemoryIOStream::write");
+  CStreamLock guard(*lock);
   checkOpen();
-  if (count <= 0) return;
+  if (count == 0) return;
   int64_t end = position + count;
   // A block holds at most 2 GiB - 1 bytes: refuse instead of wrapping.
   if (end > std::numeric_limits<int32_t>::max()) throw COutOfmemoryException();
@@ -122,18 +126,18 @@ int32_t CMemoryIOStream::writeSome(const void* buffer, int32_t count) {
 }
 
 void CMemoryIOStream::flush() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   checkOpen();
 }
 
 P<IStreamMarker> CMemoryIOStream::createMarker() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   checkOpen();
   return makeP<CMarker>(position);
 }
 
 void CMemoryIOStream::resetToMarker(IStreamMarker* marker) {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   checkOpen();
   IMarker* own = checkedCastTo<IMarker>(marker);
   // A null marker is outside the contract: it leaves the position alone.
@@ -141,7 +145,7 @@ void CMemoryIOStream::resetToMarker(IStreamMarker* marker) {
 }
 
 void CMemoryIOStream::seek(int64_t p) {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   checkOpen();
   if (p < 0 || p > block->getSize()) throw CInvalidArgError(String(), String());
   position = p;

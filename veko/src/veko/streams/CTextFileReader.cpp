@@ -27,7 +27,8 @@ int32_t lengthToNul(const uint8_t* data, int32_t length, int32_t unit) {
 }
 
 String decodeUTF8(const uint8_t* data, int32_t length) {
-  return String::fromUTF8(reinterpret_cast<const char*>(data), lengthToNul(data, length, 1)).toWChar();
+  // Kept in UTF-8: most readers hand the text on as UTF-8 (XML, JSON).
+  return String::fromUTF8(reinterpret_cast<const char*>(data), lengthToNul(data, length, 1));
 }
 
 String decodeUTF16LE(const uint8_t* data, int32_t length) {
@@ -116,16 +117,22 @@ void CTextFileReader::load(int32_t encoding) {
     default: text = String::fromCodePage(chars, size); break;
     }
   }
-  lines = makeP<CStringLineTokenizerEnum>(text);
 }
 
-bool CTextFileReader::hasMoreLines() { return lines->hasMore(); }
+// The tokenizer copies the whole text; readers that only take the text
+// never pay for it.
+CStringLineTokenizerEnum& CTextFileReader::getLines() {
+  if (!lines) lines = makeP<CStringLineTokenizerEnum>(text);
+  return *lines;
+}
 
-void CTextFileReader::reset() { lines = makeP<CStringLineTokenizerEnum>(text); }
+bool CTextFileReader::hasMoreLines() { return getLines().hasMore(); }
+
+void CTextFileReader::reset() { lines = nullptr; }
 
 String CTextFileReader::readLine() {
-  if (!lines->hasMore()) throw CException(String::fromLiteral("Error readline. No more lines to read"), String());
-  return lines->next();
+  if (!getLines().hasMore()) throw CException(String::fromLiteral("Error readline. No more lines to read"), String());
+  return getLines().next();
 }
 
 String CTextFileReader::readAll() {
@@ -137,7 +144,7 @@ String CTextFileReader::readAll() {
   return all;
 }
 
-int32_t CTextFileReader::getLineCount() { return lines->count(); }
+int32_t CTextFileReader::getLineCount() { return getLines().count(); }
 
 String CTextFileReader::getText() { return text; }
 

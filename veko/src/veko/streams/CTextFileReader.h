@@ -38,6 +38,7 @@ public:
 
 private:
   void load(int32_t encoding);
+  CStringLineTokenizerEnum& getLines();
 
   String text;
   P<IInStream> stream;

@@ -1,6 +1,7 @@
 #include "veko/text/CCodePointCursor.h"
 
 #include "veko/text/CharEncodings.h"
+#include "veko/text/CodePointReading.h"
 #include "veko/text/IString.h"
 
 namespace veko {
@@ -12,6 +13,35 @@ int32_t unitCount(const Unit* text) {
   while (text[n]) ++n;
   return n;
 }
+// The encoding's decodeForward for the four Unicode encodings, without a
+// virtual call per character: offsets as there (the first byte tried for
+// each code point), and the returned offset is where the next read starts.
+template <class Read>
+int32_t decodeBlock(Read read, uint32_t* codePoints, int32_t maxCount, int32_t& count, const uint8_t* data,
+                    int32_t length, int32_t pos, int32_t* offsets) {
+  count = 0;
+  while (count < maxCount) {
+    int32_t at = pos;
+    uint32_t c;
+    if (!read(data, length, pos, c)) return at;
+    offsets[count] = at;
+    codePoints[count++] = c;
+  }
+  return pos;
+}
+
+int32_t decodeForward(ICharEncoding* encoding, uint32_t* codePoints, int32_t maxCount, int32_t& count,
+                      const uint8_t* data, int32_t length, int32_t pos, int32_t* offsets) {
+  switch (encoding->getId()) {
+  case EncodingUTF8: return decodeBlock(readUTF8, codePoints, maxCount, count, data, length, pos, offsets);
+  case EncodingUTF16: return decodeBlock(readUTF16, codePoints, maxCount, count, data, length, pos, offsets);
+  case EncodingCodePage: return decodeBlock(readCodePage, codePoints, maxCount, count, data, length, pos, offsets);
+  case EncodingLatin1: return decodeBlock(readLatin1, codePoints, maxCount, count, data, length, pos, offsets);
+  case EncodingUTF32: return decodeBlock(readUTF32, codePoints, maxCount, count, data, length, pos, offsets);
+  default: return encoding->decodeForward(codePoints, maxCount, count, data, length, pos, offsets);
+  }
+}
+
 } // namespace
 
 CCodePointCursor::CCodePointCursor(const IString& text, CharPosition from, bool fwd, int32_t count)
@@ -89,7 +119,7 @@ bool CCodePointCursor::refill() {
   int32_t count = 0;
   int32_t end;
   if (forward) {
-    end = encoding->decodeForward(codePoints, n, count, data, byteLength, nextOffset, offsets);
+    end = decodeForward(encoding, codePoints, n, count, data, byteLength, nextOffset, offsets);
     farIndex += count;
   } else {
     end = encoding->decodeBackward(codePoints, n, count, data, byteLength, nextOffset, offsets);

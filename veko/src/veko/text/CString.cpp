@@ -1,5 +1,6 @@
 #include "veko/text/CString.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "veko/errors/CException.h"
 #include "veko/text/CCodePointCursor.h"
 #include "veko/text/CharEncodings.h"
+#include "veko/text/CodePointReading.h"
 
 namespace veko {
 
@@ -16,6 +18,262 @@ namespace {
 void deleteBytes(const uint8_t* p) { delete[] p; }
 
 P<ICharEncoding> enc(EncodingId id) { return P<ICharEncoding>(encodingOf(id)); }
+
+// ---- the converting constructor's direct paths ----
+//
+// Readers and writers of one code point that do what the encodings'
+// decodeNext, getEncodedSize and encodeChar do, in place for the common
+// cases and by direct calls otherwise, so that converting costs no virtual
+// call per character.
+
+// Plain ASCII runs are measured and copied in bulk: the number of ASCII
+// bytes (or 16-bit units) from pos, eight bytes at a time.
+int32_t asciiBytes(const uint8_t* d, int32_t n, int32_t pos) {
+  int32_t q = pos;
+  for (uint64_t w; q + 8 <= n; q += 8) {
+    std::memcpy(&w, d + q, 8);
+    if (w & 0x8080808080808080ull) break;
+  }
+  while (q < n && d[q] < 0x80) ++q;
+  return q - pos;
+}
+
+int32_t asciiUnits16(const uint8_t* d, int32_t n, int32_t pos) {
+  int32_t q = pos;
+  for (uint64_t w; q + 8 <= n; q += 8) {
+    std::memcpy(&w, d + q, 8);
+    if (w & 0xFF80FF80FF80FF80ull) break;
+  }
+  while (q + 2 <= n && loadUnit16(d, q) < 0x80) q += 2;
+  return (q - pos) / 2;
+}
+
+struct ByteRuns {
+  static constexpr int32_t width = 1;
+  [[gnu::always_inline]] static int32_t asciiRun(const uint8_t* d, int32_t n, int32_t p) {
+    return p < n && d[p] < 0x80 ? asciiBytes(d, n, p) : 0;
+  }
+  static uint32_t unitAt(const uint8_t* d, int32_t i) { return d[i]; }
+};
+struct UnitRuns {
+  static constexpr int32_t width = 2;
+  [[gnu::always_inline]] static int32_t asciiRun(const uint8_t* d, int32_t n, int32_t p) {
+    return p + 2 <= n && loadUnit16(d, p) < 0x80 ? asciiUnits16(d, n, p) : 0;
+  }
+  static uint32_t unitAt(const uint8_t* d, int32_t i) { return loadUnit16(d, 2 * i); }
+};
+struct NoRuns {
+  static constexpr int32_t width = 4;
+  [[gnu::always_inline]] static int32_t asciiRun(const uint8_t*, int32_t, int32_t) { return 0; }
+  static uint32_t unitAt(const uint8_t*, int32_t) { return 0; }
+};
+
+struct CodePageReader : ByteRuns {
+  [[gnu::always_inline]] bool operator()(const uint8_t* d, int32_t n, int32_t& p, uint32_t& c) const { return readCodePage(d, n, p, c); }
+};
+struct Latin1Reader : ByteRuns {
+  [[gnu::always_inline]] bool operator()(const uint8_t* d, int32_t n, int32_t& p, uint32_t& c) const { return readLatin1(d, n, p, c); }
+};
+struct UTF8Reader : ByteRuns {
+  [[gnu::always_inline]] bool operator()(const uint8_t* d, int32_t n, int32_t& p, uint32_t& c) const { return readUTF8(d, n, p, c); }
+};
+struct UTF16Reader : UnitRuns {
+  [[gnu::always_inline]] bool operator()(const uint8_t* d, int32_t n, int32_t& p, uint32_t& c) const { return readUTF16(d, n, p, c); }
+};
+struct UTF32Reader : NoRuns {
+  [[gnu::always_inline]] bool operator()(const uint8_t* d, int32_t n, int32_t& p, uint32_t& c) const { return readUTF32(d, n, p, c); }
+};
+
+// Writers of ASCII runs: each unit of the run becomes one unit of `Unit`.
+template <class Unit, class Reader>
+int32_t putAscii(const Reader&, const uint8_t* src, int32_t count, uint8_t* out, int32_t pos) {
+  for (int32_t i = 0; i < count; ++i) {
+    Unit u = static_cast<Unit>(Reader::unitAt(src, i));
+    std::memcpy(out + pos + i * sizeof(Unit), &u, sizeof(Unit));
+  }
+  return pos + count * static_cast<int32_t>(sizeof(Unit));
+}
+
+// The writers' rare cases, out of line so that the hot loops keep their
+// registers.
+[[gnu::noinline]] int32_t codePageSizeRare(uint32_t c) {
+  return getCPCharEncoding()->CCPCharEncoding::getEncodedSize(c);
+}
+[[gnu::noinline]] int32_t codePagePutRare(uint32_t c, uint8_t* out, int32_t room, int32_t pos) {
+  return getCPCharEncoding()->CCPCharEncoding::encodeChar(c, out, room, pos);
+}
+[[gnu::noinline]] int32_t utf8SizeRare(uint32_t c) { return getUTF8CharEncoding()->CUTF8CharEncoding::getEncodedSize(c); }
+[[gnu::noinline]] int32_t utf8PutRare(uint32_t c, uint8_t* out, int32_t room, int32_t pos) {
+  return getUTF8CharEncoding()->CUTF8CharEncoding::encodeChar(c, out, room, pos);
+}
+[[gnu::noinline]] int32_t utf16SizeRare(uint32_t c) {
+  return getUTF16CharEncoding()->CUTF16CharEncoding::getEncodedSize(c);
+}
+[[gnu::noinline]] int32_t utf16PutRare(uint32_t c, uint8_t* out, int32_t room, int32_t pos) {
+  return getUTF16CharEncoding()->CUTF16CharEncoding::encodeChar(c, out, room, pos);
+}
+
+struct CodePageWriter {
+  using AsciiUnit = uint8_t;
+  [[gnu::always_inline]] int32_t size(uint32_t c) const { return c < 0x80 ? 1 : codePageSizeRare(c); }
+  [[gnu::always_inline]] int32_t put(uint32_t c, uint8_t* out, int32_t room, int32_t pos) const {
+    if (c >= 0x80) return codePagePutRare(c, out, room, pos);
+    out[pos] = static_cast<uint8_t>(c);
+    return pos + 1;
+  }
+};
+struct Latin1Writer {
+  using AsciiUnit = uint8_t;
+  [[gnu::always_inline]] int32_t size(uint32_t) const { return 1; }
+  [[gnu::always_inline]] int32_t put(uint32_t c, uint8_t* out, int32_t, int32_t pos) const {
+    out[pos] = c < 256 ? static_cast<uint8_t>(c) : '?';
+    return pos + 1;
+  }
+};
+struct UTF8Writer {
+  using AsciiUnit = uint8_t;
+  [[gnu::always_inline]] int32_t size(uint32_t c) const {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c <= 0xFFFF ? 3 : utf8SizeRare(c);
+  }
+  [[gnu::always_inline]] int32_t put(uint32_t c, uint8_t* out, int32_t room, int32_t pos) const {
+    uint8_t* b = out + pos;
+    if (c < 0x80) {
+      b[0] = static_cast<uint8_t>(c);
+      return pos + 1;
+    }
+    if (c < 0x800) {
+      b[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
+      b[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      return pos + 2;
+    }
+    if (c <= 0xFFFF) {
+      b[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
+      b[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+      b[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+      return pos + 3;
+    }
+    return utf8PutRare(c, out, room, pos);
+  }
+};
+struct UTF16Writer {
+  using AsciiUnit = uint16_t;
+  [[gnu::always_inline]] int32_t size(uint32_t c) const { return c < 0xD800 ? 2 : utf16SizeRare(c); }
+  [[gnu::always_inline]] int32_t put(uint32_t c, uint8_t* out, int32_t room, int32_t pos) const {
+    if (c >= 0xD800) return utf16PutRare(c, out, room, pos);
+    uint16_t u = static_cast<uint16_t>(c);
+    std::memcpy(out + pos, &u, 2);
+    return pos + 2;
+  }
+};
+struct UTF32Writer {
+  using AsciiUnit = uint32_t;
+  [[gnu::always_inline]] int32_t size(uint32_t) const { return 4; }
+  [[gnu::always_inline]] int32_t put(uint32_t c, uint8_t* out, int32_t, int32_t pos) const {
+    std::memcpy(out + pos, &c, 4);
+    return pos + 4;
+  }
+};
+
+struct Converted {
+  uint8_t* data = nullptr;
+  int32_t byteLength = 0;
+  int32_t charCount = 0;
+};
+
+// Measures, allocates once, then writes; when the text comes out byte for
+// byte as it went in (same encoding, nothing skipped, every character in
+// its shortest form) the bytes are copied instead. Answers false, having
+// allocated nothing, when the bytes hold a character count other than the
+// string's: the generic path then reads exactly as many as it says.
+template <bool SameEncoding, class Reader, class Writer>
+bool convertDirect(const IString& source, ICharEncoding* target, Reader read, Writer write, Converted& out) {
+  const uint8_t* d = source.getData();
+  int32_t n = source.getByteLength();
+  int64_t total = 0;
+  int32_t decoded = 0;
+  int32_t dropped = 0;
+  bool same = SameEncoding;
+  int32_t p = 0;
+  int32_t at = 0;
+  uint32_t c;
+  constexpr int32_t asciiSize = sizeof(typename Writer::AsciiUnit);
+  for (;; at = p) {
+    if (int32_t run = read.asciiRun(d, n, p)) {
+      decoded += run;
+      total += static_cast<int64_t>(run) * asciiSize;
+      if constexpr (SameEncoding) same = same && asciiSize == Reader::width;
+      p += run * Reader::width;
+      at = p;
+    }
+    if (!read(d, n, p, c)) break;
+    ++decoded;
+    int32_t size = write.size(c);
+    if (size == 0) ++dropped;
+    total += size;
+    if constexpr (SameEncoding) same = same && size == p - at;
+  }
+  same = same && at == n;
+  int32_t chars = decoded - dropped;
+  if (decoded != source.getLength() || total > INT32_MAX / 2) return false;
+  int32_t length = static_cast<int32_t>(total);
+  int32_t zero = target->getEncodedSize(0);
+  uint8_t* buffer = new uint8_t[length + zero];
+  if (SameEncoding && same) {
+    std::memcpy(buffer, d, length);
+  } else {
+    int32_t pos = 0;
+    p = 0;
+    // Characters of size 0 reach the encoding's own encodeChar, which
+    // writes nothing for them.
+    for (;;) {
+      if (int32_t run = read.asciiRun(d, n, p)) {
+        pos = putAscii<typename Writer::AsciiUnit>(read, d + p, run, buffer, pos);
+        p += run * Reader::width;
+      }
+      if (!read(d, n, p, c)) break;
+      pos = write.put(c, buffer, length, pos);
+    }
+  }
+  target->encodeChar(0, buffer, length + zero, length);
+  out = {buffer, length, chars};
+  return true;
+}
+
+template <class Reader, class Writer>
+bool convertDirect(const IString& source, ICharEncoding* target, bool sameEncoding, Reader read, Writer write,
+                   Converted& out) {
+  return sameEncoding ? convertDirect<true>(source, target, read, write, out)
+                      : convertDirect<false>(source, target, read, write, out);
+}
+
+template <class Reader>
+bool convertFrom(const IString& source, ICharEncoding* target, bool sameEncoding, Reader read, Converted& out) {
+  switch (target->getId()) {
+  case EncodingCodePage:
+    return convertDirect(source, target, sameEncoding, read, CodePageWriter{}, out);
+  case EncodingLatin1: return convertDirect(source, target, sameEncoding, read, Latin1Writer{}, out);
+  case EncodingUTF8:
+    return convertDirect(source, target, sameEncoding, read, UTF8Writer{}, out);
+  case EncodingUTF16:
+    return convertDirect(source, target, sameEncoding, read, UTF16Writer{}, out);
+  case EncodingUTF32: return convertDirect(source, target, sameEncoding, read, UTF32Writer{}, out);
+  default: return false;
+  }
+}
+
+bool convertKnown(const IString& source, ICharEncoding* target, Converted& out) {
+  EncodingId from = source.getEncoding()->getId();
+  // Code page to code page may not give back every byte as it was.
+  bool same = from == target->getId() && from != EncodingCodePage;
+  switch (from) {
+  case EncodingCodePage: return convertFrom(source, target, false, CodePageReader{}, out);
+  case EncodingLatin1: return convertFrom(source, target, same, Latin1Reader{}, out);
+  case EncodingUTF8: return convertFrom(source, target, same, UTF8Reader{}, out);
+  case EncodingUTF16: return convertFrom(source, target, same, UTF16Reader{}, out);
+  case EncodingUTF32: return convertFrom(source, target, same, UTF32Reader{}, out);
+  default: return false;
+  }
+}
 
 } // namespace
 
@@ -37,6 +295,17 @@ CString::CString(const CString& other) : CObject() {
 }
 
 CString::CString(const IString& source, const P<ICharEncoding>& target) {
+  owned = true;
+  terminated = true;
+  deleter = &deleteBytes;
+  encoding = target;
+  Converted direct;
+  if (convertKnown(source, target.get(), direct)) {
+    data = direct.data;
+    byteLength = direct.byteLength;
+    charCount = direct.charCount;
+    return;
+  }
   // Measure first, then allocate once at the final size.
   int32_t total = 0;
   int32_t chars = 0;
@@ -59,10 +328,6 @@ CString::CString(const IString& source, const P<ICharEncoding>& target) {
   target->encodeChar(0, buffer, total + zero, total);
   data = buffer;
   byteLength = total;
-  terminated = true;
-  owned = true;
-  deleter = &deleteBytes;
-  encoding = target;
   charCount = chars;
 }
 

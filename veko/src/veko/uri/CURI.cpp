@@ -84,8 +84,10 @@ Text decode(const Text& t, uint32_t lowest) {
 }
 
 String decodeString(const String& s, uint32_t lowest) {
+  // Without a per-cent sign there is nothing to decode: the text itself is
+  // its decoded form, shared instead of converted twice.
+  if (s.isNull() || !uritext::contains(s, u'%')) return s;
   OptText t = opt(s);
-  if (!t) return String();
   return str(decode(*t, lowest));
 }
 
@@ -509,9 +511,8 @@ void CURI::decodeAll(bool removeDots) {
   schemeSpecificPart = percentDecode(rawSchemeSpecificPart);
   authority = percentDecode(rawAuthority);
   userInfo = percentDecode(rawUserInfo);
-  OptText decodedPath = opt(percentDecode(rawPath));
-  if (decodedPath && removeDots) decodedPath = removeDotSegments(*decodedPath);
-  path = str(decodedPath);
+  path = percentDecode(rawPath);
+  if (removeDots && uritext::mayHoldDotSegments(path)) path = str(removeDotSegments(codePoints(path)));
   query = percentDecode(rawQuery);
   fragment = percentDecode(rawFragment);
   splitPath();

@@ -1,5 +1,7 @@
 #include "veko/uri/URIText.h"
 
+#include <string>
+
 #include "veko/text/CStringTokenizerEnum.h"
 #include "veko/text/UnicodeTable.h"
 
@@ -41,6 +43,25 @@ std::vector<Text> split(const String& s, char16_t separator) {
   CStringTokenizerEnum tokenizer(s, separator);
   while (tokenizer.hasMore()) pieces.push_back(codePoints(tokenizer.next()));
   return pieces;
+}
+
+// The unit count of terminated UTF-16 data, from its byte length (kept by
+// the string) rather than a count of its characters.
+size_t wideUnits(const String& s) { return static_cast<size_t>(s->getByteLength()) / 2; }
+
+bool contains(const String& s, char16_t c) {
+  if (const char16_t* units = s.wideData()) return std::char_traits<char16_t>::find(units, wideUnits(s), c);
+  return codePoints(s).find(c) != Text::npos;
+}
+
+bool mayHoldDotSegments(const String& path) {
+  const char16_t* units = path.wideData();
+  if (!units) return true;
+  size_t n = wideUnits(path);
+  for (size_t i = 0; i < n; ++i) {
+    if (units[i] == u'.' && (i == 0 || units[i - 1] == u'/')) return true;
+  }
+  return false;
 }
 
 uint32_t foldCase(uint32_t c) { return CUnicodeTable::toLower(c); }

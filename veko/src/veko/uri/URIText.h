@@ -28,6 +28,14 @@ String toString(const OptText& t);
 // them, an empty text gives no piece.
 std::vector<Text> split(const String& s, char16_t separator);
 
+// Whether the text holds the ASCII character; read in place when the text
+// is terminated UTF-16 (as the URI's own components are).
+bool contains(const String& s, char16_t c);
+
+// False only when no segment of the path can be "." or "..": no "." at
+// the start or after a "/".
+bool mayHoldDotSegments(const String& path);
+
 uint32_t foldCase(uint32_t c);
 bool equalsIgnoreCase(const Text& a, const Text& b);
 bool startsWithIgnoreCase(const Text& t, size_t at, const Text& prefix);

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <limits>
-#include <vector>
+#include <memory>
 
 #include "veko/errors/CException.h"
 #include "veko/memory/CMemoryBlock.h"
@@ -59,8 +59,10 @@ String encodeBase64(const void* bytes, int32_t count) {
     throw CInvalidArgError(String::fromLatin1("count"), String::fromLatin1("encodeBase64"));
   }
   const auto* in = static_cast<const uint8_t*>(bytes);
-  std::vector<char> out(static_cast<size_t>(outLength), 0);
-  char* o = out.data();
+  // Written in place into the buffer the string adopts: no clearing and no
+  // second copy of a text that may be megabytes long.
+  std::unique_ptr<char[]> out(new char[static_cast<size_t>(outLength) + 1]);
+  char* o = out.get();
   int32_t full = count / 3;
   for (int32_t g = 0; g < full; ++g, in += 3) {
     *o++ = Alphabet[in[0] >> 2];
@@ -84,7 +86,8 @@ String encodeBase64(const void* bytes, int32_t count) {
     default:
       break;
   }
-  return String::fromCodePage(out.data(), static_cast<int32_t>(outLength));
+  *o = 0;
+  return String::adoptCodePage(out.release());
 }
 
 P<IMemoryBlock> decodeBase64(const char* chars, int32_t count, IMemoryManager* manager) {
@@ -103,11 +106,12 @@ P<IMemoryBlock> decodeBase64(const char* chars, int32_t count, IMemoryManager* m
     // Whole groups of alphabet characters, the common case, go straight.
     if (held == 0 && !padded) {
       while (end - in >= 4) {
-        uint8_t a = DecodeTable[in[0]], b = DecodeTable[in[1]], c = DecodeTable[in[2]], d = DecodeTable[in[3]];
+        uint32_t a = DecodeTable[in[0]], b = DecodeTable[in[1]], c = DecodeTable[in[2]], d = DecodeTable[in[3]];
         if ((a | b | c | d) >= 64) break;
-        out[0] = static_cast<uint8_t>((a << 2) | (b >> 4));
-        out[1] = static_cast<uint8_t>((b << 4) | (c >> 2));
-        out[2] = static_cast<uint8_t>((c << 6) | d);
+        uint32_t bits = (a << 18) | (b << 12) | (c << 6) | d;
+        out[0] = static_cast<uint8_t>(bits >> 16);
+        out[1] = static_cast<uint8_t>(bits >> 8);
+        out[2] = static_cast<uint8_t>(bits);
         out += 3;
         total += 3;
         in += 4;

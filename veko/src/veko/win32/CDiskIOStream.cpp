@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <string>
 
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
+#include "veko/streams/StreamCount.h"
+#include "veko/streams/StreamLock.h"
 #include "veko/sync/IMutex.h"
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
@@ -21,6 +24,7 @@ namespace veko::win32 {
 namespace {
 
 constexpr uint32_t SharingViolation = 32;
+constexpr uint32_t DiskFull = 112;
 
 // The rights that share modes govern, and the lock bytes that stand for
 // them: far beyond any real file content, two bytes per right (in use,
@@ -187,7 +191,7 @@ void CDiskIOStream::checkOpen() const {
 }
 
 int64_t CDiskIOStream::getPosition() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   checkOpen();
   off_t p = ::lseek(fd, 0, SEEK_CUR);
   if (p < 0) throwErrno(String());
@@ -195,7 +199,7 @@ int64_t CDiskIOStream::getPosition() {
 }
 
 int64_t CDiskIOStream::getSize() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   checkOpen();
   struct stat info;
   if (::fstat(fd, &info) != 0) throwErrno(String());
@@ -205,7 +209,7 @@ int64_t CDiskIOStream::getSize() {
 bool CDiskIOStream::isClosed() { return fd < 0; }
 
 void CDiskIOStream::close() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   closeFile();
 }
 
@@ -214,7 +218,8 @@ P<IURI> CDiskIOStream::getURI() { return uri; }
 bool CDiskIOStream::isEOF() { return getPosition() >= getSize(); }
 
 int32_t CDiskIOStream::read(void* buffer, int32_t count) {
-  CMutexLock guard(lock);
+  checkStreamCount(count, "CDiskIOStream::read");
+  CStreamLock guard(*lock);
   checkOpen();
   auto* bytes = static_cast<uint8_t*>(buffer);
   int32_t total = 0;
@@ -239,12 +244,18 @@ int32_t CDiskIOStream::readFully(void* buffer, int32_t count) {
 }
 
 int32_t CDiskIOStream::skip(int32_t count) {
-  CMutexLock guard(lock);
+  checkStreamCount(count, "CDiskIOStream::skip");
+  CStreamLock guard(*lock);
   int64_t size = getSize();
   int64_t position = getPosition();
-  // Beyond the end (after a seek there) nothing is left to skip; moving
-  // back by a negative count would be a step backwards.
-  int64_t n = std::max<int64_t>(0, std::min<int64_t>(count, size - position));
+  // A skip past the end stops at the end and returns what it passed over.
+  // From beyond the end (after a seek there) it returns to the end and has
+  // passed over nothing.
+  if (position >= size) {
+    if (position > size) seek(size);
+    return 0;
+  }
+  int64_t n = std::min<int64_t>(count, size - position);
   seekRelative(n);
   return static_cast<int32_t>(n);
 }
@@ -252,21 +263,28 @@ int32_t CDiskIOStream::skip(int32_t count) {
 int32_t CDiskIOStream::skipSome(int32_t count) { return skip(count); }
 
 int32_t CDiskIOStream::skipFully(int32_t count) {
+  checkStreamCount(count, "CDiskIOStream::skipFully");
   seekRelative(count);
   return count;
 }
 
 void CDiskIOStream::write(const void* buffer, int32_t count) {
-  CMutexLock guard(lock);
+  checkStreamCount(count, "CDiskIOStream::write");
+  CStreamLock guard(*lock);
   checkOpen();
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
+  // write(2) may take fewer bytes than asked (a signal, a file size limit):
+  // the rest is written again until every byte is on disk or the system
+  // reports why it cannot be.
   while (done < count) {
     ssize_t n = ::write(fd, bytes + done, static_cast<size_t>(count - done));
     if (n < 0) {
       if (errno == EINTR) continue;
       throwErrno(String());
     }
+    // Taking nothing with no error would loop for ever: a full disk.
+    if (n == 0) throwSystemError(DiskFull, String(), nullptr);
     done += static_cast<int32_t>(n);
   }
 }
@@ -277,13 +295,13 @@ int32_t CDiskIOStream::writeSome(const void* buffer, int32_t count) {
 }
 
 void CDiskIOStream::flush() {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   checkOpen();
   if (::fsync(fd) != 0) throwErrno(String());
 }
 
 void CDiskIOStream::moveTo(int64_t offset, int whence) {
-  CMutexLock guard(lock);
+  CStreamLock guard(*lock);
   checkOpen();
   if (::lseek(fd, offset, whence) < 0) throwErrno(String());
 }

@@ -82,7 +82,7 @@ public:
   };
 
 private:
-  // Waits for the socket; false when the wait was cancelled for this thread.
+  // Waits for the socket; Woken when the wait was cancelled for this thread.
   WaitResult waitForSocket(bool forWriting, int32_t timeoutMs);
   void markDisconnected();
   void requireHandle();

@@ -1,5 +1,6 @@
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/process/CProcessManager.h"
+#include "veko/win32/CProcessFactory.h"
 
 namespace veko {
 
@@ -7,10 +8,11 @@ namespace win32 {
 
 P<IProcessManager>& createProcessManagerSingleton(P<IProcessManager>& out);
 
-// The platform's process factory is registered here once it exists; until
-// then the manager starts empty and refuses every URI.
+// The manager starts with the platform's process factory.
 P<IProcessManager>& createProcessManagerSingleton(P<IProcessManager>& out) {
-  out = P<IProcessManager>(new CProcessManager(), adoptRef);
+  P<IProcessManager> manager(new CProcessManager(), adoptRef);
+  manager->addProcessFactory(makeP<CProcessFactory>().get());
+  out = manager;
   return out;
 }
 

@@ -71,7 +71,7 @@ String parseErrorText(IURI* uri, int32_t row) {
   String text;
   if (uri) {
     text = localize("veko.CXmlDocument.XMLParseError.file_and_line", "XML Parse Error in file '%FILE%', line %LINE%.");
-    text = text.replace(u"%LINE%", lineText.toWChar().wideData()).replace(String::fromLiteral(u"%FILE%"), uri->getFileName());
+    text = text.replace(String::fromLiteral(u"%LINE%"), lineText).replace(String::fromLiteral(u"%FILE%"), uri->getFileName());
   } else {
     text = localize("veko.CXmlDocument.XMLParseError.line", "XML Parse Error, line %LINE%.");
     text = text.replace(String::fromLiteral(u"%LINE%"), lineText);

@@ -1,0 +1,109 @@
+// XML documents against TinyXML alone (the cost of our node tree and
+// printer), and settings writes to the XML value store (each one an atomic
+// file replacement).
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "veko/memory/CMemoryBlock.h"
+#include "veko/stores/CXmlValueStore.h"
+#include "veko/streams/CMemoryIOStream.h"
+#include "veko/uri/IPathes.h"
+#include "veko/uri/IURI.h"
+#include "veko/xml/CXmlDocument.h"
+
+namespace {
+
+using namespace veko;
+
+// A track list of `count` entries: attributes, a text child and an empty
+// element each.
+std::string sampleDocument(int count) {
+  std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<tracks version=\"2\">\n";
+  for (int i = 0; i < count; ++i) {
+    text += "\t<track id=\"" + std::to_string(i) + "\" uri=\"file:///music/album/track" + std::to_string(i) +
+            ".flac\" length=\"243.5\">\n\t\t<title>Track number " + std::to_string(i) +
+            " &amp; more</title>\n\t\t<flags />\n\t</track>\n";
+  }
+  return text + "</tracks>\n";
+}
+
+const std::string& document() {
+  static const std::string text = sampleDocument(1000);
+  return text;
+}
+
+P<CMemoryIOStream> streamOf(const std::string& bytes) {
+  auto block = makeP<CMemoryBlock>(static_cast<int32_t>(bytes.size()), bytes.data());
+  return CMemoryIOStream::create(block.get());
+}
+
+void BM_TinyXmlParse(benchmark::State& state) {
+  for (auto _ : state) {
+    TiXmlDocument parsed;
+    parsed.Parse(document().c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    benchmark::DoNotOptimize(parsed.RootElement());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+}
+BENCHMARK(BM_TinyXmlParse);
+
+void BM_XmlDocumentLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    auto doc = makeP<CXmlDocument>(String::fromLiteral("utf-8"), String::fromLiteral("1.0"));
+    doc->loadFromStream(streamOf(document()));
+    benchmark::DoNotOptimize(doc->getRootNode().get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+}
+BENCHMARK(BM_XmlDocumentLoad);
+
+void BM_TinyXmlPrint(benchmark::State& state) {
+  TiXmlDocument parsed;
+  parsed.Parse(document().c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+  for (auto _ : state) {
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    printer.SetLineBreak("\n");
+    parsed.Accept(&printer);
+    benchmark::DoNotOptimize(printer.Size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+}
+BENCHMARK(BM_TinyXmlPrint);
+
+void BM_XmlDocumentSave(benchmark::State& state) {
+  auto doc = makeP<CXmlDocument>(String::fromLiteral("utf-8"), String::fromLiteral("1.0"));
+  doc->loadFromStream(streamOf(document()));
+  for (auto _ : state) {
+    P<CMemoryIOStream> out = CMemoryIOStream::create();
+    doc->saveToStream(out);
+    benchmark::DoNotOptimize(out->getSize());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+}
+BENCHMARK(BM_XmlDocumentSave);
+
+// N settings writes, each printing and atomically replacing the file (with
+// its fsync): the store's real cost per change.
+void BM_XmlStoreWrites(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "veko-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  P<IURI> uri = getPathes()->nativePathToURI(String::fromUTF8(pattern + "/settings.xml"));
+  int64_t writes = state.range(0);
+  for (auto _ : state) {
+    auto store = makeP<CXmlValueStore>(*uri, ValueStoreRead | ValueStoreWrite);
+    for (int64_t i = 0; i < writes; ++i) store->setInt(String::fromInt64(i % 20).prependChars("key"), static_cast<int32_t>(i));
+  }
+  state.SetItemsProcessed(state.iterations() * writes);
+  std::filesystem::remove_all(pattern);
+}
+BENCHMARK(BM_XmlStoreWrites)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "veko/base/CObject.h"
+#include "veko/values/IVariant.h"
+
+namespace veko {
+
+class CVariantArray;
+class CVariantMap;
+
+// Writes variants as JSON text: compact (no white space at all) or
+// indented (each member and element on a line of its own, one tab deeper
+// than its container). Map members come in the map's key order. Doubles
+// print in the shortest form that reads back to the same value, always
+// with a fraction or an exponent so that they read back as doubles;
+// non-finite doubles, which JSON cannot hold, print as null. Variants of
+// other classes print as nothing.
+class CJsonPrinter : public CObject {
+public:
+  explicit CJsonPrinter(bool indent);
+
+  String printValue(const P<IVariant>& value);
+  static String print(const P<IVariant>& value, bool indent);
+  // Backslash, double quote, the five short escapes, and every other
+  // control character as \u00XX.
+  static String escapeString(const String& text);
+
+private:
+  void printValueTo(IVariant* value);
+  void printObject(CVariantMap& map);
+  void printArray(CVariantArray& array);
+  void appendEscaped(const String& text);
+  void appendAscii(const char* text, size_t length);
+  void newLine();
+
+  bool indent;
+  int32_t depth = 0;
+  std::u16string out;
+};
+
+} // namespace veko

@@ -1,0 +1,139 @@
+#include "veko/log/CTextFileLog.h"
+
+#include <cstdio>
+#include <string>
+
+#include "veko/errors/CException.h"
+#include "veko/streams/IOutStream.h"
+#include "veko/streams/IStreamManager.h"
+#include "veko/sync/IMutex.h"
+#include "veko/text/CStringFormat.h"
+#include "veko/text/IString.h"
+#include "veko/time/ITimeManager.h"
+#include "veko/uri/IURI.h"
+
+namespace veko {
+
+namespace {
+
+// The system's line separator.
+constexpr char16_t LineEnd[] = u"\r\n";
+
+void appendUnits(std::u16string& out, const String& text, bool escapeLineBreaks) {
+  String wide = text.toWChar();
+  const auto* p = reinterpret_cast<const char16_t*>(wide->getData());
+  size_t n = static_cast<size_t>(wide->getByteLength()) / 2;
+  if (!escapeLineBreaks) {
+    out.append(p, n);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] == u'\r') out += u"\\r";
+    else if (p[i] == u'\n') out += u"\\n";
+    else out += p[i];
+  }
+}
+
+// The placeholder at p (which points at a '%'), or -1.
+int32_t placeholderAt(const char16_t* p, const char16_t* end, size_t& length) {
+  static const char16_t* const names[] = {u"%TIMESTAMP%", u"%LOGLEVEL%", u"%COMPONENT%", u"%LOG%"};
+  for (int32_t i = 0; i < 4; ++i) {
+    std::u16string_view name(names[i]);
+    if (static_cast<size_t>(end - p) >= name.size() && std::u16string_view(p, name.size()) == name) {
+      length = name.size();
+      return i;
+    }
+  }
+  return -1;
+}
+
+} // namespace
+
+CTextFileLog::CTextFileLog(IURI& u, const String&, bool flush)
+    : lock(createMutex()), uri(u.clone()), flushEachLine(flush), lineTemplate(String::fromLiteral(DefaultTemplate)) {
+  stream = createOutStream(u, 1, 2, false);
+}
+
+CTextFileLog::CTextFileLog(const P<IOutStream>& s, bool flush)
+    : lock(createMutex()), stream(s), flushEachLine(flush), lineTemplate(String::fromLiteral(DefaultTemplate)) {}
+
+CTextFileLog::~CTextFileLog() {
+  try {
+    if (stream) stream->flush();
+  } catch (...) {
+    // A destructor cannot report the failed flush; the lines are lost
+    // either way.
+  }
+}
+
+void CTextFileLog::setTimeManager(const P<ITimeManager>& t) {
+  CMutexLock guard(lock);
+  timeManager = t;
+}
+
+int32_t CTextFileLog::getWriteErrorCount() {
+  CMutexLock guard(lock);
+  return writeErrors;
+}
+
+void CTextFileLog::setFormat(const String&, const String& t) {
+  CMutexLock guard(lock);
+  lineTemplate = t;
+}
+
+void CTextFileLog::setLevel(LogLevel l) {
+  CMutexLock guard(lock);
+  level = l;
+}
+
+LogLevel CTextFileLog::getLevel() {
+  CMutexLock guard(lock);
+  return level;
+}
+
+String CTextFileLog::formatLine(LogLevel l, const String& component, const String& text, int64_t time) {
+  CMutexLock guard(lock);
+  ITimeManager* clock = timeManager ? timeManager.get() : getTimeManager().get();
+  int64_t ms = time == -1 ? clock->getCurrentTimeMillis() : time;
+  SDateTimeFields fields = clock->toLocalDateMillis(ms);
+  CStringFormat stamp(String::fromLiteral("%02d:%02d:%02d"));
+  stamp << fields.hour << fields.minute << fields.second;
+
+  String wideTemplate = lineTemplate.toWChar();
+  const auto* p = reinterpret_cast<const char16_t*>(wideTemplate->getData());
+  const char16_t* end = p + wideTemplate->getByteLength() / 2;
+  std::u16string line;
+  line.reserve(static_cast<size_t>(end - p) + static_cast<size_t>(text.getLength()) + 32);
+  while (p < end) {
+    size_t length = 0;
+    int32_t which = *p == u'%' ? placeholderAt(p, end, length) : -1;
+    if (which < 0) {
+      line += *p++;
+      continue;
+    }
+    switch (which) {
+    case 0: appendUnits(line, stamp.toString(), false); break;
+    case 1: appendUnits(line, logLevelName(l), false); break;
+    case 2: appendUnits(line, component, true); break;
+    default: appendUnits(line, text, true); break;
+    }
+    p += length;
+  }
+  return String(line.data(), static_cast<int32_t>(line.size()));
+}
+
+void CTextFileLog::log(LogLevel l, const String& component, const String& text, int64_t time) {
+  CMutexLock guard(lock);
+  if (l < level || !stream) return;
+  try {
+    String utf8 = (formatLine(l, component, text, time) + LineEnd).toUTF8();
+    stream->write(utf8->getData(), utf8->getByteLength());
+    if (flushEachLine) stream->flush();
+  } catch (const std::exception& e) {
+    // The code that logged must not fail because its log cannot be
+    // written: the first failure goes to stderr, later ones are counted.
+    if (writeErrors++ == 0) std::fprintf(stderr, "veko: cannot write the log file: %s\n", e.what());
+  }
+}
+
+} // namespace veko

@@ -1,0 +1,122 @@
+#include "veko/rpc/CRemoteReader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "veko/base/Cast.h"
+#include "veko/errors/CException.h"
+
+namespace veko {
+
+namespace {
+
+constexpr size_t BufferSize = 65536;
+// How often a waiting call looks whether the peer process has ended.
+constexpr int32_t PeerCheckMs = 100;
+
+int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+CRemoteReader::CRemoteReader(IInStream* s) : source(s), pipe(castTo<IPipeInStream>(s)), buffer(BufferSize) {}
+
+uint32_t CRemoteReader::getAvailableBytes() {
+  uint32_t buffered = static_cast<uint32_t>(end - start);
+  return buffered + (pipe ? pipe->getAvailableBytes() : 0);
+}
+
+bool CRemoteReader::waitForData(int32_t timeoutMs) {
+  if (end > start) return true;
+  return pipe ? pipe->waitForData(timeoutMs) : true;
+}
+
+void CRemoteReader::beginDeadline(int32_t timeoutMs, IProcess* p, const String& w) {
+  deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+  peer = p;
+  what = w;
+}
+
+void CRemoteReader::endDeadline() {
+  deadline = -1;
+  peer = nullptr;
+}
+
+bool CRemoteReader::isClosed() { return end == start && source->isClosed(); }
+void CRemoteReader::close() { source->close(); }
+P<IURI> CRemoteReader::getURI() { return source->getURI(); }
+bool CRemoteReader::isEOF() { return end == start && source->isEOF(); }
+
+int32_t CRemoteReader::takeBuffered(void* target, int32_t count) {
+  auto n = static_cast<int32_t>(std::min<size_t>(end - start, static_cast<size_t>(std::max(count, 0))));
+  if (n > 0) {
+    std::memcpy(target, buffer.data() + start, static_cast<size_t>(n));
+    start += static_cast<size_t>(n);
+    if (start == end) start = end = 0;
+  }
+  return n;
+}
+
+void CRemoteReader::awaitBytes() {
+  for (;;) {
+    if (pipe->getAvailableBytes() > 0) return;
+    if (pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
+    int32_t wait = -1;
+    if (deadline >= 0) {
+      int64_t left = deadline - nowMs();
+      if (left <= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + what, String());
+      wait = static_cast<int32_t>(left);
+    }
+    if (peer && (wait < 0 || wait > PeerCheckMs)) wait = PeerCheckMs;
+    if (pipe->waitForData(wait)) continue;
+    if (peer && peer->hasExited())
+      throw CRemoteException(String::fromLatin1("Remote process ended during call: ") + what, String());
+  }
+}
+
+int32_t CRemoteReader::readFully(void* target, int32_t count) {
+  if (count <= 0) return 0;
+  auto* bytes = static_cast<uint8_t*>(target);
+  int32_t done = takeBuffered(bytes, count);
+  if (done == count) return count;
+  if (!pipe) return done + source->readFully(bytes + done, count - done);
+  while (done < count) {
+    awaitBytes();
+    int32_t want = count - done;
+    if (static_cast<size_t>(want) >= buffer.size()) {
+      // Large values go straight to their place.
+      done += pipe->read(bytes + done, want);
+    } else {
+      end = static_cast<size_t>(pipe->read(buffer.data(), static_cast<int32_t>(buffer.size())));
+      start = 0;
+      done += takeBuffered(bytes + done, want);
+    }
+  }
+  return count;
+}
+
+int32_t CRemoteReader::read(void* target, int32_t count) {
+  int32_t done = takeBuffered(target, count);
+  if (done > 0) return done;
+  return source->read(target, count);
+}
+
+int32_t CRemoteReader::readSome(void* target, int32_t count) {
+  int32_t done = takeBuffered(target, count);
+  if (done > 0) return done;
+  return source->readSome(target, count);
+}
+
+int32_t CRemoteReader::skipFully(int32_t count) {
+  auto n = static_cast<int32_t>(std::min<size_t>(end - start, static_cast<size_t>(std::max(count, 0))));
+  start += static_cast<size_t>(n);
+  return n + (count > n ? source->skipFully(count - n) : 0);
+}
+
+int32_t CRemoteReader::skip(int32_t count) { return skipFully(count); }
+int32_t CRemoteReader::skipSome(int32_t count) { return skipFully(count); }
+
+} // namespace veko

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "veko/base/CObject.h"
+#include "veko/process/IProcess.h"
+#include "veko/streams/IPipeInStream.h"
+#include "veko/text/String.h"
+
+namespace veko {
+
+// The end point's reader over its input stream. Over a pipe it takes what
+// has arrived in one read instead of one system call per value, and while
+// a reply is awaited it bounds every wait by the call's deadline and looks
+// in between whether the peer process still runs. Over any other stream it
+// passes reads through.
+class CRemoteReader : public CObject, public virtual IInStream {
+public:
+  explicit CRemoteReader(IInStream* source);
+
+  // Bytes buffered or waiting in the pipe.
+  uint32_t getAvailableBytes();
+  // As IPipeInStream::waitForData; true at once while bytes are buffered.
+  bool waitForData(int32_t timeoutMs);
+  IPipeInStream* getPipe() const { return pipe; }
+
+  // Bounds the reads until endDeadline: timeoutMs (-1: none) from now,
+  // with the peer's end checked on the way; `what` names the call.
+  void beginDeadline(int32_t timeoutMs, IProcess* peer, const String& what);
+  void endDeadline();
+
+  int64_t getPosition() override { return -1; }
+  int64_t getSize() override { return -1; }
+  bool isClosed() override;
+  void close() override;
+  P<IURI> getURI() override;
+  int32_t readFully(void* buffer, int32_t count) override;
+  int32_t read(void* buffer, int32_t count) override;
+  int32_t readSome(void* buffer, int32_t count) override;
+  int32_t skipFully(int32_t count) override;
+  int32_t skip(int32_t count) override;
+  int32_t skipSome(int32_t count) override;
+  bool isEOF() override;
+
+private:
+  int32_t takeBuffered(void* buffer, int32_t count);
+  // Waits until the pipe has bytes; throws at the deadline, when the peer
+  // has ended or the pipe was closed.
+  void awaitBytes();
+
+  P<IInStream> source;
+  IPipeInStream* pipe;
+  std::vector<uint8_t> buffer;
+  size_t start = 0;
+  size_t end = 0;
+  int64_t deadline = -1;
+  P<IProcess> peer;
+  String what;
+};
+
+} // namespace veko

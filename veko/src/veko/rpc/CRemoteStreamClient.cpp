@@ -1,0 +1,333 @@
+#include "veko/rpc/CRemoteStreamClient.h"
+
+#include <exception>
+#include <string>
+
+#include "veko/base/Cast.h"
+#include "veko/containers/IEnum.h"
+#include "veko/errors/CException.h"
+#include "veko/streams/CDataInStream.h"
+#include "veko/streams/CDataOutStream.h"
+
+namespace veko {
+
+namespace {
+
+constexpr int32_t ScratchBlockSize = 1048576;
+// "function" is the longest kind; a longer kind or name is no call at all.
+constexpr uint32_t MaxKindLength = 16;
+constexpr uint32_t MaxNameLength = 4096;
+
+// Appends what is written to the end point's current scratch block.
+class CBlockOutStream : public CObject, public virtual IOutStream {
+public:
+  explicit CBlockOutStream(P<IMemoryBlock>* block) : block(block) {}
+  int64_t getPosition() override { return (*block)->getSize(); }
+  int64_t getSize() override { return (*block)->getSize(); }
+  bool isClosed() override { return false; }
+  void close() override {}
+  P<IURI> getURI() override { return nullptr; }
+  void write(const void* bytes, int32_t count) override { (*block)->append(bytes, count); }
+  int32_t writeSome(const void* bytes, int32_t count) override {
+    write(bytes, count);
+    return count;
+  }
+  void flush() override {}
+
+private:
+  P<IMemoryBlock>* block;
+};
+
+void serializeAll(IEnum& variables, IDataOutStream* out) {
+  while (variables.hasMore()) {
+    if (P<CRemoteVar> v = toRemoteVar(variables)) v->serialize(out);
+  }
+}
+
+void deserializeAll(IEnum& variables, IDataInStream* in) {
+  while (variables.hasMore()) {
+    if (P<CRemoteVar> v = toRemoteVar(variables)) v->deserialize(in);
+  }
+}
+
+String errorStatus(const std::exception& e) {
+  if (const auto* ce = dynamic_cast<const CException*>(&e)) return String::fromLatin1("Error: ") + ce->getMessage();
+  return String::fromLatin1("Error: ") + String::fromUTF8(e.what());
+}
+
+} // namespace
+
+CRemoteStreamClient::CRemoteStreamClient(IInStream* i, IOutStream* o)
+    : in(i), out(o), exchangeLock(createMutex()), callLock(createMutex()), stopSignal(createSignal()),
+      serverEnded(createSignal()) {
+  if (IDataInStream* d = castTo<IDataInStream>(i)) {
+    dataIn = d;
+  } else {
+    reader = makeP<CRemoteReader>(i);
+    dataIn = CDataInStream::create(reader.get());
+  }
+  if (IDataOutStream* d = castTo<IDataOutStream>(o)) {
+    dataOut = d;
+  } else {
+    dataOut = CDataOutStream::create(o);
+  }
+  setMemoryManager(createMemoryManager());
+  messageOut = CDataOutStream::create(makeP<CBlockOutStream>(&scratchBlock).get());
+}
+
+CRemoteStreamClient::~CRemoteStreamClient() { stopServerThread(); }
+
+void CRemoteStreamClient::setMemoryManager(const P<IMemoryManager>& manager) {
+  CMutexLock guard(exchangeLock);
+  memoryManager = manager;
+  scratchBlock = memoryManager->getBlock(ScratchBlockSize);
+  scratchBlock->setSize(0);
+}
+
+P<IMemoryManager> CRemoteStreamClient::getMemoryManager() { return memoryManager; }
+P<IInStream> CRemoteStreamClient::getInStream() { return P<IInStream>(dataIn); }
+P<IOutStream> CRemoteStreamClient::getOutStream() { return P<IOutStream>(dataOut); }
+
+void CRemoteStreamClient::addProcedure(CRemoteProc* proc) {
+  CMutexLock guard(exchangeLock);
+  procedures[proc->getName()] = proc;
+}
+
+void CRemoteStreamClient::removeProcedure(const String& name) {
+  CMutexLock guard(exchangeLock);
+  procedures.erase(name);
+}
+
+void CRemoteStreamClient::setCallTimeout(int32_t timeoutMs) { callTimeout = timeoutMs; }
+void CRemoteStreamClient::setPeerProcess(IProcess* process) { peerProcess = process; }
+
+void CRemoteStreamClient::sendMessage() {
+  out->write(scratchBlock->getData(), scratchBlock->getSize());
+  scratchBlock->setSize(0);
+}
+
+void CRemoteStreamClient::call(CRemoteProc& proc) {
+  // Checked before anything is sent, so a wrong class leaves the peer in step.
+  CRemoteFunction* function = proc.isVoid() ? nullptr : checkedCastTo<CRemoteFunction>(&proc);
+  CMutexLock calling(callLock);
+  CMutexLock exchanging(exchangeLock);
+  scratchBlock->setSize(0);
+  messageOut->writeString(String::fromLatin1(function ? "function" : "void"));
+  messageOut->writeString(proc.getName());
+  P<IEnum> parameters = proc.getParameters();
+  serializeAll(*parameters, messageOut.get());
+  sendMessage();
+  if (!function) return;
+
+  struct DeadlineScope {
+    CRemoteReader* reader;
+    ~DeadlineScope() {
+      if (reader) reader->endDeadline();
+    }
+  } scope{reader.get()};
+  if (reader) reader->beginDeadline(callTimeout, peerProcess.get(), proc.getName());
+  if (!readReply())
+    throw CRemoteException(String::fromLatin1("Remote Procedure not found on host: ") + proc.getName(), String());
+  P<IEnum> results = function->getResults();
+  deserializeAll(*results, dataIn.get());
+}
+
+bool CRemoteStreamClient::readReply() {
+  String status = dataIn->readString();
+  if (!status.find(String::fromLatin1("Error:")).isNone()) throw CRemoteException(status, String());
+  if (status.equals("return")) return true;
+  if (status.equals("notfound")) return false;
+  throw CRemoteException(String::fromLatin1("Unexpected return received: ") + status, String());
+}
+
+P<CRemoteVar> CRemoteStreamClient::firstResult(CRemoteFunction& function) {
+  P<CRemoteVar> result = function.getFirstResult();
+  if (!result)
+    throw CRemoteException(String::fromLatin1("Remote function without result: ") + function.getName(), String());
+  return result;
+}
+
+bool CRemoteStreamClient::callBool(CRemoteFunction& function) {
+  auto* result = checkedCastTo<CRemoteVarBool>(firstResult(function).get());
+  call(function);
+  return result->getValue();
+}
+
+double CRemoteStreamClient::callDouble(CRemoteFunction& function) {
+  auto* result = checkedCastTo<CRemoteVarDouble>(firstResult(function).get());
+  call(function);
+  return result->getValue();
+}
+
+int32_t CRemoteStreamClient::callInteger(CRemoteFunction& function) {
+  auto* result = checkedCastTo<CRemoteVarInteger>(firstResult(function).get());
+  call(function);
+  return result->getValue();
+}
+
+String CRemoteStreamClient::callString(CRemoteFunction& function) {
+  auto* result = checkedCastTo<CRemoteVarString>(firstResult(function).get());
+  call(function);
+  return result->getValue();
+}
+
+P<ISerializable> CRemoteStreamClient::callObject(CRemoteFunction& function, ISerializable* target) {
+  auto* result = checkedCastTo<CRemoteVarObject>(firstResult(function).get());
+  if (target) result->setValue(target);
+  call(function);
+  return result->getValue();
+}
+
+void CRemoteStreamClient::sendQuit() {
+  P<QuitProc> quit = makeP<QuitProc>();
+  call(*quit);
+}
+
+String CRemoteStreamClient::readBoundedString(uint32_t maxLength) {
+  uint32_t length = dataIn->readSize();
+  if (length > maxLength) return String();
+  std::string bytes(length, '\0');
+  dataIn->readFully(bytes.data(), static_cast<int32_t>(length));
+  return String::fromUTF8(bytes);
+}
+
+CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_ptr& error) {
+  CMutexLock exchanging(exchangeLock);
+  String kind;
+  try {
+    kind = readBoundedString(MaxKindLength);
+  } catch (const CAbortedError&) {
+    return ServeResult::Aborted;
+  }
+  bool isFunction = kind.equals("function");
+  if (!isFunction && !kind.equals("void")) return ServeResult::ProtocolError;
+  String name = readBoundedString(MaxNameLength);
+  if (name.isEmpty()) return ServeResult::ProtocolError;
+
+  auto replyError = [&](const std::exception& e) {
+    if (!isFunction) return;
+    scratchBlock->setSize(0);
+    messageOut->writeString(errorStatus(e));
+    sendMessage();
+  };
+  auto found = procedures.find(name);
+  if (found == procedures.end()) {
+    if (isFunction) {
+      scratchBlock->setSize(0);
+      messageOut->writeString(String::fromLatin1("notfound"));
+      sendMessage();
+    } else {
+      error = std::make_exception_ptr(
+          CRemoteException(String::fromLatin1("Remote Procedure not found on this computer"), String()));
+    }
+    // The parameters that follow are unread: nothing after them can be
+    // told apart from garbage.
+    return ServeResult::ProtocolError;
+  }
+  P<CRemoteProc> proc = found->second;
+  if (proc->isVoid() == isFunction) {
+    CRemoteException mismatch(String::fromLatin1("Remote Procedure kind differs: ") + name, String());
+    replyError(mismatch);
+    error = std::make_exception_ptr(mismatch);
+    return ServeResult::ProtocolError;
+  }
+  try {
+    P<IEnum> parameters = proc->getParameters();
+    deserializeAll(*parameters, dataIn.get());
+  } catch (const CFinishedError&) {
+    throw;
+  } catch (const CAbortedError&) {
+    throw;
+  } catch (const std::exception& e) {
+    replyError(e);
+    error = std::current_exception();
+    return ServeResult::ProtocolError;
+  }
+  try {
+    proc->execute();
+    if (isFunction) {
+      scratchBlock->setSize(0);
+      messageOut->writeString(String::fromLatin1("return"));
+      P<IEnum> results = checkedCastTo<CRemoteFunction>(proc.get())->getResults();
+      serializeAll(*results, messageOut.get());
+      sendMessage();
+    }
+  } catch (const std::exception& e) {
+    // The caller waits for a reply: it gets the error instead of silence.
+    replyError(e);
+    error = std::current_exception();
+    return ServeResult::Failed;
+  }
+  return ServeResult::Served;
+}
+
+bool CRemoteStreamClient::serveOneCall() {
+  std::exception_ptr error;
+  ServeResult result = serveCall(error);
+  if (error) std::rethrow_exception(error);
+  return result == ServeResult::Served;
+}
+
+bool CRemoteStreamClient::processNextCall() {
+  if (serverThread) return false;
+  return serveOneCall();
+}
+
+void CRemoteStreamClient::startServerThread(int32_t pollMs) {
+  IPipeInStream* pipe = castTo<IPipeInStream>(in.get());
+  if (!pipe)
+    throw CRemoteException(String::fromLatin1("Work in Thread only possible with named Pipe Streams"), String());
+  if (serverThread) return;
+  pollInterval = pollMs;
+  stopSignal = createSignal();
+  serverEnded = createSignal();
+  serverThread = getThreadManager()->createThread(SThreadStart::of(this, &CRemoteStreamClient::serverLoop));
+}
+
+void CRemoteStreamClient::serverLoop() {
+  IPipeInStream* pipe = castTo<IPipeInStream>(in.get());
+  auto closed = [&] { return reader ? reader->isClosed() : pipe->isClosed(); };
+  while (!stopSignal->isSet()) {
+    // Sleeps in the pipe until a byte arrives: no poll interval under a call.
+    try {
+      if (reader) {
+        reader->waitForData(pollInterval);
+      } else {
+        pipe->waitForData(pollInterval);
+      }
+    } catch (const CAbortedError&) {
+      // Woken by stopServerThread: the test below ends the loop.
+    } catch (const std::exception&) {
+      break;
+    }
+    CMutexLock calling(callLock);
+    if (stopSignal->isSet() || closed()) break;
+    // A call of another thread may have taken the bytes that woke us.
+    if ((reader ? reader->getAvailableBytes() : pipe->getAvailableBytes()) == 0) continue;
+    try {
+      std::exception_ptr error;
+      // Errors of served procedures were answered; the loop goes on.
+      if (serveCall(error) == ServeResult::ProtocolError) break;
+    } catch (const CAbortedError&) {
+      continue;
+    } catch (const std::exception&) {
+      // Closed pipe, or a stream that failed inside a call: out of step.
+      break;
+    }
+  }
+  serverEnded->set();
+}
+
+bool CRemoteStreamClient::isServing() { return serverThread && !serverEnded->isSet(); }
+
+void CRemoteStreamClient::stopServerThread() {
+  if (!serverThread) return;
+  stopSignal->set();
+  if (!serverEnded->isSet()) {
+    if (IPipeInStream* pipe = castTo<IPipeInStream>(in.get())) pipe->cancelBlockingRead(serverThread.get());
+  }
+  serverThread->join(0);
+  serverThread = nullptr;
+}
+
+} // namespace veko

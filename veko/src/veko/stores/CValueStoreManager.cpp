@@ -1,0 +1,70 @@
+#include "veko/stores/CValueStoreManager.h"
+
+#include "veko/base/CGlobalObjFactory.h"
+#include "veko/errors/CException.h"
+#include "veko/stores/CXmlValueStoreFactory.h"
+#include "veko/sync/IMutex.h"
+#include "veko/uri/IURI.h"
+
+// The JSON store is built beside this registry; it joins once it exists.
+#if __has_include("veko/stores/CJsonValueStoreFactory.h")
+#include "veko/stores/CJsonValueStoreFactory.h"
+#endif
+
+namespace veko {
+
+CValueStoreManager::CValueStoreManager() : lock(createMutex()) { factories.reserve(10); }
+
+CValueStoreManager::~CValueStoreManager() = default;
+
+P<IValueStore> CValueStoreManager::createValueStore(IURI& uri, int32_t access) {
+  CMutexLock guard(lock);
+  // A copy of the list: a factory may change the registry while it works.
+  std::vector<P<IValueStoreFactory>> snapshot = factories;
+  for (const P<IValueStoreFactory>& factory : snapshot) {
+    if (P<IValueStore> store = factory->createValueStore(uri, access)) return store;
+  }
+  return nullptr;
+}
+
+void CValueStoreManager::addValueStoreFactory(IValueStoreFactory* factory) {
+  if (!factory) return;
+  CMutexLock guard(lock);
+  factories.emplace_back(factory);
+}
+
+void CValueStoreManager::removeValueStoreFactory(IValueStoreFactory* factory) {
+  CMutexLock guard(lock);
+  for (auto it = factories.begin(); it != factories.end(); ++it) {
+    if (it->get() == factory) {
+      factories.erase(it);
+      return;
+    }
+  }
+}
+
+P<IValueStoreManager>& createValueStoreManager(P<IValueStoreManager>& out) {
+  P<CValueStoreManager> manager = makeP<CValueStoreManager>();
+  // The registry-key factory ("registry" URIs) comes first once the platform
+  // layer has it; until then such URIs find no factory and are refused.
+  manager->addValueStoreFactory(makeP<CXmlValueStoreFactory>().get());
+#if __has_include("veko/stores/CJsonValueStoreFactory.h")
+  manager->addValueStoreFactory(makeP<CJsonValueStoreFactory>().get());
+#endif
+  out = manager;
+  return out;
+}
+
+P<IValueStoreManager>& getValueStoreManager() {
+  static SingletonKeySlot key;
+  return CGlobalObjFactory::getSingleton<IValueStoreManager>(&key, &createValueStoreManager);
+}
+
+P<IValueStore> openValueStore(IURI& uri, int32_t access) {
+  P<IValueStoreManager> manager = getValueStoreManager();
+  P<IValueStore> store = manager->createValueStore(uri, access);
+  if (!store) throw CURITypeNotSupportedError(&uri);
+  return store;
+}
+
+} // namespace veko

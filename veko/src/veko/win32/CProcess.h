@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "veko/base/CObject.h"
+#include "veko/sync/ISignal.h"
+#include "veko/win32/IWin32Process.h"
+#include "veko/win32/LocalSocket.h"
+
+namespace veko::win32 {
+
+// A program started with posix_spawn: the program and its arguments as
+// one argv, never through a shell. A waiter thread reaps the process and
+// tells the exit callbacks; it holds a reference, so the object lives at
+// least until its process has ended.
+class CProcess : public CObject, public virtual IWin32Process {
+public:
+  // Throws when the program cannot be started ("Error executing file ...",
+  // CFileNotFoundError for a missing program).
+  CProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& workingFolder,
+           int32_t priority);
+  ~CProcess() override;
+
+  int32_t getProcessId() override;
+  bool hasExited() override;
+  // A process ended by a signal reports 128 + the signal number, a failure.
+  int32_t getExitCode() override;
+  // Kills the process (SIGKILL) and waits up to waitMs for its end.
+  void terminate(uint32_t waitMs) override;
+  bool setProcessPriority(int32_t priority) override;
+  int32_t getProcessPriority() override;
+  int64_t getHandle() override;
+
+  // The nice value that stands for a priority level, and back.
+  static int niceOfPriority(int32_t priority);
+  static int32_t priorityOfNice(int nice);
+
+private:
+  void waitForExit();
+
+  pid_t pid = -1;
+  CFileHandle pidfd;
+  P<ISignal> exited;
+  int32_t exitCode = -1;
+};
+
+} // namespace veko::win32

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "pipes/PipeTestSupport.h"
+#include "streams/StreamTestSupport.h"
+#include "veko/memory/CMemoryBlock.h"
+#include "veko/rpc/CRemoteStreamClient.h"
+#include "veko/streams/CDataOutStream.h"
+
+namespace veko::test {
+
+namespace {
+
+const char* const PeerPath = VEKO_RPC_PEER_PATH;
+
+String text(const char* t) { return String::fromLatin1(t); }
+
+Bytes wireString(const std::string& s) {
+  Bytes b = {static_cast<uint8_t>(s.size()), 0, 0, 0};
+  b.insert(b.end(), s.begin(), s.end());
+  return b;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+class CAdd : public CRemoteFunction {
+public:
+  CAdd() : CRemoteFunction(text("Add")) {
+    addParameter(a.get());
+    addParameter(b.get());
+    addResult(sum.get());
+  }
+  void execute() override { sum->setValue(a->getValue() + b->getValue()); }
+  P<CRemoteVarInteger> a = makeP<CRemoteVarInteger>(text("a"), 0);
+  P<CRemoteVarInteger> b = makeP<CRemoteVarInteger>(text("b"), 0);
+  P<CRemoteVarInteger> sum = makeP<CRemoteVarInteger>(text("sum"), 0);
+};
+
+// The calling side's form of a function: it is never executed here.
+class CCall : public CRemoteFunction {
+public:
+  explicit CCall(const char* name) : CRemoteFunction(text(name)) {}
+  void execute() override {}
+};
+
+class CFails : public CRemoteFunction {
+public:
+  explicit CFails(const char* name = "Fail") : CRemoteFunction(text(name)) {}
+  void execute() override { throw CError(text("boom")); }
+};
+
+P<CAdd> addCall(int32_t a, int32_t b) {
+  P<CAdd> f = makeP<CAdd>();
+  f->a->setValue(a);
+  f->b->setValue(b);
+  return f;
+}
+
+// An end point over memory streams: `incoming` is what the peer sent.
+struct SMemoryEnd {
+  P<CMemoryIOStream> in;
+  P<CMemoryIOStream> out = CMemoryIOStream::create();
+  P<CRemoteStreamClient> remote;
+  explicit SMemoryEnd(const Bytes& incoming)
+      : in(memoryStreamOf(incoming)), remote(makeP<CRemoteStreamClient>(in.get(), out.get())) {}
+  std::string sent() { return hexOf(contentOf(*out)); }
+};
+
+} // namespace
+
+TEST(RemoteStreamClientTest, QuitIsAVoidCallWithoutParameters) {
+  SMemoryEnd end({});
+  end.remote->sendQuit();
+  EXPECT_EQ(end.sent(), "04 00 00 00 76 6F 69 64 04 00 00 00 51 75 69 74");
+  EXPECT_EQ(end.in->getPosition(), 0);
+}
+
+TEST(RemoteStreamClientTest, RepliesReachTheCallerAsTheProtocolSays) {
+  struct Case {
+    Bytes reply;
+    std::string message;
+  } cases[] = {
+      {wireString("notfound"), "Remote Procedure not found on host: Add"},
+      {wireString("bad Error: it broke"), "bad Error: it broke"},
+      {wireString("ok"), "Unexpected return received: ok"},
+  };
+  for (const Case& c : cases) {
+    SMemoryEnd end(c.reply);
+    P<CAdd> f = addCall(1, 2);
+    EXPECT_EQ(messageOf<CRemoteException>([&] { end.remote->callInteger(*f); }), c.message);
+  }
+  SMemoryEnd end(concat({wireString("return"), {3, 0, 0, 0, 's', 'u', 'm', 7, 0, 0, 0}}));
+  P<CAdd> f = addCall(3, 4);
+  EXPECT_EQ(end.remote->callInteger(*f), 7);
+  EXPECT_EQ(end.sent(), hexOf(concat({wireString("function"), wireString("Add"), {1, 0, 0, 0, 'a', 3, 0, 0, 0},
+                                      {1, 0, 0, 0, 'b', 4, 0, 0, 0}})));
+  EXPECT_THROW(end.remote->callBool(*f), CCastError);
+  P<CCall> none = makeP<CCall>("None");
+  EXPECT_THROW(end.remote->callString(*none), CRemoteException);
+}
+
+TEST(RemoteStreamClientTest, ServesOnlyWellFormedCallsOfKnownProcedures) {
+  SMemoryEnd hello(concat({wireString("hello"), wireString("Add")}));
+  EXPECT_FALSE(hello.remote->serveOneCall());
+  EXPECT_EQ(hello.in->getPosition(), 9);
+
+  Bytes params = {1, 0, 0, 0, 'a', 1, 0, 0, 0};
+  SMemoryEnd unknown(concat({wireString("function"), wireString("Missing"), params}));
+  EXPECT_FALSE(unknown.remote->serveOneCall());
+  EXPECT_EQ(unknown.sent(), hexOf(wireString("notfound")));
+  EXPECT_EQ(unknown.in->getPosition(), 23);
+
+  SMemoryEnd unknownVoid(concat({wireString("void"), wireString("Missing")}));
+  EXPECT_EQ(messageOf<CRemoteException>([&] { unknownVoid.remote->serveOneCall(); }),
+            "Remote Procedure not found on this computer");
+
+  SMemoryEnd served(concat({wireString("function"), wireString("Add"), {1, 0, 0, 0, 'a', 2, 0, 0, 0},
+                            {1, 0, 0, 0, 'b', 5, 0, 0, 0}}));
+  served.remote->addProcedure(makeP<CAdd>().get());
+  EXPECT_TRUE(served.remote->processNextCall());
+  EXPECT_EQ(served.sent(), hexOf(concat({wireString("return"), {3, 0, 0, 0, 's', 'u', 'm', 7, 0, 0, 0}})));
+
+  SMemoryEnd wrongName(concat({wireString("function"), wireString("Add"), {1, 0, 0, 0, 'x', 2, 0, 0, 0}}));
+  wrongName.remote->addProcedure(makeP<CAdd>().get());
+  EXPECT_EQ(messageOf<CRemoteException>([&] { wrongName.remote->serveOneCall(); }), "Parameter not expected");
+  EXPECT_EQ(wrongName.sent(), hexOf(wireString("Error: Parameter not expected")));
+}
+
+TEST(RemoteStreamClientTest, AProcedureThatThrowsStillAnswers) {
+  SMemoryEnd end(concat({wireString("function"), wireString("Fail")}));
+  end.remote->addProcedure(makeP<CFails>().get());
+  EXPECT_EQ(messageOf<CError>([&] { end.remote->serveOneCall(); }), "boom");
+  EXPECT_EQ(end.sent(), hexOf(wireString("Error: boom")));
+}
+
+TEST(RemoteStreamClientTest, TheServerThreadNeedsAPipe) {
+  SMemoryEnd end({});
+  EXPECT_EQ(messageOf<CRemoteException>([&] { end.remote->startServerThread(50); }),
+            "Work in Thread only possible with named Pipe Streams");
+}
+
+TEST(RemoteStreamClientTest, TheServerThreadServesUntilThePeerCloses) {
+  SLocalPair pair("rpcthread");
+  ASSERT_TRUE(pair.connected);
+  P<CRemoteStreamClient> server =
+      makeP<CRemoteStreamClient>(pair.serverSide->getInStream().get(), pair.serverSide->getOutStream().get());
+  server->addProcedure(makeP<CAdd>().get());
+  server->startServerThread(50);
+  EXPECT_FALSE(server->processNextCall());
+  P<CRemoteStreamClient> caller =
+      makeP<CRemoteStreamClient>(pair.client->getInStream().get(), pair.client->getOutStream().get());
+  P<CAdd> f = addCall(20, 22);
+  EXPECT_EQ(caller->callInteger(*f), 42);
+  EXPECT_TRUE(server->isServing());
+  pair.client->close();
+  EXPECT_TRUE(waitUntil([&] { return !server->isServing(); }));
+  server->stopServerThread();
+}
+
+TEST(RemoteStreamClientTest, AProtocolErrorEndsTheServerThread) {
+  SLocalPair pair("rpcgarbage");
+  ASSERT_TRUE(pair.connected);
+  P<CRemoteStreamClient> server =
+      makeP<CRemoteStreamClient>(pair.serverSide->getInStream().get(), pair.serverSide->getOutStream().get());
+  server->startServerThread(50);
+  Bytes garbage = concat({wireString("hello"), wireString("function")});
+  pair.client->write(garbage.data(), static_cast<uint32_t>(garbage.size()));
+  EXPECT_TRUE(waitUntil([&] { return !server->isServing(); }));
+  EXPECT_TRUE(pair.serverSide->isConnected());
+}
+
+TEST(RemoteStreamClientTest, StoppingTheServerThreadEndsAWaitingRead) {
+  SLocalPair pair("rpcstop");
+  ASSERT_TRUE(pair.connected);
+  P<CRemoteStreamClient> server =
+      makeP<CRemoteStreamClient>(pair.serverSide->getInStream().get(), pair.serverSide->getOutStream().get());
+  server->startServerThread(60000);
+  // Half a call: the thread waits inside it for the rest.
+  Bytes half = wireString("function");
+  pair.client->write(half.data(), static_cast<uint32_t>(half.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  server->stopServerThread();
+  EXPECT_FALSE(server->isServing());
+}
+
+TEST(RemoteStreamClientTest, ACallDoesNotWaitForEverForItsReply) {
+  SLocalPair pair("rpctimeout");
+  ASSERT_TRUE(pair.connected);
+  P<CRemoteStreamClient> caller =
+      makeP<CRemoteStreamClient>(pair.client->getInStream().get(), pair.client->getOutStream().get());
+  caller->setCallTimeout(100);
+  P<CAdd> f = addCall(1, 1);
+  EXPECT_EQ(messageOf<CRemoteException>([&] { caller->call(*f); }), "Remote call timed out: Add");
+  // A peer that goes away ends the wait at once, whatever the time-out.
+  caller->setCallTimeout(-1);
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pair.serverSide->close();
+  });
+  EXPECT_THROW(caller->call(*f), CFinishedError);
+  closer.join();
+}
+
+class RemotePeerTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RemotePeerTest, CallsProceduresServedInAnotherProcess) {
+  String name = uniquePipeName("rpcpeer");
+  P<IPipeServer> pipes = getPipeManager()->createServer(name);
+  P<CStartProgramListener> listener =
+      makeP<CStartProgramListener>(PeerPath, std::vector<std::string>{GetParam(), name.toStdString()});
+  P<IPipeClient> client = pipes->acceptOne(listener.get(), 10000);
+  ASSERT_TRUE(client);
+  P<CRemoteStreamClient> remote = makeP<CRemoteStreamClient>(client->getInStream().get(), client->getOutStream().get());
+  remote->setPeerProcess(listener->process.get());
+
+  P<CAdd> add = addCall(40, 2);
+  EXPECT_EQ(remote->callInteger(*add), 42);
+
+  P<CCall> echo = makeP<CCall>("Echo");
+  echo->addParameter(makeP<CRemoteVarString>(text("text"), String(u"h\u00e9llo \U0001F600")).get());
+  echo->addResult(makeP<CRemoteVarString>(text("text"), String()).get());
+  EXPECT_EQ(remote->callString(*echo), String(u"h\u00e9llo \U0001F600"));
+
+  P<CCall> fail = makeP<CCall>("Fail");
+  EXPECT_EQ(messageOf<CRemoteException>([&] { remote->call(*fail); }), "Error: boom");
+
+  P<CCall> missing = makeP<CCall>("Missing");
+  EXPECT_EQ(messageOf<CRemoteException>([&] { remote->call(*missing); }), "Remote Procedure not found on host: Missing");
+
+  if (std::string(GetParam()) == "serve") {
+    P<CCall> blob = makeP<CCall>("Blob");
+    blob->addParameter(makeP<CRemoteVarInteger>(text("size"), 100000).get());
+    blob->addResult(makeP<CRemoteVarObject>(text("block"), nullptr).get());
+    P<IMemoryBlock> target = CMemoryBlock::create(0);
+    P<ISerializable> got = remote->callObject(*blob, target.get());
+    EXPECT_EQ(got.get(), static_cast<ISerializable*>(target.get()));
+    ASSERT_EQ(target->getSize(), 100000);
+    EXPECT_EQ(target->getData()[99999], 0x5A);
+  }
+
+  remote->sendQuit();
+  ASSERT_TRUE(waitUntil([&] { return listener->process->hasExited(); }));
+  EXPECT_EQ(listener->process->getExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServingModes, RemotePeerTest, ::testing::Values("serve", "thread"));
+
+} // namespace veko::test
