@@ -73,3 +73,22 @@ void BM_JsonPrint_Nlohmann(benchmark::State& state) {
 BENCHMARK(BM_JsonPrint_Nlohmann)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+void BM_JsonParse_VekoWide(benchmark::State& state) {
+  veko::String wide = veko::String::fromUTF8(document()).toWChar();
+  veko::CJsonParser parser;
+  for (auto _ : state) {
+    veko::P<veko::IVariant> root = parser.parse(wide);
+    benchmark::DoNotOptimize(root.get());
+  }
+}
+BENCHMARK(BM_JsonParse_VekoWide)->Unit(benchmark::kMillisecond);
+void BM_Utf8ToWide(benchmark::State& state) {
+  for (auto _ : state) {
+    veko::String wide = veko::String::fromUTF8(document()).toWChar();
+    benchmark::DoNotOptimize(wide.get());
+  }
+}
+BENCHMARK(BM_Utf8ToWide)->Unit(benchmark::kMillisecond);
+}

@@ -19,6 +19,20 @@ String lit(const char* text) { return String::fromLiteral(text); }
 bool isWhite(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// Variants never change, so every document shares these.
+const P<CVariantBoolean>& trueValue() {
+  static const P<CVariantBoolean> value = CVariantBoolean::create(true);
+  return value;
+}
+const P<CVariantBoolean>& falseValue() {
+  static const P<CVariantBoolean> value = CVariantBoolean::create(false);
+  return value;
+}
+const P<CVariantNull>& nullValue() {
+  static const P<CVariantNull> value = CVariantNull::create();
+  return value;
+}
+
 } // namespace
 
 P<CJsonParser> CJsonParser::createParser() { return makeP<CJsonParser>(); }
@@ -32,6 +46,30 @@ P<IVariant> CJsonParser::parse(const String& text) {
   if (text.isEmpty()) return nullptr;
   setInputText(text);
   return parseStream();
+}
+
+String CJsonParser::parseKey() {
+  const char16_t* start = textCursor();
+  if (start) {
+    const char16_t* p = start;
+    const char16_t* e = textEnd();
+    while (p < e && (*p == u' ' || *p == u'\t' || *p == u'\n' || *p == u'\r')) ++p;
+    if (p < e && *p == u'"') {
+      const char16_t* q = ++p;
+      while (q < e && *q != u'"' && *q != u'\\') ++q;
+      if (q < e && *q == u'"' && q > p) {
+        std::u16string_view name(p, static_cast<size_t>(q - p));
+        auto it = keys.find(name);
+        if (it == keys.end()) {
+          if (keys.size() >= 4096) keys.clear();
+          it = keys.emplace(std::u16string(name), String(p, static_cast<int32_t>(q - p))).first;
+        }
+        setTextCursor(q + 1);
+        return it->second;
+      }
+    }
+  }
+  return parseString();
 }
 
 void CJsonParser::checkDepth(int32_t depth) {
@@ -52,6 +90,7 @@ void CJsonParser::skipWhite() {
 }
 
 P<IVariant> CJsonParser::parseStream() {
+  keys.clear();
   skipToStart();
   char16_t c = peekChar();
   P<IVariant> root;
@@ -91,7 +130,7 @@ P<IVariant> CJsonParser::parseObject(int32_t depth) {
   }
   for (;;) {
     skipIgnoredChars();
-    String key = parseString();
+    String key = parseKey();
     skipIgnoredChars();
     expectChar(u':');
     skipIgnoredChars();
@@ -282,12 +321,12 @@ P<IVariant> CJsonParser::parseNumber() {
 P<IVariant> CJsonParser::parseBool() {
   char16_t word[4];
   if (readChars(word, 4) < 4) throw CEndOfStreamError();
-  if (word[0] == u't' && word[1] == u'r' && word[2] == u'u' && word[3] == u'e') return CVariantBoolean::create(true);
+  if (word[0] == u't' && word[1] == u'r' && word[2] == u'u' && word[3] == u'e') return trueValue();
   if (word[0] == u'f' && word[1] == u'a' && word[2] == u'l' && word[3] == u's') {
     char16_t c;
     if (tryPeek(c) && c == u'e') {
       advance();
-      return CVariantBoolean::create(false);
+      return falseValue();
     }
   }
   throw CJsonParserError(lit("could not parse boolean value"));
@@ -302,7 +341,7 @@ P<IVariant> CJsonParser::parseNull() {
   } catch (const CParseError& e) {
     throw CJsonParserError(e.getMessage());
   }
-  return CVariantNull::create();
+  return nullValue();
 }
 
 } // namespace veko

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "veko/json/CParserBase.h"
 #include "veko/values/IVariant.h"
@@ -41,11 +43,24 @@ public:
   P<IVariant> parseNull();
 
 private:
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view key) const { return std::hash<std::u16string_view>()(key); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+  };
+
   void checkDepth(int32_t depth);
   void skipWhite();
+  // A member name: the same names recur in every record of a document, so
+  // one string serves all of them.
+  String parseKey();
 
   std::u16string scratch;
   std::string numberText;
+  std::unordered_map<std::u16string, String, KeyHash, KeyEqual> keys;
 };
 
 } // namespace veko

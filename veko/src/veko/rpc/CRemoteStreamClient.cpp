@@ -58,8 +58,7 @@ String errorStatus(const std::exception& e) {
 } // namespace
 
 CRemoteStreamClient::CRemoteStreamClient(IInStream* i, IOutStream* o)
-    : in(i), out(o), exchangeLock(createMutex()), callLock(createMutex()), stopSignal(createSignal()),
-      serverEnded(createSignal()) {
+    : in(i), out(o), exchangeLock(createMutex()), callLock(createMutex()), stopSignal(createSignal()) {
   if (IDataInStream* d = castTo<IDataInStream>(i)) {
     dataIn = d;
   } else {
@@ -280,14 +279,15 @@ void CRemoteStreamClient::startServerThread(int32_t pollMs) {
   if (serverThread) return;
   pollInterval = pollMs;
   stopSignal = createSignal();
-  serverEnded = createSignal();
+  stopping = false;
+  serverEnded = false;
   serverThread = getThreadManager()->createThread(SThreadStart::of(this, &CRemoteStreamClient::serverLoop));
 }
 
 void CRemoteStreamClient::serverLoop() {
   IPipeInStream* pipe = castTo<IPipeInStream>(in.get());
   auto closed = [&] { return reader ? reader->isClosed() : pipe->isClosed(); };
-  while (!stopSignal->isSet()) {
+  while (!stopping) {
     // Sleeps in the pipe until a byte arrives: no poll interval under a call.
     try {
       if (reader) {
@@ -301,7 +301,7 @@ void CRemoteStreamClient::serverLoop() {
       break;
     }
     CMutexLock calling(callLock);
-    if (stopSignal->isSet() || closed()) break;
+    if (stopping || closed()) break;
     // A call of another thread may have taken the bytes that woke us.
     if ((reader ? reader->getAvailableBytes() : pipe->getAvailableBytes()) == 0) continue;
     try {
@@ -315,15 +315,16 @@ void CRemoteStreamClient::serverLoop() {
       break;
     }
   }
-  serverEnded->set();
+  serverEnded = true;
 }
 
-bool CRemoteStreamClient::isServing() { return serverThread && !serverEnded->isSet(); }
+bool CRemoteStreamClient::isServing() { return serverThread && !serverEnded; }
 
 void CRemoteStreamClient::stopServerThread() {
   if (!serverThread) return;
   stopSignal->set();
-  if (!serverEnded->isSet()) {
+  stopping = true;
+  if (!serverEnded) {
     if (IPipeInStream* pipe = castTo<IPipeInStream>(in.get())) pipe->cancelBlockingRead(serverThread.get());
   }
   serverThread->join(0);

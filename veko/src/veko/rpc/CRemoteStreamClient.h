@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <map>
 
@@ -99,7 +100,10 @@ private:
   std::map<String, P<CRemoteProc>> procedures;
   P<IThread> serverThread;
   P<ISignal> stopSignal;
-  P<ISignal> serverEnded;
+  // Tested on every turn of the server loop: a flag costs nothing, while a
+  // signal's test is a timed wait.
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> serverEnded{false};
   int32_t pollInterval = 50;
   int32_t callTimeout = DefaultCallTimeoutMs;
   P<IProcess> peerProcess;

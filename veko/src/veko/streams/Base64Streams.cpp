@@ -110,7 +110,7 @@ CBase64OutStream::~CBase64OutStream() {
   try {
     // Only what no flush has written yet: a flush followed by destruction
     // gives its text once.
-    if (hasUnwritten()) writeText();
+    if (hasUnwritten()) flush();
   } catch (const std::exception& e) {
     // A destructor has nobody to throw to: the failure is reported.
     reportUnhandledException("CBase64OutStream::~CBase64OutStream", &e);

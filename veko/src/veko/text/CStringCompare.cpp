@@ -259,7 +259,40 @@ int32_t CString::compare(const char* latin1, int32_t start, int32_t count) const
 int32_t CString::compare(const IString& other, CharPosition start, int32_t count) const {
   return compareRegion(*this, start, TextArg::of(other).cursor(), count, false, false);
 }
+namespace {
+
+// Whole texts in one fixed-width encoding compare unit by unit, in code
+// point order (UTF-16 surrogates rank above U+E000-U+FFFF): the common
+// case of sorted string keys, such as the members of a variant map.
+bool compareWholeUnits(const IString& a, const IString& b, int32_t& result) {
+  EncodingId id = a.getEncodingId();
+  if (id != b.getEncodingId() || (id != EncodingLatin1 && id != EncodingUTF16 && id != EncodingUTF32)) return false;
+  const uint8_t* pa = a.getData();
+  const uint8_t* pb = b.getData();
+  int32_t width = id == EncodingLatin1 ? 1 : id == EncodingUTF16 ? 2 : 4;
+  int32_t na = a.getByteLength() / width, nb = b.getByteLength() / width;
+  int32_t n = na < nb ? na : nb;
+  for (int32_t i = 0; i < n; ++i) {
+    uint32_t ua = 0, ub = 0;
+    std::memcpy(&ua, pa + i * width, static_cast<size_t>(width));
+    std::memcpy(&ub, pb + i * width, static_cast<size_t>(width));
+    if (ua == ub) continue;
+    if (width == 2 && ua >= 0xD800 && ub >= 0xD800) {
+      ua = ua >= 0xE000 ? ua - 0x800 : ua + 0x2000;
+      ub = ub >= 0xE000 ? ub - 0x800 : ub + 0x2000;
+    }
+    result = ua < ub ? -1 : 1;
+    return true;
+  }
+  result = na == nb ? 0 : na < nb ? -1 : 1;
+  return true;
+}
+
+} // namespace
+
 int32_t CString::compare(const IString& other, int32_t start, int32_t count) const {
+  int32_t result;
+  if (start == 0 && count < 0 && compareWholeUnits(*this, other, result)) return result;
   return compare(other, getPosition(start), count);
 }
 

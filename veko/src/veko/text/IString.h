@@ -15,7 +15,13 @@ namespace veko {
 // texts (const char16_t*) are zero-terminated UTF-16.
 class IString : public virtual IComparable {
 public:
-  // Positions and iteration.
+  // Positions and iteration. Indices run from 0 to the length (-1: the end
+  // where a start or end is asked for); positions must be positions of this
+  // string ({-1, -1}: the end). Positions, indices and counts outside the
+  // string raise CInvalidArgError in the position, search, comparison and
+  // edit operations instead of reading beyond the text; charAt and
+  // codePointAt answer 0 there. Code points above U+10FFFF are refused
+  // (CInvalidArgError) by every operation that would search for or write one.
   virtual CharPosition getPosition(int32_t index) const = 0;
   virtual CharPosition advancePosition(CharPosition pos, int32_t delta) const = 0;
   virtual bool canIterateBackwards() const = 0;

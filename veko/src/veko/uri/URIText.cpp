@@ -55,6 +55,7 @@ bool contains(const String& s, char16_t c) {
 }
 
 bool mayHoldDotSegments(const String& path) {
+  if (path.isNull() || path.isEmpty()) return false;
   const char16_t* units = path.wideData();
   if (!units) return true;
   size_t n = wideUnits(path);

@@ -106,13 +106,14 @@ void CProcess::waitForExit() {
   } else {
     exitCode = 255;
   }
+  ended = true;
   exited->set();
   notifyExited();
 }
 
 int32_t CProcess::getProcessId() { return pid; }
-bool CProcess::hasExited() { return exited->isSet(); }
-int32_t CProcess::getExitCode() { return hasExited() ? exitCode : -1; }
+bool CProcess::hasExited() { return ended; }
+int32_t CProcess::getExitCode() { return hasExited() ? exitCode.load() : -1; }
 int64_t CProcess::getHandle() { return pidfd.get(); }
 
 void CProcess::terminate(uint32_t waitMs) {

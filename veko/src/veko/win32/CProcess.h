@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,10 @@ private:
 
   pid_t pid = -1;
   CFileHandle pidfd;
+  // Waited on by terminate; hasExited reads the flag, which costs no wait.
   P<ISignal> exited;
-  int32_t exitCode = -1;
+  std::atomic<bool> ended{false};
+  std::atomic<int32_t> exitCode{-1};
 };
 
 } // namespace veko::win32

@@ -23,10 +23,20 @@ void CSignalImpl::reset() {
 
 bool CSignalImpl::isSet() { return wait(0); }
 
+namespace {
+// A zero wait never sleeps: a timed wait of 0 still costs a kernel timer.
+bool takeIfSet(bool& signaled, bool manualReset) {
+  if (!signaled) return false;
+  if (!manualReset) signaled = false;
+  return true;
+}
+} // namespace
+
 bool CSignalImpl::wait(int64_t timeoutMs) {
   // The low 32 bits are the wait time; all ones waits without limit.
   uint32_t ms = static_cast<uint32_t>(timeoutMs);
   std::unique_lock<std::mutex> lock(guard);
+  if (ms == 0) return takeIfSet(signaled, manualReset);
   auto isSignaled = [this] { return signaled; };
   bool ok;
   if (ms == 0xFFFFFFFFu) {
