@@ -75,6 +75,7 @@ BENCHMARK(BM_JsonPrint_Nlohmann)->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {
+// The same without the conversion of the text from UTF-8.
 void BM_JsonParse_VekoWide(benchmark::State& state) {
   veko::String wide = veko::String::fromUTF8(document()).toWChar();
   veko::CJsonParser parser;
@@ -84,11 +85,4 @@ void BM_JsonParse_VekoWide(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JsonParse_VekoWide)->Unit(benchmark::kMillisecond);
-void BM_Utf8ToWide(benchmark::State& state) {
-  for (auto _ : state) {
-    veko::String wide = veko::String::fromUTF8(document()).toWChar();
-    benchmark::DoNotOptimize(wide.get());
-  }
-}
-BENCHMARK(BM_Utf8ToWide)->Unit(benchmark::kMillisecond);
-}
+} // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "veko/base/Cast.h"
 #include "veko/containers/IArray.h"
@@ -17,7 +18,7 @@ const char hexDigits[] = "0123456789abcdef";
 
 // Appends the escaped UTF-16 units of a text.
 void escapeInto(std::u16string& out, const String& text) {
-  String wide = text.toWChar();
+  String wide = text->hasEncodingId(EncodingUTF16) ? text : text.toWChar();
   const auto* p = reinterpret_cast<const char16_t*>(wide->getData());
   size_t n = static_cast<size_t>(wide->getByteLength()) / 2;
   size_t run = 0;
@@ -78,9 +79,33 @@ void CJsonPrinter::newLine() {
   out.append(static_cast<size_t>(depth), u'\t');
 }
 
+// The exact class of a variant, found without a search of its bases: the
+// printer meets millions of them.
+template <class T>
+T* exactly(IVariant* value, const std::type_info& type) {
+  return type == typeid(T) ? static_cast<T*>(dynamic_cast<void*>(value)) : nullptr;
+}
+
 void CJsonPrinter::printValueTo(IVariant* value) {
   if (!value) return;
   char number[32];
+  const std::type_info& type = typeid(*value);
+  if (auto* s = exactly<CVariantString>(value, type)) return appendEscaped(s->getValue());
+  if (auto* map = exactly<CVariantMap>(value, type)) return printObject(*map);
+  if (auto* array = exactly<CVariantArray>(value, type)) return printArray(*array);
+  if (auto* i = exactly<CVariantInt64>(value, type)) {
+    auto r = std::to_chars(number, number + sizeof number, i->getValue());
+    return appendAscii(number, static_cast<size_t>(r.ptr - number));
+  }
+  if (auto* b = exactly<CVariantBoolean>(value, type)) {
+    if (b->getValue()) out += u"true";
+    else out += u"false";
+    return;
+  }
+  if (exactly<CVariantNull>(value, type)) {
+    out += u"null";
+    return;
+  }
   if (auto* map = castTo<CVariantMap>(value)) return printObject(*map);
   if (auto* array = castTo<CVariantArray>(value)) return printArray(*array);
   if (auto* s = castTo<CVariantString>(value)) return appendEscaped(s->getValue());

@@ -6,10 +6,7 @@
 #include "veko/sync/IMutex.h"
 #include "veko/uri/IURI.h"
 
-// The JSON store is built beside this registry; it joins once it exists.
-#if __has_include("veko/stores/CJsonValueStoreFactory.h")
 #include "veko/stores/CJsonValueStoreFactory.h"
-#endif
 
 namespace veko {
 
@@ -48,9 +45,7 @@ P<IValueStoreManager>& createValueStoreManager(P<IValueStoreManager>& out) {
   // The registry-key factory ("registry" URIs) comes first once the platform
   // layer has it; until then such URIs find no factory and are refused.
   manager->addValueStoreFactory(makeP<CXmlValueStoreFactory>().get());
-#if __has_include("veko/stores/CJsonValueStoreFactory.h")
   manager->addValueStoreFactory(makeP<CJsonValueStoreFactory>().get());
-#endif
   out = manager;
   return out;
 }
