@@ -7,6 +7,9 @@
 #include "veko/streams/CDataInStream.h"
 #include "veko/streams/CDataOutStream.h"
 #include "veko/streams/CMemoryIOStream.h"
+#include "veko/streams/CMultipartInStream.h"
+#include "veko/streams/CPeekableInStream.h"
+#include "veko/streams/CResetableInStreamEmulator.h"
 #include "veko/streams/CStringInStream.h"
 #include "veko/streams/CStringOutStream.h"
 
@@ -118,5 +121,24 @@ TEST(StreamCounts, NegativeCountsAreRefusedByEveryClass) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, StreamContract, ::testing::ValuesIn(contractCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace veko::test
+
+
+namespace veko::test {
+
+TEST(StreamCounts, WrappingStreamsRefuseNegativeCounts) {
+  P<IInStream> source(new CMemoryIOStream(), adoptRef);
+  std::vector<P<IInStream>> streams = {P<IInStream>(CMultipartInStream::create()),
+                                       P<IInStream>(createPeekableInStreamFromIn(source)),
+                                       P<IInStream>(CResetableInStreamEmulator::create(source.get()))};
+  char buffer[4];
+  for (auto& s : streams) {
+    EXPECT_THROW(s->read(buffer, -1), CInvalidArgError);
+    EXPECT_THROW(s->readFully(buffer, -1), CInvalidArgError);
+    EXPECT_THROW(s->skip(-1), CInvalidArgError);
+    EXPECT_THROW(s->skipFully(-1), CInvalidArgError);
+  }
+}
 
 } // namespace veko::test

@@ -1,3 +1,4 @@
+#include "veko/streams/StreamCount.h"
 #include "veko/streams/CMultipartInStream.h"
 
 #include <algorithm>
@@ -123,16 +124,22 @@ int32_t CMultipartInStream::transfer(uint8_t* buffer, int32_t count, bool isSkip
 }
 
 int32_t CMultipartInStream::read(void* buffer, int32_t count) {
+  checkStreamCount(count, "CMultipartInStream::read");
   return transfer(static_cast<uint8_t*>(buffer), count, false);
 }
 int32_t CMultipartInStream::readSome(void* buffer, int32_t count) { return read(buffer, count); }
 int32_t CMultipartInStream::readFully(void* buffer, int32_t count) {
+  checkStreamCount(count, "CMultipartInStream::readFully");
   if (transfer(static_cast<uint8_t*>(buffer), count, false) < count) fail("Not enough data to read");
   return count;
 }
-int32_t CMultipartInStream::skip(int32_t count) { return transfer(nullptr, count, true); }
+int32_t CMultipartInStream::skip(int32_t count) {
+  checkStreamCount(count, "CMultipartInStream::skip");
+  return transfer(nullptr, count, true);
+}
 int32_t CMultipartInStream::skipSome(int32_t count) { return skip(count); }
 int32_t CMultipartInStream::skipFully(int32_t count) {
+  checkStreamCount(count, "CMultipartInStream::skipFully");
   if (transfer(nullptr, count, true) < count) fail("Not enough data to skip");
   return count;
 }

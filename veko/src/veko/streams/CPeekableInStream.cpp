@@ -1,3 +1,4 @@
+#include "veko/streams/StreamCount.h"
 #include "veko/streams/CPeekableInStream.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ void CPeekableInStream::close() {
 P<IURI> CPeekableInStream::getURI() { return source ? source->getURI() : P<IURI>(); }
 
 int32_t CPeekableInStream::readFully(void* buffer, int32_t count) {
+  checkStreamCount(count, "CPeekableInStream::readFully");
   rewindPeek();
   int32_t n = takeBuffered(buffer, count);
   if (n < count) {
@@ -81,6 +83,7 @@ int32_t CPeekableInStream::readFully(void* buffer, int32_t count) {
 }
 
 int32_t CPeekableInStream::read(void* buffer, int32_t count) {
+  checkStreamCount(count, "CPeekableInStream::read");
   rewindPeek();
   int32_t n = takeBuffered(buffer, count);
   if (n < count && source) n += source->read(static_cast<uint8_t*>(buffer) + n, count - n);
@@ -88,6 +91,7 @@ int32_t CPeekableInStream::read(void* buffer, int32_t count) {
 }
 
 int32_t CPeekableInStream::readSome(void* buffer, int32_t count) {
+  checkStreamCount(count, "CPeekableInStream::readSome");
   rewindPeek();
   int32_t n = takeBuffered(buffer, count);
   if (n < count && source) n += source->readSome(static_cast<uint8_t*>(buffer) + n, count - n);
@@ -95,6 +99,7 @@ int32_t CPeekableInStream::readSome(void* buffer, int32_t count) {
 }
 
 int32_t CPeekableInStream::skipFully(int32_t count) {
+  checkStreamCount(count, "CPeekableInStream::skipFully");
   rewindPeek();
   int32_t n = takeBuffered(nullptr, count);
   if (n < count) {
@@ -105,6 +110,7 @@ int32_t CPeekableInStream::skipFully(int32_t count) {
 }
 
 int32_t CPeekableInStream::skip(int32_t count) {
+  checkStreamCount(count, "CPeekableInStream::skip");
   rewindPeek();
   int32_t n = takeBuffered(nullptr, count);
   if (n < count && source) n += source->skip(count - n);
@@ -112,6 +118,7 @@ int32_t CPeekableInStream::skip(int32_t count) {
 }
 
 int32_t CPeekableInStream::skipSome(int32_t count) {
+  checkStreamCount(count, "CPeekableInStream::skipSome");
   rewindPeek();
   int32_t n = takeBuffered(nullptr, count);
   if (n < count && source) n += source->skipSome(count - n);

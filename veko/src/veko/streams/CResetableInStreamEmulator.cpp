@@ -1,3 +1,4 @@
+#include "veko/streams/StreamCount.h"
 #include "veko/streams/CResetableInStreamEmulator.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ void CResetableInStreamEmulator::keep(const void* bytes, int32_t count) {
 }
 
 int32_t CResetableInStreamEmulator::readOn(void* out, int32_t count, Source how) {
+  checkStreamCount(count, "CResetableInStreamEmulator::read");
   CMutexLock guard(lock);
   auto* bytes = static_cast<uint8_t*>(out);
   int32_t done = replay(bytes, count);
@@ -158,6 +160,7 @@ int32_t CResetableInStreamEmulator::readOn(void* out, int32_t count, Source how)
 }
 
 int32_t CResetableInStreamEmulator::skipOn(int32_t count, Source how) {
+  checkStreamCount(count, "CResetableInStreamEmulator::skip");
   CMutexLock guard(lock);
   int32_t done = replay(nullptr, count);
   int32_t rest = count - done;

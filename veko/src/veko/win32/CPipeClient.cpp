@@ -1,3 +1,4 @@
+#include "veko/streams/StreamCount.h"
 #include "veko/win32/CPipeClient.h"
 
 #include <algorithm>
@@ -182,9 +183,13 @@ void CPipeClient::cancelBlockingRead(IThread* thread) {
 
 bool CPipeClient::CInStream::isClosed() { return !client->isConnected(); }
 void CPipeClient::CInStream::close() { client->close(); }
-int32_t CPipeClient::CInStream::readFully(void* buffer, int32_t count) { return client->readFully(buffer, count); }
+int32_t CPipeClient::CInStream::readFully(void* buffer, int32_t count) {
+  checkStreamCount(count, "CPipeClient::CInStream::readFully");
+  return client->readFully(buffer, count);
+}
 
 int32_t CPipeClient::CInStream::read(void* buffer, int32_t count) {
+  checkStreamCount(count, "CPipeClient::CInStream::read");
   int32_t k = static_cast<int32_t>(std::min<uint32_t>(client->getAvailableBytes(), static_cast<uint32_t>(std::max(count, 0))));
   if (k > 0) client->readFully(buffer, k);
   return k;
@@ -198,9 +203,11 @@ bool CPipeClient::CInStream::waitForData(int32_t timeoutMs) { return client->wai
 bool CPipeClient::COutStream::isClosed() { return !client->isConnected(); }
 void CPipeClient::COutStream::close() { client->close(); }
 void CPipeClient::COutStream::write(const void* buffer, int32_t count) {
+  checkStreamCount(count, "CPipeClient::COutStream::write");
   client->write(buffer, static_cast<uint32_t>(std::max(count, 0)));
 }
 int32_t CPipeClient::COutStream::writeSome(const void* buffer, int32_t count) {
+  checkStreamCount(count, "CPipeClient::COutStream::writeSome");
   write(buffer, count);
   return count;
 }

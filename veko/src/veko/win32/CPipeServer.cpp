@@ -1,3 +1,4 @@
+#include "veko/streams/StreamCount.h"
 #include "veko/win32/CPipeServer.h"
 
 #include <algorithm>
@@ -256,10 +257,12 @@ void CPipeServer::fireDataAvailable(IBase* server, IPipeClient* client) {
 }
 
 void CPipeServer::COutStream::write(const void* buffer, int32_t count) {
+  checkStreamCount(count, "CPipeServer::COutStream::write");
   server->write(buffer, static_cast<uint32_t>(std::max(count, 0)));
 }
 
 int32_t CPipeServer::COutStream::writeSome(const void* buffer, int32_t count) {
+  checkStreamCount(count, "CPipeServer::COutStream::writeSome");
   write(buffer, count);
   return count;
 }
