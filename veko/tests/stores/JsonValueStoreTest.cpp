@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreTestSupport.h"
 #include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/streams/CMemoryIOStream.h"
@@ -20,39 +21,12 @@ namespace veko::test {
 
 namespace {
 
-String s(const char* text) { return String::fromUTF8(text); }
-
-class JsonValueStore : public ::testing::Test {
+class JsonValueStore : public StoreFileTest {
 protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veko-jsonstore-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    uri = getPathes()->nativePathToURI(String::fromUTF8(path().string()));
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
-  std::filesystem::path path(const char* name = "settings.json") const { return folder / name; }
-  void writeFile(const std::string& content, const char* name = "settings.json") const {
-    std::ofstream(path(name), std::ios::binary) << content;
-  }
-  std::string fileContent(const char* name = "settings.json") const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  P<CJsonValueStore> open(int32_t access = ValueStoreRead | ValueStoreWrite) {
-    return makeP<CJsonValueStore>(*uri, access);
-  }
-
-  std::filesystem::path folder;
-  P<IURI> uri;
+  JsonValueStore() : StoreFileTest("settings.json") {}
+  P<CJsonValueStore> open(int32_t access = ValueStoreRead | ValueStoreWrite) { return makeP<CJsonValueStore>(*uri, access); }
 };
 
-std::vector<std::string> namesOf(const P<IEnum>& names) {
-  std::vector<std::string> out;
-  while (names->hasMore()) out.push_back(nextAsString(names).toStdString());
-  return out;
-}
 
 template <class E, class F>
 std::string messageOf(F f) {

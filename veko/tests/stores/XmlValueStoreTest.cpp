@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreTestSupport.h"
 #include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/stores/CXmlValueStore.h"
@@ -20,41 +21,14 @@ namespace veko::test {
 
 namespace {
 
-String s(const char* text) { return String::fromUTF8(text); }
-
 const std::string Mark = "\xEF\xBB\xBF";
 
-class XmlValueStore : public ::testing::Test {
+class XmlValueStore : public StoreFileTest {
 protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veko-xmlstore-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    uri = getPathes()->nativePathToURI(String::fromUTF8(path().string()));
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
-  std::filesystem::path path(const char* name = "settings.xml") const { return folder / name; }
-  void writeFile(const std::string& content, const char* name = "settings.xml") const {
-    std::ofstream(path(name), std::ios::binary) << content;
-  }
-  std::string fileContent(const char* name = "settings.xml") const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  P<CXmlValueStore> open(int32_t access = ValueStoreRead | ValueStoreWrite) {
-    return makeP<CXmlValueStore>(*uri, access);
-  }
-
-  std::filesystem::path folder;
-  P<IURI> uri;
+  XmlValueStore() : StoreFileTest("settings.xml") {}
+  P<CXmlValueStore> open(int32_t access = ValueStoreRead | ValueStoreWrite) { return makeP<CXmlValueStore>(*uri, access); }
 };
 
-std::vector<std::string> namesOf(const P<IEnum>& names) {
-  std::vector<std::string> out;
-  while (names->hasMore()) out.push_back(nextAsString(names).toStdString());
-  return out;
-}
 
 } // namespace
 

@@ -12,6 +12,9 @@ namespace veko::test {
 
 namespace {
 
+const char* const mismatch = "argument does not match the field's format "
+                             "specification for '";
+
 // One argument as a caller would push it.
 struct Arg {
   enum Kind { Signed, Unsigned, Signed32, Unsigned32, Text, Floating, Char } kind;
@@ -219,18 +222,18 @@ TEST(StringFormat, ArgumentFaultsThrowInvalidArg) {
       {"%99999999999d", {}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
       {"%-+0 #-5d", {}, "CStringFormat::goToNextFormatField", "too many field flags specified in '"},
       {"%d %q", {i(1)}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
-      {"%s", {i(1)}, "CStringFormat::doInt", "argument does not match the field's format specification for '"},
+      {"%s", {i(1)}, "CStringFormat::doInt", mismatch},
       {"x%d", {i(1), i(2)}, "CStringFormat::doInt",
-       "argument does not match the field's format specification for '"},
-      {"%d", {f(1.0)}, "CStringFormat::doDouble", "argument does not match the field's format specification for '"},
+       mismatch},
+      {"%d", {f(1.0)}, "CStringFormat::doDouble", mismatch},
       {"%*d", {f(1.0)}, "CStringFormat::doDouble", "expected integer value (field width) in '"},
       {"%.*f", {f(1.5)}, "CStringFormat::doDouble", "expected integer value (field precision) in '"},
-      {"%d", {s("x")}, "CStringFormat::doString", "argument does not match the field's format specification for '"},
+      {"%d", {s("x")}, "CStringFormat::doString", mismatch},
       {"%*s", {s("x")}, "CStringFormat::doString", "expected integer value (field width) in '"},
       {"%.*s", {s("x")}, "CStringFormat::doString", "expected integer value (field precision) in '"},
-      {"", {s("x")}, "CStringFormat::doString", "argument does not match the field's format specification for '"},
-      {"%f", {c(u'a')}, "CStringFormat::doChar", "argument does not match the field's format specification for '"},
-      {"%s", {c(u'a')}, "CStringFormat::doChar", "argument does not match the field's format specification for '"},
+      {"", {s("x")}, "CStringFormat::doString", mismatch},
+      {"%f", {c(u'a')}, "CStringFormat::doChar", mismatch},
+      {"%s", {c(u'a')}, "CStringFormat::doChar", mismatch},
   };
   for (const ErrorCase& ec : cases) {
     SCOPED_TRACE(ec.format);
