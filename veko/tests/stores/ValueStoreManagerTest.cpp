@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include "veko/errors/CException.h"
 #include "veko/stores/CValueStoreManager.h"
 #include "veko/stores/CXmlValueStore.h"
@@ -66,16 +68,22 @@ TEST(ValueStoreManager, AsksFactoriesInOrderAndStopsAtTheFirstStore) {
   EXPECT_EQ(second->calls, 2);
 }
 
-TEST(ValueStoreManager, TheRegistryServesFilesAndRefusesRegistryURIs) {
+TEST(ValueStoreManager, TheRegistryServesFilesAndRegistryKeys) {
   P<IValueStoreManager> manager = getValueStoreManager();
   CURI xml(s("file:///nonexistent-veko-test/settings.Xml"));
   P<IValueStore> store = openValueStore(xml, ValueStoreRead);
   EXPECT_TRUE(store);
   EXPECT_EQ(store->getAccess(), ValueStoreRead);
 
-  CURI key(s("registry:HKEY_CURRENT_USER/Software/Veko"));
-  EXPECT_FALSE(manager->createValueStore(key, ValueStoreRead));
-  EXPECT_THROW(openValueStore(key, ValueStoreRead), CURITypeNotSupportedError);
+  // Read access only: a missing key is opened without creating anything
+  // (and the user's own registry stays out of the test).
+  ::setenv("XDG_CONFIG_HOME", "/nonexistent-veko-test/config", 1);
+  CURI key(s("registry:HKEY_CURRENT_USER/Software/Veko-test-missing-key"));
+  P<IValueStore> registryStore = openValueStore(key, ValueStoreRead);
+  ASSERT_TRUE(registryStore);
+  EXPECT_EQ(registryStore->getAccess(), ValueStoreRead);
+  CURI unknownBase(s("registry:HKEY_NOWHERE/Software"));
+  EXPECT_THROW(openValueStore(unknownBase, ValueStoreRead), CError);
   CURI plain(s("/nonexistent-veko-test/settings.xml"));
   EXPECT_FALSE(manager->createValueStore(plain, ValueStoreRead));
 

@@ -227,6 +227,8 @@ CJsonParserError::CJsonParserError(const String& m) : CError(m, lit("JSONParser 
 P<CException> CJsonParserError::clone() const { return cloneAs(*this); }
 
 CNoSuchObjectError::CNoSuchObjectError() : CError(localize("veko.CNoSuchObjectError.desc", "No such object.")) {}
+CNoSuchObjectError::CNoSuchObjectError(const String& m)
+    : CError(m.isNull() ? localize("veko.CNoSuchObjectError.desc", "No such object.") : m) {}
 P<CException> CNoSuchObjectError::clone() const { return cloneAs(*this); }
 
 CReadOnlyError::CReadOnlyError(const String& description)
@@ -241,6 +243,8 @@ CFinishedError::CFinishedError(const String& m, const String& t) : CError(m, t) 
 P<CException> CFinishedError::clone() const { return cloneAs(*this); }
 
 COutOfmemoryException::COutOfmemoryException() : CException(String(), lit("OutOfMemory")) {}
+COutOfmemoryException::COutOfmemoryException(const String& m)
+    : CException(orDefault(m, "Unspecified error"), lit("OutOfMemory")) {}
 P<CException> COutOfmemoryException::clone() const { return cloneAs(*this); }
 
 CRemoteException::CRemoteException(const String& m, const String& t) : CException(m, t) {}

@@ -196,6 +196,8 @@ public:
 class CNoSuchObjectError : public CError {
 public:
   CNoSuchObjectError();
+  // A null message stands for the localised "No such object.".
+  explicit CNoSuchObjectError(const String& message);
   P<CException> clone() const override;
 };
 
@@ -220,6 +222,8 @@ public:
 class COutOfmemoryException : public CException {
 public:
   COutOfmemoryException();
+  // A null message stands for "Unspecified error".
+  explicit COutOfmemoryException(const String& message);
   P<CException> clone() const override;
 };
 

@@ -5,6 +5,7 @@
 #include "veko/stores/CXmlValueStoreFactory.h"
 #include "veko/sync/IMutex.h"
 #include "veko/uri/IURI.h"
+#include "veko/win32/registry/CRegistryValueStoreFactory.h"
 
 #include "veko/stores/CJsonValueStoreFactory.h"
 
@@ -42,8 +43,7 @@ void CValueStoreManager::removeValueStoreFactory(IValueStoreFactory* factory) {
 
 P<IValueStoreManager>& createValueStoreManager(P<IValueStoreManager>& out) {
   P<CValueStoreManager> manager = makeP<CValueStoreManager>();
-  // The registry-key factory ("registry" URIs) comes first once the platform
-  // layer has it; until then such URIs find no factory and are refused.
+  manager->addValueStoreFactory(makeP<win32::CRegistryValueStoreFactory>().get());
   manager->addValueStoreFactory(makeP<CXmlValueStoreFactory>().get());
   manager->addValueStoreFactory(makeP<CJsonValueStoreFactory>().get());
   out = manager;

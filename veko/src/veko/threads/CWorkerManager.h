@@ -29,6 +29,11 @@ public:
   // Recomputes the tick and tells the managers that run this one.
   virtual void recomputeInterval();
 
+protected:
+  // For a derived manager that runs its workers its own way.
+  int32_t getWorkerCount() const { return workers.getCount(); }
+  PFrail<IWorker> getWorkerAt(int32_t index) const { return workers.getAt(index); }
+
 private:
   void add(IWorker* worker, bool owned);
 

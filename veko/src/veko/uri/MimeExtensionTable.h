@@ -18,6 +18,8 @@ public:
   // to case; an empty text when the table does not know it.
   String getMimeType(const char* extension) const;
   String getMimeType(const String& extension) const;
+  // Every extension (lower case, with its ".") and its type, in no order.
+  const std::unordered_map<std::string, const char*>& getEntries() const { return types; }
 
 private:
   std::unordered_map<std::string, const char*> types;

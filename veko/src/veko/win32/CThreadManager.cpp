@@ -10,6 +10,7 @@
 #include "veko/errors/CException.h"
 #include "veko/threads/CThreadLocalStorage.h"
 #include "veko/win32/SystemError.h"
+#include "veko/win32/messages/AlertableWait.h"
 
 namespace veko {
 
@@ -111,7 +112,8 @@ P<IThread> CThreadManager::createThread(const SThreadStart& s) {
 
 void CThreadManager::yield(bool alertable) {
   if (alertable) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The waitable timers started on this thread get their turn here.
+    alertable::wait(1);
   } else {
     std::this_thread::yield();
   }

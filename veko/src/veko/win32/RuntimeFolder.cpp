@@ -12,31 +12,41 @@ namespace veko::win32 {
 
 namespace {
 
-std::string makePrivateFolder() {
-  std::string base;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    base = std::string(runtime) + "/brindlex";
-  } else {
-    const char* tmp = std::getenv("TMPDIR");
-    base = std::string(tmp && *tmp ? tmp : "/tmp") + "/brindlex-" + std::to_string(getuid());
-  }
-  if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
-    throwErrno(String::fromUTF8("Error creating the runtime folder (%ERRORDESC%)."));
-  struct stat st;
-  if (lstat(base.c_str(), &st) != 0)
-    throwErrno(String::fromUTF8("Error reading the runtime folder (%ERRORDESC%)."));
-  // Someone else's folder, or one others can enter, would let them take our
-  // locks or impersonate our sockets.
-  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
-    throwSystemError(5, String::fromUTF8(("The runtime folder '" + base + "' is not private to the user.").c_str()),
-                     nullptr);
-  return base;
+std::string tempBase() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp == '/' ? std::string(tmp) : std::string("/tmp");
+}
+
+std::string makeRuntimeFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    return makePrivateFolder(std::string(runtime) + "/brindlex");
+  return getPrivateTempFolder();
 }
 
 } // namespace
 
+std::string makePrivateFolder(const std::string& base) {
+  if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
+    throwErrno(String::fromUTF8("Error creating the private folder (%ERRORDESC%)."));
+  struct stat st;
+  if (lstat(base.c_str(), &st) != 0)
+    throwErrno(String::fromUTF8("Error reading the private folder (%ERRORDESC%)."));
+  // Someone else's folder, or one others can enter, would let them take our
+  // locks, impersonate our sockets or swap our temporary files.
+  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
+    throwSystemError(5, String::fromUTF8(("The folder '" + base + "' is not private to the user.").c_str()),
+                     nullptr);
+  return base;
+}
+
+std::string getPrivateTempFolder() {
+  std::string base = tempBase();
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return makePrivateFolder((base == "/" ? std::string() : base) + "/brindlex-" + std::to_string(getuid()));
+}
+
 const std::string& getPrivateRuntimeFolder() {
-  static const std::string folder = makePrivateFolder();
+  static const std::string folder = makeRuntimeFolder();
   return folder;
 }
 

@@ -35,6 +35,9 @@ uint32_t errorFromErrno(int e) noexcept {
 String getSystemErrorText(uint32_t code) {
   if (code == 1060) return String::fromLatin1("The specified service does not exist as an installed service.");
   if (code == 80) return String::fromLatin1("The file exists.");
+  if (code == 234) return String::fromLatin1("More data is available.");
+  if (code == 1018)
+    return String::fromLatin1("Illegal operation attempted on a registry key that has been marked for deletion.");
   int e = 0;
   if (code & ErrnoCodeBase) {
     e = static_cast<int>(code & ~ErrnoCodeBase);

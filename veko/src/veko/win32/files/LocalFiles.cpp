@@ -1,0 +1,280 @@
+#include "veko/win32/files/LocalFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "veko/files/IFileSystem.h"
+#include "veko/win32/CGUID.h"
+#include "veko/win32/SystemError.h"
+
+namespace veko::win32 {
+
+namespace {
+
+constexpr uint32_t FileExists = 80;
+constexpr uint32_t AlreadyExists = 183;
+constexpr uint32_t NotSameDevice = 17;
+constexpr uint32_t Busy = 32;
+constexpr uint32_t AccessDenied = 5;
+constexpr size_t CopyBlock = 65536;
+
+uint32_t lastError() { return errorFromErrno(errno); }
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Closes a descriptor on every way out.
+class CDescriptor {
+public:
+  explicit CDescriptor(int f = -1) : fd(f) {}
+  ~CDescriptor() { reset(); }
+  CDescriptor(const CDescriptor&) = delete;
+  CDescriptor& operator=(const CDescriptor&) = delete;
+  int get() const { return fd; }
+  void reset(int f = -1) {
+    if (fd >= 0) ::close(fd);
+    fd = f;
+  }
+  int release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
+
+private:
+  int fd;
+};
+
+bool writeAll(int fd, const char* data, size_t count) {
+  while (count > 0) {
+    ssize_t written = ::write(fd, data, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    count -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Removes what `dir` holds; `device` is the tree's file system.
+uint32_t deleteEntries(int dir, dev_t device) {
+  // The names are read first: removing entries while reading the folder
+  // may make readdir skip some.
+  std::vector<std::string> names;
+  {
+    int copy = ::dup(dir);
+    if (copy < 0) return lastError();
+    DIR* stream = ::fdopendir(copy);
+    if (!stream) {
+      uint32_t code = lastError();
+      ::close(copy);
+      return code;
+    }
+    ::rewinddir(stream);
+    errno = 0;
+    while (dirent* entry = ::readdir(stream)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    uint32_t code = errno != 0 ? lastError() : 0;
+    ::closedir(stream);
+    if (code != 0) return code;
+  }
+  for (const std::string& name : names) {
+    struct stat info;
+    if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;
+      return lastError();
+    }
+    if (S_ISDIR(info.st_mode)) {
+      if (info.st_dev != device) return Busy;
+      // O_NOFOLLOW: a folder swapped for a link since fstatat is not entered.
+      CDescriptor child(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (child.get() < 0) return lastError();
+      if (uint32_t code = deleteEntries(child.get(), device)) return code;
+      child.reset();
+      if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return lastError();
+    } else if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) {
+      return lastError();
+    }
+  }
+  return 0;
+}
+
+// A new file open for writing, private to the user; -1 with errno set.
+int openNewFile(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A new hidden file beside `besidePath`, named after it with a random part.
+int openSiblingTempFile(const std::string& besidePath, std::string& path) {
+  std::string stem = folderOf(besidePath) + "/." + nameOf(besidePath) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", drawSecureRandom32());
+    path = stem + digits + ".part";
+    int fd = openNewFile(path);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+} // namespace
+
+uint32_t drawSecureRandom32() {
+  uint32_t value = 0;
+  fillRandomBytes(&value, sizeof value);
+  return value;
+}
+
+uint32_t createNewFile(const std::string& path) {
+  int fd = openNewFile(path);
+  if (fd < 0) return lastError();
+  ::close(fd);
+  return 0;
+}
+
+uint32_t createSiblingTempFile(const std::string& besidePath, std::string& path) {
+  int fd = openSiblingTempFile(besidePath, path);
+  if (fd < 0) return lastError();
+  ::close(fd);
+  return 0;
+}
+
+uint32_t renameNoReplace(const std::string& source, const std::string& destination) {
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return lastError();
+  // A file system without the flag: a hard link cannot replace either.
+  struct stat info;
+  if (::lstat(source.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+    if (::link(source.c_str(), destination.c_str()) != 0) return lastError();
+    ::unlink(source.c_str());
+    return 0;
+  }
+  if (::lstat(destination.c_str(), &info) == 0) return AlreadyExists;
+  return ::rename(source.c_str(), destination.c_str()) == 0 ? 0 : lastError();
+}
+
+uint32_t copyLocalFile(const std::string& source, const std::string& destination, bool overwrite,
+                       ICopyProgressListener* listener, bool& cancelled) {
+  cancelled = false;
+  CDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return lastError();
+  struct stat info;
+  if (::fstat(in.get(), &info) != 0) return lastError();
+  if (S_ISDIR(info.st_mode)) return AccessDenied;
+  struct stat existing;
+  if (!overwrite && ::lstat(destination.c_str(), &existing) == 0) return FileExists;
+
+  std::string tempPath;
+  CDescriptor out(openSiblingTempFile(destination, tempPath));
+  if (out.get() < 0) return lastError();
+  auto failed = [&](uint32_t code) {
+    out.reset();
+    ::unlink(tempPath.c_str());
+    return code;
+  };
+  // The copy gets the source's permission bits, as a new file would within
+  // the umask.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(out.get(), info.st_mode & 0777 & ~mask) != 0) return failed(lastError());
+
+  const int64_t total = info.st_size;
+  int64_t done = 0;
+  if (listener && !listener->onProgress(0, total)) {
+    cancelled = true;
+    return failed(0);
+  }
+  std::vector<char> buffer(CopyBlock);
+  for (;;) {
+    ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failed(lastError());
+    }
+    if (n == 0) break;
+    if (!writeAll(out.get(), buffer.data(), static_cast<size_t>(n))) return failed(lastError());
+    done += n;
+    if (listener && !listener->onProgress(done, total)) {
+      cancelled = true;
+      return failed(0);
+    }
+  }
+  struct timespec times[2] = {info.st_atim, info.st_mtim};
+  if (::futimens(out.get(), times) != 0 || ::fsync(out.get()) != 0) return failed(lastError());
+  if (::close(out.release()) != 0) return failed(lastError());
+  if (overwrite) {
+    if (::rename(tempPath.c_str(), destination.c_str()) != 0) return failed(lastError());
+    return 0;
+  }
+  uint32_t code = renameNoReplace(tempPath.c_str(), destination.c_str());
+  return code == 0 ? 0 : failed(code == AlreadyExists ? FileExists : code);
+}
+
+uint32_t moveLocalPath(const std::string& sourcePath, const std::string& destinationPath, bool overwrite) {
+  std::string source = withoutTrailingSlashes(sourcePath);
+  std::string destination = withoutTrailingSlashes(destinationPath);
+  struct stat info;
+  if (::lstat(source.c_str(), &info) != 0) return lastError();
+  bool folder = S_ISDIR(info.st_mode);
+  uint32_t code = renameNoReplace(source, destination);
+  if (code == AlreadyExists || code == FileExists) {
+    if (!overwrite) return AlreadyExists;
+    struct stat target;
+    if (::lstat(destination.c_str(), &target) != 0) return lastError();
+    if (!folder) return ::rename(source.c_str(), destination.c_str()) == 0 ? 0 : lastError();
+    if (!S_ISDIR(target.st_mode)) return AlreadyExists;
+    // The destination never goes missing: the two folders trade places in
+    // one step, then the old content, now under the source's name, goes.
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) != 0)
+      return lastError();
+    return deleteLocalTree(source);
+  }
+  if (code != NotSameDevice) return code;
+  if (folder) return NotSameDevice;
+  bool cancelled = false;
+  if (uint32_t copyCode = copyLocalFile(source, destination, overwrite, nullptr, cancelled))
+    return copyCode == FileExists ? AlreadyExists : copyCode;
+  return ::unlink(source.c_str()) == 0 ? 0 : lastError();
+}
+
+uint32_t deleteLocalTree(const std::string& folderPath) {
+  std::string path = withoutTrailingSlashes(folderPath);
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return lastError();
+  if (S_ISLNK(info.st_mode)) return ::unlink(path.c_str()) == 0 ? 0 : lastError();
+  CDescriptor dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (dir.get() < 0) return lastError();
+  if (uint32_t code = deleteEntries(dir.get(), info.st_dev)) return code;
+  dir.reset();
+  return ::rmdir(path.c_str()) == 0 ? 0 : lastError();
+}
+
+} // namespace veko::win32

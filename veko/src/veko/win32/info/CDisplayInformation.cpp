@@ -1,0 +1,27 @@
+#include "veko/win32/info/CDisplayInformation.h"
+
+#include "veko/containers/CArray.h"
+
+namespace veko::win32 {
+
+CDisplayInformation::CDisplayInformation(const SDisplayDeviceRecord& device)
+    : name(device.name.trim(' ')),
+      currentSetting(makeP<CDisplaySetting>(device.hasCurrentMode ? device.currentMode : SDisplayModeRecord())),
+      settings(CArray::create(10)) {
+  for (const SDisplayModeRecord& mode : device.modes) settings->add(makeP<CDisplaySetting>(mode).get());
+}
+
+CRect CDisplayInformation::getCurrentRect() {
+  SDisplaySize size = currentSetting->getSize();
+  SDisplayPosition position = currentSetting->getPosition();
+  return CRect{position.x, position.y, size.width, size.height};
+}
+
+P<IArray> makeDisplayList(const std::vector<SDisplayDeviceRecord>& devices) {
+  P<IArray> displays = CArray::create(10);
+  for (const SDisplayDeviceRecord& d : devices)
+    if (d.attachedToDesktop) displays->add(makeP<CDisplayInformation>(d).get());
+  return displays;
+}
+
+} // namespace veko::win32

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "veko/files/CFileTimes.h"
+
+namespace veko {
+class IURI;
+}
+
+namespace veko::win32 {
+
+// The times of the file of a URI, read when made, in UTC. Linux has no
+// creation time everywhere: it is the birth time where the file system
+// keeps one, else the earlier of the last change and the last write. A
+// file that cannot be read has all three times 0.
+class CFileTimes : public veko::CFileTimes {
+public:
+  explicit CFileTimes(const IURI& uri);
+};
+
+// Milliseconds since 1900 of a Unix time in seconds and nanoseconds.
+int64_t unixTimeToMillis1900(int64_t seconds, int64_t nanoseconds);
+
+} // namespace veko::win32
