@@ -8,10 +8,9 @@ class IURI;
 
 namespace veko::win32 {
 
-// The times of the file of a URI, read when made, in UTC. Linux has no
-// creation time everywhere: it is the birth time where the file system
-// keeps one, else the earlier of the last change and the last write. A
-// file that cannot be read has all three times 0.
+// The times of the file of a URI, read when made, in UTC, as a folder
+// search reports them (readFindData). A file that cannot be read has all
+// three times 0.
 class CFileTimes : public veko::CFileTimes {
 public:
   explicit CFileTimes(const IURI& uri);
