@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "veko/base/Cast.h"
 #include "veko/containers/IArray.h"
@@ -245,6 +247,119 @@ TEST(VariantTest, CloneKeepsClassAndValue) {
     EXPECT_NE(c.get(), v.get());
     EXPECT_EQ(typeid(*c), typeid(*v));
     EXPECT_EQ(textOf(c), textOf(v));
+  }
+}
+
+} // namespace veko::test
+
+namespace veko::test {
+
+namespace {
+
+// Keys of every encoding, some equal in text across encodings.
+String mixedKey(int id) {
+  std::string base = (id % 7 == 0 ? "K" : "k") + std::to_string(id % 50);
+  switch (id % 6) {
+  case 0: return String::fromLatin1((base + "\xE9").c_str());
+  case 1: return String(base.c_str());
+  case 2: return String((base + "\x80").c_str());
+  case 3: return String::fromUTF8(base + "\xE2\x82\xAC");
+  case 4: return String::fromUTF8(base + "\xF0\x9F\x8E\xB5").toWChar();
+  default: return String::fromUTF8(base).toWChar();
+  }
+}
+
+void expectSameEntries(CVariantMap& map, const std::map<String, P<IVariant>>& reference) {
+  ASSERT_EQ(map.getCount(), static_cast<int32_t>(reference.size()));
+  P<IArray> keys = map.getKeys();
+  int32_t i = 0;
+  for (const auto& [key, value] : reference) {
+    IString* got = castTo<IString>(keys->getAt(i++));
+    ASSERT_NE(got, nullptr);
+    EXPECT_TRUE(got->equals(*key)) << key.toStdString();
+    EXPECT_EQ(map.find(key).get(), value.get()) << key.toStdString();
+  }
+}
+
+} // namespace
+
+// Many keys set and removed in no order: the map answers as an ordered map
+// under the strings' own comparison does, however its entries are kept.
+TEST(VariantMapTest, ManyKeysKeepTheirOrderAndValues) {
+  P<CVariantMap> map = CVariantMap::create();
+  std::map<String, P<IVariant>> reference;
+  uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 3000; };
+  for (int i = 0; i < 12000; ++i) {
+    String key = mixedKey(static_cast<int>(next()));
+    if (i % 5 == 4) {
+      map->remove(key);
+      reference.erase(key);
+      EXPECT_FALSE(map->contains(key));
+    } else {
+      P<IVariant> value = CVariantInt64::create(i);
+      map->set(key, value);
+      reference.insert_or_assign(key, value);
+    }
+  }
+  expectSameEntries(*map, reference);
+  P<CVariantMap> copy = CVariantMap::createCopy(*map);
+  EXPECT_EQ(copy->toString().toStdString(), map->toString().toStdString());
+}
+
+// The same text in two encodings is one key: the code page's 0x80 is the
+// euro sign.
+TEST(VariantMapTest, KeysOfDifferentEncodingsWithTheSameTextAreOne) {
+  P<CVariantMap> map = CVariantMap::create();
+  map->setInt64(String("\x80"), 1);
+  map->setInt64(String(u"\u20ac"), 2);
+  map->setInt64(String::fromLatin1("\xE9"), 3);
+  map->setInt64(String::fromUTF8("\xC3\xA9"), 4);
+  EXPECT_EQ(map->getCount(), 2);
+  EXPECT_EQ(map->getInt64(String::fromUTF8("\xE2\x82\xAC"), 0), 2);
+  EXPECT_EQ(map->getInt64(String(u"\u00e9"), 0), 4);
+}
+
+// Members given at once: in any order, the later of a repeated key wins as
+// set would make it (the first key's string, the last value).
+TEST(VariantMapTest, CreatedFromMembersAsIfSetInTurn) {
+  for (int count : {0, 1, 5, 16, 17, 300}) {
+    std::vector<CVariantMap::Member> members;
+    std::map<String, P<IVariant>> reference;
+    for (int i = 0; i < count; ++i) {
+      String key = mixedKey((i * 37) % (count / 2 + 1));
+      P<IVariant> value = CVariantInt64::create(i);
+      members.push_back({key.ptr(), value, {}});
+      reference.try_emplace(key, value);
+      reference.find(key)->second = value;
+    }
+    P<CVariantMap> map = CVariantMap::createFromMembers(members.data(), members.data() + members.size());
+    SCOPED_TRACE(count);
+    expectSameEntries(*map, reference);
+    P<IArray> keys = map->getKeys();
+    int32_t i = 0;
+    for (const auto& entry : reference) EXPECT_EQ(castTo<IString>(keys->getAt(i++)), entry.first.get());
+  }
+}
+
+TEST(VariantArrayTest, AddTakesOverAMovedReference) {
+  P<CVariantArray> a = CVariantArray::create();
+  a->reserve(3);
+  P<IVariant> v = CVariantInt64::create(1);
+  IVariant* raw = v.get();
+  a->add(std::move(v));
+  EXPECT_FALSE(v);
+  EXPECT_EQ(castTo<CVariantInt64>(raw)->getRefCount(), 1);
+  a->add(CVariantInt64::create(2));
+  EXPECT_EQ(a->getCount(), 2);
+  EXPECT_EQ(a->get(0).get(), raw);
+  try {
+    a->get(2);
+    FAIL() << "no exception";
+  } catch (const CInvalidArgError& e) {
+    EXPECT_EQ(e.getMessage().toStdString(),
+              "An invalid argument was passed to method 'getAt' of 'object: class veko::CArray object': index 2 out "
+              "of range");
   }
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include <memory>
 
 #include "veko/json/CParserBase.h"
 #include "veko/values/IVariant.h"
@@ -20,9 +18,18 @@ class IURI;
 // Text before the first '{' or '[' is skipped (a byte-order mark, a
 // script prefix); anything but white space after the root value is an
 // error, and so is nesting deeper than MaxDepth.
+//
+// The steps read the input's units in runs, not one call per character: a
+// text in memory directly (a UTF-8 text without converting it first, as
+// long as it is well-formed), a stream in blocks that it looks ahead
+// through the peekable stream; the stream's read position is left where
+// the parse stopped.
 class CJsonParser : public CParserBase {
 public:
   static constexpr int32_t MaxDepth = 512;
+
+  CJsonParser();
+  ~CJsonParser() override;
 
   static P<CJsonParser> createParser();
 
@@ -42,25 +49,18 @@ public:
   P<IVariant> parseBool();
   P<IVariant> parseNull();
 
+  // What the steps share between documents: their stacks, the member
+  // names seen, the stream window.
+  struct Workspace;
+
 private:
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view key) const { return std::hash<std::u16string_view>()(key); }
-  };
-  struct KeyEqual {
-    using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
-  };
+  // The well-formed UTF-8 text parsed without a conversion; null when the
+  // text needs the reading of its UTF-16 units (malformed bytes, errors).
+  P<IVariant> parseUTF8(const String& text);
+  template <class Step>
+  auto runStep(Step step);
 
-  void checkDepth(int32_t depth);
-  void skipWhite();
-  // A member name: the same names recur in every record of a document, so
-  // one string serves all of them.
-  String parseKey();
-
-  std::u16string scratch;
-  std::string numberText;
-  std::unordered_map<std::u16string, String, KeyHash, KeyEqual> keys;
+  std::unique_ptr<Workspace> work;
 };
 
 } // namespace veko

@@ -1,14 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "veko/base/CObject.h"
 #include "veko/values/IVariant.h"
 
 namespace veko {
-
-class CVariantArray;
-class CVariantMap;
 
 // Writes variants as JSON text: compact (no white space at all) or
 // indented (each member and element on a line of its own, one tab deeper
@@ -17,6 +12,10 @@ class CVariantMap;
 // with a fraction or an exponent so that they read back as doubles;
 // non-finite doubles, which JSON cannot hold, print as null. Variants of
 // other classes print as nothing.
+//
+// The printed string is UTF-8, the form in which callers store and send
+// it, written once into one buffer; a text holding a lone UTF-16
+// surrogate, which UTF-8 cannot carry, makes it UTF-16 instead.
 class CJsonPrinter : public CObject {
 public:
   explicit CJsonPrinter(bool indent);
@@ -28,16 +27,7 @@ public:
   static String escapeString(const String& text);
 
 private:
-  void printValueTo(IVariant* value);
-  void printObject(CVariantMap& map);
-  void printArray(CVariantArray& array);
-  void appendEscaped(const String& text);
-  void appendAscii(const char* text, size_t length);
-  void newLine();
-
   bool indent;
-  int32_t depth = 0;
-  std::u16string out;
 };
 
 } // namespace veko

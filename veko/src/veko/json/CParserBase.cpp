@@ -27,6 +27,14 @@ void CParserBase::dropInput() {
   input.reset();
   textHolder = String();
   text = cursor = end = nullptr;
+  textOrigin = 0;
+}
+
+void CParserBase::setInputExhausted(int64_t bytePosition) {
+  dropInput();
+  static const char16_t empty[1] = {0};
+  text = cursor = end = empty;
+  textOrigin = bytePosition;
 }
 
 void CParserBase::setInput(const P<CPeekableInStream>& in) {
@@ -93,7 +101,7 @@ int32_t CParserBase::readChars(char16_t* out, int32_t n) {
 }
 
 int64_t CParserBase::getBytePosition() {
-  if (text) return 2 * static_cast<int64_t>(cursor - text);
+  if (text) return textPosition(cursor);
   return input ? input->getPosition() : 0;
 }
 
@@ -175,16 +183,20 @@ void CParserBase::skipToStart() {
   while (nextUnit(c) && c != u'{' && c != u'[') skipChars(1);
 }
 
+int32_t CParserBase::hexDigitValue(uint32_t c) {
+  if (c >= u'0' && c <= u'9') return static_cast<int32_t>(c - u'0');
+  if (c >= u'A' && c <= u'F') return static_cast<int32_t>(c - u'A' + 10);
+  if (c >= u'a' && c <= u'f') return static_cast<int32_t>(c - u'a' + 10);
+  return -1;
+}
+
 char16_t CParserBase::readUnicodeEscape() {
   char16_t digits[4];
   if (readChars(digits, 4) < 4) throw CJsonParserError(lit("stream size to small for reading unicode char"));
   int32_t value = 0;
   for (char16_t d : digits) {
-    int32_t v;
-    if (d >= u'0' && d <= u'9') v = d - u'0';
-    else if (d >= u'A' && d <= u'F') v = d - u'A' + 10;
-    else if (d >= u'a' && d <= u'f') v = d - u'a' + 10;
-    else throw CJsonParserError(lit("could not parse unicode escaped string"));
+    int32_t v = hexDigitValue(d);
+    if (v < 0) throw CJsonParserError(lit("could not parse unicode escaped string"));
     value = value * 16 + v;
   }
   return static_cast<char16_t>(value);

@@ -14,8 +14,8 @@ namespace veko {
 // Base of the hand-written text parsers (JSON, dates, HTTP headers, CDDB
 // replies): characters are UTF-16 code units, two bytes each of a peekable
 // input stream, and positions are byte positions of that stream. A parser
-// over a whole text in memory reads the text's units directly, which is
-// what makes JSON parsing fast; both inputs behave alike, errors included.
+// over a whole text in memory reads the text's units directly; both inputs
+// behave alike, errors included.
 class CParserBase : public CObject {
 public:
   CParserBase();
@@ -46,6 +46,8 @@ public:
   void skipToStart();
   // Four hexadecimal digits as one UTF-16 unit (CJsonParserError otherwise).
   char16_t readUnicodeEscape();
+  // '0'-'9', 'A'-'F' and 'a'-'f' as 0 to 15; -1 for any other character.
+  static int32_t hexDigitValue(uint32_t c);
   // Up to n characters; fewer only at the end.
   int32_t readChars(char16_t* out, int32_t n);
   // The byte position of the next character.
@@ -75,6 +77,11 @@ protected:
   const char16_t* textCursor() const { return text ? cursor : nullptr; }
   const char16_t* textEnd() const { return end; }
   void setTextCursor(const char16_t* p) { cursor = p; }
+  // The byte position of a unit of the text input.
+  int64_t textPosition(const char16_t* p) const { return textOrigin + 2 * static_cast<int64_t>(p - text); }
+  // The input as a text that has been read up to its end at the byte
+  // position given, for a parser that has read the text by other means.
+  void setInputExhausted(int64_t bytePosition);
 
 private:
   bool peekFromStream(char16_t& c);
@@ -87,6 +94,8 @@ private:
   const char16_t* text = nullptr;
   const char16_t* cursor = nullptr;
   const char16_t* end = nullptr;
+  // The byte position of the text's first unit.
+  int64_t textOrigin = 0;
 };
 
 } // namespace veko

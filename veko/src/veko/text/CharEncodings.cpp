@@ -260,6 +260,30 @@ int32_t CUTF8CharEncoding::getCharSizeAt(const uint8_t* data, int32_t length, in
   return np < 0 ? -1 : np - pos;
 }
 
+int32_t CUTF8CharEncoding::countChars(const uint8_t* data, int32_t length, int32_t pos) {
+  int32_t count = 0;
+  // A start before the text finds the first character from 0 on, as the
+  // shared count does.
+  if (pos < 0) pos = 0;
+  while (pos < length) {
+    for (uint64_t w; length - pos >= 8; pos += 8, count += 8) {
+      std::memcpy(&w, data + pos, 8);
+      if (w & 0x8080808080808080ull) break;
+    }
+    while (pos < length && data[pos] < 0x80) ++pos, ++count;
+    if (pos >= length) break;
+    int32_t size = CUTF8CharEncoding::getCharSizeAt(data, length, pos);
+    if (size < 0) {
+      pos = CUTF8CharEncoding::findCharStart(data, length, pos);
+      if (pos < 0) break;
+      size = CUTF8CharEncoding::getCharSizeAt(data, length, pos);
+    }
+    pos += size;
+    ++count;
+  }
+  return count;
+}
+
 int32_t CUTF8CharEncoding::getTerminatedLength(const uint8_t* data) {
   return static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(data)));
 }

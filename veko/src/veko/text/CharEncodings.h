@@ -68,6 +68,8 @@ public:
   int32_t encodeChar(uint32_t codePoint, uint8_t* buffer, int32_t bufferSize, int32_t pos) override;
   int32_t getEncodedSize(uint32_t codePoint) override;
   int32_t getCharSizeAt(const uint8_t* data, int32_t length, int32_t pos) override;
+  // The shared count, with runs of ASCII counted eight bytes at a time.
+  int32_t countChars(const uint8_t* data, int32_t length, int32_t pos) override;
   int32_t getTerminatedLength(const uint8_t* data) override;
   int32_t getCharOffset(const uint8_t* data, int32_t length, int32_t index) override;
   int32_t findCharStart(const uint8_t* data, int32_t length, int32_t pos) override;

@@ -1,7 +1,11 @@
 #include "veko/values/CVariant.h"
 
+#include <algorithm>
+
 #include "veko/base/Cast.h"
 #include "veko/containers/CArray.h"
+#include "veko/containers/TSimpleArray.h"
+#include "veko/text/IString.h"
 #include "veko/text/CStringFormat.h"
 
 namespace veko {
@@ -61,6 +65,9 @@ P<IVariant> CVariantDouble::clone() const { return create(value); }
 
 P<CVariantString> CVariantString::create(const char16_t* text) { return makeP<CVariantString>(String(text)); }
 P<CVariantString> CVariantString::create(const String& text) { return makeP<CVariantString>(text); }
+P<CVariantString> CVariantString::create(P<IString>&& text) {
+  return P<CVariantString>(new CVariantString(InPlace(), std::move(text)), adoptRef);
+}
 String CVariantString::toString() const { return value; }
 P<IVariant> CVariantString::clone() const { return create(value); }
 
@@ -69,50 +76,139 @@ P<CVariantString> newVariantString(const String& text) { return CVariantString::
 
 // ---- CVariantArray ----
 
-CVariantArray::CVariantArray() : items(CArray::create(10)) {}
+CVariantArray::CVariantArray() = default;
 CVariantArray::~CVariantArray() = default;
 
 P<CVariantArray> CVariantArray::create() { return makeP<CVariantArray>(); }
 
-void CVariantArray::add(IVariant* value) { items->add(value); }
+void CVariantArray::add(IVariant* value) { items.emplace_back(value); }
 
-int32_t CVariantArray::getCount() const { return items->getCount(); }
+void CVariantArray::add(P<IVariant>&& value) { items.push_back(std::move(value)); }
 
-P<IVariant> CVariantArray::get(int32_t index) const { return P<IVariant>(castTo<IVariant>(items->getAt(index))); }
+void CVariantArray::reserve(int32_t count) {
+  if (count > 0) items.reserve(static_cast<size_t>(count));
+}
+
+IVariant* CVariantArray::at(int32_t index) const {
+  if (index < 0 || index >= getCount()) {
+    // The text names the object array, the elements' home in the
+    // variant's specified layout, exactly as its own index check does.
+    P<IArray> array = CArray::create(10);
+    arrays::throwBadIndex("getAt", index, array.get());
+  }
+  return items[static_cast<size_t>(index)].get();
+}
+
+P<IVariant> CVariantArray::get(int32_t index) const { return P<IVariant>(at(index)); }
 
 int64_t CVariantArray::getInt64(int32_t index, int64_t defaultValue) const {
-  auto* v = castTo<CVariantInt64>(items->getAt(index));
+  auto* v = castTo<CVariantInt64>(at(index));
   return v ? v->getValue() : defaultValue;
 }
 
 String CVariantArray::getString(int32_t index, const String& defaultValue) const {
-  auto* v = castTo<CVariantString>(items->getAt(index));
+  auto* v = castTo<CVariantString>(at(index));
   return v ? v->getValue() : defaultValue;
 }
 
 P<CVariantMap> CVariantArray::getMap(int32_t index, const P<CVariantMap>& defaultValue) const {
-  auto* v = castTo<CVariantMap>(items->getAt(index));
+  auto* v = castTo<CVariantMap>(at(index));
   return v ? P<CVariantMap>(v) : defaultValue;
 }
 
 String CVariantArray::toString() const {
   String text = String::fromCodePage("", 0);
-  int32_t count = getCount();
-  for (int32_t i = 0; i < count; ++i) {
-    if (i > 0) text += ", ";
-    text += textOf(get(i).get());
+  bool first = true;
+  for (const P<IVariant>& item : items) {
+    if (!first) text += ", ";
+    first = false;
+    text += textOf(item.get());
   }
   return text;
 }
 
 P<IVariant> CVariantArray::clone() const {
   P<CVariantArray> copy = create();
-  int32_t count = getCount();
-  for (int32_t i = 0; i < count; ++i) copy->add(cloneOf(get(i).get()));
+  copy->reserve(getCount());
+  for (const P<IVariant>& item : items) copy->add(cloneOf(item.get()));
   return copy;
 }
 
 // ---- CVariantMap ----
+
+namespace {
+
+using KeyText = CVariantMap::KeyText;
+
+bool allAscii(const uint8_t* p, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (p[i] >= 0x80) return false;
+  return true;
+}
+
+// Unit by unit as the strings compare two UTF-16 texts: surrogates rank
+// above U+E000-U+FFFF, which is code point order.
+template <class A, class B>
+int32_t compareUnits(const A* a, int32_t na, const B* b, int32_t nb) {
+  int32_t n = na < nb ? na : nb;
+  for (int32_t i = 0; i < n; ++i) {
+    uint32_t ua = a[i], ub = b[i];
+    if (ua == ub) continue;
+    if (ua >= 0xD800 && ub >= 0xD800) {
+      ua = ua >= 0xE000 ? ua - 0x800 : ua + 0x2000;
+      ub = ub >= 0xE000 ? ub - 0x800 : ub + 0x2000;
+    }
+    return ua < ub ? -1 : 1;
+  }
+  return na == nb ? 0 : na < nb ? -1 : 1;
+}
+
+} // namespace
+
+KeyText KeyText::of(const IString& s) {
+  KeyText t;
+  EncodingId id = s.getEncodingId();
+  const uint8_t* data = s.getData();
+  int32_t bytes = s.getByteLength();
+  if (id == EncodingUTF16) {
+    t.data = data;
+    t.length = bytes / 2;
+    t.width = 2;
+    // Every unit a character of its own: no surrogate among them.
+    t.plain = s.getLength() == t.length;
+    const auto* u = reinterpret_cast<const char16_t*>(data);
+    for (int32_t i = 0; i < t.length && t.plain; ++i) t.plain = u[i] < 0xD800 || u[i] > 0xDFFF;
+  } else if (id == EncodingLatin1 || ((id == EncodingCodePage || id == EncodingUTF8) && allAscii(data, bytes))) {
+    t.data = data;
+    t.length = bytes;
+    t.width = 1;
+    t.plain = true;
+  }
+  return t;
+}
+
+// The strings' own comparison, without a call into them where the units
+// say all: two UTF-16 keys compare unit by unit as the strings do, and so
+// do two plain keys of any widths; the rest (surrogates against another
+// encoding, multi-byte texts) goes to the strings, which skip what they
+// cannot decode.
+int32_t CVariantMap::compareKeys(const IString& a, const KeyText& ta, const IString& b, const KeyText& tb) {
+  if (ta.width == 2 && tb.width == 2)
+    return compareUnits(static_cast<const char16_t*>(ta.data), ta.length, static_cast<const char16_t*>(tb.data),
+                        tb.length);
+  if (ta.plain && tb.plain) {
+    if (ta.width == 1 && tb.width == 1)
+      return compareUnits(static_cast<const uint8_t*>(ta.data), ta.length, static_cast<const uint8_t*>(tb.data),
+                          tb.length);
+    if (ta.width == 1)
+      return compareUnits(static_cast<const uint8_t*>(ta.data), ta.length, static_cast<const char16_t*>(tb.data),
+                          tb.length);
+    return compareUnits(static_cast<const char16_t*>(ta.data), ta.length, static_cast<const uint8_t*>(tb.data),
+                        tb.length);
+  }
+  int32_t r = a.compare(b, 0, -1);
+  return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
 
 CVariantMap::CVariantMap() = default;
 CVariantMap::~CVariantMap() = default;
@@ -121,15 +217,93 @@ P<CVariantMap> CVariantMap::create() { return makeP<CVariantMap>(); }
 
 P<CVariantMap> CVariantMap::createCopy(const CVariantMap& source) {
   P<CVariantMap> copy = create();
-  for (const auto& [key, value] : source.entries) copy->set(key, cloneOf(value.get()));
+  // The source's order is the copy's: the entries go in as they are.
+  copy->sorted.reserve(static_cast<size_t>(source.getCount()));
+  source.forEach([&](IString& key, IVariant* value) {
+    copy->sorted.push_back(Member{P<IString>(&key), cloneOf(value), KeyText::of(key)});
+  });
   return copy;
 }
 
+P<CVariantMap> CVariantMap::createFromMembers(Member* first, Member* last) {
+  size_t n = static_cast<size_t>(last - first);
+  for (Member* m = first; m != last; ++m)
+    if (m->text.width == 0) m->text = KeyText::of(*m->key);
+  // Stable, so that of equal keys the later member stays last.
+  if (n <= 16) {
+    for (size_t i = 1; i < n; ++i) {
+      size_t j = i;
+      while (j > 0 && less(first[i], first[j - 1])) --j;
+      if (j != i) std::rotate(first + j, first + i, first + i + 1);
+    }
+  } else {
+    std::stable_sort(first, last, &less);
+  }
+  P<CVariantMap> map = create();
+  Entries& entries = map->sorted;
+  entries.reserve(n);
+  // A run of equal keys is one entry, as set makes it: the first key with
+  // the last value.
+  for (size_t i = 0; i < n; ++i) {
+    if (!entries.empty() && !less(entries.back(), first[i])) entries.back().value = std::move(first[i].value);
+    else entries.push_back(std::move(first[i]));
+  }
+  return map;
+}
+
+const CVariantMap::Member* CVariantMap::lookup(const String& key, const KeyText& text) const {
+  for (const Entries* list : {&sorted, &recent}) {
+    size_t lo = 0, hi = list->size();
+    while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      const Member& e = (*list)[mid];
+      int32_t c = compareKeys(*e.key, e.text, *key, text);
+      if (c == 0) return &e;
+      if (c < 0) lo = mid + 1;
+      else hi = mid;
+    }
+  }
+  return nullptr;
+}
+
+// In place from the back, each new key's place found by a binary search:
+// only the entries behind the first new key move, and few keys are compared.
+void CVariantMap::mergeRecent() {
+  size_t a = sorted.size(), b = recent.size();
+  sorted.resize(a + b);
+  auto begin = sorted.begin();
+  size_t out = a + b;
+  while (b > 0) {
+    Member& next = recent[--b];
+    size_t at = static_cast<size_t>(std::upper_bound(begin, begin + static_cast<std::ptrdiff_t>(a), next, &less) - begin);
+    std::move_backward(begin + static_cast<std::ptrdiff_t>(at), begin + static_cast<std::ptrdiff_t>(a),
+                       begin + static_cast<std::ptrdiff_t>(out));
+    out -= a - at;
+    a = at;
+    sorted[--out] = std::move(next);
+  }
+  recent.clear();
+}
+
 void CVariantMap::set(const String& key, const P<IVariant>& value) {
-  // Replacing releases the map's reference to the earlier value, only after
-  // the new value has gained its own (P's assignment adds before it
-  // releases): setting the current value again must not free it.
-  entries.insert_or_assign(key, value);
+  KeyText text = KeyText::of(*key);
+  if (const Member* e = lookup(key, text)) {
+    // Replacing releases the map's reference to the earlier value, only
+    // after the new value has gained its own (P's assignment adds before it
+    // releases): setting the current value again must not free it.
+    const_cast<Member*>(e)->value = value;
+    return;
+  }
+  Member entry{key.ptr(), value, text};
+  // Keys that come in order, as from a sorted source, go to the end.
+  if (recent.empty() && (sorted.empty() || less(sorted.back(), entry))) {
+    sorted.push_back(std::move(entry));
+    return;
+  }
+  recent.insert(std::lower_bound(recent.begin(), recent.end(), entry, &less), std::move(entry));
+  size_t limit = 16;
+  while (limit * limit < sorted.size()) limit *= 2;
+  if (recent.size() > limit) mergeRecent();
 }
 
 void CVariantMap::set(const String& key, const String& value) { set(key, P<IVariant>(CVariantString::create(value))); }
@@ -138,17 +312,22 @@ void CVariantMap::setDouble(const String& key, double value) { set(key, P<IVaria
 void CVariantMap::setInt64(const String& key, int64_t value) { set(key, P<IVariant>(CVariantInt64::create(value))); }
 
 P<IVariant> CVariantMap::find(const String& key) const {
-  auto it = entries.find(key);
-  return it == entries.end() ? P<IVariant>() : it->second;
+  const Member* e = lookup(key, KeyText::of(*key));
+  return e ? e->value : P<IVariant>();
 }
 
-bool CVariantMap::contains(const String& key) const { return entries.count(key) != 0; }
+bool CVariantMap::contains(const String& key) const { return lookup(key, KeyText::of(*key)) != nullptr; }
 
-void CVariantMap::remove(const String& key) { entries.erase(key); }
+void CVariantMap::remove(const String& key) {
+  const Member* e = lookup(key, KeyText::of(*key));
+  if (!e) return;
+  Entries& list = e >= sorted.data() && e < sorted.data() + sorted.size() ? sorted : recent;
+  list.erase(list.begin() + (e - list.data()));
+}
 
 P<IArray> CVariantMap::getKeys() const {
   P<IArray> keys = CArray::create(10);
-  for (const auto& entry : entries) keys->add(entry.first.get());
+  forEach([&](IString& key, IVariant*) { keys->add(&key); });
   return keys;
 }
 
@@ -194,13 +373,13 @@ P<CVariantArray> CVariantMap::getArray(const String& key, const P<CVariantArray>
 
 String CVariantMap::toString() const {
   String text = String::fromCodePage("", 0);
-  for (const auto& [key, value] : entries) {
+  forEach([&](IString& key, IVariant* value) {
     text += "Key: ";
-    text += key;
+    text += String(&key);
     text += "\nValue: ";
-    text += textOf(value.get());
+    text += textOf(value);
     text += "\n";
-  }
+  });
   return text;
 }
 
