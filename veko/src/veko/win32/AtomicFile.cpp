@@ -11,6 +11,7 @@
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/SystemError.h"
+#include "veko/win32/files/LocalFiles.h"
 
 namespace veko {
 
@@ -21,19 +22,6 @@ std::string folderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-bool writeAll(int fd, const char* data, size_t count) {
-  while (count > 0) {
-    ssize_t written = ::write(fd, data, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
 }
 
 // Throws the current errno after removing the temporary file.
@@ -60,7 +48,7 @@ void writeNative(const std::string& path, const void* bytes, size_t count, IBase
   // The replacement keeps the old file's permissions.
   struct stat info;
   if (::stat(path.c_str(), &info) == 0 && ::fchmod(fd, info.st_mode & 07777) != 0) failAndRemove(fd, tempPath, uri);
-  if (!writeAll(fd, static_cast<const char*>(bytes), count)) failAndRemove(fd, tempPath, uri);
+  if (!win32::writeAll(fd, bytes, count)) failAndRemove(fd, tempPath, uri);
   if (::fsync(fd) != 0) failAndRemove(fd, tempPath, uri);
   if (::close(fd) != 0) failAndRemove(-1, tempPath, uri);
   if (::rename(tempPath.c_str(), path.c_str()) != 0) failAndRemove(-1, tempPath, uri);

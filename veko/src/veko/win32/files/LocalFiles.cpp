@@ -65,19 +65,6 @@ private:
   int fd;
 };
 
-bool writeAll(int fd, const char* data, size_t count) {
-  while (count > 0) {
-    ssize_t written = ::write(fd, data, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 // Removes what `dir` holds; `device` is the tree's file system.
 uint32_t deleteEntries(int dir, dev_t device) {
   // The names are read first: removing entries while reading the folder
@@ -275,6 +262,20 @@ uint32_t deleteLocalTree(const std::string& folderPath) {
   if (uint32_t code = deleteEntries(dir.get(), info.st_dev)) return code;
   dir.reset();
   return ::rmdir(path.c_str()) == 0 ? 0 : lastError();
+}
+
+bool writeAll(int fd, const void* bytes, size_t count) {
+  const char* data = static_cast<const char*>(bytes);
+  while (count > 0) {
+    ssize_t written = ::write(fd, data, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    count -= static_cast<size_t>(written);
+  }
+  return true;
 }
 
 } // namespace veko::win32

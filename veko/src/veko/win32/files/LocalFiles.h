@@ -17,6 +17,10 @@ namespace veko::win32 {
 // guess before we create them.
 uint32_t drawSecureRandom32();
 
+// Writes every byte, retrying short and interrupted writes; false with
+// errno set.
+bool writeAll(int fd, const void* bytes, size_t count);
+
 // Creates a new empty file that only the user may read and write. Never
 // opens a name that exists, never follows a symbolic link.
 uint32_t createNewFile(const std::string& path);

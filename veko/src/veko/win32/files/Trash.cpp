@@ -68,19 +68,6 @@ std::string escapePath(const std::string& path) {
   return out;
 }
 
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The trash for an entry on device `device` below mount root `top`: the
 // administrator's "$top/.Trash/$uid" when "$top/.Trash" is a sticky folder
 // that is no link, else "$top/.Trash-$uid".
@@ -154,7 +141,7 @@ uint32_t moveToTrash(const std::string& givenPath) {
       if (errno == EEXIST) continue;
       return lastError();
     }
-    bool written = writeAll(fd, record) && ::fsync(fd) == 0;
+    bool written = writeAll(fd, record.data(), record.size()) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written) {
       uint32_t code = lastError();
