@@ -219,8 +219,8 @@ public:
       note(context.get(), 997, "qmx2test:params/" TEST_PLUGIN_NAME,
            std::to_string(p->size) + "," + std::to_string(p->keepOpened) + "," + std::to_string(p->sampleRate) + "," +
                std::to_string(p->channelCount) + "," + std::to_string(p->bytesPerSample) + "," +
-               std::to_string(p->channelConfiguration) + "," + (dontClose ? "1" : "0"),
-           false);
+               std::to_string(p->channelConfiguration) + "," + (dontClose ? "1" : "0") + ";",
+           true);
     }
     if (TEST_PLUGIN_MODE == 1 || has(uri, "refuse")) return nullptr;
     if (TEST_PLUGIN_MODE == 2 || has(uri, "throw")) fail(uri);
@@ -250,20 +250,11 @@ private:
 
 } // namespace
 
-#ifndef TEST_PLUGIN_NO_ENTRY
 QMX2_PLUGIN_EXPORT IQMXPlugin** qmx2_pluginCreate(IQMXPlugin** out, IQMXContext* context) {
-#ifdef TEST_PLUGIN_MAKES_NOTHING
-  (void)context;
-  *out = nullptr;
-#else
   try {
     *out = new TestPlugin(context);
   } catch (...) {
     *out = nullptr;
   }
-#endif
   return out;
 }
-#else
-QMX2_PLUGIN_EXPORT int qmx2_notTheEntryPoint() { return 1; }
-#endif

@@ -5,7 +5,8 @@
 namespace qmx2::common {
 
 CQMXError::CQMXError(const veko::String& message) : veko::CError(message, veko::String::fromLatin1("CQMXError")) {
-  veko::win32::outputDebugText(getMessage().wideData());
+  veko::String text = getMessage().toTerminatedWChar();
+  veko::win32::outputDebugText(text.wideData());
   veko::win32::outputDebugText(u"\n");
 }
 

@@ -1,6 +1,7 @@
 #include "qmx2/context/CQMXContextAudio.h"
 
 #include "qmx2/common/CQMXError.h"
+#include "qmx2/common/OwnedText.h"
 #include "qmx2/context/CBaseDirectories.h"
 #include "qmx2/log/CLogManager.h"
 #include "veko/errors/CException.h"
@@ -52,7 +53,7 @@ veko::String CQMXContextAudio::getUriSetting(int32_t group, const veko::IURI& ur
 }
 
 void CQMXContextAudio::setUriSetting(int32_t group, const veko::IURI& uri, const veko::String& value) {
-  store(group, uri.toASCIIString(), value);
+  store(group, qmx2::common::ownedText(uri.toASCIIString()), qmx2::common::ownedText(value));
 }
 
 void CQMXContextAudio::store(int32_t group, const veko::String& key, const veko::String& value) {
@@ -71,7 +72,9 @@ void CQMXContextAudio::store(int32_t group, const veko::String& key, const veko:
   g.settings.emplace(key, Setting{value, age});
 }
 
-void CQMXContextAudio::addPluginName(const veko::String& name) { pluginNames.push_back(name); }
+void CQMXContextAudio::setTempSuffix(const veko::String& suffix) { tempSuffix = qmx2::common::ownedText(suffix); }
+
+void CQMXContextAudio::addPluginName(const veko::String& name) { pluginNames.push_back(qmx2::common::ownedText(name)); }
 
 int32_t CQMXContextAudio::getPluginNameCount() { return static_cast<int32_t>(pluginNames.size()); }
 

@@ -40,7 +40,7 @@ public:
   int32_t getPluginNameCount() override;
   veko::String getPluginNameAt(int32_t index) override;
   void clearPluginNames() override;
-  void setTempSuffix(const veko::String& suffix) override { tempSuffix = suffix; }
+  void setTempSuffix(const veko::String& suffix) override;
   veko::String getTempSuffix() override { return tempSuffix; }
   veko::String getUriExtension(const veko::IURI& uri) override;
   bool hasOptions(int32_t mask) override;

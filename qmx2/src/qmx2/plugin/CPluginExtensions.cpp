@@ -1,5 +1,6 @@
 #include "qmx2/plugin/CPluginExtensions.h"
 
+#include "qmx2/common/OwnedText.h"
 #include "veko/errors/CException.h"
 #include "veko/streams/IDataInStream.h"
 #include "veko/streams/IDataOutStream.h"
@@ -18,7 +19,7 @@ veko::String CPluginExtensions::getExtension(int32_t index) {
 }
 
 bool CPluginExtensions::add(const veko::String& extension) {
-  veko::String lower = extension.toLowerCase().toWChar();
+  veko::String lower = ownedText(extension).toLowerCase();
   for (const veko::String& e : extensions) {
     if (e.equals(lower)) return false;
   }
@@ -35,7 +36,7 @@ bool CPluginExtensions::deserialize(veko::IDataInStream* in) {
   int32_t count = in->readInt32();
   // No room is reserved from the count: a damaged count costs only what the
   // stream really delivers.
-  for (int32_t i = 0; i < count; ++i) extensions.push_back(in->readString().toWChar());
+  for (int32_t i = 0; i < count; ++i) extensions.push_back(ownedText(in->readString()));
   return true;
 }
 
