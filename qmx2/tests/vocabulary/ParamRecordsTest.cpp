@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -124,6 +125,24 @@ TEST(CQMXError, IsAnErrorOfItsOwnTypeAndClonesAsOne) {
   } catch (const veko::CError& caught) {
     EXPECT_EQ(caught.getType().toStdString(), "CQMXError");
   }
+}
+
+} // namespace
+} // namespace qmx2::test
+
+namespace qmx2::test {
+namespace {
+
+TEST(CQMXError, MakingOneWritesItsMessageToTheDebuggerOutput) {
+  ::setenv("TRACKWRIGHT_DEBUG_OUTPUT", "1", 1);
+  ::testing::internal::CaptureStderr();
+  try {
+    throw qmx2::common::CQMXError(String::fromUTF8("caught and dropped \xC3\xA9"));
+  } catch (const veko::CException&) {
+  }
+  std::string written = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("TRACKWRIGHT_DEBUG_OUTPUT");
+  EXPECT_NE(written.find("caught and dropped \xC3\xA9\n"), std::string::npos) << written;
 }
 
 } // namespace
