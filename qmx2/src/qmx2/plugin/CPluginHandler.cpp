@@ -163,142 +163,109 @@ void CPluginHandler::logTrialFailure(const char* verb, veko::IURI* uri, size_t i
   log(FrameworkLogInfo, f.getResult());
 }
 
+template <class Result, class Trial>
+veko::P<Result> CPluginHandler::tryRemembered(int32_t group, veko::IURI* uri, Trial&& trial) {
+  veko::String remembered = requireContext().getUriSetting(group, *uri);
+  if (remembered.isEmpty()) return nullptr;
+  for (const veko::P<IQMXPlugin>& module : modules) {
+    if (!module->getPluginName().equals(remembered)) continue;
+    try {
+      veko::P<Result> result = trial(*module);
+      if (result) return result;
+    } catch (...) {
+      // The remembered plug-in is only a first guess: the trials follow.
+    }
+  }
+  return nullptr;
+}
+
+template <class Result, class Trial>
+veko::P<Result> CPluginHandler::tryByExtension(int32_t types, veko::IURI* uri, const char* verb, Trial&& trial) {
+  veko::String extension = extensionOf(uri);
+  for (size_t i = 0; i < modules.size(); ++i) {
+    if (!servesExtension(i, types, extension)) continue;
+    try {
+      veko::P<Result> result = trial(i);
+      if (!result) continue;
+      remember(types, uri, i);
+      return result;
+    } catch (const veko::CException& e) {
+      logTrialFailure(verb, uri, i, &e);
+    } catch (...) {
+      logTrialFailure(verb, uri, i, nullptr);
+    }
+  }
+  return nullptr;
+}
+
 veko::P<ISource> CPluginHandler::openLoop(veko::IURI* uri, int32_t types, const SSourceParams* params) {
   veko::CMutexLock guard(mutex);
   SSourceParams local = copyParamRecord(params);
   if ((types & MediaAudioSource) && (local.sampleRate == 0 || local.channelCount == 0 || local.bytesPerSample == 0)) {
     throw CQMXError(lit("not all sourceparameter fields are valid for creating an audio source"));
   }
-  veko::String extension = extensionOf(uri);
+  veko::P<ISource> found = tryRemembered<ISource>(types, uri, [&](IQMXPlugin& module) -> veko::P<ISource> {
+    veko::P<ISource> source = module.tryCreateSource(uri, types, true, &local);
+    if (!source || !verifyByOpening) return source;
+    source->open();
+    if (!source->isOpened()) return nullptr;
+    closeUnlessKept(*source, local);
+    return source;
+  });
+  if (found) return found;
 
-  veko::String remembered = requireContext().getUriSetting(types, *uri);
-  if (!remembered.isEmpty()) {
-    for (const veko::P<IQMXPlugin>& module : modules) {
-      if (!module->getPluginName().equals(remembered)) continue;
-      try {
-        veko::P<ISource> source = module->tryCreateSource(uri, types, true, &local);
-        if (!source) continue;
-        if (!verifyByOpening) return source;
-        source->open();
-        bool opened = source->isOpened();
-        if (opened) closeUnlessKept(*source, local);
-        if (opened) return source;
-      } catch (...) {
-        // The remembered plug-in is only a first guess: the trials follow.
-      }
+  bool combined = probeCombined && !((types & MediaVideoSource) && (types & MediaAudioSource));
+  // Remembered only once a source opened: a plug-in that makes sources it
+  // cannot open must not be tried first ever after.
+  return tryByExtension<ISource>(types, uri, "tried to open", [&](size_t i) -> veko::P<ISource> {
+    veko::P<ISource> source;
+    if (combined) {
+      SSourceParams probe = local;
+      probe.sampleRate = 44100;
+      probe.channelCount = 2;
+      probe.bytesPerSample = 2;
+      source = modules[i]->tryCreateSource(uri, MediaAnySource, true, &probe);
+    } else {
+      source = modules[i]->tryCreateSource(uri, types, true, &local);
     }
-  }
-
-  for (size_t i = 0; i < modules.size(); ++i) {
-    if (!servesExtension(i, types, extension)) continue;
-    bool combined = probeCombined && !((types & MediaVideoSource) && (types & MediaAudioSource));
-    try {
-      veko::P<ISource> source;
-      if (combined) {
-        SSourceParams probe = local;
-        probe.sampleRate = 44100;
-        probe.channelCount = 2;
-        probe.bytesPerSample = 2;
-        source = modules[i]->tryCreateSource(uri, MediaAnySource, true, &probe);
-      } else {
-        source = modules[i]->tryCreateSource(uri, types, true, &local);
-      }
-      if (!source) continue;
-      source->open();
-      bool opened = source->isOpened();
-      if (!opened) continue;
-      closeUnlessKept(*source, local);
-      if (combined) {
-        source->close();
-        source = modules[i]->tryCreateSource(uri, types, true, &local);
-        // A plug-in that probed well but then makes nothing counts as failed.
-        if (!source) continue;
-        source->open();
-        closeUnlessKept(*source, local);
-      }
-      // Remembered only once a source opened: a plug-in that creates
-      // sources it cannot open must not be tried first ever after.
-      remember(types, uri, i);
-      return source;
-    } catch (const veko::CException& e) {
-      logTrialFailure("tried to open", uri, i, &e);
-    } catch (...) {
-      logTrialFailure("tried to open", uri, i, nullptr);
-    }
-  }
-  return nullptr;
+    if (!source) return nullptr;
+    source->open();
+    if (!source->isOpened()) return nullptr;
+    closeUnlessKept(*source, local);
+    if (!combined) return source;
+    source->close();
+    source = modules[i]->tryCreateSource(uri, types, true, &local);
+    // A plug-in that probed well but then makes nothing counts as failed.
+    if (!source) return nullptr;
+    source->open();
+    closeUnlessKept(*source, local);
+    return source;
+  });
 }
 
 veko::P<IFormat> CPluginHandler::createLoop(veko::IURI* uri, int32_t types, const SFormatParams* params) {
   veko::CMutexLock guard(mutex);
   SFormatParams local = copyParamRecord(params);
-  veko::String extension = extensionOf(uri);
-
-  veko::String remembered = requireContext().getUriSetting(types, *uri);
-  if (!remembered.isEmpty()) {
-    for (const veko::P<IQMXPlugin>& module : modules) {
-      if (!module->getPluginName().equals(remembered)) continue;
-      try {
-        veko::P<IFormat> format = module->tryCreateFormat(uri, types, true, &local);
-        if (format) return format;
-      } catch (...) {
-        // Only a first guess, as for sources.
-      }
-    }
-  }
-
-  for (size_t i = 0; i < modules.size(); ++i) {
-    if (!servesExtension(i, types, extension)) continue;
-    try {
-      veko::P<IFormat> trial = probes[i]->tryCreateFormat(uri, types, false, &local);
-      if (!trial) continue;
-      if (trial->isOpened()) trial->close();
-      trial = nullptr;
-      veko::P<IFormat> format = modules[i]->tryCreateFormat(uri, types, true, &local);
-      if (!format) continue;
-      remember(types, uri, i);
-      return format;
-    } catch (const veko::CException& e) {
-      logTrialFailure("tried to create", uri, i, &e);
-    } catch (...) {
-      logTrialFailure("tried to create", uri, i, nullptr);
-    }
-  }
-  return nullptr;
+  veko::P<IFormat> found = tryRemembered<IFormat>(
+      types, uri, [&](IQMXPlugin& module) { return module.tryCreateFormat(uri, types, true, &local); });
+  if (found) return found;
+  return tryByExtension<IFormat>(types, uri, "tried to create", [&](size_t i) -> veko::P<IFormat> {
+    veko::P<IFormat> trial = probes[i]->tryCreateFormat(uri, types, false, &local);
+    if (!trial) return nullptr;
+    if (trial->isOpened()) trial->close();
+    trial = nullptr;
+    return modules[i]->tryCreateFormat(uri, types, true, &local);
+  });
 }
 
 veko::P<veko::IBase> CPluginHandler::objectLoop(veko::IURI* uri, const SObjectParams* params) {
   veko::CMutexLock guard(mutex);
   SObjectParams local = copyParamRecord(params);
-  veko::String extension = extensionOf(uri);
-
-  veko::String remembered = requireContext().getUriSetting(MediaObject, *uri);
-  if (!remembered.isEmpty()) {
-    for (const veko::P<IQMXPlugin>& module : modules) {
-      if (!module->getPluginName().equals(remembered)) continue;
-      try {
-        veko::P<veko::IBase> object = module->tryCreateObject(uri, &local);
-        if (object) return object;
-      } catch (...) {
-        // Only a first guess, as for sources.
-      }
-    }
-  }
-
-  for (size_t i = 0; i < modules.size(); ++i) {
-    if (!servesExtension(i, MediaObject, extension)) continue;
-    try {
-      veko::P<veko::IBase> object = modules[i]->tryCreateObject(uri, &local);
-      if (!object) continue;
-      remember(MediaObject, uri, i);
-      return object;
-    } catch (const veko::CException& e) {
-      logTrialFailure("tried to create", uri, i, &e);
-    } catch (...) {
-      logTrialFailure("tried to create", uri, i, nullptr);
-    }
-  }
-  return nullptr;
+  veko::P<veko::IBase> found = tryRemembered<veko::IBase>(
+      MediaObject, uri, [&](IQMXPlugin& module) { return module.tryCreateObject(uri, &local); });
+  if (found) return found;
+  return tryByExtension<veko::IBase>(MediaObject, uri, "tried to create",
+                                     [&](size_t i) { return modules[i]->tryCreateObject(uri, &local); });
 }
 
 veko::P<ISource> CPluginHandler::openSource(veko::IURI* uri, SSourceParams* params) {

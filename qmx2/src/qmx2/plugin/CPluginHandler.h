@@ -60,6 +60,15 @@ private:
   veko::P<IFormat> createLoop(veko::IURI* uri, int32_t types, const SFormatParams* params);
   veko::P<veko::IBase> objectLoop(veko::IURI* uri, const SObjectParams* params);
 
+  // The first result of the plug-ins named as remembered for (group, uri);
+  // their failures are dropped, the trials follow.
+  template <class Result, class Trial>
+  veko::P<Result> tryRemembered(int32_t group, veko::IURI* uri, Trial&& trial);
+  // The first result of the plug-ins whose extension list holds the URI's,
+  // remembered under types; failures are logged and passed over.
+  template <class Result, class Trial>
+  veko::P<Result> tryByExtension(int32_t types, veko::IURI* uri, const char* verb, Trial&& trial);
+
   IQMXContext& requireContext();
   // The URI's extension without its temporary suffix and leading ".".
   veko::String extensionOf(veko::IURI* uri);
