@@ -296,7 +296,7 @@ void writeWav(const std::string& path, int32_t rate, int32_t channels, int32_t b
   if (tags) {
     std::string info = "INFO";
     infoEntry(info, "IPRD", tags->album);
-    infoEntry(info, "IART", tags->artist);
+    infoEntry(info, "ISTR", tags->artist);  // MediaInfo reads the performer from ISTR
     infoEntry(info, "INAM", tags->title);
     infoEntry(info, "ITRK", tags->track);
     infoEntry(info, "IGNR", tags->genre);

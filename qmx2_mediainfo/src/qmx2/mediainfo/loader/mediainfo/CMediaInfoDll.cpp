@@ -39,9 +39,9 @@ veko::String fromWide(const wchar_t* text) {
 
 } // namespace
 
-bool CMediaInfoDll::acquire() { return MediaInfoDLL_Load() == 1; }
+bool CMediaInfoDll::loadLibrary() { return MediaInfoDLL_Load() == 1; }
 
-void CMediaInfoDll::release() {
+void CMediaInfoDll::unloadLibrary() {
   if (MediaInfoDLL_IsLoaded()) MediaInfoDLL_UnLoad();
 }
 

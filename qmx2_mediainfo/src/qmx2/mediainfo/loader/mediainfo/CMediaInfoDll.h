@@ -11,8 +11,8 @@ namespace qmx2::mediainfo::loader::mediainfo {
 // library lock of the C interface).
 class CMediaInfoDll : public veko::CObject, public virtual IMediaInfoLibrary {
 public:
-  bool acquire() override;
-  void release() override;
+  bool loadLibrary() override;
+  void unloadLibrary() override;
   void* newInstance() override;
   void deleteInstance(void* handle) override;
   bool open(void* handle, const veko::String& path) override;

@@ -23,9 +23,9 @@ public:
 
   // Takes one use of the library, loading it with the first; false when it
   // cannot be loaded (the use is not taken).
-  virtual bool acquire() = 0;
+  virtual bool loadLibrary() = 0;
   // Gives back one use; the library is unloaded with the last.
-  virtual void release() = 0;
+  virtual void unloadLibrary() = 0;
 
   virtual void* newInstance() = 0;
   virtual void deleteInstance(void* handle) = 0;

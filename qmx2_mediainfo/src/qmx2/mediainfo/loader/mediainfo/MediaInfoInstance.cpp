@@ -14,14 +14,14 @@ constexpr int32_t MaxSeeks = 65536;
 } // namespace
 
 MediaInfoInstance::MediaInfoInstance(const veko::P<IMediaInfoLibrary>& lib) : library(lib) {
-  if (!library || !library->acquire()) return;
+  if (!library || !library->loadLibrary()) return;
   acquired = true;
   handle = library->newInstance();
 }
 
 MediaInfoInstance::~MediaInfoInstance() {
   if (handle) library->deleteInstance(handle);
-  if (acquired) library->release();
+  if (acquired) library->unloadLibrary();
 }
 
 bool MediaInfoInstance::openPath(const veko::String& path) {
@@ -29,7 +29,9 @@ bool MediaInfoInstance::openPath(const veko::String& path) {
 }
 
 bool MediaInfoInstance::openStream(veko::ISeekableInStream& stream) {
-  if (!handle) return false;
+  // An empty stream holds nothing MediaInfo could read, though it finalises
+  // without complaint.
+  if (!handle || stream.getSize() == 0) return false;
   veko::P<veko::IMemoryBlock> buffer = veko::CMemoryBlock::create(BufferBytes);
   uint64_t size = static_cast<uint64_t>(stream.getSize());
   library->openBufferInit(handle, size, static_cast<uint64_t>(stream.getPosition()));
