@@ -184,6 +184,8 @@ TEST_F(MediaInfoBackEnd, ContainerNamesAreExactAndTagsNeedAudio) {
     fake->set(General, 0, "Format", c.format);
     fake->set(General, 0, "AudioCount", std::to_string(c.audioCount));
     fake->set(General, 0, "VideoCount", "1");
+    fake->set(Video, 0, "Width", "320");
+    fake->set(Video, 0, "Height", "240");
     fake->set(General, 0, "album", "a");
     veko::CURI uri = uriOf(path);
     P<IMediaFile> f = veko::makeP<CLoader>(fake)->load(uri);
@@ -199,6 +201,8 @@ TEST_F(MediaInfoBackEnd, StreamRouteWhenThePathFails) {
   P<FakeMediaInfo> fake = veko::makeP<FakeMediaInfo>();
   fake->opensByPath = false;
   fake->set(General, 0, "Format", "FLAC");
+  fake->set(General, 0, "AudioCount", "1");
+  fake->set(Audio, 0, "SamplingRate", "44100");
   veko::CURI uri = uriOf(path);
   P<IMediaFile> f = veko::makeP<CLoader>(fake)->load(uri);
   ASSERT_TRUE(f);
@@ -218,6 +222,22 @@ TEST_F(MediaInfoBackEnd, NeitherRouteOpensGivesNullAndStoresNothing) {
   EXPECT_TRUE(folder.cacheEntries().empty());
   EXPECT_EQ(fake->acquired, 1);
   EXPECT_EQ(fake->released, 1);
+}
+
+TEST_F(MediaInfoBackEnd, ContainerWithoutStreamsGivesNullAndStoresNothing) {
+  std::string path = folder.file("header.wav");
+  writeBytes(path, "RIFF");
+  P<FakeMediaInfo> fake = veko::makeP<FakeMediaInfo>();
+  fake->set(General, 0, "Format", "Wave");
+  fake->set(General, 0, "Duration", "1000");
+  veko::CURI uri = uriOf(path);
+  EXPECT_FALSE(veko::makeP<CLoader>(fake)->load(uri));
+  // A stream MediaInfo only guessed from a cut header tells nothing either.
+  fake->set(General, 0, "AudioCount", "1");
+  fake->set(General, 0, "VideoCount", "1");
+  fake->set(Video, 0, "Width", "320");
+  EXPECT_FALSE(veko::makeP<CLoader>(fake)->load(uri));
+  EXPECT_TRUE(folder.cacheEntries().empty());
 }
 
 TEST_F(MediaInfoBackEnd, UnloadableLibraryGivesNull) {

@@ -151,7 +151,8 @@ P<IMediaFile> CLoader::load(veko::IURI& uri) {
       video->add(v.get());
     }
   }
-  // Nothing to play in it: FFmpeg took noise for a container.
+  // Nothing to play in it: noise FFmpeg took for a container, or a file cut
+  // inside its header.
   if (video->getCount() == 0 && audio->getCount() == 0) return nullptr;
   file->setVideoStreams(video);
   file->setAudioStreams(audio);

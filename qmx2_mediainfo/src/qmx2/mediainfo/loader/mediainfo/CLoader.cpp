@@ -66,22 +66,32 @@ String firstNonEmpty(MediaInfoInstance& mi, const char* name, const char* fallba
   return value.isEmpty() ? mi.get(General, 0, fallback) : value;
 }
 
-// False when MediaInfo opened the data but found nothing it knows: no
-// container and no stream is no media file.
+// False when MediaInfo opened the data but found no usable stream in it (an
+// audio stream with a sample rate, a video stream with a picture size):
+// noise, or a file cut inside its header, is no media file, and the FFmpeg
+// back end answers such files the same way.
 bool readMediaFile(MediaInfoInstance& mi, CMediaFile& file) {
-  String format = mi.get(General, 0, "Format");
-  file.setFormat(containerFromFormat(format));
+  file.setFormat(containerFromFormat(mi.get(General, 0, "Format")));
   file.setDuration(mi.getDouble(General, 0, "Duration") / 1000.0);
   int32_t videoCount = mi.getInt(General, 0, "VideoCount", 0);
   int32_t audioCount = mi.getInt(General, 0, "AudioCount", 0);
-  if (format.isEmpty() && videoCount <= 0 && audioCount <= 0) return false;
+  bool usable = false;
 
   P<veko::IArray> video = veko::CArray::create(10);
-  for (int32_t i = 0; i < videoCount; ++i) video->add(readVideoStream(mi, i).get());
+  for (int32_t i = 0; i < videoCount; ++i) {
+    P<CVideoStream> stream = readVideoStream(mi, i);
+    usable = usable || (stream->getWidth() > 0 && stream->getHeight() > 0);
+    video->add(stream.get());
+  }
   file.setVideoStreams(video);
   P<veko::IArray> audio = veko::CArray::create(10);
-  for (int32_t i = 0; i < audioCount; ++i) audio->add(readAudioStream(mi, i).get());
+  for (int32_t i = 0; i < audioCount; ++i) {
+    P<CAudioStream> stream = readAudioStream(mi, i);
+    usable = usable || stream->getSampleRate() > 0;
+    audio->add(stream.get());
+  }
   file.setAudioStreams(audio);
+  if (!usable) return false;
 
   if (audioCount > 0 && isTagContainer(file.getFormat())) {
     file.setAlbumName(firstNonEmpty(mi, "album", "Album"));
