@@ -4,7 +4,7 @@
 
 namespace qmx2::mediainfo {
 
-// Container codes answered by IMediaFile::getFormat; values are part of the
+// Container codes answered by IMediaFile::getFormat; values belong to the
 // C interface and of the cache record.
 enum ContainerFormat : int32_t {
   FormatUnknown = 0,
