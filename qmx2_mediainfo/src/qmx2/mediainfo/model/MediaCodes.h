@@ -5,7 +5,7 @@
 namespace qmx2::mediainfo {
 
 // Container codes answered by IMediaFile::getFormat; values belong to the
-// C interface and of the cache record.
+// C interface and to the cache record.
 enum ContainerFormat : int32_t {
   FormatUnknown = 0,
   FormatMatroska = 1,
