@@ -152,7 +152,7 @@ DYRA_API int32_t DYRA_DiscDataAddFileW(DYRA_HANDLE disc, const char16_t* sourceP
 DYRA_API DYRA_HANDLE DYRA_DiscDataCreateCursorW(DYRA_HANDLE disc, const char16_t* folderPath);
 
 /* Cursors stand before their first entry until the first step. Times are
- * 10-microsecond units since 1900-01-01 UTC. */
+ * 10-nanosecond units since 1900-01-01 UTC (divided by 100: microseconds). */
 DYRA_API int32_t DYRA_DataCursorNext(DYRA_HANDLE cursor);
 DYRA_API int32_t DYRA_DataCursorReset(DYRA_HANDLE cursor);
 DYRA_API DYRA_HANDLE DYRA_DataCursorCreateSubCursor(DYRA_HANDLE cursor);

@@ -282,11 +282,11 @@ const Node& Cursor::current() const {
     return *folder->children[size_t(index)];
 }
 
-// Days from 1900-01-01 to 1970-01-01.
-constexpr int64_t kUnixEpochIn10us = 25567LL * 86400LL * 100000LL;
+// Seconds from 1900-01-01 to 1970-01-01.
+constexpr int64_t kUnixEpochSince1900 = 25567LL * 86400LL;
 
 int64_t engineTimeFromUnix(int64_t seconds, int64_t nanoseconds) {
-    return kUnixEpochIn10us + seconds * 100000LL + nanoseconds / 10000;
+    return (kUnixEpochSince1900 + seconds) * 100000000LL + nanoseconds / 10;
 }
 
 int64_t engineTimeNow() {

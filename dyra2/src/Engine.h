@@ -43,7 +43,7 @@ struct Node {
     bool folder = false;
     std::string sourcePath; // virtual discs: the local file, UTF-8
     int64_t size = 0;
-    int64_t created = 0, modified = 0, accessed = 0; // 10 us since 1900 UTC
+    int64_t created = 0, modified = 0, accessed = 0; // 10 ns since 1900 UTC
     std::vector<std::shared_ptr<Node>> children; // sorted by name, case ignored
 
     std::shared_ptr<Node> find(const std::u16string& childName) const;

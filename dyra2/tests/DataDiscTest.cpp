@@ -189,9 +189,9 @@ TEST(DyraDataDisc, CursorsWalkTheVirtualTree) {
     EXPECT_EQ(entries[3].size, 5);
     EXPECT_EQ(entries[3].sourceUri, "file://" + dir.path().string() + "/a%20b%25.txt");
     EXPECT_EQ(entries[1].sourceUri, "");
-    // Engine times / 100 are milliseconds since 1900.
-    const int64_t ms1900 = (int64_t(st.st_mtim.tv_sec) + 2208988800LL) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    EXPECT_EQ(entries[0].modified / 100, ms1900);
+    // Engine times / 100 are microseconds since 1900.
+    const int64_t us1900 = (int64_t(st.st_mtim.tv_sec) + 2208988800LL) * 1000000 + st.st_mtim.tv_nsec / 1000;
+    EXPECT_EQ(entries[0].modified / 100, us1900);
 
     EXPECT_EQ(DYRA_DataCursorReset(cursor), 1);
     ASSERT_EQ(DYRA_DataCursorNext(cursor), 1);
