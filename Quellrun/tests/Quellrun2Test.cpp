@@ -1,0 +1,135 @@
+#include "CQuellrun2.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+const std::string kProgram = QUELLRUN2_PATH;
+const std::string kFolder = kProgram.substr(0, kProgram.rfind('/'));
+
+// The program folder named through the environment, for one test.
+struct Home {
+    explicit Home(const std::string& folder) { setenv("TRACKWRIGHT_HOME", folder.c_str(), 1); }
+    ~Home() { unsetenv("TRACKWRIGHT_HOME"); }
+};
+
+bool alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+// Waits for a condition, giving up after a generous deadline.
+template <typename F> bool eventually(F condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+pid_t spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    return pid;
+}
+
+// True once the program has blocked SIGTERM, so a signal is its stop
+// request rather than its death.
+bool waitingForSignals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigBlk:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+int exitCodeWithin(pid_t pid) {
+    int status = -1;
+    EXPECT_TRUE(eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(Quellrun2, StartsBesideTheLibraryAndStopsWithIt) {
+    Home home(kFolder);
+    pid_t started = 0;
+    {
+        auto* q = new cap::CQuellrun2();
+        ASSERT_TRUE(q->start()) << q->getFailureText().toStdString();
+        EXPECT_EQ(q->getCommandLine().toStdString(), kProgram + " " + std::to_string(getpid()) + " dummy");
+        started = pid_t(q->getProcessId());
+        ASSERT_GT(started, 0);
+        ASSERT_TRUE(eventually([&] { return alive(started); }));
+        std::ifstream cmdline("/proc/" + std::to_string(started) + "/cmdline");
+        std::string args((std::istreambuf_iterator<char>(cmdline)), {});
+        EXPECT_EQ(args, kProgram + '\0' + std::to_string(getpid()) + '\0' + "dummy" + '\0');
+        q->release();
+    }
+    // Gone with its wrapper.
+    EXPECT_TRUE(eventually([&] { return !alive(started); }));
+}
+
+TEST(Quellrun2, AMissingProgramIsReportedAndNothingIsStopped) {
+    Home home("/nonexistent-brindlex-folder");
+    auto* q = new cap::CQuellrun2();
+    EXPECT_FALSE(q->start());
+    EXPECT_EQ(q->getFailureText().toStdString(),
+              "CQuellrun2: failed to execute: \"/nonexistent-brindlex-folder/Quellrun2\" - ErrorCode: 2");
+    EXPECT_EQ(q->getProcessId(), 0);
+    q->release();
+}
+
+TEST(Quellrun2Program, EndsWithItsOwner) {
+    // An owner that lives until its input closes.
+    int pipefd[2];
+    ASSERT_EQ(pipe2(pipefd, O_CLOEXEC), 0); // the program must not hold the pipe open
+    const pid_t owner = fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0) {
+        close(pipefd[1]);
+        char c;
+        while (read(pipefd[0], &c, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(pipefd[0]);
+    const pid_t q = spawn({kProgram, std::to_string(owner), "dummy"});
+    ASSERT_TRUE(eventually([&] { return alive(q); }));
+    close(pipefd[1]);
+    EXPECT_EQ(exitCodeWithin(owner), 0);
+    EXPECT_EQ(exitCodeWithin(q), 0);
+}
+
+TEST(Quellrun2Program, EndsOnTermAndRefusesBadArguments) {
+    const pid_t q = spawn({kProgram, std::to_string(getpid()), "dummy"});
+    ASSERT_TRUE(eventually([&] { return waitingForSignals(q); }));
+    kill(q, SIGTERM);
+    EXPECT_EQ(exitCodeWithin(q), 0);
+    for (const char* bad : {"", "abc", "-4", "12x"})
+        EXPECT_EQ(exitCodeWithin(spawn({kProgram, bad})), 2) << bad;
+    EXPECT_EQ(exitCodeWithin(spawn({kProgram})), 2);
+}

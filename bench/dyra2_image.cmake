@@ -1,0 +1,1 @@
+target_link_libraries(bench_dyra2_image PRIVATE dyra2 PkgConfig::ISOFS)
