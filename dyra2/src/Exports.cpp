@@ -102,6 +102,27 @@ std::string localPath(const char16_t* path) {
     return toUtf8(p);
 }
 
+// Runs a writer over the project's disc without the engine lock; the busy
+// flag keeps the project unchanged meanwhile.
+template <typename F> void writeBusy(DYRA_HANDLE project, F&& write) {
+    std::shared_ptr<Disc> disc;
+    {
+        std::lock_guard guard(engineLock());
+        disc = get<Project>(project)->disc;
+        if (disc->busy)
+            fail(DYRA_E_BUSY);
+        disc->busy = true;
+    }
+    struct Unbusy {
+        Disc& d;
+        ~Unbusy() {
+            std::lock_guard guard(engineLock());
+            d.busy = false;
+        }
+    } unbusy{*disc};
+    write(*disc);
+}
+
 } // namespace
 
 extern "C" {
@@ -196,51 +217,24 @@ DYRA_HANDLE DYRA_ProjectGetVirtualDisc(DYRA_HANDLE project) {
 int32_t DYRA_ProjectWriteImageW(DYRA_HANDLE project, const char16_t* path) {
     return run(int32_t(0), [&] {
         const std::string target = localPath(path);
-        std::shared_ptr<Disc> disc;
-        {
-            std::lock_guard guard(engineLock());
-            disc = get<Project>(project)->disc;
-            if (disc->busy)
-                fail(DYRA_E_BUSY);
-            disc->busy = true;
-        }
-        // The writer runs without the engine lock; the busy flag keeps the
-        // project unchanged meanwhile.
-        struct Unbusy {
-            Disc& d;
-            ~Unbusy() {
-                std::lock_guard guard(engineLock());
-                d.busy = false;
-            }
-        } unbusy{*disc};
-        if (disc->kind == DiscKind::VirtualAudio)
-            writeAudioImage(*disc, target);
-        else
-            writeDataImage(*disc, target);
+        writeBusy(project, [&](const Disc& disc) {
+            if (disc.kind == DiscKind::VirtualAudio)
+                writeAudioImage(disc, target);
+            else
+                writeDataImage(disc, target);
+        });
         return 1;
     });
 }
 
 int32_t DYRA_ProjectWriteToDrive(DYRA_HANDLE project, DYRA_HANDLE drive, int32_t simulate) {
     return run(int32_t(0), [&] {
-        std::shared_ptr<Disc> disc;
         std::shared_ptr<Drive> target;
         {
             std::lock_guard guard(engineLock());
-            disc = get<Project>(project)->disc;
             target = get<Drive>(drive);
-            if (disc->busy)
-                fail(DYRA_E_BUSY);
-            disc->busy = true;
         }
-        struct Unbusy {
-            Disc& d;
-            ~Unbusy() {
-                std::lock_guard guard(engineLock());
-                d.busy = false;
-            }
-        } unbusy{*disc};
-        writeToDrive(*disc, *target, simulate != 0);
+        writeBusy(project, [&](const Disc& disc) { writeToDrive(disc, *target, simulate != 0); });
         return 1;
     });
 }
