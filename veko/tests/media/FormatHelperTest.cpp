@@ -38,7 +38,7 @@ P<IArray> formatsOf(const std::vector<Triple>& list) {
 
 } // namespace
 
-TEST(AudioFormatHelper, ProbesChannelsThenBitsThenRates) {
+TEST(MediaAudioFormatHelper, ProbesChannelsThenBitsThenRates) {
   P<FakePortAudio> pa = makeP<FakePortAudio>();
   int alsa = pa->addHostApi(paALSA, "ALSA");
   int index = pa->addDevice("card", alsa, 1, 2);
@@ -73,7 +73,7 @@ TEST(AudioFormatHelper, ProbesChannelsThenBitsThenRates) {
   EXPECT_FALSE(pa->queries.front().output);
 }
 
-TEST(AudioFormatHelper, DeviceWithoutChannelsProbesNothing) {
+TEST(MediaAudioFormatHelper, DeviceWithoutChannelsProbesNothing) {
   P<FakePortAudio> pa = makeP<FakePortAudio>();
   int alsa = pa->addHostApi(paALSA, "ALSA");
   int index = pa->addDevice("capture only", alsa, 2, 0);
@@ -82,7 +82,7 @@ TEST(AudioFormatHelper, DeviceWithoutChannelsProbesNothing) {
   EXPECT_TRUE(pa->queries.empty());
 }
 
-TEST(AudioFormatHelper, FindBestFormat) {
+TEST(MediaAudioFormatHelper, FindBestFormat) {
   struct Case {
     const char* what;
     std::vector<Triple> formats;

@@ -46,7 +46,7 @@ public:
   double lastRight = 0.0;
 };
 
-struct InDeviceFixture : ::testing::Test {
+struct MediaInDevice : ::testing::Test {
   P<FakePortAudio> pa = makeP<FakePortAudio>();
   int alsa = pa->addHostApi(paALSA, "ALSA");
   int index = pa->addDevice("mic", alsa, 2, 0, true, false);
@@ -69,7 +69,7 @@ struct InDeviceFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(InDeviceFixture, OpenStartsCaptureAndTheSecondOpenAsksForAMillisecond) {
+TEST_F(MediaInDevice, OpenStartsCaptureAndTheSecondOpenAsksForAMillisecond) {
   EXPECT_EQ(device->getFramesPerBuffer(), 512);
   device->open(mono.get());
   EXPECT_TRUE(device->isOpen());
@@ -93,7 +93,7 @@ TEST_F(InDeviceFixture, OpenStartsCaptureAndTheSecondOpenAsksForAMillisecond) {
   EXPECT_EQ(stream().framesPerBuffer, 48u);
 }
 
-TEST_F(InDeviceFixture, ListenersGetLevelsAlwaysAndSamplesOnlyWhileRecording) {
+TEST_F(MediaInDevice, ListenersGetLevelsAlwaysAndSamplesOnlyWhileRecording) {
   device->addListener(first.get());
   device->addListener(second.get());
   device->open(mono.get());
@@ -121,7 +121,7 @@ TEST_F(InDeviceFixture, ListenersGetLevelsAlwaysAndSamplesOnlyWhileRecording) {
   EXPECT_EQ(second->volumeCalls, 4);
 }
 
-TEST_F(InDeviceFixture, TimeFreezesWhilePausedAndStopResetsIt) {
+TEST_F(MediaInDevice, TimeFreezesWhilePausedAndStopResetsIt) {
   device->open(mono.get());
   pa->streamTime = 5.0;
   device->start();
@@ -138,7 +138,7 @@ TEST_F(InDeviceFixture, TimeFreezesWhilePausedAndStopResetsIt) {
   EXPECT_EQ(device->getStreamState(), AudioStreamStopped);
 }
 
-TEST_F(InDeviceFixture, ARefusingListenerEndsTheStream) {
+TEST_F(MediaInDevice, ARefusingListenerEndsTheStream) {
   first->answer = [] { return false; };
   device->addListener(first.get());
   device->addListener(second.get());
@@ -159,7 +159,7 @@ TEST_F(InDeviceFixture, ARefusingListenerEndsTheStream) {
   EXPECT_TRUE(pa->streams.front().closed);
 }
 
-TEST_F(InDeviceFixture, CloseWhileAListenerRefusesDoesNotDeadlock) {
+TEST_F(MediaInDevice, CloseWhileAListenerRefusesDoesNotDeadlock) {
   // The audio thread is inside a listener when close begins; PortAudio's
   // stop, called by close, waits for that callback to return, and the
   // listener then refuses the block.
@@ -195,7 +195,7 @@ TEST_F(InDeviceFixture, CloseWhileAListenerRefusesDoesNotDeadlock) {
   EXPECT_EQ(device->getStreamState(), AudioStreamStopped);
 }
 
-TEST_F(InDeviceFixture, ListenersMayEditTheListDuringACallback) {
+TEST_F(MediaInDevice, ListenersMayEditTheListDuringACallback) {
   P<RecordingListener> late = makeP<RecordingListener>();
   first->answer = [this, late] {
     device->removeListener(first.get());
@@ -218,7 +218,7 @@ TEST_F(InDeviceFixture, ListenersMayEditTheListDuringACallback) {
   EXPECT_TRUE(device->removeListener(late.get()));
 }
 
-TEST_F(InDeviceFixture, OwnedListenersAreKeptAlive) {
+TEST_F(MediaInDevice, OwnedListenersAreKeptAlive) {
   auto* owned = new RecordingListener();
   device->addListenerOwned(owned);
   owned->release();  // the device's reference is now the only one
@@ -229,7 +229,7 @@ TEST_F(InDeviceFixture, OwnedListenersAreKeptAlive) {
   EXPECT_TRUE(device->removeListener(owned));
 }
 
-TEST_F(InDeviceFixture, VolumeScalesTheBlockBeforeListenersAndLevels) {
+TEST_F(MediaInDevice, VolumeScalesTheBlockBeforeListenersAndLevels) {
   device->addListener(first.get());
   device->open(mono.get());
   device->start();
@@ -240,7 +240,7 @@ TEST_F(InDeviceFixture, VolumeScalesTheBlockBeforeListenersAndLevels) {
   EXPECT_NEAR(first->lastLeft, 32768 / 32767.0, 1e-12);
 }
 
-TEST_F(InDeviceFixture, MoreThanTwoChannelsReportNoLevels) {
+TEST_F(MediaInDevice, MoreThanTwoChannelsReportNoLevels) {
   device->addListener(first.get());
   P<CAudioFormat> quad = CAudioFormat::create(44100, 16, 4);
   device->open(quad.get());
@@ -249,7 +249,7 @@ TEST_F(InDeviceFixture, MoreThanTwoChannelsReportNoLevels) {
   EXPECT_EQ(first->lastLeft, -1.0);
 }
 
-TEST_F(InDeviceFixture, OpenFailuresAreReported) {
+TEST_F(MediaInDevice, OpenFailuresAreReported) {
   P<CAudioFormat> odd = CAudioFormat::create(44100, 20, 2);
   EXPECT_THROW(device->open(odd.get()), CMediaException);
   pa->errors["startStream"] = paDeviceUnavailable;
@@ -259,7 +259,7 @@ TEST_F(InDeviceFixture, OpenFailuresAreReported) {
   EXPECT_FALSE(device->isOpen());
 }
 
-TEST(AudioInDeviceNames, MonitorSourcesGetTheLoopbackName) {
+TEST(MediaAudioInDeviceNames, MonitorSourcesGetTheLoopbackName) {
   const std::pair<const char*, const char*> cases[] = {
       {"Speakers (Realtek High Definition Audio)", "Speakers (Loopback)"},
       {"(Realtek)", "Speakers (Loopback)"},

@@ -21,14 +21,14 @@ protected:
   int64_t now() override { return clock; }
 };
 
-struct NullDeviceFixture : ::testing::Test {
+struct MediaNullDevice : ::testing::Test {
   P<CSteppedNullDevice> device = makeP<CSteppedNullDevice>();
   void write(int32_t bytes) { device->writeSamples(nullptr, bytes); }
 };
 
 } // namespace
 
-TEST_F(NullDeviceFixture, DrainsAtTheByteRateWhileRunning) {
+TEST_F(MediaNullDevice, DrainsAtTheByteRateWhileRunning) {
   device->open(nullptr);
   write(176400);  // one second
   device->start();
@@ -41,7 +41,7 @@ TEST_F(NullDeviceFixture, DrainsAtTheByteRateWhileRunning) {
   EXPECT_EQ(device->getQueuedByteCount(), 0);
 }
 
-TEST_F(NullDeviceFixture, KeepsItsQueueUntilStartedAndWhilePaused) {
+TEST_F(MediaNullDevice, KeepsItsQueueUntilStartedAndWhilePaused) {
   device->open(nullptr);
   write(4000);
   device->clock += 10000;
@@ -56,7 +56,7 @@ TEST_F(NullDeviceFixture, KeepsItsQueueUntilStartedAndWhilePaused) {
   EXPECT_DOUBLE_EQ(device->getTime(), 0.01);
 }
 
-TEST_F(NullDeviceFixture, PauseKeepsTheTimeAndStartContinuesIt) {
+TEST_F(MediaNullDevice, PauseKeepsTheTimeAndStartContinuesIt) {
   device->open(nullptr);
   device->start();
   device->clock += 1500;
@@ -74,7 +74,7 @@ TEST_F(NullDeviceFixture, PauseKeepsTheTimeAndStartContinuesIt) {
   EXPECT_EQ(device->getQueuedByteCount(), 0);
 }
 
-TEST_F(NullDeviceFixture, StatesAndTheClosedTime) {
+TEST_F(MediaNullDevice, StatesAndTheClosedTime) {
   device->open(nullptr);
   EXPECT_EQ(device->getStreamState(), AudioStreamStopped);
   device->start();
@@ -88,7 +88,7 @@ TEST_F(NullDeviceFixture, StatesAndTheClosedTime) {
   EXPECT_EQ(device->getTime(), 0.0);
 }
 
-TEST_F(NullDeviceFixture, OffersItsOneFormatForEveryRequest) {
+TEST_F(MediaNullDevice, OffersItsOneFormatForEveryRequest) {
   P<CAudioFormat> best = device->findBestFormat(8000, 1, 1);
   EXPECT_EQ(best->toString(), "Sample Rate: 44100 Channel: 2 Bits: 16");
   EXPECT_EQ(device->getFormat()->toString(), best->toString());
@@ -99,7 +99,7 @@ TEST_F(NullDeviceFixture, OffersItsOneFormatForEveryRequest) {
   EXPECT_EQ(device->getVolume(), 0.25);
 }
 
-TEST(NullDeviceWallClock, DrainsWithTheTimeManagersClock) {
+TEST(MediaNullDeviceWallClock, DrainsWithTheTimeManagersClock) {
   P<CNullAudioOutDevice> device = makeP<CNullAudioOutDevice>(44100, 2, 2);
   device->open(nullptr);
   device->writeSamples(nullptr, 176400);

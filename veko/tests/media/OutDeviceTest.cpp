@@ -15,7 +15,7 @@ using win32::CAudioOutDevice;
 
 namespace {
 
-struct OutDeviceFixture : ::testing::Test {
+struct MediaOutDevice : ::testing::Test {
   P<FakePortAudio> pa = makeP<FakePortAudio>();
   int alsa = pa->addHostApi(paALSA, "ALSA");
   int index = pa->addDevice("speakers", alsa, 0, 2, false, true);
@@ -44,7 +44,7 @@ struct OutDeviceFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(OutDeviceFixture, OpensAStoppedStreamWithTheFormatsParameters) {
+TEST_F(MediaOutDevice, OpensAStoppedStreamWithTheFormatsParameters) {
   device->open(cd.get());
   EXPECT_TRUE(device->isOpen());
   EXPECT_EQ(device->getStreamState(), AudioStreamStopped);
@@ -66,7 +66,7 @@ TEST_F(OutDeviceFixture, OpensAStoppedStreamWithTheFormatsParameters) {
   EXPECT_EQ(device->getFormat().get(), cd.get());
 }
 
-TEST_F(OutDeviceFixture, BitDepthsMapToSampleFormats) {
+TEST_F(MediaOutDevice, BitDepthsMapToSampleFormats) {
   const std::pair<int32_t, PaSampleFormat> depths[] = {{8, paUInt8}, {16, paInt16}, {24, paInt24}, {32, paInt32}};
   for (auto [bits, sampleFormat] : depths) {
     SCOPED_TRACE(bits);
@@ -80,7 +80,7 @@ TEST_F(OutDeviceFixture, BitDepthsMapToSampleFormats) {
   }
 }
 
-TEST_F(OutDeviceFixture, TwelveBitsFailButTheFormatIsKept) {
+TEST_F(MediaOutDevice, TwelveBitsFailButTheFormatIsKept) {
   P<CAudioFormat> twelve = CAudioFormat::create(44100, 12, 2);
   try {
     device->open(twelve.get());
@@ -93,7 +93,7 @@ TEST_F(OutDeviceFixture, TwelveBitsFailButTheFormatIsKept) {
   EXPECT_TRUE(pa->streams.empty());
 }
 
-TEST_F(OutDeviceFixture, ShortQueuePlaysWhatItHoldsAndCountsTheRestAsUnderrun) {
+TEST_F(MediaOutDevice, ShortQueuePlaysWhatItHoldsAndCountsTheRestAsUnderrun) {
   device->open(cd.get());
   device->start();
   ASSERT_TRUE(stream().active);
@@ -110,7 +110,7 @@ TEST_F(OutDeviceFixture, ShortQueuePlaysWhatItHoldsAndCountsTheRestAsUnderrun) {
   EXPECT_EQ(device->getUnderrunCount(), 774);
 }
 
-TEST_F(OutDeviceFixture, SilenceWithoutCountingUnlessRunning) {
+TEST_F(MediaOutDevice, SilenceWithoutCountingUnlessRunning) {
   device->open(cd.get());
   write(ramp(64));
   std::vector<int16_t> out = play(32);
@@ -119,7 +119,7 @@ TEST_F(OutDeviceFixture, SilenceWithoutCountingUnlessRunning) {
   EXPECT_EQ(device->getQueuedByteCount(), 128);
 }
 
-TEST_F(OutDeviceFixture, TimeLeavesOutTheInsertedSilence) {
+TEST_F(MediaOutDevice, TimeLeavesOutTheInsertedSilence) {
   device->open(cd.get());
   pa->streamTime = 10.0;
   device->start();
@@ -143,7 +143,7 @@ TEST_F(OutDeviceFixture, TimeLeavesOutTheInsertedSilence) {
   EXPECT_EQ(out, ramp(8));
 }
 
-TEST_F(OutDeviceFixture, StopEmptiesTheQueueAndResetsTheTime) {
+TEST_F(MediaOutDevice, StopEmptiesTheQueueAndResetsTheTime) {
   device->open(cd.get());
   pa->streamTime = 1.0;
   device->start();
@@ -160,7 +160,7 @@ TEST_F(OutDeviceFixture, StopEmptiesTheQueueAndResetsTheTime) {
   EXPECT_EQ(device->getQueuedByteCount(), 8);
 }
 
-TEST_F(OutDeviceFixture, VolumeScalesWhatIsPlayed) {
+TEST_F(MediaOutDevice, VolumeScalesWhatIsPlayed) {
   device->open(cd.get());
   device->start();
   device->setVolume(0.5);
@@ -172,7 +172,7 @@ TEST_F(OutDeviceFixture, VolumeScalesWhatIsPlayed) {
   EXPECT_EQ(play(1), (std::vector<int16_t>{1001, -1001}));
 }
 
-TEST_F(OutDeviceFixture, FailedCallsLeaveTheStateAsItWas) {
+TEST_F(MediaOutDevice, FailedCallsLeaveTheStateAsItWas) {
   pa->errors["openStream"] = paInvalidDevice;
   EXPECT_THROW(device->open(cd.get()), win32::CPortaudioException);
   EXPECT_FALSE(device->isOpen());
@@ -203,7 +203,7 @@ TEST_F(OutDeviceFixture, FailedCallsLeaveTheStateAsItWas) {
   EXPECT_EQ(device->getStreamState(), AudioStreamPaused);
 }
 
-TEST_F(OutDeviceFixture, PauseWithoutAStreamFails) {
+TEST_F(MediaOutDevice, PauseWithoutAStreamFails) {
   try {
     device->pause();
     FAIL() << "no error";
@@ -213,7 +213,7 @@ TEST_F(OutDeviceFixture, PauseWithoutAStreamFails) {
   EXPECT_EQ(device->getStreamState(), AudioStreamStopped);
 }
 
-TEST_F(OutDeviceFixture, CloseStopsARunningDevice) {
+TEST_F(MediaOutDevice, CloseStopsARunningDevice) {
   device->open(cd.get());
   device->start();
   write(ramp(16));
@@ -224,7 +224,7 @@ TEST_F(OutDeviceFixture, CloseStopsARunningDevice) {
   EXPECT_TRUE(stream().closed);
 }
 
-TEST_F(OutDeviceFixture, ConstructionRefusesUnmappedHostApis) {
+TEST_F(MediaOutDevice, ConstructionRefusesUnmappedHostApis) {
   int oss = pa->addHostApi(paOSS, "OSS");
   int dsp = pa->addDevice("/dev/dsp", oss, 0, 2);
   try {

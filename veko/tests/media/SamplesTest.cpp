@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "veko/media/CAudioFormat.h"
@@ -34,7 +35,7 @@ std::vector<T> scaled(const std::vector<T>& samples, int32_t bits, double factor
 
 } // namespace
 
-TEST(ScaleSamples, SixteenBitTruncatesAndSaturates) {
+TEST(MediaScaleSamples, SixteenBitTruncatesAndSaturates) {
   // Mended: 20000 x 2 saturates instead of wrapping to -25536.
   EXPECT_EQ(scaled<int16_t>({20000, -20000, -3, 3, 32767, -32768, 0}, 16, 2.0),
             (std::vector<int16_t>{32767, -32768, -6, 6, 32767, -32768, 0}));
@@ -42,17 +43,24 @@ TEST(ScaleSamples, SixteenBitTruncatesAndSaturates) {
   EXPECT_EQ(scaled<int16_t>({1000, -1000}, 16, -1.0), (std::vector<int16_t>{-1000, 1000}));
 }
 
-TEST(ScaleSamples, ThirtyTwoBitSaturates) {
+TEST(MediaScaleSamples, FactorsThatAreNoNumbers) {
+  EXPECT_EQ(scaled<int16_t>({1000, 0, -1}, 16, std::numeric_limits<double>::quiet_NaN()),
+            (std::vector<int16_t>{0, 0, 0}));
+  EXPECT_EQ(scaled<int16_t>({1000, 0, -1}, 16, std::numeric_limits<double>::infinity()),
+            (std::vector<int16_t>{32767, 0, -32768}));
+}
+
+TEST(MediaScaleSamples, ThirtyTwoBitSaturates) {
   EXPECT_EQ(scaled<int32_t>({2000000000, -2000000000, -5}, 32, 1.5),
             (std::vector<int32_t>{2147483647, -2147483647 - 1, -7}));
 }
 
-TEST(ScaleSamples, EightBitIsUnsignedAroundTheMiddle) {
+TEST(MediaScaleSamples, EightBitIsUnsignedAroundTheMiddle) {
   EXPECT_EQ(scaled<uint8_t>({128, 200, 60, 255, 0, 129}, 8, 2.0), (std::vector<uint8_t>{128, 255, 0, 255, 0, 130}));
   EXPECT_EQ(scaled<uint8_t>({128, 200, 60}, 8, 0.5), (std::vector<uint8_t>{128, 164, 94}));
 }
 
-TEST(ScaleSamples, TwentyFourBitBlocksAndTrailingBytesStayUnchanged) {
+TEST(MediaScaleSamples, TwentyFourBitBlocksAndTrailingBytesStayUnchanged) {
   std::vector<uint8_t> block = {1, 2, 3, 4, 5, 6};
   std::vector<uint8_t> copy = block;
   scaleSamples(block.data(), 6, CAudioFormat(44100, 24, 2), 0.5);
@@ -63,7 +71,7 @@ TEST(ScaleSamples, TwentyFourBitBlocksAndTrailingBytesStayUnchanged) {
   EXPECT_EQ(odd, (std::vector<uint8_t>{0x20, 0x00, 0x7f}));
 }
 
-TEST(MeasureVolume, PeaksOverTheWholeBlock) {
+TEST(MediaMeasureVolume, PeaksOverTheWholeBlock) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -94,7 +102,7 @@ TEST(MeasureVolume, PeaksOverTheWholeBlock) {
   EXPECT_FALSE(measureVolume(quad.data(), 8, CAudioFormat(44100, 16, 4)));
 }
 
-TEST(VolumeInfo, RecycleReusesOnlyAnUnsharedObject) {
+TEST(MediaVolumeInfo, RecycleReusesOnlyAnUnsharedObject) {
   P<CVolumeInfo> slot;
   CVolumeInfo* first = CVolumeInfo::recycle(slot, 0.1, 0.2);
   EXPECT_EQ(CVolumeInfo::recycle(slot, 0.3, 0.4), first);

@@ -17,13 +17,13 @@ bool cdQuality(const PaStreamParameters& p, double rate, bool) {
   return p.sampleFormat == paInt16 && p.channelCount == 2 && rate == 44100;
 }
 
-struct SystemFixture : ::testing::Test {
+struct MediaSystem : ::testing::Test {
   P<FakePortAudio> pa = makeP<FakePortAudio>();
   int alsa = pa->addHostApi(paALSA, "ALSA");
   int jack = pa->addHostApi(paJACK, "JACK");
   int oss = pa->addHostApi(paOSS, "OSS");
 
-  SystemFixture() { pa->supports = &cdQuality; }
+  MediaSystem() { pa->supports = &cdQuality; }
   P<win32::CSystem> makeSystem() { return makeP<win32::CSystem>(pa); }
 };
 
@@ -31,7 +31,7 @@ String nameAt(IArray& list, int32_t i) { return dynamic_cast<IAudioDevice*>(list
 
 } // namespace
 
-TEST_F(SystemFixture, ListsTheDevicesOfTheMappedHostApisByDirection) {
+TEST_F(MediaSystem, ListsTheDevicesOfTheMappedHostApisByDirection) {
   pa->addDevice("hw out", alsa, 0, 2, false, true);
   pa->addDevice("duplex", alsa, 2, 6, true, false);
   pa->addDevice("oss dsp", oss, 2, 2, true, true);
@@ -56,7 +56,7 @@ TEST_F(SystemFixture, ListsTheDevicesOfTheMappedHostApisByDirection) {
   EXPECT_EQ(inputs->getAt(1)->toString(), "ID: 3 - jack ports (Max. channels: 8 API: JACK)");
 }
 
-TEST_F(SystemFixture, DefaultOutputIsTheFirstAndDefaultInputTheLastWithFormats) {
+TEST_F(MediaSystem, DefaultOutputIsTheFirstAndDefaultInputTheLastWithFormats) {
   pa->addDevice("no formats", alsa, 1, 1, true, true);
   pa->addDevice("alsa default", alsa, 2, 2, false, false);
   pa->addDevice("jack default", jack, 2, 2, true, true);
@@ -74,7 +74,7 @@ TEST_F(SystemFixture, DefaultOutputIsTheFirstAndDefaultInputTheLastWithFormats) 
   EXPECT_EQ(in->getName(), "jack default");
 }
 
-TEST_F(SystemFixture, WithoutUsableOutputTheNullDeviceIsHandedOutOnRequest) {
+TEST_F(MediaSystem, WithoutUsableOutputTheNullDeviceIsHandedOutOnRequest) {
   pa->addDevice("silent", alsa, 0, 1, false, true);  // mono only: no formats
   P<win32::CSystem> system = makeSystem();
   EXPECT_FALSE(system->getDefaultOutputDevice(false));
@@ -88,7 +88,7 @@ TEST_F(SystemFixture, WithoutUsableOutputTheNullDeviceIsHandedOutOnRequest) {
   EXPECT_EQ(format->getBitsPerSample(), 16);
 }
 
-TEST_F(SystemFixture, NoDeviceIndexCountsAsNoDevicesAndErrorCodesAreRaised) {
+TEST_F(MediaSystem, NoDeviceIndexCountsAsNoDevicesAndErrorCodesAreRaised) {
   pa->addDevice("hidden", alsa, 2, 2, true, true);
   pa->deviceCountAnswer = paNoDevice;
   P<win32::CSystem> system = makeSystem();
@@ -106,7 +106,7 @@ TEST_F(SystemFixture, NoDeviceIndexCountsAsNoDevicesAndErrorCodesAreRaised) {
   }
 }
 
-TEST_F(SystemFixture, MonitorSourcesAreTheLoopbackDeviceAndNeverInputs) {
+TEST_F(MediaSystem, MonitorSourcesAreTheLoopbackDeviceAndNeverInputs) {
   pa->addDevice("mic", alsa, 2, 0, true, false);
   pa->addDevice("Monitor of Speakers (HDA Intel PCH)", alsa, 2, 0);
   P<win32::CSystem> system = makeSystem();
@@ -121,7 +121,7 @@ TEST_F(SystemFixture, MonitorSourcesAreTheLoopbackDeviceAndNeverInputs) {
   EXPECT_FALSE(dynamic_cast<IAudioInDevice*>(inputs->getAt(0))->isLoopback());
 }
 
-TEST_F(SystemFixture, DevicesWithoutHostInfoAreSkipped) {
+TEST_F(MediaSystem, DevicesWithoutHostInfoAreSkipped) {
   pa->addDevice("orphan", alsa, 2, 2, true, true);
   pa->missingHostInfo = true;
   P<win32::CSystem> system = makeSystem();
@@ -129,7 +129,7 @@ TEST_F(SystemFixture, DevicesWithoutHostInfoAreSkipped) {
   EXPECT_TRUE(system->getInputDevices()->isEmpty());
 }
 
-TEST_F(SystemFixture, InitialisationFailureMakesNoSystem) {
+TEST_F(MediaSystem, InitialisationFailureMakesNoSystem) {
   pa->errors["initialize"] = paInsufficientMemory;
   pa->errorTexts[paInsufficientMemory] = "Insufficient memory";
   try {
@@ -141,7 +141,7 @@ TEST_F(SystemFixture, InitialisationFailureMakesNoSystem) {
   }
 }
 
-TEST_F(SystemFixture, ReinitializeRestartsPortAudioAndRefillsTheLists) {
+TEST_F(MediaSystem, ReinitializeRestartsPortAudioAndRefillsTheLists) {
   pa->addDevice("first", alsa, 0, 2, false, true);
   P<win32::CSystem> system = makeSystem();
   P<IArray> outputs = system->getOutputDevices();
@@ -160,7 +160,7 @@ TEST_F(SystemFixture, ReinitializeRestartsPortAudioAndRefillsTheLists) {
   EXPECT_EQ(pa->terminateCalls, 2);
 }
 
-TEST(PortaudioException, UnanticipatedHostErrorsCarryTheHostInformation) {
+TEST(MediaPortaudioException, UnanticipatedHostErrorsCarryTheHostInformation) {
   P<FakePortAudio> pa = makeP<FakePortAudio>();
   pa->errorTexts[paUnanticipatedHostError] = "Unanticipated host error";
   pa->hostError.hostApiType = paALSA;
@@ -176,7 +176,7 @@ TEST(PortaudioException, UnanticipatedHostErrorsCarryTheHostInformation) {
   EXPECT_NE(dynamic_cast<win32::CPortaudioException*>(copy.get()), nullptr);
 }
 
-TEST(AudioFormat, TextAndBytesPerSample) {
+TEST(MediaAudioFormat, TextAndBytesPerSample) {
   P<CAudioFormat> f = CAudioFormat::create(44100, 16, 2);
   EXPECT_EQ(f->toString(), "Sample Rate: 44100 Channel: 2 Bits: 16");
   EXPECT_EQ(f->getBytesPerSample(), 2);

@@ -13,15 +13,13 @@ namespace veko::media {
 namespace {
 
 // Mended: the product saturates instead of wrapping a loud sample around to
-// the other sign when the factor is above 1.0.
+// the other sign when the factor is above 1.0. Branch-free, so the loops
+// vectorise; the factor is known to be finite here.
 template <class T>
 T scaled(double sample, double factor) {
-  double product = sample * factor;
   constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
   constexpr double high = static_cast<double>(std::numeric_limits<T>::max());
-  if (!(product > low)) return std::numeric_limits<T>::min();  // NaN ends here as well
-  if (product >= high) return std::numeric_limits<T>::max();
-  return static_cast<T>(product);
+  return static_cast<T>(std::min(std::max(sample * factor, low), high));
 }
 
 template <class T>
@@ -59,6 +57,10 @@ void peaksOf(const uint8_t* bytes, int32_t frames, int32_t channels, double full
 
 void scaleSamples(uint8_t* bytes, uint32_t count, const CAudioFormat& format, double factor) {
   if (!bytes) return;
+  // Products stay numbers: a NaN factor silences, an infinite one saturates
+  // every sample but silence.
+  if (std::isnan(factor)) factor = 0.0;
+  if (std::isinf(factor)) factor = std::copysign(1e30, factor);
   switch (format.getBytesPerSample()) {
     case 1: scaleUnsigned8(bytes, count, factor); break;
     case 2: scaleAll<int16_t>(bytes, count, factor); break;
