@@ -53,6 +53,8 @@ TEST(MediaPortAudioSmoke, PlaysOneSecondOnAlsasNullDevice) {
     auto* candidate = dynamic_cast<IAudioOutDevice*>(outputs->getAt(i));
     if (candidate && candidate->getName() == "default") device = candidate;
   }
+  // Probing is left out: ALSA's null device offers 128 channels, and its
+  // 6656 format queries take minutes under the address sanitizer.
   if (!device) device = dynamic_cast<IAudioOutDevice*>(outputs->getAt(0));
   ASSERT_TRUE(device);
 
