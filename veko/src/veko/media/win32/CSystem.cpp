@@ -38,6 +38,17 @@ bool hasFormats(IAudioDevice& device) {
 
 } // namespace
 
+template <class T>
+std::vector<P<T>> CSystem::snapshot(const P<IArray>& list) {
+  // Probing a device can take long: it runs on counted copies, outside the
+  // list lock, so a reinitialize meanwhile cannot pull a device away.
+  CMutexLock lock(listLock);
+  std::vector<P<T>> devices;
+  for (int32_t i = 0; i < list->getCount(); ++i)
+    if (auto* device = dynamic_cast<T*>(list->getAt(i))) devices.emplace_back(device);
+  return devices;
+}
+
 CSystem::CSystem(const P<IPortAudio>& pa)
     : portAudio(pa), listLock(createMutex()), inputs(CArray::create(10)), outputs(CArray::create(10)) {
   if (!portAudio) throw CInvalidArgError(String::fromLiteral("portAudio"), String::fromLiteral("CSystem"));
@@ -130,21 +141,15 @@ P<IArray> CSystem::getOutputDevices() {
 }
 
 P<IAudioInDevice> CSystem::getDefaultInputDevice() {
-  P<IArray> list = getInputDevices();
   P<IAudioInDevice> choice;
-  for (int32_t i = 0; i < list->getCount(); ++i) {
-    auto* device = dynamic_cast<IAudioInDevice*>(list->getAt(i));
-    if (device && device->isDefault() && hasFormats(*device)) choice = device;
-  }
+  for (const P<IAudioInDevice>& device : snapshot<IAudioInDevice>(getInputDevices()))
+    if (device->isDefault() && hasFormats(*device)) choice = device;
   return choice;
 }
 
 P<IAudioOutDevice> CSystem::getDefaultOutputDevice(bool createNullDevice) {
-  P<IArray> list = getOutputDevices();
-  for (int32_t i = 0; i < list->getCount(); ++i) {
-    auto* device = dynamic_cast<IAudioOutDevice*>(list->getAt(i));
-    if (device && device->isDefault() && hasFormats(*device)) return device;
-  }
+  for (const P<IAudioOutDevice>& device : snapshot<IAudioOutDevice>(getOutputDevices()))
+    if (device->isDefault() && hasFormats(*device)) return device;
   if (!createNullDevice) return nullptr;
   return makeP<CNullAudioOutDevice>(44100, 2, 2);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "veko/base/CObject.h"
 #include "veko/media/win32/IPortAudio.h"
 #include "veko/media/win32/IWin32System.h"
@@ -33,6 +35,8 @@ private:
   void fillOutputs();
   int32_t deviceCount();
   void shutDown();
+  template <class T>
+  std::vector<P<T>> snapshot(const P<IArray>& list);
 
   P<IPortAudio> portAudio;
   P<IMutex> listLock;
