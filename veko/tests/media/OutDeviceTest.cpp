@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "media/FakePortAudio.h"
@@ -211,6 +214,37 @@ TEST_F(MediaOutDevice, PauseWithoutAStreamFails) {
     EXPECT_EQ(e.getErrorCode(), paBadStreamPtr);
   }
   EXPECT_EQ(device->getStreamState(), AudioStreamStopped);
+}
+
+TEST_F(MediaOutDevice, AWriterAndTheAudioThreadLoseAndReorderNothing) {
+  device->open(cd.get());
+  device->start();
+  constexpr int blocks = 400;
+  constexpr size_t perBlock = 300;  // samples; never a whole callback
+  std::vector<int16_t> played;
+  std::atomic<bool> writing{true};
+  FakePortAudio::Stream& s = stream();
+  std::thread audio([&] {
+    std::vector<int16_t> out(256 * 2);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((writing || device->getQueuedByteCount() > 0) && std::chrono::steady_clock::now() < deadline) {
+      pa->run(s, nullptr, out.data(), 256);
+      for (int16_t v : out)
+        if (v != 0) played.push_back(v);
+    }
+  });
+  std::vector<int16_t> written;
+  for (int b = 0; b < blocks; ++b) {
+    std::vector<int16_t> block(perBlock);
+    for (int16_t& v : block) {
+      v = static_cast<int16_t>(written.size() % 30000 + 1);
+      written.push_back(v);
+    }
+    write(block);
+  }
+  writing = false;
+  audio.join();
+  EXPECT_EQ(played, written);
 }
 
 TEST_F(MediaOutDevice, CloseStopsARunningDevice) {
