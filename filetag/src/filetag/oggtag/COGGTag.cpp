@@ -46,9 +46,14 @@ void COGGTag::addCoverArt(veko::IMemoryBlock* data, const veko::CMimeType& mimeT
 
 void COGGTag::removeCoverArt(int index) {
   if (!comment || index < 0) return;
-  TagLib::List<TagLib::FLAC::Picture*> pictures = comment->pictureList();
-  if (static_cast<unsigned int>(index) < pictures.size())
-    comment->removePicture(pictures[static_cast<unsigned int>(index)], true);
+  TagLib::FLAC::Picture* picture = nullptr;
+  {
+    // The copy shares TagLib's list, which the removal below changes.
+    TagLib::List<TagLib::FLAC::Picture*> pictures = comment->pictureList();
+    if (static_cast<unsigned int>(index) >= pictures.size()) return;
+    picture = pictures[static_cast<unsigned int>(index)];
+  }
+  comment->removePicture(picture, true);
 }
 
 } // namespace filetag::oggtag
