@@ -31,9 +31,15 @@ int COGGTag::getCoverArtCount() { return comment ? static_cast<int>(comment->pic
 
 P<ICoverArt> COGGTag::getCoverArt(int index) {
   if (!comment || index < 0) return nullptr;
-  TagLib::List<TagLib::FLAC::Picture*> pictures = comment->pictureList();
-  if (static_cast<unsigned int>(index) >= pictures.size()) return nullptr;
-  return makeCoverArt(pictures[static_cast<unsigned int>(index)]->render());
+  TagLib::ByteVector block;
+  {
+    // No copy of TagLib's list may live while the picture object rebuilds
+    // it: a shared list loses its ownership of the pictures when changed.
+    TagLib::List<TagLib::FLAC::Picture*> pictures = comment->pictureList();
+    if (static_cast<unsigned int>(index) >= pictures.size()) return nullptr;
+    block = pictures[static_cast<unsigned int>(index)]->render();
+  }
+  return makeCoverArt(block);
 }
 
 P<ICoverArt> COGGTag::makeCoverArt(const TagLib::ByteVector& block) {
@@ -48,7 +54,8 @@ void COGGTag::removeCoverArt(int index) {
   if (!comment || index < 0) return;
   TagLib::FLAC::Picture* picture = nullptr;
   {
-    // The copy shares TagLib's list, which the removal below changes.
+    // The copy shares TagLib's list, which the removal below changes (see
+    // getCoverArt).
     TagLib::List<TagLib::FLAC::Picture*> pictures = comment->pictureList();
     if (static_cast<unsigned int>(index) >= pictures.size()) return;
     picture = pictures[static_cast<unsigned int>(index)];
