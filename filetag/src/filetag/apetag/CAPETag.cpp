@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "filetag/TagNumbers.h"
+#include "filetag/taglib/ByteVectors.h"
 #include "filetag/MimeTypes.h"
 #include "filetag/apetag/CCoverArt.h"
 #include "filetag/taglib/CTagLibIOStream.h"
@@ -30,14 +32,6 @@ constexpr const char* ReadNames[21] = {
 constexpr std::pair<const char*, const char*> ForeignKeys[] = {
     {"TRACKNUMBER", "TRACK"}, {"DATE", "YEAR"}, {"ALBUMARTIST", "ALBUM ARTIST"}, {"DISCNUMBER", "DISC"},
     {"REMIXER", "MIXARTIST"}};
-
-int parseOrZero(const String& text) {
-  try {
-    return String::parseInt(text, 10);
-  } catch (const veko::CException&) {
-    return 0;
-  }
-}
 
 } // namespace
 
@@ -138,7 +132,7 @@ String CAPETag::getTrackNumber() {
 }
 
 void CAPETag::setYear(const String& text) {
-  if (tag) tag->setYear(static_cast<unsigned int>(parseOrZero(text)));
+  if (tag) tag->setYear(static_cast<unsigned int>(numberOrZero(text)));
 }
 
 String CAPETag::getYear() {
@@ -181,8 +175,7 @@ void CAPETag::addPicture(veko::IMemoryBlock* data, const TagLib::String& descrip
   TagLib::String key = toTagLibString(keyText.toString());
   TagLib::ByteVector value = description.data(TagLib::String::UTF8);
   value.append('\0');
-  value.append(TagLib::ByteVector(reinterpret_cast<const char*>(data->getData()),
-                                  static_cast<unsigned int>(data->getSize())));
+  value.append(toByteVector(data));
   veko::CMutexLock guard(lock);
   tag->setItem(key.upper(), TagLib::APE::Item(key, value, true));
   // A type that has an item already: that item was replaced, and its key

@@ -1,5 +1,6 @@
 #include "filetag/apetag/CCoverArt.h"
 
+#include "filetag/taglib/ByteVectors.h"
 #include "filetag/MimeTypes.h"
 #include "filetag/apetag/CAPETag.h"
 #include "filetag/taglib/PictureBlocks.h"
@@ -58,8 +59,7 @@ P<veko::IMemoryBlock> CCoverArt::getData() {
 void CCoverArt::setData(veko::IMemoryBlock* data) {
   if (item.isEmpty()) return;
   TagLib::ByteVector value(1, '\0');
-  if (data) value.append(TagLib::ByteVector(reinterpret_cast<const char*>(data->getData()),
-                                            static_cast<unsigned int>(data->getSize())));
+  value.append(toByteVector(data));
   TagLib::APE::Item changed(item.key(), value, true);
   tag->replaceCoverArtItem(index, changed);
   item = changed;

@@ -5,14 +5,12 @@
 #include "filetag/flactag/CCoverArt.h"
 #include "filetag/taglib/CTagLibIOStream.h"
 #include "filetag/xiph/NewPicture.h"
-#include "filetag/xiph/XiphFields.h"
 
 namespace filetag::flactag {
 
 using veko::P;
-using veko::String;
 
-CFLACTag::CFLACTag(const veko::IURI& u) : CTagLibFileTag(u) {}
+CFLACTag::CFLACTag(const veko::IURI& u) : CXiphTag(u, xiph::EmptyText::Remove) {}
 
 std::unique_ptr<TagLib::File> CFLACTag::createFile(taglib::CTagLibIOStream* s) {
   return std::make_unique<TagLib::FLAC::File>(s, TagLib::ID3v2::FrameFactory::instance(), true,
@@ -20,13 +18,6 @@ std::unique_ptr<TagLib::File> CFLACTag::createFile(taglib::CTagLibIOStream* s) {
 }
 
 void CFLACTag::afterOpen() { comment = flac()->xiphComment(false); }
-
-void CFLACTag::setAlbumArtist(const String& text) { xiph::writeAlbumArtist(comment, text, xiph::EmptyText::Remove); }
-String CFLACTag::getAlbumArtist() { return xiph::readField(comment, "ALBUMARTIST"); }
-void CFLACTag::setTrackNumber(const String& text) { xiph::writeTrackNumber(comment, text, xiph::EmptyText::Remove); }
-String CFLACTag::getTrackNumber() { return xiph::readField(comment, "TRACKNUMBER", "TRACKNUM"); }
-void CFLACTag::setYear(const String& text) { xiph::writeYear(comment, text); }
-String CFLACTag::getYear() { return xiph::readField(comment, "DATE", "YEAR"); }
 
 int CFLACTag::getCoverArtCount() { return file ? static_cast<int>(flac()->pictureList().size()) : 0; }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "filetag/taglib/ByteVectors.h"
 #include "filetag/CoverArtType.h"
 #include "filetag/MimeTypes.h"
 #include "filetag/taglib/PictureBlocks.h"
@@ -74,12 +75,7 @@ P<veko::IMemoryBlock> CCoverArt::getData() {
 }
 
 void CCoverArt::setData(veko::IMemoryBlock* data) {
-  if (data) {
-    frame->setPicture(TagLib::ByteVector(reinterpret_cast<const char*>(data->getData()),
-                                         static_cast<unsigned int>(data->getSize())));
-  } else {
-    frame->setPicture(TagLib::ByteVector());
-  }
+  frame->setPicture(toByteVector(data));
   if (dataCorrected) frame->setDescription(TagLib::String());
 }
 

@@ -6,6 +6,8 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/unknownframe.h>
 
+#include "filetag/TagNumbers.h"
+#include "filetag/taglib/ByteVectors.h"
 #include "filetag/CoverArtType.h"
 #include "filetag/id3tag/CCoverArt.h"
 #include "filetag/taglib/CTagLibIOStream.h"
@@ -26,19 +28,11 @@ TagTextOrigin originOf(TagLib::ID3v2::Frame* frame) {
   return encoding == TagLib::String::Latin1 ? TagTextOrigin::Legacy8Bit : TagTextOrigin::Unicode;
 }
 
-int parseOrZero(const String& text) {
-  try {
-    return String::parseInt(text, 10);
-  } catch (const veko::CException&) {
-    return 0;
-  }
-}
-
 } // namespace
 
 int parseLeadingNumber(const String& text) {
   veko::CharPosition slash = text.find(String::fromLatin1("/"));
-  return parseOrZero(slash.isNone() ? text : text.substring(0, slash.index));
+  return numberOrZero(slash.isNone() ? text : text.substring(0, slash.index));
 }
 
 CID3Tag::CID3Tag(const veko::IURI& u) : CTagLibFileTag(u) {}
@@ -108,7 +102,7 @@ String CID3Tag::getTrackNumber() {
 }
 
 void CID3Tag::setYear(const String& text) {
-  if (id3v1) id3v1->setYear(static_cast<unsigned int>(parseOrZero(text)));
+  if (id3v1) id3v1->setYear(static_cast<unsigned int>(numberOrZero(text)));
   replaceTextFrame("TDRC", text);
 }
 
@@ -136,8 +130,7 @@ P<ICoverArt> CID3Tag::getCoverArt(int index) {
 void CID3Tag::addCoverArt(veko::IMemoryBlock* data, const veko::CMimeType& mimeType, int type) {
   if (!id3v2 || !data) return;
   auto* frame = new TagLib::ID3v2::AttachedPictureFrame();
-  frame->setPicture(TagLib::ByteVector(reinterpret_cast<const char*>(data->getData()),
-                                       static_cast<unsigned int>(data->getSize())));
+  frame->setPicture(toByteVector(data));
   frame->setMimeType(toTagLibString(veko::CMimeType(mimeType).toString()));
   frame->setType(static_cast<TagLib::ID3v2::AttachedPictureFrame::Type>(coverArtTypeToID3(type)));
   id3v2->addFrame(frame);

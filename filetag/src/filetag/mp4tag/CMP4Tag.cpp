@@ -1,5 +1,7 @@
 #include "filetag/mp4tag/CMP4Tag.h"
 
+#include "filetag/TagNumbers.h"
+#include "filetag/taglib/ByteVectors.h"
 #include "filetag/CoverArtType.h"
 #include "filetag/mp4tag/CCoverArt.h"
 #include "filetag/taglib/CTagLibIOStream.h"
@@ -11,19 +13,6 @@ namespace filetag::mp4tag {
 
 using veko::P;
 using veko::String;
-
-namespace {
-
-bool parseWhole(const String& text, int& value) {
-  try {
-    value = String::parseInt(text, 10);
-    return true;
-  } catch (const veko::CException&) {
-    return false;
-  }
-}
-
-} // namespace
 
 CMP4Tag::CMP4Tag(const veko::IURI& u) : CTagLibFileTag(u) {}
 
@@ -59,12 +48,12 @@ void CMP4Tag::setTrackNumber(const String& text) {
   bool parsed;
   veko::CharPosition slash = text.find(String::fromLatin1("/"));
   if (slash.isNone()) {
-    parsed = parseWhole(text, number);
+    parsed = parseWholeNumber(text, number);
   } else {
     String rest = text.substring(slash.index + 1, text.getLength());
     veko::CharPosition second = rest.find(String::fromLatin1("/"));
     String totalText = second.isNone() ? rest : rest.substring(0, second.index);
-    parsed = parseWhole(text.substring(0, slash.index), number) && parseWhole(totalText, total);
+    parsed = parseWholeNumber(text.substring(0, slash.index), number) && parseWholeNumber(totalText, total);
   }
   if (parsed) tag->setItem("trkn", TagLib::MP4::Item(number, total));
   else tag->setTrack(0);
@@ -81,7 +70,7 @@ void CMP4Tag::setYear(const String& text) {
   TagLib::MP4::Tag* tag = mp4Tag();
   if (!tag) return;
   int year = 0;
-  if (!parseWhole(text, year)) year = 0;
+  if (!parseWholeNumber(text, year)) year = 0;
   tag->setYear(static_cast<unsigned int>(year));
 }
 
@@ -118,7 +107,7 @@ void CMP4Tag::addCoverArt(veko::IMemoryBlock* data, const veko::CMimeType& mimeT
   if (!data) return;
   TagLib::MP4::CoverArtList list = pictures();
   TagLib::MP4::CoverArt picture(
-      format, TagLib::ByteVector(reinterpret_cast<const char*>(data->getData()), static_cast<unsigned int>(data->getSize())));
+      format, toByteVector(data));
   if (type == CoverArtFront) list.prepend(picture);
   else list.append(picture);
   tag->setItem("covr", TagLib::MP4::Item(list));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "filetag/taglib/ByteVectors.h"
 #include "filetag/CoverArtType.h"
 #include "filetag/taglib/PictureBlocks.h"
 #include "filetag/taglib/PictureMime.h"
@@ -59,9 +60,7 @@ P<veko::IMemoryBlock> CCoverArt::getData() {
 }
 
 void CCoverArt::setData(veko::IMemoryBlock* data) {
-  picture.setData(data ? TagLib::ByteVector(reinterpret_cast<const char*>(data->getData()),
-                                            static_cast<unsigned int>(data->getSize()))
-                       : TagLib::ByteVector());
+  picture.setData(toByteVector(data));
   writeBack();
 }
 

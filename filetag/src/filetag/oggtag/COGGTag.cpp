@@ -5,27 +5,18 @@
 #include "filetag/oggtag/CCoverArt.h"
 #include "filetag/taglib/CTagLibIOStream.h"
 #include "filetag/xiph/NewPicture.h"
-#include "filetag/xiph/XiphFields.h"
 
 namespace filetag::oggtag {
 
 using veko::P;
-using veko::String;
 
-COGGTag::COGGTag(const veko::IURI& u) : CTagLibFileTag(u) {}
+COGGTag::COGGTag(const veko::IURI& u) : CXiphTag(u, xiph::EmptyText::Store) {}
 
 std::unique_ptr<TagLib::File> COGGTag::createFile(taglib::CTagLibIOStream* s) {
   return std::make_unique<TagLib::Vorbis::File>(s, true, TagLib::AudioProperties::Average);
 }
 
 void COGGTag::afterOpen() { comment = dynamic_cast<TagLib::Ogg::XiphComment*>(file->tag()); }
-
-void COGGTag::setAlbumArtist(const String& text) { xiph::writeAlbumArtist(comment, text, xiph::EmptyText::Store); }
-String COGGTag::getAlbumArtist() { return xiph::readField(comment, "ALBUMARTIST"); }
-void COGGTag::setTrackNumber(const String& text) { xiph::writeTrackNumber(comment, text, xiph::EmptyText::Store); }
-String COGGTag::getTrackNumber() { return xiph::readField(comment, "TRACKNUMBER", "TRACKNUM"); }
-void COGGTag::setYear(const String& text) { xiph::writeYear(comment, text); }
-String COGGTag::getYear() { return xiph::readField(comment, "DATE", "YEAR"); }
 
 int COGGTag::getCoverArtCount() { return comment ? static_cast<int>(comment->pictureList().size()) : 0; }
 

@@ -2,22 +2,15 @@
 
 #include <taglib/xiphcomment.h>
 
-#include "filetag/taglib/CTagLibFileTag.h"
+#include "filetag/xiph/CXiphTag.h"
 
 namespace filetag::oggtag {
 
 // The Xiph comment of an Ogg Vorbis file and the pictures it carries
 // (METADATA_BLOCK_PICTURE fields).
-class COGGTag : public taglib::CTagLibFileTag {
+class COGGTag : public xiph::CXiphTag {
 public:
   explicit COGGTag(const veko::IURI& uri);
-
-  void setAlbumArtist(const veko::String& text) override;
-  veko::String getAlbumArtist() override;
-  void setTrackNumber(const veko::String& text) override;
-  veko::String getTrackNumber() override;
-  void setYear(const veko::String& text) override;
-  veko::String getYear() override;
 
   int getCoverArtCount() override;
   veko::P<ICoverArt> getCoverArt(int index) override;
@@ -27,11 +20,9 @@ public:
 protected:
   std::unique_ptr<TagLib::File> createFile(taglib::CTagLibIOStream* stream) override;
   void afterOpen() override;
-  void beforeClose() override { comment = nullptr; }
   // The picture object over a rendered picture block.
   virtual veko::P<ICoverArt> makeCoverArt(const TagLib::ByteVector& block);
 
-  TagLib::Ogg::XiphComment* comment = nullptr;
 };
 
 } // namespace filetag::oggtag

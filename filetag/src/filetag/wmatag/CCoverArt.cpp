@@ -1,5 +1,6 @@
 #include "filetag/wmatag/CCoverArt.h"
 
+#include "filetag/taglib/ByteVectors.h"
 #include "filetag/CoverArtType.h"
 #include "filetag/taglib/PictureBlocks.h"
 #include "filetag/taglib/PictureMime.h"
@@ -38,9 +39,7 @@ P<veko::IMemoryBlock> CCoverArt::getData() {
 }
 
 void CCoverArt::setData(veko::IMemoryBlock* data) {
-  picture.setPicture(data ? TagLib::ByteVector(reinterpret_cast<const char*>(data->getData()),
-                                               static_cast<unsigned int>(data->getSize()))
-                          : TagLib::ByteVector());
+  picture.setPicture(toByteVector(data));
 }
 
 } // namespace filetag::wmatag

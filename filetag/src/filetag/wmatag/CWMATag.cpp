@@ -1,5 +1,6 @@
 #include "filetag/wmatag/CWMATag.h"
 
+#include "filetag/taglib/ByteVectors.h"
 #include "filetag/CoverArtType.h"
 #include "filetag/taglib/CTagLibIOStream.h"
 #include "filetag/wmatag/CCoverArt.h"
@@ -75,7 +76,7 @@ void CWMATag::addCoverArt(veko::IMemoryBlock* data, const veko::CMimeType& mimeT
   if (!tag || !data) return;
   TagLib::ASF::Picture picture;
   picture.setPicture(
-      TagLib::ByteVector(reinterpret_cast<const char*>(data->getData()), static_cast<unsigned int>(data->getSize())));
+      toByteVector(data));
   picture.setMimeType(toTagLibString(veko::CMimeType(mimeType).toString()));
   picture.setType(static_cast<TagLib::ASF::Picture::Type>(coverArtTypeToID3(type)));
   tag->addAttribute("WM/Picture", TagLib::ASF::Attribute(picture));

@@ -1,5 +1,6 @@
 #include "filetag/xiph/NewPicture.h"
 
+#include "filetag/taglib/ByteVectors.h"
 #include "filetag/CoverArtType.h"
 #include "filetag/taglib/TagLibText.h"
 #include "veko/memory/IMemoryBlock.h"
@@ -8,8 +9,7 @@ namespace filetag::xiph {
 
 TagLib::FLAC::Picture* newPicture(veko::IMemoryBlock& data, const veko::CMimeType& mimeType, int type) {
   auto* picture = new TagLib::FLAC::Picture();
-  picture->setData(TagLib::ByteVector(reinterpret_cast<const char*>(data.getData()),
-                                      static_cast<unsigned int>(data.getSize())));
+  picture->setData(toByteVector(&data));
   picture->setMimeType(toTagLibString(veko::CMimeType(mimeType).toString()));
   picture->setType(static_cast<TagLib::FLAC::Picture::Type>(coverArtTypeToID3(type)));
   return picture;
