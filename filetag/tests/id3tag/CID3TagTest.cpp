@@ -155,7 +155,7 @@ TEST_F(ID3Tag, AWordForAMimeTypeIsRepairedOnce) {
   EXPECT_TRUE(first->wasCorrected());
   EXPECT_EQ(show(first->getMimeType().toString()), "image/jpeg");
   EXPECT_FALSE(tag->getCoverArt(0)->wasCorrected());
-  // The repair is part of the tag and saved with it.
+  // The repair is in the tag and is saved with it.
   tag->save();
   inspect([](TagLib::MPEG::File& file) {
     auto* frame = static_cast<TagLib::ID3v2::AttachedPictureFrame*>(file.ID3v2Tag(true)->frameList("APIC").front());
