@@ -1,0 +1,276 @@
+#include "filetag/rifftag/CRIFFTag.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "filetag/win32/FileMode.h"
+#include "veko/errors/CException.h"
+#include "veko/streams/IInStream.h"
+#include "veko/streams/IResetableStream.h"
+#include "veko/streams/ISeekableStream.h"
+#include "veko/streams/IStreamManager.h"
+#include "veko/system/ISystem.h"
+#include "veko/text/Localize.h"
+
+namespace filetag::rifftag {
+
+using veko::P;
+using veko::String;
+
+namespace {
+
+constexpr int32_t CopyBlockBytes = 65536;
+// The largest INFO list read from a stream that cannot tell how much it
+// holds: tag texts, not data.
+constexpr uint64_t MaxUnsizedInfoBytes = uint64_t{64} << 20;
+
+uint32_t readLE32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+void writeLE32(uint8_t* p, uint32_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+  p[2] = static_cast<uint8_t>(value >> 16);
+  p[3] = static_cast<uint8_t>(value >> 24);
+}
+
+bool equalsIgnoreCase4(const uint8_t* p, const char* id) {
+  for (int i = 0; i < 4; ++i) {
+    uint8_t c = p[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    if (c != static_cast<uint8_t>(id[i])) return false;
+  }
+  return true;
+}
+
+bool isId(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+void readRiffHeader(veko::IInStream& in, veko::IURI* uri, uint8_t* header) {
+  in.readFully(header, 12);
+  if (!equalsIgnoreCase4(header, "RIFF") || !equalsIgnoreCase4(header + 8, "WAVE"))
+    throw veko::CFileFormatNotSupportedError(uri);
+}
+
+void skipBytes(veko::IInStream& in, uint64_t count) {
+  while (count > 0) {
+    int32_t step = static_cast<int32_t>(std::min<uint64_t>(count, 1 << 30));
+    in.skipFully(step);
+    count -= static_cast<uint64_t>(step);
+  }
+}
+
+// Copies up to count bytes; fewer only where the input ends.
+uint64_t copyBytes(veko::IInStream& in, veko::IOutStream& out, uint64_t count, std::vector<uint8_t>& buffer) {
+  uint64_t copied = 0;
+  while (copied < count) {
+    int32_t want = static_cast<int32_t>(std::min<uint64_t>(count - copied, CopyBlockBytes));
+    int32_t got = in.read(buffer.data(), want);
+    if (got <= 0) break;
+    out.write(buffer.data(), got);
+    copied += static_cast<uint64_t>(got);
+  }
+  return copied;
+}
+
+} // namespace
+
+CRIFFTag::CRIFFTag(const veko::IURI& u) : uri(u.clone()) {}
+
+veko::String CRIFFTag::getAlbum() { return String::emptyUTF8(); }
+veko::String CRIFFTag::getAlbumArtist() { return String::emptyUTF8(); }
+
+void CRIFFTag::open() {
+  if (opened) return;
+  info.clear();
+  readInfoList();
+  opened = true;
+  modified = false;
+}
+
+void CRIFFTag::close() {
+  info.clear();
+  info.shrink_to_fit();
+  opened = false;
+}
+
+void CRIFFTag::readInfoList() {
+  P<veko::IInStream> in = veko::openStream(*uri, 1);
+  uint8_t header[12];
+  readRiffHeader(*in, uri.get(), header);
+  try {
+    while (!in->isEOF()) {
+      uint8_t chunk[8];
+      in->readFully(chunk, 8);
+      uint32_t size = readLE32(chunk + 4);
+      if (!isId(chunk, "LIST") || size <= 4) {
+        skipBytes(*in, uint64_t{size} + (size & 1));
+        continue;
+      }
+      uint8_t type[4];
+      in->readFully(type, 4);
+      // Another list: its sub-chunks are walked like top-level chunks.
+      if (!isId(type, "INFO")) continue;
+      // The size is checked against what the file holds before anything
+      // is allocated; a list cut short is not kept.
+      uint64_t content = uint64_t{size} - 4;
+      int64_t total = in->getSize();
+      int64_t position = in->getPosition();
+      uint64_t room = total >= 0 && position >= 0 ? static_cast<uint64_t>(total - position) : MaxUnsizedInfoBytes;
+      if (content > room) break;
+      std::vector<uint8_t> list(static_cast<size_t>(content) + 12);
+      std::memcpy(list.data(), chunk, 8);
+      std::memcpy(list.data() + 8, type, 4);
+      in->readFully(list.data() + 12, static_cast<int32_t>(content));
+      info.swap(list);
+      break;
+    }
+  } catch (const veko::CEndOfStreamError&) {
+    // The file ends inside a chunk: what was read whole counts.
+  }
+  in->close();
+}
+
+int64_t CRIFFTag::findItem(const char* id) const {
+  const uint64_t used = info.size();
+  if (used < 20) return -1;
+  uint64_t position = 12;
+  while (position + 8 <= used) {
+    if (isId(info.data() + position, id)) return static_cast<int64_t>(position);
+    position += 8 + uint64_t{readLE32(info.data() + position + 4)};
+  }
+  return -1;
+}
+
+String CRIFFTag::getField(const char* id) const {
+  int64_t position = findItem(id);
+  if (position < 0) return String::emptyUTF8();
+  const uint64_t start = static_cast<uint64_t>(position) + 8;
+  uint64_t length = std::min<uint64_t>(readLE32(info.data() + position + 4), info.size() - start);
+  if (length > 0 && info[start + length - 1] == 0) --length;
+  return String::fromLatin1(reinterpret_cast<const char*>(info.data() + start), static_cast<int32_t>(length));
+}
+
+void CRIFFTag::setField(const char* id, const String& text) {
+  std::vector<uint8_t> data;
+  data.reserve(static_cast<size_t>(text.getLength()) + 1);
+  for (int32_t i = 0; i < text.getLength(); ++i) {
+    uint32_t c = text.charAt(i);
+    if (c > 0xFF) {
+      throw veko::CInvalidArgError::withMessage(veko::localize(
+          "filetag.CRIFFTag.NotLatin1", "A WAVE tag holds Latin-1 text only; this text has characters beyond it."));
+    }
+    data.push_back(static_cast<uint8_t>(c));
+  }
+  data.push_back(0);
+  const uint32_t n = static_cast<uint32_t>(data.size());
+  if (info.empty()) info = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+  int64_t position = findItem(id);
+  if (position >= 0) {
+    const size_t start = static_cast<size_t>(position) + 8;
+    size_t oldLength = std::min<size_t>(readLE32(info.data() + position + 4), info.size() - start);
+    writeLE32(info.data() + position + 4, n);
+    info.erase(info.begin() + static_cast<std::ptrdiff_t>(start),
+               info.begin() + static_cast<std::ptrdiff_t>(start + oldLength));
+    info.insert(info.begin() + static_cast<std::ptrdiff_t>(start), data.begin(), data.end());
+  } else {
+    uint8_t head[8];
+    std::memcpy(head, id, 4);
+    writeLE32(head + 4, n);
+    info.insert(info.end(), head, head + 8);
+    info.insert(info.end(), data.begin(), data.end());
+  }
+  info.shrink_to_fit();
+  modified = true;
+}
+
+void CRIFFTag::save() {
+  if (!modified) return;
+  P<veko::ISystem>& system = veko::getSystem();
+  P<veko::IURI> folder = uri->getFolder();
+  if (!folder) throw veko::CFileNotFoundError(uri.get());
+  // Created only when new, beside the file so the rename stays on one file
+  // system; it replaces the file in one step, so whatever happens the
+  // folder holds the old file or the new one.
+  P<veko::IURI> temporary = system->createUniqueFile(*folder, String::fromLatin1("acn"), String::fromLatin1(".tmp"));
+  try {
+    writeFile(*temporary);
+    copyFileMode(*uri, *temporary);
+    system->moveFile(*temporary, *uri, true);
+  } catch (...) {
+    system->deleteFile(*temporary);
+    throw;
+  }
+  modified = false;
+}
+
+void CRIFFTag::writeFile(veko::IURI& target) {
+  P<veko::ISeekableOutStream> out = veko::getStreamManager()->createSeekableOutStream(target, 0, 2, false);
+  P<veko::IResetableInStream> in = veko::getStreamManager()->createResetableInStream(*uri, 1);
+  uint8_t header[12];
+  readRiffHeader(*in, uri.get(), header);
+  out->write(header, 12);
+  std::vector<uint8_t> buffer;
+  try {
+    while (!in->isEOF()) {
+      uint8_t chunk[8];
+      in->readFully(chunk, 8);
+      const uint32_t size = readLE32(chunk + 4);
+      const uint64_t padded = uint64_t{size} + (size & 1);
+      if (isId(chunk, "LIST") && size >= 5) {
+        P<veko::IStreamMarker> marker = in->createMarker();
+        uint8_t type[4];
+        in->readFully(type, 4);
+        in->resetToMarker(marker.get());
+        // Every INFO list goes: the one from memory ends the file.
+        if (isId(type, "INFO")) {
+          skipBytes(*in, padded);
+          continue;
+        }
+      }
+      const int64_t headerAt = out->getPosition();
+      out->write(chunk, 8);
+      if (buffer.empty()) buffer.resize(CopyBlockBytes);
+      uint64_t copied = copyBytes(*in, *out, padded, buffer);
+      if (copied < padded) {
+        // A chunk cut short (a recording that was never finished): the
+        // bytes that are there stay, and its size tells what is there, so
+        // the list behind it can be found again.
+        const uint32_t present = static_cast<uint32_t>(std::min<uint64_t>(copied, size));
+        if (present & 1) {
+          const uint8_t pad = 0;
+          out->write(&pad, 1);
+        }
+        const int64_t end = out->getPosition();
+        uint8_t sizeBytes[4];
+        writeLE32(sizeBytes, present);
+        out->seek(headerAt + 4);
+        out->write(sizeBytes, 4);
+        out->seek(end);
+        break;
+      }
+    }
+  } catch (const veko::CEndOfStreamError&) {
+    // The file ends inside a chunk header: the new file ends after the
+    // last whole chunk.
+  }
+  if (!info.empty()) {
+    const uint32_t listSize = static_cast<uint32_t>(info.size() - 8);
+    writeLE32(info.data() + 4, listSize);
+    out->write(info.data(), static_cast<int32_t>(info.size()));
+    // RIFF chunks are word-aligned: an odd list is followed by a pad byte.
+    if (listSize & 1) {
+      const uint8_t pad = 0;
+      out->write(&pad, 1);
+    }
+  }
+  uint8_t riffSize[4];
+  writeLE32(riffSize, static_cast<uint32_t>(std::min<int64_t>(out->getPosition() - 8, UINT32_MAX)));
+  out->seek(4);
+  out->write(riffSize, 4);
+  out->flush();
+  out->close();
+  in->close();
+}
+
+} // namespace filetag::rifftag
