@@ -35,7 +35,7 @@ void BM_SimpleHashIntInsert(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_SimpleHashIntInsert)->Arg(16)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_SimpleHashIntInsert)->Arg(16)->Arg(1024)->Arg(65536)->Arg(1000000);
 
 void BM_StdMapIntInsert(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
@@ -46,7 +46,7 @@ void BM_StdMapIntInsert(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_StdMapIntInsert)->Arg(16)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_StdMapIntInsert)->Arg(16)->Arg(1024)->Arg(65536)->Arg(1000000);
 
 void BM_SimpleHashIntLookup(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
@@ -127,5 +127,72 @@ void BM_StdMapStringLookup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StdMapStringLookup)->Arg(16)->Arg(1024)->Arg(65536);
+
+// Emptying a full table alone: the fill is not timed.
+void BM_SimpleHashIntClear(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    veko::TSimpleHashTable<int, int> table;
+    for (int i = 0; i < n; ++i) table.set(i * 7919, i);
+    state.ResumeTiming();
+    table.clear();
+    benchmark::DoNotOptimize(table.getCount());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SimpleHashIntClear)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_StdMapIntClear(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unordered_map<int, int> table;
+    for (int i = 0; i < n; ++i) table.insert_or_assign(i * 7919, i);
+    state.ResumeTiming();
+    table.clear();
+    benchmark::DoNotOptimize(table.size());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_StdMapIntClear)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// String lookups with keys made apart from the stored ones, as a caller
+// looking up a name it read has them, against std::u16string keys with
+// std::hash. Compare BM_StringKeyLookup_Veko with BM_StringKeyLookup_U16.
+void BM_StringKeyLookup_Veko(benchmark::State& state) {
+  std::vector<veko::String> keys = sampleKeys(static_cast<int>(state.range(0)));
+  std::vector<veko::String> probes = sampleKeys(static_cast<int>(state.range(0)));
+  veko::TSimpleHashTable<veko::String, int> table;
+  for (size_t i = 0; i < keys.size(); ++i) table.set(keys[i], static_cast<int>(i));
+  for (auto _ : state) {
+    int sum = 0, v = 0;
+    for (const veko::String& k : probes) sum += table.get(k, v) ? v : 0;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StringKeyLookup_Veko)->Arg(1000)->Arg(100000);
+
+void BM_StringKeyLookup_U16(benchmark::State& state) {
+  std::vector<std::u16string> keys;
+  for (int i = 0; i < state.range(0); ++i) {
+    std::string narrow = "component.name." + std::to_string(i);
+    keys.emplace_back(narrow.begin(), narrow.end());
+  }
+  std::vector<std::u16string> probes = keys;
+  std::unordered_map<std::u16string, int> table;
+  for (size_t i = 0; i < keys.size(); ++i) table.insert_or_assign(keys[i], static_cast<int>(i));
+  for (auto _ : state) {
+    int sum = 0;
+    for (const std::u16string& k : probes) {
+      auto it = table.find(k);
+      sum += it != table.end() ? it->second : 0;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StringKeyLookup_U16)->Arg(1000)->Arg(100000);
 
 } // namespace

@@ -57,4 +57,39 @@ void BM_PlainBlockChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBlockChunk)->RangeMultiplier(2)->Range(4 << 10, 64 << 10)->ThreadRange(1, 4)->UseRealTime();
 
+// Each thread holds a few chunks at once before it drops them, as a
+// decoder with a queue of buffers does. Compare BM_PooledChunkBatch with
+// BM_NewDeleteChunkBatch at the same thread count.
+constexpr int BatchChunks = 8;
+
+void BM_PooledChunkBatch(benchmark::State& state) {
+  auto size = static_cast<int32_t>(state.range(0));
+  veko::IMemoryManager* manager = sharedManager();
+  veko::P<veko::IMemoryBlock> held[BatchChunks];
+  for (auto _ : state) {
+    for (auto& block : held) {
+      block = manager->getBlock(size);
+      block->getData()[0] = 1;
+    }
+    for (auto& block : held) block.reset();
+  }
+  state.SetItemsProcessed(state.iterations() * BatchChunks);
+}
+BENCHMARK(BM_PooledChunkBatch)->Arg(16 << 10)->ThreadRange(1, 4)->UseRealTime();
+
+void BM_NewDeleteChunkBatch(benchmark::State& state) {
+  auto size = static_cast<size_t>(state.range(0));
+  uint8_t* held[BatchChunks];
+  for (auto _ : state) {
+    for (auto& data : held) {
+      data = new uint8_t[size];
+      data[0] = 1;
+      benchmark::DoNotOptimize(data);
+    }
+    for (auto& data : held) delete[] data;
+  }
+  state.SetItemsProcessed(state.iterations() * BatchChunks);
+}
+BENCHMARK(BM_NewDeleteChunkBatch)->Arg(16 << 10)->ThreadRange(1, 4)->UseRealTime();
+
 } // namespace

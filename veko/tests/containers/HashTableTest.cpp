@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "containers/TestObjects.h"
@@ -109,6 +110,51 @@ TEST(SimpleHashTable, ClearReleasesCountedValuesAndFreesBuckets) {
   EXPECT_EQ(destroyed, 3);
   EXPECT_EQ(t.getBucketCount(), 0);
   EXPECT_EQ(t.getCount(), 0);
+}
+
+TEST(SimpleHashTable, RemovedEntriesMakeRoomAndClearStartsAfresh) {
+  int destroyed = 0;
+  TSimpleHashTable<int, P<IBase>> t;
+  for (int i = 0; i < 1000; ++i) t.set(i, test::named("v", &destroyed));
+  for (int i = 0; i < 1000; i += 2) EXPECT_TRUE(t.remove(i));
+  EXPECT_EQ(destroyed, 500);
+  for (int i = 1000; i < 1500; ++i) t.set(i, test::named("w", &destroyed));
+  EXPECT_EQ(t.getCount(), 1000);
+  for (int i = 0; i < 1500; ++i) EXPECT_EQ(t.contains(i), i >= 1000 || i % 2 == 1) << i;
+  t.clear();
+  EXPECT_EQ(destroyed, 1500);
+  t.set(7, test::named("again", &destroyed));
+  EXPECT_EQ(t.getCount(), 1);
+  EXPECT_EQ(t.getBucketCount(), 10);
+}
+
+TEST(SimpleHashTable, SimilarNamesKeepTheirHashAndSpreadOverTheBuckets) {
+  // Names that differ in their last digits share few hash bits.
+  TSimpleHashTable<String, int> t;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) t.set(String::fromLatin1(("component.name." + std::to_string(i)).c_str()), i);
+  int longest = 0;
+  int used = 0;
+  for (int32_t b = 0; b < t.getBucketCount(); ++b) {
+    int chain = 0;
+    for (auto* node = t.getBucket(b); node; node = node->next) {
+      EXPECT_EQ(node->hash, static_cast<uint32_t>(node->key.hashCode()));
+      ++chain;
+    }
+    used += chain > 0 ? 1 : 0;
+    longest = chain > longest ? chain : longest;
+  }
+  std::set<uint32_t> distinct;
+  for (int32_t b = 0; b < t.getBucketCount(); ++b)
+    for (auto* node = t.getBucket(b); node; node = node->next) distinct.insert(node->hash);
+  // The buckets are as well used as the distinct hash values allow.
+  EXPECT_GE(used, static_cast<int>(distinct.size()) / 2);
+  for (int i = 0; i < n; i += 97) {
+    int v = -1;
+    EXPECT_TRUE(t.get(String(("component.name." + std::to_string(i)).c_str()), v));
+    EXPECT_EQ(v, i);
+  }
+  EXPECT_FALSE(t.contains(String::fromLatin1("component.name.x")));
 }
 
 TEST(SimpleHashTable, CopiesAreIndependent) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "containers/TestObjects.h"
 #include "veko/containers/TSimpleArray.h"
 #include "veko/errors/CException.h"
@@ -36,6 +38,28 @@ TEST(SimpleArray, GrowsAdditivelyByItsStep) {
     EXPECT_EQ(a.getCapacity(), c.capacity) << "step " << c.step << " adds " << c.adds;
     EXPECT_EQ(a.getCount(), c.adds);
   }
+}
+
+TEST(SimpleArray, LargeArraysAtLeastDouble) {
+  // The first growths keep the step (10, then 20); beyond it the capacity
+  // doubles, so a long list is copied a few times, not once per step.
+  TSimpleArray<int> a(10);
+  std::vector<int32_t> capacities;
+  for (int i = 0; i < 100000; ++i) {
+    a.add(i);
+    if (capacities.empty() || capacities.back() != a.getCapacity()) capacities.push_back(a.getCapacity());
+  }
+  ASSERT_GE(capacities.size(), 3u);
+  EXPECT_EQ(capacities[0], 10);
+  EXPECT_EQ(capacities[1], 20);
+  for (size_t i = 2; i < capacities.size(); ++i) EXPECT_GE(capacities[i], 2 * capacities[i - 1]);
+  EXPECT_LE(capacities.size(), 20u);
+  for (int i : {0, 41, 99999}) EXPECT_EQ(a[i], i);
+  TSimpleArray<P<IBase>> objects(3);
+  int destroyed = 0;
+  for (int i = 0; i < 7; ++i) objects.add(named("x", &destroyed));
+  EXPECT_EQ(objects.getCapacity(), 12);
+  EXPECT_EQ(destroyed, 0);
 }
 
 TEST(SimpleArray, GrowthTakesTheNeededCountWhenItExceedsTheStep) {

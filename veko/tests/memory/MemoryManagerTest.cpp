@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -153,6 +154,43 @@ TEST(MemoryManagerLifetimeTest, BlocksInUseKeepTheManagerAlive) {
   b->setSize(200);
   EXPECT_EQ(raw->getCachedSize(), 16u);
   b.reset();
+}
+
+TEST(MemoryManagerThreadTest, AThreadsBlocksOutliveTheThread) {
+  P<IMemoryManager> manager = createMemoryManager();
+  IMemoryBlock* given = nullptr;
+  std::thread([&] {
+    P<IMemoryBlock> b = manager->getBlock(100);
+    given = b.get();
+  }).join();
+  EXPECT_EQ(manager->getCachedSize(), 64u);
+  EXPECT_EQ(manager->getBlock(70).get(), given);
+}
+
+TEST(MemoryManagerThreadTest, ClearAndDestructionReachOtherThreadsCaches) {
+  P<IMemoryManager> manager = createMemoryManager();
+  std::promise<void> pooled, cleared, destroyed, done;
+  std::thread worker([&] {
+    manager->getBlock(1000).reset();
+    pooled.set_value();
+    cleared.get_future().wait();
+    manager->getBlock(3000).reset();
+    done.set_value();
+    destroyed.get_future().wait();
+    // The thread's cache of the destroyed manager is let go of at its end.
+    P<IMemoryManager> other = createMemoryManager();
+    other->getBlock(10).reset();
+  });
+  pooled.get_future().wait();
+  EXPECT_EQ(manager->getCachedSize(), 512u);
+  manager->clear();
+  EXPECT_EQ(manager->getCachedSize(), 0u);
+  cleared.set_value();
+  done.get_future().wait();
+  EXPECT_EQ(manager->getCachedSize(), 2048u);
+  manager.reset();
+  destroyed.set_value();
+  worker.join();
 }
 
 TEST(MemoryManagerThreadTest, ManyThreadsShareOnePool) {

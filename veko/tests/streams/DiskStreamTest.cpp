@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "StreamTestSupport.h"
 #include "veko/uri/CURI.h"
@@ -318,6 +320,56 @@ TEST_F(DiskStream, MarkersAndForeignMarkers) {
   P<IStreamMarker> memoryMarker = CMemoryIOStream::create()->createMarker();
   EXPECT_THROW(s->resetToMarker(memoryMarker.get()), CCastError);
   EXPECT_EQ(s->getPosition(), 3);
+}
+
+TEST_F(DiskStream, SmallReadsKeepThePositionForWritesAndSeeks) {
+  makeFile("ten", "0123456789");
+  auto s = makeP<CDiskIOStream>(pathText("ten"), 2, win32::OpenExisting, win32::AccessReadWrite, false);
+  uint8_t two[2];
+  ASSERT_EQ(s->read(two, 2), 2);
+  EXPECT_EQ(s->getPosition(), 2);
+  s->write("ab", 2);
+  EXPECT_EQ(s->getPosition(), 4);
+  ASSERT_EQ(s->read(two, 2), 2);
+  EXPECT_EQ(std::string(two, two + 2), "45");
+  s->seekRelative(-3);
+  EXPECT_EQ(s->getPosition(), 3);
+  ASSERT_EQ(s->read(two, 1), 1);
+  EXPECT_EQ(two[0], 'b');
+  // A failed seek leaves the position where it was.
+  EXPECT_THROW(s->seekRelative(-100), CError);
+  EXPECT_EQ(s->getPosition(), 4);
+  s->seekRelative(20);
+  EXPECT_EQ(s->getPosition(), 24);
+  EXPECT_EQ(s->read(two, 2), 0);
+  s->seek(8);
+  EXPECT_EQ(s->skip(5), 2);
+  EXPECT_TRUE(s->isEOF());
+  s->close();
+  EXPECT_EQ(contentOfFile("ten"), "01ab456789");
+}
+
+TEST_F(DiskStream, ReaderAtTheEndSeesBytesWrittenLater) {
+  auto writer = makeP<CDiskOutStream>(pathText("grow"), 2, win32::CreateAlways, false);
+  auto reader = makeP<CDiskInStream>(pathText("grow"), 2);
+  writer->write("abc", 3);
+  uint8_t bytes[8];
+  EXPECT_EQ(reader->read(bytes, 1), 1);
+  EXPECT_EQ(reader->read(bytes, 8), 2);
+  writer->write("de", 2);
+  EXPECT_EQ(reader->read(bytes, 8), 2);
+  EXPECT_EQ(std::string(bytes, bytes + 2), "de");
+  // Reads larger than the buffer and small ones mixed deliver the file in order.
+  std::string big(100000, 'x');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+  writer->write(big.data(), static_cast<int32_t>(big.size()));
+  std::string seen;
+  std::vector<uint8_t> chunk(50000);
+  for (int32_t piece : {3, 20000, 5, 50000, 7, 50000}) {
+    int32_t n = reader->read(chunk.data(), piece);
+    seen.append(chunk.begin(), chunk.begin() + n);
+  }
+  EXPECT_EQ(seen, big);
 }
 
 TEST_F(DiskStream, TwoStreamsSeeEachOthersWrites) {

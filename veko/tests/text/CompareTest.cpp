@@ -41,6 +41,53 @@ TEST(StringHash, SameAcrossEncodings) {
   EXPECT_GE(expected, 0);
 }
 
+// The specified hash, step by step over the decoded code points.
+int32_t referenceHash(const String& s) {
+  uint32_t h = 0;
+  uint32_t c;
+  CCodePointCursor cursor(*s);
+  while (cursor.next(c)) h = (c ^ (h >> 2) ^ (h << 3)) & 0x7FFFFFFFu;
+  return static_cast<int32_t>(h);
+}
+
+TEST(StringHash, FollowsTheDecodedCodePointsWhateverTheUnits) {
+  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+  const char16_t pair[] = {u'x', 0xD83D, 0xDE00, u'y', 0};
+  const String texts[] = {
+      String::fromLatin1("component.name.17"), String::fromLatin1("gr\xFC\xDF"), String::fromUTF8("a\xFF" "b"),
+      String::fromUTF8("caf\xC3\xA9"),         String(lone),                          String(pair),
+      String::fromUTF8("plain ascii").toUTF16(),
+  };
+  for (const String& s : texts) EXPECT_EQ(s.hashCode(), referenceHash(s)) << s.toStdString();
+  // Skipped units change nothing.
+  EXPECT_EQ(String(lone).hashCode(), String::fromLatin1("ab").hashCode());
+  EXPECT_EQ(String::fromUTF8("a\xFF" "b").hashCode(), String::fromLatin1("ab").hashCode());
+}
+
+TEST(StringEquals, SameEncodingTextsByUnitsAndByCharacters) {
+  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+  const struct {
+    String a, b;
+    bool equal;
+  } cases[] = {
+      {String::fromLatin1("component.name.1"), String::fromLatin1("component.name.1"), true},
+      {String::fromLatin1("component.name.1"), String::fromLatin1("component.name.2"), false},
+      {String::fromLatin1("abc"), String::fromLatin1("abcd"), false},
+      {String::fromUTF8("caf\xC3\xA9"), String::fromUTF8("caf\xC3\xA8"), false},
+      // Invalid bytes and lone surrogates are skipped: the texts are equal.
+      {String::fromUTF8("a\xFF" "b"), String::fromUTF8("ab"), true},
+      {String::fromUTF8("a\xFF" "b"), String::fromUTF8("ab\xFF"), true},
+      {String(lone), String(u"ab"), true},
+      {String(u"abcdefghij-1"), String(u"abcdefghij-2"), false},
+      {String(u"abcdefghij"), String::fromLatin1("abcdefghij"), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.a.equals(c.b), c.equal) << c.a.toStdString() << " / " << c.b.toStdString();
+    EXPECT_EQ(c.b.equals(c.a), c.equal) << c.b.toStdString() << " / " << c.a.toStdString();
+    EXPECT_EQ(c.a->equals(*c.b, CharPosition{0, 0}), c.equal);
+  }
+}
+
 TEST(StringCompare, RegionCases) {
   const struct {
     const char* self;

@@ -103,6 +103,42 @@ TEST(StringFind, NarrowNeedleIsLatin1) {
   EXPECT_EQ(s->findIgnoreCase("\xDC\xDF").index, 2);
 }
 
+TEST(StringFind, WideTextsAroundSurrogates) {
+  // A lone surrogate is skipped when reading, so a match may span it.
+  const char16_t lone[] = {u'x', u'a', 0xDC00, u'b', 0};
+  EXPECT_EQ(String(lone)->find(u"ab"), (CharPosition{1, 2}));
+  EXPECT_EQ(String(lone)->find("ab"), (CharPosition{1, 2}));
+  const char16_t loneEnd[] = {u'a', u'b', u'c', 0xD800, 0};
+  EXPECT_EQ(String(loneEnd)->find(u"bc"), (CharPosition{1, 2}));
+  EXPECT_EQ(String(loneEnd)->find(u"cd"), none);
+  // Pairs count as one character for the index.
+  EXPECT_EQ(String(u"\U0001F600\U0001F600abc")->find(u"bc"), (CharPosition{3, 10}));
+  EXPECT_EQ(String(u"\U0001F600\U0001F600abc")->find("bc"), (CharPosition{3, 10}));
+  EXPECT_EQ(String(u"\U0001F600\U0001F600abc")->find(u"\U0001F600a"), (CharPosition{1, 4}));
+  // Long texts: the match and the pairs before it far from the start.
+  std::u16string text(40, u'.');
+  text += u"\U0001F3B5";
+  text += std::u16string(60, u'n');
+  text += u"needle";
+  text += std::u16string(3, u'.');
+  String hay(text.c_str());
+  CharPosition found = hay->find(u"needle");
+  EXPECT_EQ(found, (CharPosition{40 + 1 + 60, 2 * (40 + 2 + 60)}));
+  EXPECT_EQ(hay->find("needle", 50), found);
+  EXPECT_EQ(hay->find(u"needles"), none);
+  EXPECT_EQ(hay.toUTF32()->find(u"needle").index, found.index);
+  text[45] = 0xDC00; // lone, within the run of "n"
+  EXPECT_EQ(String(text.c_str())->find(u"needle").index, 40 + 1 + 60 - 1);
+}
+
+TEST(StringFind, Latin1TextsByBytes) {
+  String s = String::fromLatin1("gr\xFC\xDF gr\xFC\xDF" "e");
+  EXPECT_EQ(s->find("\xFC\xDF" "e"), (CharPosition{7, 7}));
+  EXPECT_EQ(s->find(*String::fromLatin1("\xFC\xDF"), 3), (CharPosition{7, 7}));
+  EXPECT_EQ(s->find(*String::fromLatin1("\xDF" "e!")), none);
+  EXPECT_EQ(s->count("gr"), 2);
+}
+
 TEST(StringFindAny, ListsAndSets) {
   for (const String& s : inAllEncodings("banana")) {
     SCOPED_TRACE(s->getEncoding()->getName());

@@ -14,8 +14,8 @@ namespace arrays {
 } // namespace arrays
 
 // Growable array of one element type, held by value as a member or shared
-// as the storage of an object array. Grows additively by its step, never by
-// a factor, so small lists stay small. Elements are strong pointers, frail
+// as the storage of an object array. Grows by its step while small (so
+// small lists stay small), then at least doubles. Elements are strong pointers, frail
 // entries, raw pointers or plain records; copying a slot copies the value
 // (and with it the reference of a counted element). Every index argument
 // is checked: one outside the array throws CInvalidArgError instead of
@@ -55,6 +55,11 @@ public:
     T copy(value);
     ensureCapacity(count + 1);
     buffer[count++] = std::move(copy);
+  }
+  void add(T&& value) {
+    T taken(std::move(value));
+    ensureCapacity(count + 1);
+    buffer[count++] = std::move(taken);
   }
 
   // Moves the slots from index on up by n; the n slots at index keep copies
@@ -186,9 +191,12 @@ protected:
   [[noreturn]] void badIndex(const char* method, int32_t index) const {
     arrays::throwBadIndex(method, index, const_cast<TSimpleArray*>(this));
   }
+  // The first growths go by the step; once the capacity passes the step the
+  // array at least doubles, so appending stays amortised constant.
   void ensureCapacity(int32_t needed) {
     if (needed <= capacity) return;
-    int32_t grown = capacity + step;
+    int32_t increment = capacity > step ? capacity : step;
+    int32_t grown = increment > INT32_MAX - capacity ? INT32_MAX : capacity + increment;
     setCapacity(needed > grown ? needed : grown);
   }
   void swapContents(TSimpleArray& o) noexcept {
@@ -233,6 +241,7 @@ public:
   void setAt(int32_t index, const T& value) { items.setAt(index, value); }
 
   void add(const T& value) { items.add(value); }
+  void add(T&& value) { items.add(std::move(value)); }
   void insertGap(int32_t index, int32_t n) { items.insertGap(index, n); }
   void moveItems(int32_t dest, int32_t src, int32_t n) { items.moveItems(dest, src, n); }
   void setCapacity(int32_t n) { items.setCapacity(n); }

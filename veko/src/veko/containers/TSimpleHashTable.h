@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -15,10 +16,21 @@ namespace veko {
 template <class K, class Enable = void>
 struct SimpleHashKey;
 
+// The text hash spreads poorly over similar names, so its bits are mixed
+// before they choose a bucket; the stored hash stays the text's own.
 template <>
 struct SimpleHashKey<String> {
   static uint32_t hash(const String& key) { return static_cast<uint32_t>(key.hashCode()); }
   static bool equal(const String& a, const String& b) { return a.equals(b); }
+  static uint32_t bucketOf(uint32_t hash, uint32_t buckets) noexcept {
+    uint64_t x = hash;
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ull;
+    x ^= x >> 33;
+    return static_cast<uint32_t>(x % buckets);
+  }
 };
 
 template <class K>
@@ -32,6 +44,7 @@ struct SimpleHashKey<K, std::enable_if_t<std::is_integral_v<K> || std::is_enum_v
     }
   }
   static bool equal(K a, K b) noexcept { return a == b; }
+  static uint32_t bucketOf(uint32_t hash, uint32_t buckets) noexcept { return hash % buckets; }
 };
 
 // Base of every simple hash table; no operations of its own.
@@ -98,8 +111,8 @@ public:
       return false;
     }
     if (static_cast<double>(count + 1) >= static_cast<double>(bucketCount) * loadFactor) grow();
-    Node*& head = buckets[h % static_cast<uint32_t>(bucketCount)];
-    head = new Node{h, key, value, head};
+    Node*& head = buckets[bucketOf(h, bucketCount)];
+    head = makeNode(h, key, value, head);
     ++count;
     return true;
   }
@@ -108,12 +121,12 @@ public:
   bool remove(const K& key) {
     if (bucketCount == 0) return false;
     uint32_t h = SimpleHashKey<K>::hash(key);
-    Node** link = &buckets[h % static_cast<uint32_t>(bucketCount)];
+    Node** link = &buckets[bucketOf(h, bucketCount)];
     for (Node* n = *link; n; link = &n->next, n = n->next) {
       if (n->hash == h && SimpleHashKey<K>::equal(n->key, key)) {
         *link = n->next;
         --count;
-        delete n;
+        dropNode(n);
         return true;
       }
     }
@@ -121,22 +134,28 @@ public:
   }
 
   // Frees every node and the bucket array. The table is empty before the
-  // keys and values are released.
+  // keys and values are released; the nodes' memory goes back block by
+  // block, in the order it was taken.
   void clear() {
     Node** old = buckets;
     int32_t oldCount = bucketCount;
+    NodePool oldPool = pool;
     buckets = nullptr;
     bucketCount = 0;
     count = 0;
-    for (int32_t i = 0; i < oldCount; ++i) {
-      if (i + PrefetchDistance < oldCount) __builtin_prefetch(old[i + PrefetchDistance]);
-      for (Node* n = old[i]; n;) {
-        Node* next = n->next;
-        delete n;
-        n = next;
+    pool = NodePool();
+    if constexpr (!std::is_trivially_destructible_v<Node>) {
+      for (int32_t i = 0; i < oldCount; ++i) {
+        if (i + PrefetchDistance < oldCount) __builtin_prefetch(old[i + PrefetchDistance]);
+        for (Node* n = old[i]; n;) {
+          Node* next = n->next;
+          n->~Node();
+          n = next;
+        }
       }
     }
     delete[] old;
+    oldPool.freeAll();
   }
 
   int32_t getCount() const noexcept { return count; }
@@ -152,8 +171,70 @@ public:
   }
 
 private:
+  // Nodes live in blocks that grow with the table, so filling and clearing
+  // a large table costs a few allocations instead of one per entry; a
+  // removed node's slot is reused by the next insertion.
+  union Slot {
+    Slot* nextFree;
+    alignas(Node) unsigned char bytes[sizeof(Node)];
+  };
+  struct NodePool {
+    Slot* blocks = nullptr; // each block's first slot links the previous block
+    Slot* freeSlots = nullptr;
+    Slot* bump = nullptr;
+    Slot* end = nullptr;
+    int32_t nextBlock = 8;
+
+    void* take() {
+      if (Slot* s = freeSlots) {
+        freeSlots = s->nextFree;
+        return s;
+      }
+      if (bump == end) {
+        auto* block = new Slot[static_cast<size_t>(nextBlock) + 1];
+        block[0].nextFree = blocks;
+        blocks = block;
+        bump = block + 1;
+        end = bump + nextBlock;
+        if (nextBlock < MaxBlockNodes) nextBlock *= 2;
+      }
+      return bump++;
+    }
+    void give(void* p) noexcept {
+      auto* s = static_cast<Slot*>(p);
+      s->nextFree = freeSlots;
+      freeSlots = s;
+    }
+    void freeAll() noexcept {
+      for (Slot* b = blocks; b;) {
+        Slot* previous = b[0].nextFree;
+        delete[] b;
+        b = previous;
+      }
+      *this = NodePool();
+    }
+  };
+
+  Node* makeNode(uint32_t h, const K& key, const V& value, Node* next) {
+    void* slot = pool.take();
+    try {
+      return new (slot) Node{h, key, value, next};
+    } catch (...) {
+      pool.give(slot);
+      throw;
+    }
+  }
+  void dropNode(Node* n) {
+    n->~Node();
+    pool.give(n);
+  }
+
+  static uint32_t bucketOf(uint32_t h, int32_t buckets) noexcept {
+    return SimpleHashKey<K>::bucketOf(h, static_cast<uint32_t>(buckets));
+  }
+
   Node* find(const K& key, uint32_t h) const {
-    for (Node* n = buckets[h % static_cast<uint32_t>(bucketCount)]; n; n = n->next) {
+    for (Node* n = buckets[bucketOf(h, bucketCount)]; n; n = n->next) {
       // The stored hash first: keys are compared only on equal hashes.
       if (n->hash == h && SimpleHashKey<K>::equal(n->key, key)) return n;
     }
@@ -173,7 +254,7 @@ private:
       if (i + PrefetchDistance < bucketCount) __builtin_prefetch(buckets[i + PrefetchDistance]);
       for (Node* n = buckets[i]; n;) {
         Node* following = n->next;
-        Node*& head = next[n->hash % static_cast<uint32_t>(fresh)];
+        Node*& head = next[bucketOf(n->hash, fresh)];
         n->next = head;
         head = n;
         n = following;
@@ -194,15 +275,18 @@ private:
     std::swap(buckets, o.buckets);
     std::swap(bucketCount, o.bucketCount);
     std::swap(count, o.count);
+    std::swap(pool, o.pool);
   }
 
   static constexpr int32_t PrefetchDistance = 8;
+  static constexpr int32_t MaxBlockNodes = 4096;
 
   double loadFactor;
   double growthFactor;
   Node** buckets = nullptr;
   int32_t bucketCount = 0;
   int32_t count = 0;
+  NodePool pool;
 };
 
 } // namespace veko

@@ -32,6 +32,128 @@ private:
   IMutex* mutex;
 };
 
+// The threads' caches keep classes up to 1 MiB, a few blocks each.
+constexpr int32_t ThreadCachedClasses = 20;
+constexpr int32_t ThreadCacheDepth = 16;
+
+std::atomic<uint64_t> nextManagerId{1};
+
+// A lock that one thread takes almost always alone: its owner on every
+// get and give back, others only to clear it.
+class SpinLock {
+public:
+  void lock() noexcept {
+    while (flag.test_and_set(std::memory_order_acquire)) {
+      while (flag.test(std::memory_order_relaxed)) __builtin_ia32_pause();
+    }
+  }
+  void unlock() noexcept { flag.clear(std::memory_order_release); }
+
+private:
+  std::atomic_flag flag = ATOMIC_FLAG_INIT;
+};
+
+} // namespace
+
+// A cache line of its own, so that threads do not share the lines they lock.
+struct alignas(64) CMemoryManager::ThreadCache {
+  SpinLock lock;
+  CCachedMemoryBlock* heads[ThreadCachedClasses] = {};
+  int32_t depth[ThreadCachedClasses] = {};
+  // Changed under the lock, read by getCachedSize without it.
+  std::atomic<uint32_t> bytes{0};
+  // Null once the manager is gone; set and read under the lock.
+  CMemoryManager* manager = nullptr;
+  // The thread has ended or let go of this cache.
+  std::atomic<bool> abandoned{false};
+
+  // Empties the cache into a chain (linked through next) for the caller.
+  CCachedMemoryBlock* takeAll() {
+    CCachedMemoryBlock* all = nullptr;
+    for (int32_t k = 0; k < ThreadCachedClasses; ++k) {
+      while (CCachedMemoryBlock* b = heads[k]) {
+        heads[k] = b->next;
+        b->next = all;
+        all = b;
+      }
+      depth[k] = 0;
+    }
+    bytes.store(0, std::memory_order_relaxed);
+    return all;
+  }
+};
+
+namespace {
+
+// The caches this thread uses, by manager id. A thread that ends, or
+// that uses more managers than there are slots, hands the blocks of the
+// caches it lets go back to their managers' buckets.
+class CThreadCaches {
+public:
+  struct Slot {
+    uint64_t id = 0;
+    std::shared_ptr<CMemoryManager::ThreadCache> cache;
+  };
+
+  ~CThreadCaches() {
+    ended = true;
+    for (Slot& slot : slots) release(slot);
+  }
+
+  // Set once the thread's caches are gone: blocks given back by later
+  // thread-exit code go to the buckets.
+  static thread_local bool ended;
+
+  CMemoryManager::ThreadCache* find(uint64_t id) {
+    for (Slot& slot : slots)
+      if (slot.id == id) return slot.cache.get();
+    return nullptr;
+  }
+
+  Slot& freeSlot() {
+    for (Slot& slot : slots)
+      if (!slot.cache) return slot;
+    Slot& victim = slots[next++ % SlotCount];
+    release(victim);
+    return victim;
+  }
+
+  static void release(Slot& slot);
+
+private:
+  static constexpr int SlotCount = 4;
+  Slot slots[SlotCount];
+  unsigned next = 0;
+};
+
+thread_local CThreadCaches threadCaches;
+thread_local bool CThreadCaches::ended = false;
+
+} // namespace
+
+void CMemoryManager::takeOver(ThreadCache& cache) {
+  CCachedMemoryBlock* all = cache.takeAll();
+  while (all) {
+    CCachedMemoryBlock* following = all->next;
+    all->next = nullptr;
+    pushToBucket(all);
+    all = following;
+  }
+}
+
+namespace {
+
+void CThreadCaches::release(Slot& slot) {
+  if (!slot.cache) return;
+  CMemoryManager::ThreadCache& cache = *slot.cache;
+  cache.lock.lock();
+  // While the lock is held the manager cannot finish its destruction.
+  if (cache.manager) cache.manager->takeOver(cache);
+  cache.abandoned.store(true, std::memory_order_release);
+  cache.lock.unlock();
+  slot = Slot();
+}
+
 } // namespace
 
 // ---- CCachedMemoryBlock ----
@@ -115,12 +237,45 @@ P<IMemoryManager> createMemoryManager() {
 
 CMemoryManager::CMemoryManager(int32_t count)
     : buckets(new Bucket[static_cast<size_t>(std::clamp(count, 0, MaxBucketCount))]),
-      bucketCount(std::clamp(count, 0, MaxBucketCount)) {
+      bucketCount(std::clamp(count, 0, MaxBucketCount)),
+      id(nextManagerId.fetch_add(1)) {
   for (int32_t k = 0; k < bucketCount; ++k) buckets[k].mutex = createMutex();
 }
 
 CMemoryManager::~CMemoryManager() {
+  {
+    // Threads that still hold a cache of this manager find it detached.
+    std::lock_guard<std::mutex> guard(cachesMutex);
+    for (auto& cache : caches) {
+      cache->lock.lock();
+      CCachedMemoryBlock* all = cache->takeAll();
+      cache->manager = nullptr;
+      cache->lock.unlock();
+      while (all) {
+        CCachedMemoryBlock* following = all->next;
+        delete all;
+        all = following;
+      }
+    }
+    caches.clear();
+  }
   clear();
+}
+
+CMemoryManager::ThreadCache* CMemoryManager::threadCache() {
+  if (CThreadCaches::ended) return nullptr;
+  if (ThreadCache* cache = threadCaches.find(id)) return cache;
+  auto cache = std::make_shared<ThreadCache>();
+  cache->manager = this;
+  {
+    std::lock_guard<std::mutex> guard(cachesMutex);
+    std::erase_if(caches, [](const std::shared_ptr<ThreadCache>& c) { return c->abandoned.load(); });
+    caches.push_back(cache);
+  }
+  CThreadCaches::Slot& slot = threadCaches.freeSlot();
+  slot.id = id;
+  slot.cache = std::move(cache);
+  return slot.cache.get();
 }
 
 int32_t CMemoryManager::sizeClassOf(int32_t n) {
@@ -135,6 +290,27 @@ P<IMemoryBlock> CMemoryManager::getBlock(int32_t n) {
   if (k >= bucketCount) return CMemoryBlock::create(n);
 
   CCachedMemoryBlock* block = nullptr;
+  ThreadCache* cache = k < ThreadCachedClasses ? threadCache() : nullptr;
+  if (cache) {
+    cache->lock.lock();
+    block = cache->heads[k];
+    if (block) {
+      cache->heads[k] = block->next;
+      --cache->depth[k];
+      cache->bytes.store(cache->bytes.load(std::memory_order_relaxed) - (uint32_t{1} << k),
+                         std::memory_order_relaxed);
+    }
+    cache->lock.unlock();
+    if (block) {
+      // The cache's lock orders this with the release that pooled it.
+      block->refCount.store(1, std::memory_order_relaxed);
+      block->next = nullptr;
+      block->setSize(n);
+      block->manager = this;
+      addRef();
+      return P<IMemoryBlock>(block, adoptRef);
+    }
+  }
   {
     Bucket& bucket = buckets[k];
     BucketLock lock(bucket.mutex.get());
@@ -167,18 +343,57 @@ void CMemoryManager::giveBack(CCachedMemoryBlock* block) {
     delete block;
     return;
   }
+  block->manager = nullptr;
+  ThreadCache* cache = k < ThreadCachedClasses ? threadCache() : nullptr;
+  if (cache) {
+    cache->lock.lock();
+    bool kept = cache->depth[k] < ThreadCacheDepth;
+    if (kept) {
+      block->next = cache->heads[k];
+      cache->heads[k] = block;
+      ++cache->depth[k];
+      cache->bytes.store(cache->bytes.load(std::memory_order_relaxed) + (uint32_t{1} << k),
+                         std::memory_order_relaxed);
+    }
+    cache->lock.unlock();
+    if (kept) return;
+  }
+  pushToBucket(block);
+  if (cachedSize.load() > cacheLimit) clear();
+}
+
+void CMemoryManager::pushToBucket(CCachedMemoryBlock* block) {
+  int32_t k = block->sizeClass;
   {
     Bucket& bucket = buckets[k];
     BucketLock lock(bucket.mutex.get());
     block->next = bucket.head;
     bucket.head = block;
-    block->manager = nullptr;
   }
-  uint32_t now = cachedSize.fetch_add(uint32_t{1} << k) + (uint32_t{1} << k);
-  if (now > cacheLimit) clear();
+  cachedSize.fetch_add(uint32_t{1} << k);
+}
+
+uint32_t CMemoryManager::getCachedSize() {
+  uint32_t total = cachedSize.load();
+  std::lock_guard<std::mutex> guard(cachesMutex);
+  for (auto& cache : caches) total += cache->bytes.load(std::memory_order_relaxed);
+  return total;
 }
 
 void CMemoryManager::clear() {
+  {
+    std::lock_guard<std::mutex> guard(cachesMutex);
+    for (auto& cache : caches) {
+      cache->lock.lock();
+      CCachedMemoryBlock* all = cache->takeAll();
+      cache->lock.unlock();
+      while (all) {
+        CCachedMemoryBlock* following = all->next;
+        delete all;
+        all = following;
+      }
+    }
+  }
   for (int32_t k = 0; k < bucketCount; ++k) {
     Bucket& bucket = buckets[k];
     BucketLock lock(bucket.mutex.get());

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/memory/IMemoryManager.h"
@@ -45,6 +47,10 @@ private:
 // The pool: one bucket per size class, each a stack of pooled blocks under
 // its own mutex. Class k serves requests of 2^k to 2^(k+1) - 1 bytes (0
 // bytes: class 0); requests beyond the last class get a plain block.
+// In front of the buckets each thread keeps a small stack of blocks per
+// class of its own, so that a thread that takes and drops blocks shares no
+// lock with the others; a thread's blocks go to the buckets when it ends.
+// The cached size and clear cover the threads' blocks too.
 class CMemoryManager : public CObject, public virtual IMemoryManager {
 public:
   // At most 30 classes: the buffer of class 29 is 1 GiB.
@@ -53,12 +59,17 @@ public:
 
   P<IMemoryBlock> getBlock(int32_t size) override;
   void clear() override;
-  uint32_t getCachedSize() override { return cachedSize.load(); }
+  uint32_t getCachedSize() override;
 
   // Takes in a block whose count reached 0; called by its release only.
   void giveBack(CCachedMemoryBlock* block);
 
   static int32_t sizeClassOf(int32_t size);
+
+  struct ThreadCache;
+  // Gives a thread's cached blocks to the buckets, when the thread ends or
+  // lets go of the cache.
+  void takeOver(ThreadCache& cache);
 
 private:
   struct Bucket {
@@ -66,10 +77,17 @@ private:
     CCachedMemoryBlock* head = nullptr;
   };
 
+  // This thread's cache of this manager, made on first use.
+  ThreadCache* threadCache();
+  void pushToBucket(CCachedMemoryBlock* block);
+
   uint32_t cacheLimit = 0xFFFFFFFFu;
   std::atomic<uint32_t> cachedSize{0};
   std::unique_ptr<Bucket[]> buckets;
   int32_t bucketCount;
+  uint64_t id;
+  std::mutex cachesMutex;
+  std::vector<std::shared_ptr<ThreadCache>> caches;
 };
 
 } // namespace veko

@@ -158,8 +158,39 @@ uint32_t CString::charAt(int32_t index) const {
   return codePointAt(getPosition(index));
 }
 
+namespace {
+
+// The hash step over units that each are one character by themselves;
+// false, having hashed part of the text, when a unit is not.
+template <class Unit>
+bool hashPlainUnits(const uint8_t* data, int32_t units, uint32_t limit, uint32_t& h) {
+  for (int32_t i = 0; i < units; ++i) {
+    Unit u;
+    std::memcpy(&u, data + static_cast<size_t>(i) * sizeof(Unit), sizeof(Unit));
+    if (u >= limit) return false;
+    h = (u ^ (h >> 2) ^ (h << 3)) & 0x7FFFFFFFu;
+  }
+  return true;
+}
+
+} // namespace
+
 int32_t CString::hashCode() const {
   uint32_t h = 0;
+  // Texts whose units are their characters are hashed without decoding;
+  // any other unit starts over with the cursor.
+  bool plain = false;
+  switch (encoding->getId()) {
+  case EncodingLatin1: plain = charCount == byteLength && hashPlainUnits<uint8_t>(data, byteLength, 0x100, h); break;
+  case EncodingCodePage:
+  case EncodingUTF8: plain = charCount == byteLength && hashPlainUnits<uint8_t>(data, byteLength, 0x80, h); break;
+  case EncodingUTF16:
+    plain = charCount * 2 == byteLength && hashPlainUnits<uint16_t>(data, charCount, 0xD800, h);
+    break;
+  default: break;
+  }
+  if (plain) return static_cast<int32_t>(h);
+  h = 0;
   uint32_t c;
   CCodePointCursor cursor(*this);
   while (cursor.next(c)) h = (c ^ (h >> 2) ^ (h << 3)) & 0x7FFFFFFFu;
@@ -341,10 +372,69 @@ bool CString::equals(const char* latin1, CharPosition start, int32_t count) cons
 bool CString::equals(const char* latin1, int32_t start, int32_t count) const {
   return equals(latin1, getPosition(start), count);
 }
+namespace {
+
+// Whether a unit stands for one character by itself in every text of the
+// encoding, so that no longer character or skipped invalid unit can make
+// two texts that differ in it equal.
+bool standsAlone(EncodingId id, uint32_t unit) {
+  switch (id) {
+  case EncodingLatin1: return true;
+  case EncodingCodePage:
+  case EncodingUTF8: return unit < 0x80;
+  case EncodingUTF16:
+  case EncodingUTF32: return unit < 0xD800;
+  default: return false;
+  }
+}
+
+// Whole texts of one encoding compared by their units: 1 equal, 0 not,
+// -1 when only decoding can tell (the units differ where a unit is part of
+// a longer character or may be skipped).
+int wholeUnitsEqual(const CString& a, const IString& b) {
+  if (&a == &b) return 1;
+  EncodingId id = a.getEncodingId();
+  if (id != b.getEncodingId()) return -1;
+  int32_t width = id == EncodingUTF16 ? 2 : id == EncodingUTF32 ? 4 : 1;
+  if (id != EncodingLatin1 && id != EncodingCodePage && id != EncodingUTF8 && width == 1) return -1;
+  const uint8_t* pa = a.getData();
+  const uint8_t* pb = b.getData();
+  int32_t na = a.getByteLength(), nb = b.getByteLength();
+  if (na == nb && a.getLength() == b.getLength() && std::memcmp(pa, pb, static_cast<size_t>(na)) == 0) return 1;
+  // The first differing byte, eight at a time, decides by its unit.
+  int32_t n = (na < nb ? na : nb) / width * width;
+  int32_t d = 0;
+  for (uint64_t wa, wb; d + 8 <= n; d += 8) {
+    std::memcpy(&wa, pa + d, 8);
+    std::memcpy(&wb, pb + d, 8);
+    if (wa != wb) {
+      d += __builtin_ctzll(wa ^ wb) / 8;
+      break;
+    }
+  }
+  while (d < n && pa[d] == pb[d]) ++d;
+  if (d >= n) return -1;
+  int32_t at = d / width * width;
+  uint32_t ua = 0, ub = 0;
+  std::memcpy(&ua, pa + at, static_cast<size_t>(width));
+  std::memcpy(&ub, pb + at, static_cast<size_t>(width));
+  return standsAlone(id, ua) && standsAlone(id, ub) ? 0 : -1;
+}
+
+} // namespace
+
 bool CString::equals(const IString& other, CharPosition start, int32_t count) const {
+  if (count < 0 && start.index == 0 && start.offset == 0) {
+    int same = wholeUnitsEqual(*this, other);
+    if (same >= 0) return same == 1;
+  }
   return equalRegion(*this, start, TextArg::of(other), count, false);
 }
 bool CString::equals(const IString& other, int32_t start, int32_t count) const {
+  if (start == 0 && count < 0) {
+    int same = wholeUnitsEqual(*this, other);
+    if (same >= 0) return same == 1;
+  }
   return equals(other, getPosition(start), count);
 }
 

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "veko/errors/CException.h"
 #include "veko/text/CString.h"
 #include "veko/text/String.h"
@@ -178,12 +182,134 @@ CharPosition findLastChar(const CString& self, CharPosition start, const Matcher
 
 // ---- texts ----
 
+// ---- exact search on the units ----
+//
+// Where every unit of the needle is one character by itself and the
+// haystack's units can be told apart without decoding (Latin-1 bytes,
+// UTF-16 units), an exact search compares units instead of code points.
+// Equal units at a unit that starts a character are then a match of the
+// same characters; only a lone surrogate in the haystack (which decoding
+// skips, so that a match may span it) leaves the answer to the cursors.
+
+enum class UnitSearch { Found, NotFound, Undecided };
+
+UnitSearch findLatin1Units(const CString& self, CharPosition from, const TextArg& needle, CharPosition& hit) {
+  const auto* hay = self.getData();
+  int32_t n = self.getByteLength();
+  int32_t m = needle.byteLength;
+  if (self.getLength() != n || from.offset != from.index) return UnitSearch::Undecided;
+  const uint8_t first = needle.data[0];
+  for (int32_t i = from.offset; i <= n - m;) {
+    const void* at = std::memchr(hay + i, first, static_cast<size_t>(n - m - i + 1));
+    if (!at) break;
+    i = static_cast<int32_t>(static_cast<const uint8_t*>(at) - hay);
+    if (std::memcmp(hay + i + 1, needle.data + 1, static_cast<size_t>(m - 1)) == 0) {
+      hit = {i, i};
+      return UnitSearch::Found;
+    }
+    ++i;
+  }
+  return UnitSearch::NotFound;
+}
+
+inline bool isSurrogate(uint16_t u) { return (u & 0xF800) == 0xD800; }
+inline bool isHigh(uint16_t u) { return (u & 0xFC00) == 0xD800; }
+inline bool isLow(uint16_t u) { return (u & 0xFC00) == 0xDC00; }
+
+UnitSearch findUTF16Units(const CString& self, CharPosition from, const uint16_t* needle, int32_t m,
+                          CharPosition& hit) {
+  const uint8_t* bytes = self.getData();
+  if (from.offset % 2 != 0) return UnitSearch::Undecided;
+  int32_t n = self.getByteLength() / 2;
+  auto unit = [bytes](int32_t i) {
+    uint16_t u;
+    std::memcpy(&u, bytes + 2 * static_cast<size_t>(i), 2);
+    return u;
+  };
+  const uint16_t first = needle[0];
+  int32_t index = from.index;
+  for (int32_t i = from.offset / 2; i <= n - m;) {
+#if defined(__SSE2__)
+    // Eight units at a time past those that neither start the needle nor
+    // are surrogates: each is one character.
+    {
+      const __m128i wanted = _mm_set1_epi16(static_cast<short>(first));
+      const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
+      const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+      while (i + 8 <= n - m + 1) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * static_cast<size_t>(i)));
+        __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, wanted), _mm_cmpeq_epi16(_mm_and_si128(v, mask), surrogate));
+        int bits = _mm_movemask_epi8(stop);
+        if (bits != 0) {
+          int skip = __builtin_ctz(static_cast<unsigned>(bits)) / 2;
+          i += skip;
+          index += skip;
+          break;
+        }
+        i += 8;
+        index += 8;
+      }
+      if (i > n - m) break;
+    }
+#endif
+    uint16_t u = unit(i);
+    if (u == first) {
+      int32_t k = 1;
+      while (k < m && unit(i + k) == needle[k]) ++k;
+      if (k == m) {
+        hit = {index, 2 * i};
+        return UnitSearch::Found;
+      }
+      uint16_t other = unit(i + k);
+      if (isSurrogate(other) && !(isHigh(other) && i + k + 1 < n && isLow(unit(i + k + 1))))
+        return UnitSearch::Undecided;
+    } else if (isSurrogate(u)) {
+      if (!isHigh(u) || i + 1 >= n || !isLow(unit(i + 1))) return UnitSearch::Undecided;
+      ++i; // the pair is one character
+    }
+    ++i;
+    ++index;
+  }
+  return UnitSearch::NotFound;
+}
+
+UnitSearch findUnits(const CString& self, CharPosition from, const TextArg& needle, CharPosition& hit) {
+  if (needle.byteLength <= 0) return UnitSearch::Undecided;
+  EncodingId hay = self.getEncodingId();
+  EncodingId what = needle.encoding->getId();
+  if (hay == EncodingLatin1 && what == EncodingLatin1) return findLatin1Units(self, from, needle, hit);
+  if (hay != EncodingUTF16 || (what != EncodingUTF16 && what != EncodingLatin1)) return UnitSearch::Undecided;
+  // The needle's units, widened from Latin-1 where needed; long needles go
+  // to the cursors.
+  constexpr int32_t MaxUnits = 256;
+  uint16_t units[MaxUnits];
+  int32_t m = what == EncodingUTF16 ? needle.byteLength / 2 : needle.byteLength;
+  if (m > MaxUnits || (what == EncodingUTF16 && needle.byteLength % 2 != 0)) return UnitSearch::Undecided;
+  for (int32_t k = 0; k < m; ++k) {
+    if (what == EncodingLatin1) {
+      units[k] = needle.data[k];
+    } else {
+      std::memcpy(&units[k], needle.data + 2 * k, 2);
+      if (isSurrogate(units[k])) return UnitSearch::Undecided;
+    }
+  }
+  return findUTF16Units(self, from, units, m, hit);
+}
+
 // The plain left-to-right search: at each character of this string the
 // needle is compared from its start through a copy of the haystack cursor.
 CharPosition findText(const CString& self, CharPosition start, const TextArg& needle, bool fold) {
   CharPosition from = self.checkedPosition(start, "CString::find", "start");
   checkNeedle(needle);
   if (needle.count >= 0 && self.getLength() - from.index < needle.count) return CharPosition::none();
+  if (!fold) {
+    CharPosition hit;
+    switch (findUnits(self, from, needle, hit)) {
+    case UnitSearch::Found: return hit;
+    case UnitSearch::NotFound: return CharPosition::none();
+    case UnitSearch::Undecided: break;
+    }
+  }
   CCodePointCursor needleRest = needle.cursor();
   uint32_t first;
   if (!needleRest.next(first)) return start;

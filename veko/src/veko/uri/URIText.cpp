@@ -1,7 +1,9 @@
 #include "veko/uri/URIText.h"
 
+#include <cstring>
 #include <string>
 
+#include "veko/text/CString.h"
 #include "veko/text/CStringTokenizerEnum.h"
 #include "veko/text/UnicodeTable.h"
 
@@ -9,6 +11,34 @@ namespace veko::uritext {
 
 Text codePoints(const String& s) {
   if (s.getLength() == 0) return Text();
+  // UTF-16 (the URI's own components) and Latin-1 are read in place; a
+  // lone surrogate is skipped, as decoding does.
+  if (s->hasEncodingId(EncodingUTF16) || s->hasEncodingId(EncodingLatin1)) {
+    const uint8_t* data = s->getData();
+    const int32_t bytes = s->getByteLength();
+    Text out;
+    out.reserve(static_cast<size_t>(s.getLength()));
+    if (s->hasEncodingId(EncodingLatin1)) {
+      for (int32_t i = 0; i < bytes; ++i) out.push_back(data[i]);
+    } else {
+      const int32_t units = bytes / 2;
+      auto unit = [data](int32_t i) {
+        char16_t u;
+        std::memcpy(&u, data + 2 * static_cast<size_t>(i), 2);
+        return u;
+      };
+      for (int32_t i = 0; i < units; ++i) {
+        char16_t u = unit(i);
+        if (u < 0xD800 || u > 0xDFFF) {
+          out.push_back(u);
+        } else if (u < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+          out.push_back(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+          ++i;
+        }
+      }
+    }
+    if (out.size() == static_cast<size_t>(s.getLength())) return out;
+  }
   String wide = s.toUTF32();
   const char32_t* data = reinterpret_cast<const char32_t*>(wide->getData());
   return Text(data, static_cast<size_t>(wide.getLength()));
@@ -33,7 +63,10 @@ String toString(const Text& t) {
       units.push_back(static_cast<char16_t>(c));
     }
   }
-  return String(units.c_str(), static_cast<int32_t>(units.size()));
+  // Every code point is one character: the count is known.
+  return String(P<IString>(new CWCharString(units.c_str(), static_cast<int32_t>(units.size() * 2),
+                                            static_cast<int32_t>(t.size()), StringStorageMode::Copy),
+                           adoptRef));
 }
 
 String toString(const OptText& t) { return t ? toString(*t) : String(); }

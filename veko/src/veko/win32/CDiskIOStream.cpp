@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -184,6 +185,8 @@ void CDiskIOStream::closeFile() noexcept {
   ::close(fd);
   fd = -1;
   lockFd = -1;
+  bufferStart = bufferEnd = 0;
+  readBuffer.reset();
 }
 
 void CDiskIOStream::checkOpen() const {
@@ -195,7 +198,30 @@ int64_t CDiskIOStream::getPosition() {
   checkOpen();
   off_t p = ::lseek(fd, 0, SEEK_CUR);
   if (p < 0) throwErrno(String());
-  return p;
+  return p - buffered();
+}
+
+void CDiskIOStream::dropBuffer() {
+  if (buffered() == 0) {
+    bufferStart = bufferEnd = 0;
+    return;
+  }
+  if (::lseek(fd, -static_cast<off_t>(buffered()), SEEK_CUR) < 0) throwErrno(String());
+  bufferStart = bufferEnd = 0;
+}
+
+bool CDiskIOStream::fillBuffer() {
+  if (!readBuffer) readBuffer = std::make_unique<uint8_t[]>(ReadBufferBytes);
+  bufferStart = bufferEnd = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, readBuffer.get(), ReadBufferBytes);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno(String());
+    }
+    bufferEnd = static_cast<int32_t>(n);
+    return n > 0;
+  }
 }
 
 int64_t CDiskIOStream::getSize() {
@@ -224,7 +250,20 @@ int32_t CDiskIOStream::read(void* buffer, int32_t count) {
   auto* bytes = static_cast<uint8_t*>(buffer);
   int32_t total = 0;
   // A file read delivers everything up to the end; read(2) may stop early.
+  // Small reads are served from the buffer, large ones go to the caller's
+  // memory directly once the buffer is used up.
   while (total < count) {
+    if (int32_t ready = buffered()) {
+      int32_t n = std::min(ready, count - total);
+      std::memcpy(bytes + total, readBuffer.get() + bufferStart, static_cast<size_t>(n));
+      bufferStart += n;
+      total += n;
+      continue;
+    }
+    if (count - total < ReadBufferBytes / 2) {
+      if (!fillBuffer()) break;
+      continue;
+    }
     ssize_t n = ::read(fd, bytes + total, static_cast<size_t>(count - total));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -272,6 +311,7 @@ void CDiskIOStream::write(const void* buffer, int32_t count) {
   checkStreamCount(count, "CDiskIOStream::write");
   CStreamLock guard(*lock);
   checkOpen();
+  dropBuffer();
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
   // write(2) may take fewer bytes than asked (a signal, a file size limit):
@@ -303,7 +343,20 @@ void CDiskIOStream::flush() {
 void CDiskIOStream::moveTo(int64_t offset, int whence) {
   CStreamLock guard(*lock);
   checkOpen();
+  if (whence == SEEK_CUR && buffered() > 0) {
+    // Within the buffer only the buffer's read place moves.
+    if (offset >= -bufferStart && offset <= buffered()) {
+      bufferStart += static_cast<int32_t>(offset);
+      return;
+    }
+    // The descriptor stands after the buffer: the target is counted from
+    // the stream's position. A failed seek keeps the buffer, and with it
+    // the position.
+    if (offset < std::numeric_limits<int64_t>::min() + buffered()) offset = std::numeric_limits<int64_t>::min();
+    else offset -= buffered();
+  }
   if (::lseek(fd, offset, whence) < 0) throwErrno(String());
+  bufferStart = bufferEnd = 0;
 }
 
 void CDiskIOStream::seek(int64_t position) { moveTo(position, SEEK_SET); }

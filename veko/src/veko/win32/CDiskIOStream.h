@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "veko/base/CObject.h"
@@ -17,11 +18,15 @@ enum DiskSharingMode : int32_t { ShareNone = 0, ShareRead = 1, ShareReadWrite = 
 enum DiskCreationMode : int32_t { OpenExisting = 1, CreateAlways = 2, OpenAlways = 3 };
 enum DiskAccess : int32_t { AccessRead = 1, AccessWrite = 2, AccessReadWrite = 3 };
 
-// A local file read and written through one file descriptor: no buffer and
-// no position of its own, so two streams on one file see each other's
-// writes at once. Every operation that touches the file runs under the
-// stream's re-entrant lock; after close each one throws
-// CStreamClosedError, while isClosed and getURI still answer.
+// A local file read and written through one file descriptor. Small reads
+// go through a read buffer, so that reading a file a few bytes at a time
+// costs no system call per read; writes go straight to the file, and every
+// write and seek first gives up what is buffered (the descriptor is moved
+// back to the stream's position), so two streams on one file see each
+// other's writes as soon as the reader seeks or reads past its buffer.
+// Every operation that touches the file runs under the stream's
+// re-entrant lock; after close each one throws CStreamClosedError, while
+// isClosed and getURI still answer.
 //
 // Sharing stands in for the Windows share modes through open-file
 // advisory locks: each opener holds a shared lock on one byte per right
@@ -85,6 +90,15 @@ private:
   void checkOpen() const;
   void moveTo(int64_t offset, int whence);
   void closeFile() noexcept;
+  // Buffered bytes not yet delivered; the descriptor stands after them.
+  int32_t buffered() const { return bufferEnd - bufferStart; }
+  // Moves the descriptor back to the stream's position and forgets the
+  // buffer, before anything that uses the descriptor's own position.
+  void dropBuffer();
+  // One read(2) into the empty buffer; false at the end of the file.
+  bool fillBuffer();
+
+  static constexpr int32_t ReadBufferBytes = 8 * 1024;
 
   int fd = -1;
   // The descriptor that holds the sharing locks: fd itself when readable.
@@ -92,6 +106,9 @@ private:
   P<IMutex> lock;
   P<IURI> uri;
   std::string deletePath;
+  std::unique_ptr<uint8_t[]> readBuffer;
+  int32_t bufferStart = 0;
+  int32_t bufferEnd = 0;
 };
 
 // The read-only form: an existing file opened for reading.
