@@ -65,7 +65,10 @@ void CHTTPRequest::setHeader(const String& name, const String& value) {
 void CHTTPRequest::prepareHead() {
   if (sendState != Nothing) return;
   std::u16string text;
-  auto add = [&text](const String& s) { text += s.wideData(); };
+  auto add = [&text](const String& s) {
+    String wide = s.toTerminatedWChar();
+    if (const char16_t* data = wide.wideData()) text += data;
+  };
   add(method);
   text += u' ';
   add(uri.toString());
@@ -77,7 +80,7 @@ void CHTTPRequest::prepareHead() {
     String name = nextAsString(*names);
     String value = headers.getString(name);
     if (value.isEmpty()) continue;
-    add(name);
+    add(name.toLowerCase());
     text += u": ";
     text += foldValue(value);
     text += u"\r\n";

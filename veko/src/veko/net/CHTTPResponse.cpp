@@ -58,7 +58,9 @@ int32_t CHTTPResponse::fetch(uint8_t* target, int32_t count, bool blocking) {
 }
 
 bool CHTTPResponse::readHeader(bool blocking) {
-  if (parseState == 0) {
+  // Non-blocking: one read per call. Blocking: read on until the header is
+  // complete (each read waits for at least one byte).
+  while (parseState == 0) {
     if (fill == capacity) {
       if (capacity >= MaxHeaderSize) failFormat();
       capacity += Growth;
@@ -76,6 +78,7 @@ bool CHTTPResponse::readHeader(bool blocking) {
       throw CStreamError(String::fromLiteral("Incomplete HTTP Header\n%s")
                              .replace(String::fromLiteral("%s"), String::fromUTF8(filled)));
     }
+    if (!blocking) break;
   }
   return parseState == 1;
 }
