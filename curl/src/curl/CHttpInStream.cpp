@@ -10,7 +10,7 @@ using veko::CMutexLock;
 using veko::P;
 
 CHttpInStream::CHttpInStream(veko::IURI& u, veko::ISignal* stop)
-    : veko::CBufferedIOStream(nullptr), lock(veko::createMutex()), stopSignal(stop), uri(u.clone()) {
+    : buffer(veko::createBufferedIOStream()), lock(veko::createMutex()), stopSignal(stop), uri(u.clone()) {
   if (!stopSignal) stopSignal = veko::createSignal();
   finishedSignal = veko::createSignal();
   download = P<CStoppableDownload>(new CStoppableDownload(u, this, stopSignal.get()), veko::adoptRef);
@@ -64,13 +64,13 @@ void CHttpInStream::notifyReaders() {
 bool CHttpInStream::onDownloadData(const uint8_t* data, int32_t length, int64_t, int64_t downloadTotal, double) {
   {
     CMutexLock guard(lock);
-    if (getAvailable() > bufferLimit) {
+    if (buffer->getSize() > bufferLimit) {
       // Thrown here, kept by the write callback and raised by perform.
       throw veko::CException(veko::String::fromLiteral("Too much bytes buffered. Buffer full."),
                              veko::String::fromLiteral(""));
     }
     if (total < 0) total = downloadTotal;
-    veko::CBufferedIOStream::write(data, length);
+    buffer->write(data, length);
   }
   notifyReaders();
   return !stopSignal->isSet();
@@ -79,7 +79,7 @@ bool CHttpInStream::onDownloadData(const uint8_t* data, int32_t length, int64_t,
 bool CHttpInStream::waitForData(int32_t timeoutMs) {
   auto ready = [this] {
     CMutexLock guard(lock);
-    return getAvailable() > 0 || finishedSignal->isSet();
+    return buffer->getSize() > 0 || finishedSignal->isSet();
   };
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::unique_lock<std::mutex> guard(waitLock);
@@ -100,13 +100,13 @@ P<veko::CException> CHttpInStream::getError() {
 void CHttpInStream::raiseError() { std::rethrow_exception(thrown); }
 
 void CHttpInStream::raiseWhenDrained() {
-  if (error && getAvailable() == 0) raiseError();
+  if (error && buffer->getSize() == 0) raiseError();
 }
 
-int32_t CHttpInStream::readFully(void* buffer, int32_t count) {
+int32_t CHttpInStream::readFully(void* target, int32_t count) {
   CMutexLock guard(lock);
   if (error) raiseError();
-  int32_t n = veko::CBufferedIOStream::readFully(buffer, count);
+  int32_t n = buffer->readFully(target, count);
   readCount += n;
   return n;
 }
@@ -114,21 +114,21 @@ int32_t CHttpInStream::readFully(void* buffer, int32_t count) {
 int32_t CHttpInStream::skipFully(int32_t count) {
   CMutexLock guard(lock);
   if (error) raiseError();
-  return veko::CBufferedIOStream::skipFully(count);
+  return buffer->skipFully(count);
 }
 
-int32_t CHttpInStream::read(void* buffer, int32_t count) {
+int32_t CHttpInStream::read(void* target, int32_t count) {
   CMutexLock guard(lock);
   raiseWhenDrained();
-  int32_t n = veko::CBufferedIOStream::read(buffer, count);
+  int32_t n = buffer->read(target, count);
   readCount += n;
   return n;
 }
 
-int32_t CHttpInStream::readSome(void* buffer, int32_t count) {
+int32_t CHttpInStream::readSome(void* target, int32_t count) {
   CMutexLock guard(lock);
   raiseWhenDrained();
-  int32_t n = veko::CBufferedIOStream::readSome(buffer, count);
+  int32_t n = buffer->readSome(target, count);
   readCount += n;
   return n;
 }
@@ -136,18 +136,18 @@ int32_t CHttpInStream::readSome(void* buffer, int32_t count) {
 int32_t CHttpInStream::skip(int32_t count) {
   CMutexLock guard(lock);
   raiseWhenDrained();
-  return veko::CBufferedIOStream::skip(count);
+  return buffer->skip(count);
 }
 
 int32_t CHttpInStream::skipSome(int32_t count) {
   CMutexLock guard(lock);
   raiseWhenDrained();
-  return veko::CBufferedIOStream::skipSome(count);
+  return buffer->skipSome(count);
 }
 
 bool CHttpInStream::isEOF() {
   CMutexLock guard(lock);
-  if (!finishedSignal->isSet() || getAvailable() > 0) return false;
+  if (!finishedSignal->isSet() || buffer->getSize() > 0) return false;
   if (error) raiseError();
   return true;
 }
@@ -155,8 +155,8 @@ bool CHttpInStream::isEOF() {
 void CHttpInStream::close() {
   {
     CMutexLock guard(lock);
-    veko::CBufferedIOStream::clear();
-    veko::CBufferedIOStream::close();
+    buffer->clear();
+    buffer->close();
   }
   stopSignal->set();
 }
@@ -176,7 +176,17 @@ int64_t CHttpInStream::getSize() {
 void CHttpInStream::write(const void* data, int32_t count) {
   CMutexLock guard(lock);
   if (error) raiseError();
-  veko::CBufferedIOStream::write(data, count);
+  buffer->write(data, count);
+}
+
+int32_t CHttpInStream::writeSome(const void* data, int32_t count) {
+  write(data, count);
+  return count;
+}
+
+bool CHttpInStream::isClosed() {
+  CMutexLock guard(lock);
+  return buffer->isClosed();
 }
 
 void CHttpInStream::flush() {}

@@ -17,11 +17,14 @@ namespace curl {
 
 // A download on a thread of its own, read as an in-stream through a bounded
 // buffer: more than 10485760 buffered bytes fail the download rather than
-// grow without end. read and readSome take what is buffered now; waitForData
+// grow without end. The stream offers the buffered stream's operations. read and readSome take what is buffered now; waitForData
 // waits for more. A failed download raises its error from every read and
 // from isEOF once the buffered bytes are taken. close and destruction stop
 // the transfer within about a second, also when the server stalls.
-class CHttpInStream : public veko::CBufferedIOStream, public virtual IDownloadListener {
+class CHttpInStream : public veko::CObject,
+                      public virtual veko::IInStream,
+                      public virtual veko::IOutStream,
+                      public virtual IDownloadListener {
 public:
   static constexpr int64_t BufferLimit = 10485760;
   static constexpr int32_t JoinTimeoutMs = 30000;
@@ -40,7 +43,9 @@ public:
   veko::P<veko::IURI> getURI() override;
   int64_t getPosition() override;
   int64_t getSize() override;
+  bool isClosed() override;
   void write(const void* data, int32_t count) override;
+  int32_t writeSome(const void* data, int32_t count) override;
   void flush() override;
 
   bool onDownloadData(const uint8_t* data, int32_t length, int64_t downloaded, int64_t total, double speed) override;
@@ -72,6 +77,9 @@ private:
     veko::ISignal* stop;
   };
 
+  // The buffered bytes: a first-in first-out queue of blocks, held rather
+  // than inherited so that its operations never call back into ours.
+  veko::P<veko::CBufferedIOStream> buffer;
   veko::P<veko::IThread> thread;
   veko::P<CStoppableDownload> download;
   int64_t bufferLimit = BufferLimit;

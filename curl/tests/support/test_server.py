@@ -83,6 +83,9 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nBad Name: x\r\n\r\nok")
             self.close_connection = True
             return None
+        if path == "/tight":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 1234\r\nX-Tight:value\r\n\r\n" + b"t" * 1234)
+            return None
         if path == "/bytes":
             n = int(query.get("n", "0"))
             self.send_response(200)
