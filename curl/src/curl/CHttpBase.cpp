@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* Source = "curl/src/curl/CHttpBase";
 constexpr const char* AllowedProtocols = "http,https";
+constexpr long ReceiveBufferSize = 256 * 1024;
 
 } // namespace
 
@@ -29,6 +30,8 @@ CHttpBase::CHttpBase() {
   checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
   checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L));
   checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
+  // Fewer, larger pieces: each one is a block of the stream's buffer.
+  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, ReceiveBufferSize));
   setConnectTimeout(DefaultConnectTimeoutMs);
   setLowSpeedLimit(DefaultLowSpeedBytes, DefaultLowSpeedSeconds);
   checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L));

@@ -61,14 +61,31 @@ void CHttpInStream::notifyReaders() {
   dataArrived.notify_all();
 }
 
+bool CHttpInStream::waitForRoom() {
+  auto hasRoom = [this] {
+    CMutexLock guard(lock);
+    return buffer->getSize() <= bufferLimit;
+  };
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FullBufferWaitMs);
+  std::unique_lock<std::mutex> guard(waitLock);
+  while (!hasRoom()) {
+    if (stopSignal->isSet()) return true;
+    uint64_t seen = generation;
+    if (!dataArrived.wait_until(guard, end, [&] { return generation != seen; })) return hasRoom();
+  }
+  return true;
+}
+
 bool CHttpInStream::onDownloadData(const uint8_t* data, int32_t length, int64_t, int64_t downloadTotal, double) {
+  // A reader that is a moment late gets that moment; one that does not read
+  // fails the download instead of letting the buffer grow.
+  if (!waitForRoom()) {
+    // Thrown here, kept by the write callback and raised by perform.
+    throw veko::CException(veko::String::fromLiteral("Too much bytes buffered. Buffer full."),
+                           veko::String::fromLiteral(""));
+  }
   {
     CMutexLock guard(lock);
-    if (buffer->getSize() > bufferLimit) {
-      // Thrown here, kept by the write callback and raised by perform.
-      throw veko::CException(veko::String::fromLiteral("Too much bytes buffered. Buffer full."),
-                             veko::String::fromLiteral(""));
-    }
     if (total < 0) total = downloadTotal;
     buffer->write(data, length);
   }
@@ -104,10 +121,15 @@ void CHttpInStream::raiseWhenDrained() {
 }
 
 int32_t CHttpInStream::readFully(void* target, int32_t count) {
-  CMutexLock guard(lock);
-  if (error) raiseError();
-  int32_t n = buffer->readFully(target, count);
-  readCount += n;
+  int32_t n;
+  {
+    CMutexLock guard(lock);
+    if (error) raiseError();
+    n = buffer->readFully(target, count);
+    readCount += n;
+  }
+  // Outside the lock: waiters take the wait lock before the stream lock.
+  notifyReaders();
   return n;
 }
 
@@ -118,18 +140,28 @@ int32_t CHttpInStream::skipFully(int32_t count) {
 }
 
 int32_t CHttpInStream::read(void* target, int32_t count) {
-  CMutexLock guard(lock);
-  raiseWhenDrained();
-  int32_t n = buffer->read(target, count);
-  readCount += n;
+  int32_t n;
+  {
+    CMutexLock guard(lock);
+    raiseWhenDrained();
+    n = buffer->read(target, count);
+    readCount += n;
+  }
+  // Outside the lock: waiters take the wait lock before the stream lock.
+  notifyReaders();
   return n;
 }
 
 int32_t CHttpInStream::readSome(void* target, int32_t count) {
-  CMutexLock guard(lock);
-  raiseWhenDrained();
-  int32_t n = buffer->readSome(target, count);
-  readCount += n;
+  int32_t n;
+  {
+    CMutexLock guard(lock);
+    raiseWhenDrained();
+    n = buffer->readSome(target, count);
+    readCount += n;
+  }
+  // Outside the lock: waiters take the wait lock before the stream lock.
+  notifyReaders();
   return n;
 }
 
@@ -159,6 +191,7 @@ void CHttpInStream::close() {
     buffer->close();
   }
   stopSignal->set();
+  notifyReaders();
 }
 
 P<veko::IURI> CHttpInStream::getURI() { return uri; }

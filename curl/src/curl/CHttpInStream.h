@@ -17,7 +17,7 @@ namespace curl {
 
 // A download on a thread of its own, read as an in-stream through a bounded
 // buffer: more than 10485760 buffered bytes fail the download rather than
-// grow without end. The stream offers the buffered stream's operations. read and readSome take what is buffered now; waitForData
+// grow without end, once the reader has had two seconds to catch up. The stream offers the buffered stream's operations. read and readSome take what is buffered now; waitForData
 // waits for more. A failed download raises its error from every read and
 // from isEOF once the buffered bytes are taken. close and destruction stop
 // the transfer within about a second, also when the server stalls.
@@ -28,6 +28,8 @@ class CHttpInStream : public veko::CObject,
 public:
   static constexpr int64_t BufferLimit = 10485760;
   static constexpr int32_t JoinTimeoutMs = 30000;
+  // How long a full buffer waits for the reader before the download fails.
+  static constexpr int32_t FullBufferWaitMs = 2000;
 
   explicit CHttpInStream(veko::IURI& uri, veko::ISignal* stopSignal = nullptr);
   ~CHttpInStream() override;
@@ -63,6 +65,8 @@ private:
   // Raises the kept error once nothing is buffered.
   void raiseWhenDrained();
   void notifyReaders();
+  // False when the buffer stays over its limit for FullBufferWaitMs.
+  bool waitForRoom();
 
   // Stops the transfer from the progress callback.
   class CStoppableDownload : public CHttpDownload {

@@ -154,6 +154,7 @@ void CHTTPClient::setDefaults() {
   // The header parser takes HTTP/1.x status lines only.
   check(curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
   check(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
+  check(curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 256L * 1024));
   check(curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs)));
   check(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeedBytes)));
   check(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedSeconds)));
