@@ -1,0 +1,1 @@
+target_link_libraries(bench_net_socket_http PRIVATE veko_net)
