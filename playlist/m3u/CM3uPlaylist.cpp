@@ -1,0 +1,84 @@
+#include "playlist/m3u/CM3uPlaylist.h"
+
+#include "playlist/model/CPlaylistItem.h"
+#include "playlist/model/PlaylistEntries.h"
+#include "veko/containers/CBoxedValue.h"
+#include "veko/streams/CTextFileReader.h"
+#include "veko/streams/IInStream.h"
+
+namespace playlist {
+
+using veko::IURI;
+using veko::P;
+using veko::String;
+
+namespace {
+
+bool isM3u8(const IURI& uri) { return uri.hasExtension() && uri.getExtension()->equalsIgnoreCase(".m3u8"); }
+
+// Builds items while the lines pass; an "#EXTINF:" line waits for its
+// location line.
+class CM3uReader {
+public:
+  CM3uReader(veko::IArray& out, const IURI* folder) : items(out), base(folder) {}
+
+  void extInf(const String& line) {
+    finishPending();
+    veko::CharPosition comma = line->find(u",", 8);
+    String number = comma.isNone() ? line.substring(8, -1) : line.substring(8, comma.index);
+    pendingDuration = veko::CDouble::parseOrDefault(number, -1);
+    pendingTitle = comma.isNone() ? line : line.substring(comma.index + 1, -1);
+  }
+
+  void location(const String& line) {
+    P<IURI> uri = makeItemUri(line, base);
+    if (uri) {
+      String title = pendingTitle.isNull() ? String::emptyUTF8() : pendingTitle.toUTF16();
+      P<IPlaylistItem> item = createPlaylistItem(*uri, title, pendingDuration);
+      items.add(item.get());
+    }
+    pendingTitle = String();
+    pendingDuration = -1;
+  }
+
+  // An "#EXTINF:" line without its location: its title text is taken as
+  // the location, as other players do.
+  void finishPending() {
+    if (pendingTitle.isNull()) return;
+    P<IURI> uri = makeItemUri(pendingTitle, base);
+    if (uri) {
+      P<IPlaylistItem> item = createPlaylistItem(*uri, String(), pendingDuration);
+      items.add(item.get());
+    }
+    pendingTitle = String();
+  }
+
+private:
+  veko::IArray& items;
+  const IURI* base;
+  String pendingTitle;
+  double pendingDuration = -1;
+};
+
+} // namespace
+
+CM3uPlaylist::CM3uPlaylist(IURI& uri) : CPlaylistBase(0) { load(uri); }
+
+void CM3uPlaylist::load(IURI& given) {
+  P<IURI> uri = given.clone();
+  veko::CTextFileReader reader(*uri, isM3u8(*uri) ? veko::TextUTF8 : veko::TextCodePage);
+  String first = reader.hasMoreLines() ? reader.readLine() : String::emptyUTF8();
+  bool extended = first.equals("#EXTM3U");
+  if (!extended) reader.reset();
+  P<IURI> folder = playlistFolder(*uri);
+  CM3uReader lines(itemArray(), folder.get());
+  while (reader.hasMoreLines()) {
+    String line = reader.readLine();
+    if (line.getLength() == 0) continue;
+    if (extended && line->startsWith("#EXTINF:")) lines.extInf(line);
+    else lines.location(line);
+  }
+  lines.finishPending();
+}
+
+} // namespace playlist
