@@ -72,6 +72,7 @@ void CCuePlaylist::load(IURI& uri) {
       previous = item;
     }
   }
+  flushItems();
   if (getAlbum().isEmpty()) setAlbum(commonAlbum(itemArray()));
   if (getAlbumArtist().isEmpty()) setAlbumArtist(commonArtist(itemArray()));
 }

@@ -1,7 +1,9 @@
 #include "playlist/cuesheet/CueSheetReader.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "playlist/cuesheet/CCueSheet.h"
 #include "playlist/cuesheet/CCueSheetFile.h"
@@ -74,18 +76,20 @@ size_t findBlank(View v) {
   return View::npos;
 }
 
-Units upper(View v) {
-  Units out(v);
-  for (char16_t& c : out) {
+// The word, upper-cased, equals the upper-case keyword.
+bool isWord(View v, std::u16string_view upperWord) {
+  if (v.size() != upperWord.size()) return false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    char16_t c = v[i];
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    if (c != upperWord[i]) return false;
   }
-  return out;
+  return true;
 }
 
 Keyword lookUp(View word) {
-  Units up = upper(word);
   for (const KeywordEntry& e : KeywordTable) {
-    if (up == e.word) return e.keyword;
+    if (isWord(word, e.word)) return e.keyword;
   }
   return Keyword::None;
 }
@@ -119,8 +123,12 @@ Units unescape(View v) {
 
 struct Analysed {
   Keyword keyword = Keyword::None;
-  View raw;     // the value as written, blanks trimmed
-  String value; // the value with its quotes taken off
+  View raw;          // the value as written, blanks trimmed
+  View value;        // the value with its quotes taken off
+  bool escaped = false; // a quoted text value: "\n", "\r", "\\" stand for themselves
+
+  // Made only for the values that are kept: most lines need none.
+  String text() const { return escaped ? fromUnits(unescape(value)) : fromUnits(value); }
 };
 
 Analysed analyse(View line) {
@@ -130,7 +138,7 @@ Analysed analyse(View line) {
   if (blank == View::npos) return a;
   View word = line.substr(0, blank);
   View value = trimBlanks(line.substr(blank + 1));
-  if (upper(word) == u"REM") {
+  if (isWord(word, u"REM")) {
     size_t inner = findBlank(value);
     if (inner == View::npos) return a;
     word = value.substr(0, inner);
@@ -141,13 +149,33 @@ Analysed analyse(View line) {
   a.raw = value;
   View inner;
   if (!quotedInner(value, inner)) {
-    a.value = fromUnits(trimQuotes(value));
-  } else if (a.keyword == Keyword::CdTextFile) {
-    a.value = fromUnits(inner);
+    a.value = trimQuotes(value);
   } else {
-    a.value = fromUnits(unescape(inner));
+    a.value = inner;
+    a.escaped = a.keyword != Keyword::CdTextFile && inner.find(u'\\') != View::npos;
   }
   return a;
+}
+
+// The decimal number, optionally signed; -1 when it is no number. Large
+// values stop growing at 1000: the caller refuses all above 99.
+int32_t indexNumber(View v) {
+  bool negative = !v.empty() && v.front() == u'-';
+  if (!v.empty() && (v.front() == u'-' || v.front() == u'+')) v.remove_prefix(1);
+  if (v.empty()) return -1;
+  int32_t n = 0;
+  for (char16_t c : v) {
+    if (c < u'0' || c > u'9') return -1;
+    if (n < 1000) n = n * 10 + (c - u'0');
+  }
+  return negative ? -n : n;
+}
+
+bool containsAudio(View v) {
+  for (size_t i = 0; i + 5 <= v.size(); ++i) {
+    if (isWord(v.substr(i, 5), u"AUDIO")) return true;
+  }
+  return false;
 }
 
 String fileNameFromValue(View value) {
@@ -175,43 +203,57 @@ struct Pending {
 
 class CReader {
 public:
-  CReader(CCueSheet& s, IURI& uri, bool split)
-      : sheet(s), sheetUri(uri), folder(uri.getParent()), text(uri, veko::TextCodePage), splitIndexes(split) {}
+  CReader(CCueSheet& s, IURI& uri, bool split) : sheet(s), sheetUri(uri), folder(uri.getParent()), splitIndexes(split) {
+    // The reader decodes (a byte-order mark, else the code page); the lines
+    // are cut here once, as the reader cuts them: every CR dropped, a line
+    // ends at LF, a final LF starts no empty line.
+    veko::CTextFileReader reader(uri, veko::TextCodePage);
+    all = unitsOf(reader.getText());
+    all.erase(std::remove(all.begin(), all.end(), u'\r'), all.end());
+    View rest(all);
+    while (!rest.empty()) {
+      size_t end = rest.find(u'\n');
+      lines.push_back(rest.substr(0, end));
+      if (end == View::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
 
   void run() {
-    Units current = nextLine();
+    View current = nextLine();
     for (;;) {
       Analysed a = analyse(current);
       switch (a.keyword) {
       case Keyword::File:
         current = readFileSection(a.raw);
         continue;
-      case Keyword::DiscId: pending.discId = a.value; break;
-      case Keyword::Catalog: pending.ean = a.value; break;
-      case Keyword::CdTextFile: pending.cdTextFile = a.value; break;
-      case Keyword::Date: pending.date = a.value; break;
-      case Keyword::Genre: pending.genre = a.value; break;
+      case Keyword::DiscId: pending.discId = a.text(); break;
+      case Keyword::Catalog: pending.ean = a.text(); break;
+      case Keyword::CdTextFile: pending.cdTextFile = a.text(); break;
+      case Keyword::Date: pending.date = a.text(); break;
+      case Keyword::Genre: pending.genre = a.text(); break;
       case Keyword::Title:
-        sheet.setAlbum(a.value);
-        pending.album = a.value;
+        pending.album = a.text();
+        sheet.setAlbum(pending.album);
         break;
       case Keyword::Performer:
-        sheet.setAlbumArtist(a.value);
-        pending.performer = a.value;
+        pending.performer = a.text();
+        sheet.setAlbumArtist(pending.performer);
         break;
       case Keyword::Songwriter:
-        sheet.setAlbumWriter(a.value);
-        pending.songwriter = a.value;
+        pending.songwriter = a.text();
+        sheet.setAlbumWriter(pending.songwriter);
         break;
       default: break;
       }
-      if (!text.hasMoreLines()) return;
+      if (!hasMoreLines()) return;
       current = nextLine();
     }
   }
 
 private:
-  Units nextLine() { return text.hasMoreLines() ? unitsOf(text.readLine()) : Units(); }
+  bool hasMoreLines() const { return next < lines.size(); }
+  View nextLine() { return hasMoreLines() ? lines[next++] : View(); }
 
   void warn(const char* format, View line) {
     veko::CStringFormat f(String::fromLiteral(format));
@@ -220,7 +262,7 @@ private:
   }
 
   // Reads up to the line that ends the section and hands it back.
-  Units readFileSection(View fileValue) {
+  View readFileSection(View fileValue) {
     P<IURI> uri = resolveAgainst(pathTextToUri(fileNameFromValue(fileValue)), folder.get());
     P<ICueSheetFile> entry = createCueSheetFile(*uri);
     entry->setDiscId(pending.discId);
@@ -230,20 +272,20 @@ private:
     model->setGenre(pending.genre);
     model->setDate(pending.date);
     model->setSongwriter(pending.songwriter);
-    Units ending = readTracks(*entry, *model);
+    View ending = readTracks(*entry, *model);
     sheet.addFileObject(entry.get());
     return ending;
   }
 
-  Units readTracks(ICueSheetFile& entry, ICueSheetTrack& model) {
-    Units line(trimBlanks(nextLine()));
+  View readTracks(ICueSheetFile& entry, ICueSheetTrack& model) {
+    View line = trimBlanks(nextLine());
     P<ICueSheetTrack> track;
     for (;;) {
       Analysed a = analyse(line);
       bool lineInHand = false;
       if (a.keyword == Keyword::File) return line;
       if (a.keyword == Keyword::Track) {
-        if (!a.value->findIgnoreCase("AUDIO").isNone()) {
+        if (containsAudio(a.value)) {
           track = model.clone(false);
           entry.addTrackObject(track.get());
         }
@@ -252,17 +294,17 @@ private:
         return line;
       } else {
         switch (a.keyword) {
-        case Keyword::DiscId: entry.setDiscId(a.value); break;
-        case Keyword::Catalog: entry.setEAN(a.value); break;
-        case Keyword::CdTextFile: entry.setCdTextFile(a.value); break;
-        case Keyword::Title: track->setTitle(a.value); break;
-        case Keyword::Date: track->setDate(a.value); break;
-        case Keyword::Genre: track->setGenre(a.value); break;
-        case Keyword::Performer: track->setPerformer(a.value); break;
-        case Keyword::Songwriter: track->setSongwriter(a.value); break;
+        case Keyword::DiscId: entry.setDiscId(a.text()); break;
+        case Keyword::Catalog: entry.setEAN(a.text()); break;
+        case Keyword::CdTextFile: entry.setCdTextFile(a.text()); break;
+        case Keyword::Title: track->setTitle(a.text()); break;
+        case Keyword::Date: track->setDate(a.text()); break;
+        case Keyword::Genre: track->setGenre(a.text()); break;
+        case Keyword::Performer: track->setPerformer(a.text()); break;
+        case Keyword::Songwriter: track->setSongwriter(a.text()); break;
         case Keyword::Index: {
           IndexStep step = readIndex(line, a.value, entry, *track);
-          if (step.ends) return Units();
+          if (step.ends) return View();
           if (step.hasLine) {
             line = step.line;
             lineInHand = true;
@@ -273,7 +315,7 @@ private:
         }
       }
       if (lineInHand) continue;
-      if (!text.hasMoreLines()) return Units();
+      if (!hasMoreLines()) return View();
       line = nextLine();
     }
   }
@@ -281,23 +323,22 @@ private:
   struct IndexStep {
     bool ends = false;    // the text ended: so does the section
     bool hasLine = false; // a line read ahead, to be analysed next
-    Units line;
+    View line;
   };
 
-  IndexStep readIndex(View line, const String& value, ICueSheetFile& entry, ICueSheetTrack& track) {
+  IndexStep readIndex(View line, View value, ICueSheetFile& entry, ICueSheetTrack& track) {
     IndexStep step;
-    Units units = unitsOf(value);
-    size_t blank = findBlank(units);
-    if (blank == Units::npos) {
+    size_t blank = findBlank(value);
+    if (blank == View::npos) {
       warn("Unexpected Index format in line: %s, file: %s", line);
       return step;
     }
-    int32_t number = String::toIntOr(fromUnits(View(units).substr(0, blank)), -1);
+    int32_t number = indexNumber(value.substr(0, blank));
     if (number < 0 || number > 99) {
       warn("Invalid track index in line: %s, file: %s", line);
       return step;
     }
-    String time = fromUnits(trimBlanks(View(units).substr(blank + 1)));
+    String time = fromUnits(trimBlanks(value.substr(blank + 1)));
     if (!splitIndexes || number <= 1) {
       track.setIndexText(number, time);
       return step;
@@ -306,25 +347,27 @@ private:
     P<ICueSheetTrack> part = track.clone(false);
     part->setIndexText(1, time);
     entry.addTrackObject(part.get());
-    if (!text.hasMoreLines()) {
+    if (!hasMoreLines()) {
       step.ends = true;
       return step;
     }
-    Units next = nextLine();
-    View trimmed = trimBlanks(next);
-    if (trimmed.size() >= 4 && upper(trimmed.substr(0, 4)) == u"REM ") {
+    View ahead = nextLine();
+    View trimmed = trimBlanks(ahead);
+    if (trimmed.size() >= 4 && isWord(trimmed.substr(0, 3), u"REM") && trimmed[3] == u' ') {
       part->setTitle(part->getTitle() + " - " + fromUnits(trimmed.substr(4)));
       return step;
     }
     step.hasLine = true;
-    step.line = next;
+    step.line = ahead;
     return step;
   }
 
   CCueSheet& sheet;
   IURI& sheetUri;
   P<IURI> folder;
-  veko::CTextFileReader text;
+  Units all;
+  std::vector<View> lines;
+  size_t next = 0;
   bool splitIndexes;
   Pending pending;
 };

@@ -53,6 +53,10 @@ P<IURI> resolveAgainst(const P<IURI>& uri, const IURI* base) {
   return resolved;
 }
 
+void resolveInPlace(IURI& uri, const IURI* base) {
+  if (uri.isRelative() && isUsableBase(base)) uri.resolve(*base);
+}
+
 bool isAcceptedEntryUri(const IURI& uri) {
   if (uri.isEmpty()) return false;
   return isLocal(uri) || uri.isScheme(String::fromLatin1("http")) || uri.isScheme(String::fromLatin1("https"));
@@ -91,6 +95,14 @@ std::u16string unitsOf(const String& text) {
 
 String fromUnits(std::u16string_view units) {
   if (units.empty()) return String::emptyUTF8();
+  // Most list texts are ASCII: held as Latin-1 they are counted and copied
+  // without decoding UTF-16 unit by unit.
+  char ascii[256];
+  if (units.size() <= sizeof ascii) {
+    size_t i = 0;
+    for (; i < units.size() && units[i] < 0x80; ++i) ascii[i] = static_cast<char>(units[i]);
+    if (i == units.size()) return String::fromLatin1(ascii, static_cast<int32_t>(i));
+  }
   return String(units.data(), static_cast<int32_t>(units.size()));
 }
 

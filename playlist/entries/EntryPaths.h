@@ -26,6 +26,9 @@ veko::P<veko::IURI> pathTextToUri(const veko::String& path);
 // whose path starts at the root); the URI itself otherwise.
 veko::P<veko::IURI> resolveAgainst(const veko::P<veko::IURI>& uri, const veko::IURI* base);
 
+// The same on a URI of the caller's own, changed in place.
+void resolveInPlace(veko::IURI& uri, const veko::IURI* base);
+
 // Only local files and web addresses become entries: a list from elsewhere
 // must not smuggle in other schemes (javascript:, data:, smb: ...).
 bool isAcceptedEntryUri(const veko::IURI& uri);

@@ -1,5 +1,7 @@
 #include "playlist/m3u/CM3uPlaylist.h"
 
+#include <vector>
+
 #include "playlist/model/CPlaylistItem.h"
 #include "playlist/model/PlaylistEntries.h"
 #include "veko/containers/CBoxedValue.h"
@@ -20,7 +22,7 @@ bool isM3u8(const IURI& uri) { return uri.hasExtension() && uri.getExtension()->
 // location line.
 class CM3uReader {
 public:
-  CM3uReader(veko::IArray& out, const IURI* folder) : items(out), base(folder) {}
+  CM3uReader(std::vector<P<IPlaylistItem>>& out, const IURI* folder) : items(out), base(folder) {}
 
   void extInf(const String& line) {
     finishPending();
@@ -34,8 +36,8 @@ public:
     P<IURI> uri = makeItemUri(line, base);
     if (uri) {
       String title = pendingTitle.isNull() ? String::emptyUTF8() : pendingTitle.toUTF16();
-      P<IPlaylistItem> item = createPlaylistItem(*uri, title, pendingDuration);
-      items.add(item.get());
+      P<IPlaylistItem> item = createPlaylistItemOwning(uri, title, pendingDuration);
+      items.push_back(item);
     }
     pendingTitle = String();
     pendingDuration = -1;
@@ -47,14 +49,14 @@ public:
     if (pendingTitle.isNull()) return;
     P<IURI> uri = makeItemUri(pendingTitle, base);
     if (uri) {
-      P<IPlaylistItem> item = createPlaylistItem(*uri, String(), pendingDuration);
-      items.add(item.get());
+      P<IPlaylistItem> item = createPlaylistItemOwning(uri, String(), pendingDuration);
+      items.push_back(item);
     }
     pendingTitle = String();
   }
 
 private:
-  veko::IArray& items;
+  std::vector<P<IPlaylistItem>>& items;
   const IURI* base;
   String pendingTitle;
   double pendingDuration = -1;
@@ -71,7 +73,8 @@ void CM3uPlaylist::load(IURI& given) {
   bool extended = first.equals("#EXTM3U");
   if (!extended) reader.reset();
   P<IURI> folder = playlistFolder(*uri);
-  CM3uReader lines(itemArray(), folder.get());
+  std::vector<P<IPlaylistItem>> read;
+  CM3uReader lines(read, folder.get());
   while (reader.hasMoreLines()) {
     String line = reader.readLine();
     if (line.getLength() == 0) continue;
@@ -79,6 +82,8 @@ void CM3uPlaylist::load(IURI& given) {
     else lines.location(line);
   }
   lines.finishPending();
+  for (const P<IPlaylistItem>& item : read) appendItem(*item);
+  flushItems();
 }
 
 } // namespace playlist

@@ -24,6 +24,14 @@ void CPlaylistBase::load(veko::IURI&) {
   throw veko::CMethodNotImplementedError(String::fromLatin1("Playlist base does not support any file action."), this);
 }
 
+void CPlaylistBase::flushItems() {
+  if (pending.empty()) return;
+  int32_t start = items->getCount();
+  items->setCount(start + static_cast<int32_t>(pending.size()));
+  for (size_t i = 0; i < pending.size(); ++i) items->setAt(start + static_cast<int32_t>(i), pending[i].get());
+  pending.clear();
+}
+
 void CPlaylistBase::addItem(IPlaylistItem* item) {
   if (hasUsableUri(item)) items->add(item);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "playlist/model/IPlaylist.h"
 #include "veko/base/CObject.h"
 
@@ -22,8 +24,12 @@ public:
   void insertItemAt(int32_t index, IPlaylistItem* item) override;
 
 protected:
-  // Readers append what they build straight to the items.
-  void appendItem(IPlaylistItem& item) { items->add(&item); }
+  // Readers append what they build straight to the items, without the
+  // checks of addItem. They collect them first and flush once: the array
+  // grows by a fixed step, so adding thousands one by one copies it over
+  // and over.
+  void appendItem(IPlaylistItem& item) { pending.emplace_back(&item); }
+  void flushItems();
   veko::IArray& itemArray() { return *items; }
 
 private:
@@ -31,6 +37,7 @@ private:
   int32_t caps;
   veko::String album;
   veko::String albumArtist;
+  std::vector<veko::P<veko::IBase>> pending;
 };
 
 } // namespace playlist

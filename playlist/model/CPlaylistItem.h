@@ -13,6 +13,7 @@ public:
   CPlaylistItem();
   CPlaylistItem(const veko::IURI& uri, const veko::String& title);
   CPlaylistItem(const veko::IURI& uri, const veko::String& title, double duration);
+  CPlaylistItem(veko::P<veko::IURI> owned, const veko::String& title, double duration);
 
   veko::String getTitle() override { return title; }
   void setTitle(const veko::String& t) override { title = t; }
@@ -37,5 +38,8 @@ private:
 };
 
 veko::P<IPlaylistItem> createPlaylistItem(const veko::IURI& uri, const veko::String& title, double duration = -1);
+// For readers that made the URI themselves and hand it over: no copy.
+veko::P<IPlaylistItem> createPlaylistItemOwning(veko::P<veko::IURI> uri, const veko::String& title,
+                                                double duration = -1);
 
 } // namespace playlist

@@ -20,7 +20,8 @@ P<IURI> makeItemUri(const String& text, const IURI* base) {
   if (!marker.isNone() && marker.index > 0) {
     uri = veko::CURI::create(text);
   } else {
-    uri = resolveAgainst(pathTextToUri(text), base);
+    uri = pathTextToUri(text);
+    if (uri) resolveInPlace(*uri, base);
   }
   if (!uri || !isAcceptedEntryUri(*uri)) return nullptr;
   return uri;

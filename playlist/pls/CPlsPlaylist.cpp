@@ -52,10 +52,11 @@ void CPlsPlaylist::load(IURI& given) {
       inHand = true;
     }
     if (itemUri) {
-      P<IPlaylistItem> item = createPlaylistItem(*itemUri, title, duration);
+      P<IPlaylistItem> item = createPlaylistItemOwning(itemUri, title, duration);
       appendItem(*item);
     }
   }
+  flushItems();
 }
 
 } // namespace playlist

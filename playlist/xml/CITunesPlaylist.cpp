@@ -117,6 +117,7 @@ void CITunesPlaylist::loadText(IURI& given) {
     item->setArtist(f[1]);
     appendItem(*item);
   }
+  flushItems();
 }
 
 } // namespace playlist

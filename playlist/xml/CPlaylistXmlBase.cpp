@@ -36,6 +36,7 @@ void CPlaylistXmlBase::load(veko::IURI& uri) {
   TiXmlElement* root = readDocument(uri, document) ? document.FirstChildElement() : nullptr;
   if (!root) throw veko::CException(veko::String::fromLatin1("Error loading playlist: ") + uri.toString(), veko::String());
   readXml(*root, uri);
+  flushItems();
 }
 
 } // namespace playlist
