@@ -38,6 +38,35 @@ T* objectOf(const void* handle) {
   return veko::castTo<T>(wrapper->getObject());
 }
 
+// The shapes of most exports: a setter (1, or 0 for a missing or
+// wrong-kind handle), a text getter (a string handle or null) and a query
+// of the handle's object (its neutral value for a missing one).
+template <class T, class F>
+int setOn(const char* component, void* handle, F&& change) noexcept {
+  return guarded(component, 0, [&] {
+    T* object = objectOf<T>(handle);
+    if (!object) return 0;
+    change(*object);
+    return 1;
+  });
+}
+
+template <class T, class R, class F>
+R queryOn(const char* component, void* handle, R neutral, F&& read) noexcept {
+  return guarded(component, neutral, [&]() -> R {
+    T* object = objectOf<T>(handle);
+    return object ? read(*object) : neutral;
+  });
+}
+
+void* stringHandle(const veko::String& text);
+
+template <class S, class T, class F>
+S* textOn(const char* component, void* handle, F&& read) noexcept {
+  return queryOn<T>(component, handle, static_cast<S*>(nullptr),
+                    [&](T& object) { return static_cast<S*>(stringHandle(read(object))); });
+}
+
 // A null text is the empty text.
 veko::String textArg(const char16_t* text);
 // A text with a scheme is a URI; one without is a local path.

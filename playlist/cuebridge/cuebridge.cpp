@@ -8,7 +8,6 @@
 using playlist::bridge::guarded;
 using playlist::bridge::objectHandle;
 using playlist::bridge::objectOf;
-using playlist::bridge::stringHandle;
 using playlist::bridge::textArg;
 using playlist::bridge::uriArg;
 using playlist::cuesheet::CCueSheet;
@@ -31,35 +30,23 @@ bool flagOf(int flag) { return (flag & 0xFF) != 0; }
 cuebridge_sheet* sheetHandle(veko::IBase* o) { return static_cast<cuebridge_sheet*>(objectHandle(o)); }
 cuebridge_file* fileHandle(veko::IBase* o) { return static_cast<cuebridge_file*>(objectHandle(o)); }
 cuebridge_track* trackHandle(veko::IBase* o) { return static_cast<cuebridge_track*>(objectHandle(o)); }
-cuebridge_string* text(const String& s) { return static_cast<cuebridge_string*>(stringHandle(s)); }
 cuebridge_string* uriText(const veko::P<veko::IURI>& uri) {
   return static_cast<cuebridge_string*>(playlist::bridge::uriHandle(uri.get()));
 }
 
 template <class T, class F>
 int set(void* handle, F&& change) noexcept {
-  return call(0, [&] {
-    T* object = objectOf<T>(handle);
-    if (!object) return 0;
-    change(*object);
-    return 1;
-  });
+  return playlist::bridge::setOn<T>(Component, handle, change);
 }
 
 template <class T, class F>
 cuebridge_string* get(void* handle, F&& read) noexcept {
-  return call<cuebridge_string*>(nullptr, [&]() -> cuebridge_string* {
-    T* object = objectOf<T>(handle);
-    return object ? text(read(*object)) : nullptr;
-  });
+  return playlist::bridge::textOn<cuebridge_string, T>(Component, handle, read);
 }
 
 template <class T, class R, class F>
 R query(void* handle, R neutral, F&& read) noexcept {
-  return call(neutral, [&]() -> R {
-    T* object = objectOf<T>(handle);
-    return object ? read(*object) : neutral;
-  });
+  return playlist::bridge::queryOn<T>(Component, handle, neutral, read);
 }
 
 } // namespace

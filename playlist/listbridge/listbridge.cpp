@@ -10,7 +10,6 @@ using playlist::IPlaylistItem;
 using playlist::bridge::guarded;
 using playlist::bridge::objectHandle;
 using playlist::bridge::objectOf;
-using playlist::bridge::stringHandle;
 using playlist::bridge::textArg;
 using playlist::bridge::uriArg;
 using veko::P;
@@ -26,25 +25,20 @@ R call(R neutral, F&& body) noexcept {
 }
 
 listbridge_item* itemHandle(veko::IBase* object) { return static_cast<listbridge_item*>(objectHandle(object)); }
-listbridge_string* text(const String& s) { return static_cast<listbridge_string*>(stringHandle(s)); }
 
-// Setters of an item or playlist: 1 when the handle was one, 0 otherwise.
 template <class T, class F>
 int set(void* handle, F&& change) noexcept {
-  return call(0, [&] {
-    T* object = objectOf<T>(handle);
-    if (!object) return 0;
-    change(*object);
-    return 1;
-  });
+  return playlist::bridge::setOn<T>(Component, handle, change);
 }
 
 template <class T, class F>
 listbridge_string* get(void* handle, F&& read) noexcept {
-  return call<listbridge_string*>(nullptr, [&]() -> listbridge_string* {
-    T* object = objectOf<T>(handle);
-    return object ? text(read(*object)) : nullptr;
-  });
+  return playlist::bridge::textOn<listbridge_string, T>(Component, handle, read);
+}
+
+template <class T, class R, class F>
+R query(void* handle, R neutral, F&& read) noexcept {
+  return playlist::bridge::queryOn<T>(Component, handle, neutral, read);
 }
 
 veko::P<veko::IArray> typeList() { return playlist::getPlaylistFactory()->getSupportedFileTypes(); }
@@ -88,17 +82,11 @@ listbridge_string* listbridge_PlayListItem_getArtist(listbridge_item* item) {
 }
 
 double listbridge_PlayListItem_getSourceStartOffset(listbridge_item* item) {
-  return call(-1.0, [&] {
-    IPlaylistItem* i = objectOf<IPlaylistItem>(item);
-    return i ? i->getSourceStartOffset() : -1.0;
-  });
+  return query<IPlaylistItem>(item, -1.0, [](IPlaylistItem& i) { return i.getSourceStartOffset(); });
 }
 
 double listbridge_PlayListItem_getDuration(listbridge_item* item) {
-  return call(-1.0, [&] {
-    IPlaylistItem* i = objectOf<IPlaylistItem>(item);
-    return i ? i->getDuration() : -1.0;
-  });
+  return query<IPlaylistItem>(item, -1.0, [](IPlaylistItem& i) { return i.getDuration(); });
 }
 
 int listbridge_PlayListItem_setTitle(listbridge_item* item, const char16_t* title) {
@@ -192,10 +180,8 @@ listbridge_string* listbridge_PlaylistFileType_getExtensionAt(listbridge_filetyp
 }
 
 int listbridge_PlaylistFileType_isExtensionSupported(listbridge_filetype* type, const char16_t* extension) {
-  return call(0, [&] {
-    IPlaylistFileType* t = objectOf<IPlaylistFileType>(type);
-    return t && t->isExtensionSupported(textArg(extension)) ? 1 : 0;
-  });
+  return query<IPlaylistFileType>(type, 0,
+                                  [&](IPlaylistFileType& t) { return t.isExtensionSupported(textArg(extension)) ? 1 : 0; });
 }
 
 listbridge_playlist* listbridge_PlaylistFileType_loadPlaylist(listbridge_filetype* type, const char16_t* uri) {
@@ -218,10 +204,7 @@ int listbridge_PlaylistFileType_savePlaylist(listbridge_filetype* type, listbrid
 }
 
 int listbridge_Playlist_getCaps(listbridge_playlist* list) {
-  return call(0, [&] {
-    IPlaylist* p = objectOf<IPlaylist>(list);
-    return p ? p->getCaps() : 0;
-  });
+  return query<IPlaylist>(list, 0, [](IPlaylist& p) { return p.getCaps(); });
 }
 
 listbridge_string* listbridge_Playlist_getAlbum(listbridge_playlist* list) {
