@@ -8,6 +8,12 @@
 
 namespace playlist::cuesheet {
 
+namespace {
+
+constexpr double MaxIndexSeconds = 1e12;
+
+} // namespace
+
 double indexTextToSeconds(const veko::String& text) {
   if (text.getLength() == 0) return -1;
   veko::CStringTokenizerEnum tokens(text, u':');
@@ -19,7 +25,9 @@ double indexTextToSeconds(const veko::String& text) {
 }
 
 veko::String secondsToIndexText(double value) {
-  if (value < 0 || !std::isfinite(value)) return veko::String::emptyUTF8();
+  // Beyond any disc (and beyond what the fields can count) a time is no
+  // index at all, like a negative one.
+  if (value < 0 || !std::isfinite(value) || value > MaxIndexSeconds) return veko::String::emptyUTF8();
   int64_t minutes = static_cast<int64_t>(value / 60);
   double rest = value - static_cast<double>(minutes) * 60;
   int64_t seconds = static_cast<int64_t>(rest);

@@ -9,7 +9,8 @@ namespace playlist::cuesheet {
 double indexTextToSeconds(const veko::String& text);
 
 // The mm:ss:ff text of a time, fields below 10 with a leading "0", minutes
-// with all their digits; the empty text for a negative time. A fraction
+// with all their digits; the empty text for a negative time and for one
+// beyond 10^12 seconds. A fraction
 // that rounds to a whole second carries into the seconds: no frame 75.
 veko::String secondsToIndexText(double seconds);
 

@@ -31,7 +31,7 @@ TEST(CueSheetTrack, NewTrackHasTwoEmptyIndexes) {
 TEST(IndexText, SecondsToTextNeverWritesFrame75) {
   const std::pair<double, const char*> cases[] = {
       {62.5, "01:02:38"}, {0, "00:00:00"},      {59.999, "01:00:00"},  {0.9999, "00:01:00"},
-      {6000, "100:00:00"}, {3599.9999, "60:00:00"}, {200.2, "03:20:15"}, {-1, ""}};
+      {6000, "100:00:00"}, {3599.9999, "60:00:00"}, {200.2, "03:20:15"}, {-1, ""}, {1e300, ""}};
   for (const auto& c : cases) EXPECT_EQ(show(secondsToIndexText(c.first)), c.second) << c.first;
 }
 

@@ -105,6 +105,8 @@ struct UriCase {
   const char* expected; // nullptr: no item
 };
 
+void PrintTo(const UriCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class MakeItemUri : public ::testing::TestWithParam<UriCase> {};
 
 TEST_P(MakeItemUri, TurnsEntryTextsIntoFileAndWebUris) {
