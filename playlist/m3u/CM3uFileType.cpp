@@ -1,13 +1,10 @@
 #include "playlist/m3u/CM3uFileType.h"
 
 #include "playlist/entries/EntryPaths.h"
-#include "playlist/entries/SaveFile.h"
+#include "playlist/entries/ListText.h"
 #include "playlist/m3u/CM3uPlaylist.h"
 #include "playlist/model/PlaylistEntries.h"
-#include "veko/memory/IMemoryBlock.h"
-#include "veko/streams/CMemoryIOStream.h"
-#include "veko/streams/CTextFileWriter.h"
-#include "veko/streams/IOutStream.h"
+#include "veko/streams/ITextFileWriter.h"
 
 namespace playlist {
 
@@ -22,11 +19,9 @@ P<IPlaylist> CM3uFileType::loadPlaylist(IURI& uri) { return P<IPlaylist>(new CM3
 void CM3uFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   if (!playlist) return;
   P<IURI> uri = given.clone();
-  P<veko::CMemoryIOStream> memory = veko::CMemoryIOStream::create();
-  veko::CTextFileWriter writer(memory.get(), false);
   bool utf8 = uri->hasExtension() && uri->getExtension()->equalsIgnoreCase(".m3u8");
-  writer.setEncoding(utf8 ? veko::TextUTF8 : veko::TextCodePage);
-  writer.writeLines(String::fromLatin1("#EXTM3U"));
+  CListText text(utf8 ? veko::TextUTF8 : veko::TextCodePage);
+  text.line(String::fromLatin1("#EXTM3U"));
   int32_t written = 0;
   for (const WrittenItem& entry : itemsToWrite(*playlist, EntryFilter::Local)) {
     P<IURI> itemUri = entry.item->getUri();
@@ -34,14 +29,13 @@ void CM3uFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
     if (location.isNull() || location.getLength() == 0 || hasLineBreak(location)) continue;
     String line = String::fromLatin1("#EXTINF:") + String::fromInt64(roundedDuration(entry.item->getDuration())) +
                   "," + singleLine(titleOrFileName(*entry.item));
-    writer.writeLines(line);
-    writer.writeLines(location);
+    text.line(line);
+    text.line(location);
     ++written;
   }
   // An empty save never replaces a playlist with an empty one.
   if (written == 0) return;
-  writer.flush();
-  saveListFile(*uri, memory->getMemoryBlock()->getData(), static_cast<size_t>(memory->getSize()));
+  text.saveTo(*uri);
 }
 
 } // namespace playlist

@@ -3,13 +3,10 @@
 #include <vector>
 
 #include "playlist/entries/EntryPaths.h"
-#include "playlist/entries/SaveFile.h"
+#include "playlist/entries/ListText.h"
 #include "playlist/model/PlaylistEntries.h"
 #include "playlist/pls/CPlsPlaylist.h"
-#include "veko/memory/IMemoryBlock.h"
-#include "veko/streams/CMemoryIOStream.h"
-#include "veko/streams/CTextFileWriter.h"
-#include "veko/streams/IOutStream.h"
+#include "veko/streams/ITextFileWriter.h"
 
 namespace playlist {
 
@@ -39,20 +36,17 @@ void CPlsFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   }
   // An empty save never replaces a playlist with an empty one.
   if (entries.empty()) return;
-  P<veko::CMemoryIOStream> memory = veko::CMemoryIOStream::create();
-  veko::CTextFileWriter writer(memory.get(), false);
-  writer.setEncoding(veko::TextUTF8);
-  writer.writeLines(String::fromLatin1("[playlist]"));
-  writer.writeLines(String::fromLatin1("NumberOfEntries=") + String::fromInt(static_cast<int32_t>(entries.size())));
+  CListText text(veko::TextUTF8);
+  text.line(String::fromLatin1("[playlist]"));
+  text.line(String::fromLatin1("NumberOfEntries=") + String::fromInt(static_cast<int32_t>(entries.size())));
   for (const Entry& e : entries) {
     String number = String::fromInt(e.number);
-    writer.writeLines(String::fromLatin1("File") + number + "=" + e.location);
-    if (!e.title.isNull() && e.title.getLength() > 0) writer.writeLines(String::fromLatin1("Title") + number + "=" + e.title);
-    writer.writeLines(String::fromLatin1("Length") + number + "=" + String::fromInt64(e.length));
+    text.line(String::fromLatin1("File") + number + "=" + e.location);
+    if (!e.title.isNull() && e.title.getLength() > 0) text.line(String::fromLatin1("Title") + number + "=" + e.title);
+    text.line(String::fromLatin1("Length") + number + "=" + String::fromInt64(e.length));
   }
-  writer.writeLines(String::fromLatin1("Version=2"));
-  writer.flush();
-  saveListFile(*uri, memory->getMemoryBlock()->getData(), static_cast<size_t>(memory->getSize()));
+  text.line(String::fromLatin1("Version=2"));
+  text.saveTo(*uri);
 }
 
 } // namespace playlist

@@ -5,15 +5,12 @@
 #include <string>
 
 #include "playlist/entries/EntryPaths.h"
-#include "playlist/entries/SaveFile.h"
+#include "playlist/entries/ListText.h"
 #include "playlist/model/PlaylistEntries.h"
 #include "playlist/xml/CITunesPlaylist.h"
 #include "playlist/xml/XmlWriting.h"
 #include "veko/errors/CException.h"
-#include "veko/memory/IMemoryBlock.h"
-#include "veko/streams/CMemoryIOStream.h"
-#include "veko/streams/CTextFileWriter.h"
-#include "veko/streams/IOutStream.h"
+#include "veko/streams/ITextFileWriter.h"
 
 namespace playlist {
 
@@ -136,10 +133,8 @@ void CITunesFileType::writeXml(IPlaylist& playlist, IURI& given) {
 void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
   P<IURI> uri = given.clone();
   if (uri->isEmpty() || uri->isFolder()) return;
-  P<veko::CMemoryIOStream> memory = veko::CMemoryIOStream::create();
-  veko::CTextFileWriter writer(memory.get(), false);
-  writer.setEncoding(veko::TextUTF8);
-  writer.writeLines(String::fromLatin1(TextHeader));
+  CListText out(veko::TextUTF8);
+  out.line(String::fromLatin1(TextHeader));
   int32_t written = 0;
   for (const WrittenItem& w : itemsToWrite(playlist, EntryFilter::File)) {
     P<IURI> itemUri = w.item->getUri();
@@ -151,12 +146,11 @@ void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
     String line = field(w.item->getTitle()) + "\t" + field(w.item->getArtist()) + "\t\t" + field(w.item->getAlbum()) +
                   "\t\t\t\t" + time + "\t\t\t" + String::fromInt(w.position) + "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t" +
                   field(location);
-    writer.writeLines(line);
+    out.line(line);
     ++written;
   }
   if (written == 0) return;
-  writer.flush();
-  saveListFile(*uri, memory->getMemoryBlock()->getData(), static_cast<size_t>(memory->getSize()));
+  out.saveTo(*uri);
 }
 
 } // namespace playlist
