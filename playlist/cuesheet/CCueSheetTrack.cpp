@@ -20,6 +20,17 @@ CCueSheetTrack::CCueSheetTrack()
       date(String::emptyUTF8()),
       songwriter(String::emptyUTF8()) {}
 
+CCueSheetTrack::CCueSheetTrack(const CCueSheetTrack& o)
+    : ICueSheetTrack(),
+      veko::CObject(),
+      indexes(o.indexes),
+      title(o.title),
+      album(o.album),
+      performer(o.performer),
+      genre(o.genre),
+      date(o.date),
+      songwriter(o.songwriter) {}
+
 bool CCueSheetTrack::hasPregap() { return !indexes[0].isEmpty(); }
 
 int32_t CCueSheetTrack::getIndexCount() { return static_cast<int32_t>(indexes.size()); }
@@ -50,14 +61,9 @@ double CCueSheetTrack::getSourceStartTime() { return hasPregap() ? getIndex(0) :
 void CCueSheetTrack::setSourceStartTime(double seconds) { setIndex(1, seconds); }
 
 P<ICueSheetTrack> CCueSheetTrack::clone(bool withIndexes) {
-  P<ICueSheetTrack> copy = createCueSheetTrack(album, performer);
-  copy->setTitle(title);
-  copy->setDate(date);
-  copy->setGenre(genre);
-  copy->setSongwriter(songwriter);
-  if (withIndexes) {
-    for (int32_t i = 0; i < getIndexCount(); ++i) copy->setIndexText(i, indexes[static_cast<size_t>(i)]);
-  }
+  // The texts shared, the count of the copy its own.
+  P<CCueSheetTrack> copy(new CCueSheetTrack(*this), veko::adoptRef);
+  if (!withIndexes) copy->indexes.assign(2, String::emptyUTF8());
   return copy;
 }
 

@@ -16,6 +16,8 @@ namespace playlist::cuesheet {
 class CCueSheetTrack : public veko::CObject, public virtual ICueSheetTrack {
 public:
   CCueSheetTrack();
+  // A copy of the texts and indexes with a count of its own.
+  CCueSheetTrack(const CCueSheetTrack& other);
 
   bool hasPregap() override;
   int32_t getIndexCount() override;

@@ -9,9 +9,9 @@
 #include "playlist/cuesheet/CCueSheetFile.h"
 #include "playlist/cuesheet/CCueSheetTrack.h"
 #include "playlist/entries/EntryPaths.h"
+#include "playlist/entries/ListFileText.h"
 #include "veko/log/ILogManager.h"
-#include "veko/streams/CTextFileReader.h"
-#include "veko/streams/IInStream.h"
+#include "veko/streams/ITextFileWriter.h"
 #include "veko/text/CStringFormat.h"
 
 namespace playlist::cuesheet {
@@ -204,11 +204,10 @@ struct Pending {
 class CReader {
 public:
   CReader(CCueSheet& s, IURI& uri, bool split) : sheet(s), sheetUri(uri), folder(uri.getParent()), splitIndexes(split) {
-    // The reader decodes (a byte-order mark, else the code page); the lines
-    // are cut here once, as the reader cuts them: every CR dropped, a line
+    // Decoded as the text-file reader decodes (a byte-order mark, else the
+    // code page) and cut here once, as it cuts: every CR dropped, a line
     // ends at LF, a final LF starts no empty line.
-    veko::CTextFileReader reader(uri, veko::TextCodePage);
-    all = unitsOf(reader.getText());
+    all = readListFileUnits(uri, veko::TextCodePage);
     all.erase(std::remove(all.begin(), all.end(), u'\r'), all.end());
     View rest(all);
     while (!rest.empty()) {
