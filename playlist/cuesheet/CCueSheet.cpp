@@ -1,0 +1,87 @@
+#include "playlist/cuesheet/CCueSheet.h"
+
+#include "playlist/cuesheet/CCueSheetFile.h"
+#include "playlist/cuesheet/CueSheetReader.h"
+#include "playlist/entries/SaveFile.h"
+#include "veko/base/Cast.h"
+#include "veko/containers/CArray.h"
+#include "veko/errors/CException.h"
+#include "veko/memory/IMemoryBlock.h"
+#include "veko/streams/CMemoryIOStream.h"
+#include "veko/streams/CTextFileWriter.h"
+#include "veko/streams/IOutStream.h"
+
+namespace playlist::cuesheet {
+
+using veko::IURI;
+using veko::P;
+using veko::String;
+
+CCueSheet::CCueSheet()
+    : album(String::emptyUTF8()),
+      albumArtist(String::emptyUTF8()),
+      albumWriter(String::emptyUTF8()),
+      files(veko::CArray::create(10)) {}
+
+CCueSheet::CCueSheet(IURI& u, bool splitIndexes) : CCueSheet() { load(u, splitIndexes); }
+
+void CCueSheet::load(IURI& u, bool splitIndexes) {
+  uri = u.clone();
+  readCueSheet(*this, *uri, splitIndexes);
+}
+
+bool CCueSheet::save(IURI& u, bool relativePaths) {
+  if (getFileCount() == 0) return false;
+  P<IURI> target = u.clone();
+  P<IURI> baseFolder = target->getParent();
+  std::vector<CCueSheetFile*> entries;
+  for (int32_t i = 0; i < files->getCount(); ++i) {
+    CCueSheetFile* entry = castToCueSheetFile(files->getAt(i));
+    if (!entry) throw veko::CCastError(files->getAt(i), typeid(CCueSheetFile));
+    entries.push_back(entry);
+  }
+  P<veko::CMemoryIOStream> memory = veko::CMemoryIOStream::create();
+  veko::CTextFileWriter writer(memory.get(), false);
+  writer.setBOMType(veko::BOMUTF8);
+  if (!entries.front()->writeSheetHeader(writer, this)) return false;
+  int32_t trackNumber = 0;
+  for (CCueSheetFile* entry : entries) {
+    if (!entry->writeFileEntry(writer, trackNumber, baseFolder.get(), relativePaths)) return false;
+  }
+  writer.flush();
+  saveListFile(*target, memory->getMemoryBlock()->getData(), static_cast<size_t>(memory->getSize()));
+  uri = target;
+  return true;
+}
+
+int32_t CCueSheet::getFileCount() { return files->getCount(); }
+
+P<ICueSheetFile> CCueSheet::getFile(int32_t position) {
+  if (position < 0 || position >= getFileCount()) return nullptr;
+  return veko::castTo<ICueSheetFile>(files->getAt(position));
+}
+
+void CCueSheet::addFileObject(ICueSheetFile* file) {
+  if (file) files->add(file);
+}
+
+P<ICueSheetFile> CCueSheet::addFile(const IURI& fileUri) {
+  if (fileUri.isEmpty() || fileUri.isFolder()) return nullptr;
+  P<ICueSheetFile> entry = createCueSheetFile(fileUri);
+  files->add(entry.get());
+  return getFile(getFileCount() - 1);
+}
+
+P<ICueSheetFile> CCueSheet::addFileByNativePath(const String& path) {
+  if (path.getLength() == 0) return nullptr;
+  P<ICueSheetFile> entry = createCueSheetFile(path);
+  files->add(entry.get());
+  return getFile(getFileCount() - 1);
+}
+
+void CCueSheet::insertFileObjectAt(int32_t position, ICueSheetFile* file) {
+  if (position < 0 || !file) return;
+  files->insert(position, file);
+}
+
+} // namespace playlist::cuesheet

@@ -1,0 +1,135 @@
+#include "playlist/cuesheet/CCueSheetFile.h"
+
+#include "playlist/cuesheet/CCueSheet.h"
+#include "playlist/cuesheet/CCueSheetTrack.h"
+#include "playlist/cuesheet/CueText.h"
+#include "playlist/entries/EntryPaths.h"
+#include "veko/base/Cast.h"
+#include "veko/containers/CArray.h"
+#include "veko/errors/CException.h"
+#include "veko/streams/ITextFileWriter.h"
+
+namespace playlist::cuesheet {
+
+using veko::IURI;
+using veko::P;
+using veko::String;
+
+namespace {
+
+// The text every track of the entry shares, or the empty text.
+template <class Getter>
+String commonTrackText(ICueSheetFile& file, Getter get) {
+  P<ICueSheetTrack> first = file.getTrack(0);
+  if (!first) return String::emptyUTF8();
+  String value = get(*first);
+  for (int32_t i = 1; i < file.getTrackCount(); ++i) {
+    P<ICueSheetTrack> track = file.getTrack(i);
+    if (!track || !get(*track).equals(value)) return String::emptyUTF8();
+  }
+  return value;
+}
+
+String typeWordOf(const IURI& uri) {
+  String extension = uri.getExtension();
+  if (extension->endsWithIgnoreCase("mp3")) return String::fromLatin1(" MP3");
+  if (!extension->findIgnoreCase("aif").isNone()) return String::fromLatin1(" AIFF");
+  return String::fromLatin1(" WAVE");
+}
+
+} // namespace
+
+CCueSheetFile::CCueSheetFile()
+    : tracks(veko::CArray::create(10)),
+      discId(String::emptyUTF8()),
+      ean(String::emptyUTF8()),
+      cdTextFile(String::emptyUTF8()) {}
+
+CCueSheetFile::CCueSheetFile(const IURI& u) : CCueSheetFile() { uri = u.clone(); }
+
+void CCueSheetFile::addTrackObject(ICueSheetTrack* track) {
+  if (track) tracks->add(track);
+}
+
+P<ICueSheetTrack> CCueSheetFile::addTrack() {
+  P<ICueSheetTrack> track = createCueSheetTrack();
+  tracks->add(track.get());
+  return getTrack(getTrackCount() - 1);
+}
+
+void CCueSheetFile::insertTrackObjectAt(int32_t position, ICueSheetTrack* track) {
+  if (position < 0 || !track) return;
+  tracks->insert(position, track);
+}
+
+int32_t CCueSheetFile::getTrackCount() { return tracks->getCount(); }
+
+P<ICueSheetTrack> CCueSheetFile::getTrack(int32_t position) {
+  if (position < 0 || position >= getTrackCount()) return nullptr;
+  return veko::castTo<ICueSheetTrack>(tracks->getAt(position));
+}
+
+void CCueSheetFile::setUri(IURI* u) {
+  if (!u) throw veko::CInvalidArgError(String::fromLatin1("uri"), String::fromLatin1("CCueSheetFile::setUri"), this);
+  uri = u->clone();
+}
+
+bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& trackNumber, const IURI* baseFolder,
+                                   bool relativePaths) {
+  if (getTrackCount() == 0 || !uri || uri->isEmpty()) return false;
+  P<IURI> location = uri->clone();
+  if (baseFolder && relativePaths && !location->isRelative()) location->relativize(*baseFolder);
+  String name;
+  if (!quotedPathValue(locationTextOf(location.get()), name)) return false;
+  writer.writeLines(String::fromLatin1("FILE ") + name + typeWordOf(*uri));
+  if (trackNumber < 1) trackNumber = 1;
+  for (int32_t i = 0; i < getTrackCount(); ++i) {
+    CCueSheetTrack* track = castToCueSheetTrack(tracks->getAt(i));
+    if (!track) throw veko::CCastError(tracks->getAt(i), typeid(CCueSheetTrack));
+    if (!track->writeTrack(writer, trackNumber, true)) return false;
+    ++trackNumber;
+  }
+  return true;
+}
+
+bool CCueSheetFile::writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* sheet) {
+  P<ICueSheetTrack> first = getTrack(0);
+  if (!first) return false;
+  if (!ean.isEmpty()) writer.writeLines(String::fromLatin1("CATALOG ") + bareTextValue(ean));
+  if (!cdTextFile.isEmpty()) {
+    String name;
+    if (!quotedPathValue(cdTextFile, name)) return false;
+    writer.writeLines(String::fromLatin1("CDTEXTFILE ") + name);
+  }
+  if (!discId.isEmpty()) writer.writeLines(String::fromLatin1("REM DISCID ") + bareTextValue(discId));
+  String genre = first->getGenre();
+  if (!genre.isEmpty()) writer.writeLines(String::fromLatin1("REM GENRE ") + bareTextValue(genre));
+  String date = first->getDate();
+  if (!date.isEmpty()) writer.writeLines(String::fromLatin1("REM DATE ") + bareTextValue(date));
+
+  String performer = sheet ? sheet->getAlbumArtist() : String::emptyUTF8();
+  if (performer.isEmpty()) performer = commonTrackText(*this, [](ICueSheetTrack& t) { return t.getPerformer(); });
+  String title = sheet ? sheet->getAlbum() : String::emptyUTF8();
+  if (title.isEmpty()) title = commonTrackText(*this, [](ICueSheetTrack& t) { return t.getAlbum(); });
+  String writerName = sheet ? sheet->getAlbumWriter() : String::emptyUTF8();
+  if (writerName.isEmpty()) writerName = commonTrackText(*this, [](ICueSheetTrack& t) { return t.getSongwriter(); });
+  if (!performer.isEmpty()) writer.writeLines(String::fromLatin1("PERFORMER ") + quotedTextValue(performer));
+  if (!title.isEmpty()) writer.writeLines(String::fromLatin1("TITLE ") + quotedTextValue(title));
+  if (!writerName.isEmpty()) writer.writeLines(String::fromLatin1("SONGWRITER ") + quotedTextValue(writerName));
+  return true;
+}
+
+P<ICueSheetFile> createCueSheetFile(const IURI& uri) { return P<ICueSheetFile>(new CCueSheetFile(uri), veko::adoptRef); }
+
+P<ICueSheetFile> createCueSheetFile(const String& nativePath) {
+  P<IURI> uri = pathTextToUri(nativePath);
+  return createCueSheetFile(*uri);
+}
+
+P<ICueSheetFile> createEmptyCueSheetFile() { return P<ICueSheetFile>(new CCueSheetFile(), veko::adoptRef); }
+
+CCueSheetFile* castToCueSheetFile(veko::IBase* object, bool recursive) {
+  return veko::castTo<CCueSheetFile>(object, recursive);
+}
+
+} // namespace playlist::cuesheet

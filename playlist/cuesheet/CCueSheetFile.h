@@ -1,0 +1,61 @@
+#pragma once
+
+#include "playlist/cuesheet/ICueSheetFile.h"
+#include "veko/base/CObject.h"
+#include "veko/containers/IArray.h"
+
+namespace veko {
+class ITextFileWriter;
+}
+
+namespace playlist::cuesheet {
+
+class CCueSheet;
+
+// The FILE entry of the cue-sheet model: a copy of the file's URI (none in
+// an entry made empty) and its tracks in order.
+class CCueSheetFile : public veko::CObject, public virtual ICueSheetFile {
+public:
+  CCueSheetFile();
+  explicit CCueSheetFile(const veko::IURI& uri);
+
+  void addTrackObject(ICueSheetTrack* track) override;
+  veko::P<ICueSheetTrack> addTrack() override;
+  void insertTrackObjectAt(int32_t position, ICueSheetTrack* track) override;
+  int32_t getTrackCount() override;
+  veko::P<ICueSheetTrack> getTrack(int32_t position) override;
+  veko::P<veko::IURI> getUri() override { return uri; }
+  void setUri(veko::IURI* uri) override;
+  veko::String getDiscId() override { return discId; }
+  void setDiscId(const veko::String& text) override { discId = text; }
+  veko::String getEAN() override { return ean; }
+  void setEAN(const veko::String& text) override { ean = text; }
+  veko::String getCdTextFile() override { return cdTextFile; }
+  void setCdTextFile(const veko::String& text) override { cdTextFile = text; }
+
+  // The FILE line and the TRACK blocks, numbered on from trackNumber
+  // (which ends one past the last written track); false at an entry
+  // without URI or tracks, or at a track that cannot be written.
+  virtual bool writeFileEntry(veko::ITextFileWriter& writer, int32_t& trackNumber, const veko::IURI* baseFolder,
+                              bool relativePaths);
+  // The sheet-level lines, from the sheet and this (first) entry.
+  virtual bool writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* sheet);
+
+private:
+  veko::P<veko::IArray> tracks;
+  veko::P<veko::IURI> uri;
+  veko::String discId;
+  veko::String ean;
+  veko::String cdTextFile;
+};
+
+// An entry for a copy of the URI, or for a native path (the path rules of
+// lists written here and on Windows).
+veko::P<ICueSheetFile> createCueSheetFile(const veko::IURI& uri);
+veko::P<ICueSheetFile> createCueSheetFile(const veko::String& nativePath);
+// An entry without URI.
+veko::P<ICueSheetFile> createEmptyCueSheetFile();
+
+CCueSheetFile* castToCueSheetFile(veko::IBase* object, bool recursive = true);
+
+} // namespace playlist::cuesheet

@@ -1,0 +1,108 @@
+#include "playlist/cuesheet/CCueSheetTrack.h"
+
+#include "playlist/cuesheet/CueText.h"
+#include "playlist/cuesheet/IndexText.h"
+#include "playlist/entries/EntryPaths.h"
+#include "veko/base/Cast.h"
+#include "veko/streams/ITextFileWriter.h"
+
+namespace playlist::cuesheet {
+
+using veko::P;
+using veko::String;
+
+CCueSheetTrack::CCueSheetTrack()
+    : indexes{String::emptyUTF8(), String::emptyUTF8()},
+      title(String::emptyUTF8()),
+      album(String::emptyUTF8()),
+      performer(String::emptyUTF8()),
+      genre(String::emptyUTF8()),
+      date(String::emptyUTF8()),
+      songwriter(String::emptyUTF8()) {}
+
+CCueSheetTrack::CCueSheetTrack(const CCueSheetTrack& o)
+    : ICueSheetTrack(),
+      veko::CObject(),
+      indexes(o.indexes),
+      title(o.title),
+      album(o.album),
+      performer(o.performer),
+      genre(o.genre),
+      date(o.date),
+      songwriter(o.songwriter) {}
+
+bool CCueSheetTrack::hasPregap() { return !indexes[0].isEmpty(); }
+
+int32_t CCueSheetTrack::getIndexCount() { return static_cast<int32_t>(indexes.size()); }
+
+String CCueSheetTrack::getIndexText(int32_t n) {
+  if (n < 0 || n >= getIndexCount()) return String::emptyUTF8();
+  return indexes[static_cast<size_t>(n)];
+}
+
+void CCueSheetTrack::setIndexText(int32_t n, const String& text) {
+  if (n < 0) return;
+  while (n >= getIndexCount()) indexes.push_back(String::emptyUTF8());
+  indexes[static_cast<size_t>(n)] = text.isNull() ? String::emptyUTF8() : text;
+}
+
+double CCueSheetTrack::getIndex(int32_t n) {
+  if (n < 0 || n >= getIndexCount()) return -1;
+  return indexTextToSeconds(indexes[static_cast<size_t>(n)]);
+}
+
+void CCueSheetTrack::setIndex(int32_t n, double seconds) {
+  if (n < 0) return;
+  setIndexText(n, secondsToIndexText(seconds));
+}
+
+double CCueSheetTrack::getSourceStartTime() { return hasPregap() ? getIndex(0) : getIndex(1); }
+
+void CCueSheetTrack::setSourceStartTime(double seconds) { setIndex(1, seconds); }
+
+P<ICueSheetTrack> CCueSheetTrack::clone(bool withIndexes) {
+  // The texts shared, the count of the copy its own.
+  P<CCueSheetTrack> copy(new CCueSheetTrack(*this), veko::adoptRef);
+  if (!withIndexes) copy->indexes.assign(2, String::emptyUTF8());
+  return copy;
+}
+
+bool CCueSheetTrack::writeTrack(veko::ITextFileWriter& writer, int32_t number, bool withPeople) {
+  if (title.isEmpty() || indexes[1].isEmpty()) return false;
+  // An index text is written verbatim: one with a line break would split
+  // the sheet, so the track counts as invalid.
+  for (const String& text : indexes) {
+    if (hasLineBreak(text)) return false;
+  }
+  writer.writeLines(String::fromLatin1("  TRACK ") + twoDigits(number) + " AUDIO");
+  writer.writeLines(String::fromLatin1("    TITLE ") + quotedTextValue(title));
+  if (withPeople) {
+    if (!performer.isEmpty()) writer.writeLines(String::fromLatin1("    PERFORMER ") + quotedTextValue(performer));
+    if (!songwriter.isEmpty()) writer.writeLines(String::fromLatin1("    SONGWRITER ") + quotedTextValue(songwriter));
+  }
+  // Index texts are written as they are held.
+  for (int32_t i = hasPregap() ? 0 : 1; i < getIndexCount(); ++i) {
+    writer.writeLines(String::fromLatin1("    INDEX ") + twoDigits(i) + " " + indexes[static_cast<size_t>(i)]);
+  }
+  return true;
+}
+
+P<ICueSheetTrack> createCueSheetTrack() { return P<ICueSheetTrack>(new CCueSheetTrack(), veko::adoptRef); }
+
+P<ICueSheetTrack> createCueSheetTrack(const String& album) {
+  P<ICueSheetTrack> track = createCueSheetTrack();
+  track->setAlbum(album);
+  return track;
+}
+
+P<ICueSheetTrack> createCueSheetTrack(const String& album, const String& performer) {
+  P<ICueSheetTrack> track = createCueSheetTrack(album);
+  track->setPerformer(performer);
+  return track;
+}
+
+CCueSheetTrack* castToCueSheetTrack(veko::IBase* object, bool recursive) {
+  return veko::castTo<CCueSheetTrack>(object, recursive);
+}
+
+} // namespace playlist::cuesheet

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <vector>
+
+#include "playlist/cuesheet/ICueSheetTrack.h"
+#include "veko/base/CObject.h"
+
+namespace veko {
+class ITextFileWriter;
+}
+
+namespace playlist::cuesheet {
+
+// The track of the cue-sheet model. A new track holds INDEX 00 and INDEX
+// 01, both empty; the index list never shrinks.
+class CCueSheetTrack : public veko::CObject, public virtual ICueSheetTrack {
+public:
+  CCueSheetTrack();
+  // A copy of the texts and indexes with a count of its own.
+  CCueSheetTrack(const CCueSheetTrack& other);
+
+  bool hasPregap() override;
+  int32_t getIndexCount() override;
+  veko::String getIndexText(int32_t n) override;
+  void setIndexText(int32_t n, const veko::String& text) override;
+  double getIndex(int32_t n) override;
+  void setIndex(int32_t n, double seconds) override;
+  double getSourceStartTime() override;
+  void setSourceStartTime(double seconds) override;
+  veko::String getTitle() override { return title; }
+  void setTitle(const veko::String& text) override { title = text; }
+  veko::String getAlbum() override { return album; }
+  void setAlbum(const veko::String& text) override { album = text; }
+  veko::String getPerformer() override { return performer; }
+  void setPerformer(const veko::String& text) override { performer = text; }
+  veko::String getGenre() override { return genre; }
+  void setGenre(const veko::String& text) override { genre = text; }
+  veko::String getDate() override { return date; }
+  void setDate(const veko::String& text) override { date = text; }
+  veko::String getSongwriter() override { return songwriter; }
+  void setSongwriter(const veko::String& text) override { songwriter = text; }
+  veko::P<ICueSheetTrack> clone(bool withIndexes) override;
+
+  // The TRACK block; false, with nothing written, for a track without
+  // title or INDEX 01.
+  virtual bool writeTrack(veko::ITextFileWriter& writer, int32_t number, bool withPeople);
+
+private:
+  std::vector<veko::String> indexes;
+  veko::String title;
+  veko::String album;
+  veko::String performer;
+  veko::String genre;
+  veko::String date;
+  veko::String songwriter;
+};
+
+// An empty track; the other forms set the album, then the performer.
+veko::P<ICueSheetTrack> createCueSheetTrack();
+veko::P<ICueSheetTrack> createCueSheetTrack(const veko::String& album);
+veko::P<ICueSheetTrack> createCueSheetTrack(const veko::String& album, const veko::String& performer);
+
+// The implementation class behind an object, or null.
+CCueSheetTrack* castToCueSheetTrack(veko::IBase* object, bool recursive = true);
+
+} // namespace playlist::cuesheet

@@ -1,0 +1,109 @@
+#include "playlist/entries/EntryPaths.h"
+
+#include "veko/uri/CURI.h"
+#include "veko/uri/IPathes.h"
+#include "veko/win32/CPathes.h"
+
+namespace playlist {
+
+using veko::IURI;
+using veko::P;
+using veko::String;
+
+namespace {
+
+bool isSlash(uint32_t c) { return c == '/' || c == '\\'; }
+
+bool isLocal(const IURI& uri) { return !uri.hasScheme() || uri.isScheme(String::fromLatin1("file")); }
+
+// "/C:/..." or "/C:": the path of a file URI made from a drive path.
+bool hasDrivePath(const IURI& uri) {
+  String path = uri.getPath();
+  if (path.getLength() < 3 || path.charAt(0) != '/' || path.charAt(2) != ':') return false;
+  uint32_t letter = path.charAt(1);
+  return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
+} // namespace
+
+P<IURI> pathTextToUri(const String& path) {
+  const int32_t n = path.getLength();
+  if (n > 0 && path.charAt(0) == '/' && (n < 2 || path.charAt(1) != '/')) {
+    return veko::getPathes()->nativePathToURI(path);
+  }
+  if (n > 0 && path.charAt(0) == '\\' && (n < 2 || !isSlash(path.charAt(1)))) {
+    return veko::win32::CPathes::windowsNativePathToURI(path.prependChars("."));
+  }
+  return veko::win32::CPathes::windowsNativePathToURI(path);
+}
+
+// A base without scheme counts when its path is absolute: a URI without
+// scheme names a local path.
+bool isUsableBase(const IURI* base) {
+  if (!base || base->isEmpty()) return false;
+  if (!base->isRelative()) return true;
+  String path = base->getPath();
+  return path.getLength() > 0 && path.charAt(0) == '/';
+}
+
+P<IURI> resolveAgainst(const P<IURI>& uri, const IURI* base) {
+  if (!uri || !uri->isRelative() || !isUsableBase(base)) return uri;
+  P<IURI> resolved = uri->clone();
+  resolved->resolve(*base);
+  return resolved;
+}
+
+void resolveInPlace(IURI& uri, const IURI* base) {
+  if (uri.isRelative() && isUsableBase(base)) uri.resolve(*base);
+}
+
+bool isAcceptedEntryUri(const IURI& uri) {
+  if (uri.isEmpty()) return false;
+  return isLocal(uri) || uri.isScheme(String::fromLatin1("http")) || uri.isScheme(String::fromLatin1("https"));
+}
+
+String locationTextOf(const IURI* uri) {
+  if (!uri || uri->isEmpty()) return String();
+  if (isLocal(*uri) && (!uri->getHost().isEmpty() || hasDrivePath(*uri))) {
+    return veko::win32::CPathes::windowsUriToNativePath(*uri, true);
+  }
+  return veko::getPathes()->uriToNativePath(*uri, true);
+}
+
+String nameWithoutExtension(const IURI& uri) {
+  String name = uri.getFileName();
+  if (name.isNull()) return String::emptyUTF8();
+  int32_t cut = uri.getExtension().getLength();
+  if (cut <= 0 || cut > name.getLength()) return name;
+  return name.substring(0, name.getLength() - cut);
+}
+
+bool hasLineBreak(const String& value) {
+  return !value->find(u"\n").isNone() || !value->find(u"\r").isNone();
+}
+
+String singleLine(const String& value) {
+  if (!hasLineBreak(value)) return value;
+  return String(value->replace(u"\r\n", u" ")).replace(u"\r", u" ").replace(u"\n", u" ");
+}
+
+std::u16string unitsOf(const String& text) {
+  String wide = text.toUTF16();
+  return std::u16string(reinterpret_cast<const char16_t*>(wide->getData()),
+                        static_cast<size_t>(wide->getByteLength()) / 2);
+}
+
+String fromUnits(std::u16string_view units) {
+  if (units.empty()) return String::emptyUTF8();
+  // Most list texts are ASCII: held as Latin-1 they are counted and copied
+  // without decoding UTF-16 unit by unit.
+  char ascii[256];
+  if (units.size() <= sizeof ascii) {
+    size_t i = 0;
+    for (; i < units.size() && units[i] < 0x80; ++i) ascii[i] = static_cast<char>(units[i]);
+    if (i == units.size()) return String::fromLatin1(ascii, static_cast<int32_t>(i));
+  }
+  return String(units.data(), static_cast<int32_t>(units.size()));
+}
+
+} // namespace playlist

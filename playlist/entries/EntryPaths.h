@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "veko/base/P.h"
+#include "veko/text/String.h"
+#include "veko/uri/IURI.h"
+
+// How the locations written in playlists and cue sheets become URIs, and
+// URIs become locations. Files written on this system hold POSIX paths;
+// files written on Windows hold drive paths ("C:\Music\a.mp3"), UNC paths
+// ("\\server\share\b.flac") and relative paths with back-slashes
+// ("..\x.wav"), which the platform layer's Windows path rules turn into
+// file URIs.
+namespace playlist {
+
+// The URI of a path written in a list, not yet resolved: a POSIX path
+// ("/data/a.mp3") through the path service, anything else through the
+// Windows rules. A path rooted at a drive's root ("\Music\a.mp3") is taken
+// relative to the list's folder, as Windows players do.
+veko::P<veko::IURI> pathTextToUri(const veko::String& path);
+
+// The URI resolved against the base when it is relative and the base is
+// present, not empty and absolute (a file URI, or a URI without scheme
+// whose path starts at the root); the URI itself otherwise.
+veko::P<veko::IURI> resolveAgainst(const veko::P<veko::IURI>& uri, const veko::IURI* base);
+
+// The same on a URI of the caller's own, changed in place.
+void resolveInPlace(veko::IURI& uri, const veko::IURI* base);
+
+// Only local files and web addresses become entries: a list from elsewhere
+// must not smuggle in other schemes (javascript:, data:, smb: ...).
+bool isAcceptedEntryUri(const veko::IURI& uri);
+
+// The text written for a URI: the native path of a local file, the URI's
+// own text for another scheme, the null string for a null or empty URI.
+// A file URI that names a Windows location (a drive letter or a host) is
+// written in the Windows form, so it reads back the same here and there.
+veko::String locationTextOf(const veko::IURI* uri);
+
+// The file name without its extension (the extension keeps its ".").
+veko::String nameWithoutExtension(const veko::IURI& uri);
+
+// A value for a line-based file: line breaks become blanks, so a title
+// never splits into a line of its own.
+veko::String singleLine(const veko::String& value);
+bool hasLineBreak(const veko::String& value);
+
+// The UTF-16 units of a text, for parsers that walk a line once.
+std::u16string unitsOf(const veko::String& text);
+veko::String fromUnits(std::u16string_view units);
+
+} // namespace playlist

@@ -1,0 +1,71 @@
+#include "playlist/entries/ListFileText.h"
+
+#include <algorithm>
+#include <string>
+
+#include "playlist/entries/EntryPaths.h"
+#include "veko/errors/CException.h"
+#include "veko/streams/CTextFileReader.h"
+#include "veko/streams/IInStream.h"
+#include "veko/streams/IStreamManager.h"
+
+namespace playlist {
+
+namespace {
+
+std::string readAll(veko::IURI& uri) {
+  veko::P<veko::IInStream> in = veko::getStreamManager()->createInStream(uri, 2);
+  std::string bytes;
+  int64_t size = in->getSize();
+  if (size > 0 && size < (int64_t{1} << 31)) {
+    bytes.resize(static_cast<size_t>(size));
+    bytes.resize(static_cast<size_t>(in->read(bytes.data(), static_cast<int32_t>(size))));
+  }
+  // A stream that does not know its size, or that grew meanwhile.
+  char chunk[65536];
+  for (int32_t n; (n = in->read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<size_t>(n));
+  return bytes;
+}
+
+std::u16string utf16Units(const char* data, size_t length, bool bigEndian) {
+  std::u16string out;
+  out.reserve(length / 2);
+  for (size_t i = 0; i + 1 < length; i += 2) {
+    auto lo = static_cast<unsigned char>(data[bigEndian ? i + 1 : i]);
+    auto hi = static_cast<unsigned char>(data[bigEndian ? i : i + 1]);
+    char16_t unit = static_cast<char16_t>(lo | (hi << 8));
+    if (unit == 0) break;
+    out += unit;
+  }
+  return out;
+}
+
+std::u16string utf8Units(const char* data, size_t length) {
+  length = std::find(data, data + length, '\0') - data;
+  return unitsOf(veko::String::fromUTF8(data, static_cast<int32_t>(length)));
+}
+
+} // namespace
+
+std::u16string readListFileUnits(veko::IURI& uri, int32_t encoding) {
+  std::string bytes = readAll(uri);
+  const auto* raw = reinterpret_cast<const uint8_t*>(bytes.data());
+  const int32_t size = static_cast<int32_t>(bytes.size());
+  int32_t mark = veko::CTextFileReader::detectBOMType(raw, std::min(size, 4));
+  if (mark != veko::BOMNone) {
+    size_t skip = static_cast<size_t>(veko::CTextFileReader::getBOMLength(mark));
+    const char* content = bytes.data() + skip;
+    size_t length = bytes.size() - skip;
+    if (mark == veko::BOMUTF16BE) return utf16Units(content, length, true);
+    if (mark == veko::BOMUTF16LE) return utf16Units(content, length, false);
+    return utf8Units(content, length);
+  }
+  switch (encoding) {
+  case veko::TextUTF8: return utf8Units(bytes.data(), bytes.size());
+  case veko::TextUTF16LE: return utf16Units(bytes.data(), bytes.size(), false);
+  case veko::TextLatin1: return unitsOf(veko::String::fromLatin1(bytes.data(), size));
+  default: return unitsOf(veko::String::fromCodePage(bytes.data(), size));
+  }
+}
+
+} // namespace playlist

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "veko/base/P.h"
+#include "veko/text/String.h"
+#include "veko/uri/IURI.h"
+
+namespace veko {
+class CMemoryIOStream;
+class CTextFileWriter;
+} // namespace veko
+
+namespace playlist {
+
+// The text of a line-based list (M3U, PLS, the iTunes text export), built
+// in memory in one encoding without byte-order mark, every line ended by
+// CR LF, and saved whole.
+class CListText {
+public:
+  explicit CListText(int32_t encoding);
+  ~CListText();
+  CListText(const CListText&) = delete;
+  CListText& operator=(const CListText&) = delete;
+
+  // The caller keeps line breaks out of the text.
+  void line(const veko::String& text);
+  // Replaces the file (see saveListFile).
+  void saveTo(veko::IURI& uri);
+
+private:
+  veko::P<veko::CMemoryIOStream> memory;
+  veko::P<veko::CTextFileWriter> writer;
+};
+
+} // namespace playlist

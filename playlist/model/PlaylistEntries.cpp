@@ -1,0 +1,81 @@
+#include "playlist/model/PlaylistEntries.h"
+
+#include <cmath>
+
+#include "playlist/entries/EntryPaths.h"
+#include "veko/base/Cast.h"
+#include "veko/containers/CBoxedValue.h"
+#include "veko/uri/CURI.h"
+
+namespace playlist {
+
+using veko::IURI;
+using veko::P;
+using veko::String;
+
+P<IURI> makeItemUri(const String& text, const IURI* base) {
+  if (text.isNull() || text.getLength() == 0) return nullptr;
+  P<IURI> uri;
+  veko::CharPosition marker = text->find("://");
+  if (!marker.isNone() && marker.index > 0) {
+    uri = veko::CURI::create(text);
+  } else {
+    uri = pathTextToUri(text);
+    if (uri) resolveInPlace(*uri, base);
+  }
+  if (!uri || !isAcceptedEntryUri(*uri)) return nullptr;
+  return uri;
+}
+
+String itemLocationText(const IURI* uri) { return locationTextOf(uri); }
+
+P<IURI> playlistFolder(const IURI& playlistUri) { return playlistUri.getParent(); }
+
+namespace {
+
+bool passes(const IURI* uri, EntryFilter filter) {
+  if (filter == EntryFilter::None) return true;
+  if (!uri || uri->isEmpty() || uri->isFolder()) return false;
+  if (filter == EntryFilter::Local) {
+    return !uri->isScheme(String::fromLatin1("wpd")) && !uri->isScheme(String::fromLatin1("wmd"));
+  }
+  return !uri->hasScheme() || uri->isScheme(String::fromLatin1("file"));
+}
+
+} // namespace
+
+std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter) {
+  std::vector<WrittenItem> out;
+  P<veko::IArray> items = playlist.getItems();
+  if (!items) return out;
+  for (int32_t i = 0; i < items->getCount(); ++i) {
+    IPlaylistItem* item = veko::castTo<IPlaylistItem>(items->getAt(i));
+    if (!item) continue;
+    P<IURI> uri = item->getUri();
+    if (!passes(uri.get(), filter)) continue;
+    out.push_back({item, i + 1});
+  }
+  return out;
+}
+
+String titleOrFileName(IPlaylistItem& item) {
+  String title = item.getTitle();
+  if (!title.isNull() && title.getLength() > 0) return title;
+  P<IURI> uri = item.getUri();
+  return uri ? nameWithoutExtension(*uri) : String::emptyUTF8();
+}
+
+long long roundedDuration(double value) {
+  if (!(value > 0)) return -1;
+  return std::llround(value);
+}
+
+String millisecondsText(double seconds) { return String::fromInt64(std::llround(seconds * 1000)); }
+
+double durationFromMilliseconds(const String& text, bool present) {
+  if (!present) return -1;
+  double value = veko::CDouble::parseOrDefault(text, -1);
+  return value >= 0 ? value / 1000 : value;
+}
+
+} // namespace playlist

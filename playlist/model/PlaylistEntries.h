@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "playlist/model/IPlaylist.h"
+
+namespace playlist {
+
+// The URI of an entry written as text, or null: a text with "://" after
+// its first character is a URI, any other text a path (POSIX or Windows)
+// resolved against the base, the folder of the playlist. Only file and
+// web URIs become entries.
+veko::P<veko::IURI> makeItemUri(const veko::String& text, const veko::IURI* base);
+
+// The text written for an item's URI (see locationTextOf).
+veko::String itemLocationText(const veko::IURI* uri);
+
+// The folder of a playlist: the base of its relative entries.
+veko::P<veko::IURI> playlistFolder(const veko::IURI& playlistUri);
+
+enum class EntryFilter {
+  None,
+  // Leaves out folders and the device schemes "wpd" and "wmd".
+  Local,
+  // Leaves out folders and every scheme but "file".
+  File,
+};
+
+struct WrittenItem {
+  veko::P<IPlaylistItem> item;
+  int32_t position; // 1-based over all items, the left-out ones included
+};
+
+// The items a writer writes, in order: items of the list that pass the
+// filter and have a URI.
+std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter);
+
+// The title, or the file name without extension when it is null or empty.
+veko::String titleOrFileName(IPlaylistItem& item);
+
+// A positive duration rounded to whole units, halves away from zero; -1
+// for none.
+long long roundedDuration(double value);
+
+// Whole milliseconds of a positive duration, as a decimal text.
+veko::String millisecondsText(double seconds);
+
+// A duration read from milliseconds: -1 when absent or not a number, the
+// value itself when negative.
+double durationFromMilliseconds(const veko::String& text, bool present);
+
+} // namespace playlist

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "playlist/cuesheet/CCueSheet.h"
+#include "playlist/cuesheet/CCueSheetFile.h"
+#include "playlist/cuesheet/CCueSheetTrack.h"
+#include "support/ListTestSupport.h"
+#include "veko/log/ILogManager.h"
+
+using namespace playlist::cuesheet;
+using namespace playlist::test;
+using veko::P;
+using veko::String;
+
+namespace {
+
+// Records the warnings of the reader.
+class CWarnings : public veko::CObject, public virtual veko::ILog {
+public:
+  void setFormat(const String&, const String&) override {}
+  void setLevel(veko::LogLevel) override {}
+  veko::LogLevel getLevel() override { return veko::LogDebug; }
+  void log(veko::LogLevel level, const String& component, const String& text, int64_t) override {
+    if (level == veko::LogWarning) lines.push_back(component.toStdString() + ": " + text.toStdString());
+  }
+  std::vector<std::string> lines;
+};
+
+class CueText : public TempFolder {
+protected:
+  void SetUp() override {
+    TempFolder::SetUp();
+    warnings = veko::makeP<CWarnings>();
+    veko::getLogManager()->addLog(String(), warnings);
+  }
+  void TearDown() override {
+    veko::getLogManager()->removeLog(String(), warnings.get());
+    TempFolder::TearDown();
+  }
+
+  P<CCueSheet> load(const std::string& content, bool split = false, const std::string& name = "s.cue") {
+    writeFile(path(name), content);
+    return veko::makeP<CCueSheet>(*uri(name), split);
+  }
+
+  std::string saved(CCueSheet& sheet, bool relative = false) {
+    EXPECT_TRUE(sheet.save(*uri("out.cue"), relative));
+    return readFile(path("out.cue"));
+  }
+
+  P<CWarnings> warnings;
+};
+
+P<ICueSheetTrack> track(const char* title, const char* index1) {
+  P<ICueSheetTrack> t = createCueSheetTrack();
+  t->setTitle(u8(title));
+  t->setIndexText(1, u8(index1));
+  return t;
+}
+
+} // namespace
+
+TEST_F(CueText, FileLinesGiveTheirNameWithOrWithoutTypeWord) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"file \"a b.wav\" wave", "a b.wav"},     {"FILE track.flac", "track.flac"},
+      {"FILE \"My Song.wav\"", "My Song.wav"}, {"FILE a b.wav WAVE", "a b.wav"},
+      {"FILE \"q \"x\".wav\" WAVE", "q \"x\".wav"}};
+  for (const auto& c : cases) {
+    P<CCueSheet> sheet = load(std::string(c.first) + "\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    ASSERT_EQ(sheet->getFileCount(), 1) << c.first;
+    EXPECT_EQ(veko::uriToPath(*sheet->getFile(0)->getUri()).toStdString(), path(c.second)) << c.first;
+  }
+}
+
+TEST_F(CueText, FileNamesWrittenElsewhereAndHere) {
+  P<CCueSheet> sheet = load(
+      "FILE \"C:\\Music\\a.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+      "FILE \"\\\\server\\share\\b.flac\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+      "FILE \"..\\up.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+      "FILE \"/data/abs.wav\" WAVE\r\n  TRACK 04 AUDIO\r\n    INDEX 01 00:00:00\r\n",
+      false, "sub.cue");
+  ASSERT_EQ(sheet->getFileCount(), 4);
+  EXPECT_EQ(show(sheet->getFile(0)->getUri()), "file:///C:/Music/a.wav");
+  EXPECT_EQ(show(sheet->getFile(1)->getUri()), "file://server/share/b.flac");
+  std::string parent = folder.substr(0, folder.rfind('/'));
+  EXPECT_EQ(veko::uriToPath(*sheet->getFile(2)->getUri()).toStdString(), parent + "/up.wav");
+  EXPECT_EQ(show(sheet->getFile(3)->getUri()), "file:///data/abs.wav");
+}
+
+TEST_F(CueText, KeywordsRemWordsAndPendingValues) {
+  P<CCueSheet> sheet = load(
+      "\xEF\xBB\xBFREM GENRE \"Hip Hop\"\nREM DATE 1999\nREM COMMENT\nREM DISCID 12345678\nCATALOG 0123456789012\n"
+      "PERFORMER \"Band\"\nTITLE \"Album\"\nSONGWRITER Writer\nCDTEXTFILE \"C:\\cd.cdt\"\nFILE \"a.wav\" WAVE\n"
+      "\tTRACK 01 AUDIO\n\t\tTITLE \"One\"\n\t\tREM REPLAYGAIN_ALBUM_GAIN -6.5 dB\n\t\tPREGAP 00:02:00\n"
+      "\t\tFLAGS DCP\n\t\tISRC X\n\t\tINDEX 01 00:00:00\n"
+      "  TRACK 02 MODE1/2352\n    TITLE \"Renamed\"\n    PERFORMER 'Solo'\n  TRACK 03 AUDIO\n    INDEX 00 01:00:00\n"
+      "    INDEX 01 01:02:00\n");
+  EXPECT_EQ(show(sheet->getAlbum()), "Album");
+  EXPECT_EQ(show(sheet->getAlbumArtist()), "Band");
+  EXPECT_EQ(show(sheet->getAlbumWriter()), "Writer");
+  P<ICueSheetFile> file = sheet->getFile(0);
+  EXPECT_EQ(show(file->getDiscId()), "12345678");
+  EXPECT_EQ(show(file->getEAN()), "0123456789012");
+  EXPECT_EQ(show(file->getCdTextFile()), "C:\\cd.cdt");
+  ASSERT_EQ(file->getTrackCount(), 2);
+  P<ICueSheetTrack> first = file->getTrack(0);
+  EXPECT_EQ(show(first->getTitle()), "Renamed");
+  EXPECT_EQ(show(first->getPerformer()), "Solo");
+  EXPECT_EQ(show(first->getGenre()), "Hip Hop");
+  EXPECT_EQ(show(first->getDate()), "1999");
+  EXPECT_EQ(show(first->getAlbum()), "Album");
+  EXPECT_EQ(show(first->getSongwriter()), "Writer");
+  P<ICueSheetTrack> third = file->getTrack(1);
+  EXPECT_EQ(show(third->getPerformer()), "Band");
+  EXPECT_EQ(third->getSourceStartTime(), 60);
+  EXPECT_TRUE(warnings->lines.empty());
+}
+
+TEST_F(CueText, ALineBeforeTheFirstTrackEndsTheSection) {
+  P<CCueSheet> sheet =
+      load("TITLE \"Album\"\nFILE \"a.wav\" WAVE\nREM GAP\n  TRACK 01 AUDIO\n    TITLE \"T\"\n    PERFORMER \"P\"\n");
+  ASSERT_EQ(sheet->getFileCount(), 1);
+  EXPECT_EQ(sheet->getFile(0)->getTrackCount(), 0);
+  EXPECT_EQ(show(sheet->getAlbum()), "T");
+  EXPECT_EQ(show(sheet->getAlbumArtist()), "P");
+  ASSERT_EQ(warnings->lines.size(), 1u);
+  EXPECT_EQ(warnings->lines[0], "CCueSheet: Unexpected tag in line: REM GAP, file: " + fileUri("s.cue"));
+}
+
+TEST_F(CueText, IndexWarnings) {
+  P<CCueSheet> sheet = load(
+      "FILE a.wav\n  TRACK 01 AUDIO\n    INDEX 100 00:00:00\n    INDEX x 00:00:00\n    INDEX 01\n"
+      "    INDEX 01 00:01:00\n");
+  std::string where = ", file: " + fileUri("s.cue");
+  ASSERT_EQ(warnings->lines.size(), 3u);
+  EXPECT_EQ(warnings->lines[0], "CCueSheet: Invalid track index in line:     INDEX 100 00:00:00" + where);
+  EXPECT_EQ(warnings->lines[1], "CCueSheet: Invalid track index in line:     INDEX x 00:00:00" + where);
+  EXPECT_EQ(warnings->lines[2], "CCueSheet: Unexpected Index format in line:     INDEX 01" + where);
+  EXPECT_EQ(sheet->getFile(0)->getTrack(0)->getIndex(1), 1);
+}
+
+TEST_F(CueText, FurtherIndexesWithoutSplitModeAreKeptAndWritten) {
+  P<CCueSheet> sheet = load("FILE a.wav\n  TRACK 01 AUDIO\n    TITLE \"T\"\n    INDEX 01 00:00:00\n    INDEX 05 00:09:00\n");
+  P<ICueSheetTrack> t = sheet->getFile(0)->getTrack(0);
+  ASSERT_EQ(t->getIndexCount(), 6);
+  EXPECT_TRUE(t->getIndexText(3).isEmpty());
+  std::string text = saved(*sheet);
+  EXPECT_NE(text.find("    INDEX 01 00:00:00\r\n    INDEX 02 \r\n    INDEX 03 \r\n    INDEX 04 \r\n"
+                      "    INDEX 05 00:09:00\r\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(CueText, SplitModeMakesATrackOfEachFurtherIndex) {
+  P<CCueSheet> sheet = load(
+      "FILE a.wav\n  TRACK 01 AUDIO\n    TITLE \"Suite\"\n    INDEX 01 00:00:00\n    INDEX 02 01:00:00\n"
+      "    REM Part two\n    INDEX 03 02:00:00\n  TRACK 02 AUDIO\n    TITLE \"Next\"\n    INDEX 01 03:00:00\n",
+      true);
+  P<ICueSheetFile> file = sheet->getFile(0);
+  ASSERT_EQ(file->getTrackCount(), 4);
+  EXPECT_EQ(show(file->getTrack(0)->getTitle()), "Suite");
+  EXPECT_EQ(show(file->getTrack(0)->getIndexText(1)), "00:00:00");
+  EXPECT_EQ(show(file->getTrack(1)->getTitle()), "Suite - Part two");
+  EXPECT_EQ(show(file->getTrack(1)->getIndexText(1)), "01:00:00");
+  EXPECT_EQ(show(file->getTrack(2)->getTitle()), "Suite");
+  EXPECT_EQ(show(file->getTrack(2)->getIndexText(1)), "02:00:00");
+  EXPECT_EQ(show(file->getTrack(3)->getTitle()), "Next");
+}
+
+TEST_F(CueText, WritesTheHeaderFileLinesAndTracks) {
+  CCueSheet sheet;
+  P<ICueSheetFile> file = sheet.addFile(*veko::CURI::create(u8("file:///C:/Music/a.mp3")));
+  file->setEAN(u8("0123456789012"));
+  file->setCdTextFile(u8("C:\\cd.cdt"));
+  file->setDiscId(u8("ab12cd34"));
+  P<ICueSheetTrack> one = track("One", "00:00:00");
+  one->setGenre(u8("Rock"));
+  one->setDate(u8("2001"));
+  one->setPerformer(u8("A"));
+  one->setSongwriter(u8("W"));
+  one->setAlbum(u8("Al"));
+  one->setIndexText(0, u8("00:00:00"));
+  file->addTrackObject(one.get());
+  P<ICueSheetTrack> two = track("Two", "03:20:00");
+  two->setPerformer(u8("A"));
+  two->setAlbum(u8("Al"));
+  file->addTrackObject(two.get());
+  EXPECT_EQ(saved(sheet),
+            "\xEF\xBB\xBF"
+            "CATALOG 0123456789012\r\nCDTEXTFILE \"C:\\cd.cdt\"\r\nREM DISCID ab12cd34\r\nREM GENRE Rock\r\n"
+            "REM DATE 2001\r\nPERFORMER \"A\"\r\nTITLE \"Al\"\r\nFILE \"C:\\Music\\a.mp3\" MP3\r\n"
+            "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    PERFORMER \"A\"\r\n    SONGWRITER \"W\"\r\n"
+            "    INDEX 00 00:00:00\r\n    INDEX 01 00:00:00\r\n"
+            "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"A\"\r\n    INDEX 01 03:20:00\r\n");
+  EXPECT_EQ(show(sheet.getUri()), fileUri("out.cue"));
+  two->setPerformer(u8("a"));
+  EXPECT_EQ(saved(sheet).find("\r\nPERFORMER"), std::string::npos);
+}
+
+TEST_F(CueText, NumbersTracksOnAcrossEntriesAndNamesTypes) {
+  CCueSheet sheet;
+  P<ICueSheetFile> first = sheet.addFileByNativePath(u8("/data/x.flac"));
+  for (int i = 0; i < 12; ++i) first->addTrackObject(track("t", "00:00:00").get());
+  for (const char* name : {"/data/y.MP3", "/data/z.aiff", "/data/w.aif"}) {
+    sheet.addFileByNativePath(u8(name))->addTrackObject(track("t", "00:00:00").get());
+  }
+  std::string text = saved(sheet);
+  for (const char* line : {"FILE \"/data/x.flac\" WAVE\r\n", "  TRACK 09 AUDIO\r\n", "  TRACK 10 AUDIO\r\n",
+                           "  TRACK 12 AUDIO\r\n", "FILE \"/data/y.MP3\" MP3\r\n  TRACK 13 AUDIO\r\n",
+                           "FILE \"/data/z.aiff\" AIFF\r\n  TRACK 14", "FILE \"/data/w.aif\" AIFF\r\n  TRACK 15"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+}
+
+TEST_F(CueText, RelativePaths) {
+  CCueSheet sheet;
+  sheet.addFile(*uri("a.wav"))->addTrackObject(track("t", "00:00:00").get());
+  std::filesystem::create_directory(path("sub"));
+  sheet.addFile(*uri("sub/b.wav"))->addTrackObject(track("t", "00:00:00").get());
+  std::string text = saved(sheet, true);
+  EXPECT_NE(text.find("FILE \"a.wav\" WAVE\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("FILE \"sub/b.wav\" WAVE\r\n"), std::string::npos) << text;
+  P<CCueSheet> back = veko::makeP<CCueSheet>(*uri("out.cue"), false);
+  EXPECT_EQ(show(back->getFile(1)->getUri()), fileUri("sub/b.wav"));
+}
+
+TEST_F(CueText, QuotesAndLineBreaksReadBackTheSame) {
+  CCueSheet sheet;
+  sheet.setAlbum(u8("'Tis \"the\" album\\n"));
+  sheet.setAlbumArtist(u8("  spaced  "));
+  P<ICueSheetFile> file = sheet.addFile(*uri("it's \"q\".wav"));
+  P<ICueSheetTrack> t = track("line one\nline two\r\nthree\\", "00:00:00");
+  t->setPerformer(u8("back\\slash C:\\new"));
+  t->setGenre(u8("'80s"));
+  t->setDate(u8("\"1999\""));
+  file->addTrackObject(t.get());
+  saved(sheet);
+  P<CCueSheet> back = veko::makeP<CCueSheet>(*uri("out.cue"), false);
+  EXPECT_EQ(show(back->getAlbum()), "'Tis \"the\" album\\n");
+  EXPECT_EQ(show(back->getAlbumArtist()), "  spaced  ");
+  EXPECT_EQ(show(back->getFile(0)->getUri()), fileUri("it's \"q\".wav"));
+  P<ICueSheetTrack> r = back->getFile(0)->getTrack(0);
+  EXPECT_EQ(show(r->getTitle()), "line one\nline two\r\nthree\\");
+  EXPECT_EQ(show(r->getPerformer()), "back\\slash C:\\new");
+  EXPECT_EQ(show(r->getGenre()), "'80s");
+  EXPECT_EQ(show(r->getDate()), "\"1999\"");
+}
+
+TEST_F(CueText, ASheetThatCannotBeWrittenInFullLeavesTheOldFile) {
+  writeFile(path("out.cue"), "old");
+  CCueSheet empty;
+  EXPECT_FALSE(empty.save(*uri("out.cue"), false));
+  CCueSheet sheet;
+  P<ICueSheetFile> file = sheet.addFile(*uri("a.wav"));
+  file->addTrackObject(track("ok", "00:00:00").get());
+  file->addTrackObject(track("", "00:01:00").get());
+  EXPECT_FALSE(sheet.save(*uri("out.cue"), false));
+  EXPECT_EQ(readFile(path("out.cue")), "old");
+  EXPECT_EQ(sheet.getUri(), nullptr);
+  file->getTrack(1)->setTitle(u8("fine"));
+  file->getTrack(1)->setIndexText(1, u8("00:01:00\nFILE x"));
+  EXPECT_FALSE(sheet.save(*uri("out.cue"), false));
+  EXPECT_FALSE(empty.save(*uri("never.cue"), false));
+  EXPECT_FALSE(exists(path("never.cue")));
+  CCueSheet noTracks;
+  noTracks.addFile(*uri("a.wav"));
+  EXPECT_FALSE(noTracks.save(*uri("out.cue"), false));
+  EXPECT_EQ(readFile(path("out.cue")), "old");
+}
+
+TEST_F(CueText, AMissingFileFailsTheLoad) {
+  CCueSheet sheet;
+  EXPECT_THROW(sheet.load(*uri("missing.cue"), false), veko::CException);
+  EXPECT_EQ(show(sheet.getUri()), fileUri("missing.cue"));
+}

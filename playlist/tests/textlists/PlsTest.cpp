@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "playlist/model/CPlaylistFactory.h"
+#include "playlist/model/CPlaylistItem.h"
+#include "playlist/pls/CPlsFileType.h"
+#include "support/ListTestSupport.h"
+
+using namespace playlist;
+using namespace playlist::test;
+using veko::CURI;
+using veko::P;
+
+namespace {
+
+class Pls : public TempFolder {
+protected:
+  P<IPlaylist> load(const std::string& content) {
+    writeFile(path("l.pls"), content);
+    return type.loadPlaylist(*uri("l.pls"));
+  }
+  CPlsFileType type;
+};
+
+} // namespace
+
+TEST_F(Pls, WritesNumbersOfPlaylistPositionsAndTheCountOfWrittenEntries) {
+  P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+  list->addItem(createPlaylistItem(*CURI::create(u8("file:///C:/Music/a.mp3")), u8("First"), 215).get());
+  P<IPlaylistItem> withoutUri(new CPlaylistItem(), veko::adoptRef);
+  list->getItems()->add(withoutUri.get());
+  list->addItem(createPlaylistItem(*CURI::create(u8("file:///C:/Music/c.mp3")), veko::String(), 0).get());
+  type.savePlaylist(list.get(), *uri("out.pls"));
+  EXPECT_EQ(readFile(path("out.pls")),
+            "[playlist]\r\nNumberOfEntries=2\r\nFile1=C:\\Music\\a.mp3\r\nTitle1=First\r\nLength1=215\r\n"
+            "File3=C:\\Music\\c.mp3\r\nLength3=-1\r\nVersion=2\r\n");
+}
+
+TEST_F(Pls, ReadsFileTitleLengthInThatOrder) {
+  P<IPlaylist> two = load("[playlist]\nFile1=a.mp3\nFile2=b.mp3\n");
+  ASSERT_EQ(countOf(*two), 2);
+  EXPECT_TRUE(itemAt(*two, 0)->getTitle().isEmpty());
+  EXPECT_EQ(itemAt(*two, 1)->getDuration(), -1);
+
+  P<IPlaylist> full = load("[playlist]\r\nFile1=a.mp3\r\nTitle1=A\r\nLength1=60\r\nVersion=2\r\n");
+  ASSERT_EQ(countOf(*full), 1);
+  EXPECT_EQ(show(itemAt(*full, 0)->getTitle()), "A");
+  EXPECT_EQ(itemAt(*full, 0)->getDuration(), 60);
+  EXPECT_EQ(show(itemAt(*full, 0)->getUri()), fileUri("a.mp3"));
+
+  P<IPlaylist> swapped = load("File1=a.mp3\nLength1=60\nTitle1=A\n");
+  ASSERT_EQ(countOf(*swapped), 1);
+  EXPECT_EQ(itemAt(*swapped, 0)->getDuration(), 60);
+  EXPECT_TRUE(itemAt(*swapped, 0)->getTitle().isEmpty());
+}
+
+TEST_F(Pls, MatchesKeyNamesAtTheLineStartCaseSensitively) {
+  EXPECT_EQ(countOf(*load("[playlist]\nNumberOfEntries=0\n")), 0);
+  P<IPlaylist> list = load("file1=a.mp3\nFileName=x.mp3\nFile2=http://host/s.mp3\nFile3=smb://h/x.mp3\n");
+  ASSERT_EQ(countOf(*list), 2);
+  EXPECT_EQ(show(itemAt(*list, 0)->getUri()), fileUri("x.mp3"));
+  EXPECT_EQ(show(itemAt(*list, 1)->getUri()), "http://host/s.mp3");
+}
+
+TEST_F(Pls, RoundTripAndEmptySaves) {
+  P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+  list->addItem(createPlaylistItem(*uri("a.mp3"), u8("A=1"), 2.5).get());
+  list->addItem(createPlaylistItem(*CURI::create(u8("file:///D:/x/b.flac")), u8("B"), -1).get());
+  getPlaylistFactory()->savePlaylist(list.get(), *uri("r.pls"));
+  P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri("r.pls"));
+  ASSERT_EQ(countOf(*back), 2);
+  EXPECT_EQ(show(itemAt(*back, 0)->getUri()), fileUri("a.mp3"));
+  EXPECT_EQ(show(itemAt(*back, 0)->getTitle()), "A=1");
+  EXPECT_EQ(itemAt(*back, 0)->getDuration(), 3);
+  EXPECT_EQ(show(itemAt(*back, 1)->getUri()), "file:///D:/x/b.flac");
+
+  writeFile(path("keep.pls"), "old");
+  type.savePlaylist(getPlaylistFactory()->getEmptyPlaylist().get(), *uri("keep.pls"));
+  EXPECT_EQ(readFile(path("keep.pls")), "old");
+}

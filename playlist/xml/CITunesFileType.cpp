@@ -1,0 +1,156 @@
+#include "playlist/xml/CITunesFileType.h"
+
+#include <tinyxml.h>
+
+#include <string>
+
+#include "playlist/entries/EntryPaths.h"
+#include "playlist/entries/ListText.h"
+#include "playlist/model/PlaylistEntries.h"
+#include "playlist/xml/CITunesPlaylist.h"
+#include "playlist/xml/XmlWriting.h"
+#include "veko/errors/CException.h"
+#include "veko/streams/ITextFileWriter.h"
+
+namespace playlist {
+
+using veko::IURI;
+using veko::P;
+using veko::String;
+
+namespace {
+
+const char* const DocumentType =
+    "!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+
+const char* const TextHeader =
+    "Name\tArtist\tComposer\tAlbum\tGrouping\tGenre\tSize\tTime\tDisc Number\tDisc Count\tTrack Number\tTrack "
+    "Count\tYear\tDate Modified\tDate Added\tBit Rate\tSample Rate\tVolume "
+    "Adjustment\tKind\tEqualizer\tComments\tPlays\tLast Played\tSkips\tLast Skipped\tMy Rating\tLocation";
+
+bool hasText(const String& s) { return !s.isNull() && s.getLength() > 0; }
+
+void addKeyValue(TiXmlElement& dict, const char* key, const char* kind, const std::string& value) {
+  TiXmlElement k("key");
+  k.InsertEndChild(TiXmlText(key));
+  dict.InsertEndChild(k);
+  TiXmlElement v(kind);
+  if (!value.empty()) v.InsertEndChild(TiXmlText(value));
+  dict.InsertEndChild(v);
+}
+
+void addKey(TiXmlElement& dict, const char* key) {
+  TiXmlElement k("key");
+  k.InsertEndChild(TiXmlText(key));
+  dict.InsertEndChild(k);
+}
+
+// A field of the text export: tabs and line breaks would shift the columns.
+String field(const String& value) {
+  if (value.isNull()) return String::emptyUTF8();
+  return singleLine(value).replace(u"\t", u" ");
+}
+
+[[noreturn]] void notSupported() { throw veko::CException(String::fromLatin1("Format not supported"), String()); }
+
+} // namespace
+
+CITunesFileType::CITunesFileType() : CPlaylistFileTypeBase(String::fromLatin1("iTunes"), {".xml", ".txt"}) {}
+
+P<IPlaylist> CITunesFileType::loadPlaylist(IURI& uri) {
+  return P<IPlaylist>(new CITunesPlaylist(uri), veko::adoptRef);
+}
+
+void CITunesFileType::savePlaylist(IPlaylist* playlist, IURI& uri) {
+  String extension = uri.getExtension();
+  if (extension.equals(".xml")) {
+    if (playlist) writeXml(*playlist, uri);
+  } else if (extension.equals(".txt")) {
+    if (playlist) writeText(*playlist, uri);
+  } else {
+    notSupported();
+  }
+}
+
+void CITunesFileType::writeXml(IPlaylist& playlist, IURI& given) {
+  P<IURI> uri = given.clone();
+  TiXmlElement tracks("dict");
+  TiXmlElement order("array");
+  int32_t written = 0;
+  for (const WrittenItem& w : itemsToWrite(playlist, EntryFilter::File)) {
+    P<IURI> itemUri = w.item->getUri();
+    std::string location = utf8Of(itemUri->toString());
+    if (location.empty()) continue;
+    if (location.rfind("file:///", 0) == 0) location.replace(0, 8, "file://localhost/");
+    std::string id = std::to_string(w.position);
+    addKeyValue(tracks, id.c_str(), "dict", "");
+    TiXmlElement* track = tracks.LastChild()->ToElement();
+    addKeyValue(*track, "Track ID", "integer", id);
+    if (hasText(w.item->getTitle())) addKeyValue(*track, "Name", "string", utf8Of(w.item->getTitle()));
+    if (hasText(w.item->getArtist())) addKeyValue(*track, "Artist", "string", utf8Of(w.item->getArtist()));
+    if (hasText(w.item->getAlbum())) addKeyValue(*track, "Album", "string", utf8Of(w.item->getAlbum()));
+    if (w.item->getDuration() > 0) {
+      addKeyValue(*track, "Total Time", "integer", utf8Of(millisecondsText(w.item->getDuration())));
+    }
+    addKeyValue(*track, "Location", "string", location);
+    TiXmlElement ref("dict");
+    addKeyValue(ref, "Track ID", "integer", id);
+    order.InsertEndChild(ref);
+    ++written;
+  }
+  // An empty save never replaces a library with an empty one.
+  if (written == 0) return;
+
+  TiXmlElement list("dict");
+  addKeyValue(list, "Name", "string", utf8Of(nameWithoutExtension(*uri)));
+  addKey(list, "All Items");
+  list.InsertEndChild(TiXmlElement("true"));
+  addKey(list, "Playlist Items");
+  list.InsertEndChild(order);
+  TiXmlElement lists("array");
+  lists.InsertEndChild(list);
+
+  TiXmlElement top("dict");
+  addKeyValue(top, "Major Version", "integer", "1");
+  addKeyValue(top, "Minor Version", "integer", "1");
+  addKey(top, "Tracks");
+  top.InsertEndChild(tracks);
+  addKey(top, "Playlists");
+  top.InsertEndChild(lists);
+  TiXmlElement plist("plist");
+  plist.SetAttribute("version", "1.0");
+  plist.InsertEndChild(top);
+
+  TiXmlDocument document;
+  document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
+  TiXmlUnknown doctype;
+  doctype.SetValue(DocumentType);
+  document.InsertEndChild(doctype);
+  document.InsertEndChild(plist);
+  saveXmlFile(*uri, printXml(document));
+}
+
+void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
+  P<IURI> uri = given.clone();
+  if (uri->isEmpty() || uri->isFolder()) return;
+  CListText out(veko::TextUTF8);
+  out.line(String::fromLatin1(TextHeader));
+  int32_t written = 0;
+  for (const WrittenItem& w : itemsToWrite(playlist, EntryFilter::File)) {
+    P<IURI> itemUri = w.item->getUri();
+    String location = itemLocationText(itemUri.get());
+    if (location.isNull() || location.getLength() == 0 || hasLineBreak(location)) continue;
+    String time = w.item->getDuration() > 0 ? String::fromInt64(roundedDuration(w.item->getDuration()))
+                                            : String::emptyUTF8();
+    // Columns 0 Name, 1 Artist, 3 Album, 7 Time, 10 Track Number, 26 Location.
+    String line = field(w.item->getTitle()) + "\t" + field(w.item->getArtist()) + "\t\t" + field(w.item->getAlbum()) +
+                  "\t\t\t\t" + time + "\t\t\t" + String::fromInt(w.position) + "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t" +
+                  field(location);
+    out.line(line);
+    ++written;
+  }
+  if (written == 0) return;
+  out.saveTo(*uri);
+}
+
+} // namespace playlist

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "playlist/model/CPlaylistBase.h"
+
+class TiXmlElement;
+
+namespace playlist {
+
+// The reader shared by the XML formats (WPL, XSPF, iTunes library): loads
+// the document and hands its root element to the format.
+class CPlaylistXmlBase : public CPlaylistBase {
+public:
+  explicit CPlaylistXmlBase(int32_t caps) : CPlaylistBase(caps) {}
+  // CException "Error loading playlist: " and the URI for a file that
+  // cannot be read or parsed.
+  void load(veko::IURI& uri) override;
+  virtual void readXml(TiXmlElement& root, veko::IURI& uri) = 0;
+};
+
+} // namespace playlist

@@ -1,0 +1,36 @@
+#include "playlist/xml/CWplPlaylist.h"
+
+#include <tinyxml.h>
+
+#include "playlist/entries/EntryPaths.h"
+#include "playlist/model/CPlaylistItem.h"
+#include "playlist/model/PlaylistEntries.h"
+#include "playlist/xml/XmlWriting.h"
+#include "veko/errors/CException.h"
+
+namespace playlist {
+
+using veko::IURI;
+using veko::P;
+using veko::String;
+
+CWplPlaylist::CWplPlaylist(IURI& uri) : CPlaylistXmlBase(0) { CPlaylistXmlBase::load(uri); }
+
+void CWplPlaylist::readXml(TiXmlElement& root, IURI& uri) {
+  P<IURI> folder = playlistFolder(uri);
+  TiXmlElement* body = root.FirstChildElement("body");
+  if (!body) throw veko::CException(String::fromLatin1("No Body Tag found"), String());
+  TiXmlElement* seq = body->FirstChildElement("seq");
+  if (!seq) throw veko::CException(String::fromLatin1("No Seq Element found"), String());
+  for (TiXmlElement* media = seq->FirstChildElement(); media; media = media->NextSiblingElement()) {
+    // "src" is a path: WPL files hold no web addresses.
+    P<IURI> itemUri = resolveAgainst(pathTextToUri(textOf(media->Attribute("src")).toUTF16()), folder.get());
+    if (!itemUri || !isAcceptedEntryUri(*itemUri)) continue;
+    const char* duration = media->Attribute("duration");
+    P<IPlaylistItem> item = createPlaylistItem(*itemUri, textOf(media->Attribute("trackTitle")),
+                                               durationFromMilliseconds(textOf(duration), duration != nullptr));
+    appendItem(*item);
+  }
+}
+
+} // namespace playlist
