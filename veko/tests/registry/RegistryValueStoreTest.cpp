@@ -474,4 +474,13 @@ TEST_F(RegistryTest, ProcessesWritingAtOnceAllKeepTheirValues) {
   for (int i = 0; i < PerPeer; ++i) EXPECT_EQ(fresh->getInt(s("own").append(String::fromInt(i)), -1, nullptr), i);
 }
 
+TEST_F(RegistryTest, ACutUTF8SequenceAtTheEndIsADamagedHive) {
+  EXPECT_EQ(win32::parseHive("<registry>\xDF"), nullptr);
+  EXPECT_EQ(win32::parseHive("<?xml><registry>\xE2\x82"), nullptr);
+  EXPECT_NE(win32::parseHive("<registry>\xDF</registry>"), nullptr);
+  open(Key)->setInt(s("v"), 1);
+  std::ofstream(hiveFile(), std::ios::binary) << "<registry>\xDF";
+  EXPECT_EQ(open(Key, ValueStoreRead)->getInt(s("v"), -1, nullptr), -1);
+}
+
 } // namespace veko::test

@@ -192,4 +192,13 @@ TEST_F(XmlValueStore, FailedReloadKeepsTheOldContent) {
   EXPECT_THROW(stale->setInt(s("x"), 1), CInvalidObjectStateError);
 }
 
+TEST_F(XmlValueStore, ACutUTF8SequenceAtTheEndIsADamagedFile) {
+  writeFile("<?xml><valuestore>\xDF");
+  P<CXmlValueStore> store = open();
+  EXPECT_FALSE(store->hasValue(s("a")));
+  EXPECT_EQ(fileContent("settings.xml.bad"), "<?xml><valuestore>\xDF");
+  writeFile("<valuestore a=\"\xC3\" />");
+  EXPECT_EQ(open()->getString(s("a"), String(), nullptr).toStdString(), "\xEF\xBF\xBD");
+}
+
 } // namespace veko::test

@@ -194,4 +194,17 @@ TEST(XmlDocument, SaveToFileReplacesAtomicallyAndKeepsTheOldFileOnFailure) {
   std::filesystem::remove_all(folder);
 }
 
+// TinyXML trusts a lead byte for its sequence's length: one at the end of
+// the text must not make it read past the final zero.
+TEST(XmlDocument, InvalidUTF8ReadsAsReplacementCharacters) {
+  auto document = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  for (const char* cut : {"<?xml><r>\xDF", "<r>\xEF\xBF", "<r a=\"\xF0", "<r>\xE0\x80"}) {
+    EXPECT_NE(parseErrorOf(*document, cut), "<no parse error>") << cut;
+  }
+  document->loadFromStream(streamOf("<r a=\"x\xDFy\xE0\x80\xAFz\">\xC1\x81</r>"));
+  P<CXmlNode> root = document->getRootNode();
+  EXPECT_EQ(root->getAttribute(s("a"), String()).toStdString(), "x\xEF\xBF\xBDy\xEF\xBF\xBDz");
+  EXPECT_EQ(root->getChildText().toStdString(), "\xEF\xBF\xBD");
+}
+
 } // namespace veko::test

@@ -17,6 +17,7 @@
 #include "veko/text/Localize.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/AtomicFile.h"
+#include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"
 
 namespace veko {
@@ -202,7 +203,7 @@ CXmlDocument::~CXmlDocument() = default;
 void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
   P<CTextFileReader> reader;
   CTextFileReader::create(reader, stream, TextUTF8);
-  std::string text = reader->getText().toStdString();
+  std::string text = toValidXmlBytes(reader->getText().toStdString());
   reader = nullptr;
   P<IURI> uri = stream ? stream->getURI() : nullptr;
   keepWhiteSpace();

@@ -17,6 +17,7 @@
 #include "veko/win32/AtomicFile.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/files/XdgFolders.h"
+#include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"
 
 namespace veko::win32 {
@@ -322,7 +323,8 @@ std::string formatHive(const RegistryKeyNode& root) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + printer.Str();
 }
 
-std::unique_ptr<RegistryKeyNode> parseHive(const std::string& text) {
+std::unique_ptr<RegistryKeyNode> parseHive(const std::string& hive) {
+  std::string text = toValidXmlBytes(hive);
   if (findExcessiveXmlNesting(text) != 0) return nullptr;
   TiXmlDocument document;
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
