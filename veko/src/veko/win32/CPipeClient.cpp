@@ -199,6 +199,7 @@ int32_t CPipeClient::CInStream::readSome(void* buffer, int32_t count) { return r
 void CPipeClient::CInStream::cancelBlockingRead(IThread* thread) { client->cancelBlockingRead(thread); }
 uint32_t CPipeClient::CInStream::getAvailableBytes() { return client->getAvailableBytes(); }
 bool CPipeClient::CInStream::waitForData(int32_t timeoutMs) { return client->waitForData(timeoutMs); }
+int32_t CPipeClient::CInStream::getIoTimeout() { return client->ioTimeout; }
 
 bool CPipeClient::COutStream::isClosed() { return !client->isConnected(); }
 void CPipeClient::COutStream::close() { client->close(); }

@@ -60,6 +60,7 @@ public:
     void cancelBlockingRead(IThread* thread) override;
     uint32_t getAvailableBytes() override;
     bool waitForData(int32_t timeoutMs) override;
+    int32_t getIoTimeout() override;
 
   private:
     CPipeClient* client;
