@@ -106,10 +106,15 @@ public:
     const TiXmlNode* child = element.FirstChild();
     if (!child) {
       buffer += " />";
-      buffer += lineBreak;
+      endLine();
     } else if (child->ToText() && child == element.LastChild() && !child->ToText()->CDATA()) {
       buffer += '>';
       simpleText = true;
+    } else if (inlineLevel > 0 || hasText(element)) {
+      // Mixed content: white space added around its texts would become
+      // part of them on the next load.
+      buffer += '>';
+      ++inlineLevel;
     } else {
       buffer += '>';
       buffer += lineBreak;
@@ -122,18 +127,19 @@ public:
     --depth;
     if (!element.FirstChild()) return true;
     if (simpleText) simpleText = false;
+    else if (inlineLevel > 0) --inlineLevel;
     else indent();
     buffer += "</";
     buffer += element.ValueStr();
     buffer += '>';
-    buffer += lineBreak;
+    endLine();
     return true;
   }
 
   bool Visit(const TiXmlDeclaration& declaration) override {
     indent();
     declaration.Print(nullptr, 0, &buffer);
-    buffer += lineBreak;
+    endLine();
     return true;
   }
 
@@ -143,7 +149,7 @@ public:
       buffer += "<![CDATA[";
       buffer += text.ValueStr();
       buffer += "]]>";
-      buffer += lineBreak;
+      endLine();
     } else if (simpleText) {
       if (escapeText) {
         escapeSimpleText(text.ValueStr(), buffer);
@@ -157,7 +163,7 @@ public:
       std::string escaped;
       TiXmlBase::EncodeString(text.ValueStr(), &escaped);
       buffer += escaped;
-      buffer += lineBreak;
+      endLine();
     }
     return true;
   }
@@ -167,7 +173,7 @@ public:
     buffer += "<!--";
     buffer += comment.ValueStr();
     buffer += "-->";
-    buffer += lineBreak;
+    endLine();
     return true;
   }
 
@@ -176,17 +182,29 @@ public:
     buffer += '<';
     buffer += unknown.ValueStr();
     buffer += '>';
-    buffer += lineBreak;
+    endLine();
     return true;
   }
 
   const std::string& text() const { return buffer; }
 
 private:
+  static bool hasText(const TiXmlElement& element) {
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
+      if (child->ToText() && !child->ToText()->CDATA()) return true;
+    }
+    return false;
+  }
   void indent() {
+    if (inlineLevel > 0) return;
     for (int32_t i = 0; i < depth; ++i) buffer += indentUnit;
   }
+  void endLine() {
+    if (inlineLevel == 0) buffer += lineBreak;
+  }
 
+  // Open elements of mixed content, printed without indentation.
+  int32_t inlineLevel = 0;
   int32_t depth = 0;
   bool escapeText = true;
   bool simpleText = false;
