@@ -235,10 +235,17 @@ TEST(PipeServerTest, TellsListenersAboutConnectionsAndData) {
 TEST(PipeServerTest, StopsByItselfOnlyAfterTheEndTickHasPassed) {
   P<IPipeServer> server = getPipeManager()->createServer(uniquePipeName("endtick"));
   server->setWaitTimeout(10);
-  server->setEndTick(win32::getMonotonicMillis() + 300);
+  int64_t tick = win32::getMonotonicMillis() + 300;
+  server->setEndTick(tick);
   server->start();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(server->isStarted());
+  // Asked before the clock is read: a server that had stopped saw the tick pass.
+  for (;;) {
+    bool started = server->isStarted();
+    if (win32::getMonotonicMillis() >= tick) break;
+    EXPECT_TRUE(started);
+    if (!started) break;
+    std::this_thread::yield();
+  }
   EXPECT_TRUE(waitUntil([&] { return !server->isStarted(); }));
   EXPECT_FALSE(server->getListeningSignal()->isSet());
 }

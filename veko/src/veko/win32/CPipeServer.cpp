@@ -107,8 +107,9 @@ void CPipeServer::acceptLoop() {
     readySignal->set();
     return;
   }
-  readySignal->set();
+  // Listening before ready: start returns only once the server listens.
   listeningSignal->set();
+  readySignal->set();
   int wake;
   {
     CMutexLock guard(mutex);
