@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -481,6 +484,33 @@ TEST_F(RegistryTest, ACutUTF8SequenceAtTheEndIsADamagedHive) {
   open(Key)->setInt(s("v"), 1);
   std::ofstream(hiveFile(), std::ios::binary) << "<registry>\xDF";
   EXPECT_EQ(open(Key, ValueStoreRead)->getInt(s("v"), -1, nullptr), -1);
+}
+
+// The first save makes the hive in one step: when it fails, no empty hive
+// is left for the next writer to move aside.
+TEST_F(RegistryTest, AFailedFirstSaveLeavesNoEmptyHive) {
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 16;
+  auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool failed = false;
+  try {
+    open(Key)->setString(s("v"), s("a value longer than the limit"));
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(std::filesystem::exists(hiveFile()));
+  open(Key)->setInt(s("w"), 2);
+  EXPECT_FALSE(std::filesystem::exists(hiveFile().string() + ".bad"));
+  EXPECT_EQ(open(Key, ValueStoreRead)->getInt(s("w"), -1, nullptr), 2);
+  struct stat info {};
+  ASSERT_EQ(::stat(hiveFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 } // namespace veko::test

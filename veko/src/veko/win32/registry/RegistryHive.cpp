@@ -363,20 +363,14 @@ void RegistryHive::change(const std::function<bool(RegistryKeyNode& root)>& edit
     // Kept aside for recovery by hand rather than overwritten.
     P<IURI> uri = getPathes()->nativePathToURI(String::fromUTF8(path));
     keepDamagedFile(*uri);
-    exists = false;
   }
   if (!root) root = std::make_unique<RegistryKeyNode>();
   if (!edit(*root)) return;
 
-  if (!exists) {
-    // The atomic write keeps the mode of the file it replaces: the registry
-    // holds credentials, so a new hive is readable by the user alone.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno != EEXIST) throwErrno(String());
-    if (fd >= 0) ::close(fd);
-  }
+  // The registry holds credentials: a new hive is readable by the user
+  // alone. The atomic write makes it, so no empty hive is ever left.
   std::string output = formatHive(*root);
-  writeFileAtomically(String::fromUTF8(path), output.data(), output.size());
+  writeFileAtomically(String::fromUTF8(path), output.data(), output.size(), 0600);
 }
 
 } // namespace veko::win32
