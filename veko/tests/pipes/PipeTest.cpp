@@ -232,6 +232,26 @@ TEST(PipeServerTest, TellsListenersAboutConnectionsAndData) {
   EXPECT_FALSE(server->getListeningSignal()->isSet());
 }
 
+TEST(PipeServerTest, APeerThatClosedWithUnreadBytesIsDropped) {
+  struct CIgnorer : public CObject, public virtual IPipeServerListener {
+    std::atomic<int> disconnected{0}, data{0};
+    void onConnected(IBase*, IPipeClient*) override {}
+    void onDisconnected(IBase*, IPipeClient*) override { ++disconnected; }
+    void onDataAvailable(IBase*, IPipeClient*) override { ++data; }
+  };
+  P<CIgnorer> ignorer = makeP<CIgnorer>();
+  SLocalPair pair("unread");
+  ASSERT_TRUE(pair.connected);
+  pair.server->addOwnedListener(ignorer.get());
+  pair.client->write("abc", 3);
+  ASSERT_TRUE(waitUntil([&] { return ignorer->data > 0; }));
+  pair.client->close();
+  EXPECT_TRUE(waitUntil([&] { return pair.server->getConnectionCount() == 0; }));
+  EXPECT_EQ(ignorer->disconnected, 1);
+  EXPECT_FALSE(pair.serverSide->isConnected());
+  pair.server->removeListener(ignorer.get());
+}
+
 TEST(PipeServerTest, StopsByItselfOnlyAfterTheEndTickHasPassed) {
   P<IPipeServer> server = getPipeManager()->createServer(uniquePipeName("endtick"));
   server->setWaitTimeout(10);

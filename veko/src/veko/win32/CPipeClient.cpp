@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -78,6 +79,13 @@ bool CPipeClient::isConnected() {
   // The peer has closed (or the connection broke): nothing can come any more.
   markDisconnected();
   return false;
+}
+
+bool CPipeClient::hasPeerClosed() {
+  if (!socket.isValid()) return true;
+  pollfd entry{socket.get(), POLLRDHUP, 0};
+  int n = ::poll(&entry, 1, 0);
+  return n > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {

@@ -38,6 +38,8 @@ public:
   int64_t getPeerProcessId() override;
 
   void cancelBlockingRead(IThread* thread);
+  // Whether the peer has closed its end, even while sent bytes wait unread.
+  bool hasPeerClosed();
 
   // The stream pair of the client. They point back without a reference:
   // the client outlives every use of its streams.
