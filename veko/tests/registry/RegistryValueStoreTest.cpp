@@ -103,7 +103,7 @@ protected:
   }
 
   std::filesystem::path folder;
-  std::unique_ptr<win32::RegistryKeyNode> tree;
+  std::shared_ptr<win32::RegistryKeyNode> tree;
 };
 
 constexpr const char* Key = "registry:HKEY_CURRENT_USER/Software/Brindlex/test";
@@ -511,6 +511,28 @@ TEST_F(RegistryTest, AFailedFirstSaveLeavesNoEmptyHive) {
   struct stat info {};
   ASSERT_EQ(::stat(hiveFile().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Getters parse the hive once per version of the file, and see every change.
+TEST_F(RegistryTest, GettersParseTheHiveOnlyWhenTheFileChanged) {
+  P<IValueStore> store = open(Key);
+  for (int i = 0; i < 200; ++i) store->setInt(String::fromInt(i), i);
+  RegistryHive hive(s("HKEY_CURRENT_USER"));
+  std::shared_ptr<win32::RegistryKeyNode> first = hive.read();
+  EXPECT_EQ(hive.read().get(), first.get());
+  EXPECT_EQ(store->getInt(s("7"), -1, nullptr), 7);
+  store->setInt(s("7"), 70);
+  EXPECT_NE(hive.read().get(), first.get());
+  EXPECT_EQ(store->getInt(s("7"), -1, nullptr), 70);
+  // A file changed in place to the same size is read again too.
+  std::string text = fileText(hiveFile());
+  size_t at = text.find("text=\"70\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 9, "text=\"71\"");
+  std::ofstream(hiveFile(), std::ios::binary | std::ios::in | std::ios::out) << text;
+  EXPECT_EQ(store->getInt(s("7"), -1, nullptr), 71);
+  EXPECT_EQ(runPeer({"set", Key, "fromPeer", "5"}), 0);
+  EXPECT_EQ(store->getString(s("fromPeer"), String(), nullptr).toStdString(), "5");
 }
 
 } // namespace veko::test
