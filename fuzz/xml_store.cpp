@@ -34,17 +34,19 @@ void walk(IValueStore& store, const std::string& path, Values& out, int depth) {
   }
 }
 
-std::filesystem::path& folder() {
-  static std::filesystem::path made = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() / ("veko-fuzz-store-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
+// A folder of this process, removed at its exit.
+const std::filesystem::path& folder() {
+  static const auto* made = [] {
+    auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("veko-fuzz-store-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*p);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(folder(), ignored);
     });
     return p;
   }();
-  return made;
+  return *made;
 }
 
 } // namespace
