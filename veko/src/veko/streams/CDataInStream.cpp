@@ -115,9 +115,9 @@ int32_t CDataInStream::checkedStringBytes(uint64_t bytes) {
 }
 
 std::unique_ptr<char[]> CDataInStream::readStringBytes(int32_t n, int32_t extra) {
-  constexpr int32_t Piece = 65536;
+  constexpr int32_t Chunk = 65536;
   auto whole = static_cast<size_t>(n) + static_cast<size_t>(extra);
-  if (n <= Piece || stream->getSize() >= 0) {
+  if (n <= Chunk || stream->getSize() >= 0) {
     std::unique_ptr<char[]> bytes(new char[whole]);
     stream->readFully(bytes.get(), n);
     return bytes;
@@ -125,7 +125,7 @@ std::unique_ptr<char[]> CDataInStream::readStringBytes(int32_t n, int32_t extra)
   std::vector<char> received;
   while (static_cast<int32_t>(received.size()) < n) {
     auto done = static_cast<int32_t>(received.size());
-    int32_t step = std::min(n - done, std::max(Piece, done));
+    int32_t step = std::min(n - done, std::max(Chunk, done));
     received.resize(static_cast<size_t>(done + step));
     stream->readFully(received.data() + done, step);
   }

@@ -72,7 +72,7 @@ private:
   // allocation.
   int32_t checkedStringBytes(uint64_t bytes);
   // The n bytes of a string into a buffer of n + extra bytes. A long string
-  // of a stream without a size (a pipe) is read in growing pieces, so the
+  // of a stream without a size (a pipe) is read in growing chunks, so the
   // memory follows the bytes that really arrive.
   std::unique_ptr<char[]> readStringBytes(int32_t n, int32_t extra);
   ISeekableInStream& seekable();

@@ -111,8 +111,8 @@ public:
       buffer += '>';
       simpleText = true;
     } else if (inlineLevel > 0 || hasText(element)) {
-      // Mixed content: white space added around its texts would become
-      // part of them on the next load.
+      // Mixed content: white space added around its texts would join
+      // them on the next load.
       buffer += '>';
       ++inlineLevel;
     } else {
