@@ -252,6 +252,11 @@ TEST(XmlDocument, MixedContentAndOddNamesDoNotDrift) {
     element->addChild(XmlElement, s(name));
     EXPECT_THROW(saved(*named), CError);
   }
+  // Declaration values are printed as they stand: one that would not read
+  // back is refused too.
+  auto declared = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  declared->loadFromStream(streamOf("<?xml version=\"1.0\" encoding=\"&amp;utf\" ?><a />"));
+  EXPECT_THROW(saved(*declared), CError);
   P<CXmlNode> fine;
   P<CXmlDocument> good = documentWithRoot("utf-8", fine);
   fine->setAttribute(s("x\xEF\xBB\xBFy"), s("v"));

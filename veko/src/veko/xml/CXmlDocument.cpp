@@ -84,6 +84,16 @@ String parseErrorText(IURI* uri, int32_t row) {
   throw CParseError(parseErrorText(uri, row) + u"\n\n" + description);
 }
 
+// TinyXML prints the declaration's values as they are: only the characters
+// of encoding names and versions read back the same.
+void requireDeclarationValue(const String& value) {
+  for (char c : value.toStdString()) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                 c == '-' || c == ':';
+    if (!plain) throw CError(String::fromLiteral("An XML declaration value that cannot be read back cannot be saved: ") + value);
+  }
+}
+
 bool isFileURI(IURI& uri) { return !uri.hasScheme() || uri.isScheme(String::fromLiteral("file")); }
 
 } // namespace
@@ -253,6 +263,8 @@ void CXmlDocument::loadFromURI(IURI& uri) { loadFromStream(openStream(uri, 1)); 
 
 void CXmlDocument::saveToStream(const P<IOutStream>& stream) {
   if (!root) throw CError(String::fromLiteral("The XML document has no root node and cannot be saved."));
+  requireDeclarationValue(encoding);
+  requireDeclarationValue(version);
   P<CTextFileWriter> writer;
   CTextFileWriter::create(writer, stream);
   String upper = encoding.toUpperCase();
