@@ -252,7 +252,15 @@ TEST(XmlDocument, MixedContentAndOddNamesDoNotDrift) {
     element->addChild(XmlElement, s(name));
     EXPECT_THROW(saved(*named), CError);
   }
-  // Declaration values are printed as they stand: one that would not read
+  // Characters TinyXML skips as white space stay texts of their own.
+  auto marked = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  marked->loadFromStream(streamOf("<a>&#xFEFF;<p>x</p></a>"));
+  std::string markedText = saved(*marked);
+  EXPECT_NE(markedText.find("<a>&#xFEFF;<p>x</p></a>"), std::string::npos) << markedText;
+  auto markedAgain = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  markedAgain->loadFromStream(streamOf(markedText));
+  EXPECT_EQ(saved(*markedAgain), markedText);
+    // Declaration values are printed as they stand: one that would not read
   // back is refused too.
   auto declared = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
   declared->loadFromStream(streamOf("<?xml version=\"1.0\" encoding=\"&amp;utf\" ?><a />"));

@@ -67,6 +67,27 @@ void escapeSimpleText(const std::string& text, std::string& out) {
   }
 }
 
+// TinyXML skips U+FEFF, U+FFFE and U+FFFF as white space, so a text made of
+// them would vanish on the next load: they are written as references.
+std::string referenceSkippedCharacters(const std::string& text) {
+  if (text.find('\xEF') == std::string::npos) return text;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "\xEF\xBB\xBF") == 0) {
+      out += "&#xFEFF;";
+    } else if (text.compare(i, 3, "\xEF\xBF\xBE") == 0) {
+      out += "&#xFFFE;";
+    } else if (text.compare(i, 3, "\xEF\xBF\xBF") == 0) {
+      out += "&#xFFFF;";
+    } else {
+      out += text[i];
+      continue;
+    }
+    i += 2;
+  }
+  return out;
+}
+
 String parseErrorText(IURI* uri, int32_t row) {
   String lineText = row == 0 ? String::fromLiteral("?") : String::fromInt(row);
   String text;
@@ -161,18 +182,18 @@ public:
       buffer += "]]>";
       endLine();
     } else if (simpleText) {
+      std::string escaped;
       if (escapeText) {
-        escapeSimpleText(text.ValueStr(), buffer);
+        escapeSimpleText(text.ValueStr(), escaped);
       } else {
-        std::string escaped;
         TiXmlBase::EncodeString(text.ValueStr(), &escaped);
-        buffer += escaped;
       }
+      buffer += referenceSkippedCharacters(escaped);
     } else {
       indent();
       std::string escaped;
       TiXmlBase::EncodeString(text.ValueStr(), &escaped);
-      buffer += escaped;
+      buffer += referenceSkippedCharacters(escaped);
       endLine();
     }
     return true;
@@ -240,7 +261,9 @@ void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
     throwParseError(uri.get(), deepLine, String::fromLiteral("Elements are nested too deeply."));
   }
   TiXmlDocument parsed(uri ? uri->toASCIIString().toStdString() : std::string());
-  parsed.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+  // The reader has made the text UTF-8, whatever the file's encoding: so
+  // character references beyond U+00FF are not cut to one byte.
+  parsed.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (parsed.Error()) throwParseError(uri.get(), parsed.ErrorRow(), String(parsed.ErrorDesc()));
   const TiXmlElement* element = parsed.RootElement();
   // A text without any element is no document; an empty root would only
