@@ -166,6 +166,9 @@ TEST(ShellURI, ParseErrors) {
       {"shellid:/%2F1f2f", "format", "The URI ('shellid:/%2F1f2f') has an invalid format."},
       {"shellid:/%2f/", "format", nullptr},
       {"shellid:/1f50%2F2f2f", "format", nullptr},
+      // An empty last item cannot be told from the folder mark.
+      {"shellid:/1f50//", "format", nullptr},
+      {"shellid:/1f50///1f5aa///", "format", nullptr},
   };
   for (const Case& c : cases) {
     std::string kind;

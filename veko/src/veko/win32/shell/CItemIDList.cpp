@@ -153,6 +153,8 @@ P<CItemIDList> shellURIToItemIDList(const IURI& uri) {
   P<CItemIDList> result = createEmptyCItemIDList();
   if (path.empty() || path.front() != u'/') throw CURIFormatError(uriObject);
   if (path.size() == 1) return result;
+  // A last item without data would print as the folder mark and be lost.
+  if (path.back() == u'/') throw CURIFormatError(uriObject);
 
   P<IMemoryBlock> block = CMemoryBlock::create();
   size_t start = 1;
