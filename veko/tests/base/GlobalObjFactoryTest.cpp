@@ -194,6 +194,49 @@ TEST_F(GlobalObjFactory, AccessorDuringReleaseGetsAFreshSingleton) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "released inner"), 2);
 }
 
+TEST_F(GlobalObjFactory, CellsHandedOutStayValidAcrossReleaseAll) {
+  P<CTracked>* cell = &getInner();
+  CGlobalObjFactory::getGlobal()->releaseAll();
+  // The old cell is empty, not freed; the accessor serves a new one.
+  EXPECT_FALSE(*cell);
+  EXPECT_EQ(getInner()->name, "inner");
+}
+
+TEST_F(GlobalObjFactory, ThreadsMakingStringsWhileReleaseAllRuns) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&stop] {
+      while (!stop) {
+        String text = String::fromUTF8("h\xC3\xA4llo");
+        EXPECT_EQ(text.toUTF16().getLength(), 5);
+      }
+    });
+  }
+  for (int i = 0; i < 500; ++i) CGlobalObjFactory::getGlobal()->releaseAll();
+  stop = true;
+  for (auto& t : threads) t.join();
+}
+
+TEST_F(GlobalObjFactory, ReleaseWaitsForTheOtherThreadsThatUseSingletons) {
+  std::atomic<bool> used{false};
+  std::atomic<bool> leave{false};
+  std::thread user([&] {
+    EXPECT_EQ(getInner()->name, "inner");
+    used = true;
+    while (!leave) std::this_thread::yield();
+  });
+  while (!used) std::this_thread::yield();
+  events.clear();
+  CGlobalObjFactory::getGlobal()->releaseAll();
+  EXPECT_EQ(CGlobalObjFactory::getGlobal()->getSingletonCount(), 0u);
+  EXPECT_TRUE(events.empty());
+  leave = true;
+  user.join();
+  CGlobalObjFactory::getGlobal()->releaseAll();
+  EXPECT_EQ(events, (std::vector<std::string>{"released inner"}));
+}
+
 TEST_F(GlobalObjFactory, EmptyStringSingletonsAreDistinct) {
   std::vector<IString*> nulls = {getEmptyString().get(),       getEmptyCPString().get(),
                                  getEmptyLatin1String().get(), getEmptyUTF16String().get(),

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <exception>
 #include <thread>
+#include <vector>
 
 #include "veko/errors/CException.h"
 #include "veko/text/String.h"
@@ -153,6 +155,30 @@ TEST(SystemError, ThrowsByCode) {
   } catch (const CError& e) {
     EXPECT_EQ(str(e.getMessage()), str(win32::getSystemErrorText(5)));
   }
+}
+
+// Threads that rethrow one exception_ptr ask the same object for its text.
+TEST(Exception, WhatOfASharedExceptionFromManyThreads) {
+  for (int round = 0; round < 200; ++round) {
+    // UTF-16 text: what() has to make its code-page copy.
+    std::exception_ptr shared = std::make_exception_ptr(CError(String(u"shared \u00e4 text")));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+      threads.emplace_back([shared] {
+        try {
+          std::rethrow_exception(shared);
+        } catch (const std::exception& e) {
+          EXPECT_STREQ(e.what(), "shared \xE4 text");
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+  }
+  CError original(String(u"copy \u00e4"));
+  EXPECT_STREQ(original.what(), "copy \xE4");
+  CError copy(original);
+  EXPECT_NE(copy.what(), original.what());
+  EXPECT_STREQ(copy.what(), "copy \xE4");
 }
 
 } // namespace veko::test

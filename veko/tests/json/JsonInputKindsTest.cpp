@@ -102,6 +102,20 @@ TEST(JsonInputKinds, UTF8TextReadsAsItsUTF16Units) {
   EXPECT_EQ(ofText(utf8), ofText(utf8.toWChar()));
 }
 
+// A text of only an encoded surrogate, of invalid or of no characters at
+// all reads the same from its UTF-8 bytes, its UTF-16 form and a stream.
+TEST(JsonInputKinds, ATextOfOnlyASurrogateAgreesInEveryKind) {
+  const char16_t lone[] = {0xD800, 0};
+  const char* const texts[] = {"\xED\xA0\x80", "\xED\xBF\xBF", "\xE0\x80\x80", "\xFF"};
+  for (const char* bytes : texts) {
+    SCOPED_TRACE(bytes);
+    String utf8 = String::fromUTF8(bytes);
+    EXPECT_EQ(ofText(utf8), ofText(String(lone)));
+    EXPECT_EQ(ofText(utf8), ofText(utf8.toWChar()));
+    EXPECT_EQ(ofText(utf8), ofText(String::fromUTF8("")));
+  }
+}
+
 TEST(JsonInputKinds, UTF8TextPositionsCountUTF16Units) {
   // After the parse the position is that of the end of the UTF-16 text: a
   // four-byte sequence counts two units, a two-byte one one.

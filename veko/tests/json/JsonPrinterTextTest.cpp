@@ -31,8 +31,8 @@ TEST(JsonPrinterText, StringsOfEveryEncodingPrintAsTheirCharacters) {
       {String("\x80 and ASCII \"\x7f\""), "\"\xE2\x82\xAC and ASCII \\\"\x7f\\\"\""},
       {String::fromUTF8("\xE2\x82\xAC\r"), "\"\xE2\x82\xAC\\r\""},
       // Bytes that UTF-8 does not allow read as the string library reads
-      // them: the overlong form of a backslash is one.
-      {String::fromUTF8("a\xC1\x9C" "b\xFF"), "\"a\\\\b\""},
+      // them: skipped, the overlong form of a backslash too.
+      {String::fromUTF8("a\xC1\x9C" "b\xFF"), "\"ab\""},
       {String::fromUTF32(utf32), "\"\xF0\x9F\x8E\xB5x\""},
       {String::emptyUTF8(), "\"\""},
   };

@@ -232,13 +232,40 @@ TEST(PipeServerTest, TellsListenersAboutConnectionsAndData) {
   EXPECT_FALSE(server->getListeningSignal()->isSet());
 }
 
+TEST(PipeServerTest, APeerThatClosedWithUnreadBytesIsDropped) {
+  struct CIgnorer : public CObject, public virtual IPipeServerListener {
+    std::atomic<int> disconnected{0}, data{0};
+    void onConnected(IBase*, IPipeClient*) override {}
+    void onDisconnected(IBase*, IPipeClient*) override { ++disconnected; }
+    void onDataAvailable(IBase*, IPipeClient*) override { ++data; }
+  };
+  P<CIgnorer> ignorer = makeP<CIgnorer>();
+  SLocalPair pair("unread");
+  ASSERT_TRUE(pair.connected);
+  pair.server->addOwnedListener(ignorer.get());
+  pair.client->write("abc", 3);
+  ASSERT_TRUE(waitUntil([&] { return ignorer->data > 0; }));
+  pair.client->close();
+  EXPECT_TRUE(waitUntil([&] { return pair.server->getConnectionCount() == 0; }));
+  EXPECT_EQ(ignorer->disconnected, 1);
+  EXPECT_FALSE(pair.serverSide->isConnected());
+  pair.server->removeListener(ignorer.get());
+}
+
 TEST(PipeServerTest, StopsByItselfOnlyAfterTheEndTickHasPassed) {
   P<IPipeServer> server = getPipeManager()->createServer(uniquePipeName("endtick"));
   server->setWaitTimeout(10);
-  server->setEndTick(win32::getMonotonicMillis() + 300);
+  int64_t tick = win32::getMonotonicMillis() + 300;
+  server->setEndTick(tick);
   server->start();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(server->isStarted());
+  // Asked before the clock is read: a server that had stopped saw the tick pass.
+  for (;;) {
+    bool started = server->isStarted();
+    if (win32::getMonotonicMillis() >= tick) break;
+    EXPECT_TRUE(started);
+    if (!started) break;
+    std::this_thread::yield();
+  }
   EXPECT_TRUE(waitUntil([&] { return !server->isStarted(); }));
   EXPECT_FALSE(server->getListeningSignal()->isSet());
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -100,7 +103,7 @@ protected:
   }
 
   std::filesystem::path folder;
-  std::unique_ptr<win32::RegistryKeyNode> tree;
+  std::shared_ptr<win32::RegistryKeyNode> tree;
 };
 
 constexpr const char* Key = "registry:HKEY_CURRENT_USER/Software/Brindlex/test";
@@ -472,6 +475,64 @@ TEST_F(RegistryTest, ProcessesWritingAtOnceAllKeepTheirValues) {
     }
   }
   for (int i = 0; i < PerPeer; ++i) EXPECT_EQ(fresh->getInt(s("own").append(String::fromInt(i)), -1, nullptr), i);
+}
+
+TEST_F(RegistryTest, ACutUTF8SequenceAtTheEndIsADamagedHive) {
+  EXPECT_EQ(win32::parseHive("<registry>\xDF"), nullptr);
+  EXPECT_EQ(win32::parseHive("<?xml><registry>\xE2\x82"), nullptr);
+  EXPECT_NE(win32::parseHive("<registry>\xDF</registry>"), nullptr);
+  open(Key)->setInt(s("v"), 1);
+  std::ofstream(hiveFile(), std::ios::binary) << "<registry>\xDF";
+  EXPECT_EQ(open(Key, ValueStoreRead)->getInt(s("v"), -1, nullptr), -1);
+}
+
+// The first save makes the hive in one step: when it fails, no empty hive
+// is left for the next writer to move aside.
+TEST_F(RegistryTest, AFailedFirstSaveLeavesNoEmptyHive) {
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 16;
+  auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool failed = false;
+  try {
+    open(Key)->setString(s("v"), s("a value longer than the limit"));
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(std::filesystem::exists(hiveFile()));
+  open(Key)->setInt(s("w"), 2);
+  EXPECT_FALSE(std::filesystem::exists(hiveFile().string() + ".bad"));
+  EXPECT_EQ(open(Key, ValueStoreRead)->getInt(s("w"), -1, nullptr), 2);
+  struct stat info {};
+  ASSERT_EQ(::stat(hiveFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Getters parse the hive once per version of the file, and see every change.
+TEST_F(RegistryTest, GettersParseTheHiveOnlyWhenTheFileChanged) {
+  P<IValueStore> store = open(Key);
+  for (int i = 0; i < 200; ++i) store->setInt(String::fromInt(i), i);
+  RegistryHive hive(s("HKEY_CURRENT_USER"));
+  std::shared_ptr<win32::RegistryKeyNode> first = hive.read();
+  EXPECT_EQ(hive.read().get(), first.get());
+  EXPECT_EQ(store->getInt(s("7"), -1, nullptr), 7);
+  store->setInt(s("7"), 70);
+  EXPECT_NE(hive.read().get(), first.get());
+  EXPECT_EQ(store->getInt(s("7"), -1, nullptr), 70);
+  // A file changed in place to the same size is read again too.
+  std::string text = fileText(hiveFile());
+  size_t at = text.find("text=\"70\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 9, "text=\"71\"");
+  std::ofstream(hiveFile(), std::ios::binary | std::ios::in | std::ios::out) << text;
+  EXPECT_EQ(store->getInt(s("7"), -1, nullptr), 71);
+  EXPECT_EQ(runPeer({"set", Key, "fromPeer", "5"}), 0);
+  EXPECT_EQ(store->getString(s("fromPeer"), String(), nullptr).toStdString(), "5");
 }
 
 } // namespace veko::test

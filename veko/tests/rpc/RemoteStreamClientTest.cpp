@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "pipes/PipeTestSupport.h"
 #include "streams/StreamTestSupport.h"
 #include "veko/memory/CMemoryBlock.h"
@@ -194,7 +196,9 @@ TEST(RemoteStreamClientTest, ACallDoesNotWaitForEverForItsReply) {
   caller->setCallTimeout(100);
   P<CAdd> f = addCall(1, 1);
   EXPECT_EQ(messageOf<CRemoteException>([&] { caller->call(*f); }), "Remote call timed out: Add");
-  // A peer that goes away ends the wait at once, whatever the time-out.
+  // A peer that goes away ends the wait at once, whatever the time-out (the
+  // timed-out end point is out of step: a fresh one waits).
+  caller = makeP<CRemoteStreamClient>(pair.client->getInStream().get(), pair.client->getOutStream().get());
   caller->setCallTimeout(-1);
   std::thread closer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -202,6 +206,74 @@ TEST(RemoteStreamClientTest, ACallDoesNotWaitForEverForItsReply) {
   });
   EXPECT_THROW(caller->call(*f), CFinishedError);
   closer.join();
+}
+
+// Runs f on a thread of its own; false when it has not ended within 20 s
+// (the thread is then left to the end of the test's pipe).
+bool endsInTime(std::future<void>& done) {
+  return done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+}
+
+TEST(RemoteStreamClientTest, APeerThatStopsInTheMiddleOfACallHoldsNothing) {
+  SLocalPair pair("rpcstall");
+  ASSERT_TRUE(pair.connected);
+  pair.serverSide->setIoTimeout(100);
+  P<CRemoteStreamClient> server =
+      makeP<CRemoteStreamClient>(pair.serverSide->getInStream().get(), pair.serverSide->getOutStream().get());
+  Bytes stalled = concat({wireString("void"), {100, 0, 0, 0, 'a', 'b', 'c'}});
+  pair.client->write(stalled.data(), static_cast<uint32_t>(stalled.size()));
+  std::future<void> served = std::async(std::launch::async, [&] {
+    EXPECT_THROW(server->processNextCall(), CRemoteException);
+  });
+  bool ended = endsInTime(served);
+  EXPECT_TRUE(ended);
+  if (!ended) pair.serverSide->close();
+}
+
+TEST(RemoteStreamClientTest, TheHostsCallsWaitForAServedCallNoLongerThanTheirTimeOut) {
+  SLocalPair pair("rpcheld");
+  ASSERT_TRUE(pair.connected);
+  P<CRemoteStreamClient> host =
+      makeP<CRemoteStreamClient>(pair.serverSide->getInStream().get(), pair.serverSide->getOutStream().get());
+  host->addProcedure(makeP<CAdd>().get());
+  host->startServerThread(20);
+  // The served call is cut short: the server thread holds the call lock
+  // while it waits for the rest, which never comes (no I/O time-out).
+  Bytes stalled = concat({wireString("void"), {100, 0, 0, 0, 'a', 'b', 'c'}});
+  pair.client->write(stalled.data(), static_cast<uint32_t>(stalled.size()));
+  ASSERT_TRUE(waitUntil([&] { return pair.serverSide->getAvailableBytes() == 0; }));
+  host->setCallTimeout(200);
+  P<CAdd> f = addCall(1, 2);
+  std::future<void> called = std::async(std::launch::async, [&] {
+    EXPECT_EQ(messageOf<CRemoteException>([&] { host->call(*f); }), "Remote call timed out: Add");
+  });
+  bool ended = endsInTime(called);
+  EXPECT_TRUE(ended);
+  host->stopServerThread();
+}
+
+TEST(RemoteStreamClientTest, AReplyAfterTheTimeOutIsNoOtherCallsResult) {
+  SLocalPair pair("rpclate");
+  ASSERT_TRUE(pair.connected);
+  P<CRemoteStreamClient> caller =
+      makeP<CRemoteStreamClient>(pair.client->getInStream().get(), pair.client->getOutStream().get());
+  caller->setCallTimeout(100);
+  P<CAdd> first = addCall(1, 1);
+  EXPECT_EQ(messageOf<CRemoteException>([&] { caller->call(*first); }), "Remote call timed out: Add");
+  // The peer answers the first call late; the next call must not take it.
+  Bytes late = concat({wireString("return"), {3, 0, 0, 0, 's', 'u', 'm', 2, 0, 0, 0}});
+  pair.serverSide->write(late.data(), static_cast<uint32_t>(late.size()));
+  ASSERT_TRUE(waitUntil([&] { return pair.client->getAvailableBytes() == late.size(); }));
+  caller->setCallTimeout(5000);
+  P<CAdd> second = addCall(5, 5);
+  EXPECT_EQ(messageOf<CRemoteException>([&] { caller->callInteger(*second); }),
+            "Remote end point is out of step after a failed call");
+  EXPECT_EQ(messageOf<CRemoteException>([&] { caller->sendQuit(); }),
+            "Remote end point is out of step after a failed call");
+  // A clean error reply leaves the end point in step.
+  SMemoryEnd clean(concat({wireString("Error: no"), wireString("return"), {3, 0, 0, 0, 's', 'u', 'm', 9, 0, 0, 0}}));
+  EXPECT_EQ(messageOf<CRemoteException>([&] { clean.remote->call(*first); }), "Error: no");
+  EXPECT_EQ(clean.remote->callInteger(*second), 9);
 }
 
 class RemotePeerTest : public ::testing::TestWithParam<const char*> {};

@@ -161,6 +161,14 @@ TEST(ShellURI, ParseErrors) {
       {"shellid:", "format", "The URI ('shellid:') has an invalid format."},
       {"shellid:/1g", "parse", "Error parsing hex data."},
       {"shellid:/1f50/zz/", "parse", "Error parsing hex data."},
+      // An escaped separator is no separator: the items would print as
+      // another URI ("shellid://1f2f"), or the folder as the desktop.
+      {"shellid:/%2F1f2f", "format", "The URI ('shellid:/%2F1f2f') has an invalid format."},
+      {"shellid:/%2f/", "format", nullptr},
+      {"shellid:/1f50%2F2f2f", "format", nullptr},
+      // An empty last item cannot be told from the folder mark.
+      {"shellid:/1f50//", "format", nullptr},
+      {"shellid:/1f50///1f5aa///", "format", nullptr},
   };
   for (const Case& c : cases) {
     std::string kind;

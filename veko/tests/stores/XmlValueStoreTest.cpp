@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -190,6 +193,44 @@ TEST_F(XmlValueStore, FailedReloadKeepsTheOldContent) {
   writeFile(Mark + "<valuestore />");
   store->reload();
   EXPECT_THROW(stale->setInt(s("x"), 1), CInvalidObjectStateError);
+}
+
+TEST_F(XmlValueStore, ACutUTF8SequenceAtTheEndIsADamagedFile) {
+  writeFile("<?xml><valuestore>\xDF");
+  P<CXmlValueStore> store = open();
+  EXPECT_FALSE(store->hasValue(s("a")));
+  EXPECT_EQ(fileContent("settings.xml.bad"), "<?xml><valuestore>\xDF");
+  writeFile("<valuestore a=\"\xC3\" />");
+  EXPECT_EQ(open()->getString(s("a"), String(), nullptr).toStdString(), "\xEF\xBF\xBD");
+}
+
+// A save killed half-way leaves "settings.xml.tmp<pid>-<n>"; the next save
+// of any process removes those of processes that have ended.
+TEST_F(XmlValueStore, SavesRemoveTheTemporaryFilesOfEndedProcesses) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  std::string dead = "settings.xml.tmp" + std::to_string(child) + "-7";
+  std::string living = "settings.xml.tmp1-7";
+  writeFile("partial", dead.c_str());
+  writeFile("partial", living.c_str());
+  writeFile("mine", "settings.xml.tmpx-1");
+  open()->setInt(s("a"), 1);
+  EXPECT_FALSE(std::filesystem::exists(path(dead.c_str())));
+  EXPECT_TRUE(std::filesystem::exists(path(living.c_str())));
+  EXPECT_TRUE(std::filesystem::exists(path("settings.xml.tmpx-1")));
+  size_t files = 0;
+  for (auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 3u);
+  // A new file gets the mode creating it gives, whatever the temporary had.
+  mode_t old = ::umask(027);
+  std::filesystem::remove(path());
+  open()->setInt(s("b"), 2);
+  ::umask(old);
+  struct stat info {};
+  ASSERT_EQ(::stat(path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 } // namespace veko::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "StreamTestSupport.h"
@@ -222,6 +223,64 @@ TEST(DataStream, StringLengthsAreCheckedBeforeAllocation) {
   Bytes exact = lengthBytes(2);
   exact.insert(exact.end(), {'h', 0, 'i', 0});
   EXPECT_TRUE(readerOver(exact)->readWideString().equals("hi"));
+}
+
+namespace {
+
+// A source of unknown size that holds `available` bytes after its head and
+// then ends, noting the largest read it was asked for.
+class CShortUnsizedSource : public CObject, public virtual IInStream {
+public:
+  CShortUnsizedSource(Bytes head, size_t available) : prefix(std::move(head)), available(available) {}
+  int64_t getPosition() override { return -1; }
+  int64_t getSize() override { return -1; }
+  bool isClosed() override { return false; }
+  void close() override {}
+  P<IURI> getURI() override { return nullptr; }
+  int32_t readFully(void* b, int32_t n) override {
+    largestRead = std::max(largestRead, n);
+    auto* out = static_cast<uint8_t*>(b);
+    for (int32_t i = 0; i < n; ++i) {
+      if (offset >= prefix.size() + available) throw CEndOfStreamError(nullptr);
+      out[i] = offset < prefix.size() ? prefix[offset] : static_cast<uint8_t>('a' + offset % 26);
+      ++offset;
+    }
+    return n;
+  }
+  int32_t read(void* b, int32_t n) override { return readFully(b, n); }
+  int32_t readSome(void* b, int32_t n) override { return readFully(b, n); }
+  int32_t skipFully(int32_t n) override { return n; }
+  int32_t skip(int32_t n) override { return n; }
+  int32_t skipSome(int32_t n) override { return n; }
+  bool isEOF() override { return false; }
+
+  int32_t largestRead = 0;
+
+private:
+  Bytes prefix;
+  size_t available;
+  size_t offset = 0;
+};
+
+} // namespace
+
+// Eight bytes must not make the reader allocate the gigabyte they announce.
+TEST(DataStream, LongStringsOfAnUnsizedStreamTakeMemoryAsTheirBytesArrive) {
+  for (bool wide : {false, true}) {
+    SCOPED_TRACE(wide);
+    auto source = makeP<CShortUnsizedSource>(lengthBytes(wide ? 1u << 29 : 1u << 30), 4);
+    P<CDataInStream> in = CDataInStream::create(source.get());
+    EXPECT_THROW(wide ? in->readWideString() : in->readString(), CEndOfStreamError);
+    EXPECT_LE(source->largestRead, 65536);
+  }
+  const uint32_t length = 300001;
+  auto source = makeP<CShortUnsizedSource>(lengthBytes(length), length);
+  String text = CDataInStream::create(source.get())->readString();
+  std::string bytes = text.toStdString();
+  ASSERT_EQ(bytes.size(), length);
+  for (size_t i = 0; i < length; i += 9973) EXPECT_EQ(bytes[i], static_cast<char>('a' + (i + 4) % 26)) << i;
+  auto wideSource = makeP<CShortUnsizedSource>(lengthBytes(length), 2 * length);
+  EXPECT_EQ(CDataInStream::create(wideSource.get())->readWideString().getLength(), static_cast<int32_t>(length));
 }
 
 TEST(DataStream, StringOrEmptyForgivesAMissingLength) {

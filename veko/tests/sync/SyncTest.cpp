@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -12,6 +14,7 @@
 #include "veko/sync/ISignal.h"
 #include "veko/sync/TCallbackList.h"
 #include "veko/text/String.h"
+#include "veko/win32/RuntimeFolder.h"
 
 namespace veko::test {
 
@@ -93,6 +96,18 @@ TEST(NamedMutex, NamesWithSeparatorsAreOneFileName) {
   P<IMutex> m = getMutexFactory()->createGlobalMutex(String::fromUTF8("Local\\{F287207A}/../x"));
   EXPECT_TRUE(m->tryLock(0));
   m->unlock();
+}
+
+TEST(NamedMutex, ALinkPlantedAtItsLockFileIsNotFollowed) {
+  String name = uniqueName("planted");
+  std::string lockFile = win32::getPrivateRuntimeFolder() + "/mutex-" + win32::toFileNameComponent(name.toStdString());
+  std::string target = lockFile + "-target";
+  ASSERT_EQ(::symlink(target.c_str(), lockFile.c_str()), 0);
+  EXPECT_THROW(getMutexFactory()->createGlobalMutex(name), CException);
+  struct stat info {};
+  EXPECT_NE(::lstat(target.c_str(), &info), 0) << "the link was followed";
+  ::unlink(lockFile.c_str());
+  ::unlink(target.c_str());
 }
 
 TEST(NamedMutex, HeldByAnotherProcessThenFreedWhenItIsKilled) {

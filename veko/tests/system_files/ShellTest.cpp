@@ -35,9 +35,9 @@ protected:
   }
   ~ShellTest() override { win32::setShellLauncher(previous); }
 
-  std::string file(const std::string& name, mode_t mode) {
+  std::string file(const std::string& name, mode_t mode, const std::string& content = "#!/bin/sh\n") {
     std::string path = root + "/" + name;
-    writeFile(path, "#!/bin/sh\n");
+    writeFile(path, content);
     ::chmod(path.c_str(), mode);
     return path;
   }
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(ShellTest, WebAddressesAndPlainDocumentsMayBeOpened) {
-  std::string doc = file("letter.pdf", 0644);
+  std::string doc = file("letter.pdf", 0644, "%PDF-1.4\n");
   std::string dir = folder("photos");
   struct SCase {
     P<IURI> uri;
@@ -55,7 +55,7 @@ TEST_F(ShellTest, WebAddressesAndPlainDocumentsMayBeOpened) {
       {CURI::create(u8("http://example.org/a?b=c")), "http://example.org/a?b=c"},
       {CURI::create(u8("HTTPS://example.org/")), "HTTPS://example.org/"},
       {fileURI(doc), doc},
-      {fileURI(dir + "/"), dir + "/"},
+      {fileURI(dir + "/"), dir},
   };
   for (const SCase& c : cases) {
     win32::SShellOpenTarget target = decideShellOpen(*c.uri);
@@ -82,8 +82,30 @@ TEST_F(ShellTest, ProgramsOtherSchemesAndMissingFilesAreRefused) {
   for (const P<IURI>& uri : refused) EXPECT_FALSE(decideShellOpen(*uri).allowed) << show(uri);
 }
 
+// Decided on what a link leads to and on the content, not on the name.
+TEST_F(ShellTest, LinksAndContentDecideAsTheTargetDoes) {
+  std::string launcher = file("launcher.desktop", 0644, "[Desktop Entry]\nExec=/bin/true\n");
+  std::string doc = file("letter.pdf", 0644, "%PDF-1.4\n");
+  std::string linkToLauncher = root + "/link.txt";
+  std::string linkToDoc = root + "/doc-link";
+  ASSERT_EQ(::symlink(launcher.c_str(), linkToLauncher.c_str()), 0);
+  ASSERT_EQ(::symlink(doc.c_str(), linkToDoc.c_str()), 0);
+  P<IURI> refused[] = {
+      fileURI(linkToLauncher),
+      fileURI(file("notes", 0644, "[Desktop Entry]\nType=Application\nExec=/bin/true\n")),
+      fileURI(file("readme.txt", 0644, "\xEF\xBB\xBF# a comment\n\n  [Desktop Entry]\nExec=x\n")),
+      fileURI(file("script.txt", 0644, "#!/bin/sh\necho hi\n")),
+      fileURI(file("binary.jpg", 0644, std::string("\x7F" "ELF\x02\x01", 6))),
+  };
+  for (const P<IURI>& uri : refused) EXPECT_FALSE(decideShellOpen(*uri).allowed) << show(uri);
+  win32::SShellOpenTarget target = decideShellOpen(*fileURI(linkToDoc));
+  EXPECT_TRUE(target.allowed);
+  EXPECT_EQ(target.argument, doc);
+  EXPECT_TRUE(decideShellOpen(*fileURI(file("plain", 0644, "# just text\n[Section]\n"))).allowed);
+}
+
 TEST_F(ShellTest, OpenWithShellStartsXdgOpenWithOneArgument) {
-  std::string doc = file("a b;$(x).txt", 0600);
+  std::string doc = file("a b;$(x).txt", 0600, "text");
   system().openWithShell(*fileURI(doc));
   std::vector<std::vector<std::string>> expected{{"xdg-open", doc}};
   EXPECT_EQ(expected, SLaunches::calls);

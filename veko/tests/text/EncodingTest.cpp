@@ -4,6 +4,7 @@
 
 #include "veko/errors/CException.h"
 #include "veko/text/CharEncodings.h"
+#include "veko/text/String.h"
 
 namespace veko::test {
 
@@ -53,8 +54,16 @@ TEST(Encoding, UTF8Decoding) {
   } rows[] = {
       {{0x41}, 1, 0x41},
       {{0xC0, 0x80}, -1, 0},              // 0xC0 rejected as a lead
-      {{0xC1, 0x81}, 2, 0x41},            // 0xC1 accepted: an overlong form
-      {{0xED, 0xA0, 0x80}, 3, 0xD800},    // encoded surrogate accepted
+      {{0xC1, 0x81}, -1, 0},              // overlong "A"
+      {{0xC2, 0x80}, 2, 0x80},
+      {{0xE0, 0x80, 0xAF}, -1, 0},        // overlong "/"
+      {{0xE0, 0x80, 0x80}, -1, 0},        // overlong U+0000
+      {{0xE0, 0xA0, 0x80}, 3, 0x800},
+      {{0xED, 0xA0, 0x80}, -1, 0},        // encoded surrogates
+      {{0xED, 0xBF, 0xBF}, -1, 0},
+      {{0xED, 0x9F, 0xBF}, 3, 0xD7FF},
+      {{0xEE, 0x80, 0x80}, 3, 0xE000},
+      {{0xF0, 0x8F, 0xBF, 0xBF}, -1, 0},  // overlong U+FFFF
       {{0xE2, 0x82, 0xAC}, 3, 0x20AC},
       {{0xE2, 0x82}, -1, 0},              // truncated
       {{0xF0, 0x9F, 0x98, 0x80}, 4, 0x1F600},
@@ -75,6 +84,23 @@ TEST(Encoding, UTF8Decoding) {
   // C0 80 are two invalid bytes: nothing to count.
   const uint8_t overlong[] = {0xC0, 0x80};
   EXPECT_EQ(utf8().countChars(overlong, 2, 0), 0);
+
+  // Overlong and surrogate forms are skipped by every reader of strings as
+  // the other invalid bytes are, whichever path reads them.
+  struct Text {
+    const char* bytes;
+    const char* decoded;
+  } texts[] = {{"a\xE0\x80\xAF" "b", "ab"},
+               {"\xE0\x80\x80" "x", "x"},
+               {"\xC1\x81", ""},
+               {"\xED\xA0\x80\xED\xB0\x80", ""},
+               {"\xF0\x80\x80\xAF", ""},
+               {"\xE2\x82\xAC\xC3\xA4", "\xE2\x82\xAC\xC3\xA4"}};
+  for (const Text& t : texts) {
+    String text = String::fromUTF8(t.bytes);
+    EXPECT_EQ(text.toUTF16().toStdString(), t.decoded) << t.bytes;
+    EXPECT_EQ(text.getLength(), String::fromUTF8(t.decoded).getLength()) << t.bytes;
+  }
 }
 
 TEST(Encoding, UTF8SkippingAndOffsets) {

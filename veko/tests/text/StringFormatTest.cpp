@@ -195,6 +195,9 @@ TEST(StringFormat, LargeWidthsAndPrecisionsFitTheScratchBuffer) {
   std::string big = render("%.400f", {f(-1e308)});
   EXPECT_EQ(big.size(), 1u + 309u + 1u + 400u);
   EXPECT_EQ(render("%-40s|", {s("x")}), "x" + std::string(39, ' ') + "|");
+  EXPECT_EQ(render("%f%65536f", {f(1.0), f(2.0)}).size(), 8u + 65536u);
+  EXPECT_EQ(render("%65536c", {c(u'a')}).size(), 65536u);
+  EXPECT_EQ(render("%*d", {i(65536), i(1)}).size(), 65536u);
 }
 
 namespace {
@@ -220,6 +223,15 @@ TEST(StringFormat, ArgumentFaultsThrowInvalidArg) {
       {"%5", {}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
       {"%.", {}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
       {"%99999999999d", {}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
+      // Widths and precisions are bounded: format strings are data.
+      {"%2147483647f", {}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
+      {"%.2147483647f", {}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
+      {"%2147483647c", {}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
+      {"%f%2147483647f", {f(1.0)}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
+      {"%555555555e", {}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
+      {"%65537d", {}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
+      {"%*d", {i(2147483647)}, "CStringFormat::doInt", "invalid format string in '"},
+      {"%.*f", {u32(100000)}, "CStringFormat::doInt", "invalid format string in '"},
       {"%-+0 #-5d", {}, "CStringFormat::goToNextFormatField", "too many field flags specified in '"},
       {"%d %q", {i(1)}, "CStringFormat::goToNextFormatField", "invalid format string in '"},
       {"%s", {i(1)}, "CStringFormat::doInt", mismatch},

@@ -95,7 +95,7 @@ TEST(XmlDocument, EscapesTextsAndAttributes) {
                          "<a>\n"
                          "\t<simple>&lt;&amp;\t\n&gt;&#x41;</simple>\n"
                          "\t<q v='say &quot;hi&quot;&#x09;&#x0A;' />\n"
-                         "\t<mixed>\n\t\tx&#x09;y\n\t\t<e />\n\t</mixed>\n"
+                         "\t<mixed>x&#x09;y<e /></mixed>\n"
                          "\t<cd>\n\t\t<![CDATA[<raw>]]>\n\t</cd>\n"
                          "\t<!-- note -->\n"
                          "</a>\n";
@@ -192,6 +192,88 @@ TEST(XmlDocument, SaveToFileReplacesAtomicallyAndKeepsTheOldFileOnFailure) {
   for (auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u);
   std::filesystem::remove_all(folder);
+}
+
+// TinyXML trusts a lead byte for its sequence's length: one at the end of
+// the text must not make it read past the final zero.
+TEST(XmlDocument, InvalidUTF8ReadsAsReplacementCharacters) {
+  auto document = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  for (const char* cut : {"<?xml><r>\xDF", "<r>\xEF\xBF", "<r a=\"\xF0", "<r>\xE0\x80"}) {
+    EXPECT_NE(parseErrorOf(*document, cut), "<no parse error>") << cut;
+  }
+  document->loadFromStream(streamOf("<r a=\"x\xDFy\xE0\x80\xAFz\">\xC1\x81</r>"));
+  P<CXmlNode> root = document->getRootNode();
+  EXPECT_EQ(root->getAttribute(s("a"), String()).toStdString(), "x\xEF\xBF\xBDy\xEF\xBF\xBDz");
+  EXPECT_EQ(root->getChildText().toStdString(), "\xEF\xBF\xBD");
+}
+
+// Saving and loading gives back the same document, however often.
+TEST(XmlDocument, MixedContentAndOddNamesDoNotDrift) {
+  P<CXmlNode> root;
+  P<CXmlDocument> document = documentWithRoot("utf-8", root);
+  P<CXmlNode> para = root->addChild(XmlElement, s("p"));
+  para->addChild(XmlText, s("one "));
+  P<CXmlNode> bold = para->addChild(XmlElement, s("b"));
+  bold->addChild(XmlText, s("two"));
+  bold->addChild(XmlElement, s("i"))->addChild(XmlElement, s("deep"));
+  para->addChild(XmlText, s(" three"));
+  para->addChild(XmlCData, s("<four>"));
+  para->addChild(XmlComment, s("five"));
+  root->addChild(XmlElement, s("after"))->setChildText(s("x"));
+  std::string first = saved(*document);
+  EXPECT_NE(first.find("<p>one <b>two<i><deep /></i></b> three<![CDATA[<four>]]><!--five--></p>\n"), std::string::npos)
+      << first;
+  std::string last = first;
+  for (int round = 0; round < 3; ++round) {
+    auto again = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+    again->loadFromStream(streamOf(last));
+    std::string next = saved(*again);
+    EXPECT_EQ(next, first) << round;
+    last = next;
+  }
+  auto loaded = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  loaded->loadFromStream(streamOf(first));
+  P<CXmlNode> p = loaded->getRootNode()->getChild(s("p"));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->getChildAt(0)->getText().toStdString(), "one ");
+  EXPECT_EQ(p->getChildAt(2)->getText().toStdString(), " three");
+
+  // A name that TinyXML would not read back is refused before anything is written.
+  for (const char* name : {"\xEF\xBB\xBF", "\xEF\xBF\xBEx", "a b", "1x", "", "x=y", "-x"}) {
+    SCOPED_TRACE(name);
+    P<CXmlNode> odd;
+    P<CXmlDocument> attribute = documentWithRoot("utf-8", odd);
+    odd->setAttribute(s(name), s("v"));
+    P<CMemoryIOStream> out = CMemoryIOStream::create();
+    EXPECT_THROW(attribute->saveToStream(out), CError);
+    EXPECT_EQ(out->getSize(), 0);
+    P<CXmlNode> element;
+    P<CXmlDocument> named = documentWithRoot("utf-8", element);
+    element->addChild(XmlElement, s(name));
+    EXPECT_THROW(saved(*named), CError);
+  }
+  // Characters TinyXML skips as white space stay texts of their own.
+  auto marked = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  marked->loadFromStream(streamOf("<a>&#xFEFF;<p>x</p></a>"));
+  std::string markedText = saved(*marked);
+  EXPECT_NE(markedText.find("<a>&#xFEFF;<p>x</p></a>"), std::string::npos) << markedText;
+  auto markedAgain = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  markedAgain->loadFromStream(streamOf(markedText));
+  EXPECT_EQ(saved(*markedAgain), markedText);
+    // Declaration values are printed as they stand: one that would not read
+  // back is refused too.
+  auto declared = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  declared->loadFromStream(streamOf("<?xml version=\"1.0\" encoding=\"&amp;utf\" ?><a />"));
+  EXPECT_THROW(saved(*declared), CError);
+  P<CXmlNode> fine;
+  P<CXmlDocument> good = documentWithRoot("utf-8", fine);
+  fine->setAttribute(s("x\xEF\xBB\xBFy"), s("v"));
+  fine->setAttribute(s("_a.b-c:d\xC3\xA4"), s("w"));
+  std::string bytes = saved(*good);
+  auto back = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
+  back->loadFromStream(streamOf(bytes));
+  EXPECT_EQ(back->getRootNode()->getAttribute(s("x\xEF\xBB\xBFy"), String()).toStdString(), "v");
+  EXPECT_EQ(saved(*back), bytes);
 }
 
 } // namespace veko::test

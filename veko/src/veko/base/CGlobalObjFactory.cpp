@@ -15,6 +15,35 @@ std::atomic<uint64_t> generation{1};
 // destructor, so it can be read from other static destructors.
 std::atomic<int> registryState{0};
 
+// Threads that have used a singleton and not yet ended. Another such thread
+// may be between reading a cell and taking its own reference, so releaseAll
+// drops a registry reference only while its own thread is the only one;
+// otherwise the released cells keep their objects until a pass that is.
+std::atomic<int> userThreads{0};
+// 0 not counted, 1 counted, 2 ended (its thread-local storage is gone).
+thread_local int userState = 0;
+
+struct SUserThread {
+  SUserThread() { userThreads.fetch_add(1, std::memory_order_seq_cst); }
+  ~SUserThread() {
+    userState = 2;
+    userThreads.fetch_sub(1, std::memory_order_seq_cst);
+  }
+};
+
+void countUserThread() {
+  if (userState != 0) return;
+  userState = 1;
+  static thread_local SUserThread counted;
+  (void)counted;
+}
+
+// Counted before a cell is read and checked after the generation moved on:
+// a thread that is not seen here reads the new generation and misses.
+bool aloneInProcess() {
+  return userThreads.load(std::memory_order_seq_cst) - (userState == 1 ? 1 : 0) <= 0;
+}
+
 struct SGlobalHolder {
   P<CGlobalObjFactory> factory;
   SGlobalHolder() : factory(new CGlobalObjFactory(), adoptRef) { registryState.store(1); }
@@ -32,6 +61,14 @@ CGlobalObjFactory::CGlobalObjFactory()
 
 CGlobalObjFactory::~CGlobalObjFactory() {
   releaseAll();
+  if (!aloneInProcess()) {
+    // Threads still run at the end of the process: what they may still use
+    // stays, reachable, instead of being freed under them.
+    static auto* kept = new std::deque<IPtrHolder*>();
+    kept->insert(kept->end(), retired.begin(), retired.end());
+    return;
+  }
+  for (IPtrHolder* holder : retired) holder->deleteThis();
 }
 
 P<CGlobalObjFactory>& CGlobalObjFactory::getGlobal() {
@@ -46,37 +83,37 @@ P<CGlobalObjFactory>& CGlobalObjFactory::getGlobal() {
 }
 
 void* CGlobalObjFactory::cachedCell(SingletonKey key) noexcept {
-  if (key->generation.load(std::memory_order_acquire) != generation.load(std::memory_order_acquire)) return nullptr;
+  if (userState == 0) countUserThread();
+  if (key->generation.load(std::memory_order_acquire) != generation.load(std::memory_order_seq_cst)) return nullptr;
   return key->cell.load(std::memory_order_acquire);
 }
 
 void* CGlobalObjFactory::getHolderPtr(SingletonKey key, HolderMaker make, void (*creator)()) {
+  countUserThread();
   {
     CMutexLock lookup(lookupMutex);
     auto it = holders.find(key);
     if (it != holders.end()) return it->second->getPtr();
   }
   CMutexLock creation(creationMutex);
-  IPtrHolder* holder = nullptr;
   {
     CMutexLock lookup(lookupMutex);
     auto it = holders.find(key);
-    if (it != holders.end()) holder = it->second;
+    if (it != holders.end()) return it->second->getPtr();
   }
-  if (!holder) {
-    uint64_t gen = generation.load(std::memory_order_acquire);
-    holder = make(creator);
-    if (!holder) throw CError(String::fromLatin1("A singleton creator delivered no object."));
-    CMutexLock lookup(lookupMutex);
-    creationOrder.emplace_back(key, holder);
-    holders[key] = holder;
-    key->cell.store(holder->getPtr(), std::memory_order_release);
-    key->generation.store(gen, std::memory_order_release);
-  }
+  uint64_t gen = generation.load(std::memory_order_acquire);
+  IPtrHolder* holder = make(creator);
+  if (!holder) throw CError(String::fromLatin1("A singleton creator delivered no object."));
+  CMutexLock lookup(lookupMutex);
+  creationOrder.emplace_back(key, holder);
+  holders[key] = holder;
+  key->cell.store(holder->getPtr(), std::memory_order_release);
+  key->generation.store(gen, std::memory_order_release);
   return holder->getPtr();
 }
 
 void CGlobalObjFactory::releaseAll() {
+  countUserThread();
   // Each key leaves the map with its holder, so a destructor that asks for a
   // singleton released earlier in this pass gets a new one, never a dangling
   // cell; singletons made during the pass are released by it too.
@@ -89,9 +126,26 @@ void CGlobalObjFactory::releaseAll() {
       creationOrder.pop_back();
       holders.erase(key);
       holder = h;
-      generation.fetch_add(1, std::memory_order_acq_rel);
+      retired.push_back(h);
+      generation.fetch_add(1, std::memory_order_seq_cst);
     }
-    holder->deleteThis();
+    if (aloneInProcess()) {
+      holder->releaseObject();
+    } else {
+      CMutexLock lookup(lookupMutex);
+      deferred.push_back(holder);
+    }
+  }
+  // Cells that an earlier pass kept while other threads ran, newest first.
+  while (aloneInProcess()) {
+    IPtrHolder* holder = nullptr;
+    {
+      CMutexLock lookup(lookupMutex);
+      if (deferred.empty()) break;
+      holder = deferred.front();
+      deferred.pop_front();
+    }
+    holder->releaseObject();
   }
 }
 

@@ -20,7 +20,10 @@ struct SingletonKeySlot {
 };
 
 // The process-wide registry of singletons: each is made on the first call
-// of its accessor, from any thread, and released newest first.
+// of its accessor, from any thread, and released newest first. A cell that
+// an accessor handed out stays valid memory; while other threads that use
+// singletons run, releaseAll empties the registry but keeps the released
+// objects until a later pass runs alone, so no thread reads freed memory.
 class CGlobalObjFactory : public CObject {
 public:
   using SingletonKey = SingletonKeySlot*;
@@ -32,6 +35,8 @@ public:
     virtual ~IPtrHolder() = default;
     virtual void deleteThis() { delete this; }
     virtual void* getPtr() = 0;
+    // Drops the registry's reference; the cell itself stays valid.
+    virtual void releaseObject() = 0;
   };
 
   template <class T>
@@ -40,6 +45,10 @@ public:
     explicit CPtrHolderImpl(const P<T>& object) : cell(new P<T>(object)) {}
     ~CPtrHolderImpl() override { delete cell; }
     void* getPtr() override { return cell; }
+    void releaseObject() override {
+      // Detached first: a destructor that asks for it again finds an empty cell.
+      P<T> object(std::move(*cell));
+    }
 
   private:
     P<T>* cell;
@@ -84,6 +93,11 @@ private:
 
   std::map<SingletonKey, IPtrHolder*> holders;
   std::deque<std::pair<SingletonKey, IPtrHolder*>> creationOrder;
+  // Cells of released singletons: a thread may still hold the reference an
+  // accessor gave it, so their memory lives as long as the registry.
+  std::deque<IPtrHolder*> retired;
+  // Released while other threads ran: their objects are dropped later.
+  std::deque<IPtrHolder*> deferred;
   P<IMutexFactory> mutexFactory;
   P<IMutex> creationMutex;
   P<IMutex> lookupMutex;

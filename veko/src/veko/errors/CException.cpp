@@ -31,19 +31,30 @@ P<CException> cloneAs(const T& e) {
 
 CException::CException(const String& m, const String& t) : type(t), message(m) {}
 
-CException::~CException() = default;
+CException::CException(const CException& other)
+    : std::exception(other), CObject(other), type(other.type), message(other.message) {}
+
+CException::~CException() { delete whatText.load(); }
 
 void CException::setMessage(const String& m) {
   message = m;
-  whatText = String();
+  delete whatText.exchange(nullptr);
 }
 
 const char* CException::what() const noexcept {
   try {
     if (message->hasEncodingId(EncodingCodePage) && message->isTerminated())
       return reinterpret_cast<const char*>(message->getData());
-    if (whatText.isNull()) whatText = message.toTerminatedCodePage();
-    return reinterpret_cast<const char*>(whatText->getData());
+    String* text = whatText.load(std::memory_order_acquire);
+    if (!text) {
+      auto* made = new String(message.toTerminatedCodePage());
+      if (whatText.compare_exchange_strong(text, made, std::memory_order_acq_rel)) {
+        text = made;
+      } else {
+        delete made;
+      }
+    }
+    return reinterpret_cast<const char*>((*text)->getData());
   } catch (...) {
     return "veko::CException";
   }

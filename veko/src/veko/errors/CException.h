@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <typeinfo>
 
@@ -16,7 +17,9 @@ class IURI;
 class CException : public std::exception, public CObject {
 public:
   CException(const String& message, const String& type);
-  CException(const CException&) = default;
+  // A copy makes its own what() text.
+  CException(const CException& other);
+  CException& operator=(const CException&) = delete;
   ~CException() override;
 
   // The message as zero-terminated code-page text, owned by this exception.
@@ -32,7 +35,9 @@ protected:
 private:
   String type;
   String message;
-  mutable String whatText;
+  // Made on the first what() and published once: threads that share one
+  // exception (a rethrown exception_ptr) may ask at the same time.
+  mutable std::atomic<String*> whatText{nullptr};
 };
 
 class CError : public CException {

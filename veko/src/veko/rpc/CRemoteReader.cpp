@@ -61,13 +61,23 @@ int32_t CRemoteReader::takeBuffered(void* target, int32_t count) {
 }
 
 void CRemoteReader::awaitBytes() {
+  // Without a call's deadline each wait takes the pipe's I/O time-out: a
+  // peer that stops in the middle of a message must not hold the end point.
+  int64_t until = deadline;
+  if (until < 0) {
+    int32_t ioTimeout = pipe->getIoTimeout();
+    if (ioTimeout >= 0) until = nowMs() + ioTimeout;
+  }
   for (;;) {
     if (pipe->getAvailableBytes() > 0) return;
     if (pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
     int32_t wait = -1;
-    if (deadline >= 0) {
-      int64_t left = deadline - nowMs();
-      if (left <= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + what, String());
+    if (until >= 0) {
+      int64_t left = until - nowMs();
+      if (left <= 0) {
+        if (deadline >= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + what, String());
+        throw CRemoteException(String::fromLatin1("Remote peer sent no data within the pipe's time-out"), String());
+      }
       wait = static_cast<int32_t>(left);
     }
     if (peer && (wait < 0 || wait > PeerCheckMs)) wait = PeerCheckMs;

@@ -11,10 +11,12 @@
 namespace veko {
 
 // The end point's reader over its input stream. Over a pipe it takes what
-// has arrived in one read instead of one system call per value, and while
-// a reply is awaited it bounds every wait by the call's deadline and looks
-// in between whether the peer process still runs. Over any other stream it
-// passes reads through.
+// has arrived in one read instead of one system call per value; every wait
+// for bytes takes the pipe's I/O time-out, so a peer that stops in the
+// middle of a message cannot hold the end point. While a reply is awaited
+// it also bounds every wait by the call's deadline and looks in between
+// whether the peer process still runs. Over any other stream it passes
+// reads through.
 class CRemoteReader : public CObject, public virtual IInStream {
 public:
   explicit CRemoteReader(IInStream* source);

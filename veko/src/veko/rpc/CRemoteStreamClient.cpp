@@ -108,15 +108,31 @@ void CRemoteStreamClient::sendMessage() {
 void CRemoteStreamClient::call(CRemoteProc& proc) {
   // Checked before anything is sent, so a wrong class leaves the peer in step.
   CRemoteFunction* function = proc.isVoid() ? nullptr : checkedCastTo<CRemoteFunction>(&proc);
-  CMutexLock calling(callLock);
+  // A served call holds the call lock while it reads: the host's calls wait
+  // for it no longer than their own time-out.
+  int32_t timeout = callTimeout;
+  if (timeout >= 0 && !callLock->tryLock(static_cast<uint32_t>(timeout)))
+    throw CRemoteException(String::fromLatin1("Remote call timed out: ") + proc.getName(), String());
+  if (timeout < 0) callLock->lock();
+  struct Unlock {
+    IMutex* mutex;
+    ~Unlock() { mutex->unlock(); }
+  } unlockCall{callLock.get()};
   CMutexLock exchanging(exchangeLock);
+  requireInStep();
   scratchBlock->setSize(0);
   messageOut->writeString(String::fromLatin1(function ? "function" : "void"));
   messageOut->writeString(proc.getName());
   P<IEnum> parameters = proc.getParameters();
   serializeAll(*parameters, messageOut.get());
+  // Until the whole reply has been read, the stream is out of step: after a
+  // time-out the late reply would be taken for the next call's.
+  outOfStep = true;
   sendMessage();
-  if (!function) return;
+  if (!function) {
+    outOfStep = false;
+    return;
+  }
 
   struct DeadlineScope {
     CRemoteReader* reader;
@@ -128,15 +144,26 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
   if (!readReply())
     throw CRemoteException(String::fromLatin1("Remote Procedure not found on host: ") + proc.getName(), String());
   P<IEnum> results = function->getResults();
+  outOfStep = true;
   deserializeAll(*results, dataIn.get());
+  outOfStep = false;
 }
 
 bool CRemoteStreamClient::readReply() {
+  outOfStep = true;
   String status = dataIn->readString();
-  if (!status.find(String::fromLatin1("Error:")).isNone()) throw CRemoteException(status, String());
+  bool error = !status.find(String::fromLatin1("Error:")).isNone();
+  // An error or "notfound" is the whole reply; "return" is followed by the results.
+  outOfStep = !error && !status.equals("notfound");
+  if (error) throw CRemoteException(status, String());
   if (status.equals("return")) return true;
   if (status.equals("notfound")) return false;
   throw CRemoteException(String::fromLatin1("Unexpected return received: ") + status, String());
+}
+
+void CRemoteStreamClient::requireInStep() {
+  if (outOfStep)
+    throw CRemoteException(String::fromLatin1("Remote end point is out of step after a failed call"), String());
 }
 
 P<CRemoteVar> CRemoteStreamClient::firstResult(CRemoteFunction& function) {
@@ -192,6 +219,8 @@ String CRemoteStreamClient::readBoundedString(uint32_t maxLength) {
 
 CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_ptr& error) {
   CMutexLock exchanging(exchangeLock);
+  // What arrives may be the late reply of a call that failed.
+  if (outOfStep) return ServeResult::ProtocolError;
   String kind;
   try {
     kind = readBoundedString(MaxKindLength);

@@ -29,7 +29,9 @@ namespace veko {
 // so a result that fails to serialise still gets a clean error reply. A
 // function whose procedure throws answers "Error: " and the message, so its
 // caller never waits for a reply that does not come. A reply is awaited at
-// most the call time-out, and no longer than the peer process lives.
+// most the call time-out, and no longer than the peer process lives; a call
+// that fails before its reply is whole leaves the end point out of step,
+// and every further call fails.
 class CRemoteStreamClient : public CObject, public virtual IRemote {
 public:
   // The default bound of a call's wait for its reply.
@@ -84,6 +86,8 @@ private:
   void serverLoop();
   void sendMessage();
   String readBoundedString(uint32_t maxLength);
+  // Throws once a call has failed in the middle of its exchange.
+  void requireInStep();
   P<CRemoteVar> firstResult(CRemoteFunction& function);
 
   P<IInStream> in;
@@ -105,7 +109,10 @@ private:
   std::atomic<bool> stopping{false};
   std::atomic<bool> serverEnded{false};
   int32_t pollInterval = 50;
-  int32_t callTimeout = DefaultCallTimeoutMs;
+  std::atomic<int32_t> callTimeout{DefaultCallTimeoutMs};
+  // Set while a call's exchange is incomplete; stays set when it failed
+  // there, and every further call and serving is refused.
+  std::atomic<bool> outOfStep{false};
   P<IProcess> peerProcess;
 };
 

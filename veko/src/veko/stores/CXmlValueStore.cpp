@@ -18,6 +18,7 @@
 #include "veko/values/Base64.h"
 #include "veko/win32/AtomicFile.h"
 #include "veko/xml/CXmlProperty.h"
+#include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"
 
 namespace veko {
@@ -131,7 +132,8 @@ std::unique_ptr<TiXmlDocument> CXmlValueStore::loadDocument() {
   memory->writeFrom(*in, nullptr, 65536, nullptr);
   in->close();
   P<IMemoryBlock> block = memory->getMemoryBlock();
-  std::string text(reinterpret_cast<const char*>(block->getData()), static_cast<size_t>(memory->getSize()));
+  std::string text = toValidXmlBytes(
+      std::string_view(reinterpret_cast<const char*>(block->getData()), static_cast<size_t>(memory->getSize())));
 
   auto parsed = std::make_unique<TiXmlDocument>();
   int32_t row = findExcessiveXmlNesting(text);

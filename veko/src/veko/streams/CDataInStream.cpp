@@ -1,8 +1,11 @@
 #include "veko/streams/CDataInStream.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
@@ -111,12 +114,31 @@ int32_t CDataInStream::checkedStringBytes(uint64_t bytes) {
   return static_cast<int32_t>(bytes);
 }
 
+std::unique_ptr<char[]> CDataInStream::readStringBytes(int32_t n, int32_t extra) {
+  constexpr int32_t Chunk = 65536;
+  auto whole = static_cast<size_t>(n) + static_cast<size_t>(extra);
+  if (n <= Chunk || stream->getSize() >= 0) {
+    std::unique_ptr<char[]> bytes(new char[whole]);
+    stream->readFully(bytes.get(), n);
+    return bytes;
+  }
+  std::vector<char> received;
+  while (static_cast<int32_t>(received.size()) < n) {
+    auto done = static_cast<int32_t>(received.size());
+    int32_t step = std::min(n - done, std::max(Chunk, done));
+    received.resize(static_cast<size_t>(done + step));
+    stream->readFully(received.data() + done, step);
+  }
+  std::unique_ptr<char[]> bytes(new char[whole]);
+  std::memcpy(bytes.get(), received.data(), received.size());
+  return bytes;
+}
+
 String CDataInStream::readUTF8(uint32_t length) {
   int32_t n = checkedStringBytes(length);
-  std::unique_ptr<char[]> text(new char[static_cast<size_t>(n) + 1]);
-  stream->readFully(text.get(), n);
-  text[static_cast<size_t>(n)] = 0;
-  return String::adoptUTF8(text.release(), n);
+  std::unique_ptr<char[]> bytes = readStringBytes(n, 1);
+  bytes[static_cast<size_t>(n)] = 0;
+  return String::adoptUTF8(bytes.release(), n);
 }
 
 String CDataInStream::readString() { return readUTF8(readSize()); }
@@ -124,8 +146,8 @@ String CDataInStream::readString() { return readUTF8(readSize()); }
 String CDataInStream::readWideString() {
   int32_t byteCount = checkedStringBytes(uint64_t{readUInt32()} * 2);
   int32_t n = byteCount / 2;
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(byteCount) + 1]);
-  stream->readFully(bytes.get(), byteCount);
+  std::unique_ptr<char[]> wire = readStringBytes(byteCount, 1);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(wire.get());
   std::unique_ptr<char16_t[]> text(new char16_t[static_cast<size_t>(n) + 1]);
   for (int32_t i = 0; i < n; ++i) text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
   text[n] = 0;

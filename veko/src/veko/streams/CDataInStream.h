@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "veko/base/CObject.h"
 #include "veko/streams/IDataInStream.h"
 
@@ -69,6 +71,10 @@ private:
   // The byte count of a string read from the stream, checked before any
   // allocation.
   int32_t checkedStringBytes(uint64_t bytes);
+  // The n bytes of a string into a buffer of n + extra bytes. A long string
+  // of a stream without a size (a pipe) is read in growing chunks, so the
+  // memory follows the bytes that really arrive.
+  std::unique_ptr<char[]> readStringBytes(int32_t n, int32_t extra);
   ISeekableInStream& seekable();
   IResetableInStream& resetable();
 

@@ -22,6 +22,8 @@ public:
   // passes (false); -1 waits without limit. A cancelled wait throws
   // CAbortedError. Lets a server wake on the first byte instead of polling.
   virtual bool waitForData(int32_t timeoutMs) = 0;
+  // The bound of each wait inside a blocking read; -1: none.
+  virtual int32_t getIoTimeout() = 0;
 };
 
 } // namespace veko

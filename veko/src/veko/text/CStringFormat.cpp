@@ -39,6 +39,13 @@ int printC(char* buffer, int32_t size, const char* format, Args... args) {
 
 bool isDigit(uint32_t c) { return c >= '0' && c <= '9'; }
 
+// Format strings come from language packs: a width or precision beyond this
+// is refused, so that no field can make the sizes overflow or take minutes.
+constexpr int64_t MaxFieldNumber = 65536;
+
+// A scratch size computed in 64 bits from bounded parts.
+int32_t scratchSize(int64_t size) { return static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)); }
+
 // A width or precision taken from an integer argument: negative values give 0.
 int32_t fieldNumber(int64_t value, bool isSigned) {
   if (isSigned && value < 0) return 0;
@@ -129,8 +136,7 @@ void CStringFormat::parseField() {
     int64_t n = 0;
     while (isDigit(peek())) {
       n = n * 10 + (peek() - '0');
-      // A width or precision beyond 32 bits cannot be honoured.
-      if (n > INT32_MAX) fail(method, invalidFormat);
+      if (n > MaxFieldNumber) fail(method, invalidFormat);
       advance();
     }
     return static_cast<int32_t>(n);
@@ -213,13 +219,16 @@ void CStringFormat::parseField() {
 
 // A "*" width or ".*" precision waiting for its integer takes this one.
 bool CStringFormat::takeWaitingNumber(int64_t value, bool isSigned) {
+  if (!widthFromArg && !precisionFromArg) return false;
+  int32_t number = fieldNumber(value, isSigned);
+  if (number > MaxFieldNumber) fail("CStringFormat::doInt", invalidFormat);
   if (widthFromArg) {
-    width = fieldNumber(value, isSigned);
+    width = number;
     widthFromArg = false;
     return true;
   }
   if (precisionFromArg) {
-    precision = fieldNumber(value, isSigned);
+    precision = number;
     precisionFromArg = false;
     return true;
   }
@@ -274,7 +283,7 @@ void CStringFormat::renderInteger(int64_t value, bool isSigned, int32_t bits) {
       left = width - count;
   }
 
-  char* out = scratchOf(left + right + count + 2);
+  char* out = scratchOf(scratchSize(int64_t{left} + right + count + 2));
   int32_t n = 0;
   std::memset(out, ' ', left);
   n += left;
@@ -308,10 +317,11 @@ void CStringFormat::doDouble(double value) {
   if (kind != Kind::Floating) fail(method, argumentMismatch);
   completePrintfFormat(conversion);
   bool wide = conversion == 'f' || conversion == 'g' || conversion == 'G';
-  int32_t size = std::max(width, wide ? 308 : 1) + (precision >= 0 ? precision : 20) + 1 +
-                 (conversion != 'f' ? 21 : 0) + 21;
+  int32_t size = scratchSize(int64_t{std::max(width, wide ? 308 : 1)} + (precision >= 0 ? precision : 20) + 1 +
+                             (conversion != 'f' ? 21 : 0) + 21);
   int n = printC(scratchOf(size), size, printfFormat, value);
-  if (n >= size) n = printC(scratchOf(n + 1), n + 1, printfFormat, value);
+  if (n >= size) n = printC(scratchOf(scratchSize(int64_t{n} + 1)), n + 1, printfFormat, value);
+  if (n < 0) fail(method, invalidFormat);
   appendLatin1(scratch.get(), n);
   goToNextFormatField();
 }
@@ -329,8 +339,9 @@ void CStringFormat::doChar(uint32_t codePoint) {
     return;
   }
   completePrintfFormat('c');
-  int32_t size = std::max(width, 1) + 21;
+  int32_t size = scratchSize(int64_t{std::max(width, 1)} + 21);
   int n = printC(scratchOf(size), size, printfFormat, static_cast<int>(codePoint));
+  if (n < 0) fail("CStringFormat::doChar", invalidFormat);
   appendLatin1(scratch.get(), std::min(n, size - 1));
   goToNextFormatField();
 }

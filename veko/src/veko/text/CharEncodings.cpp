@@ -233,21 +233,25 @@ int32_t CUTF8CharEncoding::decodeAt(uint32_t& c, const uint8_t* data, int32_t le
     c = b;
     return pos + 1;
   }
+  // Overlong forms and encoded surrogates are invalid bytes: decoded, they
+  // would let "/" or U+0000 pass a check made on the bytes.
   if ((b & 0xE0) == 0xC0) {
-    if (pos + 2 > length || (b & 0x1F) == 0 || !cont(1)) return -1;
+    if (pos + 2 > length || b < 0xC2 || !cont(1)) return -1;
     c = ((b & 0x1Fu) << 6) | (data[pos + 1] & 0x3Fu);
     return pos + 2;
   }
   if ((b & 0xF0) == 0xE0) {
     if (pos + 3 > length || !cont(1) || !cont(2)) return -1;
-    c = ((b & 0x0Fu) << 12) | ((data[pos + 1] & 0x3Fu) << 6) | (data[pos + 2] & 0x3Fu);
+    uint32_t v = ((b & 0x0Fu) << 12) | ((data[pos + 1] & 0x3Fu) << 6) | (data[pos + 2] & 0x3Fu);
+    if (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF)) return -1;
+    c = v;
     return pos + 3;
   }
   if ((b & 0xF8) == 0xF0) {
     if (pos + 4 > length || !cont(1) || !cont(2) || !cont(3)) return -1;
     uint32_t v = ((b & 0x07u) << 18) | ((data[pos + 1] & 0x3Fu) << 12) | ((data[pos + 2] & 0x3Fu) << 6) |
                  (data[pos + 3] & 0x3Fu);
-    if (v > 0x10FFFF) return -1;
+    if (v < 0x10000 || v > 0x10FFFF) return -1;
     c = v;
     return pos + 4;
   }

@@ -42,11 +42,15 @@ inline uint16_t loadUnit16(const uint8_t* data, int32_t pos) {
     // The same tests as decodeAt for the common multi-byte forms.
     if ((b & 0xF0) == 0xE0 && pos + 3 <= length && (data[pos + 1] & 0xC0) == 0x80 &&
         (data[pos + 2] & 0xC0) == 0x80) {
-      c = ((b & 0x0Fu) << 12) | ((data[pos + 1] & 0x3Fu) << 6) | (data[pos + 2] & 0x3Fu);
-      pos += 3;
-      return true;
+      uint32_t v = ((b & 0x0Fu) << 12) | ((data[pos + 1] & 0x3Fu) << 6) | (data[pos + 2] & 0x3Fu);
+      // Overlong forms and encoded surrogates go to decodeAt, which refuses them.
+      if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+        c = v;
+        pos += 3;
+        return true;
+      }
     }
-    if ((b & 0xE0) == 0xC0 && (b & 0x1F) != 0 && pos + 2 <= length && (data[pos + 1] & 0xC0) == 0x80) {
+    if ((b & 0xE0) == 0xC0 && b >= 0xC2 && pos + 2 <= length && (data[pos + 1] & 0xC0) == 0x80) {
       c = ((b & 0x1Fu) << 6) | (data[pos + 1] & 0x3Fu);
       pos += 2;
       return true;

@@ -1,11 +1,15 @@
 #include "veko/win32/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "veko/uri/IPathes.h"
@@ -33,21 +37,59 @@ std::string folderOf(const std::string& path) {
   win32::throwErrno(String(), uri);
 }
 
-void writeNative(const std::string& path, const void* bytes, size_t count, IBase* uri) {
+// The process's umask, read without changing it.
+mode_t currentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 022;
+}
+
+// Removes "<name>.tmp<pid>-<n>" files of ours beside the file whose
+// process no longer runs: partial copies that a kill during a save left.
+void removeStaleTemporaries(const std::string& path) {
+  std::string folder = folderOf(path);
+  std::string prefix = path.substr(path.rfind('/') + 1) + ".tmp";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::string rest = name.substr(prefix.size());
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() ||
+        rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+      continue;
+    long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string full = folder + "/" + name;
+    struct stat info;
+    if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+      ::unlink(full.c_str());
+  }
+  ::closedir(dir);
+}
+
+void writeNative(const std::string& path, const void* bytes, size_t count, IBase* uri, unsigned newFileMode) {
+  removeStaleTemporaries(path);
   // A name of our own in the same folder, so the rename stays on one file
-  // system; created as a new file would be (0666 less the umask).
+  // system; the user's alone while it holds a partial copy.
   static std::atomic<unsigned> counter{0};
   std::string tempPath;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && errno != EEXIST && errno != EINTR) break;
   }
   if (fd < 0) win32::throwErrno(String(), uri);
-  // The replacement keeps the old file's permissions.
+  // The replacement keeps the old file's permissions; a new file gets what
+  // creating it would have given.
   struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && ::fchmod(fd, info.st_mode & 07777) != 0) failAndRemove(fd, tempPath, uri);
+  mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : (newFileMode & 0777 & ~currentUmask());
+  if (::fchmod(fd, mode) != 0) failAndRemove(fd, tempPath, uri);
   if (!win32::writeAll(fd, bytes, count)) failAndRemove(fd, tempPath, uri);
   if (::fsync(fd) != 0) failAndRemove(fd, tempPath, uri);
   if (::close(fd) != 0) failAndRemove(-1, tempPath, uri);
@@ -63,11 +105,11 @@ void writeNative(const std::string& path, const void* bytes, size_t count, IBase
 } // namespace
 
 void writeFileAtomically(IURI& uri, const void* bytes, size_t count) {
-  writeNative(getPathes()->uriToNativePath(uri, false).toStdString(), bytes, count, &uri);
+  writeNative(getPathes()->uriToNativePath(uri, false).toStdString(), bytes, count, &uri, 0666);
 }
 
-void writeFileAtomically(const String& nativePath, const void* bytes, size_t count) {
-  writeNative(nativePath.toStdString(), bytes, count, nullptr);
+void writeFileAtomically(const String& nativePath, const void* bytes, size_t count, unsigned newFileMode) {
+  writeNative(nativePath.toStdString(), bytes, count, nullptr, newFileMode);
 }
 
 bool keepDamagedFile(IURI& uri) {

@@ -89,7 +89,8 @@ std::shared_ptr<NamedMutexState> openNamed(const std::string& name) {
   auto& r = registry();
   if (auto existing = r[name].lock(); existing && existing->pid == getpid()) return existing;
   std::string path = getPrivateRuntimeFolder() + "/mutex-" + toFileNameComponent(name);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // A link planted at the name is not followed: the lock file is ours alone.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return nullptr;
   auto state = std::make_shared<NamedMutexState>();
   state->fd = fd;

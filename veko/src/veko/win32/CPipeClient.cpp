@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -78,6 +79,13 @@ bool CPipeClient::isConnected() {
   // The peer has closed (or the connection broke): nothing can come any more.
   markDisconnected();
   return false;
+}
+
+bool CPipeClient::hasPeerClosed() {
+  if (!socket.isValid()) return true;
+  pollfd entry{socket.get(), POLLRDHUP, 0};
+  int n = ::poll(&entry, 1, 0);
+  return n > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {
@@ -199,6 +207,7 @@ int32_t CPipeClient::CInStream::readSome(void* buffer, int32_t count) { return r
 void CPipeClient::CInStream::cancelBlockingRead(IThread* thread) { client->cancelBlockingRead(thread); }
 uint32_t CPipeClient::CInStream::getAvailableBytes() { return client->getAvailableBytes(); }
 bool CPipeClient::CInStream::waitForData(int32_t timeoutMs) { return client->waitForData(timeoutMs); }
+int32_t CPipeClient::CInStream::getIoTimeout() { return client->ioTimeout; }
 
 bool CPipeClient::COutStream::isClosed() { return !client->isConnected(); }
 void CPipeClient::COutStream::close() { client->close(); }

@@ -38,6 +38,8 @@ public:
   int64_t getPeerProcessId() override;
 
   void cancelBlockingRead(IThread* thread);
+  // Whether the peer has closed its end, even while sent bytes wait unread.
+  bool hasPeerClosed();
 
   // The stream pair of the client. They point back without a reference:
   // the client outlives every use of its streams.
@@ -60,6 +62,7 @@ public:
     void cancelBlockingRead(IThread* thread) override;
     uint32_t getAvailableBytes() override;
     bool waitForData(int32_t timeoutMs) override;
+    int32_t getIoTimeout() override;
 
   private:
     CPipeClient* client;

@@ -107,8 +107,9 @@ void CPipeServer::acceptLoop() {
     readySignal->set();
     return;
   }
-  readySignal->set();
+  // Listening before ready: start returns only once the server listens.
   listeningSignal->set();
+  readySignal->set();
   int wake;
   {
     CMutexLock guard(mutex);
@@ -196,8 +197,12 @@ void CPipeServer::write(const void* buffer, uint32_t count) {
 void CPipeServer::checkConnections() {
   CMutexLock guard(mutex);
   for (size_t i = connections.size(); i-- > 0;) {
-    P<CPipeClient> client = connections[i]->client;
-    if (!client->isConnected()) {
+    P<CConnection> connection = connections[i];
+    P<CPipeClient> client = connection->client;
+    bool peerClosed = client->hasPeerClosed();
+    if (!client->isConnected() || (peerClosed && connection->reportedAfterClose)) {
+      // A peer gone with bytes nobody read keeps no descriptor open.
+      client->close();
       fireDisconnected(this, client.get());
       if (i < connections.size() && connections[i]->client == client)
         connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
@@ -205,6 +210,7 @@ void CPipeServer::checkConnections() {
       return;
     }
     if (client->getAvailableBytes() > 0) {
+      if (peerClosed) connection->reportedAfterClose = true;
       fireDataAvailable(this, client.get());
       return;
     }

@@ -69,6 +69,9 @@ public:
   public:
     explicit CConnection(const P<CPipeClient>& client) : client(client) {}
     P<CPipeClient> client;
+    // Its bytes were reported after the peer had closed: if they are still
+    // unread at the next look, nobody will read them.
+    bool reportedAfterClose = false;
   };
 
 private:

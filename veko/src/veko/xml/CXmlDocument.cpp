@@ -17,6 +17,7 @@
 #include "veko/text/Localize.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/AtomicFile.h"
+#include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"
 
 namespace veko {
@@ -66,6 +67,27 @@ void escapeSimpleText(const std::string& text, std::string& out) {
   }
 }
 
+// TinyXML skips U+FEFF, U+FFFE and U+FFFF as white space, so a text made of
+// them would vanish on the next load: they are written as references.
+std::string referenceSkippedCharacters(const std::string& text) {
+  if (text.find('\xEF') == std::string::npos) return text;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "\xEF\xBB\xBF") == 0) {
+      out += "&#xFEFF;";
+    } else if (text.compare(i, 3, "\xEF\xBF\xBE") == 0) {
+      out += "&#xFFFE;";
+    } else if (text.compare(i, 3, "\xEF\xBF\xBF") == 0) {
+      out += "&#xFFFF;";
+    } else {
+      out += text[i];
+      continue;
+    }
+    i += 2;
+  }
+  return out;
+}
+
 String parseErrorText(IURI* uri, int32_t row) {
   String lineText = row == 0 ? String::fromLiteral("?") : String::fromInt(row);
   String text;
@@ -81,6 +103,16 @@ String parseErrorText(IURI* uri, int32_t row) {
 
 [[noreturn]] void throwParseError(IURI* uri, int32_t row, const String& description) {
   throw CParseError(parseErrorText(uri, row) + u"\n\n" + description);
+}
+
+// TinyXML prints the declaration's values as they are: only the characters
+// of encoding names and versions read back the same.
+void requireDeclarationValue(const String& value) {
+  for (char c : value.toStdString()) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                 c == '-' || c == ':';
+    if (!plain) throw CError(String::fromLiteral("An XML declaration value that cannot be read back cannot be saved: ") + value);
+  }
 }
 
 bool isFileURI(IURI& uri) { return !uri.hasScheme() || uri.isScheme(String::fromLiteral("file")); }
@@ -105,10 +137,15 @@ public:
     const TiXmlNode* child = element.FirstChild();
     if (!child) {
       buffer += " />";
-      buffer += lineBreak;
+      endLine();
     } else if (child->ToText() && child == element.LastChild() && !child->ToText()->CDATA()) {
       buffer += '>';
       simpleText = true;
+    } else if (inlineLevel > 0 || hasText(element)) {
+      // Mixed content: white space added around its texts would join
+      // them on the next load.
+      buffer += '>';
+      ++inlineLevel;
     } else {
       buffer += '>';
       buffer += lineBreak;
@@ -121,18 +158,19 @@ public:
     --depth;
     if (!element.FirstChild()) return true;
     if (simpleText) simpleText = false;
+    else if (inlineLevel > 0) --inlineLevel;
     else indent();
     buffer += "</";
     buffer += element.ValueStr();
     buffer += '>';
-    buffer += lineBreak;
+    endLine();
     return true;
   }
 
   bool Visit(const TiXmlDeclaration& declaration) override {
     indent();
     declaration.Print(nullptr, 0, &buffer);
-    buffer += lineBreak;
+    endLine();
     return true;
   }
 
@@ -142,21 +180,21 @@ public:
       buffer += "<![CDATA[";
       buffer += text.ValueStr();
       buffer += "]]>";
-      buffer += lineBreak;
+      endLine();
     } else if (simpleText) {
+      std::string escaped;
       if (escapeText) {
-        escapeSimpleText(text.ValueStr(), buffer);
+        escapeSimpleText(text.ValueStr(), escaped);
       } else {
-        std::string escaped;
         TiXmlBase::EncodeString(text.ValueStr(), &escaped);
-        buffer += escaped;
       }
+      buffer += referenceSkippedCharacters(escaped);
     } else {
       indent();
       std::string escaped;
       TiXmlBase::EncodeString(text.ValueStr(), &escaped);
-      buffer += escaped;
-      buffer += lineBreak;
+      buffer += referenceSkippedCharacters(escaped);
+      endLine();
     }
     return true;
   }
@@ -166,7 +204,7 @@ public:
     buffer += "<!--";
     buffer += comment.ValueStr();
     buffer += "-->";
-    buffer += lineBreak;
+    endLine();
     return true;
   }
 
@@ -175,17 +213,29 @@ public:
     buffer += '<';
     buffer += unknown.ValueStr();
     buffer += '>';
-    buffer += lineBreak;
+    endLine();
     return true;
   }
 
   const std::string& text() const { return buffer; }
 
 private:
+  static bool hasText(const TiXmlElement& element) {
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
+      if (child->ToText() && !child->ToText()->CDATA()) return true;
+    }
+    return false;
+  }
   void indent() {
+    if (inlineLevel > 0) return;
     for (int32_t i = 0; i < depth; ++i) buffer += indentUnit;
   }
+  void endLine() {
+    if (inlineLevel == 0) buffer += lineBreak;
+  }
 
+  // Open elements of mixed content, printed without indentation.
+  int32_t inlineLevel = 0;
   int32_t depth = 0;
   bool escapeText = true;
   bool simpleText = false;
@@ -202,7 +252,7 @@ CXmlDocument::~CXmlDocument() = default;
 void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
   P<CTextFileReader> reader;
   CTextFileReader::create(reader, stream, TextUTF8);
-  std::string text = reader->getText().toStdString();
+  std::string text = toValidXmlBytes(reader->getText().toStdString());
   reader = nullptr;
   P<IURI> uri = stream ? stream->getURI() : nullptr;
   keepWhiteSpace();
@@ -211,7 +261,9 @@ void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
     throwParseError(uri.get(), deepLine, String::fromLiteral("Elements are nested too deeply."));
   }
   TiXmlDocument parsed(uri ? uri->toASCIIString().toStdString() : std::string());
-  parsed.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+  // The reader has made the text UTF-8, whatever the file's encoding: so
+  // character references beyond U+00FF are not cut to one byte.
+  parsed.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (parsed.Error()) throwParseError(uri.get(), parsed.ErrorRow(), String(parsed.ErrorDesc()));
   const TiXmlElement* element = parsed.RootElement();
   // A text without any element is no document; an empty root would only
@@ -234,6 +286,8 @@ void CXmlDocument::loadFromURI(IURI& uri) { loadFromStream(openStream(uri, 1)); 
 
 void CXmlDocument::saveToStream(const P<IOutStream>& stream) {
   if (!root) throw CError(String::fromLiteral("The XML document has no root node and cannot be saved."));
+  requireDeclarationValue(encoding);
+  requireDeclarationValue(version);
   P<CTextFileWriter> writer;
   CTextFileWriter::create(writer, stream);
   String upper = encoding.toUpperCase();

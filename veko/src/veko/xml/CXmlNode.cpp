@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
+
 #include "veko/containers/CArray.h"
 #include "veko/errors/CException.h"
 
@@ -210,10 +212,32 @@ P<CXmlNode> CXmlNode::clone() {
   return copy;
 }
 
+namespace {
+
+// A name as TinyXML reads it back: a letter, "_" or a non-ASCII character
+// first, then also digits, "-", "." and ":". It skips U+FEFF, U+FFFE and
+// U+FFFF as white space before a name, so a name cannot start with them.
+std::string savableName(const String& name) {
+  std::string bytes = name.toStdString();
+  auto first = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+  bool valid = first >= 0x80 || first == '_' || std::isalpha(first);
+  for (const char* skipped : {"\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF"}) {
+    if (bytes.rfind(skipped, 0) == 0) valid = false;
+  }
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x80 && !std::isalnum(b) && b != '_' && b != '-' && b != '.' && b != ':') valid = false;
+  }
+  if (!valid) throw CError(String::fromLiteral("An XML name that cannot be read back cannot be saved: ") + name);
+  return bytes;
+}
+
+} // namespace
+
 void CXmlNode::toTinyXml(TiXmlNode& target) {
   TiXmlNode* node = nullptr;
   switch (type) {
-  case XmlElement: node = new TiXmlElement(name.toStdString()); break;
+  case XmlElement: node = new TiXmlElement(savableName(name)); break;
   case XmlText: node = new TiXmlText(getText().toStdString()); break;
   case XmlComment: {
     auto* comment = new TiXmlComment();
@@ -235,7 +259,7 @@ void CXmlNode::toTinyXml(TiXmlNode& target) {
     int32_t attributeCount = attributes->getCount();
     for (int32_t i = 0; i < attributeCount; ++i) {
       auto* property = dynamic_cast<CXmlProperty*>(attributes->getAt(i));
-      if (property) element->SetAttribute(property->getName().toStdString(), property->getValue().toStdString());
+      if (property) element->SetAttribute(savableName(property->getName()), property->getValue().toStdString());
     }
   }
   int32_t count = getChildCount();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 
@@ -141,6 +142,26 @@ struct SPipe {
 
 } // namespace
 
+// Whether the file's first bytes make it something that starts a program:
+// a desktop entry (whatever its name), a script or an ELF binary.
+bool startsAProgram(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char head[4096];
+  file.read(head, sizeof head);
+  std::string text(head, static_cast<size_t>(file.gcount()));
+  if (text.rfind("#!", 0) == 0 || text.rfind("\x7F" "ELF", 0) == 0) return true;
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line = trim(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (!line.empty() && line[0] != '#') return line.rfind("[Desktop Entry]", 0) == 0;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
 SShellOpenTarget decideShellOpen(const IURI& uri) {
   SShellOpenTarget target;
   if (uri.isScheme(String::fromLatin1("http")) || uri.isScheme(String::fromLatin1("https"))) {
@@ -154,10 +175,17 @@ SShellOpenTarget decideShellOpen(const IURI& uri) {
   // A relative path would depend on the current folder, and one that
   // begins with "-" would read as an option.
   if (path.empty() || path[0] != '/') return target;
+  // Decided on what the links lead to, by its name and its content, and
+  // the resolved path is what is opened.
+  char resolved[PATH_MAX];
+  if (!::realpath(path.c_str(), resolved)) return target;
+  path = resolved;
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return target;
   if (S_ISREG(info.st_mode)) {
-    if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 || endsWithIgnoreCase(path, ".desktop")) return target;
+    if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 || endsWithIgnoreCase(path, ".desktop") ||
+        startsAProgram(path))
+      return target;
   } else if (!S_ISDIR(info.st_mode)) {
     return target;
   }

@@ -10,9 +10,10 @@ class IURI;
 namespace veko::win32 {
 
 // What openWithShell may hand to xdg-open: an http or https URI, or the
-// absolute path of an existing folder or of an existing file that is not
-// executable (no execute bit, no ".desktop" launcher), so that opening a
-// document never starts a program that came with it.
+// resolved absolute path of an existing folder or of an existing file that
+// is not executable (no execute bit, no ".desktop" name, no desktop entry,
+// script or binary by its content), so that opening a document never
+// starts a program that came with it.
 struct SShellOpenTarget {
   bool allowed = false;
   std::string argument;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
+
+#include "veko/xml/XmlInput.h"
 
 namespace veko::win32 {
 
@@ -155,8 +158,12 @@ std::string CSharedMimeDatabase::getComment(const std::string& type) const {
   std::string comment;
   if (isPlainTypeName(c)) {
     for (const std::string& folder : folders) {
+      std::ifstream in(folder + "/mime/" + c + ".xml", std::ios::binary);
+      if (!in) continue;
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       TiXmlDocument document;
-      if (!document.LoadFile((folder + "/mime/" + c + ".xml").c_str())) continue;
+      document.Parse(toValidXmlBytes(text).c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+      if (document.Error()) continue;
       const TiXmlElement* root = document.RootElement();
       for (const TiXmlElement* e = root ? root->FirstChildElement("comment") : nullptr; e;
            e = e->NextSiblingElement("comment")) {

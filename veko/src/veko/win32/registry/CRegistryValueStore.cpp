@@ -41,7 +41,7 @@ std::vector<String> joined(const std::vector<String>& head, const std::vector<St
 P<CRegistryKey> openKey(const P<CRegistryKey>& parent, const String& subkeyPath, uint32_t mask) {
   std::vector<String> path = joined(parent->getPath(), CRegistryKey::splitPath(subkeyPath));
   auto key = makeP<CRegistryKey>(parent->getBaseKey(), path, mask);
-  std::unique_ptr<RegistryKeyNode> root = parent->getHive().read();
+  std::shared_ptr<RegistryKeyNode> root = parent->getHive().read();
   if (!parent->locate(*root)) fail(ErrorKeyDeleted);
   if (!key->locate(*root)) return nullptr;
   return key;
@@ -147,7 +147,7 @@ void CRegistryValueStore::storeBinary(const String& name, const void* bytes, int
 
 uint32_t CRegistryValueStore::queryValue(const String& name, uint32_t& type, std::vector<uint8_t>* data) {
   if (!key->allows(KeyQueryValue)) return ErrorAccessDenied;
-  std::unique_ptr<RegistryKeyNode> root = key->getHive().read();
+  std::shared_ptr<RegistryKeyNode> root = key->getHive().read();
   RegistryKeyNode* node = key->locate(*root);
   if (!node) return ErrorKeyDeleted;
   const RegistryValue* value = node->findValue(valueName(name));
@@ -251,7 +251,7 @@ P<IEnum> CRegistryValueStore::enumerateNames(bool values) {
   if (!key) return names->getEnum();
   // RegQueryInfoKeyW needs the right to query values.
   if (!key->allows(KeyQueryValue)) fail(ErrorAccessDenied);
-  std::unique_ptr<RegistryKeyNode> root = key->getHive().read();
+  std::shared_ptr<RegistryKeyNode> root = key->getHive().read();
   RegistryKeyNode* node = key->locate(*root);
   if (!node) fail(ErrorKeyDeleted);
   if (values) {

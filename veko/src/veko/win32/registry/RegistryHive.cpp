@@ -11,12 +11,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/AtomicFile.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/files/XdgFolders.h"
+#include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"
 
 namespace veko::win32 {
@@ -264,13 +268,36 @@ void makeFolders(const std::string& folder) {
   }
 }
 
-// False when the file does not exist.
-bool readWholeFile(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return false;
-    throwErrno(String());
-  }
+// The hive file's version: every save replaces it by a rename.
+struct SHiveVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modified = 0;
+  int64_t changed = 0;
+  bool operator==(const SHiveVersion&) const = default;
+};
+
+SHiveVersion versionOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec,
+          info.st_ctim.tv_sec * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+// The parsed hives by path: a getter parses a file again only when it changed.
+struct SHiveCache {
+  std::mutex guard;
+  std::map<std::string, std::pair<SHiveVersion, std::shared_ptr<RegistryKeyNode>>> hives;
+};
+SHiveCache& hiveCache() {
+  static auto* cache = new SHiveCache();
+  return *cache;
+}
+// A few hive files per environment; a test that changes the environment
+// often would otherwise grow the cache without end.
+constexpr size_t MaxCachedHives = 16;
+
+// Reads the open file to its end and closes it.
+void readAndClose(int fd, std::string& out) {
   out.clear();
   char buffer[65536];
   for (;;) {
@@ -286,6 +313,16 @@ bool readWholeFile(const std::string& path, std::string& out) {
     out.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
+}
+
+// False when the file does not exist.
+bool readWholeFile(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return false;
+    throwErrno(String());
+  }
+  readAndClose(fd, out);
   return true;
 }
 
@@ -322,7 +359,8 @@ std::string formatHive(const RegistryKeyNode& root) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + printer.Str();
 }
 
-std::unique_ptr<RegistryKeyNode> parseHive(const std::string& text) {
+std::unique_ptr<RegistryKeyNode> parseHive(const std::string& hive) {
+  std::string text = toValidXmlBytes(hive);
   if (findExcessiveXmlNesting(text) != 0) return nullptr;
   TiXmlDocument document;
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
@@ -341,11 +379,38 @@ std::string RegistryHive::getFolder() {
 
 std::string RegistryHive::filePath() const { return getFolder() + "/" + fileName + ".xml"; }
 
-std::unique_ptr<RegistryKeyNode> RegistryHive::read() const {
+std::shared_ptr<RegistryKeyNode> RegistryHive::read() const {
+  std::string path = filePath();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::make_shared<RegistryKeyNode>();
+    throwErrno(String());
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    throwErrno(String());
+  }
+  SHiveVersion version = versionOf(info);
+  SHiveCache& cache = hiveCache();
+  {
+    std::lock_guard<std::mutex> lock(cache.guard);
+    auto it = cache.hives.find(path);
+    if (it != cache.hives.end() && it->second.first == version) {
+      ::close(fd);
+      return it->second.second;
+    }
+  }
   std::string text;
-  std::unique_ptr<RegistryKeyNode> root;
-  if (readWholeFile(filePath(), text)) root = parseHive(text);
-  return root ? std::move(root) : std::make_unique<RegistryKeyNode>();
+  readAndClose(fd, text);
+  std::shared_ptr<RegistryKeyNode> root = parseHive(text);
+  if (!root) root = std::make_shared<RegistryKeyNode>();
+  std::lock_guard<std::mutex> lock(cache.guard);
+  if (cache.hives.size() >= MaxCachedHives) cache.hives.clear();
+  cache.hives[path] = {version, root};
+  return root;
 }
 
 void RegistryHive::change(const std::function<bool(RegistryKeyNode& root)>& edit) const {
@@ -361,20 +426,14 @@ void RegistryHive::change(const std::function<bool(RegistryKeyNode& root)>& edit
     // Kept aside for recovery by hand rather than overwritten.
     P<IURI> uri = getPathes()->nativePathToURI(String::fromUTF8(path));
     keepDamagedFile(*uri);
-    exists = false;
   }
   if (!root) root = std::make_unique<RegistryKeyNode>();
   if (!edit(*root)) return;
 
-  if (!exists) {
-    // The atomic write keeps the mode of the file it replaces: the registry
-    // holds credentials, so a new hive is readable by the user alone.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno != EEXIST) throwErrno(String());
-    if (fd >= 0) ::close(fd);
-  }
+  // The registry holds credentials: a new hive is readable by the user
+  // alone. The atomic write makes it, so no empty hive is ever left.
   std::string output = formatHive(*root);
-  writeFileAtomically(String::fromUTF8(path), output.data(), output.size());
+  writeFileAtomically(String::fromUTF8(path), output.data(), output.size(), 0600);
 }
 
 } // namespace veko::win32

@@ -72,8 +72,10 @@ public:
   explicit RegistryHive(const String& baseKeyName);
 
   // The current content; an empty tree when there is no file yet or when
-  // the file is damaged.
-  std::unique_ptr<RegistryKeyNode> read() const;
+  // the file is damaged. The tree is shared with later readers of the same
+  // file version (the file is parsed again only when it changed): read it,
+  // never change it.
+  std::shared_ptr<RegistryKeyNode> read() const;
   // Runs `edit` on the current content under the lock and writes the tree
   // back when it answers true. Exceptions of `edit` leave the file as it was.
   void change(const std::function<bool(RegistryKeyNode& root)>& edit) const;

@@ -142,6 +142,10 @@ P<IURI> itemIDListToShellURI(const CItemIDList& list, bool folder) { return item
 P<CItemIDList> shellURIToItemIDList(const IURI& uri) {
   auto* uriObject = const_cast<IURI*>(&uri);
   if (!uri.isScheme(String::fromLiteral(u"shellid"))) throw CURITypeNotSupportedError(uriObject);
+  // Items are split at the separators of the written form: an escaped "/"
+  // would split the decoded path into items that print as another URI.
+  String raw = uri.getRawPath().toUpperCase();
+  if (!raw.find(String::fromLiteral(u"%2F")).isNone()) throw CURIFormatError(uriObject);
   // Walked as UTF-16 units: indexing a String may count from its start.
   String decoded = uri.getPath().toUTF16();
   std::u16string_view path(decoded.wideData());
@@ -149,6 +153,8 @@ P<CItemIDList> shellURIToItemIDList(const IURI& uri) {
   P<CItemIDList> result = createEmptyCItemIDList();
   if (path.empty() || path.front() != u'/') throw CURIFormatError(uriObject);
   if (path.size() == 1) return result;
+  // A last item without data would print as the folder mark and be lost.
+  if (path.back() == u'/') throw CURIFormatError(uriObject);
 
   P<IMemoryBlock> block = CMemoryBlock::create();
   size_t start = 1;

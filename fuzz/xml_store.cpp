@@ -1,0 +1,74 @@
+// XML value stores: any file opens (a damaged one as an empty store, kept
+// aside); what a store reads is what it reads again after a save.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "FuzzSupport.h"
+#include "veko/containers/IEnum.h"
+#include "veko/errors/CException.h"
+#include "veko/stores/CXmlValueStore.h"
+#include "veko/uri/IPathes.h"
+
+using namespace veko;
+
+namespace {
+
+using Values = std::map<std::string, std::string>;
+
+void walk(IValueStore& store, const std::string& path, Values& out, int depth) {
+  P<IEnum> names = store.getValueNames();
+  while (names->hasMore()) {
+    String name = nextAsString(names);
+    out[path + "|" + name.toStdString()] = store.getString(name, String(), nullptr).toStdString();
+  }
+  if (depth > 64) return;
+  P<IEnum> children = store.getChildNames();
+  while (children->hasMore()) {
+    String name = nextAsString(children);
+    P<IValueStore> child = store.getChild(name, ValueStoreRead);
+    if (child) walk(*child, path + "/" + name.toStdString(), out, depth + 1);
+  }
+}
+
+// A folder of this process, removed at its exit.
+const std::filesystem::path& folder() {
+  static const auto* made = [] {
+    auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("veko-fuzz-store-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*p);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder(), ignored);
+    });
+    return p;
+  }();
+  return *made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > fuzz::MaxInput) return 0;
+  std::filesystem::path file = folder() / "store.xml";
+  std::filesystem::remove(file.string() + ".bad");
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                 static_cast<std::streamsize>(size));
+  P<IURI> uri = getPathes()->nativePathToURI(String::fromUTF8(file.string()));
+  Values before;
+  {
+    auto store = makeP<CXmlValueStore>(*uri, ValueStoreRead | ValueStoreWrite);
+    walk(*store, "", before, 0);
+    store->setString(String::fromLiteral("fuzz"), String::fromLiteral("1"));
+    store->save();
+  }
+  before["|fuzz"] = "1";
+  Values after;
+  auto reopened = makeP<CXmlValueStore>(*uri, ValueStoreRead);
+  walk(*reopened, "", after, 0);
+  fuzz::require(before == after, "a saved store reads the same");
+  return 0;
+}
