@@ -4,6 +4,11 @@
 #include "veko/sync/IMutex.h"
 #include "veko/win32/CMutexFactory.h"
 
+#include <pthread.h>
+
+#include <cstdint>
+#include <cstdlib>
+
 namespace veko {
 
 namespace {
@@ -20,28 +25,38 @@ std::atomic<int> registryState{0};
 // drops a registry reference only while its own thread is the only one;
 // otherwise the released cells keep their objects until a pass that is.
 std::atomic<int> userThreads{0};
-// 0 not counted, 1 counted, 2 ended (its thread-local storage is gone).
-thread_local int userState = 0;
+// A thread's state lives in a pthread key, not in thread_local storage:
+// each thread_local of the base library grows the TLS block of every library
+// that carries it, and past glibc's static surplus a dlopen'd library gets
+// dynamic TLS, on which LeakSanitizer's exit scan crashes.
+// Values: null not counted, 1 counted, 2 ended.
+pthread_key_t userKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t made;
+    if (pthread_key_create(&made, [](void* value) {
+          if (reinterpret_cast<intptr_t>(value) != 1) return;
+          userThreads.fetch_sub(1, std::memory_order_seq_cst);
+          // Stays "ended" for destructors that run after this one.
+          pthread_setspecific(userKey(), reinterpret_cast<void*>(2));
+        }) != 0)
+      std::abort();
+    return made;
+  }();
+  return key;
+}
 
-struct SUserThread {
-  SUserThread() { userThreads.fetch_add(1, std::memory_order_seq_cst); }
-  ~SUserThread() {
-    userState = 2;
-    userThreads.fetch_sub(1, std::memory_order_seq_cst);
-  }
-};
+int userState() { return int(reinterpret_cast<intptr_t>(pthread_getspecific(userKey()))); }
 
 void countUserThread() {
-  if (userState != 0) return;
-  userState = 1;
-  static thread_local SUserThread counted;
-  (void)counted;
+  if (userState() != 0) return;
+  userThreads.fetch_add(1, std::memory_order_seq_cst);
+  pthread_setspecific(userKey(), reinterpret_cast<void*>(1));
 }
 
 // Counted before a cell is read and checked after the generation moved on:
 // a thread that is not seen here reads the new generation and misses.
 bool aloneInProcess() {
-  return userThreads.load(std::memory_order_seq_cst) - (userState == 1 ? 1 : 0) <= 0;
+  return userThreads.load(std::memory_order_seq_cst) - (userState() == 1 ? 1 : 0) <= 0;
 }
 
 struct SGlobalHolder {
@@ -83,7 +98,7 @@ P<CGlobalObjFactory>& CGlobalObjFactory::getGlobal() {
 }
 
 void* CGlobalObjFactory::cachedCell(SingletonKey key) noexcept {
-  if (userState == 0) countUserThread();
+  if (userState() == 0) countUserThread();
   if (key->generation.load(std::memory_order_acquire) != generation.load(std::memory_order_seq_cst)) return nullptr;
   return key->cell.load(std::memory_order_acquire);
 }
