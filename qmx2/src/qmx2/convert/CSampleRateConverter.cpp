@@ -1,5 +1,6 @@
 #include "qmx2/convert/CSampleRateConverter.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -66,17 +67,20 @@ CSampleRateConverter::CChannelConverter* CSampleRateConverter::findChannelConver
   return nullptr;
 }
 
-std::vector<int16_t> CSampleRateConverter::normaliseTo16Bit(const uint8_t* data, int32_t length, int32_t bytes) {
+namespace {
+
+void checkSampleSize(int32_t bytes) {
   if (bytes < 1 || bytes > 4)
     failFormatted("CSampleRateConverter: could not convert samples to short SrcBytesPerSample %d", bytes);
-  std::vector<int16_t> out(static_cast<size_t>(length / bytes));
-  const size_t count = out.size();
+}
+
+void normaliseInto(const uint8_t* data, size_t count, int32_t bytes, int16_t* out) {
   switch (bytes) {
   case 1:
     for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>((data[i] - 128) * 256);
     break;
   case 2:
-    std::memcpy(out.data(), data, count * 2);
+    std::memcpy(out, data, count * 2);
     break;
   default: // the top 16 bits of each little-endian sample, no rounding
     for (size_t i = 0; i < count; ++i) {
@@ -85,6 +89,14 @@ std::vector<int16_t> CSampleRateConverter::normaliseTo16Bit(const uint8_t* data,
     }
     break;
   }
+}
+
+} // namespace
+
+std::vector<int16_t> CSampleRateConverter::normaliseTo16Bit(const uint8_t* data, int32_t length, int32_t bytes) {
+  checkSampleSize(bytes);
+  std::vector<int16_t> out(static_cast<size_t>(length / bytes));
+  normaliseInto(data, out.size(), bytes, out.data());
   return out;
 }
 
@@ -121,14 +133,25 @@ void CSampleRateConverter::closeResampler() {
 
 void CSampleRateConverter::splitChannels(const uint8_t* data, int32_t length, int32_t frames, int32_t configuration) {
   CChannelConverter* converter = findChannelConverter(sourceChannels, targetChannels, configuration);
-  std::vector<int16_t> normalised = normaliseTo16Bit(data, length, sourceBytesPerSample);
+  checkSampleSize(sourceBytesPerSample);
   if (!converter)
     failFormatted("CSampleRateConverter: no suitable ChannelConversion found for %d -> %d", sourceChannels,
                   targetChannels);
+  // 16-bit input is used in place when aligned; other sizes go through a pooled block.
+  const int16_t* normalised;
+  veko::P<veko::IMemoryBlock> normalBlock;
+  if (sourceBytesPerSample == 2 && (reinterpret_cast<uintptr_t>(data) & 1) == 0) {
+    normalised = reinterpret_cast<const int16_t*>(data);
+  } else {
+    const size_t count = static_cast<size_t>(length / sourceBytesPerSample);
+    normalBlock = memoryManager->getBlock(static_cast<int32_t>(count * 2));
+    normaliseInto(data, count, sourceBytesPerSample, reinterpret_cast<int16_t*>(normalBlock->getData()));
+    normalised = reinterpret_cast<const int16_t*>(normalBlock->getData());
+  }
   std::vector<veko::P<veko::IMemoryBlock>> blocks;
   std::vector<const int16_t*> sources(static_cast<size_t>(sourceChannels));
   std::vector<int16_t*> targets(static_cast<size_t>(targetChannels));
-  for (int32_t c = 0; c < sourceChannels; ++c) sources[c] = normalised.data() + c;
+  for (int32_t c = 0; c < sourceChannels; ++c) sources[c] = normalised + c;
   for (int32_t i = 0; i < targetChannels; ++i) {
     blocks.push_back(memoryManager->getBlock(2 * frames));
     targets[i] = reinterpret_cast<int16_t*>(blocks.back()->getData());
