@@ -129,6 +129,11 @@ TEST_P(VectorPath, EqualsTheScalarReferenceOnRandomFrames) {
   convertPlanarYuv420ToBgra(w, h, luma.data(), cb.data(), cr.data(), fast.data());
   convertYuv420ToBgraScalar(w, h, luma.data(), cb.data(), cr.data(), slow.data(), false);
   EXPECT_TRUE(fast == slow) << "YV12";
+  convertYuv420ToBgraSse2(w, h, luma.data(), cb.data(), cr.data(), fast.data(), false);
+  EXPECT_TRUE(fast == slow) << "YV12 SSE2";
+  convertYuv420ToBgraSse2(w, h, luma.data(), nv12.data(), nullptr, fast.data(), true);
+  convertYuv420ToBgraScalar(w, h, luma.data(), nv12.data(), nullptr, slow.data(), true);
+  EXPECT_TRUE(fast == slow) << "NV12 SSE2";
   Bytes yuy2 = noise(pixels * 2);
   convertYuy2ToBgra(w, h, yuy2.data(), fast.data());
   convertYuy2ToBgraScalar(w, h, yuy2.data(), slow.data());
@@ -138,7 +143,7 @@ TEST_P(VectorPath, EqualsTheScalarReferenceOnRandomFrames) {
 INSTANTIATE_TEST_SUITE_P(Sizes, VectorPath,
                          ::testing::Values(std::pair{2, 2}, std::pair{3, 3}, std::pair{8, 2}, std::pair{16, 4},
                                            std::pair{17, 5}, std::pair{33, 7}, std::pair{64, 48},
-                                           std::pair{101, 37}, std::pair{640, 360}, std::pair{7, 1}),
+                                           std::pair{101, 37}, std::pair{640, 360}, std::pair{7, 1}, std::pair{40, 6}, std::pair{1920, 4}),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

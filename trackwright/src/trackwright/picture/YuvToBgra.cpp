@@ -4,7 +4,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace trackwright {
@@ -143,14 +143,13 @@ inline void row420(const uint8_t* y, uint8_t* o, __m128i rcLo, __m128i rcHi, __m
   storeBgra(o, b16, g16, r16);
 }
 
-void rowPairSse2(int32_t width, const uint8_t* y0, const uint8_t* y1, const uint8_t* c1, const uint8_t* c2,
-                 uint8_t* o0, uint8_t* o1, bool interleaved) {
+void rowPairSse2From(int32_t x, int32_t width, const uint8_t* y0, const uint8_t* y1, const uint8_t* c1,
+                     const uint8_t* c2, uint8_t* o0, uint8_t* o1, bool interleaved) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i bias = _mm_set1_epi16(128);
   const __m128i kR = pairs(0, 13074);     // (u, v) -> 13074 v
   const __m128i kG = pairs(-3203, -6660); // -3203 u - 6660 v
   const __m128i kB = pairs(16531, 0);     // 16531 u
-  int32_t x = 0;
   for (; x + 8 <= width; x += 8) {
     __m128i uv8;
     if (interleaved) {
@@ -173,6 +172,67 @@ void rowPairSse2(int32_t width, const uint8_t* y0, const uint8_t* y1, const uint
     row420(y1 + x, o1 + 4 * x, rcLo, rcHi, gcLo, gcHi, bcLo, bcHi);
   }
   rowPair420Scalar(x, width, y0, y1, c1, c2, o0, o1, interleaved);
+}
+
+void rowPairSse2(int32_t width, const uint8_t* y0, const uint8_t* y1, const uint8_t* c1, const uint8_t* c2,
+                 uint8_t* o0, uint8_t* o1, bool interleaved) {
+  rowPairSse2From(0, width, y0, y1, c1, c2, o0, o1, interleaved);
+}
+
+// The same steps on sixteen pixels; the 256-bit unpacks work per 128-bit
+// half, which the chroma duplication and the final permute line up again.
+__attribute__((target("avx2"))) inline void row420Avx2(const uint8_t* y, uint8_t* o, __m256i rcLo, __m256i rcHi,
+                                                       __m256i gcLo, __m256i gcHi, __m256i bcLo, __m256i bcHi) {
+  const __m256i y16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y))),
+                                       _mm256_set1_epi16(16));
+  const __m256i k = _mm256_set1_epi16(9535);
+  const __m256i lo = _mm256_mullo_epi16(y16, k);
+  const __m256i hi = _mm256_mulhi_epi16(y16, k);
+  const __m256i yLo = _mm256_unpacklo_epi16(lo, hi);
+  const __m256i yHi = _mm256_unpackhi_epi16(lo, hi);
+  const __m256i r16 = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(yLo, rcLo), 13),
+                                         _mm256_srai_epi32(_mm256_add_epi32(yHi, rcHi), 13));
+  const __m256i g16 = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(yLo, gcLo), 13),
+                                         _mm256_srai_epi32(_mm256_add_epi32(yHi, gcHi), 13));
+  const __m256i b16 = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(yLo, bcLo), 13),
+                                         _mm256_srai_epi32(_mm256_add_epi32(yHi, bcHi), 13));
+  const __m256i br = _mm256_packus_epi16(b16, r16);
+  const __m256i ga = _mm256_packus_epi16(g16, _mm256_set1_epi16(255));
+  const __m256i bg = _mm256_unpacklo_epi8(br, ga);
+  const __m256i ra = _mm256_unpackhi_epi8(br, ga);
+  const __m256i p0 = _mm256_unpacklo_epi16(bg, ra); // pixels 0-3 and 8-11
+  const __m256i p1 = _mm256_unpackhi_epi16(bg, ra); // pixels 4-7 and 12-15
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(p0, p1, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_permute2x128_si256(p0, p1, 0x31));
+}
+
+__attribute__((target("avx2"))) void rowPairAvx2(int32_t width, const uint8_t* y0, const uint8_t* y1,
+                                                 const uint8_t* c1, const uint8_t* c2, uint8_t* o0, uint8_t* o1,
+                                                 bool interleaved) {
+  const __m256i bias = _mm256_set1_epi16(128);
+  const __m256i kR = _mm256_broadcastsi128_si256(pairs(0, 13074));
+  const __m256i kG = _mm256_broadcastsi128_si256(pairs(-3203, -6660));
+  const __m256i kB = _mm256_broadcastsi128_si256(pairs(16531, 0));
+  int32_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    __m128i uv8;
+    if (interleaved) {
+      uv8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c1 + x));
+    } else {
+      uv8 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c1 + x / 2)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c2 + x / 2)));
+    }
+    const __m256i uv = _mm256_sub_epi16(_mm256_cvtepu8_epi16(uv8), bias);
+    const __m256i rc = _mm256_madd_epi16(uv, kR);
+    const __m256i gc = _mm256_madd_epi16(uv, kG);
+    const __m256i bc = _mm256_madd_epi16(uv, kB);
+    const __m256i rcLo = _mm256_unpacklo_epi32(rc, rc), rcHi = _mm256_unpackhi_epi32(rc, rc);
+    const __m256i gcLo = _mm256_unpacklo_epi32(gc, gc), gcHi = _mm256_unpackhi_epi32(gc, gc);
+    const __m256i bcLo = _mm256_unpacklo_epi32(bc, bc), bcHi = _mm256_unpackhi_epi32(bc, bc);
+    row420Avx2(y0 + x, o0 + 4 * x, rcLo, rcHi, gcLo, gcHi, bcLo, bcHi);
+    row420Avx2(y1 + x, o1 + 4 * x, rcLo, rcHi, gcLo, gcHi, bcLo, bcHi);
+  }
+  rowPairSse2From(x, width, y0, y1, c1, c2, o0, o1, interleaved);
 }
 
 // Four pixels (two groups, 16-bit lanes Y0 U Y1 V Y2 U' Y3 V') to 32-bit B, G, R.
@@ -203,7 +263,8 @@ void yuy2Sse2(size_t groups, const uint8_t* in, uint8_t* out) {
   yuy2Scalar(groups - g, in, out);
 }
 
-const RowPairFunction RowPairFast = rowPairSse2;
+RowPairFunction chooseRowPair() { return __builtin_cpu_supports("avx2") ? rowPairAvx2 : rowPairSse2; }
+const RowPairFunction RowPairFast = chooseRowPair();
 const Yuy2Function Yuy2Fast = yuy2Sse2;
 
 #else
@@ -236,6 +297,15 @@ bool convertPlanarYuv420ToBgra(int32_t width, int32_t height, const uint8_t* lum
 
 void convertYuy2ToBgra(int32_t width, int32_t height, const uint8_t* input, uint8_t* output) {
   convertYuy2(Yuy2Fast, width, height, input, output);
+}
+
+bool convertYuv420ToBgraSse2(int32_t width, int32_t height, const uint8_t* luma, const uint8_t* chroma1,
+                             const uint8_t* chroma2, uint8_t* output, bool interleaved, int32_t matrix) {
+#if defined(__SSE2__)
+  return convert420(rowPairSse2, width, height, luma, chroma1, chroma2, output, interleaved, matrix);
+#else
+  return convert420(rowPairScalar, width, height, luma, chroma1, chroma2, output, interleaved, matrix);
+#endif
 }
 
 void convertYuy2ToBgraScalar(int32_t width, int32_t height, const uint8_t* input, uint8_t* output) {

@@ -25,6 +25,11 @@ bool convertPlanarYuv420ToBgra(int32_t width, int32_t height, const uint8_t* lum
 // pixels each; with an odd pixel count the last pixel comes out black.
 void convertYuy2ToBgra(int32_t width, int32_t height, const uint8_t* input, uint8_t* output);
 
+// The 4:2:0 routine above picks its AVX2 path where the processor has one;
+// this is its SSE2 path alone.
+bool convertYuv420ToBgraSse2(int32_t width, int32_t height, const uint8_t* luma, const uint8_t* chroma1,
+                             const uint8_t* chroma2, uint8_t* output, bool interleaved, int32_t matrix = 0);
+
 // The plain integer formulas, one pixel at a time: the reference the
 // vector paths above must equal byte for byte.
 bool convertYuv420ToBgraScalar(int32_t width, int32_t height, const uint8_t* luma, const uint8_t* chroma1,
