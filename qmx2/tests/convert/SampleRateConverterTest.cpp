@@ -157,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(Rates, SampleRateStream,
                            return std::to_string(info.param.first) + "to" + std::to_string(info.param.second);
                          });
 
+TEST(SampleRateConverter, EqualRatesStillResampleWithTheirDelay) {
+  CSampleRateConverter converter(44100, 1, 2, 44100, 1, 2, nullptr, false);
+  std::vector<int16_t> in = sine(44100, 1, 1000, 440, 8000);
+  P<audio::CAudioChunk> first = converter.convertChunk(bytes(in), length(in), -1);
+  EXPECT_LT(first->getSize() / 2, 1000);
+  P<audio::CAudioChunk> second = converter.convertChunk(bytes(in), length(in), -1);
+  EXPECT_NEAR((first->getSize() + second->getSize()) / 2, 2000, 32);
+}
+
 TEST(SampleRateConverter, LargeInputComesOutInOneCall) {
   // 3 s at 48 kHz is more than one output block: all of it comes out now.
   CSampleRateConverter converter(44100, 1, 2, 48000, 1, 2, nullptr, false);
