@@ -107,8 +107,8 @@ StreamResult convertInPieces(int32_t from, int32_t to, const std::vector<int16_t
     result.stamps.push_back(chunk->getTimestamp());
     result.frames.push_back(chunk->getSize() / 2 / channels);
   };
-  for (int32_t piece : pieces) {
-    size_t n = std::min(in.size() - at, static_cast<size_t>(piece) * channels);
+  for (int32_t cut : pieces) {
+    size_t n = std::min(in.size() - at, static_cast<size_t>(cut) * channels);
     if (n == 0) break;
     take(converter.convertChunk(bytes(in) + at * 2, static_cast<int32_t>(n * 2), -1));
     at += n;
@@ -195,7 +195,7 @@ TEST(SampleRateConverter, SineKeepsItsFrequencyAndLevel) {
   std::vector<int16_t> in = sine(from, 1, from, hz, amplitude);
   std::vector<int16_t> out = samplesOf(*converter.convertChunk(bytes(in), length(in), -1));
   ASSERT_GT(out.size(), 40000u);
-  // Least-squares fit of a 1 kHz sine over 960 whole periods in the steady part.
+  // Least-squares fit of a 1 kHz sine over 800 whole periods once the filter has settled.
   const size_t start = 1000, count = 48 * 800;
   double c = 0, s = 0, energy = 0;
   for (size_t n = start; n < start + count; ++n) {
