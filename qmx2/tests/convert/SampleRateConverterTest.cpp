@@ -89,15 +89,15 @@ TEST(SampleRateConverterErrors, ZeroRatesAndUnknownTargetSizesRefused) {
   EXPECT_NE(messageOf([] { CSampleRateConverter(44100, 2, 2, 48000, 2, 1, nullptr, true); }), "no error");
 }
 
-// Converts the stream in pieces and once more as a whole (plus the flush).
+// Converts the stream in cuts and once more as a whole (plus the flush).
 struct StreamResult {
   std::vector<int16_t> samples;
   std::vector<double> stamps;
   std::vector<int32_t> frames;
 };
 
-StreamResult convertInPieces(int32_t from, int32_t to, const std::vector<int16_t>& in, int32_t channels,
-                             std::vector<int32_t> pieces) {
+StreamResult convertInCuts(int32_t from, int32_t to, const std::vector<int16_t>& in, int32_t channels,
+                             std::vector<int32_t> cuts) {
   CSampleRateConverter converter(from, channels, 2, to, channels, 2, nullptr, false);
   StreamResult result;
   size_t at = 0;
@@ -107,7 +107,7 @@ StreamResult convertInPieces(int32_t from, int32_t to, const std::vector<int16_t
     result.stamps.push_back(chunk->getTimestamp());
     result.frames.push_back(chunk->getSize() / 2 / channels);
   };
-  for (int32_t cut : pieces) {
+  for (int32_t cut : cuts) {
     size_t n = std::min(in.size() - at, static_cast<size_t>(cut) * channels);
     if (n == 0) break;
     take(converter.convertChunk(bytes(in) + at * 2, static_cast<int32_t>(n * 2), -1));
@@ -125,14 +125,14 @@ TEST_P(SampleRateStream, RandomPiecesLoseNoFrames) {
   const int32_t total = from * 3 / 2; // 1.5 s
   std::vector<int16_t> in = sine(from, channels, total, 440, 12000);
   std::mt19937 random(7);
-  std::vector<int32_t> pieces;
+  std::vector<int32_t> cuts;
   for (int32_t sum = 0; sum < total;) {
     int32_t p = std::uniform_int_distribution<int32_t>(1, 9000)(random);
-    pieces.push_back(p);
+    cuts.push_back(p);
     sum += p;
   }
-  StreamResult cut = convertInPieces(from, to, in, channels, pieces);
-  StreamResult whole = convertInPieces(from, to, in, channels, {total});
+  StreamResult cut = convertInCuts(from, to, in, channels, cuts);
+  StreamResult whole = convertInCuts(from, to, in, channels, {total});
 
   // With the flush's second of silence, all input plus that second comes out
   // within the filter's delay.
