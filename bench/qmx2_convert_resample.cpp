@@ -19,7 +19,7 @@ namespace {
 using qmx2::samplerateconverter::CSampleRateConverter;
 
 constexpr int Seconds = 10;
-constexpr int PieceFrames = 4410;
+constexpr int ChunkFrames = 4410;
 
 std::vector<int16_t> signal(int rate, int channels) {
   std::vector<int16_t> s(static_cast<size_t>(rate) * Seconds * channels);
@@ -34,8 +34,8 @@ void ConverterStereo44To48(benchmark::State& state) {
   for (auto _ : state) {
     CSampleRateConverter converter(44100, 2, 2, 48000, 2, 2, nullptr, false);
     int64_t frames = 0;
-    for (size_t at = 0; at < in.size(); at += PieceFrames * 2)
-      frames += converter.convertChunk(reinterpret_cast<const uint8_t*>(in.data() + at), PieceFrames * 4, -1)->getSize() / 4;
+    for (size_t at = 0; at < in.size(); at += ChunkFrames * 2)
+      frames += converter.convertChunk(reinterpret_cast<const uint8_t*>(in.data() + at), ChunkFrames * 4, -1)->getSize() / 4;
     benchmark::DoNotOptimize(frames);
   }
   state.SetItemsProcessed(state.iterations() * 44100 * Seconds);
@@ -63,10 +63,10 @@ void SwrConvertStereo44To48(benchmark::State& state) {
   for (auto _ : state) {
     SwrContext* s = swrContext(2, 2, 44100, 48000, true);
     int64_t frames = 0;
-    for (size_t at = 0; at < in.size(); at += PieceFrames * 2) {
+    for (size_t at = 0; at < in.size(); at += ChunkFrames * 2) {
       const uint8_t* src = reinterpret_cast<const uint8_t*>(in.data() + at);
       uint8_t* dst = reinterpret_cast<uint8_t*>(out.data());
-      frames += swr_convert(s, &dst, 96000, &src, PieceFrames);
+      frames += swr_convert(s, &dst, 96000, &src, ChunkFrames);
     }
     benchmark::DoNotOptimize(frames);
     swr_free(&s);

@@ -119,7 +119,7 @@ StreamResult convertInCuts(int32_t from, int32_t to, const std::vector<int16_t>&
 
 class SampleRateStream : public ::testing::TestWithParam<std::pair<int32_t, int32_t>> {};
 
-TEST_P(SampleRateStream, RandomPiecesLoseNoFrames) {
+TEST_P(SampleRateStream, RandomCutsLoseNoFrames) {
   auto [from, to] = GetParam();
   const int32_t channels = 2;
   const int32_t total = from * 3 / 2; // 1.5 s
