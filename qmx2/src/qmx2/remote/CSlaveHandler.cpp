@@ -96,13 +96,13 @@ String CSlaveHandler::getPipeName() {
 std::vector<String> CSlaveHandler::getArguments() {
   P<ILogManager> log = context->getLogManager();
   return {
-      String::fromInt(static_cast<int64_t>(veko::getSystem()->getCurrentProcessId())),
+      String::fromInt64(static_cast<int64_t>(veko::getSystem()->getCurrentProcessId())),
       getPipeName(),
       pluginName,
       logFile->toASCIIString(),
       crashLogFile->toASCIIString(),
       String::fromInt(log ? log->getLogLevel() : 0),
-      String::fromInt(context->getOptionMask()),
+      String::fromInt64(context->getOptionMask()),
       lit(context->getContextFlag2() ? "1" : "0"),
       lit(context->getContextFlag3() ? "1" : "0"),
   };
