@@ -14,6 +14,7 @@
 #include "qmx2/sources/IAudioSource.h"
 #include "veko/base/Cast.h"
 #include "veko/uri/IPathes.h"
+#include "veko/uri/IURI.h"
 
 namespace {
 
