@@ -213,6 +213,23 @@ TEST_F(Boxed, HandlerArgumentsPipeNameAndFiles) {
   EXPECT_FALSE(veko::getSystem()->fileExists(*crash));
 }
 
+// Without a slave ever started: the crash log's lines become crash URIs in
+// file order, the log's lines reach the framework log, both files go.
+TEST_F(Boxed, ReleaseReadsCrashLogAndLogIntoTheirPlaces) {
+  P<CSlaveHandler> h = veko::makeP<CSlaveHandler>(context.get(), lit("qmx2_slavetest"), -10, crashes.get());
+  std::string crashPath = veko::getPathes()->uriToNativePath(*h->getCrashLogFile(), false).toStdString();
+  std::string logPath = veko::getPathes()->uriToNativePath(*h->getLogFile(), false).toStdString();
+  std::ofstream(crashPath) << "file:///one.tst\nfile:///two.tst\nfile:///three.tst\n";
+  std::ofstream(logPath) << "\xEF\xBB\xBFslave line\n";
+  h = nullptr;
+  ASSERT_EQ(crashes->getCount(), 3);
+  EXPECT_EQ(crashes->getAt(0)->toString().toStdString(), "file:///one.tst");
+  EXPECT_EQ(crashes->getAt(2)->toString().toStdString(), "file:///three.tst");
+  EXPECT_NE(context->getLogManager()->getXml().toStdString().find("slave line"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(crashPath).good());
+  EXPECT_FALSE(std::ifstream(logPath).good());
+}
+
 TEST_F(Boxed, SlaveThatExitsBeforeConnectingFailsTheOpen) {
   P<CPluginModuleBoxed> missing = veko::makeP<CPluginModuleBoxed>(context.get(), lit("qmx2_nosuchplugin"), nullptr);
   P<ISource> s = missing->tryCreateSource(fileURI("x.tst").get(), 2, false, &params);
