@@ -22,7 +22,8 @@ enum PictureType : int32_t {
 };
 
 // One video frame in one of the picture kinds; RGB pixels are 32-bit B, G,
-// R, 255. Regions are not checked against the picture's size.
+// R, 255. Regions reaching outside the picture are clipped: what lies
+// outside comes back as zero bytes.
 class IQMXPicture : public virtual veko::IBase, public virtual veko::ISerializable {
 public:
   virtual double getTimestamp() = 0;

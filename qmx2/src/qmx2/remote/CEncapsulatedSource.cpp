@@ -1,0 +1,421 @@
+#include "qmx2/remote/CEncapsulatedSource.h"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+
+#include "qmx2/chunks/IAudioChunk.h"
+#include "qmx2/common/CQMXError.h"
+#include "qmx2/log/ILogManager.h"
+#include "qmx2/picture/IQMXPicture.h"
+#include "qmx2/remote/CSourceClient.h"
+#include "qmx2/sources/IAudioStreamInfos.h"
+#include "veko/base/Cast.h"
+#include "veko/text/CStringFormat.h"
+#include "veko/uri/IURI.h"
+
+namespace qmx2::common {
+
+using veko::P;
+using veko::String;
+
+namespace {
+
+constexpr int32_t SlavePriority = -10;
+constexpr uint32_t LogFetchIntervalMs = 5000;
+constexpr int64_t PictureWaitMs = 5000;
+constexpr size_t MaxQueuedPictures = 3;
+
+String lit(const char* text) { return String::fromLatin1(text); }
+
+uint32_t tickCount() {
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+String withURI(const char* pattern, veko::IURI* uri) {
+  veko::CStringFormat f(lit(pattern));
+  f << (uri ? uri->toASCIIString() : String());
+  return f.getResult();
+}
+
+// An error reply of the slave leaves the pipe in step; anything else
+// (time-out, a slave that went, a broken reply) does not.
+bool isSlaveReply(const veko::CException& e) { return !e.getMessage().find(String::fromLatin1("Error:")).isNone(); }
+
+} // namespace
+
+CEncapsulatedSource::CEncapsulatedSource(IQMXContext* c, const String& name, veko::IURI* u, int32_t t,
+                                         const IQMXPlugin::SSourceParams* p, CThreadSafeList<veko::IURI>* list)
+    : sourceGuard(veko::makeP<CEmbeddedMutex<ISource>>(false)),
+      videoGuard(veko::makeP<CEmbeddedMutex<IVideoSource>>(false)),
+      audioGuard(veko::makeP<CEmbeddedMutex<IAudioSource>>(false)), lock(veko::createMutex()), context(c),
+      uriList(list), videoWanted((t & 1) != 0), pluginName(name), types(t), uri(u ? u->clone() : nullptr) {
+  sourceGuard->setMutex(lock.get());
+  videoGuard->setMutex(lock.get());
+  audioGuard->setMutex(lock.get());
+  std::memset(&params, 0, sizeof params);
+  if (p) std::memcpy(&params, p, sizeof params);
+}
+
+CEncapsulatedSource::~CEncapsulatedSource() {
+  try {
+    stopPrefetch();
+  } catch (...) {
+  }
+  slave = nullptr;
+  pictureQueue.clear();
+}
+
+template <class F>
+auto CEncapsulatedSource::remote(F&& call) -> decltype(call()) {
+  veko::CMutexLock guard(lock);
+  try {
+    return call();
+  } catch (const veko::CException& e) {
+    if (!isSlaveReply(e) && slave) slave->killSlave();
+    throw;
+  } catch (...) {
+    if (slave) slave->killSlave();
+    throw;
+  }
+}
+
+P<CSlaveHandler> CEncapsulatedSource::getSlave() {
+  veko::CMutexLock guard(lock);
+  return slave;
+}
+
+bool CEncapsulatedSource::isOpened() {
+  veko::CMutexLock guard(lock);
+  P<ISource> source = sourceGuard->getObject();
+  if (!slave || !slave->hasProcess() || !slave->isConnected() || !source) return false;
+  return remote([&] { return source->isOpened(); });
+}
+
+void CEncapsulatedSource::open() {
+  veko::CMutexLock guard(lock);
+  if (openCount > 0) {
+    ++openCount;
+    return;
+  }
+  try {
+    openFirst();
+  } catch (...) {
+    // A failed first open leaves nothing behind: the next one starts over.
+    tearDown();
+    throw;
+  }
+  openCount = 1;
+}
+
+void CEncapsulatedSource::openFirst() {
+  if (!slave) {
+    slave = veko::makeP<CSlaveHandler>(context.get(), pluginName, SlavePriority, uriList.get());
+    params.keepOpened = 1;
+    P<IQMXPlugin> client = slave->getClient();
+    P<ISource> source = remote([&] { return client->tryCreateSource(uri.get(), types, false, &params); });
+    if (!source) {
+      slave = nullptr;
+      throw CQMXError(withURI("could not create source \"%s\" in slave", uri.get()));
+    }
+    sourceGuard->setObject(source.get());
+    videoGuard->setObject(veko::castTo<IVideoSource>(source.get()));
+    audioGuard->setObject(veko::castTo<IAudioSource>(source.get()));
+    remote([&] { source->setStartTime(startTime); });
+    if (P<IVideoSource> video = videoGuard->getObject(); video && maxWidth > 0 && maxHeight > 0)
+      remote([&] { video->setMaxSize(maxWidth, maxHeight); });
+  }
+  P<ISource> source = sourceGuard->getObject();
+  if (!source) throw CQMXError(withURI("source could not be created \"%s\"", uri.get()));
+  queueMutex = veko::createMutex();
+  remote([&] {
+    if (!source->isOpened()) source->open();
+  });
+  // The open is one-way: a slave that died in it shows here.
+  bool alive = remote([&] { return slave->isConnected() && source->isOpened(); });
+  (void)alive;
+  if (!slave->isConnected() || !slave->hasProcess())
+    throw CQMXError(withURI("source could not be created - slave crashed after opening \"%s\"", uri.get()));
+  if (!prefetchThread && context && context->getContextFlag2()) {
+    stopSignal = veko::createSignal();
+    stopSignal->reset();
+    spaceSignal = veko::createSignal();
+    spaceSignal->set();
+    pictureSignal = veko::createSignal();
+    prefetchThread =
+        veko::getThreadManager()->createThread(veko::SThreadStart::of(this, &CEncapsulatedSource::prefetchPictures));
+    prefetchThread->setPriority(4);
+  }
+  fetchSlaveLog();
+}
+
+void CEncapsulatedSource::tearDown() {
+  veko::CMutexLock guard(lock);
+  videoGuard->setObject(nullptr);
+  audioGuard->setObject(nullptr);
+  sourceGuard->setObject(nullptr);
+  if (slave) slave->killSlave();
+  slave = nullptr;
+}
+
+void CEncapsulatedSource::close() {
+  {
+    veko::CMutexLock guard(lock);
+    if (openCount <= 0) return;
+    if (--openCount > 0) return;
+  }
+  try {
+    fetchSlaveLog();
+  } catch (const veko::CException&) {
+    // A slave that went cannot keep the source from closing.
+  }
+  stopPrefetch();
+  clearQueue();
+  veko::CMutexLock guard(lock);
+  if (P<ISource> source = sourceGuard->getObject(); source && slave && slave->hasProcess()) {
+    try {
+      remote([&] { source->close(); });
+    } catch (const veko::CException&) {
+    }
+  }
+  queueMutex = nullptr;
+  tearDown();
+}
+
+void CEncapsulatedSource::skipToTime(double time) {
+  veko::CMutexLock guard(lock);
+  P<ISource> source = sourceGuard->getObject();
+  if (!source) return;
+  remote([&] { source->skipToTime(time); });
+  if (context && context->getContextFlag2() && queueMutex) {
+    veko::CMutexLock queueGuard(queueMutex);
+    ++seekGeneration;
+    pictureQueue.clear();
+    if (pictureSignal) pictureSignal->reset();
+    if (spaceSignal) spaceSignal->set();
+  }
+}
+
+double CEncapsulatedSource::getDuration() {
+  if (durationCache >= 0) return durationCache;
+  veko::CMutexLock guard(lock);
+  P<ISource> source = sourceGuard->getObject();
+  if (!source) return 0;
+  durationCache = remote([&] { return source->getDuration(); });
+  return durationCache;
+}
+
+int32_t CEncapsulatedSource::getBufferStatus() {
+  veko::CMutexLock guard(lock);
+  P<ISource> source = sourceGuard->getObject();
+  return source ? remote([&] { return source->getBufferStatus(); }) : 100;
+}
+
+bool CEncapsulatedSource::isEOF() {
+  veko::CMutexLock guard(lock);
+  P<ISource> source = sourceGuard->getObject();
+  return source ? remote([&] { return source->isEOF(); }) : true;
+}
+
+void CEncapsulatedSource::setStartTime(double time) {
+  veko::CMutexLock guard(lock);
+  startTime = time;
+  if (P<ISource> source = sourceGuard->getObject()) remote([&] { source->setStartTime(time); });
+}
+
+bool CEncapsulatedSource::isLicenceFree() {
+  veko::CMutexLock guard(lock);
+  P<ISource> source = sourceGuard->getObject();
+  return source ? remote([&] { return source->isLicenceFree(); }) : false;
+}
+
+void CEncapsulatedSource::setMaxSize(int32_t width, int32_t height) {
+  veko::CMutexLock guard(lock);
+  maxWidth = width;
+  maxHeight = height;
+  if (P<IVideoSource> video = videoGuard->getObject()) remote([&] { video->setMaxSize(width, height); });
+}
+
+int32_t CEncapsulatedSource::cachedVideoValue(int32_t& cache, int32_t (IVideoSource::*get)()) {
+  if (cache >= 0) return cache;
+  veko::CMutexLock guard(lock);
+  P<IVideoSource> video = videoGuard->getObject();
+  if (!video) return 0;
+  cache = remote([&] { return (video.get()->*get)(); });
+  return cache;
+}
+
+int32_t CEncapsulatedSource::getWidth() { return cachedVideoValue(widthCache, &IVideoSource::getWidth); }
+int32_t CEncapsulatedSource::getHeight() { return cachedVideoValue(heightCache, &IVideoSource::getHeight); }
+int32_t CEncapsulatedSource::getPixelAspectNum() {
+  return cachedVideoValue(pixelAspectNumCache, &IVideoSource::getPixelAspectNum);
+}
+int32_t CEncapsulatedSource::getPixelAspectDen() {
+  return cachedVideoValue(pixelAspectDenCache, &IVideoSource::getPixelAspectDen);
+}
+int32_t CEncapsulatedSource::getFrameRateNum() {
+  return cachedVideoValue(frameRateNumCache, &IVideoSource::getFrameRateNum);
+}
+int32_t CEncapsulatedSource::getFrameRateDen() {
+  return cachedVideoValue(frameRateDenCache, &IVideoSource::getFrameRateDen);
+}
+
+double CEncapsulatedSource::getFrameDuration() {
+  if (frameDurationCache > 0) return frameDurationCache;
+  veko::CMutexLock guard(lock);
+  P<IVideoSource> video = videoGuard->getObject();
+  double d = video ? remote([&] { return video->getFrameDuration(); }) : 0.0;
+  frameDurationCache = d;
+  return d;
+}
+
+P<IAudioStreamInfos> CEncapsulatedSource::getAudioStreamInfos() {
+  veko::CMutexLock guard(lock);
+  P<IAudioSource> audio = audioGuard->getObject();
+  return audio ? remote([&] { return audio->getAudioStreamInfos(); }) : nullptr;
+}
+
+void CEncapsulatedSource::setAudioStream(int32_t index) {
+  veko::CMutexLock guard(lock);
+  if (P<IAudioSource> audio = audioGuard->getObject()) remote([&] { audio->setAudioStream(index); });
+}
+
+P<audio::IAudioChunk> CEncapsulatedSource::getNextAudioChunk() {
+  fetchSlaveLog();
+  veko::CMutexLock guard(lock);
+  P<IAudioSource> audio = audioGuard->getObject();
+  return audio ? remote([&] { return audio->getNextAudioChunk(); }) : nullptr;
+}
+
+void CEncapsulatedSource::fetchSlaveLog() {
+  veko::CMutexLock guard(lock);
+  P<ISource> source = sourceGuard->getObject();
+  if (!source || !slave || !slave->hasProcess() || !slave->isConnected()) return;
+  uint32_t now = tickCount();
+  if (lastLogFetch != 0 && now - lastLogFetch <= LogFetchIntervalMs) return;
+  auto* client = veko::checkedCastTo<CSourceClient>(source.get());
+  String text = remote([&] { return client->getLog(); });
+  P<ILogManager> log = context ? context->getLogManager() : nullptr;
+  if (!text.isEmpty() && log) log->logXmlText(log->getLogLevel(), text);
+  lastLogFetch = now == 0 ? 1 : now;
+}
+
+// The prefetch thread's body: its failure is kept for getNextPicture.
+void CEncapsulatedSource::prefetchPictures() {
+  try {
+    prefetchLoop();
+    return;
+  } catch (const veko::CException& e) {
+    prefetchError = e.clone();
+  } catch (const std::exception& e) {
+    prefetchError = veko::makeP<veko::CError>(String::fromUTF8(e.what()), lit("std::exception in CEncapsulatedSource"));
+  } catch (...) {
+    prefetchError = veko::makeP<veko::CError>(lit("unknown exception in buffering thread"), lit("CEncapsulatedSource"));
+  }
+  stopSignal->set();
+  if (pictureSignal) pictureSignal->set();
+}
+
+void CEncapsulatedSource::prefetchLoop() {
+  for (;;) {
+    if (stopSignal->isSet() || !videoWanted) return;
+    bool space = spaceSignal->wait(1000);
+    if (stopSignal->isSet()) return;
+    uint64_t generation;
+    {
+      veko::CMutexLock queueGuard(queueMutex);
+      if (!space || pictureQueue.size() >= MaxQueuedPictures) {
+        spaceSignal->reset();
+        continue;
+      }
+      generation = seekGeneration;
+    }
+    P<IQMXPicture> picture;
+    {
+      veko::CMutexLock guard(lock);
+      P<IVideoSource> video = videoGuard->getObject();
+      if (!video) return;
+      if (!remote([&] { return video->isEOF(); })) picture = remote([&] { return video->getNextPicture(); });
+    }
+    veko::CMutexLock queueGuard(queueMutex);
+    // Fetched from before a seek: the thread fetches again from the new place.
+    if (generation != seekGeneration) continue;
+    pictureQueue.push_back(picture);
+    pictureSignal->set();
+    if (pictureQueue.size() >= MaxQueuedPictures) spaceSignal->reset();
+  }
+}
+
+bool CEncapsulatedSource::waitForPicture() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PictureWaitMs);
+  for (;;) {
+    {
+      veko::CMutexLock queueGuard(queueMutex);
+      if (!pictureQueue.empty()) return true;
+      pictureSignal->reset();
+    }
+    if (prefetchError) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) throw veko::CError(lit("CEncapsulatedSource: timeout while prefetching image"), String());
+    pictureSignal->wait(left.count());
+  }
+}
+
+P<IQMXPicture> CEncapsulatedSource::getNextPicture() {
+  P<IVideoSource> video;
+  {
+    veko::CMutexLock guard(lock);
+    video = videoGuard->getObject();
+  }
+  if (!video) return nullptr;
+  fetchSlaveLog();
+  if (prefetchError) throw veko::CException(prefetchError->getMessage(), prefetchError->getType());
+  if (context && context->getContextFlag2() && prefetchThread) {
+    if (!waitForPicture()) throw veko::CException(prefetchError->getMessage(), prefetchError->getType());
+    veko::CMutexLock queueGuard(queueMutex);
+    P<IQMXPicture> front = pictureQueue.front();
+    // The end of the stream stays queued: every later call answers null.
+    if (front) pictureQueue.pop_front();
+    spaceSignal->set();
+    return front;
+  }
+  veko::CMutexLock guard(lock);
+  return remote([&] { return video->getNextPicture(); });
+}
+
+double CEncapsulatedSource::peekNextPictureTimestamp() {
+  P<IVideoSource> video;
+  {
+    veko::CMutexLock guard(lock);
+    video = videoGuard->getObject();
+  }
+  if (!video) return 0;
+  if (context && context->getContextFlag2() && prefetchThread) {
+    if (!waitForPicture()) throw veko::CException(prefetchError->getMessage(), prefetchError->getType());
+    veko::CMutexLock queueGuard(queueMutex);
+    P<IQMXPicture> front = pictureQueue.front();
+    return front ? front->getTimestamp() : -1.0;
+  }
+  veko::CMutexLock guard(lock);
+  return remote([&] { return video->peekNextPictureTimestamp(); });
+}
+
+void CEncapsulatedSource::stopPrefetch() {
+  if (stopSignal) stopSignal->set();
+  if (prefetchThread) prefetchThread->join(0);
+  prefetchThread = nullptr;
+  stopSignal = nullptr;
+}
+
+void CEncapsulatedSource::clearQueue() {
+  if (!queueMutex) {
+    pictureQueue.clear();
+    return;
+  }
+  veko::CMutexLock queueGuard(queueMutex);
+  pictureQueue.clear();
+}
+
+} // namespace qmx2::common

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "qmx2/context/IQMXContext.h"
+#include "qmx2/plugin/CThreadSafeList.h"
+#include "qmx2/plugin/IQMXPlugin.h"
+#include "qmx2/remote/CEmbeddedMutex.h"
+#include "qmx2/remote/CSlaveHandler.h"
+#include "qmx2/sources/IAudioSource.h"
+#include "qmx2/sources/IVideoSource.h"
+#include "veko/base/CObject.h"
+#include "veko/errors/CException.h"
+#include "veko/sync/ISignal.h"
+#include "veko/threads/IThread.h"
+
+namespace qmx2::common {
+
+// The source of a boxed plug-in: the real source lives in a slave started
+// at the first open. Every call into the slave is made under one lock; a
+// call that fails on the pipe (time-out, slave gone, broken reply) ends the
+// slave, so the source then answers as closed and the next open starts a
+// new one. Nested opens only count; the last close ends the slave. With
+// the context's flag 2 a thread keeps up to three pictures ahead.
+class CEncapsulatedSource : public virtual IVideoSource, public virtual IAudioSource, public veko::CObject {
+public:
+  CEncapsulatedSource(IQMXContext* context, const veko::String& pluginName, veko::IURI* uri, int32_t types,
+                      const IQMXPlugin::SSourceParams* params, CThreadSafeList<veko::IURI>* uriList);
+  ~CEncapsulatedSource() override;
+
+  bool isOpened() override;
+  void open() override;
+  void close() override;
+  void skipToTime(double time) override;
+  double getDuration() override;
+  int32_t getBufferStatus() override;
+  bool isEOF() override;
+  void setStartTime(double time) override;
+  double getStartTime() override { return startTime; }
+  veko::P<veko::IURI> getURI() override { return uri; }
+  // False while not open.
+  bool isLicenceFree() override;
+  veko::String getPluginName() override { return pluginName; }
+
+  void setMaxSize(int32_t width, int32_t height) override;
+  int32_t getWidth() override;
+  int32_t getHeight() override;
+  // -1 at the end of the stream (no picture follows).
+  double peekNextPictureTimestamp() override;
+  veko::P<IQMXPicture> getNextPicture() override;
+  int32_t getPixelAspectNum() override;
+  int32_t getPixelAspectDen() override;
+  double getFrameDuration() override;
+  int32_t getFrameRateNum() override;
+  int32_t getFrameRateDen() override;
+
+  veko::P<IAudioStreamInfos> getAudioStreamInfos() override;
+  void setAudioStream(int32_t index) override;
+  veko::P<qmx2::audio::IAudioChunk> getNextAudioChunk() override;
+  int32_t getSampleRate() override { return params.sampleRate; }
+  int32_t getChannelCount() override { return params.channelCount; }
+  int32_t getBytesPerSample() override { return params.bytesPerSample; }
+  int32_t getChannelConfiguration() override { return params.channelConfiguration; }
+
+  // For tests: the slave of the open source (null when closed).
+  veko::P<CSlaveHandler> getSlave();
+  int32_t getOpenCount() { return openCount; }
+
+private:
+  // Runs one call into the slave under the lock; a failure of the pipe
+  // (not an error reply of the slave) ends the slave before it passes on.
+  template <class F>
+  auto remote(F&& call) -> decltype(call());
+  void openFirst();
+  void tearDown();
+  void fetchSlaveLog();
+  void prefetchPictures();
+  void prefetchLoop();
+  bool waitForPicture();
+  void stopPrefetch();
+  void clearQueue();
+  int32_t cachedVideoValue(int32_t& cache, int32_t (IVideoSource::*get)());
+
+  uint32_t lastLogFetch = 0;
+  int32_t openCount = 0;
+  veko::P<CEmbeddedMutex<ISource>> sourceGuard;
+  veko::P<CEmbeddedMutex<IVideoSource>> videoGuard;
+  veko::P<CEmbeddedMutex<IAudioSource>> audioGuard;
+  veko::P<veko::IMutex> lock;
+  veko::P<IQMXContext> context;
+  veko::P<CThreadSafeList<veko::IURI>> uriList;
+  veko::P<veko::CException> prefetchError;
+  bool videoWanted;
+  veko::P<CSlaveHandler> slave;
+  veko::String pluginName;
+  int32_t types;
+  veko::P<veko::IURI> uri;
+  IQMXPlugin::SSourceParams params;
+  veko::P<veko::IThread> prefetchThread;
+  veko::P<veko::ISignal> stopSignal;
+  veko::P<veko::ISignal> spaceSignal;
+  // Set whenever a picture (or the end) is queued.
+  veko::P<veko::ISignal> pictureSignal;
+  double startTime = 0;
+  int32_t maxWidth = 0;
+  int32_t maxHeight = 0;
+  double durationCache = -1.0;
+  veko::P<veko::IMutex> queueMutex;
+  std::deque<veko::P<IQMXPicture>> pictureQueue;
+  // Counts seeks, under queueMutex: a picture fetched before a seek is
+  // dropped instead of queued after it.
+  uint64_t seekGeneration = 0;
+  double frameDurationCache = -1.0;
+  int32_t widthCache = -1;
+  int32_t heightCache = -1;
+  int32_t pixelAspectNumCache = -1;
+  int32_t pixelAspectDenCache = -1;
+  int32_t frameRateNumCache = -1;
+  int32_t frameRateDenCache = -1;
+};
+
+} // namespace qmx2::common

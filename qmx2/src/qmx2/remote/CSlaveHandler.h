@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "qmx2/context/IQMXContext.h"
+#include "qmx2/plugin/CThreadSafeList.h"
+#include "qmx2/remote/CQMXPluginClient.h"
+#include "veko/base/CObject.h"
+#include "veko/process/IProcess.h"
+#include "veko/win32/IPipeClient.h"
+#include "veko/win32/IPipeServer.h"
+
+namespace veko {
+class IURI;
+}
+
+namespace qmx2::common {
+
+// Owns one slave process from start to end: its two temporary files (log
+// and crash log), the pipe, the process started with an argument vector,
+// and the plug-in client on the connection. Only the started child is
+// accepted on the pipe; the wait for it and every call have a time-out and
+// end as soon as the child has gone. Not locked: its owner serialises.
+class CSlaveHandler : public veko::CObject, public virtual veko::IPipeServer::IPipeCreatedListener {
+public:
+  // The program beside the plug-in libraries.
+  static constexpr const char* SlaveProgram = "qmx2_slave";
+
+  // The context is required; the URI list may be null. Creates the files.
+  CSlaveHandler(IQMXContext* context, const veko::String& pluginName, int32_t priority,
+                CThreadSafeList<veko::IURI>* uriList);
+  ~CSlaveHandler() override;
+
+  // Starts the slave on the first call.
+  veko::P<IQMXPlugin> getClient();
+  bool isConnected();
+  // Ends the process at once (10 ms wait); the release then sends nothing.
+  void killSlave();
+  bool hasProcess() { return process != nullptr; }
+
+  bool onPipeCreated() override;
+  veko::P<veko::IProcess> getExpectedPeer() override { return process; }
+
+  veko::String getPipeName();
+  // The slave's arguments after the program, one per element.
+  std::vector<veko::String> getArguments();
+  veko::P<veko::IURI> getLogFile() { return logFile; }
+  veko::P<veko::IURI> getCrashLogFile() { return crashLogFile; }
+  veko::P<veko::IProcess> getProcess() { return process; }
+
+  // Process-wide bounds: a slave's connection and each remote call.
+  static void setConnectTimeout(int32_t ms) { connectTimeoutMs = ms; }
+  static int32_t getConnectTimeout() { return connectTimeoutMs; }
+  static void setCallTimeout(int32_t ms) { callTimeoutMs = ms; }
+  static int32_t getCallTimeout() { return callTimeoutMs; }
+
+private:
+  void createSlave();
+  void forwardSlaveLog();
+  void checkForSlaveError();
+
+  int32_t priority;
+  veko::P<veko::IProcess> process;
+  veko::P<veko::IPipeServer> pipeServer;
+  veko::P<veko::IPipeClient> connection;
+  veko::P<CQMXPluginClient> client;
+  veko::P<IQMXContext> context;
+  veko::P<CThreadSafeList<veko::IURI>> uriList;
+  veko::String pluginName;
+  veko::P<veko::IURI> crashLogFile;
+  veko::P<veko::IURI> logFile;
+
+  static std::atomic<int32_t> connectTimeoutMs;
+  static std::atomic<int32_t> callTimeoutMs;
+};
+
+} // namespace qmx2::common

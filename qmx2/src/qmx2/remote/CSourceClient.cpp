@@ -1,0 +1,80 @@
+#include "qmx2/remote/CSourceClient.h"
+
+#include "qmx2/chunks/CAudioChunk.h"
+#include "qmx2/chunks/CAudioChunkRemote.h"
+#include "qmx2/picture/IQMXPicture.h"
+#include "qmx2/sources/CAudioStreamInfos.h"
+#include "veko/base/Cast.h"
+#include "veko/memory/IMemoryBlock.h"
+#include "veko/uri/IURI.h"
+
+namespace qmx2::common {
+
+using veko::makeP;
+using veko::P;
+
+CSourceClient::CSourceClient(veko::IInStream* in, veko::IOutStream* out, veko::IMemoryManager* memory,
+                             veko::IProcess* peer, int32_t callTimeoutMs)
+    : veko::CRemoteStreamClient(in, out), memoryManager(memory) {
+  setPeerProcess(peer);
+  setCallTimeout(callTimeoutMs);
+}
+
+bool CSourceClient::isOpened() { return callBool(*makeP<isOpenedFunction>()); }
+void CSourceClient::open() { call(*makeP<openProc>()); }
+void CSourceClient::close() { call(*makeP<closeProc>()); }
+void CSourceClient::skipToTime(double time) { call(*makeP<skipToTimeProc>(nullptr, time)); }
+double CSourceClient::getDuration() { return callDouble(*makeP<getDurationFunction>()); }
+int32_t CSourceClient::getBufferStatus() { return callInteger(*makeP<getBufferStatusFunction>()); }
+bool CSourceClient::isEOF() { return callBool(*makeP<isEOFFunction>()); }
+void CSourceClient::setStartTime(double time) { call(*makeP<setStartTimeProc>(nullptr, time)); }
+double CSourceClient::getStartTime() { return callDouble(*makeP<getStartTimeFunction>()); }
+
+P<veko::IURI> CSourceClient::getURI() {
+  P<getURIFunction> f = makeP<getURIFunction>();
+  call(*f);
+  return f->getValue();
+}
+
+bool CSourceClient::isLicenceFree() { return callBool(*makeP<isLicenceFreeFunction>()); }
+veko::String CSourceClient::getPluginName() { return callString(*makeP<getPluginNameFunction>()); }
+void CSourceClient::setMaxSize(int32_t w, int32_t h) { call(*makeP<setMaxSizeProc>(nullptr, w, h)); }
+int32_t CSourceClient::getWidth() { return callInteger(*makeP<getWidthFunction>()); }
+int32_t CSourceClient::getHeight() { return callInteger(*makeP<getHeightFunction>()); }
+double CSourceClient::peekNextPictureTimestamp() { return callDouble(*makeP<peekNextPictureTimestampFunction>()); }
+
+P<IQMXPicture> CSourceClient::getNextPicture() {
+  P<veko::ISerializable> got = callObject(*makeP<getNextPictureFunction>(), nullptr);
+  return P<IQMXPicture>(got ? veko::checkedCastTo<IQMXPicture>(got.get()) : nullptr);
+}
+
+int32_t CSourceClient::getPixelAspectNum() { return callInteger(*makeP<getPixelAspectNumFunction>()); }
+int32_t CSourceClient::getPixelAspectDen() { return callInteger(*makeP<getPixelAspectDenFunction>()); }
+double CSourceClient::getFrameDuration() { return callDouble(*makeP<getFrameDurationFunction>()); }
+int32_t CSourceClient::getFrameRateNum() { return callInteger(*makeP<getFrameRateNumFunction>()); }
+int32_t CSourceClient::getFrameRateDen() { return callInteger(*makeP<getFrameRateDenFunction>()); }
+
+P<IAudioStreamInfos> CSourceClient::getAudioStreamInfos() {
+  P<CAudioStreamInfos> into = createAudioStreamInfos();
+  P<veko::ISerializable> got = callObject(*makeP<getAudioStreamInfosFunction>(), into.get());
+  return P<IAudioStreamInfos>(got ? veko::checkedCastTo<IAudioStreamInfos>(got.get()) : nullptr);
+}
+
+void CSourceClient::setAudioStream(int32_t index) { call(*makeP<setAudioStreamProc>(nullptr, index)); }
+
+P<audio::IAudioChunk> CSourceClient::getNextAudioChunk() {
+  P<audio::CAudioChunkRemote> into = makeP<audio::CAudioChunkRemote>(nullptr, memoryManager.get());
+  P<veko::ISerializable> got = callObject(*makeP<getNextAudioChunkFunction>(), into.get());
+  if (!got) return nullptr;
+  P<audio::IAudioChunk> chunk = veko::checkedCastTo<audio::CAudioChunkRemote>(got.get())->getChunk();
+  if (!chunk) return nullptr;
+  return audio::createAudioChunk(chunk->getTimestamp(), chunk->getMemoryBlock().get());
+}
+
+int32_t CSourceClient::getSampleRate() { return callInteger(*makeP<getSampleRateFunction>()); }
+int32_t CSourceClient::getChannelCount() { return callInteger(*makeP<getChannelCountFunction>()); }
+int32_t CSourceClient::getBytesPerSample() { return callInteger(*makeP<getBytesPerSampleFunction>()); }
+int32_t CSourceClient::getChannelConfiguration() { return callInteger(*makeP<getChannelConfigurationFunction>()); }
+veko::String CSourceClient::getLog() { return callString(*makeP<getLogFunction>()); }
+
+} // namespace qmx2::common

@@ -1,0 +1,377 @@
+// The remote plug-in, source and writer calls on the wire: a client on one
+// end of a socket pair, the test (raw bytes) or a serving thread on the
+// other.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <vector>
+
+#include "qmx2/chunks/CAudioChunk.h"
+#include "qmx2/chunks/IAudioChunk.h"
+#include "qmx2/common/CQMXError.h"
+#include "qmx2/picture/IQMXPicture.h"
+#include "qmx2/plugin/CPluginExtensions.h"
+#include "qmx2/remote/CFormatClient.h"
+#include "qmx2/remote/CQMXPluginClient.h"
+#include "qmx2/remote/CQMXPluginServer.h"
+#include "qmx2/remote/CRemoteVarStruct.h"
+#include "qmx2/remote/CSourceClient.h"
+#include "qmx2/sources/CAudioStreamInfos.h"
+#include "qmx2/sources/IAudioInfo.h"
+#include "veko/base/Cast.h"
+#include "veko/errors/CException.h"
+#include "veko/memory/CMemoryBlock.h"
+#include "veko/memory/CMemoryManager.h"
+#include "veko/streams/CDataInStream.h"
+#include "veko/streams/CDataOutStream.h"
+#include "veko/streams/CMemoryIOStream.h"
+#include "veko/uri/CURI.h"
+#include "veko/win32/CPipeClient.h"
+
+namespace {
+
+using namespace qmx2::common;
+using veko::P;
+using veko::String;
+
+String lit(const char* t) { return String::fromLatin1(t); }
+
+// The typed data-stream encoding, for expected bytes.
+struct Wire {
+  std::string bytes;
+  Wire& u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  Wire& str(const std::string& s) {
+    u32(static_cast<uint32_t>(s.size()));
+    bytes += s;
+    return *this;
+  }
+  Wire& dbl(double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, 8);
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  Wire& b(bool v) {
+    bytes.push_back(v ? 1 : 0);
+    return *this;
+  }
+  Wire& raw(const void* p, size_t n) {
+    bytes.append(static_cast<const char*>(p), n);
+    return *this;
+  }
+};
+
+// A socket pair: the client end as pipe streams, the other end raw.
+struct Pair {
+  P<veko::win32::CPipeClient> near;
+  int far = -1;
+  Pair() {
+    int fds[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    near = veko::makeP<veko::win32::CPipeClient>(veko::win32::CFileHandle(fds[0]), veko::win32::SPeerCredentials{});
+    far = fds[1];
+  }
+  ~Pair() {
+    if (far >= 0) ::close(far);
+  }
+  std::string take(size_t n) {
+    std::string out(n, '\0');
+    size_t got = 0;
+    while (got < n) {
+      ssize_t r = ::recv(far, out.data() + got, n - got, 0);
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+    out.resize(got);
+    return out;
+  }
+  void give(const std::string& bytes) { ASSERT_EQ(::send(far, bytes.data(), bytes.size(), 0), (ssize_t)bytes.size()); }
+  // Nothing more was written.
+  bool quiet() {
+    char c;
+    return ::recv(far, &c, 1, MSG_DONTWAIT) < 0;
+  }
+};
+
+P<CSourceClient> sourceOn(Pair& p, int32_t timeoutMs = 5000) {
+  return veko::makeP<CSourceClient>(p.near->getInStream().get(), p.near->getOutStream().get(),
+                                    veko::createMemoryManager().get(), nullptr, timeoutMs);
+}
+
+TEST(RemoteWire, SkipToTimeIsOneWay) {
+  Pair p;
+  sourceOn(p)->skipToTime(12.5);
+  std::string expected = Wire().str("void").str("skipToTime").str("fTimestamp").dbl(12.5).bytes;
+  EXPECT_EQ(p.take(expected.size()), expected);
+  EXPECT_TRUE(p.quiet());
+}
+
+TEST(RemoteWire, SetAudioBitRateIsOneWay) {
+  Pair p;
+  P<CFormatClient> f = veko::makeP<CFormatClient>(p.near->getInStream().get(), p.near->getOutStream().get(),
+                                                  veko::createMemoryManager().get(), nullptr, 5000);
+  f->setAudioBitRate(128, 64, 320);
+  std::string expected =
+      Wire().str("void").str("setAudioBitRate").str("nNominal").u32(128).str("nMin").u32(64).str("nMax").u32(320).bytes;
+  EXPECT_EQ(p.take(expected.size()), expected);
+  EXPECT_TRUE(p.quiet());
+}
+
+P<CQMXPluginClient> pluginOn(Pair& p) {
+  return veko::makeP<CQMXPluginClient>(p.near->getInStream().get(), p.near->getOutStream().get(), nullptr, nullptr,
+                                       5000);
+}
+
+std::string nullReply() { return Wire().str("return").str("Result").b(true).bytes; }
+
+TEST(RemoteWire, TryCreateSourceWithoutRecordSendsZerosAndNullReplyIsNull) {
+  Pair p;
+  P<veko::IURI> uri = veko::CURI::create(lit("file:///a.tst"));
+  p.give(nullReply());
+  EXPECT_FALSE(pluginOn(p)->tryCreateSource(uri.get(), 2, false, nullptr));
+  char zeros[32] = {};
+  std::string expected = Wire()
+                             .str("function")
+                             .str("tryCreateSource")
+                             .b(false)
+                             .str("file:///a.tst")
+                             .str("nTypes")
+                             .u32(2)
+                             .str("bDontCloseAfterTesting")
+                             .b(false)
+                             .u32(32)
+                             .raw(zeros, 32)
+                             .bytes;
+  EXPECT_EQ(p.take(expected.size()), expected);
+}
+
+// Size 64: its first 64 bytes, then zeros, the size field set to 120;
+// size 200: as without a record.
+TEST(RemoteWire, TryCreateFormatSendsRecordsByTheCopyingRule) {
+  for (uint32_t size : {64u, 200u}) {
+    SCOPED_TRACE(size);
+    Pair p;
+    IQMXPlugin::SFormatParams given;
+    std::memset(&given, 0xAB, sizeof given);
+    given.size = size;
+    p.give(nullReply());
+    EXPECT_FALSE(pluginOn(p)->tryCreateFormat(nullptr, 2, true, &given));
+    unsigned char record[120] = {};
+    if (size <= 120) std::memcpy(record, &given, size);
+    uint32_t own = 120;
+    std::memcpy(record, &own, 4);
+    std::string expected = Wire()
+                               .str("function")
+                               .str("tryCreateFormat")
+                               .b(true)
+                               .str("nTypes")
+                               .u32(2)
+                               .str("bDontCloseAfterTesting")
+                               .b(true)
+                               .u32(120)
+                               .raw(record, 120)
+                               .bytes;
+    EXPECT_EQ(p.take(expected.size()), expected);
+  }
+}
+
+TEST(RemoteWire, RepliesNotFoundErrorAndUnexpected) {
+  struct Case {
+    std::string reply;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {Wire().str("notfound").bytes, "Remote Procedure not found on host: getPluginName"},
+           {Wire().str("oops Error: broken").bytes, "oops Error: broken"},
+           {Wire().str("what").bytes, "Unexpected return received: what"},
+       }) {
+    Pair p;
+    p.give(c.reply);
+    try {
+      pluginOn(p)->getPluginName();
+      ADD_FAILURE() << "no error";
+    } catch (const veko::CRemoteException& e) {
+      EXPECT_EQ(e.getMessage().toStdString(), c.message);
+    }
+  }
+}
+
+// A reply claiming a gigabyte chunk is refused without the allocation; the
+// call then fails (here when the missing rest does not come in time).
+TEST(RemoteWire, ChunkClaimingGigabytesFailsTheCall) {
+  Pair p;
+  p.give(Wire().str("return").str("Result").b(false).b(true).dbl(0).u32(0x7FFFFFF0u).bytes);
+  EXPECT_THROW(sourceOn(p, 300)->getNextAudioChunk(), veko::CException);
+}
+
+TEST(RemoteWire, RecordVariablesAreSizeThenBytes) {
+  IQMXPlugin::SSourceParams sp{};
+  sp.size = 32;
+  IQMXPlugin::SFormatParams fp{};
+  fp.size = 120;
+  P<veko::CMemoryIOStream> memory = veko::CMemoryIOStream::create();
+  P<veko::CDataOutStream> out = veko::CDataOutStream::create(memory.get());
+  veko::makeP<veko::CRemoteVarStruct<IQMXPlugin::SSourceParams>>(lit("pParams"), &sp)->serialize(out.get());
+  EXPECT_EQ(memory->getSize(), 36);
+  veko::makeP<veko::CRemoteVarStruct<IQMXPlugin::SFormatParams>>(lit("pParams"), &fp)->serialize(out.get());
+  EXPECT_EQ(memory->getSize(), 36 + 124);
+
+  for (uint32_t wrong : {31u, 33u, 0u}) {
+    P<veko::CMemoryIOStream> bad = veko::CMemoryIOStream::create();
+    P<veko::CDataOutStream> w = veko::CDataOutStream::create(bad.get());
+    w->writeUInt32(wrong);
+    w->writeUInt32(0xDEADBEEF);
+    bad->seek(0);
+    P<veko::CDataInStream> in = veko::CDataInStream::create(bad.get());
+    auto var = veko::makeP<veko::CRemoteVarStruct<IQMXPlugin::SSourceParams>>(lit("pParams"), nullptr);
+    try {
+      var->deserialize(in.get());
+      ADD_FAILURE() << wrong;
+    } catch (const veko::CRemoteException& e) {
+      EXPECT_EQ(e.getMessage().toStdString(), "CRemoveVarStruct: size of struct is different");
+    }
+    EXPECT_EQ(bad->getPosition(), 4);
+  }
+}
+
+// A ramp source with one stream description; "throw" in the file name
+// makes getDuration throw.
+class RampSource : public veko::CObject, public virtual IAudioSource {
+public:
+  explicit RampSource(veko::IURI* u) : uri(u->clone()) {}
+  bool isOpened() override { return opened; }
+  void open() override { opened = true; }
+  void close() override { opened = false; }
+  void skipToTime(double) override {}
+  double getDuration() override {
+    if (uri->getFileName().toStdString().find("throw") != std::string::npos) throw CQMXError(lit("no duration"));
+    return 2.5;
+  }
+  int32_t getBufferStatus() override { return 100; }
+  bool isEOF() override { return index >= 3; }
+  void setStartTime(double) override {}
+  double getStartTime() override { return 0; }
+  P<veko::IURI> getURI() override { return uri; }
+  bool isLicenceFree() override { return true; }
+  String getPluginName() override { return lit("ramp"); }
+  P<IAudioStreamInfos> getAudioStreamInfos() override {
+    P<CAudioStreamInfos> infos = createAudioStreamInfos();
+    infos->addAudioInfo(veko::makeP<CAudioInfo>(0, lit("und"), String()).get());
+    return infos;
+  }
+  void setAudioStream(int32_t) override {}
+  P<qmx2::audio::IAudioChunk> getNextAudioChunk() override {
+    if (isEOF()) return nullptr;
+    P<veko::IMemoryBlock> block = veko::CMemoryBlock::create(1000);
+    for (int i = 0; i < 1000; ++i) block->getData()[i] = static_cast<uint8_t>(i * 7 + index);
+    return qmx2::audio::createAudioChunk(0.5 * index++, block.get());
+  }
+  int32_t getSampleRate() override { return 8000; }
+  int32_t getChannelCount() override { return 1; }
+  int32_t getBytesPerSample() override { return 2; }
+  int32_t getChannelConfiguration() override { return ChannelConfigurationMono; }
+
+private:
+  P<veko::IURI> uri;
+  bool opened = false;
+  int index = 0;
+};
+
+class RampPlugin : public veko::CObject, public virtual IQMXPlugin {
+public:
+  String getPluginName() override { return lit("ramp"); }
+  int32_t getValidTypes() override { return 2; }
+  P<IPluginExtensions> getValidExtensions(int32_t types) override {
+    if (types == 0) return nullptr;
+    P<CPluginExtensions> e = createPluginExtensions();
+    e->add(lit("ramp"));
+    return e;
+  }
+  P<ISource> tryCreateSource(veko::IURI* uri, int32_t, bool, SSourceParams*) override {
+    if (uri->getFileName().toStdString().find("refuse") != std::string::npos) return nullptr;
+    return veko::makeP<RampSource>(uri);
+  }
+  P<IFormat> tryCreateFormat(veko::IURI*, int32_t, bool, SFormatParams*) override { return nullptr; }
+  P<veko::IBase> tryCreateObject(veko::IURI*, SObjectParams*) override { return nullptr; }
+};
+
+// The serving end on its own thread.
+struct Served {
+  int fds[2];
+  P<veko::win32::CPipeClient> near;
+  P<veko::win32::CPipeClient> far;
+  P<veko::CRemoteStreamClient> endPoint;
+  P<CQMXPluginServer> server;
+  P<CQMXPluginClient> client;
+  Served() {
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    near = veko::makeP<veko::win32::CPipeClient>(veko::win32::CFileHandle(fds[0]), veko::win32::SPeerCredentials{});
+    far = veko::makeP<veko::win32::CPipeClient>(veko::win32::CFileHandle(fds[1]), veko::win32::SPeerCredentials{});
+    endPoint = veko::makeP<veko::CRemoteStreamClient>(far->getInStream().get(), far->getOutStream().get());
+    P<RampPlugin> plugin = veko::makeP<RampPlugin>();
+    server = veko::makeP<CQMXPluginServer>(static_cast<IQMXPlugin*>(plugin.get()), endPoint.get(), nullptr,
+                                           endPoint->getMemoryManager().get());
+    IQMXPluginRemote::serveOn(*endPoint, server.get());
+    endPoint->startServerThread(20);
+    client = veko::makeP<CQMXPluginClient>(near->getInStream().get(), near->getOutStream().get(), nullptr, nullptr,
+                                           5000);
+  }
+  ~Served() {
+    endPoint->stopServerThread();
+    server = nullptr;
+  }
+};
+
+TEST(RemoteServed, ChunksDescriptionsAndExtensionsCrossIntact) {
+  Served s;
+  EXPECT_EQ(s.client->getPluginName().toStdString(), "ramp");
+  EXPECT_FALSE(s.client->getValidExtensions(0));
+  P<IPluginExtensions> ext = s.client->getValidExtensions(2);
+  ASSERT_TRUE(ext);
+  EXPECT_EQ(ext->getExtension(0).toStdString(), "ramp");
+  EXPECT_FALSE(s.client->tryCreateSource(veko::CURI::create(lit("file:///refuse.ramp")).get(), 2, false, nullptr));
+
+  P<ISource> source = s.client->tryCreateSource(veko::CURI::create(lit("file:///a.ramp")).get(), 2, false, nullptr);
+  ASSERT_TRUE(source);
+  auto* audio = veko::castTo<IAudioSource>(source.get());
+  source->open();
+  EXPECT_TRUE(source->isOpened());
+  EXPECT_EQ(audio->getChannelConfiguration(), ChannelConfigurationMono);
+  EXPECT_EQ(source->getURI()->toString().toStdString(), "file:///a.ramp");
+  P<IAudioStreamInfos> infos = audio->getAudioStreamInfos();
+  ASSERT_TRUE(infos);
+  ASSERT_EQ(infos->getCount(), 1);
+  EXPECT_EQ(infos->getAudioInfo(0)->getIndex(), 0);
+  EXPECT_EQ(infos->getAudioInfo(0)->getLanguage().toStdString(), "und");
+  EXPECT_TRUE(infos->getAudioInfo(0)->getName().isEmpty());
+  for (int n = 0; n < 3; ++n) {
+    P<qmx2::audio::IAudioChunk> chunk = audio->getNextAudioChunk();
+    ASSERT_TRUE(chunk);
+    EXPECT_DOUBLE_EQ(chunk->getTimestamp(), 0.5 * n);
+    ASSERT_EQ(chunk->getSize(), 1000);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(chunk->getData()[i], static_cast<uint8_t>(i * 7 + n));
+  }
+  EXPECT_FALSE(audio->getNextAudioChunk());
+  EXPECT_FALSE(veko::castTo<IVideoSource>(source.get())->getNextPicture());
+}
+
+TEST(RemoteServed, FailureInTheServedSourceIsAnErrorReply) {
+  Served s;
+  P<ISource> source = s.client->tryCreateSource(veko::CURI::create(lit("file:///throw.ramp")).get(), 2, false, nullptr);
+  ASSERT_TRUE(source);
+  try {
+    source->getDuration();
+    FAIL() << "no error";
+  } catch (const veko::CRemoteException& e) {
+    EXPECT_NE(e.getMessage().toStdString().find("Error: no duration"), std::string::npos);
+  }
+  // The pipe stays in step.
+  EXPECT_TRUE(source->isLicenceFree());
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+// End to end: boxed plug-ins served by the real slave program, with the
+// test plug-in of this folder; the folder stands for the program folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "qmx2/chunks/IAudioChunk.h"
+#include "qmx2/common/CQMXError.h"
+#include "qmx2/context/CQMXContextAudio.h"
+#include "qmx2/log/ILogManager.h"
+#include "qmx2/plugin/CPluginModule.h"
+#include "qmx2/plugin/IPluginExtensions.h"
+#include "qmx2/plugin/ParamRecords.h"
+#include "qmx2/remote/CEncapsulatedSource.h"
+#include "qmx2/remote/CPluginModuleBoxed.h"
+#include "qmx2/remote/CQMXPluginBoxed.h"
+#include "qmx2/remote/CSlaveHandler.h"
+#include "qmx2/sources/IAudioFormat.h"
+#include "qmx2/sources/IAudioStreamInfos.h"
+#include "qmx2/sources/IAudioInfo.h"
+#include "veko/base/Cast.h"
+#include "veko/errors/CException.h"
+#include "veko/system/ISystem.h"
+#include "veko/threads/IThread.h"
+#include "veko/uri/CURI.h"
+#include "veko/uri/IPathes.h"
+
+namespace {
+
+using namespace qmx2::common;
+using veko::P;
+using veko::String;
+
+String lit(const char* t) { return String::fromLatin1(t); }
+
+class SlaveFolderEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    ::setenv("TRACKWRIGHT_HOME", QMX2_SLAVE_TEST_DIR, 1);
+    // Short bounds, so a stopped slave fails its call quickly.
+    CSlaveHandler::setCallTimeout(3000);
+    CSlaveHandler::setConnectTimeout(20000);
+  }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new SlaveFolderEnvironment);
+
+P<veko::IURI> fileURI(const std::string& name) {
+  std::string path = std::string(QMX2_SLAVE_TEST_DIR) + "/" + name;
+  return veko::getPathes()->nativePathToURI(String::fromUTF8(path));
+}
+
+struct Chunk {
+  double time;
+  std::vector<uint8_t> bytes;
+  bool operator==(const Chunk&) const = default;
+};
+
+std::vector<Chunk> readAll(IAudioSource& source) {
+  std::vector<Chunk> out;
+  while (P<qmx2::audio::IAudioChunk> c = source.getNextAudioChunk())
+    out.push_back({c->getTimestamp(), std::vector<uint8_t>(c->getData(), c->getData() + c->getSize())});
+  return out;
+}
+
+// Waits with a deadline for the process to have gone.
+bool endsWithin(veko::IProcess* process, int ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!process->hasExited()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    veko::getThreadManager()->yield(false);
+  }
+  return true;
+}
+
+class Boxed : public ::testing::Test {
+protected:
+  P<qmx2::audio::IQMXContextAudio> context = qmx2::audio::createContextAudio();
+  P<CThreadSafeList<veko::IURI>> crashes = veko::makeP<CThreadSafeList<veko::IURI>>();
+  P<CPluginModuleBoxed> module =
+      veko::makeP<CPluginModuleBoxed>(context.get(), lit("qmx2_slavetest"), crashes.get());
+  IQMXPlugin::SSourceParams params = makeSourceParams(44100, 2, 2, true);
+
+  P<CEncapsulatedSource> source(const std::string& name) {
+    P<ISource> s = module->tryCreateSource(fileURI(name).get(), 2, false, &params);
+    EXPECT_TRUE(s);
+    return P<CEncapsulatedSource>(veko::castTo<CEncapsulatedSource>(s.get()));
+  }
+
+  // After any fault the next source works.
+  void expectNextOpenWorks() {
+    P<CEncapsulatedSource> next = source("after.tst");
+    next->open();
+    EXPECT_EQ(readAll(*next).size(), 20u);
+    next->close();
+  }
+};
+
+TEST_F(Boxed, SourceDeliversTheSameChunksAsInProcess) {
+  P<IQMXPlugin> local = createPluginModule(context.get(), *fileURI("qmx2_slavetest.so"));
+  P<ISource> inProcess = local->tryCreateSource(fileURI("a.tst").get(), 2, false, &params);
+  inProcess->open();
+  std::vector<Chunk> expected = readAll(*veko::castTo<IAudioSource>(inProcess.get()));
+
+  P<CEncapsulatedSource> boxed = source("a.tst");
+  EXPECT_EQ(boxed->getSampleRate(), 44100);  // answered before the open
+  boxed->open();
+  EXPECT_TRUE(boxed->isOpened());
+  EXPECT_NEAR(boxed->getDuration(), 20.0 * 4096 / 44100, 1e-9);
+  P<IAudioStreamInfos> infos = boxed->getAudioStreamInfos();
+  ASSERT_TRUE(infos);
+  ASSERT_EQ(infos->getCount(), 1);
+  EXPECT_EQ(infos->getAudioInfo(0)->getLanguage().toStdString(), "und");
+  std::vector<Chunk> got = readAll(*boxed);
+  ASSERT_EQ(got.size(), 20u);
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(boxed->isEOF());
+  boxed->close();
+}
+
+TEST_F(Boxed, NestedOpensKeepOneSlaveAndTheLastCloseEndsIt) {
+  P<CEncapsulatedSource> s = source("nested.tst");
+  EXPECT_FALSE(s->isOpened());
+  EXPECT_TRUE(s->isEOF());
+  EXPECT_EQ(s->getBufferStatus(), 100);
+  EXPECT_FALSE(s->getNextAudioChunk());
+  s->open();
+  P<veko::IProcess> first = s->getSlave()->getProcess();
+  s->open();
+  EXPECT_EQ(s->getSlave()->getProcess().get(), first.get());
+  s->close();
+  EXPECT_EQ(s->getOpenCount(), 1);
+  EXPECT_TRUE(s->isOpened());
+  s->close();
+  EXPECT_FALSE(s->getSlave());
+  EXPECT_TRUE(endsWithin(first.get(), 20000));
+  s->open();
+  EXPECT_NE(s->getSlave()->getProcess().get(), first.get());
+  s->close();
+}
+
+TEST_F(Boxed, EachQueryStartsItsOwnSlave) {
+  std::string pids = std::string(QMX2_SLAVE_TEST_DIR) + "/pids-" + std::to_string(::getpid());
+  std::remove(pids.c_str());
+  ::setenv("QMX2_SLAVETEST_PIDS", pids.c_str(), 1);
+  P<IPluginExtensions> a = module->getValidExtensions(2);
+  P<IPluginExtensions> b = module->getValidExtensions(2);
+  ::unsetenv("QMX2_SLAVETEST_PIDS");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->getCount(), 2);
+  EXPECT_EQ(b->getExtension(1).toStdString(), "raw");
+  std::ifstream in(pids);
+  std::set<std::string> seen{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+  EXPECT_EQ(seen.size(), 2u);
+  std::remove(pids.c_str());
+  EXPECT_EQ(module->getPluginName().toStdString(), "qmx2_slavetest");
+  EXPECT_EQ(module->getValidTypes(), 2 | 16);
+}
+
+TEST_F(Boxed, PluginNameWithBlankAndQuoteArrivesAsOneArgument) {
+  P<CQMXPluginBoxed> odd = veko::makeP<CQMXPluginBoxed>(context.get(), lit("qmx2 odd'name"), nullptr);
+  EXPECT_EQ(odd->getPluginName().toStdString(), "qmx2_slavetest");
+}
+
+TEST_F(Boxed, RefusalGivesItsText) {
+  P<CEncapsulatedSource> s = source("refuse.tst");
+  try {
+    s->open();
+    FAIL() << "opened";
+  } catch (const CQMXError& e) {
+    EXPECT_NE(e.getMessage().toStdString().find("could not create source \""), std::string::npos);
+    EXPECT_NE(e.getMessage().toStdString().find("refuse.tst\" in slave"), std::string::npos);
+  }
+  EXPECT_FALSE(s->getSlave());
+  expectNextOpenWorks();
+}
+
+TEST_F(Boxed, HandlerArgumentsPipeNameAndFiles) {
+  context->setOptionMask(0x100000000LL + 5);
+  context->setContextFlag2(true);
+  P<CSlaveHandler> h = veko::makeP<CSlaveHandler>(context.get(), lit("qmx2_slavetest"), -10, nullptr);
+  std::vector<String> args = h->getArguments();
+  ASSERT_EQ(args.size(), 9u);
+  std::string pid = std::to_string(::getpid());
+  EXPECT_EQ(args[0].toStdString(), pid);
+  char prefix[64];
+  std::snprintf(prefix, sizeof prefix, "qmx2_slave-%08x-%08x-", static_cast<unsigned>(::getpid()),
+                static_cast<unsigned>(veko::getThreadManager()->getCurrentThreadId()));
+  EXPECT_TRUE(std::regex_match(args[1].toStdString(), std::regex(std::string(prefix) + "[0-9a-f]{8}")))
+      << args[1].toStdString();
+  EXPECT_EQ(args[2].toStdString(), "qmx2_slavetest");
+  EXPECT_TRUE(std::regex_search(args[3].toStdString(), std::regex("qmx2_slave_[0-9A-F]{8}_log$")));
+  EXPECT_TRUE(std::regex_search(args[4].toStdString(), std::regex("qmx2_slave_[0-9A-F]{8}_crashlog$")));
+  EXPECT_EQ(args[5].toStdString(), std::to_string(context->getLogManager()->getLogLevel()));
+  EXPECT_EQ(args[6].toStdString(), "4294967301");
+  EXPECT_EQ(args[7].toStdString(), "1");
+  EXPECT_EQ(args[8].toStdString(), "0");
+  P<veko::IURI> log = h->getLogFile();
+  P<veko::IURI> crash = h->getCrashLogFile();
+  EXPECT_TRUE(veko::getSystem()->fileExists(*log));
+  EXPECT_TRUE(veko::getSystem()->fileExists(*crash));
+  h->getClient();
+  EXPECT_TRUE(h->isConnected());
+  h = nullptr;
+  EXPECT_FALSE(veko::getSystem()->fileExists(*log));
+  EXPECT_FALSE(veko::getSystem()->fileExists(*crash));
+}
+
+// Without a slave ever started: the crash log's lines become crash URIs in
+// file order, the log's lines reach the framework log, both files go.
+TEST_F(Boxed, ReleaseReadsCrashLogAndLogIntoTheirPlaces) {
+  P<CSlaveHandler> h = veko::makeP<CSlaveHandler>(context.get(), lit("qmx2_slavetest"), -10, crashes.get());
+  std::string crashPath = veko::getPathes()->uriToNativePath(*h->getCrashLogFile(), false).toStdString();
+  std::string logPath = veko::getPathes()->uriToNativePath(*h->getLogFile(), false).toStdString();
+  std::ofstream(crashPath) << "file:///one.tst\nfile:///two.tst\nfile:///three.tst\n";
+  std::ofstream(logPath) << "\xEF\xBB\xBFslave line\n";
+  h = nullptr;
+  ASSERT_EQ(crashes->getCount(), 3);
+  EXPECT_EQ(crashes->getAt(0)->toString().toStdString(), "file:///one.tst");
+  EXPECT_EQ(crashes->getAt(2)->toString().toStdString(), "file:///three.tst");
+  EXPECT_NE(context->getLogManager()->getXml().toStdString().find("slave line"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(crashPath).good());
+  EXPECT_FALSE(std::ifstream(logPath).good());
+}
+
+TEST_F(Boxed, SlaveThatExitsBeforeConnectingFailsTheOpen) {
+  P<CPluginModuleBoxed> missing = veko::makeP<CPluginModuleBoxed>(context.get(), lit("qmx2_nosuchplugin"), nullptr);
+  P<ISource> s = missing->tryCreateSource(fileURI("x.tst").get(), 2, false, &params);
+  try {
+    s->open();
+    FAIL() << "opened";
+  } catch (const CQMXError& e) {
+    EXPECT_EQ(e.getMessage().toStdString(),
+              "CQMXPluginBoxed::createSlave: Client connection disappeared after connecting.");
+  }
+  // The slave's own log line reached the framework log.
+  EXPECT_NE(context->getLogManager()->getXml().toStdString().find("could not load plugin qmx2_nosuchplugin"),
+            std::string::npos);
+  expectNextOpenWorks();
+}
+
+TEST_F(Boxed, SlaveDyingInOpenFailsOnlyTheOpen) {
+  for (const char* name : {"killopen.tst", "segvopen.tst"}) {
+    SCOPED_TRACE(name);
+    P<CEncapsulatedSource> s = source(name);
+    EXPECT_THROW(s->open(), veko::CException);
+    EXPECT_FALSE(s->isOpened());
+    EXPECT_FALSE(s->getSlave());
+    expectNextOpenWorks();
+  }
+  // The crashed slave named its URI in the crash log.
+  bool found = false;
+  for (int32_t i = 0; i < crashes->getCount(); ++i)
+    found = found || crashes->getAt(i)->toString().toStdString().find("segvopen.tst") != std::string::npos;
+  EXPECT_TRUE(found);
+}
+
+// Killed, stopped (the call times out), junk in the pipe, a reply claiming
+// a gigabyte chunk: the read fails, the slave is ended, nothing else.
+TEST_F(Boxed, SlaveFaultsWhileReadingCostOneCall) {
+  for (const char* name : {"killread.tst", "stopread.tst", "garbage.tst", "huge.tst"}) {
+    SCOPED_TRACE(name);
+    P<CEncapsulatedSource> s = source(name);
+    s->open();
+    P<veko::IProcess> process = s->getSlave()->getProcess();
+    EXPECT_TRUE(s->getNextAudioChunk());
+    EXPECT_TRUE(s->getNextAudioChunk());
+    EXPECT_THROW(s->getNextAudioChunk(), veko::CException);
+    EXPECT_TRUE(endsWithin(process.get(), 20000));
+    EXPECT_FALSE(s->isOpened());
+    s->close();
+    expectNextOpenWorks();
+  }
+}
+
+TEST_F(Boxed, WriterWritesThroughTheSlaveAndReportsFailureAtClose) {
+  P<ISource> in = module->tryCreateSource(fileURI("w.tst").get(), 2, false, &params);
+  IQMXPlugin::SFormatParams fp = makeFormatParams(44100, 2, 2);
+  std::string path = std::string(QMX2_SLAVE_TEST_DIR) + "/out-" + std::to_string(::getpid()) + ".raw";
+  P<IFormat> out = module->tryCreateFormat(veko::getPathes()->nativePathToURI(String::fromUTF8(path)).get(), 2,
+                                           false, &fp);
+  auto* writer = veko::castTo<IAudioFormat>(out.get());
+  writer->setAudioBitRate(128, 64, 320);
+  writer->open();
+  EXPECT_TRUE(writer->isOpened());
+  EXPECT_EQ(writer->getEstimatedSizeBytes(100000.0), 17640000000LL);
+  in->open();
+  size_t bytes = 0;
+  while (P<qmx2::audio::IAudioChunk> c = veko::castTo<IAudioSource>(in.get())->getNextAudioChunk()) {
+    bytes += static_cast<size_t>(c->getSize());
+    writer->writeAudioChunk(c.get());
+  }
+  writer->close();
+  in->close();
+  std::ifstream written(path, std::ios::binary | std::ios::ate);
+  EXPECT_EQ(static_cast<size_t>(written.tellg()), bytes);
+  std::remove(path.c_str());
+
+  std::string failing = std::string(QMX2_SLAVE_TEST_DIR) + "/writefail-" + std::to_string(::getpid()) + ".raw";
+  P<IFormat> bad = module->tryCreateFormat(veko::getPathes()->nativePathToURI(String::fromUTF8(failing)).get(), 2,
+                                           false, &fp);
+  bad->open();
+  P<ISource> again = module->tryCreateSource(fileURI("w2.tst").get(), 2, false, &params);
+  again->open();
+  P<qmx2::audio::IAudioChunk> c = veko::castTo<IAudioSource>(again.get())->getNextAudioChunk();
+  veko::castTo<IAudioFormat>(bad.get())->writeAudioChunk(c.get());
+  try {
+    bad->close();
+    FAIL() << "close reported success";
+  } catch (const veko::CException& e) {
+    EXPECT_NE(e.getMessage().toStdString().find("disk full"), std::string::npos);
+  }
+  again->close();
+  std::remove(failing.c_str());
+}
+
+} // namespace
