@@ -298,13 +298,12 @@ TEST(PluginHandler, GrabPictureSeeksAndAnswersNullWithoutAPicture) {
   EXPECT_FALSE(h.handler->grabPicture(uri("file:///clip.flac").get(), 1.0, &width, &height));
 }
 
-TEST(PluginHandler, BoxedHandlerWithoutSlavesLoadsNothing) {
+TEST(PluginHandler, BoxedHandlerKeepsOneBoxedModulePerPlugin) {
+  // The slave starts per query, not when the handler is made.
   Handler h({"qmx2_test_alpha"}, true);
   EXPECT_TRUE(h.handler->isBoxed());
-  EXPECT_EQ(h.handler->getPluginCount(), 0);
-  Entries log = logEntries(*h.context);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].second, "Error while loading DLL: CQMXError - boxed plugins are not available: qmx2_test_alpha");
+  EXPECT_EQ(h.handler->getPluginCount(), 1);
+  EXPECT_TRUE(logEntries(*h.context).empty());
 }
 
 TEST(PluginHandler, DestructionEmptiesTheContextObjectSlot) {
