@@ -58,6 +58,7 @@ public:
   void restartAt(int64_t outputFrame);
   int64_t getPosition() const { return position; }
   const SPcmFormat& getOutput() const { return output; }
+  const SSampleFormat& getInput() const { return input; }
 
 private:
   veko::P<qmx2::audio::IAudioChunk> convert(const uint8_t* const* planes, int32_t frames);
