@@ -245,3 +245,50 @@ TEST(WavPlugin, EncoderCopiesASourceIntoTheWriter) {
 
 } // namespace
 } // namespace qmx2plugins::test
+
+namespace qmx2plugins::test {
+namespace {
+
+// An RF64 file over 4 GiB, sparse on disk: the sizes come from "ds64", and
+// a seek near the end reads the bytes written there.
+TEST(WavPlugin, ReadsRf64PastFourGiB) {
+  TempFolder folder;
+  std::string path = folder.file("big.wav");
+  const uint64_t dataSize = 5ull << 30;
+  Bytes head;
+  putId(head, "RF64");
+  put32(head, 0xFFFFFFFFu);
+  putId(head, "WAVE");
+  putId(head, "ds64");
+  put32(head, 28);
+  uint64_t riff = dataSize + 36 + 36;
+  put32(head, static_cast<uint32_t>(riff));
+  put32(head, static_cast<uint32_t>(riff >> 32));
+  put32(head, static_cast<uint32_t>(dataSize));
+  put32(head, static_cast<uint32_t>(dataSize >> 32));
+  put32(head, static_cast<uint32_t>(dataSize / 2));
+  put32(head, static_cast<uint32_t>((dataSize / 2) >> 32));
+  put32(head, 0);
+  Bytes fmt = handMadeWav(1, 8000, 1, 16, {}, false);
+  head.insert(head.end(), fmt.begin() + 12, fmt.begin() + 36);
+  putId(head, "data");
+  put32(head, 0xFFFFFFFFu);
+  writeFile(path, head);
+  std::filesystem::resize_file(path, head.size() + dataSize);
+  {
+    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(head.size() + dataSize - 4));
+    out.write("\x01\x02\x03\x04", 4);
+  }
+  auto handler = handlerFor({"qmx2_wav"});
+  P<IAudioSource> source = handler->openAudioSourceDefault(uriOf(path).get(), 8000, 1, 2, true);
+  ASSERT_TRUE(source);
+  double frames = static_cast<double>(dataSize / 2);
+  EXPECT_DOUBLE_EQ(source->getDuration(), frames / 8000);
+  source->skipToTime((frames - 4) / 8000);
+  Bytes tail = readAll(*source);
+  EXPECT_EQ(tail, (Bytes{0, 0, 0, 0, 1, 2, 3, 4}));
+}
+
+} // namespace
+} // namespace qmx2plugins::test
