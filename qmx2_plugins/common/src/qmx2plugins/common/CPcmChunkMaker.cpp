@@ -5,6 +5,7 @@
 
 #include "qmx2/chunks/CAudioChunk.h"
 #include "qmx2/common/CQMXError.h"
+#include "qmx2/sources/IAudioSource.h"
 #include "qmx2plugins/common/PluginText.h"
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/memory/IMemoryManager.h"
@@ -16,12 +17,24 @@ namespace {
 constexpr int32_t MaxChannels = 8;
 constexpr int32_t MaxRate = 768000;
 
-bool validFormat(const SPcmFormat& f) {
+} // namespace
+
+bool isValidPcmFormat(const SPcmFormat& f) {
   return f.rate > 0 && f.rate <= MaxRate && f.channels > 0 && f.channels <= MaxChannels && f.bytesPerSample >= 1 &&
          f.bytesPerSample <= 4;
 }
 
-} // namespace
+int32_t channelConfigurationFor(int32_t channels) {
+  if (channels == 1) return qmx2::common::ChannelConfigurationMono;
+  return channels == 2 ? qmx2::common::ChannelConfigurationStereo : qmx2::common::ChannelConfigurationNone;
+}
+
+void widen24(const uint8_t* p, size_t samples, std::vector<int32_t>& out) {
+  out.resize(samples);
+  for (size_t i = 0; i < samples; ++i, p += 3) {
+    out[i] = static_cast<int32_t>((uint32_t(p[0]) << 8) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 24));
+  }
+}
 
 SPcmFormat requestedFormat(const qmx2::common::IQMXPlugin::SSourceParams* params, const SPcmFormat& own) {
   SPcmFormat f = own;
@@ -30,7 +43,7 @@ SPcmFormat requestedFormat(const qmx2::common::IQMXPlugin::SSourceParams* params
     if (params->channelCount != 0) f.channels = params->channelCount;
     if (params->bytesPerSample != 0) f.bytesPerSample = params->bytesPerSample;
   }
-  if (!validFormat(f)) throw qmx2::common::CQMXError(lit("unsupported output sample format"));
+  if (!isValidPcmFormat(f)) throw qmx2::common::CQMXError(lit("unsupported output sample format"));
   return f;
 }
 
@@ -79,14 +92,7 @@ veko::P<qmx2::audio::IAudioChunk> CPcmChunkMaker::make(const uint8_t* const* pla
     return chunkOf(block, frames);
   }
   if (!inPacked24) return convert(planes, frames);
-  // 24-bit samples widened to 32 (low byte zero), exact in every direction.
-  size_t samples = static_cast<size_t>(frames) * input.channels;
-  widened.resize(samples);
-  const uint8_t* p = planes[0];
-  for (size_t i = 0; i < samples; ++i, p += 3) {
-    uint32_t v = (uint32_t(p[0]) << 8) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 24);
-    widened[i] = static_cast<int32_t>(v);
-  }
+  widen24(planes[0], static_cast<size_t>(frames) * input.channels, widened);
   const uint8_t* wide[1] = {reinterpret_cast<const uint8_t*>(widened.data())};
   return convert(wide, frames);
 }

@@ -39,6 +39,15 @@ SPcmFormat requestedFormat(const qmx2::common::IQMXPlugin::SSourceParams* params
 // The packed type libswresample writes for a width (24-bit goes as 32).
 AVSampleFormat sampleFormatForWidth(int32_t bytesPerSample);
 
+// 1 to 8 channels of 1 to 4 bytes at a rate up to 768 kHz.
+bool isValidPcmFormat(const SPcmFormat& format);
+
+// The channel-configuration code a source reports for its channel count.
+int32_t channelConfigurationFor(int32_t channels);
+
+// Packed 24-bit samples as 32-bit ones (low byte zero), exact both ways.
+void widen24(const uint8_t* in, size_t samples, std::vector<int32_t>& out);
+
 // Turns decoded samples of one format into chunks of the requested PCM
 // format, stamped with their time on the output's own frame count. Equal
 // formats are copied as they stand, so samples stay bit-identical; 24-bit

@@ -93,10 +93,7 @@ const SWriterKind* writerKindFor(const std::string& extension) {
 CFFmpegFormat::CFFmpegFormat(veko::IURI* u, const SWriterKind& k, const qmx2::common::IQMXPlugin::SFormatParams& p)
     : uri(u ? u->clone() : nullptr), kind(k), format{p.sampleRate, p.channelCount, p.bytesPerSample} {
   if (!uri) fail(lit("no URI"));
-  if (format.rate <= 0 || format.rate > 768000 || format.channels < 1 || format.channels > 8 ||
-      format.bytesPerSample < 1 || format.bytesPerSample > 4) {
-    fail(lit("unsupported sample format for writing"));
-  }
+  if (!isValidPcmFormat(format)) fail(lit("unsupported sample format for writing"));
 }
 
 CFFmpegFormat::~CFFmpegFormat() {
@@ -250,11 +247,7 @@ void CFFmpegFormat::writeAudioChunk(qmx2::audio::IAudioChunk* chunk) {
   const uint8_t* data = chunk->getData();
   if (format.bytesPerSample == 3) {
     // 24-bit samples widened to 32 for the converter.
-    size_t samples = static_cast<size_t>(frames) * format.channels;
-    widened.resize(samples);
-    for (size_t i = 0; i < samples; ++i, data += 3) {
-      widened[i] = static_cast<int32_t>((uint32_t(data[0]) << 8) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 24));
-    }
+    widen24(data, static_cast<size_t>(frames) * format.channels, widened);
     const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(widened.data())};
     pushSamples(in, frames);
   } else {

@@ -137,11 +137,7 @@ int32_t CFFmpegSource::getSampleRate() { return output().rate; }
 int32_t CFFmpegSource::getChannelCount() { return output().channels; }
 int32_t CFFmpegSource::getBytesPerSample() { return output().bytesPerSample; }
 
-int32_t CFFmpegSource::getChannelConfiguration() {
-  int32_t channels = output().channels;
-  if (channels == 1) return qmx2::common::ChannelConfigurationMono;
-  return channels == 2 ? qmx2::common::ChannelConfigurationStereo : qmx2::common::ChannelConfigurationNone;
-}
+int32_t CFFmpegSource::getChannelConfiguration() { return channelConfigurationFor(output().channels); }
 
 double CFFmpegSource::getDuration() {
   output();

@@ -30,10 +30,7 @@ void writeLE32(veko::ISeekableOutStream& out, int64_t at, uint32_t value) {
 CWavFormat::CWavFormat(veko::IURI* u, const qmx2::common::IQMXPlugin::SFormatParams& params)
     : uri(u ? u->clone() : nullptr), format{params.sampleRate, params.channelCount, params.bytesPerSample} {
   if (!uri) throw qmx2::common::CQMXError(lit("no URI"));
-  if (format.rate <= 0 || format.rate > 768000 || format.channels < 1 || format.channels > 8 ||
-      format.bytesPerSample < 1 || format.bytesPerSample > 4) {
-    throw qmx2::common::CQMXError(lit("unsupported WAVE sample format"));
-  }
+  if (!isValidPcmFormat(format)) throw qmx2::common::CQMXError(lit("unsupported WAVE sample format"));
 }
 
 CWavFormat::~CWavFormat() {

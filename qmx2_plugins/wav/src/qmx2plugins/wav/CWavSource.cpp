@@ -94,11 +94,7 @@ int32_t CWavSource::getSampleRate() { return output().rate; }
 int32_t CWavSource::getChannelCount() { return output().channels; }
 int32_t CWavSource::getBytesPerSample() { return output().bytesPerSample; }
 
-int32_t CWavSource::getChannelConfiguration() {
-  int32_t channels = output().channels;
-  if (channels == 1) return qmx2::common::ChannelConfigurationMono;
-  return channels == 2 ? qmx2::common::ChannelConfigurationStereo : qmx2::common::ChannelConfigurationNone;
-}
+int32_t CWavSource::getChannelConfiguration() { return channelConfigurationFor(output().channels); }
 
 double CWavSource::getDuration() {
   output();
