@@ -75,6 +75,22 @@ TEST(FFmpegPlugin, SeekInFlacLandsOnFrame220500) {
   EXPECT_TRUE(readAll(*source) == sinePcm(TenSeconds, 44100, 2, 2));
 }
 
+TEST(FFmpegPlugin, SeekInLossyFilesLandsWithinAFrame) {
+  TempFolder folder;
+  auto handler = handlerFor({"qmx2_ffmpeg"});
+  for (const char* name : {"s.mp3", "s.ogg", "s.m4a"}) {
+    std::string path = folder.file(name);
+    encodeSine(*handler, path, TenSeconds, 44100, 2, 2);
+    P<IAudioSource> source = openAt(*handler, path);
+    ASSERT_TRUE(source) << name;
+    source->skipToTime(5.0);
+    double first = -1;
+    Bytes rest = readAll(*source, &first);
+    EXPECT_DOUBLE_EQ(first, 5.0) << name;
+    EXPECT_NEAR(static_cast<double>(rest.size()) / 4, 220500.0, 2048.0) << name;
+  }
+}
+
 TEST(FFmpegPlugin, TwentyFourBitFlacStaysExact) {
   TempFolder folder;
   std::string path = folder.file("wide.flac");
