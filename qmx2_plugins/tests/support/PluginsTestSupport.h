@@ -157,12 +157,14 @@ private:
 };
 
 // A handler in process over a fresh context that names the plug-ins.
+// Boxed: every source and writer runs in a qmx2_slave process.
 inline P<qmx2::common::IPluginHandler> handlerFor(std::initializer_list<const char*> names,
-                                                  P<qmx2::audio::IQMXContextAudio>* contextOut = nullptr) {
+                                                  P<qmx2::audio::IQMXContextAudio>* contextOut = nullptr,
+                                                  bool boxed = false) {
   P<qmx2::audio::IQMXContextAudio> context = qmx2::audio::createContextAudio();
   for (const char* name : names) context->addPluginName(lit(name));
   if (contextOut) *contextOut = context;
-  return qmx2::common::createPluginHandler(context.get(), false, nullptr);
+  return qmx2::common::createPluginHandler(context.get(), boxed, nullptr);
 }
 
 // Every byte a source delivers from where it stands, with the first chunk's time.

@@ -78,6 +78,21 @@ TEST(WavPlugin, TenSecondStereoSineReadsBackBitIdentical) {
   EXPECT_TRUE(source->isEOF());
 }
 
+TEST(WavPlugin, BoxedSourceDeliversTheSameBytesAsInProcess) {
+  TempFolder folder;
+  std::string path = folder.file("boxed.wav");
+  auto writer = handlerFor({"qmx2_wav"});
+  encodeSine(*writer, path, 88200, 44100, 2, 2);
+
+  auto boxed = handlerFor({"qmx2_wav"}, nullptr, true);
+  ASSERT_TRUE(boxed->isBoxed());
+  P<IAudioSource> source = openThroughHandler(*boxed, path, 44100, 2, 2);
+  ASSERT_TRUE(source);
+  EXPECT_DOUBLE_EQ(source->getDuration(), 2.0);
+  EXPECT_EQ(readAll(*source), sinePcm(88200, 44100, 2, 2));
+  EXPECT_TRUE(source->isEOF());
+}
+
 TEST(WavPlugin, SeekToFiveSecondsLandsOnFrame220500) {
   TempFolder folder;
   std::string path = folder.file("sine.wav");
