@@ -1,0 +1,60 @@
+#include "veko/net/CConnectionManager.h"
+
+#include "veko/base/CGlobalObjFactory.h"
+#include "veko/base/Cast.h"
+#include "veko/containers/CArray.h"
+#include "veko/errors/CException.h"
+#include "veko/net/win32/CTCPConnectionFactory.h"
+#include "veko/text/Localize.h"
+
+namespace veko::net {
+
+CConnectionManager::CConnectionManager() : lock(createMutex()), factories(CArray::create(10)) {}
+
+void CConnectionManager::addFactory(IConnectionFactory* factory) {
+  CMutexLock guard(lock);
+  factories->add(factory);
+}
+
+bool CConnectionManager::removeFactory(IConnectionFactory* factory) {
+  CMutexLock guard(lock);
+  return factories->remove(factory);
+}
+
+P<IConnection> CConnectionManager::tryCreateConnection(INetAddress* address, int32_t value, bool flag) {
+  CMutexLock guard(lock);
+  for (int32_t i = factories->getCount() - 1; i >= 0; --i) {
+    P<IConnectionFactory> factory(castTo<IConnectionFactory>(factories->getAt(i)));
+    if (!factory) continue;
+    P<IConnection> connection = factory->tryCreateConnection(address, value, flag);
+    if (connection) return connection;
+  }
+  return nullptr;
+}
+
+P<IConnection> CConnectionManager::createConnection(INetAddress* address, int32_t value, bool flag) {
+  P<IConnection> connection = tryCreateConnection(address, value, flag);
+  if (!connection) {
+    throw CError(localize("veko.net.CConnectionManager.UnsupportedAddressType",
+                          "Cannot create network connection. The address type is not supported."));
+  }
+  return connection;
+}
+
+namespace {
+
+P<IConnectionManager>& makeManager(P<IConnectionManager>& out) {
+  P<CConnectionManager> manager(new CConnectionManager(), adoptRef);
+  manager->addFactory(P<IConnectionFactory>(new win32::CTCPConnectionFactory(), adoptRef).get());
+  out = manager;
+  return out;
+}
+
+} // namespace
+
+P<IConnectionManager>& getConnectionManager() {
+  static SingletonKeySlot key;
+  return CGlobalObjFactory::getSingleton<IConnectionManager>(&key, &makeManager);
+}
+
+} // namespace veko::net

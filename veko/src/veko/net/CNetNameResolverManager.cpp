@@ -1,0 +1,89 @@
+#include "veko/net/CNetNameResolverManager.h"
+
+#include "veko/base/CGlobalObjFactory.h"
+#include "veko/base/Cast.h"
+#include "veko/containers/CArray.h"
+#include "veko/errors/CException.h"
+#include "veko/net/CTCPUDPNameResolver.h"
+#include "veko/net/win32/CDNSNameResolver.h"
+#include "veko/net/win32/CMXNameResolver.h"
+#include "veko/text/Localize.h"
+
+namespace veko::net {
+
+CNetNameResolverManager::CNetNameResolverManager() : lock(createMutex()), resolvers(CArray::create(10)) {}
+
+void CNetNameResolverManager::addResolver(INetNameResolver* resolver) {
+  CMutexLock guard(lock);
+  resolvers->add(resolver);
+}
+
+bool CNetNameResolverManager::removeResolver(INetNameResolver* resolver) {
+  CMutexLock guard(lock);
+  return resolvers->remove(resolver);
+}
+
+template <class R, class Ask>
+P<R> CNetNameResolverManager::askNewestFirst(Ask&& ask) {
+  CMutexLock guard(lock);
+  for (int32_t i = resolvers->getCount() - 1; i >= 0; --i) {
+    P<INetNameResolver> resolver(castTo<INetNameResolver>(resolvers->getAt(i)));
+    if (!resolver) continue;
+    P<R> answer = ask(*resolver);
+    if (answer) return answer;
+  }
+  return nullptr;
+}
+
+P<INetAddress> CNetNameResolverManager::tryResolve(IURI* uri) {
+  return askNewestFirst<INetAddress>([uri](INetNameResolver& r) { return r.tryResolve(uri); });
+}
+
+P<INetNameResolution> CNetNameResolverManager::tryStartResolution(IURI* uri) {
+  return askNewestFirst<INetNameResolution>([uri](INetNameResolver& r) { return r.tryStartResolution(uri); });
+}
+
+P<INetAddress> CNetNameResolverManager::resolve(IURI* uri) {
+  P<INetAddress> answer = tryResolve(uri);
+  if (!answer) {
+    throw CURIError(localize("veko.net.CNetNameResolverManager.CannotResolveName",
+                             "Error resolving the network name '%URI%'."),
+                    uri);
+  }
+  return answer;
+}
+
+P<INetNameResolution> CNetNameResolverManager::startResolution(IURI* uri) {
+  P<INetNameResolution> answer = tryStartResolution(uri);
+  if (!answer) {
+    throw CURIError(localize("veko.net.CNetNameResolverManager.NamingSchemeNotSupported",
+                             "Error resolving the network name '%URI%'. The naming scheme is not supported."),
+                    uri);
+  }
+  return answer;
+}
+
+namespace {
+
+P<INetNameResolverManager>& makeManager(P<INetNameResolverManager>& out) {
+  P<CNetNameResolverManager> manager(new CNetNameResolverManager(), adoptRef);
+  manager->addResolver(P<INetNameResolver>(new CTCPUDPNameResolver(), adoptRef).get());
+  manager->addResolver(P<INetNameResolver>(new win32::CDNSNameResolver(), adoptRef).get());
+  manager->addResolver(P<INetNameResolver>(new win32::CMXNameResolver(), adoptRef).get());
+  out = manager;
+  return out;
+}
+
+} // namespace
+
+P<INetNameResolverManager>& getNameResolverManager() {
+  static SingletonKeySlot key;
+  return CGlobalObjFactory::getSingleton<INetNameResolverManager>(&key, &makeManager);
+}
+
+P<INetAddress> tryResolveName(IURI* uri) { return getNameResolverManager()->tryResolve(uri); }
+P<INetAddress> resolveName(IURI* uri) { return getNameResolverManager()->resolve(uri); }
+P<INetNameResolution> tryStartNameResolution(IURI* uri) { return getNameResolverManager()->tryStartResolution(uri); }
+P<INetNameResolution> startNameResolution(IURI* uri) { return getNameResolverManager()->startResolution(uri); }
+
+} // namespace veko::net
