@@ -97,7 +97,7 @@ void CFreeDBCommand::step() {
   const String& host = proxyHost.isEmpty() ? serverHost : proxyHost;
   int32_t port = proxyHost.isEmpty() ? serverPort : proxyPort;
   if (phase == 0) {
-    P<veko::IURI> uri = veko::CURI::create(String::fromLiteral("dns"), String(), host);
+    P<veko::IURI> uri = veko::CURI::create(String::fromLiteral("dns"), host, String());
     resolution = veko::net::startNameResolution(uri.get());
     phase = 1;
   }

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "veko/win32/messages/MessageQueue.h"
+
 namespace freedb::test {
 
 // An HTTP server on 127.0.0.1 that answers each connection with the next
@@ -134,11 +136,19 @@ private:
   std::thread peer;
 };
 
+// What the cover editor's window loop does between two polls: the name
+// look-up answers through a message to a window of the polling thread.
+inline void dispatchThreadMessages() {
+  veko::win32::SMessage message;
+  while (veko::win32::messages::peekMessage(message, {}, true)) veko::win32::messages::dispatchMessage(message);
+}
+
 // Polls `step` until it answers true or 20 s pass; false on the deadline.
 template <class Step>
 bool pollUntil(Step&& step) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!step()) {
+    dispatchThreadMessages();
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::yield();
   }
