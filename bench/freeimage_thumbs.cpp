@@ -45,6 +45,7 @@ const std::vector<std::string>& files() {
 // The reader always passes the size hint for a JPEG opened into a box.
 void ThroughReader(benchmark::State& state) {
   std::vector<uint8_t> pixels(256 * 256 * 4);
+  files(); // the fixtures are made outside the timing
   for (auto _ : state) {
     for (const std::string& path : files()) {
       std::u16string wide(path.begin(), path.end());
@@ -59,6 +60,7 @@ void ThroughReader(benchmark::State& state) {
 }
 
 void FreeImageAlone(benchmark::State& state, bool hint) {
+  files();
   for (auto _ : state) {
     for (const std::string& path : files()) {
       FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
