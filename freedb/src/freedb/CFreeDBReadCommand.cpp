@@ -26,7 +26,7 @@ String invalidReply() {
   return veko::localize("freedb.CFreeDBCommand.ServerInvalidReply", "The server returned an invalid reply.");
 }
 
-// Only failures are logged, and the reply only in part: it is the server's
+// Only failures are logged, and only the start of the reply: it is the server's
 // text, of any length.
 void logFailure(const std::string& text) {
   String shown = String::fromUTF8(text.substr(0, LoggedReplyBytes));
