@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "freedb/CFreeDBInfoRetriever.h"
+#include "support/CddbTestServer.h"
+#include "veko/uri/CURI.h"
+
+namespace freedb {
+namespace {
+
+using test::CCddbTestServer;
+using test::pollUntil;
+using veko::P;
+using veko::String;
+
+class CScriptedHandler : public veko::CObject, public virtual IFreeDBHandler {
+public:
+  void onError(const veko::CException& e, const String& context) override {
+    errors.push_back(context.toStdString() + "|" + e.getMessage().toStdString());
+  }
+  P<CFreeDBDiscDesc> selectDisc(const std::vector<P<CFreeDBDiscDesc>>& matches) override {
+    ++selections;
+    offered = static_cast<int>(matches.size());
+    if (choice < 0 || choice >= offered) return nullptr;
+    return matches[static_cast<size_t>(choice)];
+  }
+  void closeSelection() override { ++closed; }
+  int choice = 0;
+  int selections = 0;
+  int offered = 0;
+  int closed = 0;
+  std::vector<std::string> errors;
+};
+
+const char* const ReadReply = "210 rock 7a0b1c0d\r\nDTITLE=Band / Album\r\nTTITLE0=One\r\nTTITLE1=Two\r\n.\r\n";
+
+class Lookup : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* name : {"BRINDLEX_CDDB_PROXY", "http_proxy", "HTTP_PROXY"}) ::unsetenv(name);
+    disc.addTrack(0, 150, 33000);
+    disc.computeDiscId();
+  }
+  std::unique_ptr<CFreeDBInfoRetriever> make(IFreeDBHandler* h, std::vector<CCddbTestServer*> list) {
+    std::vector<P<veko::IURI>> uris;
+    for (auto* s : list) uris.push_back(veko::CURI::create(String::fromUTF8(s->getURI())));
+    return std::make_unique<CFreeDBInfoRetriever>(disc, String::fromLiteral("Brindlex"),
+                                                  String::fromLiteral("2.1.0"), h, uris);
+  }
+  // Runs to the end, recording each state seen after a call.
+  static bool run(CFreeDBInfoRetriever& r, std::vector<int>* states = nullptr) {
+    return pollUntil([&] {
+      bool done = r.work();
+      if (states && (states->empty() || states->back() != r.getState())) states->push_back(r.getState());
+      return done;
+    });
+  }
+  static std::string bodyOf(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+
+  CFreeDBDiscInfo disc;
+  CCddbTestServer server;
+  P<CScriptedHandler> handler = veko::makeP<CScriptedHandler>();
+};
+
+TEST_F(Lookup, SingleExactMatchIsReadAtOnce) {
+  server.replyWith("200 rock 7a0b1c0d Band / Album\r\n");
+  server.replyWith(ReadReply);
+  auto r = make(handler.get(), {&server});
+  ASSERT_TRUE(run(*r));
+  ASSERT_TRUE(r->getResult());
+  EXPECT_EQ(r->getResult()->getArtist().toStdString(), "Band");
+  EXPECT_EQ(r->getResult()->getTrackCount(), 2);
+  EXPECT_FALSE(r->hasError());
+  EXPECT_EQ(handler->selections, 0);
+  auto requests = server.getRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(bodyOf(requests[1]).rfind("cmd=cddb+read+rock+7a0b1c0d&", 0), 0u);
+}
+
+struct SMatchCase {
+  const char* reply;
+  bool withHandler;
+  int selections;
+  bool result;
+  bool error;
+};
+
+TEST_F(Lookup, MatchChoice) {
+  const SMatchCase cases[] = {
+      // Similar titles of an exact reply: the first is read without asking.
+      {"210 exact\r\nrock 7a0b1c0d Band / Greatest Hits\r\nrock 7a0b1c0e Band / Greatest Hits (Remastered)\r\n.\r\n",
+       false, 0, true, false},
+      // Unlike titles: the handler chooses; without one the lookup fails.
+      {"210 exact\r\nrock 7a0b1c0d A / Best\r\nmisc 7a0b1c0e B / Completely Different\r\n.\r\n", true, 1, true, false},
+      {"210 exact\r\nrock 7a0b1c0d A / Best\r\nmisc 7a0b1c0e B / Completely Different\r\n.\r\n", false, 0, false, true},
+      // Inexact matches always go to the handler.
+      {"211 close\r\nrock 7a0b1c0d Band / Album\r\n.\r\n", true, 1, true, false},
+      {"211 close\r\nrock 7a0b1c0d Band / Album\r\n.\r\n", false, 0, false, true},
+  };
+  for (const auto& k : cases) {
+    CCddbTestServer local;
+    local.replyWith(k.reply);
+    local.replyWith(ReadReply);
+    auto h = veko::makeP<CScriptedHandler>();
+    auto r = make(k.withHandler ? h.get() : nullptr, {&local});
+    ASSERT_TRUE(run(*r)) << k.reply;
+    EXPECT_EQ(h->selections, k.selections) << k.reply;
+    EXPECT_EQ(static_cast<bool>(r->getResult()), k.result) << k.reply;
+    EXPECT_EQ(r->hasError(), k.error) << k.reply;
+    if (k.error) {
+      EXPECT_EQ(r->getErrorText().toStdString(), "No Handler defindes but needed");
+    }
+  }
+}
+
+TEST_F(Lookup, HandlerChoosingNoneEndsWithoutResult) {
+  server.replyWith("211 close\r\nrock 7a0b1c0d Band / Album\r\n.\r\n");
+  handler->choice = -1;
+  auto r = make(handler.get(), {&server});
+  ASSERT_TRUE(run(*r));
+  EXPECT_FALSE(r->getResult());
+  EXPECT_FALSE(r->hasError());
+  EXPECT_EQ(server.getRequests().size(), 1u);
+}
+
+TEST_F(Lookup, SecondChoiceIsRead) {
+  server.replyWith("211 close\r\nrock 7a0b1c0d A / X\r\njazz 7a0b1c0e B / Y\r\n.\r\n");
+  server.replyWith(ReadReply);
+  handler->choice = 1;
+  auto r = make(handler.get(), {&server});
+  ASSERT_TRUE(run(*r));
+  EXPECT_EQ(handler->offered, 2);
+  EXPECT_EQ(bodyOf(server.getRequests().at(1)).rfind("cmd=cddb+read+jazz+7a0b1c0e&", 0), 0u);
+}
+
+TEST_F(Lookup, NoMatchEndsWithoutResultOrError) {
+  server.replyWith("202 No match\r\n");
+  std::vector<int> states;
+  auto r = make(handler.get(), {&server});
+  ASSERT_TRUE(run(*r, &states));
+  EXPECT_FALSE(r->getResult());
+  EXPECT_FALSE(r->hasError());
+  EXPECT_EQ(states.back(), CFreeDBInfoRetriever::Finished);
+  EXPECT_TRUE(r->work());
+}
+
+TEST_F(Lookup, FailedQueryWithOneServer) {
+  server.replyWith("", 500, "Internal Server Error");
+  auto r = make(handler.get(), {&server});
+  ASSERT_TRUE(run(*r));
+  EXPECT_TRUE(r->hasError());
+  EXPECT_EQ(r->getErrorText().toStdString(),
+            "The freedb server has answered with an HTTP error response (500 Internal Server Error).");
+  EXPECT_EQ(handler->errors.size(), 1u);
+}
+
+TEST_F(Lookup, FailedQueryFallsBackToTheNextServer) {
+  CCddbTestServer second;
+  server.replyWith("", 503, "Service Unavailable");
+  second.replyWith("200 rock 7a0b1c0d Band / Album\r\n");
+  second.replyWith(ReadReply);
+  auto r = make(handler.get(), {&server, &second});
+  ASSERT_TRUE(run(*r));
+  ASSERT_TRUE(r->getResult());
+  EXPECT_FALSE(r->hasError());
+  EXPECT_EQ(server.getRequests().size(), 1u);
+  EXPECT_EQ(second.getRequests().size(), 2u);
+}
+
+TEST_F(Lookup, FailedReadFallsBackToTheNextServer) {
+  CCddbTestServer second;
+  server.replyWith("200 rock 7a0b1c0d Band / Album\r\n");
+  server.replyWith("401 Specified CDDB entry not found.\r\n");
+  second.replyWith(ReadReply);
+  auto r = make(handler.get(), {&server, &second});
+  ASSERT_TRUE(run(*r));
+  ASSERT_TRUE(r->getResult());
+  EXPECT_EQ(second.getRequests().size(), 1u);
+  EXPECT_EQ(bodyOf(second.getRequests()[0]).rfind("cmd=cddb+read+", 0), 0u);
+}
+
+TEST_F(Lookup, ReadAnsweredWithAnErrorIsAnError) {
+  server.replyWith("200 rock 7a0b1c0d Band / Album\r\n");
+  server.replyWith("401 Specified CDDB entry not found.\r\n");
+  auto r = make(handler.get(), {&server});
+  ASSERT_TRUE(run(*r));
+  EXPECT_FALSE(r->getResult());
+  EXPECT_TRUE(r->hasError());
+  EXPECT_EQ(r->getErrorText().toStdString(), "The server returned an error message (code 401).");
+}
+
+TEST_F(Lookup, CancelDuringQuery) {
+  server.replyNever();
+  auto r = make(handler.get(), {&server});
+  ASSERT_TRUE(pollUntil([&] {
+    r->work();
+    return !server.getRequests().empty();
+  }));
+  EXPECT_EQ(r->getState(), CFreeDBInfoRetriever::Query);
+  r->cancel();
+  EXPECT_EQ(r->getState(), CFreeDBInfoRetriever::Finished);
+  EXPECT_FALSE(r->getResult());
+  EXPECT_EQ(handler->closed, 0);
+  EXPECT_TRUE(r->work());
+}
+
+TEST(SimilarTitles, Rules) {
+  struct {
+    const char* a;
+    const char* b;
+    bool similar;
+  } cases[] = {
+      {"Band / Greatest Hits", "Band / Greatest Hits (Remastered)", true},
+      {"A / Best", "B / Completely Different", false},
+      {"X / Hits", "Y / Hits", true},
+      {"X / ab", "X / abcde", false},
+      {"X / !!!", "X / !!!", false},
+      {"Straße", "STRASSE", false},
+      {"X / Éte 1", "Y / éte1", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(areSimilarTitles(String::fromUTF8(c.a), String::fromUTF8(c.b)), c.similar) << c.a << " ~ " << c.b;
+  }
+}
+
+} // namespace
+} // namespace freedb

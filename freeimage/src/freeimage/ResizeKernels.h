@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace freeimage {
+
+// Resampling of 4-byte pixels, every byte an independent channel, from a
+// whole source block into a rectangle of a destination block. Strides are
+// signed byte counts from row 0.
+void resizeNearest(const uint8_t* source, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceStride,
+                   uint8_t* destination, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationStride);
+void resizeBilinear(const uint8_t* source, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceStride,
+                    uint8_t* destination, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationStride);
+
+} // namespace freeimage

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "freeimage/CError.h"
+#include "freeimage/CFreeImageFactory.h"
+#include "freeimage/CFreeImageReader.h"
+#include "freeimage/ResizeKernels.h"
+
+namespace freeimage {
+namespace {
+
+using veko::P;
+
+// A folder of its own for the fixtures of one test program.
+std::string fixtureFolder() {
+  static std::string folder = [] {
+    char name[] = "/tmp/freeimage_test_XXXXXX";
+    return std::string(mkdtemp(name));
+  }();
+  return folder;
+}
+
+// width x height, red rising to the right, green downwards (top row 0),
+// blue 7, alpha 200.
+FIBITMAP* gradient(int width, int height) {
+  FIBITMAP* b = FreeImage_Allocate(width, height, 32);
+  for (int y = 0; y < height; ++y) {
+    BYTE* line = FreeImage_GetScanLine(b, height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      line[x * 4 + FI_RGBA_RED] = static_cast<BYTE>(x * 255 / std::max(1, width - 1));
+      line[x * 4 + FI_RGBA_GREEN] = static_cast<BYTE>(y * 255 / std::max(1, height - 1));
+      line[x * 4 + FI_RGBA_BLUE] = 7;
+      line[x * 4 + FI_RGBA_ALPHA] = 200;
+    }
+  }
+  return b;
+}
+
+std::string save(FIBITMAP* b, FREE_IMAGE_FORMAT fif, const std::string& name) {
+  std::string path = fixtureFolder() + "/" + name;
+  FIBITMAP* out = b;
+  if (fif == FIF_JPEG) out = FreeImage_ConvertTo24Bits(b);
+  if (fif == FIF_GIF) {
+    FIBITMAP* rgb = FreeImage_ConvertTo24Bits(b);
+    out = FreeImage_ColorQuantize(rgb, FIQ_WUQUANT);
+    FreeImage_Unload(rgb);
+  }
+  EXPECT_TRUE(FreeImage_Save(fif, out, path.c_str(), fif == FIF_JPEG ? JPEG_QUALITYSUPERB : 0)) << name;
+  if (out != b) FreeImage_Unload(out);
+  FreeImage_Unload(b);
+  return path;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// The JPEG with an EXIF segment holding only the orientation.
+std::string withOrientation(const std::string& jpeg, int orientation, const std::string& name) {
+  std::string tiff = std::string("II*\0\x08\0\0\0", 8);
+  tiff += std::string("\x01\0", 2);                          // one entry
+  tiff += std::string("\x12\x01\x03\0\x01\0\0\0", 8);       // 0x0112 SHORT x1
+  tiff += std::string(1, static_cast<char>(orientation)) + std::string("\0\0\0", 3);
+  tiff += std::string("\0\0\0\0", 4);                        // no next IFD
+  std::string payload = std::string("Exif\0\0", 6) + tiff;
+  size_t length = payload.size() + 2;
+  std::string segment = std::string("\xFF\xE1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 255) + payload;
+  std::string out = jpeg.substr(0, 2) + segment + jpeg.substr(2);
+  std::string path = fixtureFolder() + "/" + name;
+  writeAll(path, out);
+  return path;
+}
+
+std::u16string wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+
+P<IFreeImageReader> readerFor(const std::string& path) {
+  std::u16string w = wide(path);
+  return getFreeImageFactory()->createReader(w.c_str());
+}
+
+TEST(Reader, FormatsOpenAndConvertTo32Bits) {
+  struct {
+    FREE_IMAGE_FORMAT fif;
+    const char* name;
+  } cases[] = {{FIF_PNG, "a.png"}, {FIF_BMP, "a.bmp"}, {FIF_GIF, "a.gif"}, {FIF_TIFF, "a.tif"}, {FIF_JPEG, "a.jpg"}};
+  for (const auto& c : cases) {
+    std::string path = save(gradient(40, 30), c.fif, c.name);
+    auto reader = readerFor(path);
+    ASSERT_NO_THROW(reader->open()) << c.name;
+    EXPECT_EQ(reader->getOriginalWidth(), 40) << c.name;
+    EXPECT_EQ(reader->getOriginalHeight(), 30) << c.name;
+    EXPECT_EQ(reader->getWidth(), 40);
+    std::vector<uint8_t> pixels(40 * 30 * 4);
+    reader->copyPixels(pixels.data(), 40 * 4);
+    // Top left is dark red and green, bottom right full red and green.
+    EXPECT_LT(pixels[FI_RGBA_RED], 30) << c.name;
+    size_t last = (29 * 40 + 39) * 4;
+    EXPECT_GT(pixels[last + FI_RGBA_RED], 220) << c.name;
+    EXPECT_GT(pixels[last + FI_RGBA_GREEN], 220) << c.name;
+    reader->close();
+  }
+}
+
+TEST(Reader, PngKeepsItsAlpha) {
+  std::string path = save(gradient(8, 8), FIF_PNG, "alpha.png");
+  auto reader = readerFor(path);
+  reader->open();
+  std::vector<uint8_t> pixels(8 * 8 * 4);
+  reader->copyPixels(pixels.data(), 32);
+  EXPECT_EQ(pixels[FI_RGBA_ALPHA], 200);
+  EXPECT_EQ(pixels[FI_RGBA_BLUE], 7);
+}
+
+TEST(Reader, ExifOrientationTurnsThePicture) {
+  std::string plain = readAll(save(gradient(60, 20), FIF_JPEG, "plain.jpg"));
+  struct {
+    int exif;
+    int code;
+    int width;
+  } cases[] = {{6, 2, 20}, {3, 3, 60}, {8, 4, 20}, {1, 1, 60}};
+  for (const auto& c : cases) {
+    auto reader = readerFor(withOrientation(plain, c.exif, "o" + std::to_string(c.exif) + ".jpg"));
+    reader->open();
+    EXPECT_EQ(reader->getOrientation(), c.code) << c.exif;
+    EXPECT_EQ(reader->getWidth(), c.width) << c.exif;
+    if (c.exif == 6) {
+      // A quarter turn clockwise: the picture's left column becomes the top row.
+      std::vector<uint8_t> pixels(20 * 60 * 4);
+      reader->copyPixels(pixels.data(), 20 * 4);
+      EXPECT_LT(pixels[FI_RGBA_RED], 40);
+      EXPECT_GT(pixels[(59 * 20) * 4 + FI_RGBA_RED], 200);
+    }
+  }
+  auto none = readerFor(fixtureFolder() + "/plain.jpg");
+  none->open();
+  EXPECT_EQ(none->getOrientation(), 1);
+}
+
+TEST(Reader, LayoutInABox) {
+  std::string wideFile = save(gradient(400, 300), FIF_PNG, "box.png");
+  struct {
+    int boxW, boxH;
+    bool enlarge, fit;
+    int outW, outH, offX, offY;
+  } cases[] = {
+      {256, 192, true, true, 256, 192, 0, 0},
+      {256, 256, true, true, 256, 192, 0, 32},
+  };
+  for (const auto& c : cases) {
+    auto reader = readerFor(wideFile);
+    reader->setTargetSize(c.boxW, c.boxH, c.enlarge, c.fit);
+    reader->setMarginAlpha(0x1ab);
+    reader->open();
+    auto* r = dynamic_cast<CFreeImageReader*>(reader.get());
+    EXPECT_EQ(r->getOutputWidth(), c.outW);
+    EXPECT_EQ(r->getOutputHeight(), c.outH);
+    EXPECT_EQ(r->getOutputX(), c.offX);
+    EXPECT_EQ(r->getOutputY(), c.offY);
+    std::vector<uint8_t> pixels(static_cast<size_t>(c.boxW * c.boxH * 4), 0x55);
+    reader->copyPixels(pixels.data(), c.boxW * 4);
+    if (c.offY > 0) {
+      EXPECT_EQ(pixels[0], 0);
+      EXPECT_EQ(pixels[3], 0xab);
+      EXPECT_EQ(pixels[static_cast<size_t>((c.boxH - 1) * c.boxW * 4 + 3)], 0xab);
+      EXPECT_EQ(pixels[static_cast<size_t>(c.offY * c.boxW * 4 + 3)], 200);
+    }
+    int32_t left, top, right, bottom;
+    reader->getContentRect(left, top, right, bottom);
+    EXPECT_EQ(top, c.offY);
+    EXPECT_EQ(bottom, c.offY + c.outH);
+  }
+  std::string small = save(gradient(100, 50), FIF_PNG, "small.png");
+  for (bool enlarge : {false, true}) {
+    auto reader = readerFor(small);
+    reader->setTargetSize(400, 400, enlarge, true);
+    reader->open();
+    auto* r = dynamic_cast<CFreeImageReader*>(reader.get());
+    EXPECT_EQ(r->getOutputWidth(), enlarge ? 400 : 100);
+    EXPECT_EQ(r->getOutputHeight(), enlarge ? 200 : 50);
+    EXPECT_EQ(r->getOutputX(), enlarge ? 0 : 150);
+    EXPECT_EQ(r->getOutputY(), enlarge ? 100 : 175);
+  }
+  auto unfitted = readerFor(wideFile);
+  unfitted->setTargetSize(100, 100, true, false);
+  unfitted->open();
+  EXPECT_EQ(dynamic_cast<CFreeImageReader*>(unfitted.get())->getOutputWidth(), 100); // the thumbnail
+}
+
+TEST(Reader, CropTakesAPart) {
+  auto reader = readerFor(save(gradient(100, 100), FIF_PNG, "crop.png"));
+  reader->setCrop(0.5, 0, 0.5, 0.5);
+  reader->open();
+  EXPECT_EQ(reader->getWidth(), 50);
+  EXPECT_EQ(reader->getHeight(), 50);
+  std::vector<uint8_t> pixels(50 * 50 * 4);
+  reader->copyPixels(pixels.data(), 200);
+  EXPECT_GT(pixels[FI_RGBA_RED], 120);  // starts in the middle
+  EXPECT_LT(pixels[FI_RGBA_GREEN], 5);  // at the top
+}
+
+TEST(Reader, JpegSizeHintAndMetadataOnly) {
+  std::string path = save(gradient(1600, 1200), FIF_JPEG, "big.jpg");
+  auto reader = readerFor(path);
+  reader->setTargetSize(200, 150, true, true);
+  reader->open();
+  EXPECT_EQ(reader->getOriginalWidth(), 1600);
+  EXPECT_EQ(reader->getOriginalHeight(), 1200);
+  EXPECT_EQ(reader->getWidth(), 200);
+  reader->close();
+  auto header = readerFor(path);
+  header->openOnlyMetadata();
+  EXPECT_EQ(header->getOriginalWidth(), 1600);
+  std::vector<uint8_t> pixels(16, 9);
+  header->copyPixels(pixels.data(), 16); // nothing loaded: nothing written
+  EXPECT_EQ(pixels[0], 9);
+}
+
+TEST(Reader, WrongExtensionStillLoads) {
+  std::string png = save(gradient(10, 10), FIF_PNG, "real.png");
+  std::string renamed = fixtureFolder() + "/really_png.jpg";
+  writeAll(renamed, readAll(png));
+  auto reader = readerFor(renamed);
+  EXPECT_NO_THROW(reader->open());
+}
+
+TEST(Reader, BadFilesGiveTheError) {
+  std::string full = readAll(save(gradient(64, 64), FIF_JPEG, "whole.jpg"));
+  std::string truncated = fixtureFolder() + "/truncated.jpg";
+  writeAll(truncated, full.substr(0, 20));
+  std::mt19937 random(7);
+  std::string noise(5000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  std::string noisy = fixtureFolder() + "/noise.png";
+  writeAll(noisy, noise);
+  for (const std::string& path : {truncated, noisy, fixtureFolder() + "/missing.bmp"}) {
+    auto reader = readerFor(path);
+    try {
+      reader->open();
+      // A cut-off JPEG may decode to a grey picture; it must not crash.
+    } catch (const CError& e) {
+      EXPECT_EQ(e.getCode(), 0);
+      EXPECT_EQ(std::string(e.getMessage()), "file://" + path);
+    }
+  }
+  auto reader = readerFor(noisy);
+  EXPECT_THROW(reader->open(), CError);
+  std::vector<uint8_t> memoryNoise(noise.begin(), noise.end());
+  auto fromMemory = getFreeImageFactory()->createReader(memoryNoise.data(), static_cast<int32_t>(memoryNoise.size()));
+  try {
+    fromMemory->open();
+    ADD_FAILURE();
+  } catch (const CError& e) {
+    EXPECT_EQ(std::string(e.getMessage()), "Memory block (5000 bytes)");
+  }
+}
+
+TEST(Reader, MemoryReaderOpens) {
+  std::string bytes = readAll(save(gradient(12, 6), FIF_PNG, "memory.png"));
+  auto reader = getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                    static_cast<int32_t>(bytes.size()));
+  reader->open();
+  EXPECT_EQ(reader->getWidth(), 12);
+  auto* r = dynamic_cast<CFreeImageReader*>(reader.get());
+  EXPECT_EQ(r->describeSource(), "Memory block (" + std::to_string(bytes.size()) + " bytes)");
+}
+
+TEST(Kernels, BilinearTwoByTwoToThreeByThree) {
+  const uint8_t source[16] = {0, 0, 0, 0, 100, 100, 100, 100, 50, 50, 50, 50, 201, 201, 201, 201};
+  uint8_t out[36] = {};
+  resizeBilinear(source, 2, 2, 8, out, 0, 0, 3, 3, 12);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[8], 100);
+  EXPECT_EQ(out[24], 50);
+  EXPECT_EQ(out[32], 201);
+  EXPECT_EQ(out[4], 50);          // (0 + 100) / 2
+  EXPECT_EQ(out[28], 125);        // (50 + 201) / 2, truncated
+  EXPECT_EQ(out[20], 150);        // (100 + 201) / 2, the last column
+  EXPECT_EQ(out[16], 87);         // all four, truncated
+}
+
+TEST(Kernels, NearestCopiesOneToOne) {
+  uint8_t source[24];
+  for (int i = 0; i < 24; ++i) source[i] = static_cast<uint8_t>(i);
+  uint8_t out[24] = {};
+  resizeNearest(source, 3, 2, 12, out, 0, 0, 3, 2, 12);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 24), std::vector<uint8_t>(source, source + 24));
+}
+
+} // namespace
+} // namespace freeimage
