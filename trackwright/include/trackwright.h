@@ -113,6 +113,11 @@ TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioEncoder_SetCallback(TRACKWRIGHT_Handle*
                                                              TRACKWRIGHT_EncodeProgressCallback callback);
 TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioEncoder_Encode(TRACKWRIGHT_Handle* encoder);
 
+/* Track commands. */
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateSetEqualizerTrackCommand(const char16_t* trackId,
+                                                                              int32_t equalizerIndex,
+                                                                              int32_t bandIndex, double value);
+
 #ifdef __cplusplus
 }
 #endif
