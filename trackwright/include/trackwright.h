@@ -72,6 +72,8 @@ TRACKWRIGHT_API int32_t TRACKWRIGHT_InitStartup(void);
 TRACKWRIGHT_API int32_t TRACKWRIGHT_InitGui(const char16_t* text1, const char16_t* text2, const char16_t* text3,
                                             int32_t number, const char16_t* text5, const char16_t* text6);
 TRACKWRIGHT_API uint8_t TRACKWRIGHT_OnWindowShown(void* window);
+/* A language tag "<ISO 639-1 or 639-2/T>-<ISO 3166-1 alpha-2>"; an unknown tag is only logged. */
+TRACKWRIGHT_API void TRACKWRIGHT_SetLanguageID(const char16_t* tag);
 TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_loadMediaInfoDll(void);
 TRACKWRIGHT_API void TRACKWRIGHT_DeInitAll(void);
 TRACKWRIGHT_API void TRACKWRIGHT_ClearTempDataMemoryManager(void);

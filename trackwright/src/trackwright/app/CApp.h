@@ -7,6 +7,7 @@
 #include "qmx2/plugin/CThreadSafeList.h"
 #include "qmx2/plugin/IPluginHandler.h"
 #include "trackwright/app/FeatureRecord.h"
+#include "trackwright/lang/SLanguageId.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
 #include "veko/memory/IMemoryManager.h"
@@ -54,6 +55,9 @@ public:
 
   FeatureRecord getFeatures() const { return features; }
 
+  void setLanguageId(const qor_lang::SLanguageId& id) { languageId = id; }
+  qor_lang::SLanguageId getLanguageId() const { return languageId; }
+
   // For tests: the program folder that init checks (null makes it fail).
   void setProgramFolder(veko::IURI* folder);
 
@@ -66,6 +70,7 @@ private:
   veko::P<qmx2::common::IPluginHandler> writePluginHandler;
   veko::P<veko::IMutex> lock;
   veko::P<veko::IMemoryManager> tempDataMemoryManager;
+  qor_lang::SLanguageId languageId;
   veko::P<veko::IURI> programFolder;
   veko::P<veko::IURI> appDataFolder;
   veko::P<veko::IMutex> crashReportLock;

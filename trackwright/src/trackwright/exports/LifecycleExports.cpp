@@ -12,6 +12,7 @@
 #include "trackwright/frame/ExportFrame.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/log/ILogManager.h"
+#include "veko/text/CStringFormat.h"
 
 using trackwright::CApp;
 using trackwright::currentApp;
@@ -75,6 +76,21 @@ uint8_t TRACKWRIGHT_OnWindowShown(void* window) {
   return runExport<uint8_t>(0, [&]() -> uint8_t {
     veko::P<CApp> app = currentApp();
     return app && app->onWindowShown(window) ? 1 : 0;
+  });
+}
+
+void TRACKWRIGHT_SetLanguageID(const char16_t* tag) {
+  runExportVoid([&] {
+    if (!tag) return;
+    veko::String text = veko::String::copyWChar(tag);
+    qor_lang::SLanguageId id(text, qor_lang::SLanguageId::Mode::LanguageAndCountry);
+    if (id.valid) {
+      fetchApp()->setLanguageId(id);
+      return;
+    }
+    veko::CStringFormat line(veko::String::fromLiteral("TRACKWRIGHT_SetLanguageID: could not find languageId for %s"));
+    line << text;
+    veko::getLogManager()->error(veko::String(), line.toString());
   });
 }
 
