@@ -59,6 +59,8 @@ enum {
 /* Host callbacks; a one-byte bool, zero meaning false. */
 typedef uint8_t (*TRACKWRIGHT_SampleBlockCallback)(TRACKWRIGHT_Handle* source, double progress,
                                                    const float* samples, int32_t sampleCount, int32_t userValue);
+/* state: 0 playing, 1 paused, 2 stopped. */
+typedef void (*TRACKWRIGHT_PlayerCallback)(double duration, double position, int32_t state);
 typedef uint8_t (*TRACKWRIGHT_EncodeProgressCallback)(double progress, int32_t reserved);
 
 /* Handles. */
@@ -114,6 +116,19 @@ TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioEncoder(TRACKWRIGHT_H
 TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioEncoder_SetCallback(TRACKWRIGHT_Handle* encoder,
                                                              TRACKWRIGHT_EncodeProgressCallback callback);
 TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioEncoder_Encode(TRACKWRIGHT_Handle* encoder);
+
+/* Player. */
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreatePlayerFromURI(const char16_t* uri);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreatePlayerFromAudioSource(TRACKWRIGHT_Handle* source);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_Play(TRACKWRIGHT_Handle* player);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_Pause(TRACKWRIGHT_Handle* player);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_Stop(TRACKWRIGHT_Handle* player);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_Seek(TRACKWRIGHT_Handle* player, double seconds);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_SeekToPercentage(TRACKWRIGHT_Handle* player, double fraction);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_SetVolume(TRACKWRIGHT_Handle* player, double volume);
+TRACKWRIGHT_API double TRACKWRIGHT_Player_GetVolume(TRACKWRIGHT_Handle* player);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_SetCallback(TRACKWRIGHT_Handle* player, TRACKWRIGHT_PlayerCallback callback);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_processCommand(TRACKWRIGHT_Handle* player, TRACKWRIGHT_Handle* command);
 
 /* Track commands. */
 TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateSetEqualizerTrackCommand(const char16_t* trackId,
