@@ -59,6 +59,11 @@ enum {
 /* Host callbacks; a one-byte bool, zero meaning false. */
 typedef uint8_t (*TRACKWRIGHT_SampleBlockCallback)(TRACKWRIGHT_Handle* source, double progress,
                                                    const float* samples, int32_t sampleCount, int32_t userValue);
+/* Recording: recorded seconds (false ends it); read time-out (true waits
+ * another 3000 ms); the levels of the first and second channel. */
+typedef uint8_t (*TRACKWRIGHT_RecordingCallback)(double recordedSeconds);
+typedef uint8_t (*TRACKWRIGHT_RecordingReadTimeoutCallback)(void);
+typedef void (*TRACKWRIGHT_RecordingVolumeCallback)(double first, double second);
 /* state: 0 playing, 1 paused, 2 stopped. */
 typedef void (*TRACKWRIGHT_PlayerCallback)(double duration, double position, int32_t state);
 typedef uint8_t (*TRACKWRIGHT_EncodeProgressCallback)(double progress, int32_t reserved);
@@ -101,6 +106,18 @@ TRACKWRIGHT_API double TRACKWRIGHT_AudioSource_GetDuration(TRACKWRIGHT_Handle* s
 TRACKWRIGHT_API uint8_t TRACKWRIGHT_AudioSource_FetchStreamSamples(TRACKWRIGHT_Handle* source,
                                                                    TRACKWRIGHT_SampleBlockCallback callback,
                                                                    double step, int32_t userValue);
+
+/* Recording. */
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioSoureFromAudioInDevice(TRACKWRIGHT_Handle* device,
+                                                                                 int32_t sampleRate,
+                                                                                 int32_t channelCount,
+                                                                                 int32_t bytesPerSample);
+TRACKWRIGHT_API void TRACKWRIGHT_AudioSource_SetRecordingCallback(TRACKWRIGHT_Handle* source,
+                                                                  TRACKWRIGHT_RecordingCallback callback);
+TRACKWRIGHT_API void TRACKWRIGHT_AudioSource_SetRecordingReadTimeoutCallback(
+    TRACKWRIGHT_Handle* source, TRACKWRIGHT_RecordingReadTimeoutCallback callback);
+TRACKWRIGHT_API void TRACKWRIGHT_AudioSource_SetRecordingVolumeCallback(TRACKWRIGHT_Handle* source,
+                                                                        TRACKWRIGHT_RecordingVolumeCallback callback);
 
 /* Encoding. */
 TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioFormatFromURI(const char16_t* uri, int32_t sampleRate,
