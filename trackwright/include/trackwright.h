@@ -1,0 +1,159 @@
+/* trackwright.h: the C interface of libtrackwright.so.
+ *
+ * Objects and texts leave the library as handles that the host owns and
+ * frees exactly once with TRACKWRIGHT_Handle_Destroy. Texts are
+ * zero-terminated UTF-16 (char16_t); a text handle is read with
+ * TRACKWRIGHT_StringHandle_GetText. After a failed call,
+ * TRACKWRIGHT_GetLastErrorType/Message give the failure of the calling
+ * thread until its next clearing call. */
+#ifndef TRACKWRIGHT_H
+#define TRACKWRIGHT_H
+
+#include <stdint.h>
+#ifdef __cplusplus
+#include <cstddef>
+#else
+#include <stddef.h>
+#include <uchar.h>
+#include <stdbool.h>
+#endif
+
+#ifdef TRACKWRIGHT_BUILDING
+#define TRACKWRIGHT_API __attribute__((visibility("default")))
+#else
+#define TRACKWRIGHT_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opaque handle of an object or a text. */
+typedef struct TRACKWRIGHT_Handle TRACKWRIGHT_Handle;
+
+/* Result codes. */
+enum {
+  TRACKWRIGHT_OK = 0,
+  TRACKWRIGHT_ERR_STARTUP = 1,
+  TRACKWRIGHT_ERR_NOT_AUDIO_SOURCE = 3,
+  TRACKWRIGHT_ERR_SEGMENT = 4,
+  TRACKWRIGHT_ERR_NOT_AUDIO_FORMAT = 5,
+  TRACKWRIGHT_ERR_DATA_DISC = 7,
+  TRACKWRIGHT_ERR_NOT_FILE_TAG = 8,
+  TRACKWRIGHT_ERR_PLAYER = 9,
+  TRACKWRIGHT_ERR_ENCODE = 10,
+  TRACKWRIGHT_ERR_ACCESS_DENIED = 11,
+  TRACKWRIGHT_ERR_FILE_NOT_FOUND = 13,
+  TRACKWRIGHT_ERR_OTHER_INSTANCE = 14
+};
+
+/* Media-type masks for TRACKWRIGHT_getValidCodecExtensions. */
+enum {
+  TRACKWRIGHT_MEDIA_VIDEO = 1,
+  TRACKWRIGHT_MEDIA_AUDIO = 2,
+  TRACKWRIGHT_MEDIA_PICTURE = 4
+};
+
+#define TRACKWRIGHT_FEATURE_RECORD_SIZE 24
+
+/* Host callbacks; a one-byte bool, zero meaning false. */
+typedef uint8_t (*TRACKWRIGHT_SampleBlockCallback)(TRACKWRIGHT_Handle* source, double progress,
+                                                   const float* samples, int32_t sampleCount, int32_t userValue);
+/* Recording: recorded seconds (false ends it); read time-out (true waits
+ * another 3000 ms); the levels of the first and second channel. */
+typedef uint8_t (*TRACKWRIGHT_RecordingCallback)(double recordedSeconds);
+typedef uint8_t (*TRACKWRIGHT_RecordingReadTimeoutCallback)(void);
+typedef void (*TRACKWRIGHT_RecordingVolumeCallback)(double first, double second);
+/* state: 0 playing, 1 paused, 2 stopped. */
+typedef void (*TRACKWRIGHT_PlayerCallback)(double duration, double position, int32_t state);
+typedef uint8_t (*TRACKWRIGHT_EncodeProgressCallback)(double progress, int32_t reserved);
+
+/* Handles. */
+TRACKWRIGHT_API void TRACKWRIGHT_Handle_Destroy(TRACKWRIGHT_Handle* handle);
+/* The text of a text handle, valid until the handle is destroyed; null for another handle. */
+TRACKWRIGHT_API const char16_t* TRACKWRIGHT_StringHandle_GetText(TRACKWRIGHT_Handle* handle);
+
+/* Life cycle and services. */
+TRACKWRIGHT_API int32_t TRACKWRIGHT_OnBeforeStartup(void);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_InitStartup(void);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_InitGui(const char16_t* text1, const char16_t* text2, const char16_t* text3,
+                                            int32_t number, const char16_t* text5, const char16_t* text6);
+TRACKWRIGHT_API uint8_t TRACKWRIGHT_OnWindowShown(void* window);
+/* A language tag "<ISO 639-1 or 639-2/T>-<ISO 3166-1 alpha-2>"; an unknown tag is only logged. */
+TRACKWRIGHT_API void TRACKWRIGHT_SetLanguageID(const char16_t* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_loadMediaInfoDll(void);
+TRACKWRIGHT_API void TRACKWRIGHT_DeInitAll(void);
+TRACKWRIGHT_API void TRACKWRIGHT_ClearTempDataMemoryManager(void);
+/* Copies the 24-byte feature record; nothing when size is below 24 or the library is not started. */
+TRACKWRIGHT_API void TRACKWRIGHT_fillFeatures(void* buffer, size_t size);
+TRACKWRIGHT_API uint8_t TRACKWRIGHT_CheckMediaPlayerPresence(void);
+TRACKWRIGHT_API void TRACKWRIGHT_AddProxyLogManager(TRACKWRIGHT_Handle* logManager);
+TRACKWRIGHT_API void TRACKWRIGHT_RemoveProxyLogManager(TRACKWRIGHT_Handle* logManager);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_GetLastErrorType(void);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_GetLastErrorMessage(void);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_getValidCodecExtensions(int32_t types);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_getExtension(TRACKWRIGHT_Handle* list, int32_t index);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_getExtensionCount(TRACKWRIGHT_Handle* list);
+
+/* Audio sources. */
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioSourceFromURI(const char16_t* uri, int32_t sampleRate,
+                                                                        int32_t channelCount, int32_t bytesPerSample,
+                                                                        int32_t flag);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioSource_Open(TRACKWRIGHT_Handle* source);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioSource_Close(TRACKWRIGHT_Handle* source);
+TRACKWRIGHT_API uint8_t TRACKWRIGHT_AudioSource_IsOpened(TRACKWRIGHT_Handle* source);
+TRACKWRIGHT_API double TRACKWRIGHT_AudioSource_GetDuration(TRACKWRIGHT_Handle* source);
+TRACKWRIGHT_API uint8_t TRACKWRIGHT_AudioSource_FetchStreamSamples(TRACKWRIGHT_Handle* source,
+                                                                   TRACKWRIGHT_SampleBlockCallback callback,
+                                                                   double step, int32_t userValue);
+
+/* Recording. */
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioSoureFromAudioInDevice(TRACKWRIGHT_Handle* device,
+                                                                                 int32_t sampleRate,
+                                                                                 int32_t channelCount,
+                                                                                 int32_t bytesPerSample);
+TRACKWRIGHT_API void TRACKWRIGHT_AudioSource_SetRecordingCallback(TRACKWRIGHT_Handle* source,
+                                                                  TRACKWRIGHT_RecordingCallback callback);
+TRACKWRIGHT_API void TRACKWRIGHT_AudioSource_SetRecordingReadTimeoutCallback(
+    TRACKWRIGHT_Handle* source, TRACKWRIGHT_RecordingReadTimeoutCallback callback);
+TRACKWRIGHT_API void TRACKWRIGHT_AudioSource_SetRecordingVolumeCallback(TRACKWRIGHT_Handle* source,
+                                                                        TRACKWRIGHT_RecordingVolumeCallback callback);
+
+/* Encoding. */
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioFormatFromURI(const char16_t* uri, int32_t sampleRate,
+                                                                        int32_t channelCount, int32_t bytesPerSample,
+                                                                        double quality, int32_t nominalBitRate,
+                                                                        int32_t minBitRate, int32_t maxBitRate);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioFormat_Open(TRACKWRIGHT_Handle* format);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioFormat_Close(TRACKWRIGHT_Handle* format);
+TRACKWRIGHT_API uint8_t TRACKWRIGHT_AudioFormat_IsOpened(TRACKWRIGHT_Handle* format);
+TRACKWRIGHT_API int64_t TRACKWRIGHT_AudioFormat_GetEstiamtedFileSize(TRACKWRIGHT_Handle* format, double duration);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioEncoder(TRACKWRIGHT_Handle* source,
+                                                                   TRACKWRIGHT_Handle* format);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioEncoder_SetCallback(TRACKWRIGHT_Handle* encoder,
+                                                             TRACKWRIGHT_EncodeProgressCallback callback);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioEncoder_Encode(TRACKWRIGHT_Handle* encoder);
+
+/* Player. */
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreatePlayerFromURI(const char16_t* uri);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreatePlayerFromAudioSource(TRACKWRIGHT_Handle* source);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_Play(TRACKWRIGHT_Handle* player);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_Pause(TRACKWRIGHT_Handle* player);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_Stop(TRACKWRIGHT_Handle* player);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_Seek(TRACKWRIGHT_Handle* player, double seconds);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_SeekToPercentage(TRACKWRIGHT_Handle* player, double fraction);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_SetVolume(TRACKWRIGHT_Handle* player, double volume);
+TRACKWRIGHT_API double TRACKWRIGHT_Player_GetVolume(TRACKWRIGHT_Handle* player);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_SetCallback(TRACKWRIGHT_Handle* player, TRACKWRIGHT_PlayerCallback callback);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_Player_processCommand(TRACKWRIGHT_Handle* player, TRACKWRIGHT_Handle* command);
+
+/* Track commands. */
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateSetEqualizerTrackCommand(const char16_t* trackId,
+                                                                              int32_t equalizerIndex,
+                                                                              int32_t bandIndex, double value);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TRACKWRIGHT_H */

@@ -1,0 +1,138 @@
+#include "trackwright/app/CApp.h"
+
+#include "CQuellrun2.h"
+#include "filetag/CFileTagFactory.h"
+#include "qmx2/context/CQMXContextAudio.h"
+#include "qmx2/plugin/CPluginHandler.h"
+#include "trackwright/app/CQMXLogManagerProxy.h"
+#include "veko/base/CGlobalObjFactory.h"
+#include "veko/errors/CException.h"
+#include "veko/log/ILogManager.h"
+#include "veko/memory/CMemoryManager.h"
+#include "veko/sync/IMutex.h"
+#include "veko/system/ISystem.h"
+#include "veko/uri/CURI.h"
+#include "veko/win32/ProgramFolder.h"
+
+namespace trackwright {
+
+const char* const ReadPluginNames[9] = {"qmx2_flac", "qmx2_wmf", "qmx2_vorbis", "qmx2_wav", "qmx2_opus",
+                                        "qmx2_ffmpeg", "qmx2_ape", "qmx2_dsgraph", "qmx2_dyra"};
+const char* const WritePluginNames[8] = {"qmx2_opus", "qmx2_flac", "qmx2_l3codec", "qmx2_vorbis",
+                                         "qmx2_wav", "qmx2_wmf", "qmx2_ffmpeg", "qmx2_ape"};
+
+namespace {
+
+veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
+
+veko::P<CApp>& createApp(veko::P<CApp>& target) {
+  target = veko::P<CApp>(new CApp, veko::adoptRef);
+  return target;
+}
+
+veko::SingletonKeySlot appKey;
+
+veko::P<qmx2::common::IQMXContext> makeContext(int64_t flags, const char* const* names, size_t count) {
+  veko::P<qmx2::common::IQMXContext> context(qmx2::audio::createContextAudio());
+  if (!context) return nullptr;
+  context->setLogManager(veko::makeP<CQMXLogManagerProxy>().get());
+  context->setOptionMask(flags);
+  for (size_t i = 0; i < count; ++i) context->addPluginName(lit(names[i]));
+  context->setContextFlag2(true);
+  return context;
+}
+
+} // namespace
+
+veko::P<CApp>& currentApp() {
+  static veko::P<CApp> app;
+  return app;
+}
+
+CApp::CApp() : coverEditorFolder(veko::String::emptyUTF8()) {
+  crashReportLock = veko::createMutex();
+  // The program folder is the folder of the running library (the design's
+  // "beside the running library"), not the host's executable.
+  std::string folder = veko::win32::getProgramFolder();
+  if (!folder.empty()) programFolder = veko::CURI::create(veko::String::fromUTF8(folder + "/"));
+  try {
+    veko::P<veko::IURI> local = veko::getSystem()->getLocalAppDataFolder();
+    if (local) {
+      veko::CURI relative(lit("Brindlex Trackwright 7/"));
+      appDataFolder = veko::CURI::create(veko::CURI(*local, relative));
+    }
+  } catch (const veko::CException&) {
+    // No application-data folder: the field stays null, as for Windows.
+  }
+}
+
+CApp::~CApp() = default;
+
+veko::P<CApp> CApp::getInstance() { return veko::CGlobalObjFactory::getSingleton<CApp>(&appKey, &createApp); }
+
+void CApp::setProgramFolder(veko::IURI* folder) { programFolder = folder; }
+
+bool CApp::fail(const char* text) {
+  veko::getLogManager()->error(lit("trackwright_shared"), lit(text));
+  return false;
+}
+
+int32_t CApp::init() {
+  veko::P<veko::ILogManager> log = veko::getLogManager();
+  log->setFormat(veko::String(), lit("%TIMESTAMP% %LOGLEVEL% - [%COMPONENT%] %LOG%"));
+  if (!programFolder) return fail("CApp::init could not parent folder of main executable file"), 1;
+
+  readContext = makeContext(ReadContextFlags, ReadPluginNames, 9);
+  if (!readContext) return fail("CApp::init could not create QMXReadContext"), 1;
+  crashFiles = veko::makeP<qmx2::common::CThreadSafeList<veko::IURI>>();
+  readPluginHandler = qmx2::common::createPluginHandler(readContext.get(), true, crashFiles.get());
+  if (!readPluginHandler) return fail("CApp::init could not create QMXReadPluginHandler"), 1;
+
+  writeContext = makeContext(WriteContextFlags, WritePluginNames, 8);
+  if (!writeContext) return fail("CApp::init could not create QMXWriteContext"), 1;
+  writeContext->setTempSuffix(lit("kvtemp"));
+  filetag::getFileTagFactory()->setTemporarySuffix(lit("kvtemp"));
+  writePluginHandler = qmx2::common::createPluginHandler(writeContext.get(), false, crashFiles.get());
+  if (!writePluginHandler) return fail("CApp::init could not create QMXWritePluginHandler"), 1;
+
+  lock = veko::createMutex();
+  // A second init replaces the suppressor; the old one stops its program.
+  autoplayController = veko::makeP<cap::CQuellrun2>();
+  if (!autoplayController->start()) {
+    log->info(lit("trackwright_shared"), lit("CApp::init could not start autoplay controller\n"));
+  }
+  filetag::getFileTagFactory()->setAllowEmptyTag(true);
+  tempDataMemoryManager = nullptr;
+  return 0;
+}
+
+void CApp::deInit() {
+  readPluginHandler = nullptr;
+  writePluginHandler = nullptr;
+  readContext = nullptr;
+  writeContext = nullptr;
+  autoplayController = nullptr;
+  clearTempDataMemoryManager();
+  lock = nullptr;
+  crashFiles = nullptr;
+}
+
+veko::P<veko::IMemoryManager> CApp::getTempDataMemoryManager() {
+  if (!tempDataMemoryManager) tempDataMemoryManager = veko::makeP<veko::CMemoryManager>(30);
+  return tempDataMemoryManager;
+}
+
+void CApp::clearTempDataMemoryManager() {
+  if (!tempDataMemoryManager) return;
+  tempDataMemoryManager->clear();
+  tempDataMemoryManager = nullptr;
+}
+
+void CApp::setGuiSettings(const veko::String&, const veko::String&, const veko::String&, bool, const veko::String& t5,
+                          const veko::String&) {
+  coverEditorFolder = t5 + "\\covereditor";
+}
+
+bool CApp::onWindowShown(void*) { return false; }
+
+} // namespace trackwright

@@ -1,0 +1,154 @@
+// Audio-source handles: open, close, measure and read sources as float blocks.
+#include <cmath>
+#include <vector>
+
+#include "qmx2/chunks/IAudioChunk.h"
+#include "qmx2/context/IQMXContext.h"
+#include "qmx2/encoding/CSampleReader.h"
+#include "qmx2/plugin/IPluginHandler.h"
+#include "qmx2/sources/IAudioSource.h"
+#include "trackwright.h"
+#include "trackwright/app/CApp.h"
+#include "trackwright/frame/CInstanceWrapper.h"
+#include "trackwright/frame/ExportFrame.h"
+#include "veko/memory/IMemoryBlock.h"
+#include "veko/memory/IMemoryManager.h"
+#include "veko/sync/IMutex.h"
+#include "veko/uri/CURI.h"
+
+using qmx2::common::IAudioSource;
+using trackwright::currentApp;
+using trackwright::runExport;
+
+namespace {
+
+constexpr int32_t FramesPerBlock = 100;
+constexpr double SampleScale = 0.000030517578125;
+
+veko::P<veko::IMutex> appLock() {
+  veko::P<trackwright::CApp> app = currentApp();
+  return app ? app->getLock() : nullptr;
+}
+
+// The exports that take the application lock hold it for the whole call and
+// clear the record only once they have it.
+template <class Result, class Work>
+Result runLocked(Result neutral, Work&& work) noexcept {
+  return runExport<Result>(neutral, [&] {
+    veko::CMutexLock guard(appLock());
+    trackwright::clearLastError();
+    return work();
+  }, false);
+}
+
+veko::P<qmx2::common::IQMXContext> readContext() {
+  veko::P<trackwright::CApp> app = currentApp();
+  veko::P<qmx2::common::IQMXContext> context = app ? app->getReadContext() : nullptr;
+  if (!context) throw veko::CError(veko::String::fromLatin1("The library is not started."));
+  return context;
+}
+
+} // namespace
+
+extern "C" {
+
+TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioSourceFromURI(const char16_t* uri, int32_t sampleRate, int32_t channelCount,
+                                                        int32_t bytesPerSample, int32_t flag) {
+  return runExport<TRACKWRIGHT_Handle*>(nullptr, [&]() -> TRACKWRIGHT_Handle* {
+    veko::P<trackwright::CApp> app = currentApp();
+    veko::P<qmx2::common::IPluginHandler> handler = app ? app->getReadPluginHandler() : nullptr;
+    if (!uri || !handler) return nullptr;
+    veko::P<veko::IURI> target = veko::CURI::create(veko::String::copyWChar(uri));
+    veko::P<IAudioSource> source =
+        handler->openAudioSourceDefault(target.get(), sampleRate, channelCount, bytesPerSample, flag != 0);
+    return veko::wrapObject(source.get());
+  });
+}
+
+int32_t TRACKWRIGHT_AudioSource_Open(TRACKWRIGHT_Handle* handle) {
+  return runLocked<int32_t>(3, [&] {
+    veko::P<IAudioSource> source = veko::CInstanceWrapper::access<IAudioSource>(handle);
+    if (!source) return 3;
+    source->open();
+    return 0;
+  });
+}
+
+int32_t TRACKWRIGHT_AudioSource_Close(TRACKWRIGHT_Handle* handle) {
+  return runLocked<int32_t>(3, [&] {
+    veko::P<IAudioSource> source = veko::CInstanceWrapper::access<IAudioSource>(handle);
+    if (!source) return 3;
+    source->close();
+    return 0;
+  });
+}
+
+uint8_t TRACKWRIGHT_AudioSource_IsOpened(TRACKWRIGHT_Handle* handle) {
+  return runLocked<uint8_t>(0, [&]() -> uint8_t {
+    veko::P<IAudioSource> source = veko::CInstanceWrapper::access<IAudioSource>(handle);
+    return source && source->isOpened() ? 1 : 0;
+  });
+}
+
+double TRACKWRIGHT_AudioSource_GetDuration(TRACKWRIGHT_Handle* handle) {
+  return runLocked<double>(-1.0, [&] {
+    veko::P<IAudioSource> source = veko::CInstanceWrapper::access<IAudioSource>(handle);
+    if (!source) return -1.0;
+    bool openedHere = false;
+    if (!source->isOpened()) {
+      source->open();
+      openedHere = true;
+      if (!source->isOpened()) return -1.0;
+    }
+    double duration = source->getDuration();
+    if (openedHere) source->close();
+    return duration;
+  });
+}
+
+uint8_t TRACKWRIGHT_AudioSource_FetchStreamSamples(TRACKWRIGHT_Handle* handle, TRACKWRIGHT_SampleBlockCallback callback,
+                                                   double step, int32_t userValue) {
+  return runExport<uint8_t>(0, [&]() -> uint8_t {
+    veko::P<IAudioSource> source = veko::CInstanceWrapper::access<IAudioSource>(handle);
+    if (!source || !callback) return 0;
+    if (!source->isOpened()) source->open();
+    if (source->getBytesPerSample() != 2) return 0;
+    const int32_t channels = source->getChannelCount();
+    if (channels <= 0) return 0;
+    const int32_t n = channels * FramesPerBlock;
+    veko::P<qmx2::common::IQMXContext> context = readContext();
+    veko::P<veko::IMemoryManager> pool = context->getMemoryManager();
+    veko::P<veko::IMemoryBlock> block = pool ? pool->getBlock(n * 4) : veko::P<veko::IMemoryBlock>();
+    std::vector<float> spare;
+    float* samples = nullptr;
+    if (block && block->getCapacity() >= n * 4) {
+      block->setSize(n * 4);
+      samples = reinterpret_cast<float*>(block->getData());
+    } else {
+      spare.resize(static_cast<size_t>(n));
+      samples = spare.data();
+    }
+    veko::P<qmx2::common::CSampleReader> reader = qmx2::common::createSampleReader(context.get(), source.get());
+    // At least one frame per step, or a tiny step would read nothing for ever.
+    double wanted = std::floor(source->getSampleRate() * step);
+    int32_t frames = wanted < 1.0 ? 1 : wanted > 1e8 ? 100000000 : static_cast<int32_t>(wanted);
+    const double duration = source->getDuration();
+    int32_t filled = 0;
+    while (reader->hasMoreData()) {
+      veko::P<qmx2::audio::IAudioChunk> chunk = reader->read(frames);
+      if (!chunk) break;
+      if (chunk->getSize() < channels * 2) continue;
+      const auto* pcm = reinterpret_cast<const int16_t*>(chunk->getData());
+      for (int32_t c = 0; c < channels; ++c) samples[filled++] = static_cast<float>(pcm[c] * SampleScale);
+      if (filled == n) {
+        // A zero duration would make the progress a division by zero.
+        double progress = duration > 0.0 ? chunk->getTimestamp() / duration : 0.0;
+        if (!callback(handle, progress, samples, n, userValue)) return 0;
+        filled = 0;
+      }
+    }
+    return 1;
+  });
+}
+
+} // extern "C"

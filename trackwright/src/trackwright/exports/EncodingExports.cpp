@@ -1,0 +1,135 @@
+// Audio formats (writers) and the encoder.
+#include "qmx2/context/IQMXContext.h"
+#include "qmx2/encoding/CAudioEncoder.h"
+#include "qmx2/plugin/IPluginHandler.h"
+#include "qmx2/sources/IAudioFormat.h"
+#include "qmx2/sources/IAudioSource.h"
+#include "trackwright.h"
+#include "trackwright/app/CApp.h"
+#include "trackwright/encoding/CAudioFormatListenerCallback.h"
+#include "trackwright/frame/CInstanceWrapper.h"
+#include "trackwright/frame/ExportFrame.h"
+#include "veko/memory/IMemoryManager.h"
+#include "veko/uri/CURI.h"
+
+using qmx2::common::CAudioEncoder;
+using qmx2::common::IAudioFormat;
+using qmx2::common::IAudioSource;
+using trackwright::currentApp;
+using trackwright::runExport;
+
+namespace {
+
+veko::P<qmx2::common::IQMXContext> writeContext() {
+  veko::P<trackwright::CApp> app = currentApp();
+  veko::P<qmx2::common::IQMXContext> context = app ? app->getWriteContext() : nullptr;
+  if (!context) throw veko::CError(veko::String::fromLatin1("The library is not started."));
+  return context;
+}
+
+} // namespace
+
+extern "C" {
+
+TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioFormatFromURI(const char16_t* uri, int32_t sampleRate, int32_t channelCount,
+                                                        int32_t bytesPerSample, double quality, int32_t nominalBitRate,
+                                                        int32_t minBitRate, int32_t maxBitRate) {
+  return runExport<TRACKWRIGHT_Handle*>(nullptr, [&]() -> TRACKWRIGHT_Handle* {
+    veko::P<trackwright::CApp> app = currentApp();
+    veko::P<qmx2::common::IPluginHandler> handler = app ? app->getWritePluginHandler() : nullptr;
+    if (!uri || !handler) return nullptr;
+    veko::P<veko::IURI> target = veko::CURI::create(veko::String::copyWChar(uri));
+    veko::P<IAudioFormat> format =
+        handler->createAudioFormatDefault(target.get(), sampleRate, channelCount, bytesPerSample, 0);
+    if (!format) return nullptr;
+    if (quality > 0.0) format->setAudioQuality(quality);
+    if (nominalBitRate > 0 || minBitRate > 0 || maxBitRate > 0)
+      format->setAudioBitRate(nominalBitRate, minBitRate, maxBitRate);
+    return veko::wrapObject(format.get());
+  });
+}
+
+int32_t TRACKWRIGHT_AudioFormat_Open(TRACKWRIGHT_Handle* handle) {
+  return runExport<int32_t>(5, [&] {
+    veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(handle);
+    if (!format) return 5;
+    format->open();
+    return 0;
+  });
+}
+
+int32_t TRACKWRIGHT_AudioFormat_Close(TRACKWRIGHT_Handle* handle) {
+  return runExport<int32_t>(3, [&] {
+    veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(handle);
+    if (!format) return 5;
+    format->close();
+    return 0;
+  });
+}
+
+uint8_t TRACKWRIGHT_AudioFormat_IsOpened(TRACKWRIGHT_Handle* handle) {
+  return runExport<uint8_t>(0, [&]() -> uint8_t {
+    veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(handle);
+    return format && format->isOpened() ? 1 : 0;
+  });
+}
+
+int64_t TRACKWRIGHT_AudioFormat_GetEstiamtedFileSize(TRACKWRIGHT_Handle* handle, double duration) {
+  return runExport<int64_t>(-1, [&]() -> int64_t {
+    veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(handle);
+    return format ? format->getEstimatedSizeBytes(duration) : -1;
+  });
+}
+
+TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioEncoder(TRACKWRIGHT_Handle* sourceHandle, TRACKWRIGHT_Handle* formatHandle) {
+  return runExport<TRACKWRIGHT_Handle*>(nullptr, [&]() -> TRACKWRIGHT_Handle* {
+    veko::P<IAudioSource> source = veko::CInstanceWrapper::access<IAudioSource>(sourceHandle);
+    veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(formatHandle);
+    if (!source || !format) return nullptr;
+    // Until the sample-rate converter is part of the framework, chunks reach
+    // the writer unconverted: a writer of another format is refused here
+    // rather than fed samples it would misread.
+    if (source->getSampleRate() != format->getSampleRate() || source->getChannelCount() != format->getChannelCount() ||
+        source->getBytesPerSample() != format->getBytesPerSample())
+      throw veko::CError(veko::String::fromLatin1(
+          "The audio format differs from the source's format; conversion is not available."));
+    veko::P<CAudioEncoder> encoder = veko::makeP<CAudioEncoder>(writeContext().get(), source.get(), format.get());
+    return veko::wrapObject(encoder.get());
+  });
+}
+
+int32_t TRACKWRIGHT_AudioEncoder_SetCallback(TRACKWRIGHT_Handle* handle, TRACKWRIGHT_EncodeProgressCallback callback) {
+  return runExport<int32_t>(10, [&] {
+    veko::P<CAudioEncoder> encoder = veko::CInstanceWrapper::access<CAudioEncoder>(handle);
+    if (!encoder) return 10;
+    encoder->addListenerOwned(veko::makeP<CAudioFormatListenerCallback>(callback).get());
+    return 0;
+  });
+}
+
+int32_t TRACKWRIGHT_AudioEncoder_Encode(TRACKWRIGHT_Handle* handle) {
+  try {
+    trackwright::clearLastError();
+    veko::P<CAudioEncoder> encoder = veko::CInstanceWrapper::access<CAudioEncoder>(handle);
+    if (!encoder) return 10;
+    encoder->encode();
+    veko::P<veko::IMemoryManager> pool = writeContext()->getMemoryManager();
+    if (pool) pool->clear();
+    return 0;
+  } catch (const veko::CFileAccessDeniedError& e) {
+    trackwright::recordException(e);
+    return 11;
+  } catch (const veko::CFileNotFoundError& e) {
+    trackwright::recordException(e);
+    return 13;
+  } catch (const veko::CException& e) {
+    trackwright::recordException(e);
+  } catch (const std::exception& e) {
+    trackwright::recordStdException(e);
+  } catch (...) {
+    trackwright::recordUnknown();
+  }
+  return 10;
+}
+
+} // extern "C"

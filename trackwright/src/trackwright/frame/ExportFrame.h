@@ -1,0 +1,46 @@
+#pragma once
+
+#include <exception>
+#include <utility>
+
+#include "veko/errors/CException.h"
+#include "veko/text/String.h"
+
+namespace trackwright {
+
+// What the frame does with a failure: keep the record for the calling
+// thread, log it at ERROR under the empty component and write it to the
+// debugger output stand-in (stderr when TRACKWRIGHT_DEBUG_OUTPUT is set).
+void recordException(const veko::CException& e);
+void recordStdException(const std::exception& e);
+void recordUnknown();
+void clearLastError();
+
+// Runs the work of an export: clears the record first (unless told not to),
+// and turns every failure into the recorded failure and the neutral result.
+// No exception leaves it.
+template <class Result, class Work>
+Result runExport(Result neutral, Work&& work, bool clear = true) noexcept {
+  try {
+    if (clear) clearLastError();
+    return std::forward<Work>(work)();
+  } catch (const veko::CException& e) {
+    recordException(e);
+  } catch (const std::exception& e) {
+    recordStdException(e);
+  } catch (...) {
+    recordUnknown();
+  }
+  return neutral;
+}
+
+// The same for an export without a result.
+template <class Work>
+void runExportVoid(Work&& work, bool clear = true) noexcept {
+  runExport<int>(0, [&] {
+    std::forward<Work>(work)();
+    return 0;
+  }, clear);
+}
+
+} // namespace trackwright

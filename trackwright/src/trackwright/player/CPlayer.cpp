@@ -1,0 +1,254 @@
+#include "trackwright/player/CPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "qmx2/chunks/IAudioChunk.h"
+#include "qmx2/plugin/IPluginHandler.h"
+#include "trackwright/app/CApp.h"
+#include "trackwright/frame/ExportFrame.h"
+#include "veko/errors/CException.h"
+#include "veko/media/ISystem.h"
+#include "veko/uri/CURI.h"
+
+namespace trackwright {
+
+namespace {
+
+veko::CError error(const char* text) { return veko::CError(veko::String::fromLatin1(text)); }
+
+} // namespace
+
+CPlayer::CPlayer(veko::IURI* uri, veko::media::IAudioOutDevice* device)
+    : uri(uri ? veko::CURI::create(*uri) : nullptr), lock(veko::createMutex()) {
+  init(device);
+}
+
+CPlayer::CPlayer(qmx2::common::IAudioSource* source, veko::media::IAudioOutDevice* device)
+    : source(source), lock(veko::createMutex()) {
+  init(device);
+}
+
+CPlayer::~CPlayer() {
+  try {
+    stop();
+  } catch (...) {
+    // A thread that did not end in time still ends by itself; wait below.
+  }
+  if (thread.joinable()) thread.join();
+}
+
+void CPlayer::init(veko::media::IAudioOutDevice* given) {
+  device = given;
+  if (!device) device = veko::media::getAudioSystem()->getDefaultOutputDevice(true);
+  if (!device) throw error("CPlayer::init could not open audio device");
+  if (source) {
+    deviceFormat = device->findBestFormat(source->getSampleRate(), source->getBytesPerSample(),
+                                          source->getChannelCount());
+    if (!deviceFormat) throw error("CPlayer::init could not find format for audio device");
+    refillThreshold = deviceFormat->getChannelCount() * deviceFormat->getBytesPerSample() *
+                      deviceFormat->getSampleRate() * 2;
+    if (deviceFormat->getSampleRate() != source->getSampleRate() ||
+        deviceFormat->getBytesPerSample() != source->getBytesPerSample() ||
+        deviceFormat->getChannelCount() != source->getChannelCount())
+      throw error("CPlayer::init the source's format differs from the device's; conversion is not available");
+  } else {
+    refillThreshold = UriRefillThreshold;
+    deviceFormat = device->findBestFormat(44100, 2, 2);
+    if (!deviceFormat) throw error("CPlayer::init could not find format for audio device");
+    veko::P<CApp> app = currentApp();
+    veko::P<qmx2::common::IPluginHandler> handler = app ? app->getReadPluginHandler() : nullptr;
+    if (handler && uri)
+      source = handler->openAudioSourceDefault(uri.get(), deviceFormat->getSampleRate(),
+                                               deviceFormat->getChannelCount(), deviceFormat->getBytesPerSample(),
+                                               true);
+  }
+  if (!source) throw error("CPlayer::init could not open source");
+  if (!source->isOpened()) source->open();
+  duration = source->getDuration();
+  source->close();
+}
+
+void CPlayer::call(double position, int32_t s) {
+  if (PlayerCallback function = callback.load()) function(duration, position, s);
+}
+
+void CPlayer::report(int32_t s) {
+  if (seekPending.load()) return;
+  double position = state.load() == PlayerStopped ? 0.0 : device->getTime() + startPosition.load();
+  call(position, s);
+}
+
+void CPlayer::play() {
+  if (state.load() != PlayerStopped) return;
+  if (threadRunning.load()) {
+    // A thread that has finished its source is on its way out; let it go.
+    std::unique_lock<std::mutex> wait(threadMutex);
+    if (!threadEndedCondition.wait_for(wait, std::chrono::milliseconds(StopTimeoutMs),
+                                       [this] { return !threadRunning.load(); }))
+      return;
+  }
+  {
+    veko::CMutexLock guard(lock);
+    state = PlayerPlaying;
+    if (device->getStreamState() == 1) return;
+    if (!device->isOpen()) device->open(deviceFormat.get());
+    if (!source->isOpened()) source->open();
+    source->skipToTime(startPosition.load());
+    seekPending = false;
+    device->start();
+  }
+  if (thread.joinable()) thread.join();
+  threadRunning = true;
+  thread = std::thread([this] { run(); });
+}
+
+bool CPlayer::passedEnd() { return device->getTime() + startPosition.load() > duration; }
+
+void CPlayer::run() {
+  bool silenceQueued = false;
+  try {
+    for (;;) {
+      bool refilled = false;
+      {
+        veko::CMutexLock guard(lock);
+        if (state.load() == PlayerPlaying && source->isOpened() && device->isOpen() &&
+            device->getQueuedByteCount() < static_cast<int64_t>(refillThreshold)) {
+          refilled = true;
+          if (!source->isEOF()) {
+            veko::P<qmx2::audio::IAudioChunk> chunk = source->getNextAudioChunk();
+            if (chunk) {
+              device->writeSamples(chunk->getData(), chunk->getSize());
+            } else if (!source->isEOF()) {
+              throw error("CPlayer: source return Chunk=NULL but is not EOF");
+            }
+          } else if (!silenceQueued) {
+            std::vector<uint8_t> silence(static_cast<size_t>(deviceFormat->getSampleRate()) *
+                                         deviceFormat->getBytesPerSample() * deviceFormat->getChannelCount() * 5);
+            device->writeSamples(silence.data(), static_cast<int32_t>(silence.size()));
+            silenceQueued = true;
+          }
+          if (state.load() != PlayerStopped && passedEnd()) finish();
+        }
+      }
+      if (refilled) {
+        report(state.load());
+        if (state.load() == PlayerStopped) break;
+        continue;
+      }
+      for (int pass = 0; pass < 5; ++pass) {
+        report(state.load());
+        std::unique_lock<std::mutex> wait(threadMutex);
+        // Woken early by stop, so stopping does not wait out a pass.
+        threadEndedCondition.wait_for(wait, std::chrono::milliseconds(100),
+                                      [this] { return state.load() == PlayerStopped; });
+        wait.unlock();
+        veko::CMutexLock guard(lock);
+        if (!(device->isOpen() && source->isOpened())) break;
+      }
+      if (state.load() == PlayerStopped) break;
+      {
+        veko::CMutexLock guard(lock);
+        if (state.load() != PlayerStopped && passedEnd()) finish();
+      }
+      if (state.load() == PlayerStopped) break;
+      report(state.load());
+    }
+  } catch (const veko::CException& e) {
+    // Logged and kept, unlike the original's silent end of the thread.
+    recordException(e);
+    std::lock_guard<std::mutex> guard(threadMutex);
+    threadError = e.getMessage();
+    state = PlayerStopped;
+  } catch (const std::exception& e) {
+    recordStdException(e);
+    std::lock_guard<std::mutex> guard(threadMutex);
+    threadError = veko::String::fromCharsCopy(e.what() ? e.what() : "unknown std::exception");
+    state = PlayerStopped;
+  } catch (...) {
+    recordUnknown();
+    std::lock_guard<std::mutex> guard(threadMutex);
+    threadError = veko::String::fromLatin1("unknown error");
+    state = PlayerStopped;
+  }
+  report(PlayerStopped);
+  std::lock_guard<std::mutex> guard(threadMutex);
+  threadRunning = false;
+  threadEndedCondition.notify_all();
+}
+
+veko::String CPlayer::getThreadError() {
+  std::lock_guard<std::mutex> guard(threadMutex);
+  return threadError;
+}
+
+void CPlayer::pause() {
+  if (device->getStreamState() == 1) {
+    state = PlayerPaused;
+    report(PlayerPaused);
+    device->pause();
+    return;
+  }
+  state = PlayerPlaying;
+  if (seekPending.load() || !threadRunning.load()) {
+    // A pending seek restarts at the stored position; a stopped device
+    // (before the first play, after the end) starts a new thread, where the
+    // original started the device with nothing to feed it.
+    if (seekPending.load()) call(startPosition.load(), PlayerPlaying);
+    stop();
+    play();
+    return;
+  }
+  report(PlayerPlaying);
+  device->start();
+}
+
+void CPlayer::seek(double seconds) {
+  double target = std::clamp(seconds, 0.0, std::max(duration, 0.0));
+  {
+    veko::CMutexLock guard(lock);
+    startPosition = target;
+    seekPending = true;
+  }
+  call(target, state.load());
+  if (device->getStreamState() == 1) {
+    stop();
+    play();
+  }
+}
+
+void CPlayer::seekToPercentage(double fraction) {
+  if (duration <= 0.0) return;
+  seek(std::clamp(fraction, 0.0, 1.0) * duration);
+}
+
+void CPlayer::stop() {
+  // After a stop that timed out, a later stop returns at once.
+  if (state.load() == PlayerStopped) return;
+  {
+    std::unique_lock<std::mutex> wait(threadMutex);
+    state = PlayerStopped;
+    threadEndedCondition.notify_all();
+    if (!threadEndedCondition.wait_for(wait, std::chrono::milliseconds(StopTimeoutMs),
+                                       [this] { return !threadRunning.load(); }))
+      throw error("playerthread could not be stopped in 10seconds");
+  }
+  if (thread.joinable()) thread.join();
+  veko::CMutexLock guard(lock);
+  finish();
+}
+
+void CPlayer::finish() {
+  if (device->getStreamState() != 0) device->stop();
+  if (source->isOpened()) source->close();
+  state = PlayerStopped;
+  if (device->isOpen()) device->close();
+}
+
+void CPlayer::setCallback(PlayerCallback function) { callback = function; }
+
+void CPlayer::setVolume(double volume) { device->setVolume(volume); }
+
+double CPlayer::getVolume() { return device ? device->getVolume() : 1.0; }
+
+} // namespace trackwright

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "qmx2/sources/IAudioSource.h"
+#include "trackwright.h"
+#include "veko/base/CObject.h"
+#include "veko/media/CAudioFormat.h"
+#include "veko/media/IAudioOutDevice.h"
+#include "veko/sync/IMutex.h"
+#include "veko/uri/IURI.h"
+
+namespace trackwright {
+
+enum PlayerState : int32_t { PlayerPlaying = 0, PlayerPaused = 1, PlayerStopped = 2 };
+
+using PlayerCallback = TRACKWRIGHT_PlayerCallback;
+
+// Plays one audio source through an output device, fed from a playback
+// thread of its own that reports (duration, position, state) to the host.
+// Host callbacks never run under the player lock. Sources in another
+// format than the device's are refused until the framework converts.
+class CPlayer : public veko::CObject {
+public:
+  static constexpr int32_t UriRefillThreshold = 1048576;
+  static constexpr int32_t StopTimeoutMs = 10000;
+
+  // A null device means the system's default output (or its null device).
+  CPlayer(veko::IURI* uri, veko::media::IAudioOutDevice* device = nullptr);
+  CPlayer(qmx2::common::IAudioSource* source, veko::media::IAudioOutDevice* device = nullptr);
+  ~CPlayer() override;
+
+  void play();
+  void pause();
+  void seek(double seconds);
+  void seekToPercentage(double fraction);
+  void stop();
+  void setCallback(PlayerCallback function);
+  void setVolume(double volume);
+  double getVolume();
+
+  int32_t getState() const { return state.load(); }
+  double getDuration() const { return duration; }
+  double getStartPosition() const { return startPosition.load(); }
+  int32_t getRefillThreshold() const { return refillThreshold; }
+  bool hasThread() const { return threadRunning.load(); }
+  // The message of the last failure of the playback thread, empty for none.
+  veko::String getThreadError();
+
+private:
+  void init(veko::media::IAudioOutDevice* device);
+  void run();
+  void report(int32_t s);
+  void call(double position, int32_t s);
+  void finish();
+  bool passedEnd();
+
+  veko::P<veko::IURI> uri;
+  int32_t refillThreshold = 0;
+  std::atomic<double> startPosition{0.0};
+  double duration = 0.0;
+  std::atomic<bool> seekPending{false};
+  std::atomic<int32_t> state{PlayerStopped};
+  veko::P<qmx2::common::IAudioSource> source;
+  veko::P<veko::media::IAudioOutDevice> device;
+  veko::P<veko::media::CAudioFormat> deviceFormat;
+  veko::P<veko::IMutex> lock;
+  std::atomic<PlayerCallback> callback{nullptr};
+
+  std::mutex threadMutex;
+  std::condition_variable threadEndedCondition;
+  std::atomic<bool> threadRunning{false};
+  std::thread thread;
+  veko::String threadError;
+};
+
+} // namespace trackwright

@@ -1,0 +1,151 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "qmx2/context/IQMXContext.h"
+#include "support/TrackwrightTestSupport.h"
+#include "trackwright/app/CApp.h"
+#include "veko/uri/CURI.h"
+
+namespace {
+
+using namespace twtest;
+
+std::vector<double> reports;
+int32_t cancelAt = -1;
+
+uint8_t record(double progress, int32_t reserved) {
+  EXPECT_EQ(0, reserved);
+  reports.push_back(progress);
+  return static_cast<int32_t>(reports.size()) == cancelAt ? 0 : 1;
+}
+
+class Encoding : public StartedLibrary {
+protected:
+  std::filesystem::path folder;
+  void SetUp() override {
+    StartedLibrary::SetUp();
+    reports.clear();
+    cancelAt = -1;
+    folder = std::filesystem::temp_directory_path() /
+             ("twencode-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder);
+    StartedLibrary::TearDown();
+  }
+  TRACKWRIGHT_Handle* makeFormat(const std::string& name, double quality = 0.0, int32_t n = 0, int32_t mi = 0,
+                                 int32_t ma = 0, int32_t rate = 44100) {
+    std::u16string uri = wide((folder / name).string());
+    return TRACKWRIGHT_CreateAudioFormatFromURI(uri.c_str(), rate, 2, 2, quality, n, mi, ma);
+  }
+  std::string settings() {
+    veko::P<veko::IURI> key = veko::CURI::create(veko::String::fromLatin1("twtest:settings"));
+    return trackwright::currentApp()->getWriteContext()->getUriSetting(996, *key).toStdString();
+  }
+};
+
+TEST_F(Encoding, WavToWavKeepsEverySampleAndReportsZeroToOne) {
+  auto source = veko::makeP<RampSource>(5.0);
+  TRACKWRIGHT_Handle* s = wrap(source.get());
+  TRACKWRIGHT_Handle* f = makeFormat("out.wav");
+  ASSERT_NE(nullptr, f) << lastErrorMessage();
+  EXPECT_EQ(0, TRACKWRIGHT_AudioFormat_IsOpened(f));
+  EXPECT_EQ(44 + 44100 * 4, TRACKWRIGHT_AudioFormat_GetEstiamtedFileSize(f, 1.0));
+  TRACKWRIGHT_Handle* e = TRACKWRIGHT_CreateAudioEncoder(s, f);
+  ASSERT_NE(nullptr, e) << lastErrorMessage();
+  EXPECT_EQ(0, TRACKWRIGHT_AudioEncoder_SetCallback(e, &record));
+  EXPECT_EQ(0, TRACKWRIGHT_AudioEncoder_Encode(e));
+  EXPECT_EQ(0, TRACKWRIGHT_AudioFormat_IsOpened(f));
+  ASSERT_GE(reports.size(), 4u);
+  EXPECT_EQ(0.0, reports.front());
+  EXPECT_EQ(1.0, reports.back());
+  for (size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i], reports[i - 1]);
+
+  std::ifstream in(folder / "out.wav", std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(44u + 5u * 44100u * 4u, bytes.size());
+  const auto* pcm = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+  for (int64_t frame = 0; frame < 5 * 44100; frame += 997) {
+    ASSERT_EQ(RampSource::sample(frame, 0), pcm[frame * 2]) << frame;
+    ASSERT_EQ(RampSource::sample(frame, 1), pcm[frame * 2 + 1]) << frame;
+  }
+  for (TRACKWRIGHT_Handle* h : {e, f, s}) TRACKWRIGHT_Handle_Destroy(h);
+}
+
+TEST_F(Encoding, CancelAtTheThirdChunkClosesTheWriter) {
+  auto source = veko::makeP<RampSource>(10.0);
+  TRACKWRIGHT_Handle* s = wrap(source.get());
+  TRACKWRIGHT_Handle* f = makeFormat("cancel.wav");
+  TRACKWRIGHT_Handle* e = TRACKWRIGHT_CreateAudioEncoder(s, f);
+  ASSERT_NE(nullptr, e);
+  TRACKWRIGHT_AudioEncoder_SetCallback(e, &record);
+  cancelAt = 4;  // the report at 0, then the third chunk's
+  EXPECT_EQ(0, TRACKWRIGHT_AudioEncoder_Encode(e));
+  EXPECT_EQ(4u, reports.size());
+  EXPECT_EQ(0, TRACKWRIGHT_AudioFormat_IsOpened(f));
+  EXPECT_EQ(0, TRACKWRIGHT_AudioSource_IsOpened(s));
+  // Two chunks of two seconds were written.
+  EXPECT_EQ(44u + 2u * 2u * 44100u * 4u, std::filesystem::file_size(folder / "cancel.wav"));
+  for (TRACKWRIGHT_Handle* h : {e, f, s}) TRACKWRIGHT_Handle_Destroy(h);
+}
+
+TEST_F(Encoding, FailureCodes) {
+  const struct {
+    const char* file;
+    bool failingSource;
+    int32_t code;
+  } cases[] = {{"denied.wav", false, 11}, {"missing.wav", false, 13}, {"fine.wav", true, 10}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto source = veko::makeP<RampSource>(1.0);
+    source->failOnOpen = c.failingSource;
+    TRACKWRIGHT_Handle* s = wrap(source.get());
+    TRACKWRIGHT_Handle* f = makeFormat(c.file);
+    TRACKWRIGHT_Handle* e = TRACKWRIGHT_CreateAudioEncoder(s, f);
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(c.code, TRACKWRIGHT_AudioEncoder_Encode(e));
+    EXPECT_NE("<null>", lastErrorMessage());
+    for (TRACKWRIGHT_Handle* h : {e, f, s}) TRACKWRIGHT_Handle_Destroy(h);
+  }
+  TRACKWRIGHT_Handle* f = makeFormat("denied2.wav");
+  EXPECT_EQ(5, TRACKWRIGHT_AudioFormat_Open(f));
+  EXPECT_EQ(0, TRACKWRIGHT_AudioFormat_Close(f));
+  TRACKWRIGHT_Handle_Destroy(f);
+}
+
+TEST_F(Encoding, QualityAndBitRatesArePassedOnOnlyWhenSet) {
+  const struct {
+    double quality;
+    int32_t n, mi, ma;
+    const char* noted;
+  } cases[] = {{0.0, 0, 0, 0, ""},
+               {0.5, 0, 0, 0, "quality=0.500000;"},
+               {-1.0, 0, 128, 0, "bitrate=0,128,0;"},
+               {0.25, 192, -1, 320, "quality=0.250000;bitrate=192,-1,320;"}};
+  for (auto& c : cases) {
+    veko::P<veko::IURI> key = veko::CURI::create(veko::String::fromLatin1("twtest:settings"));
+    trackwright::currentApp()->getWriteContext()->setUriSetting(996, *key, veko::String());
+    TRACKWRIGHT_Handle* f = makeFormat("q.wav", c.quality, c.n, c.mi, c.ma);
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(c.noted, settings());
+    TRACKWRIGHT_Handle_Destroy(f);
+  }
+}
+
+TEST_F(Encoding, WriterOfAnotherFormatIsRefusedUntilConversionExists) {
+  auto source = veko::makeP<RampSource>(1.0);
+  TRACKWRIGHT_Handle* s = wrap(source.get());
+  TRACKWRIGHT_Handle* f = makeFormat("other.wav", 0.0, 0, 0, 0, 48000);
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(nullptr, TRACKWRIGHT_CreateAudioEncoder(s, f));
+  EXPECT_NE("<null>", lastErrorMessage());
+  TRACKWRIGHT_Handle_Destroy(f);
+  TRACKWRIGHT_Handle_Destroy(s);
+  std::u16string none = wide((folder / "x.unknownext").string());
+  EXPECT_EQ(nullptr, TRACKWRIGHT_CreateAudioFormatFromURI(none.c_str(), 44100, 2, 2, 0.0, 0, 0, 0));
+}
+
+} // namespace
