@@ -15,7 +15,7 @@ using veko::P;
 namespace {
 
 // Blocks kept for reuse: warm memory instead of fresh pages for every block.
-constexpr size_t SpareBlocks = 4;
+constexpr size_t SpareBlocks = 8;
 
 } // namespace
 
@@ -139,27 +139,26 @@ int32_t CHttpInStream::take(std::unique_lock<std::mutex>& held, uint8_t* target,
   return done;
 }
 
-bool CHttpInStream::waitForRoom() {
+bool CHttpInStream::waitForRoom(int64_t downloadTotal) {
   std::unique_lock<std::mutex> guard(state);
-  if (buffered <= bufferLimit) return true;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FullBufferWaitMs);
-  writerWaiting = true;
-  bool room = roomFreed.wait_until(guard, end, [this] { return buffered <= bufferLimit || stopSignal->isSet(); });
-  writerWaiting = false;
-  return room;
+  if (buffered > bufferLimit) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FullBufferWaitMs);
+    writerWaiting = true;
+    bool room = roomFreed.wait_until(guard, end, [this] { return buffered <= bufferLimit || stopSignal->isSet(); });
+    writerWaiting = false;
+    if (!room) return false;
+  }
+  if (total < 0) total = downloadTotal;
+  return true;
 }
 
 bool CHttpInStream::onDownloadData(const uint8_t* data, int32_t length, int64_t, int64_t downloadTotal, double) {
   // A reader that is a moment late gets that moment; one that does not read
   // fails the download instead of letting the buffer grow.
-  if (!waitForRoom()) {
+  if (!waitForRoom(downloadTotal)) {
     // Thrown here, kept by the write callback and raised by perform.
     throw veko::CException(veko::String::fromLiteral("Too much bytes buffered. Buffer full."),
                            veko::String::fromLiteral(""));
-  }
-  {
-    std::lock_guard<std::mutex> guard(state);
-    if (total < 0) total = downloadTotal;
   }
   append(data, length);
   return !stopSignal->isSet();

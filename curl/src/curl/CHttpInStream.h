@@ -34,12 +34,13 @@ public:
   static constexpr int32_t JoinTimeoutMs = 30000;
   // How long a full buffer waits for the reader before the download fails.
   static constexpr int32_t FullBufferWaitMs = 2000;
-  // The buffer is a queue of blocks this large, reused while the stream lives.
-  static constexpr int32_t BlockSize = 1 << 20;
+  // The buffer is a queue of blocks this large (as large as libcurl's
+  // receive buffer), a few of them reused while the stream lives.
+  static constexpr int32_t BlockSize = 1 << 18;
   // A waiting reader is woken once this much is buffered, or after
   // BatchWaitMs by any byte: a fast transfer hands over large pieces, a slow
   // one is not held back by more than that moment.
-  static constexpr int64_t WakeBytes = 1 << 20;
+  static constexpr int64_t WakeBytes = 1 << 19;
   static constexpr int32_t BatchWaitMs = 2;
 
   explicit CHttpInStream(veko::IURI& uri, veko::ISignal* stopSignal = nullptr);
@@ -82,8 +83,9 @@ private:
   [[noreturn]] void raiseError();
   // Raises the kept error once nothing is buffered. Called with state held.
   void raiseWhenDrained();
-  // False when the buffer stays over its limit for FullBufferWaitMs.
-  bool waitForRoom();
+  // False when the buffer stays over its limit for FullBufferWaitMs;
+  // otherwise keeps the first total seen.
+  bool waitForRoom(int64_t downloadTotal);
   // Queues a copy of the bytes; the copy runs outside the state lock.
   void append(const uint8_t* data, int32_t count);
   // Takes count buffered bytes (into target unless null), copying outside
