@@ -22,8 +22,8 @@ namespace curl {
 // buffer: more than 10485760 buffered bytes fail the download rather than
 // grow without end, once the reader has had two seconds to catch up. The
 // stream offers the buffered stream's operations. read and readSome take
-// what is buffered now; waitForData waits for more. A failed download raises its error from every read and
-// from isEOF once the buffered bytes are taken. close and destruction stop
+// what is buffered now; waitForData waits for more. A failed download raises
+// its error from every read and from isEOF once the buffered bytes are taken. close and destruction stop
 // the transfer within about a second, also when the server stalls.
 class CHttpInStream : public veko::CObject,
                       public virtual veko::IInStream,
@@ -117,8 +117,8 @@ private:
   int64_t total = -1;
   int64_t readCount = 0;
 
-  // Guards everything below and the members above it; no copy of bytes is
-  // made while it is held, so the two threads never wait on each other's copy.
+  // Guards the error, total and count above and the queue below. No bytes
+  // are copied while it is held: neither thread waits for the other's copy.
   std::mutex state;
   std::condition_variable dataArrived;
   std::condition_variable roomFreed;
