@@ -92,6 +92,8 @@ bool CThreadImpl::join(int32_t timeoutMs) {
 void CThreadImpl::setPriority(int32_t level) {
   int nice = niceOfLevel(level);
   if (::setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice) != 0) {
+    // A thread that has already ended has no priority left to set.
+    if (errno == ESRCH && finished->wait(0)) return;
     // Linux lets only privileged processes raise priority; such a thread
     // keeps running at normal priority rather than failing its owner.
     if ((errno == EACCES || errno == EPERM) && nice < 0) {
