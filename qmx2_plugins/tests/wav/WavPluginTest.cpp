@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "qmx2/encoding/CSampleReader.h"
 #include "qmx2/common/MediaTypes.h"
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/plugin/IPluginExtensions.h"
@@ -91,6 +92,29 @@ TEST(WavPlugin, BoxedSourceDeliversTheSameBytesAsInProcess) {
   EXPECT_DOUBLE_EQ(source->getDuration(), 2.0);
   EXPECT_EQ(readAll(*source), sinePcm(88200, 44100, 2, 2));
   EXPECT_TRUE(source->isEOF());
+}
+
+TEST(WavPlugin, SampleReaderReadsBlocksToTheEndInProcessAndBoxed) {
+  // The reader asks isEOF before every chunk: the source must say so before
+  // it runs out, not answer a null chunk first.
+  TempFolder folder;
+  std::string path = folder.file("blocks.wav");
+  auto writer = handlerFor({"qmx2_wav"});
+  encodeSine(*writer, path, 132300, 44100, 2, 2);
+  for (bool boxed : {false, true}) {
+    P<qmx2::audio::IQMXContextAudio> context;
+    auto handler = handlerFor({"qmx2_wav"}, &context, boxed);
+    P<IAudioSource> source = openThroughHandler(*handler, path, 44100, 2, 2);
+    ASSERT_TRUE(source) << boxed;
+    auto reader = qmx2::common::createSampleReader(context.get(), source.get());
+    Bytes all;
+    while (reader->hasMoreData()) {
+      P<qmx2::audio::IAudioChunk> chunk = reader->read(88200);
+      ASSERT_TRUE(chunk) << boxed;
+      all.insert(all.end(), chunk->getData(), chunk->getData() + chunk->getSize());
+    }
+    EXPECT_EQ(all, sinePcm(132300, 44100, 2, 2)) << boxed;
+  }
 }
 
 TEST(WavPlugin, SeekToFiveSecondsLandsOnFrame220500) {

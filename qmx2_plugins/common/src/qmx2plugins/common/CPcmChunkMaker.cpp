@@ -97,6 +97,8 @@ veko::P<qmx2::audio::IAudioChunk> CPcmChunkMaker::make(const uint8_t* const* pla
   return convert(wide, frames);
 }
 
+bool CPcmChunkMaker::holdsFrames() { return converter && converter->getMaxOutFrames(0) > 0; }
+
 veko::P<qmx2::audio::IAudioChunk> CPcmChunkMaker::drain() {
   if (!converter) return nullptr;
   return convert(nullptr, 0);

@@ -63,6 +63,10 @@ public:
   // What the resampler still holds, at the end of the medium; null when
   // nothing.
   veko::P<qmx2::audio::IAudioChunk> drain();
+  // Whether drain could still give frames: a source whose input is done is
+  // at its end only when nothing is held, since readers ask isEOF first and
+  // take a null chunk before the end as a failure.
+  bool holdsFrames();
   // The next chunk starts at this output frame (after a seek).
   void restartAt(int64_t outputFrame);
   int64_t getPosition() const { return position; }

@@ -144,7 +144,9 @@ double CFFmpegSource::getDuration() {
   return duration;
 }
 
-bool CFFmpegSource::isEOF() { return !format || (decoderDone && !framePending && drained); }
+bool CFFmpegSource::isEOF() {
+  return !format || (decoderDone && !framePending && (drained || !maker || !maker->holdsFrames()));
+}
 
 bool CFFmpegSource::decodeFrame() {
   int withoutFrame = 0;

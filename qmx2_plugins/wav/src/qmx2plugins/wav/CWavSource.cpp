@@ -101,7 +101,9 @@ double CWavSource::getDuration() {
   return static_cast<double>(info.getFrameCount()) / info.rate;
 }
 
-bool CWavSource::isEOF() { return !stream || (frame >= info.getFrameCount() && drained); }
+bool CWavSource::isEOF() {
+  return !stream || (frame >= info.getFrameCount() && (drained || !maker || !maker->holdsFrames()));
+}
 
 void CWavSource::skipToTime(double time) {
   if (!stream) return;
