@@ -1,4 +1,5 @@
 #include "qmx2/remote/CEncapsulatedFormat.h"
+#include "qmx2/remote/SlaveCalls.h"
 
 #include <chrono>
 
@@ -23,22 +24,6 @@ namespace {
 constexpr int32_t SlavePriority = -10;
 constexpr uint32_t LogFetchIntervalMs = 5000;
 
-String lit(const char* text) { return String::fromLatin1(text); }
-
-uint32_t tickCount() {
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
-
-String withURI(const char* pattern, veko::IURI* uri) {
-  veko::CStringFormat f(lit(pattern));
-  f << (uri ? uri->toASCIIString() : String());
-  return f.getResult();
-}
-
-bool isSlaveReply(const veko::CException& e) { return !e.getMessage().find(String::fromLatin1("Error:")).isNone(); }
-
 } // namespace
 
 CEncapsulatedFormat::CEncapsulatedFormat(IQMXContext* c, const String& name, veko::IURI* u, int32_t t,
@@ -57,16 +42,7 @@ CEncapsulatedFormat::~CEncapsulatedFormat() { slave = nullptr; }
 
 template <class F>
 auto CEncapsulatedFormat::remote(F&& call) -> decltype(call()) {
-  veko::CMutexLock guard(lock);
-  try {
-    return call();
-  } catch (const veko::CException& e) {
-    if (!isSlaveReply(e) && slave) slave->killSlave();
-    throw;
-  } catch (...) {
-    if (slave) slave->killSlave();
-    throw;
-  }
+  return callSlave(lock, slave, std::forward<F>(call));
 }
 
 P<CSlaveHandler> CEncapsulatedFormat::getSlave() {

@@ -1,4 +1,5 @@
 #include "qmx2/remote/CEncapsulatedSource.h"
+#include "qmx2/remote/SlaveCalls.h"
 
 #include <chrono>
 #include <cstring>
@@ -28,22 +29,6 @@ constexpr size_t MaxQueuedPictures = 3;
 
 String lit(const char* text) { return String::fromLatin1(text); }
 
-uint32_t tickCount() {
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
-
-String withURI(const char* pattern, veko::IURI* uri) {
-  veko::CStringFormat f(lit(pattern));
-  f << (uri ? uri->toASCIIString() : String());
-  return f.getResult();
-}
-
-// An error reply of the slave leaves the pipe in step; anything else
-// (time-out, a slave that went, a broken reply) does not.
-bool isSlaveReply(const veko::CException& e) { return !e.getMessage().find(String::fromLatin1("Error:")).isNone(); }
-
 } // namespace
 
 CEncapsulatedSource::CEncapsulatedSource(IQMXContext* c, const String& name, veko::IURI* u, int32_t t,
@@ -70,16 +55,7 @@ CEncapsulatedSource::~CEncapsulatedSource() {
 
 template <class F>
 auto CEncapsulatedSource::remote(F&& call) -> decltype(call()) {
-  veko::CMutexLock guard(lock);
-  try {
-    return call();
-  } catch (const veko::CException& e) {
-    if (!isSlaveReply(e) && slave) slave->killSlave();
-    throw;
-  } catch (...) {
-    if (slave) slave->killSlave();
-    throw;
-  }
+  return callSlave(lock, slave, std::forward<F>(call));
 }
 
 P<CSlaveHandler> CEncapsulatedSource::getSlave() {
