@@ -73,15 +73,16 @@ TEST_F(Exchange, RequestLineHeadersAndBody) {
   EXPECT_EQ(r.substr(r.find("\r\n\r\n") + 4), body);
 }
 
-// The socket-level request keeps its header fields in a sorted list; the
-// CDDB servers do not care, but the order set is the one meant.
-TEST_F(Exchange, DISABLED_HeadersGoOutInTheOrderSet) {
+// The CDDB servers do not care about the order of the fields, but the order
+// the command sets them in is the one meant.
+TEST_F(Exchange, HeadersGoOutInTheOrderSet) {
   server.replyWith("202 none\r\n");
   auto c = query(1);
   ASSERT_TRUE(run(*c));
   std::string r = server.getRequests().at(0);
   size_t host = r.find("host:"), type = r.find("content-type:"), length = r.find("content-length:"),
          connection = r.find("connection:");
+  ASSERT_NE(connection, std::string::npos);
   EXPECT_LT(host, type);
   EXPECT_LT(type, length);
   EXPECT_LT(length, connection);

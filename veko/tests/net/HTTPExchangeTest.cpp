@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 #include "NetTestSupport.h"
 #include "veko/base/CObject.h"
@@ -93,17 +92,6 @@ std::string bodyOf(CHTTPResponse& response, bool blocking, int32_t piece = 3) {
 const char* const IllegalResponse = "The response received from the HTTP server does not have the expected format.";
 const char* const CutShort = "The HTTP response ended before its body was complete.";
 
-std::set<std::string> headLines(const std::string& head) {
-  std::set<std::string> lines;
-  size_t at = head.find("\r\n") + 2;
-  while (at < head.size()) {
-    size_t end = head.find("\r\n", at);
-    lines.insert(head.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 } // namespace
 
 TEST(HTTPRequest, WritesTheExactHeadWithFoldedValues) {
@@ -114,20 +102,31 @@ TEST(HTTPRequest, WritesTheExactHeadWithFoldedValues) {
   EXPECT_EQ(out->bytes, "POST /~cddb/cddb.cgi HTTP/1.1\r\nx-note: a\r\n b\r\n c\r\n d\r\n\r\n");
 }
 
-TEST(HTTPRequest, HeadersAreLowerCaseLastValueWinsEmptyRemoves) {
+// Fields go out in the order first set, not sorted by name: a value set again
+// (in any letter case) stays in its place, a removed field set anew goes last.
+TEST(HTTPRequest, HeadersGoOutInTheOrderSetLowerCaseLastValueWins) {
   P<CHTTPRequest> request = makeP<CHTTPRequest>(s("POST"), uri("http://example.test:8880/x").get());
+  request->setHeader(s("X-Zeta"), s("1"));
   request->setHeader(s("Host"), s("example.test:8880"));
-  request->setHeader(s("Content-Length"), s("3"));
   request->setHeader(s("connection"), s("keep-alive"));
-  request->setHeader(s("Connection"), s("close"));
+  request->setHeader(s("X-Back"), s("first"));
+  request->setHeader(s("Content-Length"), s("3"));
   request->setHeader(s("X-Gone"), s("1"));
+  request->setHeader(s("Accept"), s("text/plain"));
+  request->setHeader(s("Connection"), s("close"));
   request->setHeader(s("X-Gone"), s(""));
+  request->setHeader(s("X-Back"), s(""));
+  request->setHeader(s("X-Back"), s("again"));
+  request->setHeader(s("X-Never"), s(""));
   request->prepareHead();
-  const std::string& head = request->getHead();
-  EXPECT_EQ(head.rfind("POST http://example.test:8880/x HTTP/1.1\r\n", 0), 0u);
-  EXPECT_EQ(head.substr(head.size() - 4), "\r\n\r\n");
-  EXPECT_EQ(headLines(head), (std::set<std::string>{"host: example.test:8880", "content-length: 3",
-                                                    "connection: close", ""}));
+  EXPECT_EQ(request->getHead(), "POST http://example.test:8880/x HTTP/1.1\r\n"
+                                "x-zeta: 1\r\n"
+                                "host: example.test:8880\r\n"
+                                "connection: close\r\n"
+                                "content-length: 3\r\n"
+                                "accept: text/plain\r\n"
+                                "x-back: again\r\n"
+                                "\r\n");
 }
 
 TEST(HTTPRequest, NonBlockingSendGoesOnWhereItStopped) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "veko/containers/IEnum.h"
 
 namespace veko::net {
 
@@ -30,7 +29,7 @@ std::u16string foldValue(const String& value) {
 } // namespace
 
 CHTTPRequest::CHTTPRequest(const String& m, IURI* u, IOutStream* stream)
-    : method(m), uri(u), outStream(stream), version(String::fromLiteral("HTTP/1.1")), headers(false) {}
+    : method(m), uri(u), outStream(stream), version(String::fromLiteral("HTTP/1.1")) {}
 
 void CHTTPRequest::resetSendState() {
   sendState = Nothing;
@@ -55,10 +54,14 @@ void CHTTPRequest::setOutStream(IOutStream* stream) {
 }
 
 void CHTTPRequest::setHeader(const String& name, const String& value) {
+  String key = name.toLowerCase();
+  auto it = std::find_if(headers.begin(), headers.end(), [&key](const Header& h) { return h.name == key; });
   if (value.isEmpty()) {
-    headers.remove(name);
+    if (it != headers.end()) headers.erase(it);
+  } else if (it != headers.end()) {
+    it->value = value;
   } else {
-    headers.setString(name, value);
+    headers.push_back(Header{key, value});
   }
 }
 
@@ -75,14 +78,10 @@ void CHTTPRequest::prepareHead() {
   text += u' ';
   add(version);
   text += u"\r\n";
-  P<IConstEnum> names = headers.getNames();
-  while (names->hasMore()) {
-    String name = nextAsString(*names);
-    String value = headers.getString(name);
-    if (value.isEmpty()) continue;
-    add(name.toLowerCase());
+  for (const Header& header : headers) {
+    add(header.name);
     text += u": ";
-    text += foldValue(value);
+    text += foldValue(header.value);
     text += u"\r\n";
   }
   text += u"\r\n";

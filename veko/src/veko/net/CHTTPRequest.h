@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "veko/base/CObject.h"
-#include "veko/containers/CValueList.h"
 #include "veko/streams/IOutStream.h"
 #include "veko/text/String.h"
 #include "veko/uri/CURI.h"
@@ -23,7 +23,8 @@ public:
   void setMethod(const String& method);
   void setURI(IURI* uri);
   void setOutStream(IOutStream* stream);
-  // An empty value removes the header.
+  // Headers go out in the order first set; setting one again replaces its
+  // value in place, an empty value removes it.
   void setHeader(const String& name, const String& value);
 
   void prepareHead();
@@ -38,13 +39,19 @@ public:
   const std::string& getHead() const { return head; }
 
 private:
+  // A header as stored: the name in lower case, the value as given.
+  struct Header {
+    String name;
+    String value;
+  };
+
   void resetSendState();
 
   String method;
   CURI uri;
   P<IOutStream> outStream;
   String version;
-  CValueList headers;
+  std::vector<Header> headers;
   std::string head;
   int32_t sendState = 0;
   int32_t headSent = 0;
