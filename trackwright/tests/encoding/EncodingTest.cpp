@@ -135,15 +135,30 @@ TEST_F(Encoding, QualityAndBitRatesArePassedOnOnlyWhenSet) {
   }
 }
 
-TEST_F(Encoding, WriterOfAnotherFormatIsRefusedUntilConversionExists) {
-  auto source = veko::makeP<RampSource>(1.0);
+TEST_F(Encoding, WriterOfAnotherFormatGetsConvertedSamples) {
+  // Two seconds of 22050 Hz mono into a 44100 Hz stereo writer: two seconds
+  // of writer frames (less the resampler's held-back tail), both channels alike.
+  auto source = veko::makeP<RampSource>(2.0, 22050, 1, 2);
   TRACKWRIGHT_Handle* s = wrap(source.get());
-  TRACKWRIGHT_Handle* f = makeFormat("other.wav", 0.0, 0, 0, 0, 48000);
+  TRACKWRIGHT_Handle* f = makeFormat("converted.wav");
   ASSERT_NE(nullptr, f);
-  EXPECT_EQ(nullptr, TRACKWRIGHT_CreateAudioEncoder(s, f));
-  EXPECT_NE("<null>", lastErrorMessage());
-  TRACKWRIGHT_Handle_Destroy(f);
-  TRACKWRIGHT_Handle_Destroy(s);
+  TRACKWRIGHT_Handle* e = TRACKWRIGHT_CreateAudioEncoder(s, f);
+  ASSERT_NE(nullptr, e) << lastErrorMessage();
+  EXPECT_EQ(0, TRACKWRIGHT_AudioEncoder_Encode(e)) << lastErrorMessage();
+  std::ifstream in(folder / "converted.wav", std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  size_t pcmBytes = bytes.size() - 44;
+  EXPECT_EQ(0u, pcmBytes % 4);
+  size_t frames = pcmBytes / 4;
+  EXPECT_LE(frames, 2u * 44100u);
+  EXPECT_GE(frames, 2u * 44100u - 200u);
+  const auto* pcm = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+  for (size_t frame = 0; frame < frames; frame += 997) ASSERT_EQ(pcm[frame * 2], pcm[frame * 2 + 1]) << frame;
+  for (TRACKWRIGHT_Handle* h : {e, f, s}) TRACKWRIGHT_Handle_Destroy(h);
+}
+
+TEST_F(Encoding, UnknownExtensionGivesNoWriter) {
   std::u16string none = wide((folder / "x.unknownext").string());
   EXPECT_EQ(nullptr, TRACKWRIGHT_CreateAudioFormatFromURI(none.c_str(), 44100, 2, 2, 0.0, 0, 0, 0));
 }

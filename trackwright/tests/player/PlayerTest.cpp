@@ -242,9 +242,19 @@ TEST_F(Player, VolumeAndWrongHandles) {
   TRACKWRIGHT_Handle_Destroy(h);
 }
 
-TEST_F(Player, SourceInAnotherFormatIsRefusedUntilConversionExists) {
-  auto source = veko::makeP<RampSource>(1.0, 48000, 2, 2);
-  EXPECT_THROW(veko::makeP<CPlayer>(source.get(), device.get()), veko::CError);
+TEST_F(Player, SourceInAnotherFormatIsConvertedToTheDeviceFormat) {
+  // One second of 22050 Hz mono on a 44100 Hz stereo device: one second
+  // of device frames (less the resampler's held-back tail), then silence.
+  auto source = veko::makeP<RampSource>(1.0, 22050, 1, 2);
+  auto player = veko::makeP<CPlayer>(source.get(), device.get());
+  player->play();
+  const int64_t frameBytes = 4;
+  ASSERT_TRUE(waitFor([&] { return device->getQueuedByteCount() >= (6 * 44100 - 1000) * frameBytes; }));
+  int64_t queued = device->getQueuedByteCount();
+  EXPECT_EQ(0, queued % frameBytes);
+  EXPECT_LE(queued, 6 * 44100 * frameBytes);
+  EXPECT_GE(queued, (6 * 44100 - 200) * frameBytes);
+  player->stop();
 }
 
 } // namespace

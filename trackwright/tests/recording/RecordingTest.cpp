@@ -170,16 +170,35 @@ TEST_F(Recording, ReadTimesOutAfterThreeSecondsAndAsksTheCallback) {
   EXPECT_EQ(3, timeouts.load());
 }
 
+TEST_F(Recording, MonoFromAStereoDeviceIsConverted) {
+  TRACKWRIGHT_Handle* d = wrap(device.get());
+  TRACKWRIGHT_Handle* s = TRACKWRIGHT_CreateAudioSoureFromAudioInDevice(d, 44100, 1, 2);
+  ASSERT_NE(nullptr, s) << lastErrorMessage();
+  EXPECT_EQ(2, device->askedChannels);
+  auto source = veko::CInstanceWrapper::access<qmx2::common::IAudioSource>(s);
+  EXPECT_EQ(4, source->getChannelConfiguration());
+  EXPECT_EQ(1, source->getChannelCount());
+  device->deliver(22050);
+  auto first = source->getNextAudioChunk();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(0.0, first->getTimestamp());
+  // Mono frames of two bytes, less the resampler's held-back tail.
+  EXPECT_EQ(0, first->getSize() % 2);
+  EXPECT_LE(first->getSize(), 22050 * 2);
+  EXPECT_GE(first->getSize(), (22050 - 200) * 2);
+  source = nullptr;
+  first = nullptr;
+  TRACKWRIGHT_Handle_Destroy(s);
+  TRACKWRIGHT_Handle_Destroy(d);
+}
+
 TEST_F(Recording, RefusalsAndWrongHandles) {
   auto none = veko::makeP<FakeInDevice>(nullptr);
   TRACKWRIGHT_Handle* d = wrap(none.get());
   EXPECT_EQ(nullptr, TRACKWRIGHT_CreateAudioSoureFromAudioInDevice(d, 44100, 2, 2));
   EXPECT_EQ("<null>", lastErrorType());
   TRACKWRIGHT_Handle_Destroy(d);
-  // Mono from a stereo device needs the converter, which is not there yet.
   d = wrap(device.get());
-  EXPECT_EQ(nullptr, TRACKWRIGHT_CreateAudioSoureFromAudioInDevice(d, 44100, 1, 2));
-  EXPECT_NE("<null>", lastErrorMessage());
   EXPECT_EQ(nullptr, TRACKWRIGHT_CreateAudioSoureFromAudioInDevice(nullptr, 44100, 2, 2));
   auto file = veko::makeP<RampSource>(1.0);
   TRACKWRIGHT_Handle* f = wrap(file.get());

@@ -7,6 +7,7 @@
 #include "trackwright.h"
 #include "trackwright/app/CApp.h"
 #include "trackwright/encoding/CAudioFormatListenerCallback.h"
+#include "trackwright/encoding/CConvertingAudioSource.h"
 #include "trackwright/frame/CInstanceWrapper.h"
 #include "trackwright/frame/ExportFrame.h"
 #include "veko/memory/IMemoryManager.h"
@@ -86,13 +87,13 @@ TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioEncoder(TRACKWRIGHT_Handle* sourceHan
     veko::P<IAudioSource> source = veko::CInstanceWrapper::access<IAudioSource>(sourceHandle);
     veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(formatHandle);
     if (!source || !format) return nullptr;
-    // Until the sample-rate converter is part of the framework, chunks reach
-    // the writer unconverted: a writer of another format is refused here
-    // rather than fed samples it would misread.
+    // The encoder hands chunks on as the source delivers them; a writer made
+    // for another format gets them through a converter, else it would misread them.
     if (source->getSampleRate() != format->getSampleRate() || source->getChannelCount() != format->getChannelCount() ||
         source->getBytesPerSample() != format->getBytesPerSample())
-      throw veko::CError(veko::String::fromLatin1(
-          "The audio format differs from the source's format; conversion is not available."));
+      source = veko::makeP<trackwright::CConvertingAudioSource>(source.get(), format->getSampleRate(),
+                                                                format->getChannelCount(),
+                                                                format->getBytesPerSample(), nullptr);
     veko::P<CAudioEncoder> encoder = veko::makeP<CAudioEncoder>(writeContext().get(), source.get(), format.get());
     return veko::wrapObject(encoder.get());
   });

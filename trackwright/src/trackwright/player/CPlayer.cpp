@@ -42,6 +42,7 @@ void CPlayer::init(veko::media::IAudioOutDevice* given) {
   device = given;
   if (!device) device = veko::media::getAudioSystem()->getDefaultOutputDevice(true);
   if (!device) throw error("CPlayer::init could not open audio device");
+  converter = nullptr;
   if (source) {
     deviceFormat = device->findBestFormat(source->getSampleRate(), source->getBytesPerSample(),
                                           source->getChannelCount());
@@ -51,7 +52,10 @@ void CPlayer::init(veko::media::IAudioOutDevice* given) {
     if (deviceFormat->getSampleRate() != source->getSampleRate() ||
         deviceFormat->getBytesPerSample() != source->getBytesPerSample() ||
         deviceFormat->getChannelCount() != source->getChannelCount())
-      throw error("CPlayer::init the source's format differs from the device's; conversion is not available");
+      converter = veko::makeP<qmx2::samplerateconverter::CSampleRateConverter>(
+          source->getSampleRate(), source->getChannelCount(), source->getBytesPerSample(),
+          deviceFormat->getSampleRate(), deviceFormat->getChannelCount(), deviceFormat->getBytesPerSample(), nullptr,
+          false);
   } else {
     refillThreshold = UriRefillThreshold;
     deviceFormat = device->findBestFormat(44100, 2, 2);
@@ -95,6 +99,7 @@ void CPlayer::play() {
     if (!device->isOpen()) device->open(deviceFormat.get());
     if (!source->isOpened()) source->open();
     source->skipToTime(startPosition.load());
+    if (converter) converter->restartAt(startPosition.load());
     seekPending = false;
     device->start();
   }
@@ -117,6 +122,8 @@ void CPlayer::run() {
           refilled = true;
           if (!source->isEOF()) {
             veko::P<qmx2::audio::IAudioChunk> chunk = source->getNextAudioChunk();
+            if (chunk && converter)
+              chunk = converter->convertChunk(static_cast<const uint8_t*>(chunk->getData()), chunk->getSize(), -1);
             if (chunk) {
               device->writeSamples(chunk->getData(), chunk->getSize());
             } else if (!source->isEOF()) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "qmx2/convert/CSampleRateConverter.h"
 #include "qmx2/sources/IAudioSource.h"
 #include "trackwright.h"
 #include "veko/base/CObject.h"
@@ -22,8 +23,8 @@ using PlayerCallback = TRACKWRIGHT_PlayerCallback;
 
 // Plays one audio source through an output device, fed from a playback
 // thread of its own that reports (duration, position, state) to the host.
-// Host callbacks never run under the player lock. Sources in another
-// format than the device's are refused until the framework converts.
+// Host callbacks never run under the player lock. A source in another
+// format than the device's goes through a sample-rate converter.
 class CPlayer : public veko::CObject {
 public:
   static constexpr int32_t UriRefillThreshold = 1048576;
@@ -68,6 +69,8 @@ private:
   veko::P<qmx2::common::IAudioSource> source;
   veko::P<veko::media::IAudioOutDevice> device;
   veko::P<veko::media::CAudioFormat> deviceFormat;
+  // Null when the source already delivers the device format.
+  veko::P<qmx2::samplerateconverter::CSampleRateConverter> converter;
   veko::P<veko::IMutex> lock;
   std::atomic<PlayerCallback> callback{nullptr};
 

@@ -27,8 +27,9 @@ CRecordingAudioSource::CRecordingAudioSource(veko::media::IAudioInDevice* device
   if (!deviceFormat) return;
   if (deviceFormat->getSampleRate() != sampleRate || deviceFormat->getBytesPerSample() != bytesPerSample ||
       deviceFormat->getChannelCount() != channelCount)
-    throw veko::CError(veko::String::fromLatin1(
-        "The input device's format differs from the requested one; conversion is not available."));
+    converter = veko::makeP<qmx2::samplerateconverter::CSampleRateConverter>(
+        deviceFormat->getSampleRate(), deviceFormat->getChannelCount(), deviceFormat->getBytesPerSample(), sampleRate,
+        channelCount, bytesPerSample, memoryManager.get(), false);
   device->open(deviceFormat.get());
   deviceFrameBytes = deviceFormat->getBytesPerSample() * deviceFormat->getChannelCount();
   deviceBytesPerSecond = deviceFormat->getSampleRate() * deviceFrameBytes;
@@ -72,23 +73,29 @@ int64_t CRecordingAudioSource::queuedBytes() {
 
 veko::P<qmx2::audio::IAudioChunk> CRecordingAudioSource::getNextAudioChunk() {
   if (!opened.load()) return nullptr;
-  auto noted = std::chrono::steady_clock::now();
-  while (queuedBytes() <= 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (std::chrono::steady_clock::now() - noted > std::chrono::milliseconds(ReadTimeoutMs)) {
-      TRACKWRIGHT_RecordingReadTimeoutCallback ask = readTimeoutCallback.load();
-      if (!ask || !ask()) return nullptr;
-      noted = std::chrono::steady_clock::now();
+  for (;;) {
+    auto noted = std::chrono::steady_clock::now();
+    while (queuedBytes() <= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (std::chrono::steady_clock::now() - noted > std::chrono::milliseconds(ReadTimeoutMs)) {
+        TRACKWRIGHT_RecordingReadTimeoutCallback ask = readTimeoutCallback.load();
+        if (!ask || !ask()) return nullptr;
+        noted = std::chrono::steady_clock::now();
+      }
     }
+    veko::CMutexLock guard(lock);
+    veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(deviceBytesPerSecond);
+    block->setSize(deviceBytesPerSecond);
+    int32_t n = queue->readSome(block->getData(), deviceBytesPerSecond);
+    double time = static_cast<double>(deliveredFrames) / deviceFormat->getSampleRate();
+    deliveredFrames += n / deviceFrameBytes;
+    block->setSize(n);
+    if (!converter) return qmx2::audio::createAudioChunk(time, block.get());
+    // The converter stamps its own times; a block inside its delay gives
+    // nothing yet, so wait for more rather than answer the end.
+    veko::P<qmx2::audio::IAudioChunk> converted = converter->convertChunk(block->getData(), n, -1);
+    if (converted && converted->getSize() > 0) return converted;
   }
-  veko::CMutexLock guard(lock);
-  veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(deviceBytesPerSecond);
-  block->setSize(deviceBytesPerSecond);
-  int32_t n = queue->readSome(block->getData(), deviceBytesPerSecond);
-  double time = static_cast<double>(deliveredFrames) / sampleRate;
-  deliveredFrames += n / (channelCount * bytesPerSample);
-  block->setSize(n);
-  return qmx2::audio::createAudioChunk(time, block.get());
 }
 
 bool CRecordingAudioSource::onSamples(const void* bytes, int32_t count) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "qmx2/chunks/IAudioChunk.h"
+#include "qmx2/convert/CSampleRateConverter.h"
 #include "qmx2/sources/IAudioSource.h"
 #include "qmx2/sources/IAudioStreamInfos.h"
 #include "veko/uri/IURI.h"
@@ -18,8 +19,7 @@
 
 // An audio input device as an audio source: the device's audio thread
 // queues what it captures, consumers take it as time-stamped chunks. A
-// device format other than the one asked for is refused until the
-// framework converts.
+// device format other than the one asked for goes through a converter.
 class CRecordingAudioSource : public veko::CObject,
                               public virtual qmx2::common::IAudioSource,
                               public virtual veko::media::IAudioInDeviceListener {
@@ -73,6 +73,7 @@ private:
   int64_t recordedFrames = 0;
   int64_t deliveredFrames = 0;
   veko::P<veko::media::CAudioFormat> deviceFormat;
+  veko::P<qmx2::samplerateconverter::CSampleRateConverter> converter;
   veko::P<veko::media::IAudioInDevice> device;
   std::atomic<TRACKWRIGHT_RecordingCallback> recordingCallback{nullptr};
   std::atomic<TRACKWRIGHT_RecordingReadTimeoutCallback> readTimeoutCallback{nullptr};
