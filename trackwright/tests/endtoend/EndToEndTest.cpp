@@ -83,19 +83,11 @@ struct Case {
   int32_t readRate, readChannels;  // what the source is asked to deliver
 };
 
-// Disabled while two faults outside this folder make it fail now and then:
-// every boxed source of the read context starts the picture prefetch
-// thread, which ends at once without video, and raising the priority of a
-// thread that has already ended throws "Error setting thread priority"
-// (so a create or an open fails); and the WAV reader answers its last,
-// empty drain with null before it reports the end, which the encoder's
-// reader takes for a broken source (hence the resampled reads below).
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(EndToEnd, DISABLED_WavEncodedToFlacReopensWithItsDuration) {
+TEST_F(EndToEnd, WavEncodedToFlacReopensWithItsDuration) {
   const double seconds = 2.5;
-  // 22050 Hz mono files; the first source delivers the writer's format
-  // itself, the second 32000 Hz mono, which the encoder converts.
-  const Case cases[] = {{"plugin", 22050, 1, 44100, 2}, {"encoder", 22050, 1, 32000, 1}};
+  // A file read in its own format; one that the plug-in converts to the
+  // writer's format; one read at 32000 Hz mono, which the encoder converts.
+  const Case cases[] = {{"same", 44100, 2, 44100, 2}, {"plugin", 22050, 1, 44100, 2}, {"encoder", 22050, 1, 32000, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string base = c.name;
