@@ -6,6 +6,7 @@
 
 #include "qmx2/chunks/CAudioChunk.h"
 #include "qmx2/common/CQMXError.h"
+#include "qmx2/tracks/ITrackCommand.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/text/CStringFormat.h"
@@ -55,7 +56,13 @@ CAudioChunkUnifierTrack::CAudioChunkUnifierTrack(veko::IMemoryManager* mm, IAudi
 CAudioChunkUnifierTrack::~CAudioChunkUnifierTrack() = default;
 
 int32_t CAudioChunkUnifierTrack::getBufferStatus() { return track->getBufferStatus(); }
-void CAudioChunkUnifierTrack::processCommand(qmx2::common::ITrackCommand* command) { track->processCommand(command); }
+void CAudioChunkUnifierTrack::processCommand(qmx2::common::ITrackCommand* command) {
+  track->processCommand(command);
+  // The rest of a chunk from before a seek must not play after it.
+  if (unifier && command->getName() == "CSkipToTimeCommand") {
+    unifier = veko::makeP<CAudioChunkUnifier>(memoryManager.get(), track.get());
+  }
+}
 veko::String CAudioChunkUnifierTrack::getId() { return veko::String::fromLatin1(""); }
 bool CAudioChunkUnifierTrack::isOpened() { return track->isOpened(); }
 int32_t CAudioChunkUnifierTrack::getSortIndex() { return track->getSortIndex(); }
