@@ -1,0 +1,135 @@
+#include "qmx2/tracks/CAudioTracklist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "qmx2/chunks/CAudioChunk.h"
+#include "qmx2/common/CQMXError.h"
+#include "qmx2/tracks/CAudioChunkUnifier.h"
+#include "qmx2/tracks/CEnableTrackCommand.h"
+#include "qmx2/tracks/CSkipToTimeCommand.h"
+#include "veko/base/Cast.h"
+#include "veko/errors/CException.h"
+#include "veko/memory/IMemoryBlock.h"
+#include "veko/memory/IMemoryManager.h"
+
+namespace qmx2::audio {
+
+namespace {
+
+// Truncated toward zero and kept in 32 bits, like the position itself.
+uint32_t toPosition(double value) {
+  if (!(value > 0.0)) return 0;
+  if (value >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(value);
+}
+
+} // namespace
+
+CAudioTracklist::CAudioTracklist(bool threadIndependentOpen, veko::IMemoryManager* mm, int32_t rate, int32_t channels,
+                                 int32_t bytes, int32_t hint, double startTime, int32_t sortIndex)
+    : CTracklist(threadIndependentOpen, 1, rate, startTime, sortIndex), sampleRate(rate), bytesPerSample(bytes),
+      channelCount(channels), memoryManager(mm), chunkLengthHint(hint) {
+  if (rate <= 0 || channels <= 0 || bytes <= 0) {
+    throw qmx2::common::CQMXError(veko::String::fromLatin1("CAudioTracklist: invalid format"));
+  }
+  if (!memoryManager) memoryManager = veko::createMemoryManager();
+}
+
+CAudioTracklist::~CAudioTracklist() = default;
+
+void CAudioTracklist::addTrack(qmx2::common::ITrack* track) {
+  auto* audio = veko::castTo<IAudioTrack>(track);
+  if (!audio) throw veko::CError(veko::String::fromLatin1("only IAudioTrack items should be added to a CAudioTracklist!"));
+  auto wrapper = veko::makeP<CAudioChunkUnifierTrack>(memoryManager.get(), audio, unifiedChunkFrames);
+  CTracklist::addTrack(wrapper.get());
+}
+
+bool CAudioTracklist::advance() {
+  bool more = CTracklist::advance();
+  if (!more) currentChunk = nullptr;
+  return more;
+}
+
+void CAudioTracklist::open() { rewind(); }
+
+void CAudioTracklist::close() {
+  position = 0;
+  currentChunk = nullptr;
+  for (const auto& track : getAllTracks()) track->close();
+}
+
+veko::String CAudioTracklist::getDescription() { return veko::String::fromLatin1("CAudioTracklist"); }
+
+uint32_t CAudioTracklist::getCurrentTimeMs() { return toPosition(static_cast<double>(position) * 1000.0 / sampleRate); }
+
+veko::P<IAudioChunk> CAudioTracklist::silence(int32_t frames) {
+  veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(frames * channelCount * bytesPerSample);
+  block->fill(0);
+  return createAudioChunk(static_cast<double>(position) / sampleRate, block.get());
+}
+
+int32_t CAudioTracklist::mixFrame(std::vector<qmx2::common::TracklistEntry>& active) {
+  currentChunk = nullptr;
+  double start = static_cast<double>(position) / sampleRate;
+  if (active.size() == 1) {
+    auto* track = veko::checkedCastTo<IAudioTrack>(active.front().track.get());
+    veko::P<IAudioChunk> chunk = track->getNextAudioChunk();
+    // The track's block passes on unchanged under the list's time.
+    if (chunk) currentChunk = createAudioChunk(start, chunk->getMemoryBlock().get());
+  } else if (active.size() > 1) {
+    const int32_t samples = unifiedChunkFrames * channelCount;
+    veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(samples * bytesPerSample);
+    block->fill(0);
+    auto* mix = reinterpret_cast<int16_t*>(block->getData());
+    const int32_t capacity = block->getSize() / 2;
+    for (auto& entry : active) {
+      auto* track = veko::checkedCastTo<IAudioTrack>(entry.track.get());
+      veko::P<IAudioChunk> chunk = track->getNextAudioChunk();
+      if (!chunk) continue;
+      // Never past the end of the track's chunk nor of the mix.
+      int32_t count = std::min({samples, capacity, chunk->getSize() / 2});
+      mixSamples(mix, reinterpret_cast<const int16_t*>(chunk->getData()), count);
+    }
+    currentChunk = createAudioChunk(start, block.get());
+  }
+  if (!currentChunk) currentChunk = silence(static_cast<int32_t>(sampleRate * 0.01));
+  int32_t frames = currentChunk->getSize() / bytesPerSample / channelCount;
+  position += static_cast<uint32_t>(frames);
+  return frames;
+}
+
+void CAudioTracklist::mixSamples(int16_t* destination, const int16_t* source, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t a = source[i];
+    int32_t b = destination[i];
+    int32_t r;
+    if (a < 0 && b < 0) {
+      r = a + b + (a * b) / 32768;
+    } else if (a > 0 && b > 0) {
+      r = a + b - (a * b) / 32767;
+    } else {
+      r = a + b;
+    }
+    destination[i] = static_cast<int16_t>(r);
+  }
+}
+
+void CAudioTracklist::processCommand(qmx2::common::ITrackCommand* command) {
+  CTracklist::processCommand(command);
+  veko::String name = command->getName();
+  if (name == "CSkipToTimeCommand") {
+    auto* skip = veko::checkedCastTo<qmx2::common::CSkipToTimeCommand>(command);
+    position = toPosition(skip->time * sampleRate);
+  }
+  veko::String target = command->getTrackId();
+  if ((target.isEmpty() || target == id) && name == "CEnableTrackCommand") {
+    auto* enable = veko::checkedCastTo<qmx2::common::CEnableTrackCommand>(command);
+    bool wasEnabled = enabled;
+    enabled = enable->getEnable();
+    if (wasEnabled && !enabled) close();
+  }
+}
+
+} // namespace qmx2::audio

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "qmx2/tracks/CAudioTracklist.h"
+#include "qmx2/tracks/CEnableTrackCommand.h"
+#include "qmx2/tracks/CSkipToTimeCommand.h"
+#include "tracks/TrackTestSupport.h"
+
+namespace qmx2::test {
+namespace {
+
+using qmx2::audio::CAudioTracklist;
+
+struct MixCase {
+  int16_t a, b, result;
+};
+
+class AudioTracklistMix : public testing::TestWithParam<MixCase> {};
+
+TEST_P(AudioTracklistMix, SamplesStayInRange) {
+  const MixCase& c = GetParam();
+  int16_t destination = c.b;
+  CAudioTracklist::mixSamples(&destination, &c.a, 1);
+  EXPECT_EQ(destination, c.result);
+  // The rule is symmetric.
+  int16_t other = c.a;
+  CAudioTracklist::mixSamples(&other, &c.b, 1);
+  EXPECT_EQ(other, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AudioTracklistMix,
+                         testing::Values(MixCase{20000, 20000, 27793}, MixCase{-20000, -20000, -27793},
+                                         MixCase{32767, 32767, 32767}, MixCase{-32768, -32768, -32768},
+                                         MixCase{20000, -5000, 15000}, MixCase{0, 123, 123},
+                                         MixCase{-32768, 32767, -1}));
+
+struct AudioListFixture : testing::Test {
+  P<veko::IMemoryManager> pool = veko::createMemoryManager();
+  P<CAudioTracklist> list = veko::makeP<CAudioTracklist>(false, pool.get(), 44100, 2, 2, 4000, 0.0, 0);
+
+  P<CRecordingTrack> add(const char* id, double start, double duration, int16_t value, int32_t sort = 0) {
+    auto track = veko::makeP<CRecordingTrack>(id, start, duration, sort, value);
+    list->addTrack(track.get());
+    return track;
+  }
+  static std::vector<int16_t> samplesOf(qmx2::audio::IAudioChunk& chunk) {
+    auto* s = reinterpret_cast<const int16_t*>(chunk.getData());
+    return std::vector<int16_t>(s, s + chunk.getSize() / 2);
+  }
+};
+
+TEST_F(AudioListFixture, NoActiveTrackGivesTenMillisecondsOfSilence) {
+  add("late", 5.0, 1.0, 1000);
+  EXPECT_FALSE(list->getNextAudioChunk());
+  ASSERT_TRUE(list->advance());
+  P<qmx2::audio::IAudioChunk> chunk = list->getNextAudioChunk();
+  ASSERT_TRUE(chunk);
+  EXPECT_EQ(chunk->getSize(), 1764);
+  EXPECT_EQ(samplesOf(*chunk), std::vector<int16_t>(882, 0));
+  EXPECT_EQ(list->getCurrentTimeMs(), 10u);
+  ASSERT_TRUE(list->advance());
+  EXPECT_DOUBLE_EQ(list->getNextAudioChunk()->getTimestamp(), 441.0 / 44100);
+}
+
+TEST_F(AudioListFixture, OneTrackPassesItsBlockOnUnderTheListTime) {
+  auto a = add("a", 0.0, 10.0, 1234);
+  ASSERT_TRUE(list->advance());
+  P<qmx2::audio::IAudioChunk> chunk = list->getNextAudioChunk();
+  ASSERT_TRUE(chunk);
+  EXPECT_EQ(chunk->getSize(), 2000 * 4);
+  EXPECT_EQ(samplesOf(*chunk), std::vector<int16_t>(4000, 1234));
+  EXPECT_EQ(chunk->getTimestamp(), 0.0);
+  ASSERT_TRUE(list->advance());
+  EXPECT_DOUBLE_EQ(list->getNextAudioChunk()->getTimestamp(), 2000.0 / 44100);
+  EXPECT_TRUE(a->opened);
+}
+
+TEST_F(AudioListFixture, TwoTracksAreMixedIntoTwoThousandFrames) {
+  add("a", 0.0, 10.0, 20000);
+  add("b", 0.0, 10.0, 20000);
+  ASSERT_TRUE(list->advance());
+  P<qmx2::audio::IAudioChunk> chunk = list->getNextAudioChunk();
+  ASSERT_TRUE(chunk);
+  EXPECT_EQ(samplesOf(*chunk), std::vector<int16_t>(4000, 27793));
+  EXPECT_EQ(list->getCurrentTimeMs(), 45u);
+  EXPECT_DOUBLE_EQ(list->getCurrentTime(), 0.0);
+}
+
+TEST_F(AudioListFixture, TrackThatRanOutAddsSilence) {
+  add("a", 0.0, 10.0, 300);
+  auto b = add("b", 0.0, 10.0, 20000);
+  b->chunksLeft = 1;
+  b->chunkFrames = 500; // the unifier pads its one chunk with zeros, then has nothing
+  ASSERT_TRUE(list->advance());
+  std::vector<int16_t> first = samplesOf(*list->getNextAudioChunk());
+  ASSERT_EQ(first.size(), 4000u);
+  EXPECT_EQ(first[0], 20000 + 300 - (20000 * 300) / 32767);
+  EXPECT_EQ(first[999], first[0]);
+  EXPECT_EQ(first[1000], 300);
+  ASSERT_TRUE(list->advance());
+  EXPECT_EQ(samplesOf(*list->getNextAudioChunk()), std::vector<int16_t>(4000, 300));
+}
+
+TEST_F(AudioListFixture, SeekSetsThePosition) {
+  auto a = add("a", 0.0, 10.0, 5);
+  qmx2::common::CSkipToTimeCommand skip(1.5);
+  list->processCommand(&skip);
+  EXPECT_EQ(list->getCurrentTimeMs(), 1500u);
+  EXPECT_EQ(a->skipTimes, std::vector<double>{1.5});
+  ASSERT_TRUE(list->advance());
+  EXPECT_DOUBLE_EQ(list->getNextAudioChunk()->getTimestamp(), 66150.0 / 44100);
+  EXPECT_DOUBLE_EQ(list->getNextAudioChunk()->getTimestamp(), 1.5);
+}
+
+TEST_F(AudioListFixture, EnableCommandClosesTheListOnce) {
+  auto a = add("a", 0.0, 10.0, 5);
+  list->setId(lit("mix"));
+  ASSERT_TRUE(list->advance());
+  ASSERT_TRUE(list->advance());
+  int closesBefore = a->closes;
+  qmx2::common::CEnableTrackCommand elsewhere(lit("other"), false);
+  list->processCommand(&elsewhere);
+  EXPECT_TRUE(list->isEnabled());
+  qmx2::common::CEnableTrackCommand off(lit("mix"), false);
+  list->processCommand(&off);
+  EXPECT_FALSE(list->isEnabled());
+  EXPECT_EQ(a->closes, closesBefore + 1);
+  EXPECT_EQ(list->getCurrentTimeMs(), 0u);
+  EXPECT_FALSE(list->getNextAudioChunk());
+  qmx2::common::CEnableTrackCommand again(lit(""), false);
+  list->processCommand(&again);
+  EXPECT_EQ(a->closes, closesBefore + 1);
+  qmx2::common::CEnableTrackCommand on(lit(""), true);
+  list->processCommand(&on);
+  EXPECT_TRUE(list->isEnabled());
+  EXPECT_EQ(a->closes, closesBefore + 1);
+}
+
+TEST_F(AudioListFixture, OnlyAudioTracksAreAdded) {
+  auto plain = veko::makeP<CPlainTrack>();
+  try {
+    list->addTrack(plain.get());
+    FAIL() << "a plain track was added";
+  } catch (const veko::CError& e) {
+    EXPECT_NE(std::string(e.what()).find("only IAudioTrack items should be added to a CAudioTracklist!"),
+              std::string::npos);
+  }
+  EXPECT_EQ(list->getLaneCount(), 0);
+}
+
+TEST_F(AudioListFixture, EndDropsTheChunk) {
+  add("a", 0.0, 0.01, 5);
+  ASSERT_TRUE(list->advance());
+  ASSERT_TRUE(list->getNextAudioChunk());
+  EXPECT_FALSE(list->advance());
+  EXPECT_FALSE(list->getNextAudioChunk());
+}
+
+TEST_F(AudioListFixture, TrackDescriptionsGoThroughTheUnifier) {
+  add("a", 0.0, 1.0, 5);
+  EXPECT_EQ(list->getDescription(), "CAudioTracklist");
+  EXPECT_NE(list->toXml().toStdString().find("recording track"), std::string::npos);
+  EXPECT_TRUE(list->isOpened());
+}
+
+TEST_F(AudioListFixture, OpenRewindsTheLanes) {
+  auto a = add("a", 0.0, 10.0, 5);
+  ASSERT_TRUE(list->advance());
+  EXPECT_TRUE(a->opened);
+  list->open();
+  EXPECT_FALSE(a->opened);
+  EXPECT_EQ(list->getCurrentTimeMs(), 45u); // the position stays
+}
+
+} // namespace
+} // namespace qmx2::test
