@@ -152,6 +152,19 @@ TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateSetEqualizerTrackCommand(c
                                                                               int32_t equalizerIndex,
                                                                               int32_t bandIndex, double value);
 
+/* Equaliser and loudness analysis (the audio-tools library, loaded on first use). */
+typedef uint8_t (*TRACKWRIGHT_NormalizeProgressCallback)(double progress);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_IEQUALIZE_FitInPresetsFilter(double b0, double b1, double b2, double b3, double b4,
+                                                                 double b5, double b6, double b7, double b8, double b9);
+TRACKWRIGHT_API double TRACKWRIGHT_IEQUALIZE_GetDB(int32_t index);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_IEQUALIZE_GetFilterCount(void);
+TRACKWRIGHT_API uint8_t TRACKWRIGHT_IEQUALIZE_SetEqualizerFilter(int32_t filter);
+TRACKWRIGHT_API void TRACKWRIGHT_IEQUALIZE_ReleaseEqualizer(void);
+/* The correction towards target for the whole source (rewound first); NaN
+ * for a handle that is no audio source, 0.0 on failure. */
+TRACKWRIGHT_API double TRACKWRIGHT_INORMALIZE_processAudioSource(TRACKWRIGHT_Handle* source, double target,
+                                                                 TRACKWRIGHT_NormalizeProgressCallback callback);
+
 #ifdef __cplusplus
 }
 #endif

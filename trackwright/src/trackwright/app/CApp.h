@@ -7,6 +7,9 @@
 #include "qmx2/plugin/CThreadSafeList.h"
 #include "qmx2/plugin/IPluginHandler.h"
 #include "trackwright/app/FeatureRecord.h"
+#include "trackwright/audiotools/CApplicationEqualizer.h"
+#include "trackwright/audiotools/CEqualizeHandler.h"
+#include "trackwright/audiotools/CNormalizeHandler.h"
 #include "trackwright/lang/SLanguageId.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
@@ -61,6 +64,15 @@ public:
   // For tests: the program folder that init checks (null makes it fail).
   void setProgramFolder(veko::IURI* folder);
 
+  // Equaliser and loudness: each made on first use and kept until the
+  // application object goes (a failure to load the library throws).
+  veko::P<CEqualizeHandler> getEqualizeHandler();
+  veko::P<CNormalizeHandler> getNormalizeHandler();
+  // The application equaliser (2 channels, 2 bytes, 44100 Hz).
+  aud::IEqualize& getEqualizer();
+  // Destroys it; the next getEqualizer makes a new one.
+  void releaseEqualizer();
+
 private:
   bool fail(const char* text);
 
@@ -78,6 +90,10 @@ private:
   veko::P<cap::CQuellrun2> autoplayController;
   veko::String coverEditorFolder;
   FeatureRecord features;
+
+  veko::P<CEqualizeHandler> equalizeHandler;
+  veko::P<CNormalizeHandler> normalizeHandler;
+  veko::P<CApplicationEqualizer> equalizer;
 };
 
 // The application object the exports use; set by the start-up exports.

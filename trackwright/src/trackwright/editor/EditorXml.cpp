@@ -1,0 +1,127 @@
+#include "trackwright/editor/EditorXml.h"
+
+#include "trackwright/editor/CTrack.h"
+#include "trackwright/editor/CTrackModifier.h"
+#include "trackwright/editor/win32/CClassicNumberLocale.h"
+#include "veko/base/Cast.h"
+#include "veko/containers/CArray.h"
+#include "veko/containers/CBoxedValue.h"
+#include "veko/containers/IEnum.h"
+#include "veko/errors/CException.h"
+#include "veko/streams/CStringInStream.h"
+#include "veko/uri/CURI.h"
+
+namespace trackwright {
+
+namespace {
+
+veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
+
+// Calls visit for each child element of that name, in document order.
+template <class Visit>
+void forEachChild(veko::CXmlNode& element, const char* name, Visit&& visit) {
+  veko::P<veko::IEnum> children = element.getChildren(lit(name));
+  if (!children) return;
+  while (children->hasMore()) {
+    veko::P<veko::IBase> next = children->next();
+    if (auto* node = veko::castTo<veko::CXmlNode>(next.get())) visit(*node);
+  }
+}
+
+void readSpan(veko::CXmlNode& modifier, CTrackModifierSpan& span) {
+  span.setTimestamp(readChildDouble(modifier, lit("Timestamp"), 0.0));
+  span.setDuration(readChildDouble(modifier, lit("Duration"), 0.0));
+}
+
+} // namespace
+
+veko::P<veko::CXmlDocument> createEditorXmlDocument() {
+  return veko::makeP<veko::CXmlDocument>(lit("utf-8"), lit("1.0"));
+}
+
+veko::String readChildText(veko::CXmlNode& element, const veko::String& name, const veko::String& defaultText) {
+  veko::P<veko::CXmlNode> child = element.getChild(name);
+  return child ? child->getChildText() : defaultText;
+}
+
+double readChildDouble(veko::CXmlNode& element, const veko::String& name, double defaultValue) {
+  veko::String text = readChildText(element, name, veko::String());
+  if (text.isEmpty()) return defaultValue;
+  CClassicNumberLocale classic;
+  return veko::CDouble::parseOrDefault(text, defaultValue);
+}
+
+veko::P<ITrackModifier> readEditorModifier(veko::CXmlNode& modifier) {
+  if (veko::P<veko::CXmlNode> kind = modifier.getChild(lit("TrackModifierFade"))) {
+    auto fade = veko::makeP<CTrackModifierFade>();
+    readSpan(modifier, *fade);
+    fade->setStartValue(readChildDouble(*kind, lit("StartValue"), 1.0));
+    fade->setEndValue(readChildDouble(*kind, lit("EndValue"), 1.0));
+    return fade;
+  }
+  if (veko::P<veko::CXmlNode> kind = modifier.getChild(lit("TrackModifierEqualizer"))) {
+    auto equalizer = veko::makeP<CTrackModifierEqualizer>();
+    readSpan(modifier, *equalizer);
+    if (veko::P<veko::CXmlNode> values = kind->getChild(lit("Values"))) {
+      forEachChild(*values, "Value", [&](veko::CXmlNode& value) {
+        int32_t index = value.getAttributeInt(lit("Index"), 0);
+        veko::String text = value.getChildText();
+        double band = 0.0;
+        if (!text.isEmpty()) {
+          CClassicNumberLocale classic;
+          band = veko::CDouble::parseOrDefault(text, 0.0);
+        }
+        equalizer->setValue(index, band);
+      });
+    }
+    return equalizer;
+  }
+  if (veko::P<veko::CXmlNode> kind = modifier.getChild(lit("TrackModifierSpeed"))) {
+    auto speed = veko::makeP<CTrackModifierSpeed>();
+    readSpan(modifier, *speed);
+    speed->setSpeedFactor(readChildDouble(*kind, lit("SpeedFactor"), 1.0));
+    return speed;
+  }
+  if (veko::P<veko::CXmlNode> kind = modifier.getChild(lit("TrackModifierTempo"))) {
+    auto tempo = veko::makeP<CTrackModifierTempo>();
+    readSpan(modifier, *tempo);
+    tempo->setSpeedFactor(readChildDouble(*kind, lit("SpeedFactor"), 1.0));
+    return tempo;
+  }
+  if (veko::P<veko::CXmlNode> kind = modifier.getChild(lit("TrackModifierPitch"))) {
+    auto pitch = veko::makeP<CTrackModifierPitch>();
+    readSpan(modifier, *pitch);
+    pitch->setPitchFactor(readChildDouble(*kind, lit("PitchFactor"), 1.0));
+    return pitch;
+  }
+  return nullptr;
+}
+
+veko::P<veko::IArray> readEditorTracks(const veko::String& text) {
+  veko::P<veko::IArray> tracks = veko::CArray::create(10);
+  veko::P<veko::CXmlDocument> document = createEditorXmlDocument();
+  std::string utf8 = text.toUTF8().toStdString();
+  document->loadFromStream(veko::createStringInStream(utf8.c_str()));
+
+  veko::P<veko::CXmlNode> root = document->getRootNode();
+  if (!root) return tracks;
+  veko::P<veko::CXmlNode> list = root->getChild(lit("Tracks"));
+  if (!list) return tracks;
+  forEachChild(*list, "Track", [&](veko::CXmlNode& element) {
+    auto track = veko::makeP<CTrack>();
+    track->setTrackStart(readChildDouble(element, lit("TrackStart"), 0.0));
+    track->setSourceStartTime(readChildDouble(element, lit("SourceStartTime"), 0.0));
+    track->setSourceEndTime(readChildDouble(element, lit("SourceEndTime"), 0.0));
+    veko::P<veko::IURI> uri = veko::CURI::create(readChildText(element, lit("Uri"), veko::String()));
+    track->setUri(uri.get());
+    if (veko::P<veko::CXmlNode> modifiers = element.getChild(lit("Modifiers"))) {
+      forEachChild(*modifiers, "Modifier", [&](veko::CXmlNode& node) {
+        if (veko::P<ITrackModifier> modifier = readEditorModifier(node)) track->addModifier(modifier.get());
+      });
+    }
+    tracks->add(track.get());
+  });
+  return tracks;
+}
+
+} // namespace trackwright

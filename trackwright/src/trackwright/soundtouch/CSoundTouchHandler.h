@@ -1,0 +1,28 @@
+#pragma once
+
+#include "veko/base/CObject.h"
+#include "veko/base/P.h"
+#include "veko/win32/IDynamicLibrary.h"
+
+namespace soundtouch::handler {
+
+// SoundTouch's own C interface: Debian's libsoundtouch1 ships it.
+inline constexpr const char* SoundTouchSoname = "libSoundTouchDll.so.1";
+
+// Loads the time-stretch library once per process.
+class CSoundTouchHandler : public veko::CObject {
+public:
+  // Throws veko::CError "Could not load soundtouch library." when the
+  // library does not load.
+  explicit CSoundTouchHandler(const char* soname = SoundTouchSoname);
+  ~CSoundTouchHandler() override;
+
+  static veko::P<CSoundTouchHandler> getInstance();
+
+  veko::P<veko::IDynamicLibrary> getLibrary() const { return library; }
+
+private:
+  veko::P<veko::IDynamicLibrary> library;
+};
+
+} // namespace soundtouch::handler
