@@ -164,6 +164,62 @@ TRACKWRIGHT_API void TRACKWRIGHT_IEQUALIZE_ReleaseEqualizer(void);
  * for a handle that is no audio source, 0.0 on failure. */
 TRACKWRIGHT_API double TRACKWRIGHT_INORMALIZE_processAudioSource(TRACKWRIGHT_Handle* source, double target,
                                                                  TRACKWRIGHT_NormalizeProgressCallback callback);
+/* File tags and cover art. A file-tag handle keeps the tag in memory;
+ * changes reach the file only through TRACKWRIGHT_StoreFileTag, which
+ * answers 8 for a handle that is no file tag and after a failed save (the
+ * failure is recorded). Picture handles must not outlive their tag handle.
+ * Cover-art types: 0 front cover, 1 back cover, 2 other, 3 file icon,
+ * 4 other file icon, 5 to 20 as the ID3v2 picture types. */
+enum {
+  TRACKWRIGHT_COVER_FRONT = 0,
+  TRACKWRIGHT_COVER_BACK = 1,
+  TRACKWRIGHT_COVER_OTHER = 2
+};
+/* Bit of TRACKWRIGHT_FileTag_GetCaps: the tag holds pictures. */
+#define TRACKWRIGHT_CAPS_COVER_ART 0x100
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateFileTag(const char16_t* uri);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_UriSupportsFileTags(const char16_t* uri);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_StoreFileTag(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_FileTag_GetCaps(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetTitle(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetArtist(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetAlbum(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetAlbumArtist(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetTrackNumber(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetYear(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetGenre(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetComment(TRACKWRIGHT_Handle* tag);
+/* A null text is ignored, but clears the artist and the album artist. */
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_SetTitle(TRACKWRIGHT_Handle* tag, const char16_t* text);
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_SetArtist(TRACKWRIGHT_Handle* tag, const char16_t* text);
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_SetAlbum(TRACKWRIGHT_Handle* tag, const char16_t* text);
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_SetAlbumArtist(TRACKWRIGHT_Handle* tag, const char16_t* text);
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_SetTrackNumber(TRACKWRIGHT_Handle* tag, const char16_t* text);
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_SetYear(TRACKWRIGHT_Handle* tag, const char16_t* text);
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_SetGenre(TRACKWRIGHT_Handle* tag, const char16_t* text);
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_SetComment(TRACKWRIGHT_Handle* tag, const char16_t* text);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_FileTag_GetCoverArtWorkCount(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetCoverArtWorkByIndex(TRACKWRIGHT_Handle* tag, int32_t index);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_FileTag_GetCoverArtWork(TRACKWRIGHT_Handle* tag, int32_t type);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_FileTag_GetCoverArtWorkIndexFromType(TRACKWRIGHT_Handle* tag, int32_t type);
+/* mimeType: "type/subtype" or an extension such as ".png". */
+TRACKWRIGHT_API int32_t TRACKWRIGHT_FileTag_StoreCoverArtWork(TRACKWRIGHT_Handle* tag, int32_t type,
+                                                              TRACKWRIGHT_Handle* data, const char16_t* mimeType);
+/* The empty text removes the picture of the type. */
+TRACKWRIGHT_API int32_t TRACKWRIGHT_FileTag_StoreCoverArtWorkFromUri(TRACKWRIGHT_Handle* tag, int32_t type,
+                                                                     const char16_t* uri);
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_LoadAllCoverArtWorksFromFile(TRACKWRIGHT_Handle* tag, const char16_t* uri);
+TRACKWRIGHT_API void TRACKWRIGHT_FileTag_RepairAutoCorrectedCoverArtWorks(TRACKWRIGHT_Handle* tag);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CoverArt_GetData(TRACKWRIGHT_Handle* coverArt);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CoverArt_GetMimeType(TRACKWRIGHT_Handle* coverArt);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_CoverArt_GetType(TRACKWRIGHT_Handle* coverArt);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_CoverArt_WasCorrected(TRACKWRIGHT_Handle* coverArt);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CoverArt_GetImageDataFromUri(const char16_t* uri);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CoverArt_GetMimeTypeFromUri(const char16_t* uri);
+/* The bytes of a memory-block handle (picture data), valid until the
+ * handle is destroyed; null and 0 for another handle. */
+TRACKWRIGHT_API const uint8_t* TRACKWRIGHT_MemoryBlock_GetData(TRACKWRIGHT_Handle* block);
+TRACKWRIGHT_API int64_t TRACKWRIGHT_MemoryBlock_GetSize(TRACKWRIGHT_Handle* block);
 
 #ifdef __cplusplus
 }

@@ -112,9 +112,9 @@ TEST_F(App, ExtensionListHandles) {
 }
 
 TEST_F(App, WindowShownIsFalseWithoutInternetLibrary) {
+  EXPECT_EQ(0, TRACKWRIGHT_OnWindowShown(nullptr));
   EXPECT_EQ(0, TRACKWRIGHT_InitGui(nullptr, nullptr, nullptr, 1, nullptr, nullptr));
   EXPECT_EQ("\\covereditor", trackwright::currentApp()->getCoverEditorFolder().toStdString());
-  EXPECT_EQ(0, TRACKWRIGHT_OnWindowShown(nullptr));
 }
 
 TEST_F(App, ProxyLogManagerReceivesLinesUntilRemoved) {

@@ -1,7 +1,10 @@
 // The library as a host drives it: only the exports of the shared library,
 // with the real boxed plug-ins and slave of the program folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cmath>
 #include <cstdint>
@@ -111,6 +114,51 @@ TEST_F(EndToEnd, WavEncodedToFlacReopensWithItsDuration) {
     TRACKWRIGHT_AudioSource_Close(back);
     TRACKWRIGHT_Handle_Destroy(back);
   }
+}
+
+// Runs the example host with the arguments; its exit code and its stdout.
+std::pair<int, std::string> runHost(const std::string& arguments) {
+  std::string command = std::string(TRACKWRIGHT_HOST) + " " + arguments + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {-1, ""};
+  std::string out;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+  int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// The host as a user runs it: encode a WAV to FLAC, tag it, print its tags,
+// play it (on the null device where the machine has no output device).
+TEST_F(EndToEnd, HostEncodesTagsAndPlaysAGeneratedWav) {
+  writeSineWav(folder / "in put.wav", 44100, 2, 1.0);
+  const std::string wav = "'" + (folder / "in put.wav").string() + "'";
+  const std::string flac = "'" + (folder / "out.flac").string() + "'";
+  auto encoded = runHost("encode " + wav + " " + flac);
+  EXPECT_EQ(0, encoded.first) << encoded.second;
+  ASSERT_TRUE(std::filesystem::exists(folder / "out.flac"));
+
+  auto tagged = runHost("tags " + flac + " title=Sine 'artist=The Host' track=3 year=2024");
+  EXPECT_EQ(0, tagged.first);
+  auto printed = runHost("tags " + flac);
+  EXPECT_EQ(0, printed.first);
+  EXPECT_EQ("title: Sine\nartist: The Host\nalbum: \nalbumartist: \ntrack: 3\nyear: 2024\ngenre: \ncomment: \n"
+            "pictures: 0\n",
+            printed.second);
+  auto unknown = runHost("tags " + flac + " tempo=3");
+  EXPECT_EQ(1, unknown.first);
+
+  // The tags did not disturb the audio: the library reads it back.
+  std::u16string uri = fileUri("out.flac");
+  TRACKWRIGHT_Handle* back = TRACKWRIGHT_CreateAudioSourceFromURI(uri.c_str(), 44100, 2, 2, 0);
+  ASSERT_NE(nullptr, back) << lastError();
+  EXPECT_NEAR(1.0, TRACKWRIGHT_AudioSource_GetDuration(back), 0.05);
+  TRACKWRIGHT_Handle_Destroy(back);
+
+  auto played = runHost("play " + flac);
+  EXPECT_EQ(0, played.first);
+  EXPECT_EQ("stopped\n", played.second);
 }
 
 } // namespace

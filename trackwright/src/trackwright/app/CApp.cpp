@@ -1,7 +1,10 @@
 #include "trackwright/app/CApp.h"
 
+#include <filesystem>
+
 #include "CQuellrun2.h"
 #include "filetag/CFileTagFactory.h"
+#include "qmx2/context/CBaseDirectories.h"
 #include "qmx2/context/CQMXContextAudio.h"
 #include "qmx2/plugin/CPluginHandler.h"
 #include "trackwright/app/CQMXLogManagerProxy.h"
@@ -12,6 +15,7 @@
 #include "veko/sync/IMutex.h"
 #include "veko/system/ISystem.h"
 #include "veko/uri/CURI.h"
+#include "veko/uri/IPathes.h"
 #include "veko/win32/ProgramFolder.h"
 
 namespace trackwright {
@@ -107,10 +111,19 @@ int32_t CApp::init() {
 }
 
 void CApp::deInit() {
+  if (crashFiles && crashFiles->getCount() > 0) {
+    for (int32_t i = 0; i < crashFiles->getCount(); ++i) {
+      veko::P<veko::IURI> file = crashFiles->getAt(i);
+      if (file) addCrashReportFile(*file);
+    }
+    if (inetManager) inetManager->sendCrashReport();
+  }
   readPluginHandler = nullptr;
   writePluginHandler = nullptr;
   readContext = nullptr;
   writeContext = nullptr;
+  if (inetManager) inetManager->shutdown(0);
+  inetManager = nullptr;
   autoplayController = nullptr;
   clearTempDataMemoryManager();
   lock = nullptr;
@@ -128,11 +141,61 @@ void CApp::clearTempDataMemoryManager() {
   tempDataMemoryManager = nullptr;
 }
 
-void CApp::setGuiSettings(const veko::String&, const veko::String&, const veko::String&, bool, const veko::String& t5,
-                          const veko::String&) {
+void CApp::setGuiSettings(const veko::String& t1, const veko::String& t2, const veko::String& t3, bool flag,
+                          const veko::String& t5, const veko::String& t6) {
   coverEditorFolder = t5 + "\\covereditor";
+  // Product name, version and language, the host's folder and a second
+  // folder; one library per process, so a second call replaces the first.
+  qor_manager2::SQorInetSettings settings{t1, t2, t3, t5, t6, veko::String::emptyUTF8(), flag};
+  if (inetManager) inetManager->shutdown(0);
+  inetManager = nullptr;
+  inetManager = veko::makeP<qor_manager2::CQorInetManager>(settings);
 }
 
-bool CApp::onWindowShown(void*) { return false; }
+bool CApp::onWindowShown(void* window) {
+  if (!inetManager) return false;
+  inetManager->setMainWindow(window);
+  return inetManager->updateMessages();
+}
+
+veko::P<veko::IURI> CApp::getCrashFolder() const {
+  if (readContext) {
+    veko::P<qmx2::common::CBaseDirectories> directories = readContext->getBaseDirectories();
+    veko::P<veko::IURI> folder = directories ? directories->getTempFolder() : nullptr;
+    if (folder && !folder->toString().isEmpty()) return folder;
+  }
+  return veko::getSystem()->getTempFolder();
+}
+
+namespace {
+
+// The file lies directly in the folder, links and ".." resolved.
+bool liesIn(const std::string& file, const std::string& folder) {
+  if (file.empty() || folder.empty()) return false;
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
+  if (error) return false;
+  std::filesystem::path resolvedFolder = std::filesystem::weakly_canonical(folder, error);
+  if (error) return false;
+  if (resolvedFolder.filename().empty()) resolvedFolder = resolvedFolder.parent_path();
+  return resolved.parent_path() == resolvedFolder;
+}
+
+} // namespace
+
+void CApp::addCrashReportFile(const veko::IURI& uri) {
+  veko::CMutexLock guard(crashReportLock);
+  if (!inetManager) return;
+  veko::String path = veko::getPathes()->uriToNativePath(uri, false);
+  veko::P<veko::IURI> folder = getCrashFolder();
+  veko::String folderPath = folder ? veko::getPathes()->uriToNativePath(*folder, false) : veko::String::emptyUTF8();
+  if (path.isEmpty() || !liesIn(path.toStdString(), folderPath.toStdString())) {
+    veko::getLogManager()->warning(lit("trackwright_shared"),
+                                   lit("CApp: a crash file outside the crash folder is not reported: ") +
+                                       veko::getURIDisplayText(uri, false));
+    return;
+  }
+  inetManager->addProblemReportFile(path);
+}
 
 } // namespace trackwright

@@ -6,6 +6,7 @@
 #include "qmx2/context/IQMXContext.h"
 #include "qmx2/plugin/CThreadSafeList.h"
 #include "qmx2/plugin/IPluginHandler.h"
+#include "qor_manager2/CQorInetManager.h"
 #include "trackwright/app/FeatureRecord.h"
 #include "trackwright/audiotools/CApplicationEqualizer.h"
 #include "trackwright/audiotools/CEqualizeHandler.h"
@@ -53,8 +54,15 @@ public:
   void setGuiSettings(const veko::String& t1, const veko::String& t2, const veko::String& t3, bool flag,
                       const veko::String& t5, const veko::String& t6);
   veko::String getCoverEditorFolder() const { return coverEditorFolder; }
-  // False while no internet-library wrapper exists (none is built yet).
+  // False while no internet-library wrapper exists (InitGui starts it);
+  // else the wrapper's answer to its message update.
   bool onWindowShown(void* window);
+  veko::P<qor_manager2::CQorInetManager> getInetManager() const { return inetManager; }
+  // Hands a crash file to the problem report, when it lies in the slave's
+  // crash folder (a slave's crash log must not name any file of the user).
+  void addCrashReportFile(const veko::IURI& uri);
+  // Where the slaves of the read context keep their crash logs.
+  veko::P<veko::IURI> getCrashFolder() const;
 
   FeatureRecord getFeatures() const { return features; }
 
@@ -88,6 +96,7 @@ private:
   veko::P<veko::IMutex> crashReportLock;
   veko::P<qmx2::common::CThreadSafeList<veko::IURI>> crashFiles;
   veko::P<cap::CQuellrun2> autoplayController;
+  veko::P<qor_manager2::CQorInetManager> inetManager;
   veko::String coverEditorFolder;
   FeatureRecord features;
 
