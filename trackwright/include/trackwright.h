@@ -221,6 +221,22 @@ TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CoverArt_GetMimeTypeFromUri(cons
 TRACKWRIGHT_API const uint8_t* TRACKWRIGHT_MemoryBlock_GetData(TRACKWRIGHT_Handle* block);
 TRACKWRIGHT_API int64_t TRACKWRIGHT_MemoryBlock_GetSize(TRACKWRIGHT_Handle* block);
 
+/* Disc projects of the burning engine libdyra2 (dyra2.h). Engine and project
+ * handles are the engine's 32-bit handles; the projects stay the host's.
+ * InitDyra starts the engine once (flag: scan for drives) and returns its
+ * handle, the same on every later call; 0 when it cannot start.
+ * AddTrackFromAudioSource: 0 added, 3 not an audio source, 4 not added (the
+ * reason in the last error). The source is pulled as 44100 Hz 16-bit stereo.
+ * AddFileFromAudioSource adds a local file (URI or absolute path) at a disc
+ * path, making missing folders: 0 added, 7 not added. */
+TRACKWRIGHT_API uint32_t TRACKWRIGHT_InitDyra(uint8_t flag);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_AudioCDProject_AddTrackFromAudioSource(uint32_t project,
+                                                                          TRACKWRIGHT_Handle* source,
+                                                                          int32_t position, double pause);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_DataDiscProject_AddFileFromAudioSource(uint32_t project,
+                                                                          const char16_t* sourceUri,
+                                                                          const char16_t* discPath);
+
 #ifdef __cplusplus
 }
 #endif
