@@ -11,7 +11,12 @@
 #include "qmx2/chunks/CAudioChunk.h"
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/common/CQMXError.h"
+#include "qmx2/picture/CNV12Picture.h"
+#include "qmx2/picture/CRGBPicture.h"
+#include "qmx2/picture/CYUY2Picture.h"
+#include "qmx2/picture/CYV12Picture.h"
 #include "qmx2/picture/IQMXPicture.h"
+#include "qmx2/sources/IVideoFormat.h"
 #include "qmx2/plugin/CPluginExtensions.h"
 #include "qmx2/remote/CFormatClient.h"
 #include "qmx2/remote/CQMXPluginClient.h"
@@ -282,6 +287,77 @@ private:
   int index = 0;
 };
 
+// One picture of the kind with bytes 0, 3, 6, ... (plus the kind), stamped
+// 0.04 x kind.
+P<IQMXPicture> rampPicture(int32_t kind, int32_t w, int32_t h) {
+  int32_t bytes = kind == PictureRGB ? w * h * 4 : kind == PictureYUY2 ? w * h * 2 : w * h + (w * h) / 2;
+  P<veko::IMemoryBlock> block = veko::CMemoryBlock::create(bytes);
+  for (int32_t i = 0; i < bytes; ++i) block->getData()[i] = static_cast<uint8_t>(i * 3 + kind);
+  P<veko::IMemoryManager> mm = veko::createMemoryManager();
+  double t = 0.04 * kind;
+  switch (kind) {
+  case PictureRGB: return veko::makeP<CRGBPicture>(mm.get(), t, block.get(), w, h, true);
+  case PictureYUY2: return veko::makeP<CYUY2Picture>(mm.get(), t, block.get(), w, h, false);
+  case PictureNV12: return veko::makeP<CNV12Picture>(mm.get(), t, block.get(), w, h, false);
+  default: return veko::makeP<CYV12Picture>(mm.get(), t, block.get(), w, h, false);
+  }
+}
+
+void expectSamePicture(IQMXPicture* got, IQMXPicture* sent) {
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->getType(), sent->getType());
+  EXPECT_DOUBLE_EQ(got->getTimestamp(), sent->getTimestamp());
+  EXPECT_EQ(got->getWidth(), sent->getWidth());
+  EXPECT_EQ(got->getHeight(), sent->getHeight());
+  EXPECT_EQ(got->isBottomUp(), sent->isBottomUp());
+  P<veko::IMemoryBlock> a = got->getImagePlane(0, 0, 0, got->getWidth(), got->getHeight());
+  P<veko::IMemoryBlock> b = sent->getImagePlane(0, 0, 0, sent->getWidth(), sent->getHeight());
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->getSize(), b->getSize());
+  EXPECT_EQ(std::memcmp(a->getData(), b->getData(), static_cast<size_t>(a->getSize())), 0);
+}
+
+// The ramp with pictures: one of each kind, then the end.
+class RampVideoSource : public RampSource, public virtual IVideoSource {
+public:
+  using RampSource::RampSource;
+  void setMaxSize(int32_t, int32_t) override {}
+  int32_t getWidth() override { return 6; }
+  int32_t getHeight() override { return 4; }
+  double peekNextPictureTimestamp() override { return kind <= PictureYV12 ? 0.04 * kind : -1.0; }
+  P<IQMXPicture> getNextPicture() override { return kind <= PictureYV12 ? rampPicture(kind++, 6, 4) : nullptr; }
+  int32_t getPixelAspectNum() override { return 1; }
+  int32_t getPixelAspectDen() override { return 1; }
+  double getFrameDuration() override { return 0.04; }
+  int32_t getFrameRateNum() override { return 25; }
+  int32_t getFrameRateDen() override { return 1; }
+
+private:
+  int32_t kind = PictureRGB;
+};
+
+// A video writer that keeps what it was given.
+class KeepingVideoFormat : public veko::CObject, public virtual IVideoFormat {
+public:
+  static std::vector<P<IQMXPicture>>& kept() {
+    static std::vector<P<IQMXPicture>> pictures;
+    return pictures;
+  }
+  bool isOpened() override { return opened; }
+  void open() override { opened = true; }
+  void close() override { opened = false; }
+  P<veko::IURI> getURI() override { return nullptr; }
+  bool isLicenceFree() override { return true; }
+  String getPluginName() override { return lit("ramp"); }
+  int64_t getEstimatedSizeBytes(double) override { return 0; }
+  IQMXPlugin::SFormatParams getVideoParameter() override { return IQMXPlugin::SFormatParams{}; }
+  void writeFrame(IQMXPicture* picture) override { kept().push_back(picture); }
+  int32_t getWantedImageType() override { return PictureNV12; }
+
+private:
+  bool opened = false;
+};
+
 class RampPlugin : public veko::CObject, public virtual IQMXPlugin {
 public:
   String getPluginName() override { return lit("ramp"); }
@@ -293,10 +369,14 @@ public:
     return e;
   }
   P<ISource> tryCreateSource(veko::IURI* uri, int32_t, bool, SSourceParams*) override {
-    if (uri->getFileName().toStdString().find("refuse") != std::string::npos) return nullptr;
+    std::string name = uri->getFileName().toStdString();
+    if (name.find("refuse") != std::string::npos) return nullptr;
+    if (name.find("video") != std::string::npos) return veko::makeP<RampVideoSource>(uri);
     return veko::makeP<RampSource>(uri);
   }
-  P<IFormat> tryCreateFormat(veko::IURI*, int32_t, bool, SFormatParams*) override { return nullptr; }
+  P<IFormat> tryCreateFormat(veko::IURI*, int32_t types, bool, SFormatParams*) override {
+    return types & 8 ? veko::makeP<KeepingVideoFormat>() : nullptr;
+  }
   P<veko::IBase> tryCreateObject(veko::IURI*, SObjectParams*) override { return nullptr; }
 };
 
@@ -358,6 +438,44 @@ TEST(RemoteServed, ChunksDescriptionsAndExtensionsCrossIntact) {
   }
   EXPECT_FALSE(audio->getNextAudioChunk());
   EXPECT_FALSE(veko::castTo<IVideoSource>(source.get())->getNextPicture());
+}
+
+TEST(RemoteServed, PicturesOfEveryKindCrossIntactAndTheEndIsNull) {
+  Served s;
+  P<ISource> source = s.client->tryCreateSource(veko::CURI::create(lit("file:///a.video")).get(), 3, false, nullptr);
+  ASSERT_TRUE(source);
+  auto* video = veko::castTo<IVideoSource>(source.get());
+  ASSERT_TRUE(video);
+  for (int32_t kind = PictureRGB; kind <= PictureYV12; ++kind) {
+    EXPECT_DOUBLE_EQ(video->peekNextPictureTimestamp(), 0.04 * kind);
+    P<IQMXPicture> got = video->getNextPicture();
+    P<IQMXPicture> sent = rampPicture(kind, 6, 4);
+    expectSamePicture(got.get(), sent.get());
+  }
+  EXPECT_DOUBLE_EQ(video->peekNextPictureTimestamp(), -1.0);
+  EXPECT_FALSE(video->getNextPicture());
+  // The pipe stays in step after the pictures.
+  EXPECT_EQ(video->getFrameRateNum(), 25);
+}
+
+TEST(RemoteServed, PicturesReachAServedVideoWriter) {
+  Served s;
+  KeepingVideoFormat::kept().clear();
+  P<IFormat> format = s.client->tryCreateFormat(veko::CURI::create(lit("file:///out.video")).get(), 8, true, nullptr);
+  ASSERT_TRUE(format);
+  auto* video = veko::castTo<IVideoFormat>(format.get());
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->getWantedImageType(), PictureNV12);
+  for (int32_t kind = PictureRGB; kind <= PictureYV12; ++kind) video->writeFrame(rampPicture(kind, 6, 4).get());
+  video->writeFrame(nullptr);
+  // A function call after the one-way frames: all of them were served.
+  EXPECT_EQ(video->getWantedImageType(), PictureNV12);
+  ASSERT_EQ(KeepingVideoFormat::kept().size(), 4u);
+  for (int32_t kind = PictureRGB; kind <= PictureYV12; ++kind) {
+    P<IQMXPicture> sent = rampPicture(kind, 6, 4);
+    expectSamePicture(KeepingVideoFormat::kept()[static_cast<size_t>(kind - 1)].get(), sent.get());
+  }
+  KeepingVideoFormat::kept().clear();
 }
 
 TEST(RemoteServed, FailureInTheServedSourceIsAnErrorReply) {

@@ -166,7 +166,7 @@ TEST(FFmpegPlugin, BadFilesOfEveryKindRaiseQmxError) {
 TEST(FFmpegPlugin, WritersByExtensionAndTheirEstimates) {
   auto handler = handlerFor({"qmx2_ffmpeg"});
   P<IQMXPlugin> plugin = handler->getPlugin(0);
-  EXPECT_EQ(plugin->getValidTypes(), 18);
+  EXPECT_EQ(plugin->getValidTypes(), 19);
   auto writers = plugin->getValidExtensions(qmx2::common::MediaAudioFormat);
   std::vector<std::string> names;
   for (int32_t i = 0; i < writers->getCount(); ++i) names.push_back(writers->getExtension(i).toStdString());

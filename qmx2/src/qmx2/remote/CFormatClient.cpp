@@ -2,7 +2,7 @@
 
 #include "qmx2/chunks/CAudioChunkRemote.h"
 #include "qmx2/common/CQMXError.h"
-#include "qmx2/picture/IQMXPicture.h"
+#include "qmx2/picture/CQMXPictureRemote.h"
 #include "veko/base/Cast.h"
 #include "veko/uri/IURI.h"
 
@@ -47,7 +47,11 @@ IQMXPlugin::SFormatParams CFormatClient::getVideoParameter() {
   return veko::checkedCastTo<veko::CRemoteVarStruct<IQMXPlugin::SFormatParams>>(f->getFirstResult().get())->getValue();
 }
 
-void CFormatClient::writeFrame(IQMXPicture* picture) { call(*makeP<writeFrameProc>(nullptr, picture)); }
+void CFormatClient::writeFrame(IQMXPicture* picture) {
+  // The picture crosses with its kind in front; none crosses as no object.
+  P<CQMXPictureRemote> wrapped = picture ? makeP<CQMXPictureRemote>(picture, nullptr) : nullptr;
+  call(*makeP<writeFrameProc>(nullptr, wrapped.get()));
+}
 int32_t CFormatClient::getWantedImageType() { return callInteger(*makeP<getWantedImageTypeFunction>()); }
 int32_t CFormatClient::getSampleRate() { return callInteger(*makeP<getSampleRateFunction>()); }
 int32_t CFormatClient::getChannelCount() { return callInteger(*makeP<getChannelCountFunction>()); }

@@ -2,7 +2,7 @@
 
 #include "qmx2/chunks/CAudioChunk.h"
 #include "qmx2/chunks/CAudioChunkRemote.h"
-#include "qmx2/picture/IQMXPicture.h"
+#include "qmx2/picture/CQMXPictureRemote.h"
 #include "qmx2/sources/CAudioStreamInfos.h"
 #include "veko/base/Cast.h"
 #include "veko/memory/IMemoryBlock.h"
@@ -44,8 +44,10 @@ int32_t CSourceClient::getHeight() { return callInteger(*makeP<getHeightFunction
 double CSourceClient::peekNextPictureTimestamp() { return callDouble(*makeP<peekNextPictureTimestampFunction>()); }
 
 P<IQMXPicture> CSourceClient::getNextPicture() {
-  P<veko::ISerializable> got = callObject(*makeP<getNextPictureFunction>(), nullptr);
-  return P<IQMXPicture>(got ? veko::checkedCastTo<IQMXPicture>(got.get()) : nullptr);
+  P<CQMXPictureRemote> into = makeP<CQMXPictureRemote>(nullptr, memoryManager.get());
+  P<veko::ISerializable> got = callObject(*makeP<getNextPictureFunction>(), into.get());
+  if (!got) return nullptr;
+  return veko::checkedCastTo<CQMXPictureRemote>(got.get())->getPicture();
 }
 
 int32_t CSourceClient::getPixelAspectNum() { return callInteger(*makeP<getPixelAspectNumFunction>()); }

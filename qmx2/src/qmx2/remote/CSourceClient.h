@@ -32,7 +32,6 @@ public:
   int32_t getWidth() override;
   int32_t getHeight() override;
   double peekNextPictureTimestamp() override;
-  // Pictures have no pipe form yet: a reply that carries one fails.
   veko::P<IQMXPicture> getNextPicture() override;
   int32_t getPixelAspectNum() override;
   int32_t getPixelAspectDen() override;

@@ -1,7 +1,7 @@
 #include "qmx2/remote/IFormatServer.h"
 
 #include "qmx2/chunks/CAudioChunkRemote.h"
-#include "qmx2/picture/IQMXPicture.h"
+#include "qmx2/picture/CQMXPictureRemote.h"
 #include "veko/base/Cast.h"
 #include "veko/uri/IURI.h"
 
@@ -91,7 +91,9 @@ IFormatServer::writeFrameProc::writeFrameProc(IFormatServer* t, veko::ISerializa
 
 void IFormatServer::writeFrameProc::execute() {
   veko::P<veko::ISerializable> received = picture->getValue();
-  if (received) target->writeFrame(veko::checkedCastTo<IQMXPicture>(received.get()));
+  if (!received) return;
+  auto* remote = veko::checkedCastTo<CQMXPictureRemote>(received.get());
+  if (veko::P<IQMXPicture> inner = remote->getPicture()) target->writeFrame(inner.get());
 }
 
 void IFormatServer::serveOn(veko::CRemoteStreamClient& e, IFormatServer* t, veko::IMemoryManager* memory) {
@@ -103,8 +105,8 @@ void IFormatServer::serveOn(veko::CRemoteStreamClient& e, IFormatServer* t, veko
   serve<getPluginNameFunction>(e, t);
   serve<getEstimatedSizeBytesFunction>(e, t);
   serve<getVideoParameterFunction>(e, t);
-  // Pictures have no pipe form yet: a present picture fails its read.
-  e.addProcedure(veko::makeP<writeFrameProc>(t, nullptr).get());
+  veko::P<CQMXPictureRemote> picture = veko::makeP<CQMXPictureRemote>(nullptr, memory);
+  e.addProcedure(veko::makeP<writeFrameProc>(t, picture.get()).get());
   serve<getWantedImageTypeFunction>(e, t);
   serve<getSampleRateFunction>(e, t);
   serve<getChannelCountFunction>(e, t);

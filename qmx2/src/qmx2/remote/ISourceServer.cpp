@@ -2,7 +2,7 @@
 
 #include "qmx2/chunks/CAudioChunkRemote.h"
 #include "qmx2/chunks/IAudioChunk.h"
-#include "qmx2/picture/IQMXPicture.h"
+#include "qmx2/picture/CQMXPictureRemote.h"
 #include "qmx2/sources/IAudioStreamInfos.h"
 #include "veko/uri/IURI.h"
 
@@ -43,7 +43,12 @@ ISourceServer::getNextPictureFunction::getNextPictureFunction(ISourceServer* t)
 
 void ISourceServer::getNextPictureFunction::execute() {
   veko::P<IQMXPicture> picture = target->getNextPicture();
-  result->setValue(picture.get());
+  // The picture crosses with its kind in front; none crosses as no object.
+  if (!picture) {
+    result->setValue(nullptr);
+    return;
+  }
+  result->setValue(veko::makeP<CQMXPictureRemote>(picture.get(), nullptr).get());
 }
 
 ISourceServer::getAudioStreamInfosFunction::getAudioStreamInfosFunction(ISourceServer* t)

@@ -23,16 +23,16 @@ std::vector<const char*> writerExtensions() {
 } // namespace
 
 CFFmpegPlugin::CFFmpegPlugin(IQMXContext* c)
-    : CMediaPlugin(c, "qmx2_ffmpeg", MediaAudioSource | MediaAudioFormat,
+    : CMediaPlugin(c, "qmx2_ffmpeg", MediaVideoSource | MediaAudioSource | MediaAudioFormat,
                    {"wav", "wave", "aif", "aiff", "aifc", "flac", "mp3", "mp2", "ogg", "oga", "opus", "m4a", "m4b",
-                    "mp4", "aac", "wma", "asf", "ape", "mka", "mkv", "webm", "avi", "mov", "wv", "mpc", "ac3", "caf"},
+                    "mp4", "aac", "wma", "asf", "ape", "mka", "mkv", "webm", "avi", "mov", "nut", "wv", "mpc", "ac3", "caf"},
                    writerExtensions()) {}
 
 veko::P<ISource> CFFmpegPlugin::tryCreateSource(veko::IURI* uri, int32_t types, bool dontCloseAfterTesting,
                                                 SSourceParams* params) {
-  if (!(types & MediaAudioSource)) return nullptr;
+  if (!(types & MediaAnySource)) return nullptr;
   SSourceParams own = copyParamRecord(params);
-  veko::P<CFFmpegSource> source = veko::makeP<CFFmpegSource>(context.get(), uri, own);
+  veko::P<CFFmpegSource> source = veko::makeP<CFFmpegSource>(context.get(), uri, own, types & MediaAnySource);
   source->open();
   if (!dontCloseAfterTesting && own.keepOpened == 0) source->close();
   return source;

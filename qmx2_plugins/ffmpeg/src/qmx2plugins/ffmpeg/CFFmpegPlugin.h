@@ -4,14 +4,15 @@
 
 namespace qmx2plugins::ffmpeg {
 
-// qmx2_ffmpeg: reads the audio of whatever libavformat/libavcodec decode
-// and writes the kinds of CFFmpegFormat, chosen by extension.
+// qmx2_ffmpeg: reads the audio and the first video stream of whatever
+// libavformat/libavcodec decode and writes the kinds of CFFmpegFormat,
+// chosen by extension.
 class CFFmpegPlugin : public CMediaPlugin {
 public:
   explicit CFFmpegPlugin(qmx2::common::IQMXContext* context);
 
   // Opens the file to check it: CQMXError when it does not decode, null
-  // when no audio source is asked for.
+  // when no source is asked for.
   veko::P<qmx2::common::ISource> tryCreateSource(veko::IURI* uri, int32_t types, bool dontCloseAfterTesting,
                                                  SSourceParams* params) override;
   // Null when no audio writer is asked for or the extension names no kind

@@ -10,6 +10,8 @@ extern "C" {
 
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/common/CQMXError.h"
+#include "qmx2/common/MediaTypes.h"
+#include "qmx2/picture/IQMXPicture.h"
 #include "qmx2/sources/CAudioStreamInfos.h"
 #include "qmx2plugins/common/PluginText.h"
 #include "veko/memory/IMemoryManager.h"
@@ -46,8 +48,9 @@ veko::String tagOf(AVDictionary* metadata, const char* key, const char* otherwis
 } // namespace
 
 CFFmpegSource::CFFmpegSource(qmx2::common::IQMXContext* c, veko::IURI* u,
-                             const qmx2::common::IQMXPlugin::SSourceParams& p)
-    : context(c), uri(u ? u->clone() : nullptr), params(p) {
+                             const qmx2::common::IQMXPlugin::SSourceParams& p, int32_t t)
+    : context(c), uri(u ? u->clone() : nullptr), params(p), types(t),
+      video(c ? c->getMemoryManager().get() : nullptr, uri.get()) {
   if (!uri) fail(lit("no URI"));
 }
 
@@ -56,16 +59,39 @@ CFFmpegSource::~CFFmpegSource() { closeStream(); }
 veko::String CFFmpegSource::getPluginName() { return lit("qmx2_ffmpeg"); }
 
 void CFFmpegSource::open() {
-  if (format) return;
+  if (isOpened()) return;
   try {
-    openStream();
+    openAll();
   } catch (...) {
     closeStream();
+    video.close();
     throw;
   }
 }
 
-void CFFmpegSource::close() { closeStream(); }
+void CFFmpegSource::openAll() {
+  using qmx2::common::MediaAudioSource;
+  using qmx2::common::MediaVideoSource;
+  bool hasVideo = false;
+  if (types & MediaVideoSource) hasVideo = video.open("file:" + localPathOf(uri.get()));
+  if (types & MediaAudioSource) {
+    try {
+      openStream();
+    } catch (const qmx2::common::CQMXError&) {
+      // Without audio (or with audio that does not decode) the pictures still play.
+      if (!hasVideo) throw;
+      closeStream();
+    }
+  }
+  if (!isOpened()) fail(fileErrorText(types & MediaAudioSource ? "no audio stream" : "no video stream", uri.get()));
+  if (!format && duration <= 0) duration = video.getDuration();
+  probed = true;
+}
+
+void CFFmpegSource::close() {
+  closeStream();
+  video.close();
+}
 
 void CFFmpegSource::closeStream() {
   maker.reset();
@@ -126,11 +152,18 @@ void CFFmpegSource::openStream() {
 }
 
 const SPcmFormat& CFFmpegSource::output() {
-  if (!formatKnown) {
+  if (!formatKnown && !probed) {
     open();
     close();
   }
   return wanted;
+}
+
+void CFFmpegSource::probeVideo() {
+  if (!video.isOpen() && !probed && (types & qmx2::common::MediaVideoSource)) {
+    open();
+    close();
+  }
 }
 
 int32_t CFFmpegSource::getSampleRate() { return output().rate; }
@@ -145,7 +178,8 @@ double CFFmpegSource::getDuration() {
 }
 
 bool CFFmpegSource::isEOF() {
-  return !format || (decoderDone && !framePending && (drained || !maker || !maker->holdsFrames()));
+  if (!format) return !video.isOpen() || video.isEOF();
+  return decoderDone && !framePending && (drained || !maker || !maker->holdsFrames());
 }
 
 bool CFFmpegSource::decodeFrame() {
@@ -234,6 +268,7 @@ veko::P<qmx2::audio::IAudioChunk> CFFmpegSource::getNextAudioChunk() {
 }
 
 void CFFmpegSource::skipToTime(double time) {
+  video.seek(time);
   if (!format) return;
   if (!(time > 0)) time = 0;
   AVStream* stream = format->streams[streamIndex];
@@ -279,8 +314,49 @@ void CFFmpegSource::setAudioStream(int32_t index) {
   selected = index;
   if (!format) return;
   // Another stream: reopened on it, from the start.
-  closeStream();
+  close();
   open();
+}
+
+int32_t CFFmpegSource::getWidth() {
+  probeVideo();
+  return video.getWidth();
+}
+
+int32_t CFFmpegSource::getHeight() {
+  probeVideo();
+  return video.getHeight();
+}
+
+double CFFmpegSource::peekNextPictureTimestamp() { return video.isOpen() ? video.peekNextTimestamp() : -1.0; }
+
+veko::P<qmx2::common::IQMXPicture> CFFmpegSource::getNextPicture() {
+  return video.isOpen() ? video.getNextPicture() : nullptr;
+}
+
+int32_t CFFmpegSource::getPixelAspectNum() {
+  probeVideo();
+  return video.getPixelAspectNum();
+}
+
+int32_t CFFmpegSource::getPixelAspectDen() {
+  probeVideo();
+  return video.getPixelAspectDen();
+}
+
+double CFFmpegSource::getFrameDuration() {
+  probeVideo();
+  return video.getFrameDuration();
+}
+
+int32_t CFFmpegSource::getFrameRateNum() {
+  probeVideo();
+  return video.getFrameRateNum();
+}
+
+int32_t CFFmpegSource::getFrameRateDen() {
+  probeVideo();
+  return video.getFrameRateDen();
 }
 
 } // namespace qmx2plugins::ffmpeg
