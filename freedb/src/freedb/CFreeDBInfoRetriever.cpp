@@ -36,6 +36,17 @@ bool areSimilarTitles(const String& first, const String& second) {
   return t1.find(t2) != std::u32string::npos || t2.find(t1) != std::u32string::npos;
 }
 
+String getLookupStatusText(int32_t state) {
+  switch (state) {
+    case CFreeDBInfoRetriever::Query: return veko::localize("ced.CFreeDB.StateQuery", "Querying");
+    case CFreeDBInfoRetriever::SelectResult: return veko::localize("ced.CFreeDB.SelectResult", "Select result");
+    case CFreeDBInfoRetriever::DiscDialog: return veko::localize("ced.CFreeDB.StateDiscDialog", "Select disc");
+    case CFreeDBInfoRetriever::Read: return veko::localize("ced.CFreeDB.StateRead", "Retrieving data");
+    case CFreeDBInfoRetriever::Finished: return veko::localize("ced.CFreeDB.StateFinished", "Finished");
+    default: return String();
+  }
+}
+
 CFreeDBInfoRetriever::CFreeDBInfoRetriever(const CFreeDBDiscInfo& disc, const String& name, const String& version,
                                            IFreeDBHandler* h, std::vector<P<veko::IURI>> list)
     : servers(std::move(list)), clientName(name), clientVersion(version), handler(h) {
@@ -49,6 +60,8 @@ CFreeDBInfoRetriever::CFreeDBInfoRetriever(const CFreeDBDiscInfo& disc, const St
 }
 
 CFreeDBInfoRetriever::~CFreeDBInfoRetriever() { cancel(); }
+
+String CFreeDBInfoRetriever::getStatusText() const { return getLookupStatusText(state); }
 
 bool CFreeDBInfoRetriever::work() {
   if (state == Start) startQuery();

@@ -29,6 +29,8 @@ public:
   veko::P<CAudioCDInfo> getResult() const { return result; }
   bool hasError() const { return errorFlag; }
   const veko::String& getErrorText() const { return errorText; }
+  // What a status window shows while the lookup is in its current state.
+  veko::String getStatusText() const;
 
 private:
   void startQuery();
@@ -52,6 +54,11 @@ private:
   CFreeDBDiscInfo discInfo;
   IFreeDBHandler* handler;
 };
+
+// The localised status text of a lookup state: Query, SelectResult,
+// DiscDialog, Read and Finished each have one; any other state gives the null
+// text, so the caller keeps the text it shows.
+veko::String getLookupStatusText(int32_t state);
 
 // Two match titles are similar when their title parts, reduced to lower-case
 // letters and digits, contain one another and differ in length at most twice.

@@ -5,6 +5,7 @@
 
 #include "freedb/CFreeDBInfoRetriever.h"
 #include "support/CddbTestServer.h"
+#include "veko/text/IStringLocalizer.h"
 #include "veko/uri/CURI.h"
 
 namespace freedb {
@@ -204,6 +205,49 @@ TEST_F(Lookup, CancelDuringQuery) {
   EXPECT_FALSE(r->getResult());
   EXPECT_EQ(handler->closed, 0);
   EXPECT_TRUE(r->work());
+}
+
+TEST(StatusText, OneTextPerShownState) {
+  const struct {
+    int32_t state;
+    const char* text;
+  } cases[] = {
+      {CFreeDBInfoRetriever::Query, "Querying"},
+      {CFreeDBInfoRetriever::SelectResult, "Select result"},
+      {CFreeDBInfoRetriever::DiscDialog, "Select disc"},
+      {CFreeDBInfoRetriever::Read, "Retrieving data"},
+      {CFreeDBInfoRetriever::Finished, "Finished"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(getLookupStatusText(c.state).toStdString(), c.text) << c.state;
+  // Start and unknown states leave the shown text alone.
+  EXPECT_TRUE(getLookupStatusText(CFreeDBInfoRetriever::Start).isNull());
+  EXPECT_TRUE(getLookupStatusText(17).isNull());
+}
+
+TEST(StatusText, ComesFromTheLanguagePack) {
+  auto& localizer = veko::getStringLocalizer();
+  localizer->setText(String::fromLiteral("ced.CFreeDB.StateRead"), String::fromLiteral("Daten werden geholt"));
+  EXPECT_EQ(getLookupStatusText(CFreeDBInfoRetriever::Read).toStdString(), "Daten werden geholt");
+  localizer->clear();
+  EXPECT_EQ(getLookupStatusText(CFreeDBInfoRetriever::Read).toStdString(), "Retrieving data");
+}
+
+TEST_F(Lookup, StatusTextFollowsTheState) {
+  server.replyWith("211 close\r\nrock 7a0b1c0d Band / Album\r\n.\r\n");
+  server.replyWith(ReadReply);
+  auto r = make(handler.get(), {&server});
+  EXPECT_TRUE(r->getStatusText().isNull());
+  std::vector<std::string> shown;
+  ASSERT_TRUE(pollUntil([&] {
+    bool done = r->work();
+    std::string text = r->getStatusText().toStdString();
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+    return done;
+  }));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "Querying");
+  EXPECT_EQ(shown.back(), "Finished");
+  EXPECT_TRUE(r->getResult());
 }
 
 TEST(SimilarTitles, Rules) {

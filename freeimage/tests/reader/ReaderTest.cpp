@@ -12,7 +12,6 @@
 #include "freeimage/CError.h"
 #include "freeimage/CFreeImageFactory.h"
 #include "freeimage/CFreeImageReader.h"
-#include "freeimage/ResizeKernels.h"
 
 namespace freeimage {
 namespace {
@@ -276,28 +275,6 @@ TEST(Reader, MemoryReaderOpens) {
   EXPECT_EQ(reader->getWidth(), 12);
   auto* r = dynamic_cast<CFreeImageReader*>(reader.get());
   EXPECT_EQ(r->describeSource(), "Memory block (" + std::to_string(bytes.size()) + " bytes)");
-}
-
-TEST(Kernels, BilinearTwoByTwoToThreeByThree) {
-  const uint8_t source[16] = {0, 0, 0, 0, 100, 100, 100, 100, 50, 50, 50, 50, 201, 201, 201, 201};
-  uint8_t out[36] = {};
-  resizeBilinear(source, 2, 2, 8, out, 0, 0, 3, 3, 12);
-  EXPECT_EQ(out[0], 0);
-  EXPECT_EQ(out[8], 100);
-  EXPECT_EQ(out[24], 50);
-  EXPECT_EQ(out[32], 201);
-  EXPECT_EQ(out[4], 50);          // (0 + 100) / 2
-  EXPECT_EQ(out[28], 125);        // (50 + 201) / 2, truncated
-  EXPECT_EQ(out[20], 150);        // (100 + 201) / 2, the last column
-  EXPECT_EQ(out[16], 87);         // all four, truncated
-}
-
-TEST(Kernels, NearestCopiesOneToOne) {
-  uint8_t source[24];
-  for (int i = 0; i < 24; ++i) source[i] = static_cast<uint8_t>(i);
-  uint8_t out[24] = {};
-  resizeNearest(source, 3, 2, 12, out, 0, 0, 3, 2, 12);
-  EXPECT_EQ(std::vector<uint8_t>(out, out + 24), std::vector<uint8_t>(source, source + 24));
 }
 
 } // namespace

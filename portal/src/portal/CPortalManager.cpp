@@ -1,0 +1,45 @@
+#include "portal/CPortalManager.h"
+
+#include "portal/CPortalException.h"
+#include "portal/freedb/CPortalProvider.h"
+#include "veko/base/CGlobalObjFactory.h"
+#include "veko/base/Cast.h"
+#include "veko/containers/CArray.h"
+#include "veko/text/CStringFormat.h"
+
+namespace portal {
+
+using veko::P;
+using veko::String;
+
+namespace {
+
+P<CPortalManager>& makePortalManager(P<CPortalManager>& out) {
+  out = P<CPortalManager>(new CPortalManager(), veko::adoptRef);
+  return out;
+}
+
+} // namespace
+
+CPortalManager::CPortalManager() : providers(veko::CArray::create(10)) {
+  // The other services' providers join here, in their order, as they are built.
+  P<IPortalProvider> freedb(new freedb::CPortalProvider(), veko::adoptRef);
+  providers->add(freedb.get());
+}
+
+P<IPortal> CPortalManager::createPortal(const String& name) {
+  for (int32_t i = 0; i < providers->getCount(); ++i) {
+    auto* provider = veko::castTo<IPortalProvider>(providers->getAt(i));
+    if (provider && provider->getName().equalsIgnoreCase(name)) return provider->createPortal();
+  }
+  veko::CStringFormat text(String::fromLiteral("Error creating portal for name '%s'"));
+  text << name;
+  throw CPortalException(CPortalException::NoProvider, text.toString(), String::fromLiteral(PortalExceptionType));
+}
+
+P<CPortalManager>& getPortalManager() {
+  static veko::SingletonKeySlot key;
+  return veko::CGlobalObjFactory::getSingleton<CPortalManager>(&key, &makePortalManager);
+}
+
+} // namespace portal

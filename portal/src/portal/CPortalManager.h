@@ -1,0 +1,31 @@
+#pragma once
+
+#include "portal/IPortal.h"
+#include "portal/IPortalProvider.h"
+#include "veko/base/CObject.h"
+#include "veko/containers/IArray.h"
+
+namespace portal {
+
+// Holds one provider of each portal kind built into the library and makes
+// portals by service name. The provider list is fixed once the manager is
+// made, so any thread may create portals without a lock.
+class CPortalManager : public veko::CObject {
+public:
+  CPortalManager();
+
+  // A new portal of the provider whose name equals `name` in any letter
+  // case; raises CPortalException (code 2) when no provider has that name.
+  veko::P<IPortal> createPortal(const veko::String& name);
+  // The providers in the order they were registered.
+  const veko::P<veko::IArray>& getProviders() const { return providers; }
+
+private:
+  veko::P<veko::IArray> providers;
+};
+
+// The process-wide manager, made on first use and released with the other
+// singletons at shut-down.
+veko::P<CPortalManager>& getPortalManager();
+
+} // namespace portal

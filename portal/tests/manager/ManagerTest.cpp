@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "portal/CPortalException.h"
+#include "portal/CPortalManager.h"
+#include "portal/freedb/IFreeDB.h"
+#include "support/CddbTestServer.h"
+#include "veko/base/CGlobalObjFactory.h"
+#include "veko/base/Cast.h"
+#include "veko/values/CVariant.h"
+
+namespace portal {
+namespace {
+
+using veko::P;
+using veko::String;
+
+String s(const char* text) { return String::fromUTF8(text); }
+
+TEST(Manager, IsOneObjectPerProcess) {
+  P<CPortalManager> first = getPortalManager();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(getPortalManager().get(), first.get());
+}
+
+TEST(Manager, ProvidersInTheirOrder) {
+  const P<veko::IArray>& providers = getPortalManager()->getProviders();
+  ASSERT_EQ(providers->getCount(), 1);
+  auto* freedb = veko::castTo<IPortalProvider>(providers->getAt(0));
+  ASSERT_TRUE(freedb);
+  EXPECT_EQ(freedb->getName().toStdString(), "FreeDB");
+}
+
+TEST(Manager, NamesMatchInAnyLetterCase) {
+  for (const char* name : {"FreeDB", "freedb", "FREEDB", "fReEdB"}) {
+    P<IPortal> portal = getPortalManager()->createPortal(s(name));
+    ASSERT_TRUE(portal) << name;
+    EXPECT_EQ(portal->getName().toStdString(), "FreeDB") << name;
+    EXPECT_TRUE(veko::castTo<freedb::IFreeDB>(portal.get())) << name;
+  }
+}
+
+TEST(Manager, EveryCallMakesItsOwnPortal) {
+  P<IPortal> a = getPortalManager()->createPortal(s("FreeDB"));
+  P<IPortal> b = getPortalManager()->createPortal(s("FreeDB"));
+  ASSERT_NE(a.get(), b.get());
+  auto value = veko::makeP<veko::CVariantString>(s("Brindlex"));
+  a->setProperty(10, value.get());
+  EXPECT_EQ(a->getProperty(10, nullptr).get(), value.get());
+  EXPECT_FALSE(b->getProperty(10, nullptr));
+}
+
+TEST(Manager, UnknownNamesRaiseCodeTwo) {
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"", "Error creating portal for name ''"},
+      {"discogs", "Error creating portal for name 'discogs'"},
+      {"FreeDB ", "Error creating portal for name 'FreeDB '"},
+      {"Free", "Error creating portal for name 'Free'"},
+  };
+  for (const auto& c : cases) {
+    try {
+      getPortalManager()->createPortal(s(c.name));
+      ADD_FAILURE() << c.name;
+    } catch (const CPortalException& e) {
+      EXPECT_EQ(e.getCode(), 2) << c.name;
+      EXPECT_EQ(e.getMessage().toStdString(), c.message);
+      EXPECT_EQ(e.getType().toStdString(), "portal.exception");
+      EXPECT_FALSE(e.getPortal());
+      P<veko::CException> copy = e.clone();
+      auto* kept = dynamic_cast<CPortalException*>(copy.get());
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(kept->getCode(), 2);
+      EXPECT_EQ(kept->getMessage().toStdString(), c.message);
+    }
+  }
+}
+
+TEST(Manager, ExceptionKeepsItsPortal) {
+  P<IPortal> portal = getPortalManager()->createPortal(s("FreeDB"));
+  CPortalException e(CPortalException::BadReply, portal.get(), s("no match element"), s("portal.freedb.exception"));
+  P<veko::CException> copy = e.clone();
+  auto* kept = dynamic_cast<CPortalException*>(copy.get());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->getPortal().get(), portal.get());
+  EXPECT_EQ(kept->getCode(), 4);
+  EXPECT_EQ(kept->getType().toStdString(), "portal.freedb.exception");
+}
+
+// The manager's CDDB portal, end to end against a local server.
+TEST(Manager, FreeDBPortalQueriesTheServer) {
+  ::freedb::test::CCddbTestServer server;
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
+  ::setenv("BRINDLEX_CDDB_PORTAL_SERVER", ("127.0.0.1:" + std::to_string(server.getPort())).c_str(), 1);
+  server.replyWith("200 rock 0c029a03 Band / Album\r\n");
+  P<IPortal> portal = getPortalManager()->createPortal(s("freedb"));
+  auto* cddb = veko::castTo<freedb::IFreeDB>(portal.get());
+  ASSERT_TRUE(cddb);
+  P<freedb::IQuery> query = cddb->createQuery();
+  query->addTrack(0, 150, 15000);
+  P<freedb::IQueryResponse> response = cddb->query(query.get());
+  ::unsetenv("BRINDLEX_CDDB_PORTAL_SERVER");
+  EXPECT_EQ(response->getStatus(), 200);
+  ASSERT_EQ(response->getResultCount(), 1);
+  EXPECT_EQ(response->getResult(0)->getTitle().toStdString(), "Album");
+  ASSERT_EQ(server.getRequests().size(), 1u);
+}
+
+TEST(Manager, IsReleasedWithTheOtherSingletons) {
+  P<CPortalManager> before = getPortalManager();
+  veko::CGlobalObjFactory::getGlobal()->releaseAll();
+  P<CPortalManager> after = getPortalManager();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->getProviders()->getCount(), 1);
+  EXPECT_NE(after.get(), before.get());
+}
+
+} // namespace
+} // namespace portal
