@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <numbers>
 
 #include "qmx2/tracks/CAudioTrack.h"
@@ -194,6 +197,46 @@ TEST_F(AudioTrackFixture, ThreadIndependentOpenAndClose) {
   track->open();
   track->close();
   EXPECT_EQ(source->closes, 2);
+}
+
+// A source whose next chunk waits until the test lets it go.
+class CHeldSource : public CTestAudioSource {
+public:
+  CHeldSource() : CTestAudioSource(1000, 2, 100, 10000) {}
+  P<qmx2::audio::IAudioChunk> getNextAudioChunk() override {
+    std::unique_lock<std::mutex> lock(mutex);
+    inside = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(30), [this] { return released; });
+    return CTestAudioSource::getNextAudioChunk();
+  }
+  bool waitInside() {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(30), [this] { return inside; });
+  }
+  void letGo() {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inside = false;
+  bool released = false;
+};
+
+TEST(AudioTrackCommands, OpenCommandSkipsWhileAnotherThreadHoldsTheSource) {
+  auto held = veko::makeP<CHeldSource>();
+  auto track = veko::makeP<CAudioTrack>(true, nullptr, held.get(), 0.0, 10.0, 0);
+  auto reader = std::async(std::launch::async, [&] { return track->getNextAudioChunk(); });
+  ASSERT_TRUE(held->waitInside());
+  auto open = qmx2::common::makeOpenCommand(lit(""), true);
+  track->processCommand(open.get());
+  EXPECT_EQ(held->opens, 0);
+  held->letGo();
+  EXPECT_TRUE(reader.get());
+  track->processCommand(open.get());
+  EXPECT_EQ(held->opens, 1);
 }
 
 TEST_F(AudioTrackFixture, SpeedConverterTargetsTheScaledRate) {

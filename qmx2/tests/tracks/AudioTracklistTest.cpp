@@ -33,6 +33,23 @@ INSTANTIATE_TEST_SUITE_P(Table, AudioTracklistMix,
                                          MixCase{20000, -5000, 15000}, MixCase{0, 123, 123},
                                          MixCase{-32768, 32767, -1}));
 
+TEST(AudioTracklistMixRule, AgreesWithThePlainRuleAcrossTheRange) {
+  std::vector<int16_t> sources;
+  for (int32_t v = -32768; v <= 32767; v += 97) sources.push_back(static_cast<int16_t>(v));
+  for (int16_t extreme : {int16_t(-32768), int16_t(-1), int16_t(0), int16_t(1), int16_t(32767)}) sources.push_back(extreme);
+  for (int16_t b : sources) {
+    std::vector<int16_t> mix(sources.size(), b);
+    CAudioTracklist::mixSamples(mix.data(), sources.data(), static_cast<int32_t>(sources.size()));
+    for (size_t i = 0; i < sources.size(); ++i) {
+      int32_t a = sources[i];
+      int32_t expected = a + b;
+      if (a < 0 && b < 0) expected = a + b + (a * b) / 32768;
+      if (a > 0 && b > 0) expected = a + b - (a * b) / 32767;
+      ASSERT_EQ(mix[i], expected) << a << " + " << b;
+    }
+  }
+}
+
 struct AudioListFixture : testing::Test {
   P<veko::IMemoryManager> pool = veko::createMemoryManager();
   P<CAudioTracklist> list = veko::makeP<CAudioTracklist>(false, pool.get(), 44100, 2, 2, 4000, 0.0, 0);

@@ -10,8 +10,25 @@
 namespace aud_effects {
 
 namespace {
+
 constexpr double Pi = std::numbers::pi;
+
+// C's fmod (the sign follows x) without its slow exact loop: the quotient
+// is corrected so the result keeps fmod's sign and lies below |y|.
+double remainderLikeFmod(double x, double y) {
+  double r = x - std::trunc(x / y) * y;
+  const double limit = std::fabs(y);
+  if (x >= 0) {
+    if (r < 0) r += limit;
+    if (r >= limit) r -= limit;
+  } else {
+    if (r > 0) r -= limit;
+    if (r <= -limit) r += limit;
+  }
+  return r;
 }
+
+} // namespace
 
 CChannelPitchEffect::CChannelPitchEffect(int32_t n, int32_t rate, int32_t bytes, double factor, int32_t over)
     : frameSize(n), half(n / 2), oversampling(over), step(n / over), latency(n - n / over), rover(n - n / over),
@@ -66,7 +83,7 @@ void CChannelPitchEffect::frameStep() {
     lastPhase[static_cast<size_t>(k)] = phase;
     d -= k * expectedPhase;
     // The remainder keeps the sign of its first operand, as C's fmod does.
-    const double wrapped = std::fmod(d + Pi, -2.0 * Pi) + Pi;
+    const double wrapped = remainderLikeFmod(d + Pi, -2.0 * Pi) + Pi;
     const double trueFreq = (k + wrapped * binsPerRadian) * freqPerBin;
     const auto j = static_cast<int32_t>(k * pitch);
     if (j <= half) {

@@ -8,17 +8,20 @@ namespace aud_effects {
 void fftInPlace(float* work, int32_t n, bool inverse) {
   const float sign = inverse ? 1.0f : -1.0f;
   const int64_t length = 2 * static_cast<int64_t>(n);
-  // Indexes count floats, so a pair's index is even.
-  for (int64_t i = 2; i < length - 2; i += 2) {
-    int64_t j = 0;
-    for (int64_t bit = 2; bit < length; bit <<= 1) {
-      if (i & bit) ++j;
-      j <<= 1;
-    }
+  // The bit-reversal permutation of the pairs, stepped by a reversed
+  // increment instead of gathering every index's bits one by one.
+  const int64_t pairs = n;
+  for (int64_t i = 0, j = 0; i < pairs; ++i) {
     if (i < j) {
-      std::swap(work[i], work[j]);
-      std::swap(work[i + 1], work[j + 1]);
+      std::swap(work[2 * i], work[2 * j]);
+      std::swap(work[2 * i + 1], work[2 * j + 1]);
     }
+    int64_t bit = pairs >> 1;
+    while (bit >= 1 && (j & bit)) {
+      j ^= bit;
+      bit >>= 1;
+    }
+    j |= bit;
   }
   const auto stages = static_cast<int64_t>(std::log(static_cast<double>(n)) / std::log(2.0) + 0.5);
   int64_t le = 2;

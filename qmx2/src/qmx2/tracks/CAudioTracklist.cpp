@@ -101,17 +101,24 @@ int32_t CAudioTracklist::mixFrame(std::vector<qmx2::common::TracklistEntry>& act
 }
 
 void CAudioTracklist::mixSamples(int16_t* destination, const int16_t* source, int32_t count) {
+  // The rule worked out in 16-bit lanes, without branches or divisions, so
+  // the compiler runs it on vectors; checked against the plain rule over
+  // every pair of samples. The result fits 16 bits, so sums may wrap on the
+  // way. Where a rule applies the product p is positive: t = p >> 15 is
+  // p / 32768, and with p = 32767 t + (t + r), r = p & 0x7FFF, p / 32767 is
+  // t plus how often t + r reaches 32767.
   for (int32_t i = 0; i < count; ++i) {
-    int32_t a = source[i];
-    int32_t b = destination[i];
-    int32_t r;
-    if (a < 0 && b < 0) {
-      r = a + b + (a * b) / 32768;
-    } else if (a > 0 && b > 0) {
-      r = a + b - (a * b) / 32767;
-    } else {
-      r = a + b;
-    }
+    const int16_t a = source[i];
+    const int16_t b = destination[i];
+    const int32_t p = int32_t{a} * b;
+    const auto high = static_cast<uint16_t>(p >> 16);
+    const auto low = static_cast<uint16_t>(p);
+    const auto t = static_cast<uint16_t>((high << 1) | (low >> 15));
+    const auto tr = static_cast<uint16_t>(t + (low & 0x7FFF));
+    const auto byMax = static_cast<uint16_t>(t + (tr >= 32767) + (tr >= 65534));
+    const auto sum = static_cast<uint16_t>(a + b);
+    uint16_t r = (a < 0 && b < 0) ? static_cast<uint16_t>(sum + t) : sum;
+    r = (a > 0 && b > 0) ? static_cast<uint16_t>(sum - byMax) : r;
     destination[i] = static_cast<int16_t>(r);
   }
 }
