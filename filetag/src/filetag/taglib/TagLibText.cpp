@@ -15,9 +15,17 @@ veko::String fromTagLibString(const TagLib::String& text, TagTextOrigin origin) 
     if (zero != std::string::npos) bytes.resize(zero);
     return veko::String::fromCodePage(bytes.data(), static_cast<int32_t>(bytes.size()));
   }
-  std::u16string wide(units.size(), u'\0');
+  // Tag texts are short: the narrowing copy stays on the stack, so the
+  // string's own copy is the one allocation.
+  char16_t small[256];
+  std::u16string large;
+  char16_t* wide = small;
+  if (units.size() > sizeof small / sizeof small[0]) {
+    large.resize(units.size());
+    wide = large.data();
+  }
   for (size_t i = 0; i < units.size(); ++i) wide[i] = static_cast<char16_t>(units[i]);
-  return veko::String(wide.data(), static_cast<int32_t>(wide.size()));
+  return veko::String(wide, static_cast<int32_t>(units.size()));
 }
 
 TagLib::String toTagLibString(const veko::String& text) {
