@@ -82,7 +82,8 @@ void CDataDiscProject::addFile(const veko::IURI& source, const veko::IURI& desti
   }
   const veko::String from = discPathOf(source);
   const veko::String to = discPathOf(destination);
-  if (engine().discDataAddFile(disc->getHandle(), CWideText(from).get(), CWideText(to).get()) != 1) throw CDYRAPPException();
+  if (engine().discDataAddFile(disc->getHandle(), CWideText(from).get(), CWideText(to).get()) != 1)
+    throw CDYRAPPException();
 }
 
 // ---- audio CDs ----
