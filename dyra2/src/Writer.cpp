@@ -215,7 +215,8 @@ void writeDataImage(const Disc& disc, const std::string& path) {
     onEngineThread([&] {
         // libisofs drops the tail when a read asks for more than is left:
         // never ask past the announced size.
-        std::vector<unsigned char> buffer(2048 * 32);
+        // Large reads: fewer trips through libisofs' ring buffer and the kernel.
+        std::vector<unsigned char> buffer(2048 * 512);
         const int64_t size = int64_t(source->get_size(source));
         int64_t total = 0;
         while (total < size) {

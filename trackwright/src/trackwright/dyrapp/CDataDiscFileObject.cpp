@@ -93,7 +93,7 @@ veko::String CDataDiscFileObject::getTypeName() {
 CDataDiscFileObjectCursor::CDataDiscFileObjectCursor(IDisc* d, const veko::IURI& folder) : disc(d) {
   veko::P<veko::IURI> root = disc->getUri();
   const veko::String path = root ? relativeDiscPath(folder, *root) : discPathOf(folder);
-  cursor = engine().discDataCreateCursor(disc->getHandle(), path.wideData());
+  cursor = engine().discDataCreateCursor(disc->getHandle(), CWideText(path).get());
   if (!cursor) throw CDYRAPPException(veko::String::fromLatin1("Could not create file object from uri"));
 }
 

@@ -42,7 +42,9 @@ int64_t CAudioCDDisc::getCapacityBytes() { return 0; }
 veko::P<IFileSystem> CAudioCDDisc::getFileSystem() { return veko::makeP<CAudioCDDiscFileSystem>(this); }
 
 int32_t CAudioCDDisc::getSegmentCount() { return engine().discAudioGetSegmentCount(getHandle()); }
-int32_t CAudioCDDisc::getTrackStartBlocks(int32_t track) { return engine().discGetTrackStartBlocks(getHandle(), track); }
+int32_t CAudioCDDisc::getTrackStartBlocks(int32_t track) {
+  return engine().discGetTrackStartBlocks(getHandle(), track);
+}
 int32_t CAudioCDDisc::getTrackLengthBlocks(int32_t track) {
   return engine().discGetTrackLengthBlocks(getHandle(), track);
 }

@@ -52,13 +52,13 @@ veko::P<IFileSystem> CDataDiscProject::getFileSystem() { return veko::makeP<CDat
 veko::P<IDisc> CDataDiscProject::getDisc() { return disc; }
 
 void CDataDiscProject::setTitle(const veko::String& title) {
-  engine().discDataSetTitle(disc->getHandle(), title.wideData());
+  engine().discDataSetTitle(disc->getHandle(), CWideText(title).get());
 }
 
 bool CDataDiscProject::folderExists(const veko::IURI& folder) { return folderExistsAt(discPathOf(folder)); }
 
 bool CDataDiscProject::folderExistsAt(const veko::String& discPath) {
-  return engine().discDataFolderExists(disc->getHandle(), discPath.wideData()) == 1;
+  return engine().discDataFolderExists(disc->getHandle(), CWideText(discPath).get()) == 1;
 }
 
 void CDataDiscProject::createFolder(const veko::IURI& folder) {
@@ -71,7 +71,7 @@ void CDataDiscProject::createFolder(const veko::IURI& folder) {
     if (component.isEmpty()) continue;
     prefix = prefix.isEmpty() ? component : prefix + "/" + component;
     if (folderExistsAt(prefix)) continue;
-    if (engine().discDataCreateFolder(disc->getHandle(), prefix.wideData()) != 1) throw CDYRAPPException();
+    if (engine().discDataCreateFolder(disc->getHandle(), CWideText(prefix).get()) != 1) throw CDYRAPPException();
   }
 }
 
@@ -82,7 +82,8 @@ void CDataDiscProject::addFile(const veko::IURI& source, const veko::IURI& desti
   }
   const veko::String from = discPathOf(source);
   const veko::String to = discPathOf(destination);
-  if (engine().discDataAddFile(disc->getHandle(), from.wideData(), to.wideData()) != 1) throw CDYRAPPException();
+  if (engine().discDataAddFile(disc->getHandle(), CWideText(from).get(), CWideText(to).get()) != 1)
+    throw CDYRAPPException();
 }
 
 // ---- audio CDs ----

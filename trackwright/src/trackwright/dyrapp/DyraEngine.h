@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dyra2.h"
+#include "veko/text/String.h"
 
 namespace dyrapp {
 
@@ -47,6 +48,20 @@ struct SDyraEngine {
   decltype(&DYRA_DataCursorGetLastAccessedTime) dataCursorGetLastAccessedTime;
   decltype(&DYRA_CreatePCMAudioStreamFromFuncs) createPCMAudioStreamFromFuncs;
   decltype(&DYRA_DiscAudioInsertSegmentPCMAudioStream_withPause) discAudioInsertSegmentPCMAudioStreamWithPause;
+};
+
+// A String as the zero-terminated UTF-16 text the engine takes, valid while
+// this lives.
+class CWideText {
+public:
+  explicit CWideText(const veko::String& text) : text(text.toTerminatedWChar()) {}
+  const char16_t* get() const {
+    const char16_t* data = text.wideData();
+    return data ? data : u"";
+  }
+
+private:
+  veko::String text;
 };
 
 // The table in use.
