@@ -214,6 +214,52 @@ TEST(RemoteWire, ChunkClaimingGigabytesFailsTheCall) {
   EXPECT_THROW(sourceOn(p, 300)->getNextAudioChunk(), veko::CException);
 }
 
+// Several chunks per round trip: the call, the batch reply (count, end
+// flag, the chunks), and replies that must not be taken.
+TEST(RemoteWire, ChunkBatchCallAndReply) {
+  Pair p;
+  uint8_t a[4] = {1, 2, 3, 4};
+  uint8_t b[2] = {9, 8};
+  p.give(Wire()
+             .str("return")
+             .str("Result")
+             .b(false)
+             .u32(2)
+             .b(true)
+             .b(true).dbl(0.25).u32(4).raw(a, 4)
+             .b(true).dbl(0.5).u32(2).raw(b, 2)
+             .u32(123456)  // the object's end marker
+             .bytes);
+  P<CAudioChunkBatch> batch = sourceOn(p)->getNextAudioChunks(4);
+  std::string call = Wire().str("function").str("getNextAudioChunks").str("nMaxChunks").u32(4).bytes;
+  EXPECT_EQ(p.take(call.size()), call);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(batch->getCount(), 2);
+  EXPECT_TRUE(batch->isEnd());
+  P<qmx2::audio::IAudioChunk> first = batch->take();
+  ASSERT_TRUE(first);
+  EXPECT_DOUBLE_EQ(first->getTimestamp(), 0.25);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(first->getData()), 4), std::string("\1\2\3\4"));
+  P<qmx2::audio::IAudioChunk> second = batch->take();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->getSize(), 2);
+  EXPECT_FALSE(batch->take());
+
+  struct Case {
+    const char* what;
+    uint32_t count;
+    int32_t asked;
+  };
+  for (const Case& c : {Case{"more than asked for", 2, 1}, Case{"more than a batch holds", 65, 100},
+                        Case{"a negative count", 0xFFFFFFFFu, 4}}) {
+    Pair q;
+    Wire reply = Wire().str("return").str("Result").b(false).u32(c.count).b(false);
+    for (uint32_t i = 0; i < std::min<uint32_t>(c.count, 2); ++i) reply.b(true).dbl(0).u32(2).raw(b, 2);
+    q.give(reply.u32(123456).bytes);
+    EXPECT_THROW(sourceOn(q, 300)->getNextAudioChunks(c.asked), veko::CException) << c.what;
+  }
+}
+
 TEST(RemoteWire, RecordVariablesAreSizeThenBytes) {
   IQMXPlugin::SSourceParams sp{};
   sp.size = 32;
@@ -438,6 +484,24 @@ TEST(RemoteServed, ChunksDescriptionsAndExtensionsCrossIntact) {
   }
   EXPECT_FALSE(audio->getNextAudioChunk());
   EXPECT_FALSE(veko::castTo<IVideoSource>(source.get())->getNextPicture());
+
+  // The same chunks several per call, with the end after the last.
+  source->close();
+  P<ISource> again = s.client->tryCreateSource(veko::CURI::create(lit("file:///b.ramp")).get(), 2, false, nullptr);
+  auto* server = veko::castTo<ISourceServer>(again.get());
+  ASSERT_TRUE(server);
+  P<CAudioChunkBatch> two = server->getNextAudioChunks(2);
+  ASSERT_EQ(two->getCount(), 2);
+  EXPECT_FALSE(two->isEnd());
+  P<CAudioChunkBatch> last = server->getNextAudioChunks(32);
+  ASSERT_EQ(last->getCount(), 1);
+  EXPECT_TRUE(last->isEnd());
+  P<qmx2::audio::IAudioChunk> chunk = last->take();
+  EXPECT_DOUBLE_EQ(chunk->getTimestamp(), 1.0);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(chunk->getData()[i], static_cast<uint8_t>(i * 7 + 2));
+  P<CAudioChunkBatch> none = server->getNextAudioChunks(32);
+  EXPECT_EQ(none->getCount(), 0);
+  EXPECT_TRUE(none->isEnd());
 }
 
 TEST(RemoteServed, PicturesOfEveryKindCrossIntactAndTheEndIsNull) {

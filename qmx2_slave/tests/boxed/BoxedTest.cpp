@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -123,6 +124,48 @@ TEST_F(Boxed, SourceDeliversTheSameChunksAsInProcess) {
   EXPECT_EQ(got, expected);
   EXPECT_TRUE(boxed->isEOF());
   boxed->close();
+}
+
+// Chunks come several per round trip; a seek in between drops what was read
+// ahead, so every chunk after it is the source's own; commands that change
+// no chunk keep it.
+TEST_F(Boxed, ReadAheadStaysExactAcrossSeeksAndCommands) {
+  P<IQMXPlugin> local = createPluginModule(context.get(), *fileURI("qmx2_slavetest.so"));
+  P<ISource> inProcess = local->tryCreateSource(fileURI("long.tst").get(), 2, false, &params);
+  inProcess->open();
+  auto* near = veko::castTo<IAudioSource>(inProcess.get());
+  P<CEncapsulatedSource> far = source("long.tst");
+  far->open();
+  auto expectSameNext = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      P<qmx2::audio::IAudioChunk> a = near->getNextAudioChunk();
+      P<qmx2::audio::IAudioChunk> b = far->getNextAudioChunk();
+      ASSERT_TRUE(a && b);
+      ASSERT_DOUBLE_EQ(b->getTimestamp(), a->getTimestamp());
+      ASSERT_EQ(b->getSize(), a->getSize());
+      ASSERT_EQ(std::memcmp(a->getData(), b->getData(), static_cast<size_t>(a->getSize())), 0);
+    }
+  };
+  expectSameNext(3);
+  for (double t : {100.0 * 4096 / 44100, 10.0 * 4096 / 44100, 1990.0 * 4096 / 44100}) {
+    near->skipToTime(t);
+    far->skipToTime(t);
+    expectSameNext(5);
+    EXPECT_FALSE(far->isEOF());
+  }
+  // The start time and the stream already chosen change no chunk.
+  far->setAudioStream(0);
+  expectSameNext(2);
+  far->setStartTime(1.0);
+  far->setAudioStream(0);
+  expectSameNext(2);
+  // To the end: the end is known without asking, and stays the end.
+  std::vector<Chunk> restNear = readAll(*near);
+  std::vector<Chunk> restFar = readAll(*far);
+  EXPECT_EQ(restFar, restNear);
+  EXPECT_TRUE(far->isEOF());
+  EXPECT_FALSE(far->getNextAudioChunk());
+  far->close();
 }
 
 TEST_F(Boxed, NestedOpensKeepOneSlaveAndTheLastCloseEndsIt) {
@@ -270,9 +313,19 @@ TEST_F(Boxed, SlaveFaultsWhileReadingCostOneCall) {
     P<CEncapsulatedSource> s = source(name);
     s->open();
     P<veko::IProcess> process = s->getSlave()->getProcess();
-    EXPECT_TRUE(s->getNextAudioChunk());
-    EXPECT_TRUE(s->getNextAudioChunk());
-    EXPECT_THROW(s->getNextAudioChunk(), veko::CException);
+    // The fault comes with the third chunk; chunks read ahead may bring it
+    // on the first call already.
+    int delivered = 0;
+    bool failed = false;
+    for (int i = 0; i < 5 && !failed; ++i) {
+      try {
+        if (s->getNextAudioChunk()) ++delivered;
+      } catch (const veko::CException&) {
+        failed = true;
+      }
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_LE(delivered, 2);
     EXPECT_TRUE(endsWithin(process.get(), 20000));
     EXPECT_FALSE(s->isOpened());
     s->close();

@@ -111,6 +111,9 @@ private:
       putString(reply, "return");
       putString(reply, "Result");
       reply.push_back('\0');  // an object follows
+      // A batch of one chunk (chunks are read ahead), not at the end.
+      putU32(reply, 1);
+      reply.push_back('\0');
       reply.push_back('\1');  // the chunk is present
       reply.append(8, '\0');  // its start time
       putU32(reply, 0x7FFFFFF0u);

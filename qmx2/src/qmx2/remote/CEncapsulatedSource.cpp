@@ -26,6 +26,8 @@ constexpr int32_t SlavePriority = -10;
 constexpr uint32_t LogFetchIntervalMs = 5000;
 constexpr int64_t PictureWaitMs = 5000;
 constexpr size_t MaxQueuedPictures = 3;
+// Chunks asked for in one round trip.
+constexpr int32_t ReadAheadChunks = 32;
 
 String lit(const char* text) { return String::fromLatin1(text); }
 
@@ -87,6 +89,7 @@ void CEncapsulatedSource::open() {
 }
 
 void CEncapsulatedSource::openFirst() {
+  dropReadAhead();
   if (!slave) {
     slave = veko::makeP<CSlaveHandler>(context.get(), pluginName, SlavePriority, uriList.get());
     params.keepOpened = 1;
@@ -97,6 +100,8 @@ void CEncapsulatedSource::openFirst() {
       throw CQMXError(withURI("could not create source \"%s\" in slave", uri.get()));
     }
     sourceGuard->setObject(source.get());
+    // A new source reads its first stream.
+    audioStream = 0;
     videoGuard->setObject(veko::castTo<IVideoSource>(source.get()));
     audioGuard->setObject(veko::castTo<IAudioSource>(source.get()));
     remote([&] { source->setStartTime(startTime); });
@@ -129,6 +134,7 @@ void CEncapsulatedSource::openFirst() {
 
 void CEncapsulatedSource::tearDown() {
   veko::CMutexLock guard(lock);
+  dropReadAhead();
   videoGuard->setObject(nullptr);
   audioGuard->setObject(nullptr);
   sourceGuard->setObject(nullptr);
@@ -164,6 +170,7 @@ void CEncapsulatedSource::skipToTime(double time) {
   veko::CMutexLock guard(lock);
   P<ISource> source = sourceGuard->getObject();
   if (!source) return;
+  dropReadAhead();
   remote([&] { source->skipToTime(time); });
   if (context && context->getContextFlag2() && queueMutex) {
     veko::CMutexLock queueGuard(queueMutex);
@@ -192,12 +199,17 @@ int32_t CEncapsulatedSource::getBufferStatus() {
 bool CEncapsulatedSource::isEOF() {
   veko::CMutexLock guard(lock);
   P<ISource> source = sourceGuard->getObject();
-  return source ? remote([&] { return source->isEOF(); }) : true;
+  if (!source) return true;
+  // Chunks read ahead are still to come; after them the slave's answer is known.
+  if (readAhead && readAhead->getCount() > 0) return false;
+  if (readAhead && readAhead->isEnd()) return true;
+  return remote([&] { return source->isEOF(); });
 }
 
 void CEncapsulatedSource::setStartTime(double time) {
   veko::CMutexLock guard(lock);
   startTime = time;
+  // The start time changes no chunk: what was read ahead stays.
   if (P<ISource> source = sourceGuard->getObject()) remote([&] { source->setStartTime(time); });
 }
 
@@ -255,15 +267,33 @@ P<IAudioStreamInfos> CEncapsulatedSource::getAudioStreamInfos() {
 
 void CEncapsulatedSource::setAudioStream(int32_t index) {
   veko::CMutexLock guard(lock);
-  if (P<IAudioSource> audio = audioGuard->getObject()) remote([&] { audio->setAudioStream(index); });
+  if (P<IAudioSource> audio = audioGuard->getObject()) {
+    // Another stream starts afresh; the stream already chosen goes on.
+    if (index != audioStream) dropReadAhead();
+    audioStream = index;
+    remote([&] { audio->setAudioStream(index); });
+  }
 }
 
 P<audio::IAudioChunk> CEncapsulatedSource::getNextAudioChunk() {
   fetchSlaveLog();
   veko::CMutexLock guard(lock);
   P<IAudioSource> audio = audioGuard->getObject();
-  return audio ? remote([&] { return audio->getNextAudioChunk(); }) : nullptr;
+  if (!audio) return nullptr;
+  if (!readsAhead()) return remote([&] { return audio->getNextAudioChunk(); });
+  if (!readAhead || readAhead->getCount() == 0) {
+    auto* server = veko::castTo<ISourceServer>(audio.get());
+    readAhead = remote([&] { return server->getNextAudioChunks(ReadAheadChunks); });
+  }
+  return readAhead->take();
 }
+
+bool CEncapsulatedSource::readsAhead() {
+  // With pictures the slave's source may share one position: read exactly.
+  return !(types & 1) && veko::castTo<ISourceServer>(audioGuard->getObject().get()) != nullptr;
+}
+
+void CEncapsulatedSource::dropReadAhead() { readAhead = nullptr; }
 
 void CEncapsulatedSource::fetchSlaveLog() {
   veko::CMutexLock guard(lock);

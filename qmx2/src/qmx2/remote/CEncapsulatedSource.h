@@ -12,6 +12,7 @@
 #include "qmx2/sources/IVideoSource.h"
 #include "veko/base/CObject.h"
 #include "veko/errors/CException.h"
+#include "qmx2/remote/CAudioChunkBatch.h"
 #include "veko/sync/ISignal.h"
 #include "veko/threads/IThread.h"
 
@@ -22,7 +23,9 @@ namespace qmx2::common {
 // call that fails on the pipe (time-out, slave gone, broken reply) ends the
 // slave, so the source then answers as closed and the next open starts a
 // new one. Nested opens only count; the last close ends the slave. With
-// the context's flag 2 a thread keeps up to three pictures ahead.
+// the context's flag 2 a thread keeps up to three pictures ahead. A source
+// made for audio alone reads chunks ahead, several per round trip; a seek,
+// a change of stream, open and close drop what was read ahead.
 class CEncapsulatedSource : public virtual IVideoSource, public virtual IAudioSource, public veko::CObject {
 public:
   CEncapsulatedSource(IQMXContext* context, const veko::String& pluginName, veko::IURI* uri, int32_t types,
@@ -80,6 +83,9 @@ private:
   bool waitForPicture();
   void stopPrefetch();
   void clearQueue();
+  // Under the lock: whether chunks are read ahead, and dropping them.
+  bool readsAhead();
+  void dropReadAhead();
   int32_t cachedVideoValue(int32_t& cache, int32_t (IVideoSource::*get)());
 
   uint32_t lastLogFetch = 0;
@@ -118,6 +124,11 @@ private:
   int32_t pixelAspectDenCache = -1;
   int32_t frameRateNumCache = -1;
   int32_t frameRateDenCache = -1;
+  // Chunks read ahead from the slave, under the lock; the end flag tells
+  // that the slave's source was at its end after the last of them.
+  veko::P<CAudioChunkBatch> readAhead;
+  // The stream last chosen (a new source reads stream 0).
+  int32_t audioStream = 0;
 };
 
 } // namespace qmx2::common

@@ -5,6 +5,7 @@
 #include "qmx2/picture/CQMXPictureRemote.h"
 #include "qmx2/sources/CAudioStreamInfos.h"
 #include "veko/base/Cast.h"
+#include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/uri/IURI.h"
 
@@ -78,5 +79,14 @@ int32_t CSourceClient::getChannelCount() { return callInteger(*makeP<getChannelC
 int32_t CSourceClient::getBytesPerSample() { return callInteger(*makeP<getBytesPerSampleFunction>()); }
 int32_t CSourceClient::getChannelConfiguration() { return callInteger(*makeP<getChannelConfigurationFunction>()); }
 veko::String CSourceClient::getLog() { return callString(*makeP<getLogFunction>()); }
+
+P<CAudioChunkBatch> CSourceClient::getNextAudioChunks(int32_t maxChunks) {
+  P<CAudioChunkBatch> into = makeP<CAudioChunkBatch>(memoryManager.get());
+  P<veko::ISerializable> got = callObject(*makeP<getNextAudioChunksFunction>(nullptr, maxChunks), into.get());
+  P<CAudioChunkBatch> batch = got ? P<CAudioChunkBatch>(veko::checkedCastTo<CAudioChunkBatch>(got.get())) : into;
+  if (batch->getCount() > maxChunks)
+    throw veko::CRemoteException(veko::String::fromLatin1("more chunks received than asked for"), veko::String());
+  return batch;
+}
 
 } // namespace qmx2::common

@@ -48,6 +48,7 @@ public:
   int32_t getChannelConfiguration() override;
 
   veko::String getLog() override;
+  veko::P<CAudioChunkBatch> getNextAudioChunks(int32_t maxChunks) override;
 
 private:
   veko::P<veko::IMemoryManager> memoryManager;

@@ -46,6 +46,9 @@ public:
   int32_t getChannelConfiguration() override { return audio ? audio->getChannelConfiguration() : 0; }
 
   veko::String getLog() override;
+  // Chunks until maxChunks (at most CAudioChunkBatch::MaxChunks), about
+  // 1 MiB, no chunk or the end of the source.
+  veko::P<CAudioChunkBatch> getNextAudioChunks(int32_t maxChunks) override;
 
 private:
   veko::P<ISource> source;

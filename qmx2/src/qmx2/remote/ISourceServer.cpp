@@ -78,6 +78,19 @@ void ISourceServer::getNextAudioChunkFunction::execute() {
   result->setValue(veko::makeP<audio::CAudioChunkRemote>(chunk.get(), nullptr).get());
 }
 
+ISourceServer::getNextAudioChunksFunction::getNextAudioChunksFunction(ISourceServer* t, int32_t m)
+    : veko::CRemoteFunction(lit("getNextAudioChunks")), target(t),
+      maxChunks(veko::makeP<veko::CRemoteVarInteger>(lit("nMaxChunks"), m)),
+      result(veko::makeP<veko::CRemoteVarObject>(resultName(), nullptr)) {
+  addParameter(maxChunks.get());
+  addResult(result.get());
+}
+
+void ISourceServer::getNextAudioChunksFunction::execute() {
+  veko::P<CAudioChunkBatch> batch = target->getNextAudioChunks(maxChunks->getValue());
+  result->setValue(batch.get());
+}
+
 void ISourceServer::serveOn(veko::CRemoteStreamClient& e, ISourceServer* t) {
   serve<isOpenedFunction>(e, t);
   serve<openProc>(e, t);
@@ -104,6 +117,7 @@ void ISourceServer::serveOn(veko::CRemoteStreamClient& e, ISourceServer* t) {
   serve<getAudioStreamInfosFunction>(e, t);
   serve<setAudioStreamProc>(e, t);
   serve<getNextAudioChunkFunction>(e, t);
+  serve<getNextAudioChunksFunction>(e, t);
   serve<getSampleRateFunction>(e, t);
   serve<getChannelCountFunction>(e, t);
   serve<getBytesPerSampleFunction>(e, t);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qmx2/remote/CAudioChunkBatch.h"
 #include "qmx2/remote/RemoteOperations.h"
 #include "qmx2/sources/IAudioSource.h"
 #include "qmx2/sources/IVideoSource.h"
@@ -18,6 +19,10 @@ public:
   bool deserialize(veko::IDataInStream*) override { return true; }
 
   virtual veko::String getLog() = 0;
+  // Up to maxChunks chunks in one reply (an addition of our own slave and
+  // client: "getNextAudioChunks"); an empty batch where getNextAudioChunk
+  // would give none.
+  virtual veko::P<CAudioChunkBatch> getNextAudioChunks(int32_t maxChunks) = 0;
 
   // Registers every operation on the end point, bound to the target.
   static void serveOn(veko::CRemoteStreamClient& endPoint, ISourceServer* target);
@@ -118,6 +123,17 @@ public:
 
   private:
     ISourceServer* target;
+    veko::P<veko::CRemoteVarObject> result;
+  };
+
+  class getNextAudioChunksFunction : public veko::CRemoteFunction {
+  public:
+    explicit getNextAudioChunksFunction(ISourceServer* target = nullptr, int32_t maxChunks = 0);
+    void execute() override;
+
+  private:
+    ISourceServer* target;
+    veko::P<veko::CRemoteVarInteger> maxChunks;
     veko::P<veko::CRemoteVarObject> result;
   };
 };
