@@ -76,8 +76,9 @@ void FreeImageAlone(benchmark::State& state, bool hint) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files().size()));
 }
 
-BENCHMARK(ThroughReader)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(FreeImageAlone, hint, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Five passes each on a shared machine; the medians are the figures.
+BENCHMARK(ThroughReader)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(FreeImageAlone, hint, true)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK_CAPTURE(FreeImageAlone, nohint, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

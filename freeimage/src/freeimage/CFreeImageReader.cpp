@@ -280,12 +280,20 @@ void CFreeImageReader::copyPixels(uint8_t* buffer, int32_t stride) {
   CCallScope scope(mutex.get(), this);
   if (!bitmap) return;
   int32_t boxW = getWidth(), boxH = getHeight();
+  // Only the margins are filled: the output rectangle is written below.
   uint8_t margin[4] = {0, 0, 0, static_cast<uint8_t>(marginAlpha & 0xff)};
+  auto fill = [&margin](uint8_t* from, int32_t pixels) {
+    for (int32_t i = 0; i < pixels; ++i) std::memcpy(from + i * 4, margin, 4);
+  };
+  int32_t left = std::clamp(outputX, 0, boxW), right = std::clamp(outputX + outputWidth, left, boxW);
+  int32_t top = std::clamp(outputY, 0, boxH), bottomRow = std::clamp(outputY + outputHeight, top, boxH);
   for (int32_t row = 0; row < boxH; ++row) {
     uint8_t* line = buffer + static_cast<int64_t>(row) * stride;
-    bool inside = row >= outputY && row < outputY + outputHeight;
-    for (int32_t column = 0; column < boxW; ++column) {
-      if (!inside || column < outputX || column >= outputX + outputWidth) std::memcpy(line + column * 4, margin, 4);
+    if (row < top || row >= bottomRow) {
+      fill(line, boxW);
+    } else {
+      fill(line, left);
+      fill(line + right * 4, boxW - right);
     }
   }
   const BYTE* bits = FreeImage_GetBits(bitmap);

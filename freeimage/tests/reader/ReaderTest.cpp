@@ -199,6 +199,41 @@ TEST(Reader, LayoutInABox) {
   EXPECT_EQ(dynamic_cast<CFreeImageReader*>(unfitted.get())->getOutputWidth(), 100); // the thumbnail
 }
 
+TEST(Reader, MarginsSurroundThePictureOnEverySide) {
+  std::string small = save(gradient(100, 50), FIF_PNG, "margins.png");
+  for (bool enlarge : {false, true}) {
+    auto reader = readerFor(small);
+    reader->setTargetSize(400, 400, enlarge, true);
+    reader->setMarginAlpha(0x31);
+    reader->open();
+    int32_t left, top, right, bottom;
+    reader->getContentRect(left, top, right, bottom);
+    std::vector<uint8_t> pixels(400 * 400 * 4, 0x55);
+    reader->copyPixels(pixels.data(), 400 * 4);
+    for (int32_t y = 0; y < 400; ++y) {
+      for (int32_t x = 0; x < 400; ++x) {
+        const uint8_t* p = &pixels[static_cast<size_t>((y * 400 + x) * 4)];
+        bool inside = x >= left && x < right && y >= top && y < bottom;
+        if (inside) {
+          ASSERT_EQ(p[FI_RGBA_BLUE], 7) << enlarge << " " << x << "," << y;
+          ASSERT_EQ(p[FI_RGBA_ALPHA], 200) << enlarge << " " << x << "," << y;
+        } else {
+          ASSERT_EQ(p[0] | p[1] | p[2], 0) << enlarge << " " << x << "," << y;
+          ASSERT_EQ(p[3], 0x31) << enlarge << " " << x << "," << y;
+        }
+      }
+    }
+    // The picture the right way up: green grows downwards, red to the right.
+    const uint8_t* topLeft = &pixels[static_cast<size_t>((top * 400 + left) * 4)];
+    const uint8_t* bottomRight = &pixels[static_cast<size_t>(((bottom - 1) * 400 + right - 1) * 4)];
+    EXPECT_EQ(topLeft[FI_RGBA_GREEN], 0);
+    EXPECT_EQ(topLeft[FI_RGBA_RED], 0);
+    // One to one the corner is exact; the bilinear steps fall a little short.
+    EXPECT_GE(bottomRight[FI_RGBA_GREEN], enlarge ? 250 : 255);
+    EXPECT_GE(bottomRight[FI_RGBA_RED], enlarge ? 250 : 255);
+  }
+}
+
 TEST(Reader, CropTakesAPart) {
   auto reader = readerFor(save(gradient(100, 100), FIF_PNG, "crop.png"));
   reader->setCrop(0.5, 0, 0.5, 0.5);
