@@ -6,6 +6,7 @@
 
 #include "freeimage/CError.h"
 #include "freeimage/CFreeImageFactory.h"
+#include "freeimage/FileFormat.h"
 #include "freeimage/ResizeKernels.h"
 #include "veko/log/ILogManager.h"
 #include "veko/text/String.h"
@@ -117,12 +118,27 @@ FREE_IMAGE_FORMAT CFreeImageReader::detectFormat() {
 
 bool CFreeImageReader::load(bool headerOnly) {
   format = detectFormat();
-  if (format == FIF_UNKNOWN) return false;
   int32_t boxSide = std::max(boxWidth, boxHeight);
-  int flags = 0;
-  if (headerOnly && FreeImage_FIFSupportsNoPixels(format)) flags |= FIF_LOAD_NOPIXELS;
-  if (format == FIF_JPEG && boxSide > 0) flags |= boxSide << 16;
-  bitmap = data ? FreeImage_LoadFromMemory(format, memory, flags) : FreeImage_Load(format, path.c_str(), flags);
+  auto flagsFor = [&](FREE_IMAGE_FORMAT fif) {
+    int flags = 0;
+    if (headerOnly && FreeImage_FIFSupportsNoPixels(fif)) flags |= FIF_LOAD_NOPIXELS;
+    if (fif == FIF_JPEG && boxSide > 0) flags |= boxSide << 16;
+    return flags;
+  };
+  if (format != FIF_UNKNOWN) {
+    bitmap = data ? FreeImage_LoadFromMemory(format, memory, flagsFor(format))
+                  : FreeImage_Load(format, path.c_str(), flagsFor(format));
+  }
+  if (!bitmap && !data) {
+    // Once more with the format of the content, checked through I/O
+    // handles over the file rather than a copy of all of it; a format that
+    // has just failed is not tried again.
+    FREE_IMAGE_FORMAT content = detectFileFormat(path);
+    if (content != FIF_UNKNOWN && content != format) {
+      format = content;
+      bitmap = FreeImage_Load(format, path.c_str(), flagsFor(format));
+    }
+  }
   if (!bitmap) {
     if (memory) FreeImage_CloseMemory(memory);
     memory = nullptr;

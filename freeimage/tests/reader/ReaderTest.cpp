@@ -12,6 +12,7 @@
 #include "freeimage/CError.h"
 #include "freeimage/CFreeImageFactory.h"
 #include "freeimage/CFreeImageReader.h"
+#include "freeimage/FileFormat.h"
 
 namespace freeimage {
 namespace {
@@ -300,6 +301,54 @@ TEST(Reader, BadFilesGiveTheError) {
   } catch (const CError& e) {
     EXPECT_EQ(std::string(e.getMessage()), "Memory block (5000 bytes)");
   }
+}
+
+// A file of `size` bytes that starts with `head` and holds no data after it.
+std::string sparseFile(const std::string& name, const std::string& head, int64_t size) {
+  std::string path = fixtureFolder() + "/" + name;
+  writeAll(path, head);
+  EXPECT_EQ(::truncate(path.c_str(), size), 0) << path;
+  return path;
+}
+
+TEST(FileFormat, ContentDecidesNotTheName) {
+  std::string png = readAll(save(gradient(8, 8), FIF_PNG, "content.png"));
+  std::string jpeg = readAll(save(gradient(8, 8), FIF_JPEG, "content.jpg"));
+  std::string bmp = readAll(save(gradient(8, 8), FIF_BMP, "content.bmp"));
+  const struct {
+    std::string bytes;
+    const char* name;
+    FREE_IMAGE_FORMAT format;
+  } cases[] = {
+      {png, "png-named.gif", FIF_PNG},
+      {jpeg, "jpeg-named.tif", FIF_JPEG},
+      {bmp, "bmp-named", FIF_BMP},
+      {std::string(300, 'x'), "text.jpg", FIF_UNKNOWN},
+      {std::string(), "empty.png", FIF_UNKNOWN},
+  };
+  for (const auto& c : cases) {
+    std::string path = fixtureFolder() + "/" + c.name;
+    writeAll(path, c.bytes);
+    EXPECT_EQ(detectFileFormat(path), c.format) << c.name;
+  }
+  EXPECT_EQ(detectFileFormat(fixtureFolder() + "/not-there.png"), FIF_UNKNOWN);
+}
+
+TEST(FileFormat, LargeFilesAreNotReadWhole) {
+  std::string png = readAll(save(gradient(8, 8), FIF_PNG, "head.png"));
+  // 5 GiB: the check reads the header only (a whole read would take minutes
+  // under the sanitizers, and a 32-bit size would see 1 GiB).
+  EXPECT_EQ(detectFileFormat(sparseFile("large.png", png, int64_t(5) << 30)), FIF_PNG);
+  // From 30 GiB on the content is not examined at all.
+  EXPECT_EQ(detectFileFormat(sparseFile("huge.png", png, int64_t(31) << 30)), FIF_UNKNOWN);
+  // A large file of nothing, named as a JPEG: the load and the second try
+  // fail without reading it through.
+  std::string nothing = sparseFile("nothing.jpg", std::string(16, '\0'), int64_t(5) << 30);
+  auto reader = readerFor(nothing);
+  EXPECT_THROW(reader->open(), CError);
+  ::unlink(fixtureFolder().append("/large.png").c_str());
+  ::unlink(fixtureFolder().append("/huge.png").c_str());
+  ::unlink(nothing.c_str());
 }
 
 TEST(Reader, MemoryReaderOpens) {
