@@ -1,6 +1,8 @@
 // Opening and thumbnailing generated 12-megapixel JPEGs through the reader
 // beside FreeImage alone with the same calls, with the JPEG size hint (FreeImage
 // alone also without it). BRINDLEX_FREEIMAGE_BENCH_FILES sets the file count (default 200).
+// On a shared machine run with --benchmark_enable_random_interleaving=true, so
+// load that comes and goes falls on both sides alike.
 #include <benchmark/benchmark.h>
 
 #include <FreeImage.h>
