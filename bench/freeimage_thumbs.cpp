@@ -1,6 +1,8 @@
 // Opening and thumbnailing generated 12-megapixel JPEGs through the reader
 // beside FreeImage alone with the same calls, with the JPEG size hint (FreeImage
 // alone also without it). BRINDLEX_FREEIMAGE_BENCH_FILES sets the file count (default 200).
+// On a shared machine run with --benchmark_enable_random_interleaving=true, so
+// load that comes and goes falls on both sides alike.
 #include <benchmark/benchmark.h>
 
 #include <FreeImage.h>
@@ -76,8 +78,9 @@ void FreeImageAlone(benchmark::State& state, bool hint) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files().size()));
 }
 
-BENCHMARK(ThroughReader)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(FreeImageAlone, hint, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Five passes each on a shared machine; the medians are the figures.
+BENCHMARK(ThroughReader)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(FreeImageAlone, hint, true)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK_CAPTURE(FreeImageAlone, nohint, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "freeimage/CError.h"
 #include "freeimage/CFreeImageFactory.h"
+#include "freeimage/FileFormat.h"
 #include "freeimage/ResizeKernels.h"
 #include "veko/log/ILogManager.h"
 #include "veko/text/String.h"
@@ -117,12 +118,27 @@ FREE_IMAGE_FORMAT CFreeImageReader::detectFormat() {
 
 bool CFreeImageReader::load(bool headerOnly) {
   format = detectFormat();
-  if (format == FIF_UNKNOWN) return false;
   int32_t boxSide = std::max(boxWidth, boxHeight);
-  int flags = 0;
-  if (headerOnly && FreeImage_FIFSupportsNoPixels(format)) flags |= FIF_LOAD_NOPIXELS;
-  if (format == FIF_JPEG && boxSide > 0) flags |= boxSide << 16;
-  bitmap = data ? FreeImage_LoadFromMemory(format, memory, flags) : FreeImage_Load(format, path.c_str(), flags);
+  auto flagsFor = [&](FREE_IMAGE_FORMAT fif) {
+    int flags = 0;
+    if (headerOnly && FreeImage_FIFSupportsNoPixels(fif)) flags |= FIF_LOAD_NOPIXELS;
+    if (fif == FIF_JPEG && boxSide > 0) flags |= boxSide << 16;
+    return flags;
+  };
+  if (format != FIF_UNKNOWN) {
+    bitmap = data ? FreeImage_LoadFromMemory(format, memory, flagsFor(format))
+                  : FreeImage_Load(format, path.c_str(), flagsFor(format));
+  }
+  if (!bitmap && !data) {
+    // Once more with the format of the content, checked through I/O
+    // handles over the file rather than a copy of all of it; a format that
+    // has just failed is not tried again.
+    FREE_IMAGE_FORMAT content = detectFileFormat(path);
+    if (content != FIF_UNKNOWN && content != format) {
+      format = content;
+      bitmap = FreeImage_Load(format, path.c_str(), flagsFor(format));
+    }
+  }
   if (!bitmap) {
     if (memory) FreeImage_CloseMemory(memory);
     memory = nullptr;
@@ -280,12 +296,20 @@ void CFreeImageReader::copyPixels(uint8_t* buffer, int32_t stride) {
   CCallScope scope(mutex.get(), this);
   if (!bitmap) return;
   int32_t boxW = getWidth(), boxH = getHeight();
+  // Only the margins are filled: the output rectangle is written below.
   uint8_t margin[4] = {0, 0, 0, static_cast<uint8_t>(marginAlpha & 0xff)};
+  auto fill = [&margin](uint8_t* from, int32_t pixels) {
+    for (int32_t i = 0; i < pixels; ++i) std::memcpy(from + i * 4, margin, 4);
+  };
+  int32_t left = std::clamp(outputX, 0, boxW), right = std::clamp(outputX + outputWidth, left, boxW);
+  int32_t top = std::clamp(outputY, 0, boxH), bottomRow = std::clamp(outputY + outputHeight, top, boxH);
   for (int32_t row = 0; row < boxH; ++row) {
     uint8_t* line = buffer + static_cast<int64_t>(row) * stride;
-    bool inside = row >= outputY && row < outputY + outputHeight;
-    for (int32_t column = 0; column < boxW; ++column) {
-      if (!inside || column < outputX || column >= outputX + outputWidth) std::memcpy(line + column * 4, margin, 4);
+    if (row < top || row >= bottomRow) {
+      fill(line, boxW);
+    } else {
+      fill(line, left);
+      fill(line + right * 4, boxW - right);
     }
   }
   const BYTE* bits = FreeImage_GetBits(bitmap);

@@ -38,6 +38,23 @@ const SGammaTables& gammaTables() {
   return *tables;
 }
 
+constexpr uint64_t EvenLanes = 0x0000ffff0000ffffull;
+constexpr uint64_t ByteOfLane32 = 0x000000ff000000ffull;
+
+// The 4 bytes of a pixel, each in a 16-bit lane of its own.
+inline uint64_t lanes(const uint8_t* pixel) {
+  uint32_t value;
+  std::memcpy(&value, pixel, 4);
+  uint64_t x = value;
+  x = (x | (x << 16)) & EvenLanes;
+  return (x | (x << 8)) & 0x00ff00ff00ff00ffull;
+}
+
+struct SColumn {
+  int32_t left, right; // byte offsets in a source row
+  uint32_t t, u;       // weights of left and right, 7 bits each
+};
+
 struct STap {
   int32_t index;
   float weight;
@@ -116,38 +133,51 @@ void resizeNearest(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, ui
 
 void resizeBilinear(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
                     int32_t y, int32_t width, int32_t height, int32_t ds) {
+  if (width < 1 || height < 1 || sw < 1 || sh < 1) return;
   const int64_t one = int64_t(1) << 20;
   int64_t stepX = width > 1 ? (sw * one - one) / (width - 1) : 0;
   int64_t stepY = height > 1 ? (sh * one - one) / (height - 1) : 0;
+  // The columns' source offsets and weights are the same on every row:
+  // worked out once, so the rows only blend.
+  std::vector<SColumn> columns(static_cast<size_t>(width));
+  int64_t column = 0;
+  int64_t fractionX = 0;
+  uint32_t u = 0;
+  for (int32_t i = 0; i + 1 < width; ++i) {
+    int64_t right = sw > 1 ? (column + 1 < sw ? column + 1 : sw - 1) : column;
+    columns[static_cast<size_t>(i)] = SColumn{static_cast<int32_t>(column * 4), static_cast<int32_t>(right * 4), 128 - u, u};
+    fractionX += stepX;
+    column += fractionX / one;
+    fractionX &= one - 1;
+    u = static_cast<uint32_t>(fractionX / 8192);
+  }
+  // The last pixel of a row blends towards the row's last source pixel.
+  int64_t last = column < sw ? column : sw - 1;
+  columns[static_cast<size_t>(width - 1)] = SColumn{static_cast<int32_t>(last * 4), (sw - 1) * 4, 128 - u, u};
+
   int64_t row = 0;
   int64_t fractionY = 0;
   for (int32_t r = 0; r < height; ++r) {
     int64_t next = row + 1 < sh ? row + 1 : sh - 1;
-    auto wy = static_cast<uint32_t>(fractionY / 8192);
-    uint32_t wc = 128 - wy;
+    auto wy = static_cast<uint64_t>(fractionY / 8192);
+    uint64_t wc = 128 - wy;
+    const uint8_t* current = source + row * ss;
+    const uint8_t* below = source + next * ss;
     uint8_t* out = destination + static_cast<int64_t>(y + r) * ds + static_cast<int64_t>(x) * 4;
-    int64_t column = 0;
-    int64_t fractionX = 0;
-    uint32_t u = 0, t = 128;
-    auto blend = [&](uint8_t* target, int64_t left, int64_t right) {
-      const uint8_t* a = pixel(source, ss, row, left);
-      const uint8_t* b = pixel(source, ss, row, right);
-      const uint8_t* c = pixel(source, ss, next, left);
-      const uint8_t* d = pixel(source, ss, next, right);
-      for (int k = 0; k < 4; ++k) {
-        target[k] = static_cast<uint8_t>((a[k] * t * wc + b[k] * u * wc + c[k] * t * wy + d[k] * u * wy) / 16384);
-      }
-    };
-    for (int32_t i = 0; i + 1 < width; ++i) {
-      int64_t right = sw > 1 ? (column + 1 < sw ? column + 1 : sw - 1) : column;
-      blend(out + i * 4, column, right);
-      fractionX += stepX;
-      column += fractionX / one;
-      fractionX &= one - 1;
-      u = static_cast<uint32_t>(fractionX / 8192);
-      t = 128 - u;
+    for (const SColumn& c : columns) {
+      // The four bytes blend side by side in 16-bit lanes: a t + b u stays
+      // below 2^15 since t + u = 128. The vertical products need 32-bit
+      // lanes, so even and odd bytes go separately. Integer throughout,
+      // so the bytes are those of (a t wc + b u wc + e t wy + f u wy) / 16384.
+      uint64_t upper = lanes(current + c.left) * c.t + lanes(current + c.right) * c.u;
+      uint64_t lower = lanes(below + c.left) * c.t + lanes(below + c.right) * c.u;
+      uint64_t even = (((upper & EvenLanes) * wc + (lower & EvenLanes) * wy) >> 14) & ByteOfLane32;
+      uint64_t odd = ((((upper >> 16) & EvenLanes) * wc + ((lower >> 16) & EvenLanes) * wy) >> 14) & ByteOfLane32;
+      uint64_t mixed = even | (odd << 8);
+      auto pixel = static_cast<uint32_t>(mixed | (mixed >> 16));
+      std::memcpy(out, &pixel, 4);
+      out += 4;
     }
-    if (width >= 1) blend(out + (width - 1) * 4, column < sw ? column : sw - 1, sw - 1);
     fractionY += stepY;
     row += fractionY / one;
     if (row > sh - 1) row = sh - 1;

@@ -12,6 +12,7 @@
 #include "freeimage/CError.h"
 #include "freeimage/CFreeImageFactory.h"
 #include "freeimage/CFreeImageReader.h"
+#include "freeimage/FileFormat.h"
 
 namespace freeimage {
 namespace {
@@ -199,6 +200,41 @@ TEST(Reader, LayoutInABox) {
   EXPECT_EQ(dynamic_cast<CFreeImageReader*>(unfitted.get())->getOutputWidth(), 100); // the thumbnail
 }
 
+TEST(Reader, MarginsSurroundThePictureOnEverySide) {
+  std::string small = save(gradient(100, 50), FIF_PNG, "margins.png");
+  for (bool enlarge : {false, true}) {
+    auto reader = readerFor(small);
+    reader->setTargetSize(400, 400, enlarge, true);
+    reader->setMarginAlpha(0x31);
+    reader->open();
+    int32_t left, top, right, bottom;
+    reader->getContentRect(left, top, right, bottom);
+    std::vector<uint8_t> pixels(400 * 400 * 4, 0x55);
+    reader->copyPixels(pixels.data(), 400 * 4);
+    for (int32_t y = 0; y < 400; ++y) {
+      for (int32_t x = 0; x < 400; ++x) {
+        const uint8_t* p = &pixels[static_cast<size_t>((y * 400 + x) * 4)];
+        bool inside = x >= left && x < right && y >= top && y < bottom;
+        if (inside) {
+          ASSERT_EQ(p[FI_RGBA_BLUE], 7) << enlarge << " " << x << "," << y;
+          ASSERT_EQ(p[FI_RGBA_ALPHA], 200) << enlarge << " " << x << "," << y;
+        } else {
+          ASSERT_EQ(p[0] | p[1] | p[2], 0) << enlarge << " " << x << "," << y;
+          ASSERT_EQ(p[3], 0x31) << enlarge << " " << x << "," << y;
+        }
+      }
+    }
+    // The picture the right way up: green grows downwards, red to the right.
+    const uint8_t* topLeft = &pixels[static_cast<size_t>((top * 400 + left) * 4)];
+    const uint8_t* bottomRight = &pixels[static_cast<size_t>(((bottom - 1) * 400 + right - 1) * 4)];
+    EXPECT_EQ(topLeft[FI_RGBA_GREEN], 0);
+    EXPECT_EQ(topLeft[FI_RGBA_RED], 0);
+    // One to one the corner is exact; the bilinear steps fall a little short.
+    EXPECT_GE(bottomRight[FI_RGBA_GREEN], enlarge ? 250 : 255);
+    EXPECT_GE(bottomRight[FI_RGBA_RED], enlarge ? 250 : 255);
+  }
+}
+
 TEST(Reader, CropTakesAPart) {
   auto reader = readerFor(save(gradient(100, 100), FIF_PNG, "crop.png"));
   reader->setCrop(0.5, 0, 0.5, 0.5);
@@ -265,6 +301,54 @@ TEST(Reader, BadFilesGiveTheError) {
   } catch (const CError& e) {
     EXPECT_EQ(std::string(e.getMessage()), "Memory block (5000 bytes)");
   }
+}
+
+// A file of `size` bytes that starts with `head` and holds no data after it.
+std::string sparseFile(const std::string& name, const std::string& head, int64_t size) {
+  std::string path = fixtureFolder() + "/" + name;
+  writeAll(path, head);
+  EXPECT_EQ(::truncate(path.c_str(), size), 0) << path;
+  return path;
+}
+
+TEST(FileFormat, ContentDecidesNotTheName) {
+  std::string png = readAll(save(gradient(8, 8), FIF_PNG, "content.png"));
+  std::string jpeg = readAll(save(gradient(8, 8), FIF_JPEG, "content.jpg"));
+  std::string bmp = readAll(save(gradient(8, 8), FIF_BMP, "content.bmp"));
+  const struct {
+    std::string bytes;
+    const char* name;
+    FREE_IMAGE_FORMAT format;
+  } cases[] = {
+      {png, "png-named.gif", FIF_PNG},
+      {jpeg, "jpeg-named.tif", FIF_JPEG},
+      {bmp, "bmp-named", FIF_BMP},
+      {std::string(300, 'x'), "text.jpg", FIF_UNKNOWN},
+      {std::string(), "empty.png", FIF_UNKNOWN},
+  };
+  for (const auto& c : cases) {
+    std::string path = fixtureFolder() + "/" + c.name;
+    writeAll(path, c.bytes);
+    EXPECT_EQ(detectFileFormat(path), c.format) << c.name;
+  }
+  EXPECT_EQ(detectFileFormat(fixtureFolder() + "/not-there.png"), FIF_UNKNOWN);
+}
+
+TEST(FileFormat, LargeFilesAreNotReadWhole) {
+  std::string png = readAll(save(gradient(8, 8), FIF_PNG, "head.png"));
+  // 5 GiB: the check reads the header only (a whole read would take minutes
+  // under the sanitizers, and a 32-bit size would see 1 GiB).
+  EXPECT_EQ(detectFileFormat(sparseFile("large.png", png, int64_t(5) << 30)), FIF_PNG);
+  // From 30 GiB on the content is not examined at all.
+  EXPECT_EQ(detectFileFormat(sparseFile("huge.png", png, int64_t(31) << 30)), FIF_UNKNOWN);
+  // A large file of nothing, named as a JPEG: the load and the second try
+  // fail without reading it through.
+  std::string nothing = sparseFile("nothing.jpg", std::string(16, '\0'), int64_t(5) << 30);
+  auto reader = readerFor(nothing);
+  EXPECT_THROW(reader->open(), CError);
+  ::unlink(fixtureFolder().append("/large.png").c_str());
+  ::unlink(fixtureFolder().append("/huge.png").c_str());
+  ::unlink(nothing.c_str());
 }
 
 TEST(Reader, MemoryReaderOpens) {
