@@ -165,6 +165,17 @@ TRACKWRIGHT_API void TRACKWRIGHT_IEQUALIZE_ReleaseEqualizer(void);
 TRACKWRIGHT_API double TRACKWRIGHT_INORMALIZE_processAudioSource(TRACKWRIGHT_Handle* source, double target,
                                                                  TRACKWRIGHT_NormalizeProgressCallback callback);
 
+/* Beat detection (aubio); the analysis runs inside the create call. */
+typedef uint8_t (*TRACKWRIGHT_BeatFinderProgressCallback)(double progress);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateBeatFinderFromAudioSource(
+    TRACKWRIGHT_Handle* source, double startTime, double endTime, TRACKWRIGHT_BeatFinderProgressCallback callback,
+    int32_t unused);
+TRACKWRIGHT_API double TRACKWRIGHT_BeatFinder_BeatsPerMinute(TRACKWRIGHT_Handle* finder);
+/* -1.0: no recommendation is computed. */
+TRACKWRIGHT_API double TRACKWRIGHT_BeatFinder_RecommendedStartTime(TRACKWRIGHT_Handle* finder);
+TRACKWRIGHT_API double TRACKWRIGHT_BeatFinder_RecommendedEndTime(TRACKWRIGHT_Handle* finder);
+TRACKWRIGHT_API double TRACKWRIGHT_BeatFinder_getDetectedBeatNear(TRACKWRIGHT_Handle* finder, double time);
+
 #ifdef __cplusplus
 }
 #endif
