@@ -237,6 +237,17 @@ TRACKWRIGHT_API int32_t TRACKWRIGHT_DataDiscProject_AddFileFromAudioSource(uint3
                                                                           const char16_t* sourceUri,
                                                                           const char16_t* discPath);
 
+/* Beat detection (aubio); the analysis runs inside the create call. */
+typedef uint8_t (*TRACKWRIGHT_BeatFinderProgressCallback)(double progress);
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateBeatFinderFromAudioSource(
+    TRACKWRIGHT_Handle* source, double startTime, double endTime, TRACKWRIGHT_BeatFinderProgressCallback callback,
+    int32_t unused);
+TRACKWRIGHT_API double TRACKWRIGHT_BeatFinder_BeatsPerMinute(TRACKWRIGHT_Handle* finder);
+/* -1.0: no recommendation is computed. */
+TRACKWRIGHT_API double TRACKWRIGHT_BeatFinder_RecommendedStartTime(TRACKWRIGHT_Handle* finder);
+TRACKWRIGHT_API double TRACKWRIGHT_BeatFinder_RecommendedEndTime(TRACKWRIGHT_Handle* finder);
+TRACKWRIGHT_API double TRACKWRIGHT_BeatFinder_getDetectedBeatNear(TRACKWRIGHT_Handle* finder, double time);
+
 #ifdef __cplusplus
 }
 #endif

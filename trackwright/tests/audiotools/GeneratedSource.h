@@ -10,6 +10,7 @@
 #include "qmx2/sources/IAudioSource.h"
 #include "veko/base/CObject.h"
 #include "veko/memory/CMemoryBlock.h"
+#include "veko/uri/IURI.h"
 
 namespace twtest {
 

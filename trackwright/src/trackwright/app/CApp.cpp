@@ -8,6 +8,7 @@
 #include "qmx2/context/CQMXContextAudio.h"
 #include "qmx2/plugin/CPluginHandler.h"
 #include "trackwright/app/CQMXLogManagerProxy.h"
+#include "trackwright/beats/CAubioLog.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/errors/CException.h"
 #include "veko/log/ILogManager.h"
@@ -106,6 +107,9 @@ int32_t CApp::init() {
     log->info(lit("trackwright_shared"), lit("CApp::init could not start autoplay controller\n"));
   }
   filetag::getFileTagFactory()->setAllowEmptyTag(true);
+  // aubio's log lines into the log manager; removed first so a second init adds it once.
+  aubiolib::getAubioLog()->removeLog(log.get());
+  aubiolib::getAubioLog()->addLog(log.get());
   tempDataMemoryManager = nullptr;
   return 0;
 }
@@ -118,6 +122,7 @@ void CApp::deInit() {
     }
     if (inetManager) inetManager->sendCrashReport();
   }
+  aubiolib::getAubioLog()->removeLog(veko::getLogManager().get());
   readPluginHandler = nullptr;
   writePluginHandler = nullptr;
   readContext = nullptr;

@@ -112,7 +112,11 @@ veko::P<veko::IArray> readEditorTracks(const veko::String& text) {
     track->setTrackStart(readChildDouble(element, lit("TrackStart"), 0.0));
     track->setSourceStartTime(readChildDouble(element, lit("SourceStartTime"), 0.0));
     track->setSourceEndTime(readChildDouble(element, lit("SourceEndTime"), 0.0));
-    veko::P<veko::IURI> uri = veko::CURI::create(readChildText(element, lit("Uri"), veko::String()));
+    veko::String text = readChildText(element, lit("Uri"), veko::String());
+    // A bare absolute path is a local file: the system's file checks only
+    // take file URIs.
+    if (text.toStdString().rfind('/', 0) == 0) text = lit("file://") + text;
+    veko::P<veko::IURI> uri = veko::CURI::create(text);
     track->setUri(uri.get());
     if (veko::P<veko::CXmlNode> modifiers = element.getChild(lit("Modifiers"))) {
       forEachChild(*modifiers, "Modifier", [&](veko::CXmlNode& node) {
