@@ -355,8 +355,22 @@ CURI::CURI(const IURI* other) {
 }
 
 CURI::CURI(const IURI& base, const IURI& reference) {
-  copyFrom(reference);
-  resolve(base);
+  const CURI* ref = dynamic_cast<const CURI*>(&reference);
+  if (!ref || !ref->relative ||
+      (!ref->authorityRange.present() && !ref->pathRange.present() && !ref->queryRange.present())) {
+    copyFrom(reference);
+    resolve(base);
+    return;
+  }
+  // Built straight from the reference's text, without copying it first.
+  userInfoRange = ref->userInfoRange;
+  hostRange = ref->hostRange;
+  portRange = ref->portRange;
+  port = ref->port;
+  hierarchical = ref->hierarchical;
+  dotsRemoved = ref->dotsRemoved;
+  resolveParts(*ref, base);
+  relative = !schemeRange.present();
 }
 
 CURI::CURI(const String& s, const String& p, const String& h, const String& pt, const String& ui, const String& q,
@@ -844,49 +858,55 @@ void CURI::resolve(const IURI& base) {
     assemble(given(s, schemeRange.present()), given(a, authorityRange.present()), given(p, pathRange.present()),
              given(q, queryRange.present()), given(f, hasFragment));
   } else {
-    // The base's scheme, authority and path, read in place from our own kind.
-    Units held[3];
-    View baseParts[3];
-    bool basePresent[3];
-    if (const CURI* c = dynamic_cast<const CURI*>(&base)) {
-      const Range ranges[] = {c->schemeRange, c->authorityRange, c->pathRange};
-      for (int32_t i = 0; i < 3; ++i) {
-        baseParts[i] = c->view(ranges[i]);
-        basePresent[i] = ranges[i].present();
-      }
-    } else {
-      const String strings[] = {base.getScheme(), base.getRawAuthority(), base.getRawPath()};
-      for (int32_t i = 0; i < 3; ++i) {
-        held[i] = unitsOf(strings[i]);
-        baseParts[i] = held[i];
-        basePresent[i] = !strings[i].isNull();
-      }
-    }
-    const bool takeScheme = basePresent[0];
-    const View s = takeScheme ? baseParts[0] : view(schemeRange);
-    const bool hasScheme = takeScheme || schemeRange.present();
-    const View q = view(queryRange), f = view(fragmentRange);
-    if (!authorityRange.present()) {
-      const View ownPath = view(pathRange);
-      Units merged;
-      View p = ownPath;
-      bool hasPath = pathRange.present();
-      if (!hasPath || ownPath.empty() || ownPath[0] != '/') {
-        hasPath = mergePaths(given(baseParts[2], basePresent[2]), given(ownPath, pathRange.present()),
-                             basePresent[1], merged);
-        p = merged;
-      }
-      assemble(given(s, hasScheme), given(baseParts[1], basePresent[1]), given(p, hasPath),
-               given(q, queryRange.present()), given(f, fragmentRange.present()));
-      splitAuthority();
-      dotsRemoved = true;
-    } else {
-      const View a = view(authorityRange), p = view(pathRange);
-      assemble(given(s, hasScheme), &a, given(p, pathRange.present()), given(q, queryRange.present()),
-               given(f, fragmentRange.present()));
-    }
+    resolveParts(*this, base);
   }
   relative = !schemeRange.present();
+}
+
+// The resolution of a reference with an authority, path or query: its own
+// parts read from `ref` (this object or the one it is made from).
+void CURI::resolveParts(const CURI& ref, const IURI& base) {
+  // The base's scheme, authority and path, read in place from our own kind.
+  Units held[3];
+  View baseParts[3];
+  bool basePresent[3];
+  if (const CURI* c = dynamic_cast<const CURI*>(&base)) {
+    const Range ranges[] = {c->schemeRange, c->authorityRange, c->pathRange};
+    for (int32_t i = 0; i < 3; ++i) {
+      baseParts[i] = c->view(ranges[i]);
+      basePresent[i] = ranges[i].present();
+    }
+  } else {
+    const String strings[] = {base.getScheme(), base.getRawAuthority(), base.getRawPath()};
+    for (int32_t i = 0; i < 3; ++i) {
+      held[i] = unitsOf(strings[i]);
+      baseParts[i] = held[i];
+      basePresent[i] = !strings[i].isNull();
+    }
+  }
+  const bool takeScheme = basePresent[0];
+  const View s = takeScheme ? baseParts[0] : ref.view(ref.schemeRange);
+  const bool hasScheme = takeScheme || ref.schemeRange.present();
+  const View q = ref.view(ref.queryRange), f = ref.view(ref.fragmentRange);
+  if (!ref.authorityRange.present()) {
+    const View ownPath = ref.view(ref.pathRange);
+    Units merged;
+    View p = ownPath;
+    bool hasPath = ref.pathRange.present();
+    if (!hasPath || ownPath.empty() || ownPath[0] != '/') {
+      hasPath = mergePaths(given(baseParts[2], basePresent[2]), given(ownPath, ref.pathRange.present()),
+                           basePresent[1], merged);
+      p = merged;
+    }
+    assemble(given(s, hasScheme), given(baseParts[1], basePresent[1]), given(p, hasPath),
+             given(q, ref.queryRange.present()), given(f, ref.fragmentRange.present()));
+    splitAuthority();
+    dotsRemoved = true;
+  } else {
+    const View a = ref.view(ref.authorityRange), p = ref.view(ref.pathRange);
+    assemble(given(s, hasScheme), &a, given(p, ref.pathRange.present()), given(q, ref.queryRange.present()),
+             given(f, ref.fragmentRange.present()));
+  }
 }
 
 void CURI::relativize(const IURI& base) {

@@ -141,6 +141,7 @@ private:
   void parse(const String& text);
   // Splits the authority into user info, host and port.
   void splitAuthority();
+  void resolveParts(const CURI& ref, const IURI& base);
   // Replaces the text by the given components (absent when null); the
   // components may point into the old text.
   void assemble(const std::u16string_view* scheme, const std::u16string_view* authority,
