@@ -24,7 +24,7 @@ constexpr size_t textBytes = 64 * 1024;
 
 // About 64 KiB of UTF-8 of one kind: plain ASCII prose, European prose with
 // accented letters and now and then a CJK word or an emoji, or CJK text.
-std::string makeText(int64_t kind) {
+std::string makeText(int64_t kind, size_t bytes = textBytes) {
   static const char* const pieces[3][4] = {
       {"The quick brown fox jumps over the lazy dog. ", "Track 12 of the disc plays for 4:31 minutes. ",
        "Playlists hold files, streams and folders. ", "Nothing but ASCII in this text, line after line.\n"},
@@ -36,7 +36,7 @@ std::string makeText(int64_t kind) {
        "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEB\x85\xB8\xEB\x9E\x98\xE3\x80\x82",
        "\xE9\x9F\xB3\xE6\xA5\xBD\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\n"}};
   std::string text;
-  for (int i = 0; text.size() < textBytes; ++i) text += pieces[kind][i % 4];
+  for (int i = 0; text.size() < bytes; ++i) text += pieces[kind][i % 4];
   return text;
 }
 
@@ -201,5 +201,29 @@ void BM_Find_U16StringView(benchmark::State& state) {
   state.SetLabel(kindName(state.range(0)));
 }
 BENCHMARK(BM_Find_U16StringView)->Apply(textKinds);
+
+// The same search over 16 MiB, where the text no longer fits in the caches.
+constexpr size_t largeTextBytes = 16 * 1024 * 1024;
+
+void BM_FindLarge_Veko(benchmark::State& state) {
+  std::string text = makeText(state.range(0), largeTextBytes) + needle;
+  veko::String hay = veko::String::fromUTF8(text).toWChar();
+  veko::String what = veko::String::fromUTF8(needle).toWChar();
+  for (auto _ : state) benchmark::DoNotOptimize(hay->find(*what, 0));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.SetLabel(kindName(state.range(0)));
+}
+BENCHMARK(BM_FindLarge_Veko)->Apply(textKinds)->Unit(benchmark::kMillisecond);
+
+void BM_FindLarge_U16StringView(benchmark::State& state) {
+  std::string text = makeText(state.range(0), largeTextBytes) + needle;
+  std::u16string hay = toU16(veko::String::fromUTF8(text));
+  std::u16string what = toU16(veko::String::fromUTF8(needle));
+  std::u16string_view view(hay);
+  for (auto _ : state) benchmark::DoNotOptimize(view.find(what));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.SetLabel(kindName(state.range(0)));
+}
+BENCHMARK(BM_FindLarge_U16StringView)->Apply(textKinds)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,9 +1,9 @@
 // URI parsing and reference resolution, against liburiparser.
 //
-// The two do different amounts of work per parse: ours splits every
-// component and keeps it raw and percent-decoded (with the decoded path's
-// dot segments removed), liburiparser records the component ranges only.
-// The resolve pair starts from parsed URIs on both sides.
+// Both record where the components lie in the text; ours also turns escaped
+// non-ASCII characters literal and splits the authority, and makes decoded
+// components only when asked for. The resolve pair starts from parsed URIs
+// on both sides.
 #include <benchmark/benchmark.h>
 #include <uriparser/Uri.h>
 

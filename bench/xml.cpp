@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "veko/memory/CMemoryBlock.h"
@@ -31,9 +32,12 @@ std::string sampleDocument(int count) {
   return text + "</tracks>\n";
 }
 
-const std::string& document() {
-  static const std::string text = sampleDocument(1000);
-  return text;
+// The documents of the size sweep, made once each.
+const std::string& document(int count = 1000) {
+  static std::map<int, std::string> texts;
+  auto found = texts.find(count);
+  if (found == texts.end()) found = texts.emplace(count, sampleDocument(count)).first;
+  return found->second;
 }
 
 P<CMemoryIOStream> streamOf(const std::string& bytes) {
@@ -44,26 +48,26 @@ P<CMemoryIOStream> streamOf(const std::string& bytes) {
 void BM_TinyXmlParse(benchmark::State& state) {
   for (auto _ : state) {
     TiXmlDocument parsed;
-    parsed.Parse(document().c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    parsed.Parse(document(static_cast<int>(state.range(0))).c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     benchmark::DoNotOptimize(parsed.RootElement());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document(static_cast<int>(state.range(0))).size()));
 }
-BENCHMARK(BM_TinyXmlParse);
+BENCHMARK(BM_TinyXmlParse)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_XmlDocumentLoad(benchmark::State& state) {
   for (auto _ : state) {
     auto doc = makeP<CXmlDocument>(String::fromLiteral("utf-8"), String::fromLiteral("1.0"));
-    doc->loadFromStream(streamOf(document()));
+    doc->loadFromStream(streamOf(document(static_cast<int>(state.range(0)))));
     benchmark::DoNotOptimize(doc->getRootNode().get());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document(static_cast<int>(state.range(0))).size()));
 }
-BENCHMARK(BM_XmlDocumentLoad);
+BENCHMARK(BM_XmlDocumentLoad)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_TinyXmlPrint(benchmark::State& state) {
   TiXmlDocument parsed;
-  parsed.Parse(document().c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+  parsed.Parse(document(static_cast<int>(state.range(0))).c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
   for (auto _ : state) {
     TiXmlPrinter printer;
     printer.SetIndent("\t");
@@ -71,21 +75,21 @@ void BM_TinyXmlPrint(benchmark::State& state) {
     parsed.Accept(&printer);
     benchmark::DoNotOptimize(printer.Size());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document(static_cast<int>(state.range(0))).size()));
 }
-BENCHMARK(BM_TinyXmlPrint);
+BENCHMARK(BM_TinyXmlPrint)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_XmlDocumentSave(benchmark::State& state) {
   auto doc = makeP<CXmlDocument>(String::fromLiteral("utf-8"), String::fromLiteral("1.0"));
-  doc->loadFromStream(streamOf(document()));
+  doc->loadFromStream(streamOf(document(static_cast<int>(state.range(0)))));
   for (auto _ : state) {
     P<CMemoryIOStream> out = CMemoryIOStream::create();
     doc->saveToStream(out);
     benchmark::DoNotOptimize(out->getSize());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document(static_cast<int>(state.range(0))).size()));
 }
-BENCHMARK(BM_XmlDocumentSave);
+BENCHMARK(BM_XmlDocumentSave)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // N settings writes, each printing and atomically replacing the file (with
 // its fsync): the store's real cost per change.

@@ -5,15 +5,13 @@
 
 #include "veko/containers/CArray.h"
 #include "veko/errors/CException.h"
+#include "veko/text/CString.h"
 #include "veko/uri/URIText.h"
 
 namespace veko {
 
-using uritext::OptText;
 using uritext::Text;
 using uritext::codePoints;
-using uritext::optCodePoints;
-using uritext::startsWith;
 
 const char16_t* const CURI::UserInfoChars = u";:,&=+$";
 const char16_t* const CURI::PathChars = u";:,/@&=+$";
@@ -21,18 +19,100 @@ const char16_t* const CURI::QueryChars = u";:,/?@&=+$";
 
 namespace {
 
-String str(const OptText& t) { return uritext::toString(t); }
-String str(const Text& t) { return uritext::toString(t); }
-OptText opt(const String& s) { return optCodePoints(s); }
+using Units = std::u16string;
+using View = std::u16string_view;
+constexpr size_t npos = View::npos;
 
-int32_t hexValue(char32_t c) {
+void appendCodePoint(Units& out, char32_t c) {
+  if (c >= 0x10000 && c <= 0x10FFFF) {
+    char32_t v = c - 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+  } else if (c > 0x10FFFF) {
+    out.push_back(u'\uFFFD');
+  } else {
+    out.push_back(static_cast<char16_t>(c));
+  }
+}
+
+Units unitsOf(const Text& t) {
+  Units out;
+  out.reserve(t.size());
+  for (char32_t c : t) appendCodePoint(out, c);
+  return out;
+}
+
+bool isSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
+bool hasSurrogate(View v) {
+  for (char16_t u : v) {
+    if (isSurrogate(u)) return true;
+  }
+  return false;
+}
+
+// The text's code points as UTF-16 units (a lone surrogate dropped, as the
+// code-point reading drops it). Plain UTF-16, Latin-1 and ASCII are copied
+// as they stand; everything else goes through the code points.
+Units unitsOf(const String& s) {
+  const int32_t length = s.getLength();
+  if (length == 0) return Units();
+  const uint8_t* data = s->getData();
+  const int32_t bytes = s->getByteLength();
+  if (s->hasEncodingId(EncodingUTF16) && bytes / 2 == length) {
+    Units out(static_cast<size_t>(length), u'\0');
+    std::memcpy(out.data(), data, static_cast<size_t>(length) * 2);
+    if (!hasSurrogate(out)) return out;
+  } else if (s->hasEncodingId(EncodingLatin1) && bytes == length) {
+    return Units(data, data + bytes);
+  } else if (s->hasEncodingId(EncodingUTF8) && bytes == length) {
+    bool ascii = true;
+    for (int32_t i = 0; i < bytes && ascii; ++i) ascii = data[i] < 0x80;
+    if (ascii) return Units(data, data + bytes);
+  }
+  return unitsOf(codePoints(s));
+}
+
+Text textOf(View v) {
+  Text out;
+  out.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    char16_t u = v[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < v.size() && v[i + 1] >= 0xDC00 && v[i + 1] <= 0xDFFF) {
+      out.push_back(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (v[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out.push_back(u);
+    }
+  }
+  return out;
+}
+
+// A present UTF-16 String; a surrogate pair is one character, anything else
+// one unit each.
+String makeString(View v) {
+  int32_t chars = static_cast<int32_t>(v.size());
+  for (size_t i = 0; i + 1 < v.size(); ++i) {
+    if (v[i] >= 0xD800 && v[i] < 0xDC00 && v[i + 1] >= 0xDC00 && v[i + 1] <= 0xDFFF) {
+      --chars;
+      ++i;
+    }
+  }
+  const char16_t* data = v.empty() ? u"" : v.data();
+  return String(P<IString>(new CWCharString(data, static_cast<int32_t>(v.size() * 2), chars, StringStorageMode::Copy),
+                           adoptRef));
+}
+
+String makeString(View v, bool present) { return present ? makeString(v) : String(); }
+
+int32_t hexValue(char16_t c) {
   if (c >= '0' && c <= '9') return static_cast<int32_t>(c - '0');
   if (c >= 'A' && c <= 'F') return static_cast<int32_t>(c - 'A' + 10);
   if (c >= 'a' && c <= 'f') return static_cast<int32_t>(c - 'a' + 10);
   return -1;
 }
 
-bool escapeAt(const Text& t, size_t i, uint32_t& byte) {
+bool escapeAt(View t, size_t i, uint32_t& byte) {
   if (i + 2 >= t.size()) return false;
   if (t[i] != '%') return false;
   int32_t high = hexValue(t[i + 1]);
@@ -46,7 +126,7 @@ bool escapeAt(const Text& t, size_t i, uint32_t& byte) {
 // none. Bytes that do not form well-formed UTF-8 (overlong forms and
 // surrogates included) read as Latin-1, one escape each, so no escaped
 // sequence can smuggle in a character that its shortest form would not.
-size_t readEscape(const Text& t, size_t i, uint32_t& value) {
+size_t readEscape(View t, size_t i, uint32_t& value) {
   uint32_t b;
   if (!escapeAt(t, i, b)) return 0;
   value = b;
@@ -65,41 +145,51 @@ size_t readEscape(const Text& t, size_t i, uint32_t& value) {
   return 3 * static_cast<size_t>(n);
 }
 
-Text decode(const Text& t, uint32_t lowest) {
-  Text out;
+void decodeInto(View t, uint32_t lowest, Units& out) {
+  out.clear();
   out.reserve(t.size());
   size_t i = 0;
   while (i < t.size()) {
     uint32_t value = 0;
-    size_t length = readEscape(t, i, value);
+    size_t length = t[i] == '%' ? readEscape(t, i, value) : 0;
     if (length > 0 && value >= lowest) {
-      out.push_back(static_cast<char32_t>(value));
+      appendCodePoint(out, static_cast<char32_t>(value));
       i += length;
     } else {
       out.push_back(t[i]);
       ++i;
     }
   }
-  return out;
+}
+
+// Decoded text of a raw piece: without a per-cent sign it is its own
+// decoded form.
+String decodedString(View raw, bool present) {
+  if (!present) return String();
+  if (raw.find(u'%') == npos) return makeString(raw);
+  Units out;
+  decodeInto(raw, 0, out);
+  return makeString(out);
 }
 
 String decodeString(const String& s, uint32_t lowest) {
   // Without a per-cent sign there is nothing to decode: the text itself is
   // its decoded form, shared instead of converted twice.
   if (s.isNull() || !uritext::contains(s, u'%')) return s;
-  OptText t = opt(s);
-  return str(decode(*t, lowest));
+  Units out;
+  decodeInto(unitsOf(s), lowest, out);
+  return makeString(out);
 }
 
 const char HexDigits[] = "0123456789ABCDEF";
 
-void appendEscape(Text& out, uint32_t byte) {
+void appendEscape(Units& out, uint32_t byte) {
   out.push_back('%');
-  out.push_back(static_cast<char32_t>(HexDigits[(byte >> 4) & 0xF]));
-  out.push_back(static_cast<char32_t>(HexDigits[byte & 0xF]));
+  out.push_back(static_cast<char16_t>(HexDigits[(byte >> 4) & 0xF]));
+  out.push_back(static_cast<char16_t>(HexDigits[byte & 0xF]));
 }
 
-void appendUTF8Escapes(Text& out, uint32_t cp) {
+void appendUTF8Escapes(Units& out, uint32_t cp) {
   if (cp > 0x10FFFF) cp = 0xFFFD;
   if (cp < 0x80) {
     appendEscape(out, cp);
@@ -118,16 +208,17 @@ void appendUTF8Escapes(Text& out, uint32_t cp) {
   }
 }
 
-bool isUnreserved(char32_t c) {
+bool isUnreserved(char16_t c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return c != 0 && std::strchr("-_.!~*'()", static_cast<int>(c)) != nullptr;
+  return c != 0 && c < 0x80 && std::strchr("-_.!~*'()", static_cast<int>(c)) != nullptr;
 }
 
-Text encode(const Text& t, const Text& allowed) {
-  Text out;
+Units encode(View t, const char16_t* allowed) {
+  View set = allowed ? View(allowed) : View();
+  Units out;
   out.reserve(t.size());
-  for (char32_t c : t) {
-    if (c > 0x7F || isUnreserved(c) || allowed.find(c) != Text::npos) {
+  for (char16_t c : t) {
+    if (c > 0x7F || isUnreserved(c) || set.find(c) != npos) {
       out.push_back(c);
     } else {
       appendEscape(out, c);
@@ -136,21 +227,12 @@ Text encode(const Text& t, const Text& allowed) {
   return out;
 }
 
-Text allowedSet(const char16_t* allowed) {
-  Text set;
-  if (allowed) {
-    for (const char16_t* p = allowed; *p; ++p) set.push_back(*p);
-  }
-  return set;
-}
-
 String encodeString(const String& s, const char16_t* allowed) {
-  OptText t = opt(s);
-  if (!t) return String();
-  return str(encode(*t, allowedSet(allowed)));
+  if (s.isNull()) return String();
+  return makeString(encode(unitsOf(s), allowed));
 }
 
-bool isSegment(const Text& p, size_t i, size_t dots) {
+bool isSegment(const Units& p, size_t i, size_t dots) {
   if (i + dots > p.size()) return false;
   for (size_t k = 0; k < dots; ++k) {
     if (p[i + k] != '.') return false;
@@ -158,21 +240,21 @@ bool isSegment(const Text& p, size_t i, size_t dots) {
   return (i == 0 || p[i - 1] == '/') && (i + dots == p.size() || p[i + dots] == '/');
 }
 
-size_t findSegment(const Text& p, size_t from, size_t dots) {
+size_t findSegment(const Units& p, size_t from, size_t dots) {
   for (size_t i = from; i < p.size(); ++i) {
     if (isSegment(p, i, dots)) return i;
   }
-  return Text::npos;
+  return npos;
 }
 
 // "." segments go first; then each ".." takes the segment before it with
 // it, while ".." segments that would climb above the start stay.
-Text removeDotSegments(Text p) {
-  for (size_t i = findSegment(p, 0, 1); i != Text::npos; i = findSegment(p, 0, 1)) {
+void removeDotSegments(Units& p) {
+  for (size_t i = findSegment(p, 0, 1); i != npos; i = findSegment(p, i, 1)) {
     p.erase(i, i + 1 < p.size() ? 2 : 1);
   }
   size_t e = 0;
-  for (size_t i = findSegment(p, e, 2); i != Text::npos; i = findSegment(p, e, 2)) {
+  for (size_t i = findSegment(p, e, 2); i != npos; i = findSegment(p, e, 2)) {
     if (i == e || (i == e + 1 && p[e] == '/')) {
       e = i + 2;
       continue;
@@ -181,44 +263,62 @@ Text removeDotSegments(Text p) {
     size_t segmentStart = e;
     if (slash > 0) {
       size_t k = p.rfind('/', slash - 1);
-      if (k != Text::npos && k >= e) segmentStart = k + 1;
+      if (k != npos && k >= e) segmentStart = k + 1;
     }
-    if (p.compare(segmentStart, slash - segmentStart, U"..") == 0) {
+    if (p.compare(segmentStart, slash - segmentStart, u"..") == 0) {
       e = i + 2;
       continue;
     }
     size_t end = i + 2 < p.size() ? i + 3 : i + 2;
     p.erase(segmentStart, end - segmentStart);
   }
-  return p;
+}
+
+// False only when no segment of the path can be "." or "..".
+bool mayHoldDotSegments(View p) {
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (p[i] == u'.' && (i == 0 || p[i - 1] == u'/')) return true;
+  }
+  return false;
 }
 
 // RFC 2396 merge: the base's folder followed by the reference path. A base
 // with an authority but no path stands for the root: without the "/" the
 // reference would run into the host name (x://server + a gave x://servera).
-OptText mergePaths(const OptText& basePath, const OptText& refPath, bool baseHasAuthority) {
+// False when the result is absent.
+bool mergePaths(const View* basePath, const View* refPath, bool baseHasAuthority, Units& out) {
   if (!basePath) {
-    if (baseHasAuthority && refPath && !refPath->empty()) return removeDotSegments(U"/" + *refPath);
-    return refPath;
+    if (baseHasAuthority && refPath && !refPath->empty()) {
+      out.assign(u"/");
+      out.append(*refPath);
+      removeDotSegments(out);
+      return true;
+    }
+    if (!refPath) return false;
+    out.assign(*refPath);
+    return true;
   }
   size_t slash = basePath->rfind('/');
-  Text merged = slash == Text::npos ? Text() : basePath->substr(0, slash + 1);
-  if (refPath) merged += *refPath;
-  return removeDotSegments(merged);
+  out.assign(slash == npos ? View() : basePath->substr(0, slash + 1));
+  if (refPath) out.append(*refPath);
+  removeDotSegments(out);
+  return true;
 }
 
-bool allDigits(const Text& t) {
+template <class Chars>
+bool allDigits(const Chars& t) {
   if (t.empty()) return false;
-  for (char32_t c : t) {
+  for (auto c : t) {
     if (c < '0' || c > '9') return false;
   }
   return true;
 }
 
 // A number too large for 32 bits is no usable port: -1.
-int32_t portValue(const Text& digits) {
+template <class Chars>
+int32_t portValue(const Chars& digits) {
   int64_t value = 0;
-  for (char32_t c : digits) {
+  for (auto c : digits) {
     value = value * 10 + static_cast<int64_t>(c - '0');
     if (value > INT32_MAX) return -1;
   }
@@ -226,19 +326,23 @@ int32_t portValue(const Text& digits) {
 }
 
 std::vector<Text> pathSegments(const String& rawPath) {
-  OptText p = opt(rawPath);
-  if (!p) return {};
-  if (!p->empty() && (*p)[0] == '/') p->erase(0, 1);
-  return uritext::split(str(*p), u'/');
+  if (rawPath.isNull()) return {};
+  Text p = codePoints(rawPath);
+  if (!p.empty() && p[0] == '/') p.erase(0, 1);
+  return uritext::split(uritext::toString(p), u'/');
 }
 
-void appendPart(Text& out, const char* prefix, const String& part) {
-  if (part.isNull()) return;
-  for (const char* c = prefix; *c; ++c) out.push_back(static_cast<char32_t>(*c));
-  out += codePoints(part);
-}
+// A view's address when the piece is present.
+const View* given(const View& v, bool present) { return present ? &v : nullptr; }
 
 } // namespace
+
+struct CURI::PathParts {
+  Range fileName;
+  Range name;
+  Range extension;
+  Range parent;
+};
 
 CURI::CURI() = default;
 
@@ -251,40 +355,66 @@ CURI::CURI(const IURI* other) {
 }
 
 CURI::CURI(const IURI& base, const IURI& reference) {
-  copyFrom(reference);
-  resolve(base);
+  const CURI* ref = dynamic_cast<const CURI*>(&reference);
+  if (!ref || !ref->relative ||
+      (!ref->authorityRange.present() && !ref->pathRange.present() && !ref->queryRange.present())) {
+    copyFrom(reference);
+    resolve(base);
+    return;
+  }
+  // Built straight from the reference's text, without copying it first.
+  userInfoRange = ref->userInfoRange;
+  hostRange = ref->hostRange;
+  portRange = ref->portRange;
+  port = ref->port;
+  hierarchical = ref->hierarchical;
+  dotsRemoved = ref->dotsRemoved;
+  resolveParts(*ref, base);
+  relative = !schemeRange.present();
 }
 
 CURI::CURI(const String& s, const String& p, const String& h, const String& pt, const String& ui, const String& q,
            const String& f) {
-  scheme = s;
   relative = s.isNull();
   hierarchical = true;
-  rawUserInfo = encodeString(ui, UserInfoChars);
-  host = h;
-  portText = pt;
   port = -1;
   if (!pt.isNull()) {
     Text digits = codePoints(pt);
     if (!allDigits(digits)) throw CParseError(String::fromLatin1("Error parsing integer."));
     port = portValue(digits);
   }
-  if (!rawUserInfo.isNull() || !host.isNull() || !portText.isNull()) {
-    Text a;
-    if (!rawUserInfo.isNull()) a = codePoints(rawUserInfo) + U"@";
-    if (!host.isNull()) a += codePoints(host);
-    appendPart(a, ":", portText);
-    rawAuthority = str(a);
+  Units scheme = unitsOf(s);
+  Units authority;
+  const bool hasAuthority = !ui.isNull() || !h.isNull() || !pt.isNull();
+  if (!ui.isNull()) {
+    authority = encode(unitsOf(ui), UserInfoChars);
+    userInfoRange = {0, static_cast<int32_t>(authority.size())};
+    authority.push_back('@');
   }
+  if (!h.isNull()) {
+    size_t start = authority.size();
+    authority += unitsOf(h);
+    hostRange = {static_cast<int32_t>(start), static_cast<int32_t>(authority.size() - start)};
+  }
+  if (!pt.isNull()) {
+    authority.push_back(':');
+    size_t start = authority.size();
+    authority += unitsOf(pt);
+    portRange = {static_cast<int32_t>(start), static_cast<int32_t>(authority.size() - start)};
+  }
+  Units path;
   if (!p.isNull()) {
-    Text given = codePoints(p);
-    if (!host.isNull() && !startsWith(given, "/")) given.insert(given.begin(), U'/');
-    rawPath = str(removeDotSegments(encode(given, allowedSet(PathChars))));
+    Units units = unitsOf(p);
+    if (!h.isNull() && (units.empty() || units[0] != '/')) units.insert(units.begin(), u'/');
+    path = encode(units, PathChars);
+    removeDotSegments(path);
   }
-  rawQuery = encodeString(q, QueryChars);
-  rawFragment = encodeString(f, QueryChars);
-  rebuildSchemeSpecificPart();
-  decodeAll(false);
+  Units query = q.isNull() ? Units() : encode(unitsOf(q), QueryChars);
+  Units fragment = f.isNull() ? Units() : encode(unitsOf(f), QueryChars);
+  View sv(scheme), av(authority), pv(path), qv(query), fv(fragment);
+  assemble(given(sv, !s.isNull()), given(av, hasAuthority), given(pv, !p.isNull()), given(qv, !q.isNull()),
+           given(fv, !f.isNull()));
+  dotsRemoved = false;
 }
 
 CURI::~CURI() = default;
@@ -359,256 +489,321 @@ P<IURI> CURI::resolveConfined(const IURI& folder, const IURI& reference) {
   // escaped dots and slashes ("%2e%2e", "%2F") cannot slip past.
   Text resultPath = confinedPath(*result);
   if (resultPath.compare(0, folderPath.size(), folderPath) != 0) return nullptr;
-  if (folderPath.empty() && startsWith(resultPath, "/")) return nullptr;
+  if (folderPath.empty() && uritext::startsWith(resultPath, "/")) return nullptr;
   if (climbs(resultPath)) return nullptr;
   return result;
 }
 
+std::u16string_view CURI::view(Range r) const {
+  if (!r.present()) return View();
+  return View(uri).substr(static_cast<size_t>(r.start), static_cast<size_t>(r.length));
+}
+
+std::u16string_view CURI::authorityPart(Range r) const {
+  if (!r.present()) return View();
+  return View(uri).substr(static_cast<size_t>(authorityRange.start + r.start), static_cast<size_t>(r.length));
+}
+
+String CURI::raw(Range r) const { return makeString(view(r), r.present()); }
+String CURI::decoded(Range r) const { return decodedString(view(r), r.present()); }
+String CURI::rawAuthorityPart(Range r) const { return makeString(authorityPart(r), r.present()); }
+
+void CURI::assemble(const View* scheme, const View* authority, const View* path, const View* query,
+                    const View* fragment) {
+  size_t size = 5;
+  for (const View* v : {scheme, authority, path, query, fragment}) {
+    if (v) size += v->size();
+  }
+  Units out;
+  out.reserve(size);
+  auto place = [&out](const View* v, const char16_t* prefix, const char16_t* suffix) {
+    if (!v) return Range{};
+    out += prefix;
+    Range r{static_cast<int32_t>(out.size()), static_cast<int32_t>(v->size())};
+    out += *v;
+    out += suffix;
+    return r;
+  };
+  schemeRange = place(scheme, u"", u":");
+  authorityRange = place(authority, u"//", u"");
+  pathRange = place(path, u"", u"");
+  queryRange = place(query, u"?", u"");
+  fragmentRange = place(fragment, u"#", u"");
+  uri = std::move(out);
+  hasSchemeSpecificPart = true;
+}
+
 void CURI::copyFrom(const IURI& o) {
-  scheme = o.getScheme();
-  rawSchemeSpecificPart = o.getRawSchemeSpecificPart();
-  schemeSpecificPart = o.getSchemeSpecificPart();
-  rawAuthority = o.getRawAuthority();
-  authority = o.getAuthority();
-  rawUserInfo = o.getRawUserInfo();
-  userInfo = o.getUserInfo();
-  host = o.getHost();
-  portText = o.getPortText();
-  port = o.getPort();
-  rawPath = o.getRawPath();
-  path = o.getPath();
-  rawFileName = o.getRawFileName();
-  fileName = o.getFileName();
-  rawName = o.getRawName();
-  name = o.getName();
-  rawExtension = o.getRawExtension();
-  extension = o.getExtension();
-  rawParentPath = o.getRawParentPath();
-  parentPath = o.getParentPath();
-  rawQuery = o.getRawQuery();
-  query = o.getQuery();
-  rawFragment = o.getRawFragment();
-  fragment = o.getFragment();
+  if (&o == this) return;
+  if (const CURI* c = dynamic_cast<const CURI*>(&o)) {
+    uri = c->uri;
+    schemeRange = c->schemeRange;
+    authorityRange = c->authorityRange;
+    pathRange = c->pathRange;
+    queryRange = c->queryRange;
+    fragmentRange = c->fragmentRange;
+    userInfoRange = c->userInfoRange;
+    hostRange = c->hostRange;
+    portRange = c->portRange;
+    port = c->port;
+    relative = c->relative;
+    hierarchical = c->hierarchical;
+    hasSchemeSpecificPart = c->hasSchemeSpecificPart;
+    dotsRemoved = c->dotsRemoved;
+    return;
+  }
+  // Another kind of URI: rebuilt from its raw components.
+  String parts[] = {o.getScheme(), o.getRawAuthority(), o.getRawPath(), o.getRawQuery(), o.getRawFragment()};
+  Units units[5];
+  View views[5];
+  for (int32_t i = 0; i < 5; ++i) {
+    units[i] = unitsOf(parts[i]);
+    views[i] = units[i];
+  }
+  assemble(given(views[0], !parts[0].isNull()), given(views[1], !parts[1].isNull()),
+           given(views[2], !parts[2].isNull()), given(views[3], !parts[3].isNull()),
+           given(views[4], !parts[4].isNull()));
+  splitAuthority();
   relative = o.isRelative();
   hierarchical = o.isHierarchical();
+  dotsRemoved = true;
 }
 
 void CURI::parse(const String& input) {
   // Escaped non-ASCII characters become literal first, so no raw component
   // ever holds them escaped; escaped ASCII stays as written.
-  Text t = decode(codePoints(input), 0x80);
-  size_t colon = t.find_first_of(U":/?#");
-  Text s;
-  if (colon != Text::npos && t[colon] == ':') {
-    scheme = str(t.substr(0, colon));
-    s = t.substr(colon + 1);
+  uri = unitsOf(input);
+  if (uri.find(u'%') != npos) {
+    Units literal;
+    decodeInto(uri, 0x80, literal);
+    uri.swap(literal);
+  }
+  hasSchemeSpecificPart = true;
+  dotsRemoved = true;
+  const View t(uri);
+  size_t colon = t.find_first_of(u":/?#");
+  size_t begin = 0;
+  if (colon != npos && t[colon] == ':') {
+    schemeRange = {0, static_cast<int32_t>(colon)};
+    begin = colon + 1;
     relative = false;
   } else {
-    s = t;
     relative = true;
   }
-  rawSchemeSpecificPart = str(s);
+  const View s = t.substr(begin);
+  auto range = [begin](size_t from, size_t length) {
+    return Range{static_cast<int32_t>(begin + from), static_cast<int32_t>(length)};
+  };
   const size_t n = s.size();
   const bool slashFirst = n > 0 && s[0] == '/';
   if (slashFirst || relative) {
     hierarchical = true;
     size_t pos = 0;
-    if (startsWith(s, "//")) {
-      size_t end = s.find_first_of(U"/?#", 2);
-      if (end == Text::npos) end = n;
-      rawAuthority = str(s.substr(2, end - 2));
+    if (n >= 2 && s[0] == '/' && s[1] == '/') {
+      size_t end = s.find_first_of(u"/?#", 2);
+      if (end == npos) end = n;
+      authorityRange = range(2, end - 2);
       pos = end;
     }
     if ((pos < n && s[pos] == '/') || (relative && !slashFirst)) {
-      size_t end = s.find_first_of(U"?#", pos);
-      if (end == Text::npos) end = n;
-      if (end > pos) rawPath = str(s.substr(pos, end - pos));
+      size_t end = s.find_first_of(u"?#", pos);
+      if (end == npos) end = n;
+      if (end > pos) pathRange = range(pos, end - pos);
       pos = end;
     }
     if (pos < n && s[pos] == '?') {
       size_t end = s.find('#', pos + 1);
-      if (end == Text::npos) end = n;
-      rawQuery = str(s.substr(pos + 1, end - pos - 1));
+      if (end == npos) end = n;
+      queryRange = range(pos + 1, end - pos - 1);
       pos = end;
     }
-    if (pos < n && s[pos] == '#') rawFragment = str(s.substr(pos + 1));
+    if (pos < n && s[pos] == '#') fragmentRange = range(pos + 1, n - pos - 1);
   } else {
     // Opaque: the whole scheme-specific part is the path, "#" included.
     hierarchical = false;
-    rawPath = str(s);
+    pathRange = range(0, n);
   }
   splitAuthority();
-  decodeAll(true);
 }
 
 void CURI::splitAuthority() {
-  rawUserInfo = String();
-  host = String();
-  portText = String();
+  userInfoRange = Range();
+  hostRange = Range();
+  portRange = Range();
   port = -1;
-  OptText a = opt(rawAuthority);
-  if (!a) return;
+  if (!authorityRange.present()) return;
+  const View a = view(authorityRange);
+  auto range = [](size_t from, size_t length) {
+    return Range{static_cast<int32_t>(from), static_cast<int32_t>(length)};
+  };
   size_t hostStart = 0;
-  OptText ui;
-  size_t at = a->find('@');
-  if (at != Text::npos) {
-    ui = a->substr(0, at);
+  Range ui;
+  size_t at = a.find('@');
+  if (at != npos) {
+    ui = range(0, at);
     hostStart = at + 1;
   }
-  OptText h;
-  OptText pt;
+  Range h;
+  Range pt;
   // The last ":" or "]": a ":" inside an IPv6 literal is no port separator.
-  size_t last = a->find_last_of(U":]");
-  if (last != Text::npos && (*a)[last] == ':' && last >= hostStart) {
-    h = a->substr(hostStart, last - hostStart);
-    pt = a->substr(last + 1);
+  size_t last = a.find_last_of(u":]");
+  if (last != npos && a[last] == ':' && last >= hostStart) {
+    h = range(hostStart, last - hostStart);
+    pt = range(last + 1, a.size() - last - 1);
   } else {
-    h = a->substr(hostStart);
+    h = range(hostStart, a.size() - hostStart);
   }
-  if (pt) {
-    if (allDigits(*pt)) {
-      port = portValue(*pt);
+  if (pt.present()) {
+    View digits = a.substr(static_cast<size_t>(pt.start));
+    if (allDigits(digits)) {
+      port = portValue(digits);
     } else {
       // An empty or non-numeric port makes the authority a plain name.
-      h.reset();
-      ui.reset();
-      pt.reset();
+      h = Range();
+      ui = Range();
+      pt = Range();
     }
   }
-  rawUserInfo = str(ui);
-  host = str(h);
-  portText = str(pt);
+  userInfoRange = ui;
+  hostRange = h;
+  portRange = pt;
 }
 
-void CURI::splitPath() {
-  rawFileName = String();
-  rawName = String();
-  rawExtension = String();
-  rawParentPath = String();
-  OptText p = opt(rawPath);
-  if (!p) return;
-  if (!p->empty() && p->back() == '/') {
-    if (p->size() == 1) {
-      rawParentPath = str(*p);
-      return;
+CURI::PathParts CURI::pathParts() const {
+  PathParts parts;
+  if (!pathRange.present()) return parts;
+  const View p = view(pathRange);
+  auto at = [this](size_t from, size_t length) {
+    return Range{pathRange.start + static_cast<int32_t>(from), static_cast<int32_t>(length)};
+  };
+  if (!p.empty() && p.back() == '/') {
+    if (p.size() == 1) {
+      parts.parent = at(0, 1);
+      return parts;
     }
-    size_t slash = p->rfind('/', p->size() - 2);
-    if (slash == Text::npos) return;
-    rawName = str(p->substr(slash + 1, p->size() - slash - 2));
-    rawParentPath = str(p->substr(0, slash + 1));
-    return;
+    size_t slash = p.rfind('/', p.size() - 2);
+    if (slash == npos) return parts;
+    parts.name = at(slash + 1, p.size() - slash - 2);
+    parts.parent = at(0, slash + 1);
+    return parts;
   }
-  size_t slash = p->rfind('/');
-  Text file = slash == Text::npos ? *p : p->substr(slash + 1);
-  rawFileName = str(file);
-  rawName = rawFileName;
-  size_t dot = file.rfind('.');
-  if (dot != Text::npos) rawExtension = str(file.substr(dot));
-  if (slash != Text::npos) rawParentPath = str(p->substr(0, slash + 1));
+  size_t slash = p.rfind('/');
+  size_t fileStart = slash == npos ? 0 : slash + 1;
+  parts.fileName = at(fileStart, p.size() - fileStart);
+  parts.name = parts.fileName;
+  size_t dot = p.substr(fileStart).rfind('.');
+  if (dot != npos) parts.extension = at(fileStart + dot, p.size() - fileStart - dot);
+  if (slash != npos) parts.parent = at(0, slash + 1);
+  return parts;
 }
 
-void CURI::decodeAll(bool removeDots) {
-  schemeSpecificPart = percentDecode(rawSchemeSpecificPart);
-  authority = percentDecode(rawAuthority);
-  userInfo = percentDecode(rawUserInfo);
-  path = percentDecode(rawPath);
-  if (removeDots && uritext::mayHoldDotSegments(path)) path = str(removeDotSegments(codePoints(path)));
-  query = percentDecode(rawQuery);
-  fragment = percentDecode(rawFragment);
-  splitPath();
-  fileName = percentDecode(rawFileName);
-  name = percentDecode(rawName);
-  extension = percentDecode(rawExtension);
-  parentPath = percentDecode(rawParentPath);
+std::u16string_view CURI::decodedPath(std::u16string& scratch) const {
+  View p = view(pathRange);
+  bool own = false;
+  if (p.find(u'%') != npos) {
+    decodeInto(p, 0, scratch);
+    own = true;
+  }
+  if (dotsRemoved && mayHoldDotSegments(own ? View(scratch) : p)) {
+    if (!own) scratch.assign(p);
+    removeDotSegments(scratch);
+    own = true;
+  }
+  return own ? View(scratch) : p;
 }
 
-void CURI::rebuildSchemeSpecificPart() {
-  Text s;
-  appendPart(s, "//", rawAuthority);
-  appendPart(s, "", rawPath);
-  appendPart(s, "?", rawQuery);
-  appendPart(s, "#", rawFragment);
-  rawSchemeSpecificPart = str(s);
-  schemeSpecificPart = percentDecode(rawSchemeSpecificPart);
-}
-
-String CURI::text() const {
-  Text t;
-  if (!scheme.isNull()) t = codePoints(scheme) + U":";
-  appendPart(t, "//", rawAuthority);
-  appendPart(t, "", rawPath);
-  appendPart(t, "?", rawQuery);
-  appendPart(t, "#", rawFragment);
-  return str(t);
-}
+String CURI::text() const { return makeString(uri); }
 
 String CURI::toString() { return text(); }
 
 bool CURI::isEmpty() const {
-  return scheme.isNull() && userInfo.isNull() && host.isNull() && portText.isNull() && query.isNull() &&
-         fragment.isNull() && path.getLength() == 0;
+  if (schemeRange.present() || userInfoRange.present() || hostRange.present() || portRange.present() ||
+      queryRange.present() || fragmentRange.present()) {
+    return false;
+  }
+  if (!pathRange.present() || pathRange.length == 0) return true;
+  Units scratch;
+  return decodedPath(scratch).empty();
 }
 bool CURI::isRelative() const { return relative; }
 bool CURI::isHierarchical() const { return hierarchical; }
 bool CURI::isFolder() const {
-  int32_t n = path.getLength();
-  return n > 0 && path.charAt(n - 1) == '/';
+  if (!pathRange.present()) return false;
+  Units scratch;
+  View p = decodedPath(scratch);
+  return !p.empty() && p.back() == '/';
 }
-bool CURI::hasScheme() const { return !scheme.isNull(); }
+bool CURI::hasScheme() const { return schemeRange.present(); }
 bool CURI::isScheme(const String& s) const {
-  return !scheme.isNull() && uritext::equalsIgnoreCase(codePoints(scheme), codePoints(s));
+  return schemeRange.present() && uritext::equalsIgnoreCase(textOf(view(schemeRange)), codePoints(s));
 }
-String CURI::getScheme() const { return scheme; }
-String CURI::getSchemeSpecificPart() const { return schemeSpecificPart; }
-String CURI::getRawSchemeSpecificPart() const { return rawSchemeSpecificPart; }
-bool CURI::hasAuthority() const { return !authority.isNull(); }
-String CURI::getAuthority() const { return authority; }
-String CURI::getRawAuthority() const { return rawAuthority; }
-bool CURI::hasUserInfo() const { return !userInfo.isNull(); }
-String CURI::getUserInfo() const { return userInfo; }
-String CURI::getRawUserInfo() const { return rawUserInfo; }
-bool CURI::hasHost() const { return !host.isNull(); }
-String CURI::getHost() const { return host; }
-bool CURI::hasPort() const { return !portText.isNull(); }
-String CURI::getPortText() const { return portText; }
+String CURI::getScheme() const { return raw(schemeRange); }
+
+String CURI::getSchemeSpecificPart() const {
+  if (!hasSchemeSpecificPart) return String();
+  size_t begin = schemeRange.present() ? static_cast<size_t>(schemeRange.length) + 1 : 0;
+  return decodedString(View(uri).substr(begin), true);
+}
+String CURI::getRawSchemeSpecificPart() const {
+  if (!hasSchemeSpecificPart) return String();
+  size_t begin = schemeRange.present() ? static_cast<size_t>(schemeRange.length) + 1 : 0;
+  return makeString(View(uri).substr(begin));
+}
+bool CURI::hasAuthority() const { return authorityRange.present(); }
+String CURI::getAuthority() const { return decoded(authorityRange); }
+String CURI::getRawAuthority() const { return raw(authorityRange); }
+bool CURI::hasUserInfo() const { return userInfoRange.present(); }
+String CURI::getUserInfo() const { return decodedString(authorityPart(userInfoRange), userInfoRange.present()); }
+String CURI::getRawUserInfo() const { return rawAuthorityPart(userInfoRange); }
+bool CURI::hasHost() const { return hostRange.present(); }
+String CURI::getHost() const { return rawAuthorityPart(hostRange); }
+bool CURI::hasPort() const { return portRange.present(); }
+String CURI::getPortText() const { return rawAuthorityPart(portRange); }
 int32_t CURI::getPort() const { return port; }
-bool CURI::hasPath() const { return !path.isNull(); }
-String CURI::getPath() const { return path; }
-String CURI::getRawPath() const { return rawPath; }
-bool CURI::hasFileName() const { return !fileName.isNull(); }
-String CURI::getFileName() const { return fileName; }
-String CURI::getRawFileName() const { return rawFileName; }
-bool CURI::hasName() const { return !name.isNull(); }
-String CURI::getName() const { return name; }
-String CURI::getRawName() const { return rawName; }
-bool CURI::isExtension(const String& ext) const {
-  if (extension.isNull()) return ext.getLength() == 0;
-  return uritext::equalsIgnoreCase(codePoints(extension), codePoints(ext));
+bool CURI::hasPath() const { return pathRange.present(); }
+String CURI::getPath() const {
+  if (!pathRange.present()) return String();
+  Units scratch;
+  return makeString(decodedPath(scratch));
 }
-bool CURI::hasExtension() const { return !extension.isNull(); }
-String CURI::getExtension() const { return extension; }
-String CURI::getRawExtension() const { return rawExtension; }
-bool CURI::hasParentPath() const { return !parentPath.isNull(); }
-String CURI::getParentPath() const { return parentPath; }
-String CURI::getRawParentPath() const { return rawParentPath; }
+String CURI::getRawPath() const { return raw(pathRange); }
+bool CURI::hasFileName() const { return pathParts().fileName.present(); }
+String CURI::getFileName() const { return decoded(pathParts().fileName); }
+String CURI::getRawFileName() const { return raw(pathParts().fileName); }
+bool CURI::hasName() const { return pathParts().name.present(); }
+String CURI::getName() const { return decoded(pathParts().name); }
+String CURI::getRawName() const { return raw(pathParts().name); }
+bool CURI::isExtension(const String& ext) const {
+  Range r = pathParts().extension;
+  if (!r.present()) return ext.getLength() == 0;
+  return uritext::equalsIgnoreCase(codePoints(decoded(r)), codePoints(ext));
+}
+bool CURI::hasExtension() const { return pathParts().extension.present(); }
+String CURI::getExtension() const { return decoded(pathParts().extension); }
+String CURI::getRawExtension() const { return raw(pathParts().extension); }
+bool CURI::hasParentPath() const { return pathParts().parent.present(); }
+String CURI::getParentPath() const { return decoded(pathParts().parent); }
+String CURI::getRawParentPath() const { return raw(pathParts().parent); }
 
 P<IURI> CURI::getParent() const {
+  String parentPath = getParentPath();
   if (parentPath.isNull()) return nullptr;
-  return create(scheme, parentPath, host, portText, userInfo, query, fragment);
+  return create(getScheme(), parentPath, getHost(), getPortText(), getUserInfo(), getQuery(), getFragment());
 }
 
 P<IURI> CURI::getFolder() const { return isFolder() ? clone() : getParent(); }
 
-bool CURI::hasQuery() const { return !query.isNull(); }
-String CURI::getQuery() const { return query; }
-String CURI::getRawQuery() const { return rawQuery; }
+bool CURI::hasQuery() const { return queryRange.present(); }
+String CURI::getQuery() const { return decoded(queryRange); }
+String CURI::getRawQuery() const { return raw(queryRange); }
 
 P<IEnum> CURI::getQueryParameterNames() const {
   P<IArray> names = CArray::create(10);
   // Split on the raw query, then decoded: an escaped "&" or "=" is data.
+  String rawQuery = getRawQuery();
   if (!rawQuery.isNull()) {
     for (const Text& piece : uritext::split(rawQuery, u'&')) {
-      String parameter = percentDecode(str(piece.substr(0, piece.find('='))));
+      String parameter = percentDecode(uritext::toString(piece.substr(0, piece.find('='))));
       names->add(parameter.get());
     }
   }
@@ -619,53 +814,104 @@ P<IEnum> CURI::getQueryParameterNames() const {
 // so an escaped "&" or "=" in a value stays data, and an escaped "%" is not
 // decoded a second time.
 String CURI::getQueryParameter(const String& wanted) const {
+  String rawQuery = getRawQuery();
   if (rawQuery.isNull()) return String();
   Text key = codePoints(wanted);
   for (const Text& piece : uritext::split(rawQuery, u'&')) {
     size_t equals = piece.find('=');
     if (equals == Text::npos) continue;
-    if (uritext::equalsIgnoreCase(codePoints(percentDecode(str(piece.substr(0, equals)))), key)) {
-      return percentDecode(str(piece.substr(equals + 1)));
+    if (uritext::equalsIgnoreCase(codePoints(percentDecode(uritext::toString(piece.substr(0, equals)))), key)) {
+      return percentDecode(uritext::toString(piece.substr(equals + 1)));
     }
   }
   return String();
 }
 
-bool CURI::hasFragment() const { return !fragment.isNull(); }
-String CURI::getFragment() const { return fragment; }
-String CURI::getRawFragment() const { return rawFragment; }
-bool CURI::isRoot() const { return path.equals("/"); }
-bool CURI::isInRoot() const { return parentPath.equals("/"); }
+bool CURI::hasFragment() const { return fragmentRange.present(); }
+String CURI::getFragment() const { return decoded(fragmentRange); }
+String CURI::getRawFragment() const { return raw(fragmentRange); }
+bool CURI::isRoot() const {
+  if (!pathRange.present()) return false;
+  Units scratch;
+  return decodedPath(scratch) == u"/";
+}
+bool CURI::isInRoot() const {
+  Range parent = pathParts().parent;
+  if (!parent.present()) return false;
+  View p = view(parent);
+  if (p == u"/") return true;
+  Units out;
+  if (p.find(u'%') == npos) return false;
+  decodeInto(p, 0, out);
+  return out == u"/";
+}
 
 void CURI::resolve(const IURI& base) {
   if (!relative) return;
-  if (rawAuthority.isNull() && rawPath.isNull() && rawQuery.isNull()) {
+  if (!authorityRange.present() && !pathRange.present() && !queryRange.present()) {
     // A lone fragment (or nothing): the base itself with this fragment.
-    String ownFragment = fragment;
-    String ownRawFragment = rawFragment;
+    const bool hasFragment = fragmentRange.present();
+    const Units fragment(view(fragmentRange));
     copyFrom(base);
-    fragment = ownFragment;
-    rawFragment = ownRawFragment;
-    rebuildSchemeSpecificPart();
+    const View s = view(schemeRange), a = view(authorityRange), p = view(pathRange), q = view(queryRange);
+    const View f(fragment);
+    assemble(given(s, schemeRange.present()), given(a, authorityRange.present()), given(p, pathRange.present()),
+             given(q, queryRange.present()), given(f, hasFragment));
   } else {
-    if (base.hasScheme()) scheme = base.getScheme();
-    if (rawAuthority.isNull()) {
-      rawAuthority = base.getRawAuthority();
-      OptText ownPath = opt(rawPath);
-      if (!ownPath || !startsWith(*ownPath, "/")) {
-        rawPath = str(mergePaths(opt(base.getRawPath()), ownPath, !rawAuthority.isNull()));
-      }
-      splitAuthority();
-      rebuildSchemeSpecificPart();
-      decodeAll(true);
+    resolveParts(*this, base);
+  }
+  relative = !schemeRange.present();
+}
+
+// The resolution of a reference with an authority, path or query: its own
+// parts read from `ref` (this object or the one it is made from).
+void CURI::resolveParts(const CURI& ref, const IURI& base) {
+  // The base's scheme, authority and path, read in place from our own kind.
+  Units held[3];
+  View baseParts[3];
+  bool basePresent[3];
+  if (const CURI* c = dynamic_cast<const CURI*>(&base)) {
+    const Range ranges[] = {c->schemeRange, c->authorityRange, c->pathRange};
+    for (int32_t i = 0; i < 3; ++i) {
+      baseParts[i] = c->view(ranges[i]);
+      basePresent[i] = ranges[i].present();
+    }
+  } else {
+    const String strings[] = {base.getScheme(), base.getRawAuthority(), base.getRawPath()};
+    for (int32_t i = 0; i < 3; ++i) {
+      held[i] = unitsOf(strings[i]);
+      baseParts[i] = held[i];
+      basePresent[i] = !strings[i].isNull();
     }
   }
-  relative = scheme.isNull();
+  const bool takeScheme = basePresent[0];
+  const View s = takeScheme ? baseParts[0] : ref.view(ref.schemeRange);
+  const bool hasScheme = takeScheme || ref.schemeRange.present();
+  const View q = ref.view(ref.queryRange), f = ref.view(ref.fragmentRange);
+  if (!ref.authorityRange.present()) {
+    const View ownPath = ref.view(ref.pathRange);
+    Units merged;
+    View p = ownPath;
+    bool hasPath = ref.pathRange.present();
+    if (!hasPath || ownPath.empty() || ownPath[0] != '/') {
+      hasPath = mergePaths(given(baseParts[2], basePresent[2]), given(ownPath, ref.pathRange.present()),
+                           basePresent[1], merged);
+      p = merged;
+    }
+    assemble(given(s, hasScheme), given(baseParts[1], basePresent[1]), given(p, hasPath),
+             given(q, ref.queryRange.present()), given(f, ref.fragmentRange.present()));
+    splitAuthority();
+    dotsRemoved = true;
+  } else {
+    const View a = ref.view(ref.authorityRange), p = ref.view(ref.pathRange);
+    assemble(given(s, hasScheme), &a, given(p, ref.pathRange.present()), given(q, ref.queryRange.present()),
+             given(f, ref.fragmentRange.present()));
+  }
 }
 
 void CURI::relativize(const IURI& base) {
-  if (relative || !base.hasScheme() || !scheme.equals(base.getScheme())) return;
-  std::vector<Text> mine = pathSegments(rawPath);
+  if (relative || !base.hasScheme() || !getScheme().equals(base.getScheme())) return;
+  std::vector<Text> mine = pathSegments(getRawPath());
   std::vector<Text> theirs = pathSegments(base.getRawPath());
   int32_t last = -1;
   for (size_t i = 0; i < mine.size() && i < theirs.size() && mine[i] == theirs[i]; ++i) {
@@ -678,18 +924,17 @@ void CURI::relativize(const IURI& base) {
   size_t first = static_cast<size_t>(last + 1);
   for (size_t i = first; i < mine.size(); ++i) p += mine[i] + U"/";
   if (!isFolder() && first < mine.size()) p.pop_back();
-  rawPath = str(p);
-  scheme = String();
-  rawAuthority = String();
-  authority = String();
-  rawUserInfo = String();
-  userInfo = String();
-  host = String();
-  portText = String();
+  const Units path = unitsOf(p);
+  const Units query(view(queryRange)), fragment(view(fragmentRange));
+  const View pv(path), qv(query), fv(fragment);
+  const bool hasQuery = queryRange.present(), hasFragment = fragmentRange.present();
+  assemble(nullptr, nullptr, &pv, given(qv, hasQuery), given(fv, hasFragment));
+  userInfoRange = Range();
+  hostRange = Range();
+  portRange = Range();
   port = -1;
   relative = true;
-  rebuildSchemeSpecificPart();
-  decodeAll(true);
+  dotsRemoved = true;
 }
 
 P<IURI> CURI::clone() const { return create(*this); }
@@ -700,21 +945,29 @@ String CURI::toUTF8String() const { return text().toTerminatedUTF8(); }
 bool CURI::equals(const IURI* other) const { return other && equals(*other); }
 
 bool CURI::equals(const IURI& other) const {
+  if (const CURI* c = dynamic_cast<const CURI*>(&other)) {
+    // Equal units are equal texts; unequal ones differ too unless a
+    // surrogate makes the code points read otherwise.
+    if (c->uri == uri) return true;
+    if (!hasSurrogate(uri) && !hasSurrogate(c->uri)) return false;
+  }
   // Reading the text changes nothing; toString is non-const only because
   // every object's is.
   return text().equals(const_cast<IURI&>(other).toString());
 }
 
 void CURI::setQuery(const String& q) {
-  query = q;
-  rawQuery = encodeString(q, QueryChars);
-  rebuildSchemeSpecificPart();
+  const Units query = q.isNull() ? Units() : encode(unitsOf(q), QueryChars);
+  const View s = view(schemeRange), a = view(authorityRange), p = view(pathRange), f = view(fragmentRange);
+  const View qv(query);
+  assemble(given(s, schemeRange.present()), given(a, authorityRange.present()), given(p, pathRange.present()),
+           given(qv, !q.isNull()), given(f, fragmentRange.present()));
 }
 
 P<IArray> CURI::getPathSegments() const {
   P<IArray> segments = CArray::create(10);
-  for (const Text& segment : pathSegments(rawPath)) {
-    String s = str(segment);
+  for (const Text& segment : pathSegments(getRawPath())) {
+    String s = uritext::toString(segment);
     segments->add(s.get());
   }
   return segments;
@@ -724,24 +977,24 @@ String CURI::percentEncode(const String& text, const char16_t* allowed) { return
 String CURI::percentEncode(const String& text) { return encodeString(text, nullptr); }
 
 String CURI::percentEncodeChar(uint32_t codePoint) {
-  Text out;
+  Units out;
   appendUTF8Escapes(out, codePoint);
-  return str(out);
+  return makeString(out);
 }
 
 String CURI::escapeNonAscii(const String& text) {
-  OptText t = opt(text);
-  if (!t) return String();
-  Text out;
-  out.reserve(t->size());
-  for (char32_t c : *t) {
+  if (text.isNull()) return String();
+  const Text t = codePoints(text);
+  Units out;
+  out.reserve(t.size());
+  for (char32_t c : t) {
     if (c > 0x7F) {
       appendUTF8Escapes(out, c);
     } else {
-      out.push_back(c);
+      out.push_back(static_cast<char16_t>(c));
     }
   }
-  return str(out);
+  return makeString(out);
 }
 
 String CURI::percentDecode(const String& text) { return decodeString(text, 0); }

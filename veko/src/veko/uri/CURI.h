@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "veko/base/CObject.h"
 #include "veko/text/String.h"
@@ -127,42 +129,53 @@ public:
   static const char16_t* const QueryChars;
 
 private:
+  // Where a component lies in `uri`; a start of -1 means absent.
+  struct Range {
+    int32_t start = -1;
+    int32_t length = 0;
+    bool present() const { return start >= 0; }
+  };
+  struct PathParts;
+
   void copyFrom(const IURI& other);
   void parse(const String& text);
+  // Splits the authority into user info, host and port.
   void splitAuthority();
-  void splitPath();
-  // Decoded forms from the raw ones; the decoded path loses its dot segments
-  // when `removeDots` is set.
-  void decodeAll(bool removeDots);
-  void rebuildSchemeSpecificPart();
+  void resolveParts(const CURI& ref, const IURI& base);
+  // Replaces the text by the given components (absent when null); the
+  // components may point into the old text.
+  void assemble(const std::u16string_view* scheme, const std::u16string_view* authority,
+                const std::u16string_view* path, const std::u16string_view* query,
+                const std::u16string_view* fragment);
+  std::u16string_view view(Range r) const;
+  std::u16string_view authorityPart(Range r) const;
+  String raw(Range r) const;
+  String decoded(Range r) const;
+  String rawAuthorityPart(Range r) const;
+  PathParts pathParts() const;
+  // The decoded path, in `scratch` when it differs from the raw one.
+  std::u16string_view decodedPath(std::u16string& scratch) const;
   String text() const;
 
-  String scheme;
-  String rawSchemeSpecificPart;
-  String schemeSpecificPart;
-  String rawAuthority;
-  String authority;
-  String rawUserInfo;
-  String userInfo;
-  String host;
-  String portText;
+  // The whole URI text, as written with its escapes; every raw component is
+  // a piece of it and the decoded ones are made when asked for.
+  std::u16string uri;
+  Range schemeRange;
+  Range authorityRange;
+  Range pathRange;
+  Range queryRange;
+  Range fragmentRange;
+  // Within the authority.
+  Range userInfoRange;
+  Range hostRange;
+  Range portRange;
   int32_t port = -1;
-  String rawPath;
-  String path;
-  String rawFileName;
-  String fileName;
-  String rawName;
-  String name;
-  String rawExtension;
-  String extension;
-  String rawParentPath;
-  String parentPath;
-  String rawQuery;
-  String query;
-  String rawFragment;
-  String fragment;
   bool relative = true;
   bool hierarchical = true;
+  // A URI made without text has no scheme-specific part at all.
+  bool hasSchemeSpecificPart = false;
+  // The decoded path loses its dot segments (parsed and resolved URIs).
+  bool dotsRemoved = false;
 };
 
 } // namespace veko
