@@ -240,3 +240,22 @@ TEST_F(EditorSource, ASecondOpenKeepsThePendingChunkAndASeekMovesTheList) {
   ASSERT_TRUE(again);
   EXPECT_EQ(LevelA, reinterpret_cast<const int16_t*>(again->getData())[0]);
 }
+
+TEST_F(EditorSource, TempoAndPitchGiveTheirLengthsThroughTheExport) {
+  fs::path a = write("a.wav", wavBytes(10.0, LevelA));
+  struct Case { const char* modifier; double duration; };
+  for (const Case& c : {Case{"<TrackModifierTempo><SpeedFactor>2</SpeedFactor></TrackModifierTempo>", 5.0},
+                        Case{"<TrackModifierPitch><PitchFactor>2</PitchFactor></TrackModifierPitch>", 10.0}}) {
+    TRACKWRIGHT_Handle* source =
+        create(editorXml(trackXml(3, a, 10, std::string("<Modifier>") + c.modifier + "</Modifier>")));
+    ASSERT_NE(nullptr, source) << lastErrorMessage();
+    EXPECT_DOUBLE_EQ(3.0 + c.duration, TRACKWRIGHT_AudioSource_GetDuration(source)) << c.modifier;
+    fetched.clear();
+    ASSERT_EQ(1, TRACKWRIGHT_AudioSource_FetchStreamSamples(source, &collect, 0.01, 0)) << lastErrorMessage();
+    // Silence before the track, sound inside it.
+    const size_t points = fetched.size() / 2;
+    ASSERT_GE(points, static_cast<size_t>((3.0 + c.duration) * 100 - 100)) << c.modifier;
+    EXPECT_EQ(0.0f, fetched[2 * 100]) << c.modifier;
+    EXPECT_NE(0.0f, fetched[2 * static_cast<size_t>((3.0 + c.duration / 2) * 100)]) << c.modifier;
+  }
+}
