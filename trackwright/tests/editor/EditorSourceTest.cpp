@@ -11,7 +11,11 @@
 #include "support/TrackwrightTestSupport.h"
 #include "trackwright.h"
 #include "trackwright/editor/CTracklistAudioSource.h"
+#include "trackwright/app/CApp.h"
 #include "trackwright/frame/CInstanceWrapper.h"
+#include "qmx2/tracks/CAudioTracklist.h"
+#include "qmx2/tracks/IAudioTrack.h"
+#include "qmx2/tracks/ITrackCommand.h"
 
 namespace fs = std::filesystem;
 using twtest::lastErrorMessage;
@@ -92,6 +96,31 @@ protected:
   }
   fs::path folder;
   std::vector<TRACKWRIGHT_Handle*> handles;
+};
+
+// A silent track that keeps the names of the commands it gets.
+class RecordingTrack : public veko::CObject, public virtual qmx2::audio::IAudioTrack {
+public:
+  std::vector<std::string> commands;
+  int32_t getBufferStatus() override { return 100; }
+  void processCommand(qmx2::common::ITrackCommand* command) override {
+    commands.push_back(command->getName().toStdString());
+  }
+  veko::String getId() override { return veko::String::fromLatin1(""); }
+  void setId(const veko::String&) override {}
+  bool isOpened() override { return opened; }
+  void open() override { opened = true; }
+  void close() override { opened = false; }
+  int32_t getSortIndex() override { return 0; }
+  double getStartTime() override { return 0.0; }
+  double getDuration() override { return 1.0; }
+  bool isEnabled() override { return true; }
+  veko::String getDescription() override { return veko::String::fromLatin1("recording"); }
+  int32_t getSampleRate() override { return Rate; }
+  int32_t getChannelCount() override { return 2; }
+  int32_t getBytesPerSample() override { return 2; }
+  veko::P<qmx2::audio::IAudioChunk> getNextAudioChunk() override { return nullptr; }
+  bool opened = false;
 };
 
 std::vector<float> fetched;
@@ -258,4 +287,28 @@ TEST_F(EditorSource, TempoAndPitchGiveTheirLengthsThroughTheExport) {
     EXPECT_EQ(0.0f, fetched[2 * 100]) << c.modifier;
     EXPECT_NE(0.0f, fetched[2 * static_cast<size_t>((3.0 + c.duration / 2) * 100)]) << c.modifier;
   }
+}
+
+TEST_F(EditorSource, SendCommandHandsTheCommandToEveryTrackOfTheList) {
+  veko::P<veko::IMemoryManager> memory = trackwright::currentApp()->getTempDataMemoryManager();
+  auto list = veko::makeP<qmx2::audio::CAudioTracklist>(false, memory.get(), Rate, 2, 2, 4000, 0.0, 0);
+  auto first = veko::makeP<RecordingTrack>();
+  auto second = veko::makeP<RecordingTrack>();
+  list->addTrack(first.get());
+  list->addTrack(second.get());
+  auto source = veko::makeP<trackwright::CTracklistAudioSource>(list.get());
+  TRACKWRIGHT_Handle* command = TRACKWRIGHT_CreateSetEqualizerTrackCommand(u"", 0, 3, 6.0);
+  ASSERT_NE(nullptr, command) << lastErrorMessage();
+  handles.push_back(command);
+  source->sendCommand(veko::CInstanceWrapper::access<qmx2::common::ITrackCommand>(command).get());
+  for (RecordingTrack* track : {first.get(), second.get()}) {
+    ASSERT_EQ(1u, track->commands.size());
+    EXPECT_EQ("SetEqualizerValueCommand", track->commands[0]);
+  }
+  // Destroyed while open, the source closes its list and so its tracks.
+  source->open();
+  EXPECT_TRUE(first->isOpened() || second->isOpened());
+  source = nullptr;
+  EXPECT_FALSE(first->isOpened());
+  EXPECT_FALSE(second->isOpened());
 }
