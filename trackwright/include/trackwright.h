@@ -152,6 +152,14 @@ TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateSetEqualizerTrackCommand(c
                                                                               int32_t equalizerIndex,
                                                                               int32_t bandIndex, double value);
 
+/* Editor track lists: the editor's track-list text (UTF-16, ends at its
+ * terminator) as an audio-source handle in the given PCM format. Tracks
+ * open only while playing, so a missing file fails at playback. */
+TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioSourceFromEditorXml(const char16_t* xmlText,
+                                                                              int32_t sampleRate,
+                                                                              int32_t channelCount,
+                                                                              int32_t bytesPerSample);
+
 /* Equaliser and loudness analysis (the audio-tools library, loaded on first use). */
 typedef uint8_t (*TRACKWRIGHT_NormalizeProgressCallback)(double progress);
 TRACKWRIGHT_API int32_t TRACKWRIGHT_IEQUALIZE_FitInPresetsFilter(double b0, double b1, double b2, double b3, double b4,

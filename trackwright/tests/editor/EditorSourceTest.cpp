@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qmx2/chunks/IAudioChunk.h"
+#include "support/TrackwrightTestSupport.h"
+#include "trackwright.h"
+#include "trackwright/editor/CTracklistAudioSource.h"
+#include "trackwright/app/CApp.h"
+#include "trackwright/frame/CInstanceWrapper.h"
+#include "qmx2/tracks/CAudioTracklist.h"
+#include "qmx2/tracks/IAudioTrack.h"
+#include "qmx2/tracks/ITrackCommand.h"
+
+namespace fs = std::filesystem;
+using twtest::lastErrorMessage;
+using twtest::lastErrorType;
+using twtest::wide;
+
+namespace {
+
+constexpr int32_t Rate = 44100;
+constexpr int16_t LevelA = 8000;
+constexpr int16_t LevelB = -6000;
+
+std::string u32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string u16le(uint16_t v) { return std::string{char(v), char(v >> 8)}; }
+
+// 16-bit stereo WAV holding one constant level.
+std::string wavBytes(double seconds, int16_t level) {
+  const auto frames = static_cast<size_t>(seconds * Rate);
+  std::string pcm;
+  pcm.reserve(frames * 4);
+  for (size_t i = 0; i < frames * 2; ++i) pcm += u16le(static_cast<uint16_t>(level));
+  return "RIFF" + u32(static_cast<uint32_t>(36 + pcm.size())) + "WAVEfmt " + u32(16) + u16le(1) + u16le(2) + u32(Rate) +
+         u32(Rate * 4) + u16le(4) + u16le(16) + "data" + u32(static_cast<uint32_t>(pcm.size())) + pcm;
+}
+
+// The samples of the "data" chunk of a 16-bit WAV file.
+std::vector<int16_t> wavSamples(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  size_t at = bytes.find("data", 12);
+  if (at == std::string::npos || at + 8 > bytes.size()) return {};
+  std::vector<int16_t> samples((bytes.size() - at - 8) / 2);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    auto lo = static_cast<uint8_t>(bytes[at + 8 + 2 * i]);
+    auto hi = static_cast<uint8_t>(bytes[at + 9 + 2 * i]);
+    samples[i] = static_cast<int16_t>(lo | (hi << 8));
+  }
+  return samples;
+}
+
+std::string trackXml(double start, const fs::path& file, double sourceEnd, const std::string& modifiers = "") {
+  return "<Track><TrackStart>" + std::to_string(start) + "</TrackStart><SourceStartTime>0</SourceStartTime>"
+         "<SourceEndTime>" + std::to_string(sourceEnd) + "</SourceEndTime><Uri>" + file.string() + "</Uri><Modifiers>" +
+         modifiers + "</Modifiers></Track>";
+}
+
+std::string editorXml(const std::string& tracks) { return "<Editor><Tracks>" + tracks + "</Tracks></Editor>"; }
+
+// The library started with the real program folder, so WAV files open
+// through the real read plug-ins.
+class EditorSource : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::setenv("TRACKWRIGHT_HOME", TRACKWRIGHT_BIN_DIR, 1);
+    ASSERT_EQ(0, TRACKWRIGHT_InitStartup());
+    folder = fs::path(::testing::TempDir()) / ("editor_source_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    for (TRACKWRIGHT_Handle* h : handles) TRACKWRIGHT_Handle_Destroy(h);
+    TRACKWRIGHT_DeInitAll();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  fs::path write(const std::string& name, const std::string& bytes) {
+    fs::path p = folder / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  TRACKWRIGHT_Handle* create(const std::string& xml) {
+    std::u16string text = wide(xml);
+    TRACKWRIGHT_Handle* h = TRACKWRIGHT_CreateAudioSourceFromEditorXml(text.c_str(), Rate, 2, 2);
+    if (h) handles.push_back(h);
+    return h;
+  }
+  static veko::P<trackwright::CTracklistAudioSource> sourceOf(TRACKWRIGHT_Handle* h) {
+    return veko::CInstanceWrapper::access<trackwright::CTracklistAudioSource>(h);
+  }
+  fs::path folder;
+  std::vector<TRACKWRIGHT_Handle*> handles;
+};
+
+// A silent track that keeps the names of the commands it gets.
+class RecordingTrack : public veko::CObject, public virtual qmx2::audio::IAudioTrack {
+public:
+  std::vector<std::string> commands;
+  int32_t getBufferStatus() override { return 100; }
+  void processCommand(qmx2::common::ITrackCommand* command) override {
+    commands.push_back(command->getName().toStdString());
+  }
+  veko::String getId() override { return veko::String::fromLatin1(""); }
+  void setId(const veko::String&) override {}
+  bool isOpened() override { return opened; }
+  void open() override { opened = true; }
+  void close() override { opened = false; }
+  int32_t getSortIndex() override { return 0; }
+  double getStartTime() override { return 0.0; }
+  double getDuration() override { return 1.0; }
+  bool isEnabled() override { return true; }
+  veko::String getDescription() override { return veko::String::fromLatin1("recording"); }
+  int32_t getSampleRate() override { return Rate; }
+  int32_t getChannelCount() override { return 2; }
+  int32_t getBytesPerSample() override { return 2; }
+  veko::P<qmx2::audio::IAudioChunk> getNextAudioChunk() override { return nullptr; }
+  bool opened = false;
+};
+
+std::vector<float> fetched;
+
+uint8_t collect(TRACKWRIGHT_Handle*, double, const float* samples, int32_t count, int32_t) {
+  fetched.insert(fetched.end(), samples, samples + count);
+  return 1;
+}
+
+} // namespace
+
+TEST_F(EditorSource, TwoTracksWithAGapEncodeToThirtySecondsWithSilenceBetween) {
+  fs::path a = write("a.wav", wavBytes(10.0, LevelA));
+  fs::path b = write("b.wav", wavBytes(10.0, LevelB));
+  TRACKWRIGHT_Handle* source = create(editorXml(trackXml(0, a, 10) + trackXml(20, b, 10)));
+  ASSERT_NE(nullptr, source) << lastErrorMessage();
+  EXPECT_DOUBLE_EQ(30.0, TRACKWRIGHT_AudioSource_GetDuration(source));
+  EXPECT_EQ(0, TRACKWRIGHT_AudioSource_IsOpened(source));
+
+  const fs::path out = folder / "mix.wav";
+  std::u16string outUri = wide(out.string());
+  TRACKWRIGHT_Handle* format = TRACKWRIGHT_CreateAudioFormatFromURI(outUri.c_str(), Rate, 2, 2, 0.0, 0, 0, 0);
+  ASSERT_NE(nullptr, format) << lastErrorMessage();
+  handles.push_back(format);
+  TRACKWRIGHT_Handle* encoder = TRACKWRIGHT_CreateAudioEncoder(source, format);
+  ASSERT_NE(nullptr, encoder) << lastErrorMessage();
+  handles.push_back(encoder);
+  ASSERT_EQ(0, TRACKWRIGHT_AudioEncoder_Encode(encoder)) << lastErrorMessage();
+
+  std::vector<int16_t> samples = wavSamples(out);
+  const size_t frames = samples.size() / 2;
+  // The mix comes in whole blocks of 2000 frames.
+  EXPECT_GE(frames, static_cast<size_t>(30 * Rate));
+  EXPECT_LE(frames, static_cast<size_t>(30 * Rate + 2000));
+  size_t wrong = 0;
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / Rate;
+    if (std::abs(t - 10.0) < 0.001 || std::abs(t - 20.0) < 0.001 || t > 29.999) continue;
+    const int16_t expected = t < 10.0 ? LevelA : t < 20.0 ? 0 : LevelB;
+    for (int c = 0; c < 2; ++c) wrong += samples[2 * i + c] != expected;
+  }
+  EXPECT_EQ(0u, wrong);
+}
+
+TEST_F(EditorSource, SpeedTwoHalvesATrackAndTheSourceIsReadAsFast) {
+  fs::path a = write("a.wav", wavBytes(10.0, LevelA));
+  TRACKWRIGHT_Handle* source = create(editorXml(trackXml(
+      0, a, 10, "<Modifier><TrackModifierSpeed><SpeedFactor>2</SpeedFactor></TrackModifierSpeed></Modifier>")));
+  ASSERT_NE(nullptr, source) << lastErrorMessage();
+  EXPECT_DOUBLE_EQ(5.0, TRACKWRIGHT_AudioSource_GetDuration(source));
+  // One frame every 10 ms: sound for the first 5 s only.
+  fetched.clear();
+  ASSERT_EQ(1, TRACKWRIGHT_AudioSource_FetchStreamSamples(source, &collect, 0.01, 0)) << lastErrorMessage();
+  const size_t points = fetched.size() / 2;
+  ASSERT_GE(points, 400u);
+  EXPECT_LE(points, 520u);
+  const float level = LevelA / 32768.0f;
+  for (size_t i = 2; i < 490 && i < points; ++i) {
+    const double t = static_cast<double>(i) / 100.0;
+    EXPECT_NEAR(t < 4.95 ? level : 0.0f, fetched[2 * i], 0.01f) << "at " << t;
+  }
+}
+
+TEST_F(EditorSource, AMissingFileStillGivesAHandleAndFailsAtPlayback) {
+  TRACKWRIGHT_Handle* source = create(editorXml(trackXml(0, folder / "none.wav", 10)));
+  ASSERT_NE(nullptr, source) << lastErrorMessage();
+  EXPECT_DOUBLE_EQ(10.0, sourceOf(source)->getDuration());
+  fetched.clear();
+  EXPECT_EQ(0, TRACKWRIGHT_AudioSource_FetchStreamSamples(source, &collect, 0.1, 0));
+  const std::string message = lastErrorMessage();
+  EXPECT_NE(std::string::npos, message.find("source does not exist in CTracklistAudioTrack: ")) << message;
+  EXPECT_NE(std::string::npos, message.find("none.wav")) << message;
+}
+
+TEST_F(EditorSource, ANullOrBadTextGivesNoHandleAndTheLastError) {
+  EXPECT_EQ(nullptr, TRACKWRIGHT_CreateAudioSourceFromEditorXml(nullptr, Rate, 2, 2));
+  EXPECT_NE("<null>", lastErrorType());
+  for (const char* text : {"", "<Editor><Tracks>", "not xml at all"}) {
+    EXPECT_EQ(nullptr, create(text)) << text;
+    EXPECT_NE(std::string::npos, lastErrorMessage().find("XML Parse Error")) << text;
+  }
+  // A good text afterwards clears the record.
+  ASSERT_NE(nullptr, create(editorXml("")));
+  EXPECT_EQ("<null>", lastErrorMessage());
+}
+
+TEST_F(EditorSource, AnEmptyListIsSilenceOfLengthZeroWithTheFixedAnswers) {
+  TRACKWRIGHT_Handle* handle = create(editorXml(""));
+  ASSERT_NE(nullptr, handle) << lastErrorMessage();
+  veko::P<trackwright::CTracklistAudioSource> source = sourceOf(handle);
+  ASSERT_TRUE(source);
+  EXPECT_DOUBLE_EQ(0.0, source->getDuration());
+  EXPECT_TRUE(source->isEOF());
+  EXPECT_EQ("XMLAudioSource", source->getPluginName().toStdString());
+  EXPECT_EQ(100, source->getBufferStatus());
+  EXPECT_DOUBLE_EQ(0.0, source->getStartTime());
+  EXPECT_FALSE(source->getURI());
+  EXPECT_EQ(Rate, source->getSampleRate());
+  EXPECT_EQ(2, source->getChannelCount());
+  EXPECT_EQ(2, source->getBytesPerSample());
+  ASSERT_EQ(1, source->getAudioStreamInfos()->getCount());
+  EXPECT_EQ("und", source->getAudioStreamInfos()->getAudioInfo(0)->getLanguage().toStdString());
+  source->open();
+  EXPECT_TRUE(source->isEOF());
+  EXPECT_EQ(100, source->getBufferStatus());
+}
+
+TEST_F(EditorSource, ASecondOpenKeepsThePendingChunkAndASeekMovesTheList) {
+  fs::path a = write("a.wav", wavBytes(10.0, LevelA));
+  fs::path b = write("b.wav", wavBytes(10.0, LevelB));
+  TRACKWRIGHT_Handle* handle = create(editorXml(trackXml(0, a, 10) + trackXml(20, b, 10)));
+  ASSERT_NE(nullptr, handle) << lastErrorMessage();
+  veko::P<trackwright::CTracklistAudioSource> source = sourceOf(handle);
+  ASSERT_TRUE(source);
+  EXPECT_TRUE(source->isEOF());
+  source->open();
+  EXPECT_TRUE(source->isOpened());
+  EXPECT_FALSE(source->isEOF());
+  source->open();
+  veko::P<qmx2::audio::IAudioChunk> first = source->getNextAudioChunk();
+  ASSERT_TRUE(first);
+  EXPECT_DOUBLE_EQ(0.0, first->getTimestamp());
+  EXPECT_EQ(LevelA, reinterpret_cast<const int16_t*>(first->getData())[0]);
+
+  // The chunk fetched before the seek still comes first.
+  source->skipToTime(25.0);
+  source->getNextAudioChunk();
+  veko::P<qmx2::audio::IAudioChunk> after = source->getNextAudioChunk();
+  ASSERT_TRUE(after);
+  EXPECT_NEAR(25.0, after->getTimestamp(), 0.1);
+  EXPECT_EQ(LevelB, reinterpret_cast<const int16_t*>(after->getData())[0]);
+
+  size_t chunks = 0;
+  while (!source->isEOF() && chunks < 1000) {
+    ASSERT_TRUE(source->getNextAudioChunk());
+    ++chunks;
+  }
+  EXPECT_LT(chunks, 1000u);
+  source->close();
+  EXPECT_FALSE(source->isOpened());
+  EXPECT_TRUE(source->isEOF());
+  // Opened again, it starts over.
+  source->skipToTime(0.0);
+  source->open();
+  veko::P<qmx2::audio::IAudioChunk> again = source->getNextAudioChunk();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(LevelA, reinterpret_cast<const int16_t*>(again->getData())[0]);
+}
+
+TEST_F(EditorSource, TempoAndPitchGiveTheirLengthsThroughTheExport) {
+  fs::path a = write("a.wav", wavBytes(10.0, LevelA));
+  struct Case { const char* modifier; double duration; };
+  for (const Case& c : {Case{"<TrackModifierTempo><SpeedFactor>2</SpeedFactor></TrackModifierTempo>", 5.0},
+                        Case{"<TrackModifierPitch><PitchFactor>2</PitchFactor></TrackModifierPitch>", 10.0}}) {
+    TRACKWRIGHT_Handle* source =
+        create(editorXml(trackXml(3, a, 10, std::string("<Modifier>") + c.modifier + "</Modifier>")));
+    ASSERT_NE(nullptr, source) << lastErrorMessage();
+    EXPECT_DOUBLE_EQ(3.0 + c.duration, TRACKWRIGHT_AudioSource_GetDuration(source)) << c.modifier;
+    fetched.clear();
+    ASSERT_EQ(1, TRACKWRIGHT_AudioSource_FetchStreamSamples(source, &collect, 0.01, 0)) << lastErrorMessage();
+    // Silence before the track, sound inside it.
+    const size_t points = fetched.size() / 2;
+    ASSERT_GE(points, static_cast<size_t>((3.0 + c.duration) * 100 - 100)) << c.modifier;
+    EXPECT_EQ(0.0f, fetched[2 * 100]) << c.modifier;
+    EXPECT_NE(0.0f, fetched[2 * static_cast<size_t>((3.0 + c.duration / 2) * 100)]) << c.modifier;
+  }
+}
+
+TEST_F(EditorSource, SendCommandHandsTheCommandToEveryTrackOfTheList) {
+  veko::P<veko::IMemoryManager> memory = trackwright::currentApp()->getTempDataMemoryManager();
+  auto list = veko::makeP<qmx2::audio::CAudioTracklist>(false, memory.get(), Rate, 2, 2, 4000, 0.0, 0);
+  auto first = veko::makeP<RecordingTrack>();
+  auto second = veko::makeP<RecordingTrack>();
+  list->addTrack(first.get());
+  list->addTrack(second.get());
+  auto source = veko::makeP<trackwright::CTracklistAudioSource>(list.get());
+  TRACKWRIGHT_Handle* command = TRACKWRIGHT_CreateSetEqualizerTrackCommand(u"", 0, 3, 6.0);
+  ASSERT_NE(nullptr, command) << lastErrorMessage();
+  handles.push_back(command);
+  source->sendCommand(veko::CInstanceWrapper::access<qmx2::common::ITrackCommand>(command).get());
+  for (RecordingTrack* track : {first.get(), second.get()}) {
+    ASSERT_EQ(1u, track->commands.size());
+    EXPECT_EQ("SetEqualizerValueCommand", track->commands[0]);
+  }
+  // Destroyed while open, the source closes its list and so its tracks.
+  source->open();
+  EXPECT_TRUE(first->isOpened() || second->isOpened());
+  source = nullptr;
+  EXPECT_FALSE(first->isOpened());
+  EXPECT_FALSE(second->isOpened());
+}
