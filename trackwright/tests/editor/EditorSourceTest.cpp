@@ -16,6 +16,9 @@
 #include "qmx2/tracks/CAudioTracklist.h"
 #include "qmx2/tracks/IAudioTrack.h"
 #include "qmx2/tracks/ITrackCommand.h"
+#include "qmx2/sources/CSilentAudioSource.h"
+#include "trackwright/player/CPlayer.h"
+#include "veko/media/CNullAudioOutDevice.h"
 
 namespace fs = std::filesystem;
 using twtest::lastErrorMessage;
@@ -311,4 +314,35 @@ TEST_F(EditorSource, SendCommandHandsTheCommandToEveryTrackOfTheList) {
   source = nullptr;
   EXPECT_FALSE(first->isOpened());
   EXPECT_FALSE(second->isOpened());
+}
+
+TEST_F(EditorSource, ThePlayerHandsItsCommandsToATrackListSourceOnly) {
+  veko::P<veko::IMemoryManager> memory = trackwright::currentApp()->getTempDataMemoryManager();
+  auto list = veko::makeP<qmx2::audio::CAudioTracklist>(false, memory.get(), Rate, 2, 2, 4000, 0.0, 0);
+  auto track = veko::makeP<RecordingTrack>();
+  list->addTrack(track.get());
+  auto source = veko::makeP<trackwright::CTracklistAudioSource>(list.get());
+  auto device = veko::makeP<veko::media::CNullAudioOutDevice>(Rate, 2, 2);
+  auto player = veko::makeP<trackwright::CPlayer>(source.get(), device.get());
+  TRACKWRIGHT_Handle* p = veko::wrapObject(player.get());
+  handles.push_back(p);
+  TRACKWRIGHT_Handle* command = TRACKWRIGHT_CreateSetEqualizerTrackCommand(u"", 0, 3, 6.0);
+  ASSERT_NE(nullptr, command) << lastErrorMessage();
+  handles.push_back(command);
+
+  EXPECT_EQ(0, TRACKWRIGHT_Player_processCommand(p, command));
+  ASSERT_EQ(1u, track->commands.size());
+  EXPECT_EQ("SetEqualizerValueCommand", track->commands[0]);
+  // Not a command: accepted and nothing reaches the tracks.
+  EXPECT_EQ(0, TRACKWRIGHT_Player_processCommand(p, p));
+  EXPECT_EQ(1u, track->commands.size());
+  EXPECT_EQ(9, TRACKWRIGHT_Player_processCommand(command, command));
+
+  // A player of another source ignores the command.
+  auto silent = veko::makeP<qmx2::CSilentAudioSource>(memory.get(), 1.0, Rate, 2, 2);
+  auto plain = veko::makeP<trackwright::CPlayer>(silent.get(), device.get());
+  TRACKWRIGHT_Handle* q = veko::wrapObject(plain.get());
+  handles.push_back(q);
+  EXPECT_EQ(0, TRACKWRIGHT_Player_processCommand(q, command));
+  EXPECT_EQ(1u, track->commands.size());
 }

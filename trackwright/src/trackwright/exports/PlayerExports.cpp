@@ -79,9 +79,10 @@ int32_t TRACKWRIGHT_Player_SetCallback(TRACKWRIGHT_Handle* p, TRACKWRIGHT_Player
 }
 
 int32_t TRACKWRIGHT_Player_processCommand(TRACKWRIGHT_Handle* p, TRACKWRIGHT_Handle* command) {
-  // Only track-list sources take commands, and they are not built yet: the
-  // command is accepted and ignored, as for a plain file source.
-  return onPlayer(p, [&](CPlayer&) { (void)veko::CInstanceWrapper::access<qmx2::common::ITrackCommand>(command); });
+  return onPlayer(p, [&](CPlayer& player) {
+    veko::P<qmx2::common::ITrackCommand> c = veko::CInstanceWrapper::access<qmx2::common::ITrackCommand>(command);
+    player.processCommand(c.get());
+  });
 }
 
 } // extern "C"

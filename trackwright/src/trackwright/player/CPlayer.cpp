@@ -6,6 +6,7 @@
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/plugin/IPluginHandler.h"
 #include "trackwright/app/CApp.h"
+#include "trackwright/editor/CTracklistAudioSource.h"
 #include "trackwright/frame/ExportFrame.h"
 #include "veko/errors/CException.h"
 #include "veko/media/ISystem.h"
@@ -222,6 +223,13 @@ void CPlayer::seek(double seconds) {
     stop();
     play();
   }
+}
+
+void CPlayer::processCommand(qmx2::common::ITrackCommand* command) {
+  if (!command) return;
+  // Under the player lock: the playback thread reads the source under it.
+  veko::CMutexLock guard(lock);
+  if (auto* list = dynamic_cast<CTracklistAudioSource*>(source.get())) list->sendCommand(command);
 }
 
 void CPlayer::seekToPercentage(double fraction) {

@@ -8,6 +8,7 @@
 
 #include "qmx2/convert/CSampleRateConverter.h"
 #include "qmx2/sources/IAudioSource.h"
+#include "qmx2/tracks/ITrackCommand.h"
 #include "trackwright.h"
 #include "veko/base/CObject.h"
 #include "veko/media/CAudioFormat.h"
@@ -43,6 +44,8 @@ public:
   void setCallback(PlayerCallback function);
   void setVolume(double volume);
   double getVolume();
+  // Hands a track command to a track-list source; other sources ignore it.
+  void processCommand(qmx2::common::ITrackCommand* command);
 
   int32_t getState() const { return state.load(); }
   double getDuration() const { return duration; }
