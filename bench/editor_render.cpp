@@ -17,9 +17,18 @@
 #include <benchmark/benchmark.h>
 
 #include "qmx2/chunks/IAudioChunk.h"
+#include "qmx2/plugin/CPluginHandler.h"
+#include "qmx2/sources/CSilentAudioSource.h"
+#include "qmx2/tracks/CAudioTrack.h"
+#include "qmx2/tracks/CAudioTracklist.h"
 #include "trackwright.h"
+#include "trackwright/app/CApp.h"
+#include "trackwright/editor/CTrack.h"
 #include "trackwright/editor/CTracklistAudioSource.h"
+#include "trackwright/editor/CTracklistAudioTrack.h"
+#include "trackwright/editor/EditorXml.h"
 #include "trackwright/frame/CInstanceWrapper.h"
+#include "veko/memory/IMemoryManager.h"
 
 namespace {
 
@@ -142,6 +151,45 @@ void BM_EditorListThroughTracklistSource(benchmark::State& state) {
   state.counters["seconds"] = static_cast<double>(bytes) / (Rate * 4);
 }
 
+// Where the time goes: the same list built as the export builds it, but its
+// tracks read through plug-ins in this process rather than the slave's box.
+void BM_EditorListInProcessReads(benchmark::State& state) {
+  SFiles& f = files();
+  veko::P<trackwright::CApp> app = trackwright::currentApp();
+  veko::P<qmx2::common::IPluginHandler> plugins =
+      qmx2::common::createPluginHandler(app->getReadContext().get(), false, nullptr);
+  veko::P<veko::IMemoryManager> memory = app->getTempDataMemoryManager();
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    veko::P<veko::IArray> tracks = trackwright::readEditorTracks(veko::String::fromLatin1(f.xml.c_str()));
+    auto list = veko::makeP<qmx2::audio::CAudioTracklist>(false, memory.get(), Rate, 2, 2, 4000, 0.0, 0);
+    double end = 0.0;
+    for (int32_t i = 0; i < tracks->getCount(); ++i) {
+      auto* track = veko::castTo<trackwright::CTrack>(tracks->getAt(i));
+      auto item = veko::makeP<trackwright::CTracklistAudioTrack>(plugins.get(), track, Rate, 2, 2, i, memory.get());
+      end = std::max(end, item->getStartTime() + item->getDuration());
+      list->addTrack(item.get());
+    }
+    auto silence = veko::makeP<qmx2::CSilentAudioSource>(memory.get(), end, Rate, 2, 2);
+    auto silentTrack = veko::makeP<qmx2::audio::CAudioTrack>(false, memory.get(), silence.get(), 0.0, end, -1);
+    list->addTrack(silentTrack.get());
+    auto source = veko::makeP<trackwright::CTracklistAudioSource>(list.get());
+    source->open();
+    int64_t got = 0;
+    int64_t checksum = 0;
+    while (!source->isEOF()) {
+      veko::P<qmx2::audio::IAudioChunk> chunk = source->getNextAudioChunk();
+      if (!chunk) break;
+      got += chunk->getSize();
+      checksum += reinterpret_cast<const int16_t*>(chunk->getData())[0];
+    }
+    source->close();
+    benchmark::DoNotOptimize(checksum);
+    bytes = got;
+  }
+  state.counters["seconds"] = static_cast<double>(bytes) / (Rate * 4);
+}
+
 // SoundTouch's C interface as Debian builds it (float samples; 16-bit entry points).
 struct SSoundTouch {
   void* lib = nullptr;
@@ -253,4 +301,5 @@ void BM_EditorListDirect(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_EditorListThroughTracklistSource)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EditorListInProcessReads)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EditorListDirect)->Unit(benchmark::kMillisecond)->Iterations(2);
