@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "playlist/bridgeframe/CInstanceWrapper.h"
+#include "veko/capi/CInstanceWrapper.h"
+#include "veko/capi/CStringInstanceWrapper.h"
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
 #include "veko/uri/IURI.h"
@@ -30,12 +31,12 @@ R guarded(const char* component, R neutral, F&& body) noexcept {
   return neutral;
 }
 
-// The object of a handle as T; null for a null handle or another kind.
+// The object of a handle as T; null for a null, stale or foreign handle or
+// another kind.
 template <class T>
 T* objectOf(const void* handle) {
-  if (!handle) return nullptr;
-  auto* wrapper = static_cast<const veko::CInstanceWrapper*>(handle);
-  return veko::castTo<T>(wrapper->getObject());
+  veko::CInstanceWrapper* wrapper = veko::CInstanceWrapper::find(handle);
+  return wrapper ? veko::castTo<T>(wrapper->getObject()) : nullptr;
 }
 
 // The shapes of most exports: a setter (1, or 0 for a missing or

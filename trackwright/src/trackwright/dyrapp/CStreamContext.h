@@ -2,7 +2,7 @@
 
 #include "qmx2/encoding/CSampleReader.h"
 #include "qmx2/sources/IAudioSource.h"
-#include "trackwright/frame/IInstanceWrapper.h"
+#include "veko/capi/IInstanceWrapper.h"
 #include "veko/base/P.h"
 
 namespace dyrapp {

@@ -7,7 +7,6 @@
 
 #include "qmx2/mediainfo/LogComponent.h"
 #include "qmx2/mediainfo/cache/CMediaFileCache.h"
-#include "qmx2/mediainfo/capi/CInstanceWrapper.h"
 #include "qmx2/mediainfo/capi/HostLog.h"
 #include "qmx2/mediainfo/loader/ffmpeg/CLoader.h"
 #include "qmx2/mediainfo/loader/mediainfo/CLoader.h"
@@ -16,14 +15,16 @@
 #include "qmx2/mediainfo/model/IMediaFile.h"
 #include "qmx2/mediainfo/model/IVideoStream.h"
 #include "veko/base/Cast.h"
+#include "veko/capi/CInstanceWrapper.h"
+#include "veko/capi/CStringInstanceWrapper.h"
 #include "veko/errors/CException.h"
 #include "veko/log/ILogManager.h"
 #include "veko/sync/IMutex.h"
 #include "veko/uri/CURI.h"
 
-using qmx2::mediainfo::CInstanceWrapper;
-using qmx2::mediainfo::CStringInstanceWrapper;
-using qmx2::mediainfo::IInstanceWrapper;
+using veko::CInstanceWrapper;
+using veko::CStringInstanceWrapper;
+using veko::IInstanceWrapper;
 using veko::P;
 using veko::String;
 
@@ -34,7 +35,7 @@ const P<veko::IMutex> libraryLock = veko::createMutex();
 
 template <class T>
 T* objectOf(qmx2_mediainfo_object* handle) {
-  auto* wrapper = dynamic_cast<CInstanceWrapper*>(IInstanceWrapper::findLive(handle));
+  CInstanceWrapper* wrapper = CInstanceWrapper::find(handle);
   return wrapper ? veko::castTo<T>(wrapper->getObject()) : nullptr;
 }
 

@@ -1,9 +1,10 @@
-#include "qmx2/mediainfo/capi/CInstanceWrapper.h"
-
 #include <mutex>
 #include <unordered_set>
 
-namespace qmx2::mediainfo {
+#include "veko/capi/CInstanceWrapper.h"
+#include "veko/capi/CStringInstanceWrapper.h"
+
+namespace veko {
 
 namespace {
 
@@ -43,12 +44,25 @@ IInstanceWrapper* IInstanceWrapper::findLive(const void* handle) {
   return static_cast<IInstanceWrapper*>(const_cast<void*>(handle));
 }
 
-CStringInstanceWrapper::CStringInstanceWrapper(const veko::String& value) {
-  veko::String terminated = value.toTerminatedWChar();
+CInstanceWrapper::CInstanceWrapper(IBase* o) : object(o) {}
+CInstanceWrapper::~CInstanceWrapper() = default;
+
+CInstanceWrapper* CInstanceWrapper::find(const void* handle) {
+  return dynamic_cast<CInstanceWrapper*>(findLive(handle));
+}
+
+CStringInstanceWrapper::CStringInstanceWrapper(const String& value) {
+  String terminated = value.toTerminatedWChar();
   const char16_t* wide = terminated.wideData();
-  storage = wide ? std::u16string(wide) : std::u16string();
+  if (wide) storage = std::u16string(wide);
   text = storage.c_str();
   length = static_cast<int32_t>(storage.size());
 }
 
-} // namespace qmx2::mediainfo
+CStringInstanceWrapper::~CStringInstanceWrapper() = default;
+
+CStringInstanceWrapper* CStringInstanceWrapper::find(const void* handle) {
+  return dynamic_cast<CStringInstanceWrapper*>(findLive(handle));
+}
+
+} // namespace veko
