@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -258,6 +259,7 @@ TEST(StringFindIgnoreCase, UnitPathsAgreeWithTheCursors) {
     String wideHay(hay16.c_str(), static_cast<int32_t>(hay16.size()));
     String wideNeedle(needle16.c_str(), static_cast<int32_t>(needle16.size()));
     String needle32 = utf32Of(needle);
+    String needle8 = needle32.toUTF8();
     std::vector<String> hays = {wideHay};
     if (allLatin1(hay)) hays.push_back(String::fromLatin1(latin1Of(hay).c_str(), static_cast<int32_t>(hay.size())));
     for (const String& h : hays) {
@@ -266,6 +268,10 @@ TEST(StringFindIgnoreCase, UnitPathsAgreeWithTheCursors) {
       CharPosition expected = h->findIgnoreCase(*needle32, start);
       EXPECT_EQ(h->findIgnoreCase(*wideNeedle, start), expected);
       EXPECT_EQ(h->findIgnoreCase(needle16.c_str(), start), expected);
+      EXPECT_EQ(h->findIgnoreCase(*needle8, start), expected);
+      if (std::all_of(needle.begin(), needle.end(), [](uint32_t c) { return c < 0x80; })) {
+        EXPECT_EQ(h->findIgnoreCase(*needle8.toCodePage(), start), expected);
+      }
       if (allLatin1(needle)) {
         EXPECT_EQ(h->findIgnoreCase(latin1Of(needle).c_str(), start), expected);
       }

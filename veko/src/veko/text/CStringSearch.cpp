@@ -374,16 +374,20 @@ UnitSearch findFoldedUnits(const CString& self, CharPosition from, const TextArg
   if (needle.byteLength <= 0) return UnitSearch::Undecided;
   EncodingId hay = self.getEncodingId();
   EncodingId what = needle.encoding->getId();
-  if ((hay != EncodingUTF16 && hay != EncodingLatin1) || (what != EncodingUTF16 && what != EncodingLatin1))
-    return UnitSearch::Undecided;
+  if (hay != EncodingUTF16 && hay != EncodingLatin1) return UnitSearch::Undecided;
+  // In UTF-8 and the code page (Windows-1252) a byte below 0x80 is a
+  // character of its own, as in Latin-1.
+  bool ascii = what == EncodingUTF8 || what == EncodingCodePage;
+  if (what != EncodingUTF16 && what != EncodingLatin1 && !ascii) return UnitSearch::Undecided;
   constexpr int32_t MaxUnits = 256;
   uint32_t folded[MaxUnits];
   int32_t m = what == EncodingUTF16 ? needle.byteLength / 2 : needle.byteLength;
   if (m > MaxUnits || (what == EncodingUTF16 && needle.byteLength % 2 != 0)) return UnitSearch::Undecided;
   for (int32_t k = 0; k < m; ++k) {
     uint16_t u;
-    if (what == EncodingLatin1) {
+    if (what != EncodingUTF16) {
       u = needle.data[k];
+      if (ascii && u >= 0x80) return UnitSearch::Undecided;
     } else {
       std::memcpy(&u, needle.data + 2 * k, 2);
       if (isSurrogate(u)) return UnitSearch::Undecided;
