@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "trackwright/beats/CAubioLog.h"
 
@@ -20,6 +21,9 @@ namespace {
 constexpr double OnsetDelayHops = 4.3;
 constexpr double MinimumOnsetIntervalS = 0.05;
 constexpr float NoSilenceGate = -90.0f;
+// Input hops kept for the onsets' silence check: the 4.3 hops of delay plus
+// the peak's place within the picker's window.
+constexpr uint_t HistoryHops = 8;
 
 // aubio's ROUND on its single-precision samples.
 float aubioRound(float x) { return std::floor(static_cast<float>(static_cast<double>(x) + 0.5)); }
@@ -36,7 +40,12 @@ struct CAubioBeatDetector::Aubio {
   aubio_peakpicker_t* pp = nullptr;
   aubio_beattracking_t* bt = nullptr;
   cvec_t* grain = nullptr;
-  fvec_t* input = nullptr;
+  // The latest hops of input, the current one at slot; aubio's vectors over them.
+  std::vector<smpl_t> history;
+  fvec_t hops[HistoryHops] = {};
+  uint_t slot = 0;
+  // Per slot: -1 not measured yet, else 1 silent, 0 not.
+  int8_t silentState[HistoryHops] = {};
   fvec_t* descriptor = nullptr;
   fvec_t* picked = nullptr;
   // Thresholded descriptor over the beat tracker's window, and its beats.
@@ -53,10 +62,26 @@ struct CAubioBeatDetector::Aubio {
   uint_t lastOnset = 0;
   uint_t onsetDelay = 0;
   uint_t minimumInterval = 0;
-  // Silence of the latest hops, newest in bit 0; none before the start.
-  uint32_t silentHops = ~0u;
 
-  bool ready() const { return pv && od && pp && bt && grain && input && descriptor && picked && dfframe && predicted; }
+  fvec_t* input() { return &hops[slot]; }
+
+  // Whether the hop `back` hops before the current one is silent; hops
+  // before the start are.
+  bool silentAt(uint_t back, float threshold) {
+    if (back * hop > totalFrames) return true;
+    const uint_t at = (slot + HistoryHops - back) % HistoryHops;
+    if (silentState[at] < 0) silentState[at] = aubio_silence_detection(&hops[at], threshold) == 1 ? 1 : 0;
+    return silentState[at] == 1;
+  }
+
+  void nextSlot() {
+    slot = (slot + 1) % HistoryHops;
+    silentState[slot] = -1;
+  }
+
+  bool ready() const {
+    return pv && od && pp && bt && grain && !history.empty() && descriptor && picked && dfframe && predicted;
+  }
 
   ~Aubio() {
     if (pv) del_aubio_pvoc(pv);
@@ -64,7 +89,6 @@ struct CAubioBeatDetector::Aubio {
     if (pp) del_aubio_peakpicker(pp);
     if (bt) del_aubio_beattracking(bt);
     if (grain) del_cvec(grain);
-    if (input) del_fvec(input);
     if (descriptor) del_fvec(descriptor);
     if (picked) del_fvec(picked);
     if (dfframe) del_fvec(dfframe);
@@ -165,7 +189,9 @@ CAubioBeatDetector::CAubioBeatDetector(int32_t channels, int32_t sampleRate, int
   a.pp = new_aubio_peakpicker();
   a.bt = new_aubio_beattracking(a.winlen, h, r);
   a.grain = new_cvec(w);
-  a.input = new_fvec(h);
+  a.history.assign(static_cast<size_t>(h) * HistoryHops, 0.0f);
+  for (uint_t i = 0; i < HistoryHops; ++i) a.hops[i] = fvec_t{h, a.history.data() + static_cast<size_t>(i) * h};
+  a.silentState[0] = -1;
   a.descriptor = new_fvec(1);
   a.picked = new_fvec(1);
   a.dfframe = new_fvec(a.winlen);
@@ -214,7 +240,7 @@ bool CAubioBeatDetector::process(const uint8_t* data, int32_t frames) {
   int32_t done = 0;
   while (done < frames) {
     int32_t count = std::min(frames - done, hopSize - fill);
-    mixFrames(data + static_cast<size_t>(done) * frameBytes, channelCount, bytesPerSample, aubio->input->data + fill,
+    mixFrames(data + static_cast<size_t>(done) * frameBytes, channelCount, bytesPerSample, aubio->input()->data + fill,
               count);
     fill += count;
     done += count;
@@ -229,12 +255,13 @@ bool CAubioBeatDetector::process(const uint8_t* data, int32_t frames) {
 
 void CAubioBeatDetector::runHop() {
   Aubio& a = *aubio;
-  const bool silent = aubio_silence_detection(a.input, silence) == 1;
-  a.silentHops = a.silentHops << 1 | (silent ? 1u : 0u);
+  fvec_t* input = a.input();
+  // Silence is measured only where a result depends on it.
+  auto silent = [&](uint_t back = 0) { return a.silentAt(back, silence); };
 
   // The tempo object's hop: the beat tracker runs on the last window of
   // thresholded descriptor values every step hops.
-  aubio_pvoc_do(a.pv, a.input, a.grain);
+  aubio_pvoc_do(a.pv, input, a.grain);
   aubio_specdesc_do(a.od, a.grain, a.descriptor);
   if (a.blockpos == static_cast<sint_t>(a.step) - 1) {
     aubio_beattracking_do(a.bt, a.dfframe, a.predicted);
@@ -250,7 +277,7 @@ void CAubioBeatDetector::runHop() {
   for (uint_t i = 1; static_cast<float>(i) < a.predicted->data[0]; ++i) {
     const float beat = a.predicted->data[i];
     if (position != std::floor(beat)) continue;
-    tactus = silent ? 0.0f : beat - std::floor(beat);
+    tactus = silent() ? 0.0f : beat - std::floor(beat);
     a.lastBeat = a.totalFrames + static_cast<uint_t>(aubioRound(tactus * static_cast<float>(a.hop)));
   }
 
@@ -263,21 +290,23 @@ void CAubioBeatDetector::runHop() {
   if (picked > 0.0f) {
     const uint_t at = a.totalFrames + static_cast<uint_t>(aubioRound(picked * static_cast<float>(a.hop)));
     const uint_t from = std::max(at, a.onsetDelay) - a.onsetDelay;
-    const uint_t back = from >= a.totalFrames ? 0 : std::min<uint_t>((a.totalFrames - from + a.hop - 1) / a.hop, 31);
-    const uint32_t span = (2u << back) - 1u;
-    const bool heard = (a.silentHops & span) != span;
+    const uint_t back =
+        from >= a.totalFrames ? 0 : std::min<uint_t>((a.totalFrames - from + a.hop - 1) / a.hop, HistoryHops - 1);
+    bool heard = false;
+    for (uint_t k = 0; k <= back && !heard; ++k) heard = !silent(k);
     if (heard && a.lastOnset + a.minimumInterval < at && !(a.lastOnset > 0 && a.onsetDelay > at)) {
       a.lastOnset = std::max(a.onsetDelay, at);
       onset = true;
     }
-  } else if (a.totalFrames <= a.onsetDelay && !silent &&
+  } else if (a.totalFrames <= a.onsetDelay && !silent() &&
              (a.totalFrames == 0 || a.lastOnset + a.minimumInterval < a.totalFrames)) {
     a.lastOnset = a.totalFrames + a.onsetDelay;
     onset = true;
   }
+  const bool gated = silence != NoSilenceGate && silent();
   a.totalFrames += a.hop;
-
-  if (silence != NoSilenceGate && silent) return;
+  a.nextSlot();
+  if (gated) return;
   if (onset) {
     onsets.push_back(static_cast<float>(a.lastOnset - a.onsetDelay) / static_cast<float>(sampleRate));
     ++newOnsets;
