@@ -67,10 +67,10 @@ struct CAubioBeatDetector::Aubio {
 
   // Whether the hop `back` hops before the current one is silent; hops
   // before the start are.
-  bool silentAt(uint_t back, float threshold) {
+  bool silentAt(uint_t back, float db) {
     if (back * hop > totalFrames) return true;
     const uint_t at = (slot + HistoryHops - back) % HistoryHops;
-    if (silentState[at] < 0) silentState[at] = aubio_silence_detection(&hops[at], threshold) == 1 ? 1 : 0;
+    if (silentState[at] < 0) silentState[at] = aubio_silence_detection(&hops[at], db) == 1 ? 1 : 0;
     return silentState[at] == 1;
   }
 
