@@ -100,7 +100,7 @@ int32_t CAudioTracklist::mixFrame(std::vector<qmx2::common::TracklistEntry>& act
   } else if (active.size() > 1) {
     const int32_t samples = unifiedChunkFrames * channelCount;
     // Silence adds nothing under the rule (0 + b is b), so only chunks with
-    // sound are mixed: the list's silent track over gaps costs no mixing.
+    // sound are mixed: a track that spans gaps with silence costs no mixing.
     sounding.clear();
     veko::P<IAudioChunk> quiet;
     for (auto& entry : active) {
