@@ -9,7 +9,6 @@
 #include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/streams/CMemoryIOStream.h"
-#include "veko/streams/CTextFileReader.h"
 #include "veko/streams/CTextFileWriter.h"
 #include "veko/streams/IInStream.h"
 #include "veko/streams/IOutStream.h"
@@ -250,10 +249,8 @@ CXmlDocument::CXmlDocument(const String& enc, const String& ver)
 CXmlDocument::~CXmlDocument() = default;
 
 void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
-  P<CTextFileReader> reader;
-  CTextFileReader::create(reader, stream, TextUTF8);
-  std::string text = toValidXmlBytes(reader->getText().toStdString());
-  reader = nullptr;
+  CXmlInputText input(stream.get());
+  std::string_view text = input.text();
   P<IURI> uri = stream ? stream->getURI() : nullptr;
   keepWhiteSpace();
 
@@ -261,9 +258,12 @@ void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
     throwParseError(uri.get(), deepLine, String::fromLiteral("Elements are nested too deeply."));
   }
   TiXmlDocument parsed(uri ? uri->toASCIIString().toStdString() : std::string());
-  // The reader has made the text UTF-8, whatever the file's encoding: so
-  // character references beyond U+00FF are not cut to one byte.
-  parsed.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  // The input is UTF-8, whatever the file's encoding: so character
+  // references beyond U+00FF are not cut to one byte.
+  parsed.Parse(text.data(), nullptr, TIXML_ENCODING_UTF8);
+  // Freed before TinyXML's many small nodes: a large block freed after them
+  // makes the allocator merge them all.
+  input.release();
   if (parsed.Error()) throwParseError(uri.get(), parsed.ErrorRow(), String(parsed.ErrorDesc()));
   const TiXmlElement* element = parsed.RootElement();
   // A text without any element is no document; an empty root would only

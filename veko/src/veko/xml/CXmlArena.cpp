@@ -1,0 +1,63 @@
+#include "veko/xml/CXmlArena.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace veko {
+
+namespace {
+
+// Blocks double up to this size; bigger requests get a block of their own.
+constexpr size_t MaxBlockSize = 64 * 1024;
+
+size_t alignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+} // namespace
+
+CXmlArena::~CXmlArena() {
+  while (blocks) {
+    SBlock* next = blocks->next;
+    std::free(blocks);
+    blocks = next;
+  }
+}
+
+void* CXmlArena::allocate(size_t size, size_t alignment) {
+  auto at = reinterpret_cast<uintptr_t>(cursor);
+  uintptr_t aligned = alignUp(at, alignment);
+  if (cursor && aligned + size <= reinterpret_cast<uintptr_t>(limit)) {
+    cursor = reinterpret_cast<char*>(aligned + size);
+    return reinterpret_cast<void*>(aligned);
+  }
+  size_t header = alignUp(sizeof(SBlock), alignof(std::max_align_t));
+  size_t needed = header + size + alignment;
+  if (needed > MaxBlockSize / 2) {
+    // A block of its own, behind the current one, whose free room stays.
+    auto* own = static_cast<SBlock*>(std::malloc(needed));
+    if (!own) throw std::bad_alloc();
+    own->next = blocks;
+    blocks = own;
+    return reinterpret_cast<void*>(alignUp(reinterpret_cast<uintptr_t>(own) + header, alignment));
+  }
+  size_t blockSize = nextBlockSize;
+  if (nextBlockSize < MaxBlockSize) nextBlockSize *= 2;
+  if (needed > blockSize) blockSize = needed;
+  auto* block = static_cast<SBlock*>(std::malloc(blockSize));
+  if (!block) throw std::bad_alloc();
+  block->next = blocks;
+  blocks = block;
+  limit = reinterpret_cast<char*>(block) + blockSize;
+  aligned = alignUp(reinterpret_cast<uintptr_t>(block) + header, alignment);
+  cursor = reinterpret_cast<char*>(aligned + size);
+  return reinterpret_cast<void*>(aligned);
+}
+
+const char* CXmlArena::copyText(std::string_view text) {
+  auto* copy = static_cast<char*>(allocate(text.size() + 1, 1));
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = 0;
+  return copy;
+}
+
+} // namespace veko

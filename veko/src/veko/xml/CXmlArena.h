@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "veko/base/CObject.h"
+
+namespace veko {
+
+// The blocks that hold a parsed node tree: its nodes, child lists and the
+// UTF-8 bytes of names, texts and attributes. Nothing in it is freed alone,
+// so a tree costs a few allocations instead of several per node. Each node
+// placed in it and each node that reads bytes from it holds a reference;
+// the blocks go with the last one, so a node kept after its document stays
+// valid. Only the thread that builds the tree allocates from it.
+class CXmlArena : public CObject {
+public:
+  CXmlArena() = default;
+  ~CXmlArena() override;
+  CXmlArena(const CXmlArena&) = delete;
+  CXmlArena& operator=(const CXmlArena&) = delete;
+
+  void* allocate(size_t size, size_t alignment);
+  template <class T>
+  T* allocateArray(size_t count) {
+    return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
+  }
+  // A zero-terminated copy of the bytes.
+  const char* copyText(std::string_view text);
+
+private:
+  struct SBlock {
+    SBlock* next;
+  };
+
+  SBlock* blocks = nullptr;
+  char* cursor = nullptr;
+  char* limit = nullptr;
+  size_t nextBlockSize = 4096;
+};
+
+// Bytes of a name, text or attribute held in an arena.
+struct SXmlRawText {
+  const char* data = nullptr;
+  int32_t length = 0;
+
+  std::string_view view() const { return {data, static_cast<size_t>(length)}; }
+};
+
+// An attribute as parsed, before any CXmlProperty is made for it.
+struct SXmlRawAttribute {
+  SXmlRawText name;
+  SXmlRawText value;
+};
+
+} // namespace veko
