@@ -10,12 +10,22 @@ namespace {
 
 // Blocks double up to this size; bigger requests get a block of their own.
 constexpr size_t MaxBlockSize = 64 * 1024;
+constexpr size_t NameTableSize = 512;
+constexpr size_t MaxSharedNames = 256;
+constexpr size_t MaxSharedNameLength = 64;
+
+size_t hashOf(std::string_view text) {
+  size_t hash = 14695981039346656037ull;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
 
 size_t alignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 } // namespace
 
 CXmlArena::~CXmlArena() {
+  for (SXmlName* name : names) name->~SXmlName();
   while (blocks) {
     SBlock* next = blocks->next;
     std::free(blocks);
@@ -59,5 +69,32 @@ const char* CXmlArena::copyText(std::string_view text) {
   copy[text.size()] = 0;
   return copy;
 }
+
+} // namespace veko
+
+namespace veko {
+
+const SXmlName* CXmlArena::internName(std::string_view name) {
+  if (name.size() > MaxSharedNameLength) return nullptr;
+  if (nameTable.empty()) {
+    if (names.size() >= MaxSharedNames) return nullptr;
+    nameTable.assign(NameTableSize, nullptr);
+  }
+  size_t slot = hashOf(name) & (NameTableSize - 1);
+  while (SXmlName* found = nameTable[slot]) {
+    if (found->bytes.view() == name) return found;
+    slot = (slot + 1) & (NameTableSize - 1);
+  }
+  if (names.size() >= MaxSharedNames) return nullptr;
+  names.reserve(MaxSharedNames);
+  auto* entry = new (allocate(sizeof(SXmlName), alignof(SXmlName))) SXmlName();
+  names.push_back(entry);
+  entry->bytes = {copyText(name), static_cast<int32_t>(name.size())};
+  entry->text = String::fromUTF8(entry->bytes.data, entry->bytes.length);
+  nameTable[slot] = entry;
+  return entry;
+}
+
+void CXmlArena::finishBuilding() { std::vector<SXmlName*>().swap(nameTable); }
 
 } // namespace veko

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "veko/base/CObject.h"
+#include "veko/text/String.h"
 
 namespace veko {
 
@@ -14,6 +16,8 @@ namespace veko {
 // placed in it and each node that reads bytes from it holds a reference;
 // the blocks go with the last one, so a node kept after its document stays
 // valid. Only the thread that builds the tree allocates from it.
+struct SXmlName;
+
 class CXmlArena : public CObject {
 public:
   CXmlArena() = default;
@@ -28,6 +32,13 @@ public:
   }
   // A zero-terminated copy of the bytes.
   const char* copyText(std::string_view text);
+  // The one copy, with its String, of an element or attribute name that
+  // many nodes share; null for long names and once the table is full, so
+  // that odd input cannot make it grow without bound. The Strings are made
+  // here, while the tree is built, never later.
+  const SXmlName* internName(std::string_view name);
+  // Ends the building: the table of names goes.
+  void finishBuilding();
 
 private:
   struct SBlock {
@@ -38,6 +49,8 @@ private:
   char* cursor = nullptr;
   char* limit = nullptr;
   size_t nextBlockSize = 4096;
+  std::vector<SXmlName*> names;
+  std::vector<SXmlName*> nameTable;
 };
 
 // Bytes of a name, text or attribute held in an arena.
@@ -48,10 +61,17 @@ struct SXmlRawText {
   std::string_view view() const { return {data, static_cast<size_t>(length)}; }
 };
 
+struct SXmlName {
+  SXmlRawText bytes;
+  String text;
+};
+
 // An attribute as parsed, before any CXmlProperty is made for it.
 struct SXmlRawAttribute {
   SXmlRawText name;
   SXmlRawText value;
+  // Set when the name is shared.
+  const String* sharedName = nullptr;
 };
 
 } // namespace veko

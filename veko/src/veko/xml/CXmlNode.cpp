@@ -35,6 +35,7 @@ CXmlNode::CXmlNode() : name(std::in_place) {}
 CXmlNode::CXmlNode(CXmlNode* p, const TiXmlNode& node) : parent(p), arena(new CXmlArena()) {
   try {
     copyFrom(node);
+    arena->finishBuilding();
   } catch (...) {
     releaseContents();
     throw;
@@ -82,7 +83,13 @@ P<CXmlNode> CXmlNode::create(CXmlNode* p, int32_t t, const char16_t* n) { return
 void CXmlNode::copyFrom(const TiXmlNode& node) {
   type = typeOf(node);
   const std::string& value = node.ValueStr();
-  rawName = arena->copyText(value);
+  const SXmlName* shared = type == XmlElement ? arena->internName(value) : nullptr;
+  if (shared) {
+    sharedName = &shared->text;
+    rawName = shared->bytes.data;
+  } else {
+    rawName = arena->copyText(value);
+  }
   rawNameLength = static_cast<int32_t>(value.size());
   column = node.Column();
   line = node.Row();
@@ -107,15 +114,22 @@ void CXmlNode::copyFrom(const TiXmlNode& node) {
     // Names and values end at their first zero, as their C texts do.
     std::string_view attributeName(a->Name());
     std::string_view attributeValue(a->Value());
-    SXmlRawAttribute& item = raw[rawAttributeCount++];
-    item.name = {arena->copyText(attributeName), static_cast<int32_t>(attributeName.size())};
+    SXmlRawAttribute& item = *new (&raw[rawAttributeCount++]) SXmlRawAttribute();
+    if (const SXmlName* sharedAttribute = arena->internName(attributeName)) {
+      item.name = sharedAttribute->bytes;
+      item.sharedName = &sharedAttribute->text;
+    } else {
+      item.name = {arena->copyText(attributeName), static_cast<int32_t>(attributeName.size())};
+    }
     item.value = {arena->copyText(attributeValue), static_cast<int32_t>(attributeValue.size())};
   }
   rawAttributes = raw;
 }
 
 const String& CXmlNode::nameString() {
-  if (!name) name.emplace(String::fromUTF8(rawName, rawNameLength));
+  if (name) return *name;
+  if (sharedName) return *sharedName;
+  name.emplace(String::fromUTF8(rawName, rawNameLength));
   return *name;
 }
 
@@ -124,8 +138,9 @@ IArray& CXmlNode::attributeArray() {
     P<IArray> made = makeP<CArray>(10);
     for (int32_t i = 0; i < rawAttributeCount; ++i) {
       const SXmlRawAttribute& raw = rawAttributes[i];
-      P<CXmlProperty> property = makeP<CXmlProperty>(String::fromUTF8(raw.name.data, raw.name.length),
-                                                     String::fromUTF8(raw.value.data, raw.value.length));
+      P<CXmlProperty> property =
+          makeP<CXmlProperty>(raw.sharedName ? *raw.sharedName : String::fromUTF8(raw.name.data, raw.name.length),
+                              String::fromUTF8(raw.value.data, raw.value.length));
       made->add(property.get());
     }
     attributes = made;

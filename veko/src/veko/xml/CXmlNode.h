@@ -132,6 +132,9 @@ private:
   P<IArray> attributes;
   const char* rawName = nullptr;
   int32_t rawNameLength = 0;
+  // The arena's String of an element name many nodes share.
+  const String* sharedName = nullptr;
+  // Made on first use, or set by a change.
   std::optional<String> name;
   int32_t column = -1;
   int32_t line = -1;
