@@ -119,6 +119,46 @@ void BM_XmlDocumentLoadAndRead(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlDocumentLoadAndRead)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Parsing and then looking up what a track list reader asks for: two
+// attributes and the title of every entry.
+void BM_TinyXmlParseAndLookUp(benchmark::State& state) {
+  for (auto _ : state) {
+    TiXmlDocument parsed;
+    parsed.Parse(document(static_cast<int>(state.range(0))).c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    size_t total = 0;
+    for (const TiXmlElement* track = parsed.RootElement()->FirstChildElement("track"); track;
+         track = track->NextSiblingElement("track")) {
+      total += std::string(track->Attribute("id")).size() + std::string(track->Attribute("uri")).size();
+      total += std::string(track->FirstChildElement("title")->GetText()).size();
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document(static_cast<int>(state.range(0))).size()));
+}
+BENCHMARK(BM_TinyXmlParseAndLookUp)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_XmlDocumentLoadAndLookUp(benchmark::State& state) {
+  const std::string& text = document(static_cast<int>(state.range(0)));
+  auto block = makeP<CMemoryBlock>(static_cast<int32_t>(text.size()), text.data());
+  String id = String::fromLiteral("id");
+  String uri = String::fromLiteral("uri");
+  String title = String::fromLiteral("title");
+  for (auto _ : state) {
+    auto doc = makeP<CXmlDocument>(String::fromLiteral("utf-8"), String::fromLiteral("1.0"));
+    doc->loadFromStream(CMemoryIOStream::create(block.get()));
+    P<CXmlNode> root = doc->getRootNode();
+    int32_t total = 0;
+    for (int32_t i = 0; i < root->getChildCount(); ++i) {
+      CXmlNode* track = root->getChildAt(i);
+      total += track->getAttribute(id, String()).getLength() + track->getAttribute(uri, String()).getLength();
+      total += track->getChild(title)->getChildText().getLength();
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_XmlDocumentLoadAndLookUp)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_TinyXmlPrint(benchmark::State& state) {
   TiXmlDocument parsed;
   parsed.Parse(document(static_cast<int>(state.range(0))).c_str(), nullptr, TIXML_ENCODING_UNKNOWN);

@@ -242,27 +242,50 @@ P<CXmlProperty> CXmlNode::findAttribute(const String& n, bool create) {
   return property;
 }
 
+bool CXmlNode::lookUpParsed(const String& n, std::optional<CXmlProperty>& found) {
+  if (attributes) return false;
+  for (int32_t i = 0; i < rawAttributeCount; ++i) {
+    const SXmlRawAttribute& raw = rawAttributes[i];
+    if (!raw.sharedName) return false;
+    if (raw.sharedName->equals(n)) {
+      found.emplace(*raw.sharedName, String::fromUTF8(raw.value.data, raw.value.length));
+      return true;
+    }
+  }
+  return true;
+}
+
 String CXmlNode::getAttribute(const String& n, const String& defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getValue(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getValue(defaultValue) : defaultValue;
 }
 
 int32_t CXmlNode::getAttributeInt(const String& n, int32_t defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getInt(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getInt(defaultValue) : defaultValue;
 }
 
 int64_t CXmlNode::getAttributeInt64(const String& n, int64_t defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getInt64(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getInt64(defaultValue) : defaultValue;
 }
 
 double CXmlNode::getAttributeDouble(const String& n, double defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getDouble(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getDouble(defaultValue) : defaultValue;
 }
 
 bool CXmlNode::getAttributeBool(const String& n, bool defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getBool(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getBool(defaultValue) : defaultValue;
 }

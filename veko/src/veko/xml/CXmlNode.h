@@ -32,7 +32,8 @@ enum XmlNodeType : int32_t {
 // a text, CDATA text or comment (whose text is kept as the name). A node
 // owns its children and attributes; the parent link is not counted and is
 // valid only while the parent lives. Element names match without regard to
-// case, attribute names exactly. No lock: one thread uses a tree at a time.
+// case, attribute names exactly. No lock: one thread uses a tree at a time
+// (reading a parsed node makes its Strings on first use).
 class CXmlNode : public CObject {
 public:
   // A copy of a parsed TinyXML node with its whole subtree (held in an arena
@@ -114,6 +115,10 @@ private:
   // The attribute array, made (with CXmlProperty items for the parsed
   // attributes) on first use.
   IArray& attributeArray();
+  // Whether the parsed attributes answer a lookup by name while no
+  // CXmlProperty is made for them (all their names shared): then `found`
+  // holds a property for the value, when there is one.
+  bool lookUpParsed(const String& name, std::optional<CXmlProperty>& found);
   void addChildRef(CXmlNode* node);
   void releaseContents();
 
