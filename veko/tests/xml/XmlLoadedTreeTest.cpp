@@ -74,6 +74,26 @@ TEST(XmlLoadedTree, NodesAndTextsOutliveTheirDocument) {
   EXPECT_EQ(saved(*other), Declaration + "<item id=\"7\" name=\"seven\">\n\t<title>Seven &amp; more</title>\n</item>\n");
 }
 
+// Large texts get their tree blocks apart from the heap; the tree behaves
+// the same.
+TEST(XmlLoadedTree, LargeTreesOutliveTheirDocumentToo) {
+  std::string text = "<list>\n";
+  std::string padding(200, 'p');
+  for (int i = 0; i < 3000; ++i) {
+    text += "\t<item id=\"" + std::to_string(i) + "\" pad=\"" + padding + "\">\n\t\t<title>T" + std::to_string(i) +
+            "</title>\n\t</item>\n";
+  }
+  text += "</list>\n";
+  ASSERT_GT(text.size(), 512u * 1024u);
+  P<CXmlDocument> document = loaded(text);
+  EXPECT_EQ(saved(*document), Declaration + text);
+  P<CXmlNode> last = document->getRootNode()->getChildAt(2999);
+  document = nullptr;
+  EXPECT_EQ(last->getAttributeInt(s("id"), -1), 2999);
+  EXPECT_EQ(last->getChild(s("title"))->getChildText().toStdString(), "T2999");
+  EXPECT_EQ(last->getAttribute(s("pad"), String()).getLength(), 200);
+}
+
 // The printer reads the parsed bytes of untouched nodes and the Strings of
 // read or changed ones: both must print the same document.
 TEST(XmlLoadedTree, SavesTheSameBytesBeforeAndAfterItsTextsAreRead) {

@@ -4,12 +4,19 @@
 #include <cstring>
 #include <new>
 
+#include "veko/xml/XmlBlockMemory.h"
+
 namespace veko {
 
 namespace {
 
 // Blocks double up to this size; bigger requests get a block of their own.
 constexpr size_t MaxBlockSize = 64 * 1024;
+// Texts from this size on get blocks apart from the heap, the first one
+// sized for the whole tree (about six bytes of tree per byte of text).
+constexpr size_t MappedTextLength = 256 * 1024;
+constexpr size_t TreeBytesPerTextByte = 6;
+constexpr size_t MaxMappedBlockSize = size_t(1) << 30;
 constexpr size_t NameTableSize = 512;
 constexpr size_t MaxSharedNames = 256;
 constexpr size_t MaxSharedNameLength = 64;
@@ -24,13 +31,33 @@ size_t alignUp(size_t value, size_t alignment) { return (value + alignment - 1) 
 
 } // namespace
 
+CXmlArena::CXmlArena(size_t textLength) {
+  if (textLength >= MappedTextLength) {
+    mapBlocks = true;
+    nextBlockSize = textLength < MaxMappedBlockSize / TreeBytesPerTextByte ? textLength * TreeBytesPerTextByte
+                                                                            : MaxMappedBlockSize;
+  }
+}
+
 CXmlArena::~CXmlArena() {
   for (SXmlName* name : names) name->~SXmlName();
   while (blocks) {
     SBlock* next = blocks->next;
-    std::free(blocks);
+    if (blocks->mapped) unmapXmlBlock(blocks, blocks->size);
+    else std::free(blocks);
     blocks = next;
   }
+}
+
+CXmlArena::SBlock* CXmlArena::newBlock(size_t size) {
+  void* memory = mapBlocks ? mapXmlBlock(size) : std::malloc(size);
+  if (!memory) throw std::bad_alloc();
+  auto* block = static_cast<SBlock*>(memory);
+  block->next = blocks;
+  block->size = size;
+  block->mapped = mapBlocks;
+  blocks = block;
+  return block;
 }
 
 void* CXmlArena::allocate(size_t size, size_t alignment) {
@@ -42,21 +69,19 @@ void* CXmlArena::allocate(size_t size, size_t alignment) {
   }
   size_t header = alignUp(sizeof(SBlock), alignof(std::max_align_t));
   size_t needed = header + size + alignment;
-  if (needed > MaxBlockSize / 2) {
+  if (needed > (mapBlocks ? nextBlockSize : MaxBlockSize) / 2) {
     // A block of its own, behind the current one, whose free room stays.
-    auto* own = static_cast<SBlock*>(std::malloc(needed));
-    if (!own) throw std::bad_alloc();
-    own->next = blocks;
-    blocks = own;
+    SBlock* own = newBlock(needed);
     return reinterpret_cast<void*>(alignUp(reinterpret_cast<uintptr_t>(own) + header, alignment));
   }
   size_t blockSize = nextBlockSize;
-  if (nextBlockSize < MaxBlockSize) nextBlockSize *= 2;
+  if (mapBlocks) {
+    if (nextBlockSize < MaxMappedBlockSize) nextBlockSize *= 2;
+  } else if (nextBlockSize < MaxBlockSize) {
+    nextBlockSize *= 2;
+  }
   if (needed > blockSize) blockSize = needed;
-  auto* block = static_cast<SBlock*>(std::malloc(blockSize));
-  if (!block) throw std::bad_alloc();
-  block->next = blocks;
-  blocks = block;
+  SBlock* block = newBlock(blockSize);
   limit = reinterpret_cast<char*>(block) + blockSize;
   aligned = alignUp(reinterpret_cast<uintptr_t>(block) + header, alignment);
   cursor = reinterpret_cast<char*>(aligned + size);

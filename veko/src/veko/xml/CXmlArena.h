@@ -20,7 +20,8 @@ struct SXmlName;
 
 class CXmlArena : public CObject {
 public:
-  CXmlArena() = default;
+  // The bytes of the text the tree comes from, to size its blocks.
+  explicit CXmlArena(size_t textLength = 0);
   ~CXmlArena() override;
   CXmlArena(const CXmlArena&) = delete;
   CXmlArena& operator=(const CXmlArena&) = delete;
@@ -43,12 +44,17 @@ public:
 private:
   struct SBlock {
     SBlock* next;
+    size_t size;
+    bool mapped;
   };
+
+  SBlock* newBlock(size_t size);
 
   SBlock* blocks = nullptr;
   char* cursor = nullptr;
   char* limit = nullptr;
   size_t nextBlockSize = 4096;
+  bool mapBlocks = false;
   std::vector<SXmlName*> names;
   std::vector<SXmlName*> nameTable;
 };

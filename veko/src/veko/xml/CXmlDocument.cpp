@@ -70,6 +70,7 @@ CXmlDocument::~CXmlDocument() = default;
 void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
   CXmlInputText input(stream.get());
   std::string_view text = input.text();
+  size_t textLength = text.size();
   P<IURI> uri = stream ? stream->getURI() : nullptr;
   keepWhiteSpace();
 
@@ -95,7 +96,7 @@ void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
     newEncoding = String::fromUTF8(first->ToDeclaration()->Encoding());
     newVersion = String::fromUTF8(first->ToDeclaration()->Version());
   }
-  P<CXmlNode> newRoot(new CXmlNode(nullptr, *element), adoptRef);
+  P<CXmlNode> newRoot(new CXmlNode(nullptr, *element, textLength), adoptRef);
   encoding = newEncoding;
   version = newVersion;
   root = newRoot;

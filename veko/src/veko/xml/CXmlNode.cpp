@@ -32,7 +32,10 @@ bool hasText(int32_t type) { return type == XmlComment || type == XmlText || typ
 
 CXmlNode::CXmlNode() : name(std::in_place) {}
 
-CXmlNode::CXmlNode(CXmlNode* p, const TiXmlNode& node) : parent(p), arena(new CXmlArena()) {
+CXmlNode::CXmlNode(CXmlNode* p, const TiXmlNode& node) : CXmlNode(p, node, 0) {}
+
+CXmlNode::CXmlNode(CXmlNode* p, const TiXmlNode& node, size_t textLength)
+    : parent(p), arena(new CXmlArena(textLength)) {
   try {
     copyFrom(node);
     arena->finishBuilding();

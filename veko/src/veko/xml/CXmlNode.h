@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -104,8 +105,11 @@ protected:
   void deleteThis() override;
 
 private:
+  friend class CXmlDocument;
   friend class CXmlNodePrinter;
 
+  // A copy of a parsed tree whose text had that many bytes.
+  CXmlNode(CXmlNode* parent, const TiXmlNode& node, size_t textLength);
   // A node placed in the arena, filled by copyFrom.
   CXmlNode(CXmlNode* parent, CXmlArena* arena);
 

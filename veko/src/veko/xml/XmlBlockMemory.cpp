@@ -1,0 +1,17 @@
+#include "veko/xml/XmlBlockMemory.h"
+
+#include <sys/mman.h>
+
+#include <new>
+
+namespace veko {
+
+void* mapXmlBlock(size_t bytes) {
+  void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return block;
+}
+
+void unmapXmlBlock(void* block, size_t bytes) noexcept { ::munmap(block, bytes); }
+
+} // namespace veko
