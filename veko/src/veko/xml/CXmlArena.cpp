@@ -16,7 +16,8 @@ constexpr size_t MaxBlockSize = 64 * 1024;
 // sized for the whole tree (about six bytes of tree per byte of text).
 constexpr size_t MappedTextLength = 256 * 1024;
 constexpr size_t TreeBytesPerTextByte = 6;
-constexpr size_t MaxMappedBlockSize = size_t(1) << 30;
+constexpr size_t MaxFirstMappedBlockSize = size_t(64) << 20;
+constexpr size_t MaxMappedBlockSize = size_t(256) << 20;
 constexpr size_t NameTableSize = 512;
 constexpr size_t MaxSharedNames = 256;
 constexpr size_t MaxSharedNameLength = 64;
@@ -34,8 +35,8 @@ size_t alignUp(size_t value, size_t alignment) { return (value + alignment - 1) 
 CXmlArena::CXmlArena(size_t textLength) {
   if (textLength >= MappedTextLength) {
     mapBlocks = true;
-    nextBlockSize = textLength < MaxMappedBlockSize / TreeBytesPerTextByte ? textLength * TreeBytesPerTextByte
-                                                                            : MaxMappedBlockSize;
+    nextBlockSize = textLength < MaxFirstMappedBlockSize / TreeBytesPerTextByte ? textLength * TreeBytesPerTextByte
+                                                                                 : MaxFirstMappedBlockSize;
   }
 }
 

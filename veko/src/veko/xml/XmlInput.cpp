@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "veko/memory/CMemoryBlock.h"
-#include "veko/memory/IMemoryBlock.h"
 #include "veko/streams/CMemoryIOStream.h"
 #include "veko/streams/CTextFileReader.h"
 #include "veko/streams/IInStream.h"
+#include "veko/streams/IOutStream.h"
 #include "veko/text/CharEncodings.h"
 #include "veko/text/ICharEncoding.h"
+#include "veko/uri/IURI.h"
 
 namespace veko {
 
@@ -29,6 +30,27 @@ int32_t validRunEnd(const uint8_t* data, int32_t length, int32_t pos, CUTF8CharE
 }
 
 } // namespace
+
+// The stream's bytes, read as IOutStream::writeFrom reads them into one
+// string, without the block and stream locks of a memory stream.
+class CXmlInputSink : public CObject, public virtual IOutStream {
+public:
+  void write(const void* buffer, int32_t count) override {
+    if (count > 0) bytes.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
+  }
+  int32_t writeSome(const void* buffer, int32_t count) override {
+    write(buffer, count);
+    return count < 0 ? 0 : count;
+  }
+  void flush() override {}
+  int64_t getPosition() override { return static_cast<int64_t>(bytes.size()); }
+  int64_t getSize() override { return static_cast<int64_t>(bytes.size()); }
+  bool isClosed() override { return false; }
+  void close() override {}
+  P<IURI> getURI() override { return nullptr; }
+
+  std::string bytes;
+};
 
 size_t findInvalidXmlByte(std::string_view text) {
   const auto* data = reinterpret_cast<const uint8_t*>(text.data());
@@ -58,13 +80,13 @@ std::string toValidXmlBytes(std::string_view text) {
   return out;
 }
 
-CXmlInputText::CXmlInputText(IInStream* stream) : memory(CMemoryIOStream::create()) {
+CXmlInputText::CXmlInputText(IInStream* stream) {
+  memory = makeP<CXmlInputSink>();
   uint8_t chunk[16 * 1024];
   if (stream) memory->writeFrom(*stream, chunk, static_cast<int32_t>(sizeof chunk), nullptr);
-  auto size = static_cast<int32_t>(memory->getSize());
-  // The zero that ends the text for TinyXML.
-  memory->write("", 1);
-  const uint8_t* data = memory->getMemoryBlock()->getData();
+  auto size = static_cast<int32_t>(memory->bytes.size());
+  // std::string keeps the zero that ends the text for TinyXML.
+  const auto* data = reinterpret_cast<const uint8_t*>(memory->bytes.data());
   int32_t type = CTextFileReader::detectBOMType(data, size < 4 ? size : 4);
   if (type == BOMUTF16LE || type == BOMUTF16BE) {
     // The reader's own decoding, over the bytes already read.

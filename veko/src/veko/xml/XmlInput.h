@@ -7,7 +7,7 @@
 
 namespace veko {
 
-class CMemoryIOStream;
+class CXmlInputSink;
 class IInStream;
 
 // The bytes handed to TinyXML, with every invalid UTF-8 sequence replaced
@@ -34,7 +34,7 @@ public:
   void release();
 
 private:
-  P<CMemoryIOStream> memory;
+  P<CXmlInputSink> memory;
   std::string converted;
   std::string_view bytes;
 };
