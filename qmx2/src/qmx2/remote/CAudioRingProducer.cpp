@@ -170,6 +170,8 @@ bool CAudioRingProducer::produceOne() {
 veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks, int32_t returnedSlots) {
   veko::CMutexLock guard(stateLock);
   giveBack(returnedSlots);
+  // The first call after a rest answers as soon as it can.
+  bool gather = active;
   active = true;
   wakeProducer->set();
   takerWants = 1;
@@ -177,7 +179,7 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks, int32_t ret
   int32_t limit = std::clamp(maxChunks, 1, CAudioSlotBatch::MaxChunks);
   takerWants = static_cast<size_t>(std::max(1, limit / 2));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GatherMs);
-  while (made.size() < takerWants && !end && !failure && !stopping && !waitingForRoom && active) {
+  while (gather && made.size() < takerWants && !end && !failure && !stopping && !waitingForRoom && active) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     wakeTaker->reset();
