@@ -263,7 +263,8 @@ TEST(RemoteWire, ChunkBatchCallAndReply) {
 }
 
 // The shared ring: the call names it; slot replies lend blocks over it
-// (no copy) and the slots come back, oldest first, as the chunks go.
+// (no copy) and the slots come back, oldest first, as the chunks go; the
+// count is in the ring's header for the slave.
 TEST(RemoteWire, RingSlotCallsAndReply) {
   P<CSharedAudioRing> ring = CSharedAudioRing::create(8192);
   {
@@ -298,15 +299,8 @@ TEST(RemoteWire, RingSlotCallsAndReply) {
              .bytes);
   P<CSourceClient> client = sourceOn(p);
   client->setAudioRing(slots.get());
-  P<CAudioChunkBatch> batch = client->getNextAudioSlots(8, 5)->getChunks();
-  std::string call = Wire()
-                         .str("function")
-                         .str("getNextAudioSlots")
-                         .str("nMaxChunks")
-                         .u32(8)
-                         .str("nReturnedSlots")
-                         .u32(5)
-                         .bytes;
+  P<CAudioChunkBatch> batch = client->getNextAudioSlots(8)->getChunks();
+  std::string call = Wire().str("function").str("getNextAudioSlots").str("nMaxChunks").u32(8).bytes;
   EXPECT_EQ(p.take(call.size()), call);
   ASSERT_EQ(batch->getCount(), 3);
   EXPECT_TRUE(batch->isEnd());
@@ -320,10 +314,11 @@ TEST(RemoteWire, RingSlotCallsAndReply) {
   EXPECT_EQ(third->getData(), ring->getData() + 4096);
   EXPECT_EQ(third->getSize(), 2);
   EXPECT_EQ(slots->getLentCount(), 2);
+  // The count in the ring's header, for the slave.
   third = nullptr;
-  EXPECT_EQ(slots->takeReturned(), 0);
+  EXPECT_EQ(ring->getReturnedTotal(), 0u);
   first = nullptr;
-  EXPECT_EQ(slots->takeReturned(), 2);
+  EXPECT_EQ(ring->getReturnedTotal(), 2u);
   EXPECT_EQ(slots->getLentCount(), 0);
 }
 
@@ -358,7 +353,7 @@ TEST(RemoteWire, SlotRepliesThatLieAreRefused) {
     p.give(reply.u32(123456).bytes);
     P<CSourceClient> client = sourceOn(p, 300);
     if (c.withRing) client->setAudioRing(slots.get());
-    EXPECT_THROW(client->getNextAudioSlots(c.asked, 0), veko::CException) << c.what;
+    EXPECT_THROW(client->getNextAudioSlots(c.asked), veko::CException) << c.what;
   }
   // Whatever was lent while reading a refused reply came back.
   EXPECT_EQ(slots->getLentCount(), 0);
@@ -626,7 +621,7 @@ TEST(RemoteServed, RingCarriesTheChunksOfAServedSource) {
   source->open();
   std::vector<P<qmx2::audio::IAudioChunk>> got;
   for (int calls = 0; calls < 10; ++calls) {
-    P<CAudioChunkBatch> batch = client->getNextAudioSlots(8, slots->takeReturned())->getChunks();
+    P<CAudioChunkBatch> batch = client->getNextAudioSlots(8)->getChunks();
     while (P<qmx2::audio::IAudioChunk> c = batch->take()) got.push_back(c);
     if (batch->isEnd()) break;
   }

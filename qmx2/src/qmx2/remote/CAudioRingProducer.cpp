@@ -27,7 +27,7 @@ void CAudioRingProducer::stop() {
   {
     veko::CMutexLock guard(stateLock);
     stopping = true;
-    wakeProducer->set();
+    wakeThread();
     wakeTaker->set();
   }
   // A decode in progress ends first; the program bounds the slave's life.
@@ -45,6 +45,18 @@ void CAudioRingProducer::waitFor(veko::ISignal& signal, F&& ready) {
   }
 }
 
+void CAudioRingProducer::wakeThread() {
+  wakeProducer->set();
+  ring->notifyChange();
+}
+
+void CAudioRingProducer::absorbReturns() {
+  uint32_t total = ring->getReturnedTotal();
+  uint32_t count = total - seenReturned;
+  seenReturned = total;
+  giveBack(static_cast<int32_t>(std::min<uint64_t>(count, handedOut.size())));
+}
+
 void CAudioRingProducer::giveBack(int32_t slots) {
   // The program's count covers only slots lent to it, in their order.
   for (SHandedOut& h : handedOut) {
@@ -60,7 +72,7 @@ void CAudioRingProducer::giveBack(int32_t slots) {
     handedOut.pop_front();
     freed = true;
   }
-  if (freed) wakeProducer->set();
+  if (freed) wakeThread();
 }
 
 void CAudioRingProducer::run() {
@@ -124,6 +136,8 @@ bool CAudioRingProducer::produceOne() {
   bool inRing = size <= ringBytes / 2;
   int64_t start = head;
   while (inRing) {
+    uint32_t changes = ring->getChangeCount();
+    absorbReturns();
     if (stopping || madeIn != generation) {
       making = false;
       wakeTaker->set();
@@ -141,9 +155,8 @@ bool CAudioRingProducer::produceOne() {
     // A full ring ends the taker's wait for more.
     waitingForRoom = true;
     wakeTaker->set();
-    wakeProducer->reset();
     stateLock->unlock();
-    wakeProducer->wait(1000);
+    ring->waitForChange(changes, 1000);
     stateLock->lock();
     waitingForRoom = false;
   }
@@ -167,16 +180,21 @@ bool CAudioRingProducer::produceOne() {
   return !stopping;
 }
 
-veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks, int32_t returnedSlots) {
+veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
   veko::CMutexLock guard(stateLock);
-  giveBack(returnedSlots);
+  absorbReturns();
   // The first call after a rest answers as soon as it can.
   bool gather = active;
   active = true;
-  wakeProducer->set();
+  wakeThread();
   takerWants = 1;
   waitFor(*wakeTaker, [&] { return !made.empty() || end || failure || stopping; });
   int32_t limit = std::clamp(maxChunks, 1, CAudioSlotBatch::MaxChunks);
+  // A reply holds at most a quarter of the ring, so the thread always has
+  // room while the program uses it; it waits for half of that.
+  const int64_t limitBytes = ring->getSize() / 4;
+  if (!made.empty() && made.front().size > 0)
+    limit = static_cast<int32_t>(std::clamp<int64_t>(limitBytes / made.front().size, 1, limit));
   takerWants = static_cast<size_t>(std::max(1, limit / 2));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GatherMs);
   while (gather && made.size() < takerWants && !end && !failure && !stopping && !waitingForRoom && active) {
@@ -191,16 +209,20 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks, int32_t ret
   if (made.empty() && failure) {
     veko::P<veko::CException> f = failure;
     failure = nullptr;
-    wakeProducer->set();
+    wakeThread();
     throw veko::CException(f->getMessage(), f->getType());
   }
   veko::P<CAudioSlotBatch> batch = veko::makeP<CAudioSlotBatch>();
+  int64_t bytes = 0;
   while (!made.empty() && batch->getCount() < limit) {
     SEntry e = made.front();
-    made.pop_front();
     if (e.offset == CAudioSlotBatch::Inline) {
+      made.pop_front();
       batch->addInline(e.chunk.get());
     } else {
+      if (bytes > 0 && bytes + e.size > limitBytes) break;
+      made.pop_front();
+      bytes += e.size;
       batch->addSlot(e.timestamp, e.offset, e.size);
       delivered = e.endPosition;
       handedOut.push_back({e.endPosition, false});
@@ -218,7 +240,7 @@ void CAudioRingProducer::drop() {
   end = false;
   failure = nullptr;
   active = false;
-  wakeProducer->set();
+  wakeThread();
   wakeTaker->set();
 }
 

@@ -21,9 +21,9 @@ namespace qmx2::common {
 // consuming overlap. Chunks too large for half the ring, and a chunk made
 // while the program holds the whole ring and waits, are kept and sent
 // inline. Every call into the source is made under the source lock that
-// the serving side holds for its own calls. Each take() tells how many
+// the serving side holds for its own calls. The ring's header counts the
 // slots the program gave back, oldest first; only their room is filled
-// again. drop() forgets everything made ahead; the thread then rests until
+// again, as soon as they are back. drop() forgets everything made ahead; the thread then rests until
 // the next take().
 class CAudioRingProducer : public veko::CObject {
 public:
@@ -33,8 +33,9 @@ public:
   // The next chunks made ahead, at least one unless the source ended or
   // failed (a failure made before any chunk is thrown once). Once one is
   // there it waits a moment (at most GatherMs) for half a reply's worth,
-  // so a fast source crosses in few round trips.
-  veko::P<CAudioSlotBatch> take(int32_t maxChunks, int32_t returnedSlots);
+  // so a fast source crosses in few round trips. A reply holds at most a
+  // quarter of the ring, so the thread keeps room while the program works.
+  veko::P<CAudioSlotBatch> take(int32_t maxChunks);
   // With the source lock held: forgets what was made ahead.
   void drop();
   // With the source lock held: the next chunk made ahead as a chunk of its
@@ -64,6 +65,10 @@ private:
   void waitFor(veko::ISignal& signal, F&& ready);
   // Under the state lock: frees the oldest slots handed out.
   void giveBack(int32_t slots);
+  // Under the state lock: frees what the program gave back meanwhile.
+  void absorbReturns();
+  // Wakes the thread wherever it waits.
+  void wakeThread();
 
   veko::P<IAudioSource> audio;
   veko::P<veko::IMutex> sourceLock;
@@ -87,6 +92,7 @@ private:
   int64_t delivered = 0;
   int64_t released = 0;
   uint64_t generation = 0;
+  uint32_t seenReturned = 0;
   // Chunks the taker waits for (0: none waits); it is woken only then.
   size_t takerWants = 0;
   bool active = false;

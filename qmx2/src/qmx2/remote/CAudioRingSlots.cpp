@@ -32,18 +32,13 @@ void CAudioRingSlots::giveBack(uint64_t sequence) {
   veko::CMutexLock guard(lock);
   if (sequence < firstSequence || sequence - firstSequence >= lent.size()) return;
   lent[sequence - firstSequence] = true;
+  uint32_t returned = 0;
   while (!lent.empty() && lent.front()) {
     lent.pop_front();
     ++firstSequence;
     ++returned;
   }
-}
-
-int32_t CAudioRingSlots::takeReturned() {
-  veko::CMutexLock guard(lock);
-  int32_t n = returned;
-  returned = 0;
-  return n;
+  ring->announceReturned(returned);
 }
 
 int32_t CAudioRingSlots::getLentCount() {

@@ -12,9 +12,9 @@ namespace qmx2::common {
 
 // The program's side of the shared ring: chunks read from it are blocks
 // lent over their slot, with no copy. A slot is given back when the last
-// block over it goes (or first reallocates), on any thread; the slave
-// learns with the next call how many slots came back in the order they
-// were lent, and fills only those again. The mapping stays while any
+// block over it goes (or first reallocates), on any thread; the ring's
+// header tells the slave at once how many came back in the order they
+// were lent, and it fills only those again. The mapping stays while any
 // block over it lives, after the source and its slave are gone.
 class CAudioRingSlots : public veko::CObject {
 public:
@@ -23,8 +23,6 @@ public:
   int32_t getSize() const { return ring->getSize(); }
   // A block over the slot; the caller has checked it lies in the ring.
   veko::P<veko::IMemoryBlock> lend(int32_t offset, int32_t size);
-  // Slots given back, oldest first, since the last call.
-  int32_t takeReturned();
   // Slots lent and not yet counted as given back.
   int32_t getLentCount();
 
@@ -37,7 +35,6 @@ private:
   // Per slot lent since firstSequence: whether it came back.
   std::deque<bool> lent;
   uint64_t firstSequence = 0;
-  int32_t returned = 0;
 };
 
 } // namespace qmx2::common

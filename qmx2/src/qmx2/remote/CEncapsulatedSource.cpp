@@ -28,7 +28,7 @@ constexpr int64_t PictureWaitMs = 5000;
 constexpr size_t MaxQueuedPictures = 3;
 // Chunks asked for in one round trip, through the pipe or the ring.
 constexpr int32_t ReadAheadChunks = 32;
-constexpr int32_t RingChunks = 64;
+constexpr int32_t RingChunks = 128;
 
 String lit(const char* text) { return String::fromLatin1(text); }
 
@@ -311,7 +311,7 @@ P<audio::IAudioChunk> CEncapsulatedSource::getNextAudioChunk() {
     if (readAhead && readAhead->isEnd()) return nullptr;
     auto* server = veko::castTo<ISourceServer>(audio.get());
     if (audioRing) {
-      readAhead = remote([&] { return server->getNextAudioSlots(RingChunks, audioRing->takeReturned())->getChunks(); });
+      readAhead = remote([&] { return server->getNextAudioSlots(RingChunks)->getChunks(); });
     }
     else
       readAhead = remote([&] { return server->getNextAudioChunks(ReadAheadChunks); });

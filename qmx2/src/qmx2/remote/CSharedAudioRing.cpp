@@ -3,15 +3,27 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <random>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "veko/errors/CException.h"
 
 namespace qmx2::common {
+
+// Lock-free atomics work between processes on shared memory.
+struct CSharedAudioRing::SHeader {
+  std::atomic<uint32_t> returned;
+  std::atomic<uint32_t> changes;
+  std::atomic<uint32_t> waiters;
+};
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 
 namespace {
 
@@ -25,7 +37,8 @@ struct Descriptor {
 
 uint8_t* mapShared(int fd, int32_t bytes) {
   // Populated at once: the pages are there before the first chunk.
-  void* p = ::mmap(nullptr, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+  void* p = ::mmap(nullptr, static_cast<size_t>(bytes) + CSharedAudioRing::HeaderBytes, PROT_READ | PROT_WRITE,
+                   MAP_SHARED | MAP_POPULATE, fd, 0);
   return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
 }
 
@@ -42,7 +55,36 @@ CSharedAudioRing::CSharedAudioRing(std::string n, uint8_t* d, int32_t s, bool ow
 
 CSharedAudioRing::~CSharedAudioRing() {
   unlinkName();
-  if (data) ::munmap(data, static_cast<size_t>(size));
+  if (data) ::munmap(data, static_cast<size_t>(size) + HeaderBytes);
+}
+
+CSharedAudioRing::SHeader& CSharedAudioRing::header() const { return *reinterpret_cast<SHeader*>(data); }
+
+void CSharedAudioRing::announceReturned(uint32_t count) {
+  if (count == 0) return;
+  header().returned.fetch_add(count);
+  notifyChange();
+}
+
+uint32_t CSharedAudioRing::getReturnedTotal() const { return header().returned.load(); }
+
+void CSharedAudioRing::notifyChange() {
+  header().changes.fetch_add(1);
+  if (header().waiters.load() > 0)
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+uint32_t CSharedAudioRing::getChangeCount() const { return header().changes.load(); }
+
+void CSharedAudioRing::waitForChange(uint32_t seen, int32_t timeoutMs) {
+  header().waiters.fetch_add(1);
+  if (header().changes.load() == seen) {
+    struct timespec limit {
+      timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
+    };
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAIT, seen, &limit, nullptr, 0);
+  }
+  header().waiters.fetch_sub(1);
 }
 
 veko::P<CSharedAudioRing> CSharedAudioRing::create(int32_t bytes) {
@@ -59,7 +101,7 @@ veko::P<CSharedAudioRing> CSharedAudioRing::create(int32_t bytes) {
       if (errno == EEXIST) continue;
       fail("cannot create shared memory");
     }
-    if (::ftruncate(d.fd, bytes) != 0) {
+    if (::ftruncate(d.fd, off_t{bytes} + HeaderBytes) != 0) {
       ::shm_unlink(text);
       fail("cannot size shared memory");
     }
@@ -82,7 +124,7 @@ veko::P<CSharedAudioRing> CSharedAudioRing::attach(const veko::String& ringName,
   if (d.fd < 0) return nullptr;
   struct stat st {};
   // Only the user's own object of the size announced.
-  if (::fstat(d.fd, &st) != 0 || st.st_uid != ::getuid() || st.st_size != bytes) return nullptr;
+  if (::fstat(d.fd, &st) != 0 || st.st_uid != ::getuid() || st.st_size != off_t{bytes} + HeaderBytes) return nullptr;
   uint8_t* data = mapShared(d.fd, bytes);
   if (!data) return nullptr;
   return veko::P<CSharedAudioRing>(new CSharedAudioRing(text, data, bytes, false), veko::adoptRef);

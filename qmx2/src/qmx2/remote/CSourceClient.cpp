@@ -97,10 +97,9 @@ bool CSourceClient::attachAudioRing(const veko::String& name, int32_t bytes) {
   return callBool(*makeP<attachAudioRingFunction>(nullptr, name, bytes));
 }
 
-P<CAudioSlotBatch> CSourceClient::getNextAudioSlots(int32_t maxChunks, int32_t returnedSlots) {
+P<CAudioSlotBatch> CSourceClient::getNextAudioSlots(int32_t maxChunks) {
   P<CAudioSlotBatch> into = makeP<CAudioSlotBatch>(audioRing.get(), maxChunks, memoryManager.get());
-  P<veko::ISerializable> got =
-      callObject(*makeP<getNextAudioSlotsFunction>(nullptr, maxChunks, returnedSlots), into.get());
+  P<veko::ISerializable> got = callObject(*makeP<getNextAudioSlotsFunction>(nullptr, maxChunks), into.get());
   // No object or nothing read: the reply carried no batch.
   if (!got || !into->getChunks())
     throw veko::CRemoteException(veko::String::fromLatin1("no chunk slots received"), veko::String());

@@ -53,7 +53,7 @@ public:
   bool attachAudioRing(const veko::String& name, int32_t bytes) override;
   // The slots are read against the ring set here; without one every slot
   // is refused.
-  veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks, int32_t returnedSlots) override;
+  veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks) override;
   void setAudioRing(CAudioRingSlots* ring) { audioRing = ring; }
 
 private:

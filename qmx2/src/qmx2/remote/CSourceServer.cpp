@@ -194,11 +194,11 @@ bool CSourceServer::attachAudioRing(const veko::String& name, int32_t bytes) {
   return true;
 }
 
-veko::P<CAudioSlotBatch> CSourceServer::getNextAudioSlots(int32_t maxChunks, int32_t returnedSlots) {
+veko::P<CAudioSlotBatch> CSourceServer::getNextAudioSlots(int32_t maxChunks) {
   veko::P<CAudioRingProducer> p = locked([&] { return producer; });
   if (!p) throw veko::CException(veko::String::fromLatin1("no audio ring attached"), veko::String());
   // Not under the lock: the thread needs the source to make what we wait for.
-  return p->take(maxChunks, returnedSlots);
+  return p->take(maxChunks);
 }
 
 veko::String CSourceServer::getLog() { return takeSlaveLog(log.get()); }

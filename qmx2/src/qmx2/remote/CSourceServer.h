@@ -58,7 +58,7 @@ public:
   // False for a source without audio or a ring that cannot be attached.
   bool attachAudioRing(const veko::String& name, int32_t bytes) override;
   // Without a ring: an error reply.
-  veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks, int32_t returnedSlots) override;
+  veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks) override;
 
 private:
   template <class F>

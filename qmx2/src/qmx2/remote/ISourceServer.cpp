@@ -105,18 +105,16 @@ void ISourceServer::attachAudioRingFunction::execute() {
   result->setValue(target->attachAudioRing(name->getValue(), bytes->getValue()));
 }
 
-ISourceServer::getNextAudioSlotsFunction::getNextAudioSlotsFunction(ISourceServer* t, int32_t m, int32_t r)
+ISourceServer::getNextAudioSlotsFunction::getNextAudioSlotsFunction(ISourceServer* t, int32_t m)
     : veko::CRemoteFunction(lit("getNextAudioSlots")), target(t),
       maxChunks(veko::makeP<veko::CRemoteVarInteger>(lit("nMaxChunks"), m)),
-      returned(veko::makeP<veko::CRemoteVarInteger>(lit("nReturnedSlots"), r)),
       result(veko::makeP<veko::CRemoteVarObject>(resultName(), nullptr)) {
   addParameter(maxChunks.get());
-  addParameter(returned.get());
   addResult(result.get());
 }
 
 void ISourceServer::getNextAudioSlotsFunction::execute() {
-  veko::P<CAudioSlotBatch> batch = target->getNextAudioSlots(maxChunks->getValue(), returned->getValue());
+  veko::P<CAudioSlotBatch> batch = target->getNextAudioSlots(maxChunks->getValue());
   result->setValue(batch.get());
 }
 

@@ -26,11 +26,11 @@ public:
   virtual veko::P<CAudioChunkBatch> getNextAudioChunks(int32_t maxChunks) = 0;
   // Our own additions too: the program names a shared ring of bytes
   // ("attachAudioRing", "sRingName", "nRingBytes"); from then on chunks
-  // come as slots of that ring ("getNextAudioSlots", "nMaxChunks",
-  // "nReturnedSlots": slots given back since the last call, oldest first),
-  // read ahead by the slave while the program works.
+  // come as slots of that ring ("getNextAudioSlots", "nMaxChunks"), read
+  // ahead by the slave while the program works; slots given back are
+  // counted in the ring's header.
   virtual bool attachAudioRing(const veko::String& name, int32_t bytes) = 0;
-  virtual veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks, int32_t returnedSlots) = 0;
+  virtual veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks) = 0;
 
   // Registers every operation on the end point, bound to the target.
   static void serveOn(veko::CRemoteStreamClient& endPoint, ISourceServer* target);
@@ -161,13 +161,12 @@ public:
 
   class getNextAudioSlotsFunction : public veko::CRemoteFunction {
   public:
-    explicit getNextAudioSlotsFunction(ISourceServer* target = nullptr, int32_t maxChunks = 0, int32_t returned = 0);
+    explicit getNextAudioSlotsFunction(ISourceServer* target = nullptr, int32_t maxChunks = 0);
     void execute() override;
 
   private:
     ISourceServer* target;
     veko::P<veko::CRemoteVarInteger> maxChunks;
-    veko::P<veko::CRemoteVarInteger> returned;
     veko::P<veko::CRemoteVarObject> result;
   };
 };
