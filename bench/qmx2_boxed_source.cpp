@@ -1,6 +1,8 @@
 // Chunks per second of a boxed source (4096-frame stereo 16-bit chunks of
 // the slave tests' plug-in, read through the slave) beside the same plug-in
-// in process, and the open-to-first-chunk latency of a boxed source.
+// in process, and the open-to-first-chunk latency of a boxed source. The
+// boxed source's sample bytes come through the ring it shares with the
+// slave, which reads ahead while the chunks are used.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -94,6 +96,7 @@ void BM_BoxedOpenToFirstChunk(benchmark::State& state) { state.SkipWithError("bu
 
 } // namespace
 
-BENCHMARK(BM_InProcessSourceChunks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoxedSourceChunks)->Unit(benchmark::kMillisecond);
+// Wall time: the boxed source's work is mostly in the slave's threads.
+BENCHMARK(BM_InProcessSourceChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoxedSourceChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoxedOpenToFirstChunk)->Unit(benchmark::kMillisecond);

@@ -21,7 +21,9 @@
 #include "qmx2/remote/CFormatClient.h"
 #include "qmx2/remote/CQMXPluginClient.h"
 #include "qmx2/remote/CQMXPluginServer.h"
+#include "qmx2/remote/CAudioRingSlots.h"
 #include "qmx2/remote/CRemoteVarStruct.h"
+#include "qmx2/remote/CSharedAudioRing.h"
 #include "qmx2/remote/CSourceClient.h"
 #include "qmx2/sources/CAudioStreamInfos.h"
 #include "qmx2/sources/IAudioInfo.h"
@@ -258,6 +260,103 @@ TEST(RemoteWire, ChunkBatchCallAndReply) {
     q.give(reply.u32(123456).bytes);
     EXPECT_THROW(sourceOn(q, 300)->getNextAudioChunks(c.asked), veko::CException) << c.what;
   }
+}
+
+// The shared ring: the call names it; slot replies lend blocks over it
+// (no copy) and the slots come back, oldest first, as the chunks go; the
+// count is in the ring's header for the slave.
+TEST(RemoteWire, RingSlotCallsAndReply) {
+  P<CSharedAudioRing> ring = CSharedAudioRing::create(8192);
+  {
+    Pair p;
+    p.give(Wire().str("return").str("Result").b(true).bytes);
+    EXPECT_TRUE(sourceOn(p)->attachAudioRing(ring->getName(), 8192));
+    std::string call = Wire()
+                           .str("function")
+                           .str("attachAudioRing")
+                           .str("sRingName")
+                           .str(ring->getName().toStdString())
+                           .str("nRingBytes")
+                           .u32(8192)
+                           .bytes;
+    EXPECT_EQ(p.take(call.size()), call);
+  }
+  P<CAudioRingSlots> slots = veko::makeP<CAudioRingSlots>(ring.get());
+  std::memcpy(ring->getData() + 100, "\1\2\3\4", 4);
+  std::memcpy(ring->getData() + 4096, "\7\6", 2);
+  Pair p;
+  uint8_t b[2] = {9, 8};
+  p.give(Wire()
+             .str("return")
+             .str("Result")
+             .b(false)
+             .u32(3)
+             .b(true)
+             .dbl(0.25).u32(100).u32(4)
+             .dbl(0.5).u32(0xFFFFFFFFu).u32(2).raw(b, 2)
+             .dbl(0.75).u32(4096).u32(2)
+             .u32(123456)
+             .bytes);
+  P<CSourceClient> client = sourceOn(p);
+  client->setAudioRing(slots.get());
+  P<CAudioChunkBatch> batch = client->getNextAudioSlots(8)->getChunks();
+  std::string call = Wire().str("function").str("getNextAudioSlots").str("nMaxChunks").u32(8).bytes;
+  EXPECT_EQ(p.take(call.size()), call);
+  ASSERT_EQ(batch->getCount(), 3);
+  EXPECT_TRUE(batch->isEnd());
+  P<qmx2::audio::IAudioChunk> first = batch->take();
+  P<qmx2::audio::IAudioChunk> second = batch->take();
+  P<qmx2::audio::IAudioChunk> third = batch->take();
+  EXPECT_DOUBLE_EQ(first->getTimestamp(), 0.25);
+  EXPECT_EQ(first->getData(), ring->getData() + 100);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(first->getData()), 4), std::string("\1\2\3\4"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(second->getData()), 2), std::string("\11\10"));
+  EXPECT_EQ(third->getData(), ring->getData() + 4096);
+  EXPECT_EQ(third->getSize(), 2);
+  EXPECT_EQ(slots->getLentCount(), 2);
+  // The count in the ring's header, for the slave.
+  third = nullptr;
+  EXPECT_EQ(ring->getReturnedTotal(), 0u);
+  first = nullptr;
+  EXPECT_EQ(ring->getReturnedTotal(), 2u);
+  EXPECT_EQ(slots->getLentCount(), 0);
+}
+
+// A slave that lies about its slots costs the call, never the program.
+TEST(RemoteWire, SlotRepliesThatLieAreRefused) {
+  P<CSharedAudioRing> ring = CSharedAudioRing::create(8192);
+  P<CAudioRingSlots> slots = veko::makeP<CAudioRingSlots>(ring.get());
+  struct Entry {
+    uint32_t offset;
+    uint32_t size;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    int32_t asked;
+    bool withRing;
+  };
+  const std::vector<Case> cases = {
+      {"more than asked for", {{0, 4}, {8, 4}}, 1, true},
+      {"past the ring's end", {{8000, 400}}, 4, true},
+      {"far outside the ring", {{0x7FFFFF00u, 16}}, 4, true},
+      {"a negative size", {{0, 0xFFFFFFFBu}}, 4, true},
+      {"a negative offset", {{0xFFFFFFFEu, 4}}, 4, true},
+      {"slots adding up to more than the ring", {{0, 4096}, {0, 4096}, {0, 4096}}, 4, true},
+      {"inline bytes claiming gigabytes", {{0xFFFFFFFFu, 0x7FFFFFF0u}}, 4, true},
+      {"a slot without a ring", {{0, 4}}, 4, false},
+  };
+  for (const Case& c : cases) {
+    Pair p;
+    Wire reply = Wire().str("return").str("Result").b(false).u32(static_cast<uint32_t>(c.entries.size())).b(false);
+    for (const Entry& e : c.entries) reply.dbl(0).u32(e.offset).u32(e.size);
+    p.give(reply.u32(123456).bytes);
+    P<CSourceClient> client = sourceOn(p, 300);
+    if (c.withRing) client->setAudioRing(slots.get());
+    EXPECT_THROW(client->getNextAudioSlots(c.asked), veko::CException) << c.what;
+  }
+  // Whatever was lent while reading a refused reply came back.
+  EXPECT_EQ(slots->getLentCount(), 0);
 }
 
 TEST(RemoteWire, RecordVariablesAreSizeThenBytes) {
@@ -502,6 +601,41 @@ TEST(RemoteServed, ChunksDescriptionsAndExtensionsCrossIntact) {
   P<CAudioChunkBatch> none = server->getNextAudioChunks(32);
   EXPECT_EQ(none->getCount(), 0);
   EXPECT_TRUE(none->isEnd());
+}
+
+// A served source with a ring: a wrong size or name is refused; then the
+// chunks come as slots, read ahead by the serving side, and end.
+TEST(RemoteServed, RingCarriesTheChunksOfAServedSource) {
+  Served s;
+  P<ISource> source = s.client->tryCreateSource(veko::CURI::create(lit("file:///a.ramp")).get(), 2, false, nullptr);
+  auto* client = veko::castTo<CSourceClient>(source.get());
+  ASSERT_TRUE(client);
+  P<CSharedAudioRing> ring = CSharedAudioRing::create(65536);
+  EXPECT_FALSE(client->attachAudioRing(ring->getName(), 32768));
+  EXPECT_FALSE(client->attachAudioRing(lit("/qmx2_ring-none"), 65536));
+  EXPECT_FALSE(client->attachAudioRing(lit("../etc/passwd"), 65536));
+  ASSERT_TRUE(client->attachAudioRing(ring->getName(), 65536));
+  ring->unlinkName();
+  P<CAudioRingSlots> slots = veko::makeP<CAudioRingSlots>(ring.get());
+  client->setAudioRing(slots.get());
+  source->open();
+  std::vector<P<qmx2::audio::IAudioChunk>> got;
+  for (int calls = 0; calls < 10; ++calls) {
+    P<CAudioChunkBatch> batch = client->getNextAudioSlots(8)->getChunks();
+    while (P<qmx2::audio::IAudioChunk> c = batch->take()) got.push_back(c);
+    if (batch->isEnd()) break;
+  }
+  ASSERT_EQ(got.size(), 3u);
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_DOUBLE_EQ(got[n]->getTimestamp(), 0.5 * n);
+    ASSERT_EQ(got[n]->getSize(), 1000);
+    EXPECT_GE(got[n]->getData(), ring->getData());
+    EXPECT_LE(got[n]->getData() + 1000, ring->getData() + 65536);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(got[n]->getData()[i], static_cast<uint8_t>(i * 7 + n));
+  }
+  EXPECT_TRUE(client->isEOF());
+  EXPECT_FALSE(client->getNextAudioChunk());
+  source->close();
 }
 
 TEST(RemoteServed, PicturesOfEveryKindCrossIntactAndTheEndIsNull) {

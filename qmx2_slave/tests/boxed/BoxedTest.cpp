@@ -29,6 +29,7 @@
 #include "qmx2/sources/IAudioInfo.h"
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
+#include "veko/memory/CMemoryBlock.h"
 #include "veko/system/ISystem.h"
 #include "veko/threads/IThread.h"
 #include "veko/uri/CURI.h"
@@ -126,46 +127,112 @@ TEST_F(Boxed, SourceDeliversTheSameChunksAsInProcess) {
   boxed->close();
 }
 
-// Chunks come several per round trip; a seek in between drops what was read
-// ahead, so every chunk after it is the source's own; commands that change
-// no chunk keep it.
+// Whether the chunk's bytes lie in the ring shared with the slave.
+bool borrowsRing(qmx2::audio::IAudioChunk* chunk) {
+  auto* block = veko::castTo<veko::CMemoryBlock>(chunk->getMemoryBlock().get());
+  return block && block->isBorrowed();
+}
+
+// Sets the ring size of the boxed sources made meanwhile.
+struct RingSize {
+  int32_t before = CEncapsulatedSource::getRingBytes();
+  explicit RingSize(int32_t bytes) { CEncapsulatedSource::setRingBytes(bytes); }
+  ~RingSize() { CEncapsulatedSource::setRingBytes(before); }
+};
+
+// Chunks come several per round trip, read ahead by the slave into the
+// ring; a seek in between drops what was read ahead, so every chunk after
+// it is the source's own; commands that change no chunk keep it. For each
+// ring: the default, one that wraps with a gap (two 16 KiB slots and a
+// rest), one too small for any chunk (all inline), none (the pipe).
 TEST_F(Boxed, ReadAheadStaysExactAcrossSeeksAndCommands) {
-  P<IQMXPlugin> local = createPluginModule(context.get(), *fileURI("qmx2_slavetest.so"));
-  P<ISource> inProcess = local->tryCreateSource(fileURI("long.tst").get(), 2, false, &params);
-  inProcess->open();
-  auto* near = veko::castTo<IAudioSource>(inProcess.get());
-  P<CEncapsulatedSource> far = source("long.tst");
-  far->open();
-  auto expectSameNext = [&](int count) {
-    for (int i = 0; i < count; ++i) {
-      P<qmx2::audio::IAudioChunk> a = near->getNextAudioChunk();
-      P<qmx2::audio::IAudioChunk> b = far->getNextAudioChunk();
-      ASSERT_TRUE(a && b);
-      ASSERT_DOUBLE_EQ(b->getTimestamp(), a->getTimestamp());
-      ASSERT_EQ(b->getSize(), a->getSize());
-      ASSERT_EQ(std::memcmp(a->getData(), b->getData(), static_cast<size_t>(a->getSize())), 0);
-    }
+  struct Case {
+    int32_t ringBytes;
+    bool slots;
   };
-  expectSameNext(3);
-  for (double t : {100.0 * 4096 / 44100, 10.0 * 4096 / 44100, 1990.0 * 4096 / 44100}) {
-    near->skipToTime(t);
-    far->skipToTime(t);
-    expectSameNext(5);
+  for (const Case& c : {Case{CEncapsulatedSource::getRingBytes(), true}, Case{40000, true}, Case{20000, false},
+                        Case{0, false}}) {
+    SCOPED_TRACE(c.ringBytes);
+    RingSize ring(c.ringBytes);
+    P<IQMXPlugin> local = createPluginModule(context.get(), *fileURI("qmx2_slavetest.so"));
+    P<ISource> inProcess = local->tryCreateSource(fileURI("long.tst").get(), 2, false, &params);
+    inProcess->open();
+    auto* near = veko::castTo<IAudioSource>(inProcess.get());
+    P<CEncapsulatedSource> far = source("long.tst");
+    far->open();
+    auto expectSameNext = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        P<qmx2::audio::IAudioChunk> a = near->getNextAudioChunk();
+        P<qmx2::audio::IAudioChunk> b = far->getNextAudioChunk();
+        ASSERT_TRUE(a && b);
+        ASSERT_DOUBLE_EQ(b->getTimestamp(), a->getTimestamp());
+        ASSERT_EQ(b->getSize(), a->getSize());
+        ASSERT_EQ(std::memcmp(a->getData(), b->getData(), static_cast<size_t>(a->getSize())), 0);
+        ASSERT_EQ(borrowsRing(b.get()), c.slots);
+      }
+    };
+    expectSameNext(3);
+    for (double t : {100.0 * 4096 / 44100, 10.0 * 4096 / 44100, 1990.0 * 4096 / 44100, 500.0 * 4096 / 44100}) {
+      near->skipToTime(t);
+      far->skipToTime(t);
+      expectSameNext(5);
+      EXPECT_FALSE(far->isEOF());
+    }
+    // The start time and the stream already chosen change no chunk.
+    far->setAudioStream(0);
+    expectSameNext(2);
+    far->setStartTime(1.0);
+    far->setAudioStream(0);
+    expectSameNext(2);
     EXPECT_FALSE(far->isEOF());
+    EXPECT_NEAR(far->getDuration(), 2000.0 * 4096 / 44100, 1e-9);
+    expectSameNext(300);
+    // To the end: the end is known without asking, and stays the end.
+    std::vector<Chunk> restNear = readAll(*near);
+    std::vector<Chunk> restFar = readAll(*far);
+    EXPECT_EQ(restFar.size(), 2000u - 809u);
+    EXPECT_EQ(restFar, restNear);
+    EXPECT_TRUE(far->isEOF());
+    EXPECT_FALSE(far->getNextAudioChunk());
+    // A seek after the end reads again.
+    near->skipToTime(0);
+    far->skipToTime(0);
+    expectSameNext(40);
+    far->close();
   }
-  // The start time and the stream already chosen change no chunk.
-  far->setAudioStream(0);
-  expectSameNext(2);
-  far->setStartTime(1.0);
-  far->setAudioStream(0);
-  expectSameNext(2);
-  // To the end: the end is known without asking, and stays the end.
-  std::vector<Chunk> restNear = readAll(*near);
-  std::vector<Chunk> restFar = readAll(*far);
-  EXPECT_EQ(restFar, restNear);
-  EXPECT_TRUE(far->isEOF());
-  EXPECT_FALSE(far->getNextAudioChunk());
-  far->close();
+}
+
+// The program holds chunks (all of them, or only the first, so that no
+// slot after it comes back): the slave sends the rest inline, nothing
+// waits for ever, and every held chunk keeps its bytes, also after the
+// source and its slave are gone.
+TEST_F(Boxed, ChunksHeldByTheProgramNeitherStallNorChange) {
+  RingSize ring(65536);
+  P<IQMXPlugin> local = createPluginModule(context.get(), *fileURI("qmx2_slavetest.so"));
+  for (bool holdAll : {true, false}) {
+    SCOPED_TRACE(holdAll ? "all held" : "first held");
+    P<ISource> inProcess = local->tryCreateSource(fileURI("long.tst").get(), 2, false, &params);
+    inProcess->open();
+    std::vector<Chunk> expected = readAll(*veko::castTo<IAudioSource>(inProcess.get()));
+    P<CEncapsulatedSource> far = source("long.tst");
+    far->open();
+    std::vector<P<qmx2::audio::IAudioChunk>> held;
+    std::vector<Chunk> got;
+    int borrowed = 0;
+    while (P<qmx2::audio::IAudioChunk> c = far->getNextAudioChunk()) {
+      borrowed += borrowsRing(c.get()) ? 1 : 0;
+      got.push_back({c->getTimestamp(), std::vector<uint8_t>(c->getData(), c->getData() + c->getSize())});
+      if (holdAll || held.empty()) held.push_back(c);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_GT(borrowed, 0);
+    far->close();
+    far = nullptr;
+    for (size_t i = 0; i < held.size(); ++i) {
+      ASSERT_EQ(held[i]->getSize(), static_cast<int32_t>(expected[i].bytes.size()));
+      ASSERT_EQ(std::memcmp(held[i]->getData(), expected[i].bytes.data(), expected[i].bytes.size()), 0) << i;
+    }
+  }
 }
 
 TEST_F(Boxed, NestedOpensKeepOneSlaveAndTheLastCloseEndsIt) {
@@ -306,18 +373,26 @@ TEST_F(Boxed, SlaveDyingInOpenFailsOnlyTheOpen) {
 }
 
 // Killed, stopped (the call times out), junk in the pipe, a reply claiming
-// a gigabyte chunk: the read fails, the slave is ended, nothing else.
+// a gigabyte chunk, a slot outside the ring or a negative size, at the
+// third chunk or deep into the ring: the read fails, the slave is ended,
+// nothing else.
 TEST_F(Boxed, SlaveFaultsWhileReadingCostOneCall) {
-  for (const char* name : {"killread.tst", "stopread.tst", "garbage.tst", "huge.tst"}) {
-    SCOPED_TRACE(name);
-    P<CEncapsulatedSource> s = source(name);
+  struct Case {
+    const char* name;
+    int faultAt;
+  };
+  for (const Case& c : {Case{"killread.tst", 2}, Case{"stopread.tst", 2}, Case{"garbage.tst", 2},
+                        Case{"huge.tst", 2}, Case{"badslot.tst", 2}, Case{"badsize.tst", 2},
+                        Case{"killread-late-long.tst", 100}, Case{"stopread-late-long.tst", 100},
+                        Case{"badslot-late-long.tst", 100}}) {
+    SCOPED_TRACE(c.name);
+    P<CEncapsulatedSource> s = source(c.name);
     s->open();
     P<veko::IProcess> process = s->getSlave()->getProcess();
-    // The fault comes with the third chunk; chunks read ahead may bring it
-    // on the first call already.
+    // Chunks read ahead may bring the fault before its chunk is asked for.
     int delivered = 0;
     bool failed = false;
-    for (int i = 0; i < 5 && !failed; ++i) {
+    for (int i = 0; i < c.faultAt + 3 && !failed; ++i) {
       try {
         if (s->getNextAudioChunk()) ++delivered;
       } catch (const veko::CException&) {
@@ -325,7 +400,7 @@ TEST_F(Boxed, SlaveFaultsWhileReadingCostOneCall) {
       }
     }
     EXPECT_TRUE(failed);
-    EXPECT_LE(delivered, 2);
+    EXPECT_LE(delivered, c.faultAt);
     EXPECT_TRUE(endsWithin(process.get(), 20000));
     EXPECT_FALSE(s->isOpened());
     s->close();

@@ -2,8 +2,10 @@
 // 16-bit chunks of a ramp (20 of them, 2000 for a file named with "long").
 // Words in the file name make it misbehave inside the slave: "refuse"
 // (no source), "killopen" / "segvopen" (dies in open), "killread",
-// "stopread", "garbage", "huge" (at the third chunk: dies, stops, writes
-// junk into the pipe, or a reply claiming a gigabyte chunk); writers write
+// "stopread", "garbage", "huge", "badslot", "badsize" (at the third chunk,
+// or the hundredth with "late": dies, stops, writes junk into the pipe, or
+// a reply claiming a gigabyte chunk, a slot outside the ring or a negative
+// size); writers write
 // the raw samples to the file, "writefail" fails every write. When
 // QMX2_SLAVETEST_PIDS names a file, each plug-in made appends its pid.
 #include <algorithm>
@@ -85,7 +87,7 @@ public:
   void setAudioStream(int32_t) override {}
   P<qmx2::audio::IAudioChunk> getNextAudioChunk() override {
     if (isEOF()) return nullptr;
-    if (index == 2) misbehave();
+    if (index == (has(uri.get(), "late") ? 100 : 2)) misbehave();
     P<veko::IMemoryBlock> block = veko::CMemoryBlock::create(Frames * 4);
     auto* samples = reinterpret_cast<int16_t*>(block->getData());
     for (int32_t i = 0; i < Frames * 2; ++i) samples[i] = static_cast<int16_t>((index * Frames * 2 + i) & 0x7FFF);
@@ -106,19 +108,23 @@ private:
       std::string junk(64, '\xEE');
       writeToPipe(junk.data(), junk.size());
     }
-    if (has(uri.get(), "huge")) {
+    // A reply of one chunk slot (chunks come through the ring), not at
+    // the end: inline with a gigabyte, outside the ring, or negative.
+    auto slotReply = [](uint32_t offset, uint32_t size) {
       std::string reply;
       putString(reply, "return");
       putString(reply, "Result");
       reply.push_back('\0');  // an object follows
-      // A batch of one chunk (chunks are read ahead), not at the end.
       putU32(reply, 1);
       reply.push_back('\0');
-      reply.push_back('\1');  // the chunk is present
       reply.append(8, '\0');  // its start time
-      putU32(reply, 0x7FFFFFF0u);
+      putU32(reply, offset);
+      putU32(reply, size);
       writeToPipe(reply.data(), reply.size());
-    }
+    };
+    if (has(uri.get(), "huge")) slotReply(0xFFFFFFFFu, 0x7FFFFFF0u);
+    if (has(uri.get(), "badslot")) slotReply(0x7FFFFF00u, 16);
+    if (has(uri.get(), "badsize")) slotReply(0, 0xFFFFFFFBu);
   }
 
   P<veko::IURI> uri;

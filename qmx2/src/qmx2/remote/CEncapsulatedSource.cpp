@@ -26,12 +26,15 @@ constexpr int32_t SlavePriority = -10;
 constexpr uint32_t LogFetchIntervalMs = 5000;
 constexpr int64_t PictureWaitMs = 5000;
 constexpr size_t MaxQueuedPictures = 3;
-// Chunks asked for in one round trip.
+// Chunks asked for in one round trip, through the pipe or the ring.
 constexpr int32_t ReadAheadChunks = 32;
+constexpr int32_t RingChunks = 128;
 
 String lit(const char* text) { return String::fromLatin1(text); }
 
 } // namespace
+
+std::atomic<int32_t> CEncapsulatedSource::ringBytes{2 << 20};
 
 CEncapsulatedSource::CEncapsulatedSource(IQMXContext* c, const String& name, veko::IURI* u, int32_t t,
                                          const IQMXPlugin::SSourceParams* p, CThreadSafeList<veko::IURI>* list)
@@ -105,6 +108,7 @@ void CEncapsulatedSource::openFirst() {
     videoGuard->setObject(veko::castTo<IVideoSource>(source.get()));
     audioGuard->setObject(veko::castTo<IAudioSource>(source.get()));
     remote([&] { source->setStartTime(startTime); });
+    if (readsAhead()) attachRing(source.get());
     if (P<IVideoSource> video = videoGuard->getObject(); video && maxWidth > 0 && maxHeight > 0)
       remote([&] { video->setMaxSize(maxWidth, maxHeight); });
   }
@@ -132,9 +136,30 @@ void CEncapsulatedSource::openFirst() {
   fetchSlaveLog();
 }
 
+void CEncapsulatedSource::attachRing(ISource* source) {
+  audioRing = nullptr;
+  int32_t bytes = ringBytes.load();
+  if (bytes <= 0) return;
+  P<CSharedAudioRing> ring;
+  try {
+    ring = CSharedAudioRing::create(bytes);
+  } catch (const veko::CException&) {
+    // No shared memory here: the chunks cross the pipe.
+    return;
+  }
+  auto* client = veko::checkedCastTo<CSourceClient>(source);
+  bool attached = remote([&] { return client->attachAudioRing(ring->getName(), ring->getSize()); });
+  // Attached or not, the name has done its work.
+  ring->unlinkName();
+  if (!attached) return;
+  audioRing = veko::makeP<CAudioRingSlots>(ring.get());
+  client->setAudioRing(audioRing.get());
+}
+
 void CEncapsulatedSource::tearDown() {
   veko::CMutexLock guard(lock);
   dropReadAhead();
+  audioRing = nullptr;
   videoGuard->setObject(nullptr);
   audioGuard->setObject(nullptr);
   sourceGuard->setObject(nullptr);
@@ -282,8 +307,14 @@ P<audio::IAudioChunk> CEncapsulatedSource::getNextAudioChunk() {
   if (!audio) return nullptr;
   if (!readsAhead()) return remote([&] { return audio->getNextAudioChunk(); });
   if (!readAhead || readAhead->getCount() == 0) {
+    // The end stays the end until a seek or a change of stream drops it.
+    if (readAhead && readAhead->isEnd()) return nullptr;
     auto* server = veko::castTo<ISourceServer>(audio.get());
-    readAhead = remote([&] { return server->getNextAudioChunks(ReadAheadChunks); });
+    if (audioRing) {
+      readAhead = remote([&] { return server->getNextAudioSlots(RingChunks)->getChunks(); });
+    }
+    else
+      readAhead = remote([&] { return server->getNextAudioChunks(ReadAheadChunks); });
   }
   return readAhead->take();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -7,6 +8,7 @@
 #include "qmx2/plugin/CThreadSafeList.h"
 #include "qmx2/plugin/IQMXPlugin.h"
 #include "qmx2/remote/CEmbeddedMutex.h"
+#include "qmx2/remote/CAudioRingSlots.h"
 #include "qmx2/remote/CSlaveHandler.h"
 #include "qmx2/sources/IAudioSource.h"
 #include "qmx2/sources/IVideoSource.h"
@@ -25,7 +27,9 @@ namespace qmx2::common {
 // new one. Nested opens only count; the last close ends the slave. With
 // the context's flag 2 a thread keeps up to three pictures ahead. A source
 // made for audio alone reads chunks ahead, several per round trip; a seek,
-// a change of stream, open and close drop what was read ahead.
+// a change of stream, open and close drop what was read ahead. Its sample
+// bytes then come through a ring of shared memory, which the slave fills
+// ahead while the chunks it gave are used; only slots cross the pipe.
 class CEncapsulatedSource : public virtual IVideoSource, public virtual IAudioSource, public veko::CObject {
 public:
   CEncapsulatedSource(IQMXContext* context, const veko::String& pluginName, veko::IURI* uri, int32_t types,
@@ -66,6 +70,11 @@ public:
   int32_t getBytesPerSample() override { return params.bytesPerSample; }
   int32_t getChannelConfiguration() override { return params.channelConfiguration; }
 
+  // Process-wide: the bytes of the ring each audio-only boxed source shares
+  // with its slave (0: no ring, chunks cross the pipe).
+  static void setRingBytes(int32_t bytes) { ringBytes = bytes; }
+  static int32_t getRingBytes() { return ringBytes; }
+
   // For tests: the slave of the open source (null when closed).
   veko::P<CSlaveHandler> getSlave();
   int32_t getOpenCount() { return openCount; }
@@ -86,6 +95,8 @@ private:
   // Under the lock: whether chunks are read ahead, and dropping them.
   bool readsAhead();
   void dropReadAhead();
+  // Under the lock, with a new remote source: shares a ring with it.
+  void attachRing(ISource* source);
   int32_t cachedVideoValue(int32_t& cache, int32_t (IVideoSource::*get)());
 
   uint32_t lastLogFetch = 0;
@@ -129,6 +140,10 @@ private:
   veko::P<CAudioChunkBatch> readAhead;
   // The stream last chosen (a new source reads stream 0).
   int32_t audioStream = 0;
+  // The ring shared with the slave's source, when it took one.
+  veko::P<CAudioRingSlots> audioRing;
+
+  static std::atomic<int32_t> ringBytes;
 };
 
 } // namespace qmx2::common

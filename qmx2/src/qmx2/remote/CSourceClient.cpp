@@ -90,3 +90,20 @@ P<CAudioChunkBatch> CSourceClient::getNextAudioChunks(int32_t maxChunks) {
 }
 
 } // namespace qmx2::common
+
+namespace qmx2::common {
+
+bool CSourceClient::attachAudioRing(const veko::String& name, int32_t bytes) {
+  return callBool(*makeP<attachAudioRingFunction>(nullptr, name, bytes));
+}
+
+P<CAudioSlotBatch> CSourceClient::getNextAudioSlots(int32_t maxChunks) {
+  P<CAudioSlotBatch> into = makeP<CAudioSlotBatch>(audioRing.get(), maxChunks, memoryManager.get());
+  P<veko::ISerializable> got = callObject(*makeP<getNextAudioSlotsFunction>(nullptr, maxChunks), into.get());
+  // No object or nothing read: the reply carried no batch.
+  if (!got || !into->getChunks())
+    throw veko::CRemoteException(veko::String::fromLatin1("no chunk slots received"), veko::String());
+  return into;
+}
+
+} // namespace qmx2::common

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qmx2/remote/CAudioRingSlots.h"
 #include "qmx2/remote/ISourceServer.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/process/IProcess.h"
@@ -49,9 +50,15 @@ public:
 
   veko::String getLog() override;
   veko::P<CAudioChunkBatch> getNextAudioChunks(int32_t maxChunks) override;
+  bool attachAudioRing(const veko::String& name, int32_t bytes) override;
+  // The slots are read against the ring set here; without one every slot
+  // is refused.
+  veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks) override;
+  void setAudioRing(CAudioRingSlots* ring) { audioRing = ring; }
 
 private:
   veko::P<veko::IMemoryManager> memoryManager;
+  veko::P<CAudioRingSlots> audioRing;
 };
 
 } // namespace qmx2::common

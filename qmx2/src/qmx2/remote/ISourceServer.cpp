@@ -91,6 +91,33 @@ void ISourceServer::getNextAudioChunksFunction::execute() {
   result->setValue(batch.get());
 }
 
+ISourceServer::attachAudioRingFunction::attachAudioRingFunction(ISourceServer* t, const veko::String& n, int32_t b)
+    : veko::CRemoteFunction(lit("attachAudioRing")), target(t),
+      name(veko::makeP<veko::CRemoteVarString>(lit("sRingName"), n)),
+      bytes(veko::makeP<veko::CRemoteVarInteger>(lit("nRingBytes"), b)),
+      result(veko::makeP<veko::CRemoteVarBool>(resultName(), false)) {
+  addParameter(name.get());
+  addParameter(bytes.get());
+  addResult(result.get());
+}
+
+void ISourceServer::attachAudioRingFunction::execute() {
+  result->setValue(target->attachAudioRing(name->getValue(), bytes->getValue()));
+}
+
+ISourceServer::getNextAudioSlotsFunction::getNextAudioSlotsFunction(ISourceServer* t, int32_t m)
+    : veko::CRemoteFunction(lit("getNextAudioSlots")), target(t),
+      maxChunks(veko::makeP<veko::CRemoteVarInteger>(lit("nMaxChunks"), m)),
+      result(veko::makeP<veko::CRemoteVarObject>(resultName(), nullptr)) {
+  addParameter(maxChunks.get());
+  addResult(result.get());
+}
+
+void ISourceServer::getNextAudioSlotsFunction::execute() {
+  veko::P<CAudioSlotBatch> batch = target->getNextAudioSlots(maxChunks->getValue());
+  result->setValue(batch.get());
+}
+
 void ISourceServer::serveOn(veko::CRemoteStreamClient& e, ISourceServer* t) {
   serve<isOpenedFunction>(e, t);
   serve<openProc>(e, t);
@@ -118,6 +145,8 @@ void ISourceServer::serveOn(veko::CRemoteStreamClient& e, ISourceServer* t) {
   serve<setAudioStreamProc>(e, t);
   serve<getNextAudioChunkFunction>(e, t);
   serve<getNextAudioChunksFunction>(e, t);
+  serve<attachAudioRingFunction>(e, t);
+  serve<getNextAudioSlotsFunction>(e, t);
   serve<getSampleRateFunction>(e, t);
   serve<getChannelCountFunction>(e, t);
   serve<getBytesPerSampleFunction>(e, t);

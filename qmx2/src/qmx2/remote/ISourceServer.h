@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qmx2/remote/CAudioChunkBatch.h"
+#include "qmx2/remote/CAudioSlotBatch.h"
 #include "qmx2/remote/RemoteOperations.h"
 #include "qmx2/sources/IAudioSource.h"
 #include "qmx2/sources/IVideoSource.h"
@@ -23,6 +24,13 @@ public:
   // client: "getNextAudioChunks"); an empty batch where getNextAudioChunk
   // would give none.
   virtual veko::P<CAudioChunkBatch> getNextAudioChunks(int32_t maxChunks) = 0;
+  // Our own additions too: the program names a shared ring of bytes
+  // ("attachAudioRing", "sRingName", "nRingBytes"); from then on chunks
+  // come as slots of that ring ("getNextAudioSlots", "nMaxChunks"), read
+  // ahead by the slave while the program works; slots given back are
+  // counted in the ring's header.
+  virtual bool attachAudioRing(const veko::String& name, int32_t bytes) = 0;
+  virtual veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks) = 0;
 
   // Registers every operation on the end point, bound to the target.
   static void serveOn(veko::CRemoteStreamClient& endPoint, ISourceServer* target);
@@ -129,6 +137,31 @@ public:
   class getNextAudioChunksFunction : public veko::CRemoteFunction {
   public:
     explicit getNextAudioChunksFunction(ISourceServer* target = nullptr, int32_t maxChunks = 0);
+    void execute() override;
+
+  private:
+    ISourceServer* target;
+    veko::P<veko::CRemoteVarInteger> maxChunks;
+    veko::P<veko::CRemoteVarObject> result;
+  };
+
+  class attachAudioRingFunction : public veko::CRemoteFunction {
+  public:
+    explicit attachAudioRingFunction(ISourceServer* target = nullptr, const veko::String& name = veko::String(),
+                                     int32_t bytes = 0);
+    void execute() override;
+    bool getValue() { return result->getValue(); }
+
+  private:
+    ISourceServer* target;
+    veko::P<veko::CRemoteVarString> name;
+    veko::P<veko::CRemoteVarInteger> bytes;
+    veko::P<veko::CRemoteVarBool> result;
+  };
+
+  class getNextAudioSlotsFunction : public veko::CRemoteFunction {
+  public:
+    explicit getNextAudioSlotsFunction(ISourceServer* target = nullptr, int32_t maxChunks = 0);
     void execute() override;
 
   private:

@@ -1,0 +1,139 @@
+#include "qmx2/remote/CSharedAudioRing.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <climits>
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <random>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "veko/errors/CException.h"
+
+namespace qmx2::common {
+
+// Lock-free atomics work between processes on shared memory.
+struct CSharedAudioRing::SHeader {
+  std::atomic<uint32_t> returned;
+  std::atomic<uint32_t> changes;
+  std::atomic<uint32_t> waiters;
+};
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+
+namespace {
+
+// Open descriptor closed on every path; the mapping outlives it.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+uint8_t* mapShared(int fd, int32_t bytes) {
+  // Populated at once: the pages are there before the first chunk.
+  void* p = ::mmap(nullptr, static_cast<size_t>(bytes) + CSharedAudioRing::HeaderBytes, PROT_READ | PROT_WRITE,
+                   MAP_SHARED | MAP_POPULATE, fd, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+}
+
+[[noreturn]] void fail(const char* what) {
+  throw veko::CException(veko::String::fromLatin1("CSharedAudioRing: ") + veko::String::fromLatin1(what) + ": " +
+                             veko::String::fromUTF8(std::strerror(errno)),
+                         veko::String());
+}
+
+} // namespace
+
+CSharedAudioRing::CSharedAudioRing(std::string n, uint8_t* d, int32_t s, bool owner)
+    : name(std::move(n)), data(d), size(s), named(owner) {}
+
+CSharedAudioRing::~CSharedAudioRing() {
+  unlinkName();
+  if (data) ::munmap(data, static_cast<size_t>(size) + HeaderBytes);
+}
+
+CSharedAudioRing::SHeader& CSharedAudioRing::header() const { return *reinterpret_cast<SHeader*>(data); }
+
+void CSharedAudioRing::announceReturned(uint32_t count) {
+  if (count == 0) return;
+  header().returned.fetch_add(count);
+  notifyChange();
+}
+
+uint32_t CSharedAudioRing::getReturnedTotal() const { return header().returned.load(); }
+
+void CSharedAudioRing::notifyChange() {
+  header().changes.fetch_add(1);
+  if (header().waiters.load() > 0)
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+uint32_t CSharedAudioRing::getChangeCount() const { return header().changes.load(); }
+
+void CSharedAudioRing::waitForChange(uint32_t seen, int32_t timeoutMs) {
+  header().waiters.fetch_add(1);
+  if (header().changes.load() == seen) {
+    struct timespec limit {
+      timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
+    };
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAIT, seen, &limit, nullptr, 0);
+  }
+  header().waiters.fetch_sub(1);
+}
+
+veko::P<CSharedAudioRing> CSharedAudioRing::create(int32_t bytes) {
+  if (bytes < MinBytes || bytes > MaxBytes) {
+    errno = EINVAL;
+    fail("ring size out of range");
+  }
+  std::random_device random;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    char text[64];
+    std::snprintf(text, sizeof text, "/qmx2_ring-%d-%08x%08x", static_cast<int>(::getpid()), random(), random());
+    Descriptor d{::shm_open(text, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+    if (d.fd < 0) {
+      if (errno == EEXIST) continue;
+      fail("cannot create shared memory");
+    }
+    if (::ftruncate(d.fd, off_t{bytes} + HeaderBytes) != 0) {
+      ::shm_unlink(text);
+      fail("cannot size shared memory");
+    }
+    uint8_t* data = mapShared(d.fd, bytes);
+    if (!data) {
+      ::shm_unlink(text);
+      fail("cannot map shared memory");
+    }
+    return veko::P<CSharedAudioRing>(new CSharedAudioRing(text, data, bytes, true), veko::adoptRef);
+  }
+  fail("no free name");
+}
+
+veko::P<CSharedAudioRing> CSharedAudioRing::attach(const veko::String& ringName, int32_t bytes) {
+  std::string text = ringName.toStdString();
+  if (bytes < MinBytes || bytes > MaxBytes || text.size() < 2 || text[0] != '/' ||
+      text.find('/', 1) != std::string::npos)
+    return nullptr;
+  Descriptor d{::shm_open(text.c_str(), O_RDWR | O_CLOEXEC, 0)};
+  if (d.fd < 0) return nullptr;
+  struct stat st {};
+  // Only the user's own object of the size announced.
+  if (::fstat(d.fd, &st) != 0 || st.st_uid != ::getuid() || st.st_size != off_t{bytes} + HeaderBytes) return nullptr;
+  uint8_t* data = mapShared(d.fd, bytes);
+  if (!data) return nullptr;
+  return veko::P<CSharedAudioRing>(new CSharedAudioRing(text, data, bytes, false), veko::adoptRef);
+}
+
+void CSharedAudioRing::unlinkName() {
+  if (!named) return;
+  named = false;
+  ::shm_unlink(name.c_str());
+}
+
+} // namespace qmx2::common
