@@ -10,7 +10,7 @@ namespace veko {
 std::string toValidXmlBytes(std::string_view text) {
   const auto* data = reinterpret_cast<const uint8_t*>(text.data());
   auto length = static_cast<int32_t>(text.size());
-  CUTF8CharEncoding* utf8 = getUTF8CharEncoding().get();
+  P<CUTF8CharEncoding> utf8 = getUTF8CharEncoding();
   std::string out;
   out.reserve(text.size());
   int32_t pos = 0;
