@@ -75,7 +75,10 @@ CRemoteStreamClient::CRemoteStreamClient(IInStream* i, IOutStream* o)
   messageOut = CDataOutStream::create(makeP<CBlockOutStream>(&scratchBlock).get());
 }
 
-CRemoteStreamClient::~CRemoteStreamClient() { stopServerThread(); }
+CRemoteStreamClient::~CRemoteStreamClient() {
+  CThreadStopList::removeBeforeDestruction(this);
+  stopServerThread();
+}
 
 void CRemoteStreamClient::setMemoryManager(const P<IMemoryManager>& manager) {
   CMutexLock guard(exchangeLock);

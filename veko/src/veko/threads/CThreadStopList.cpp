@@ -59,6 +59,16 @@ void CThreadStopList::add(void* owner, StopFunction stop) {
 
 void CThreadStopList::remove(void* owner) {
   CListLock guard;
+  if (!entries) return;
+  auto it = find(owner);
+  // One the exit path is stopping is taken out when that stop is over.
+  if (it == entries->end() || it->stopping) return;
+  entries->erase(it);
+  dropIfEmpty();
+}
+
+void CThreadStopList::removeBeforeDestruction(void* owner) {
+  CListLock guard;
   while (entries) {
     auto it = find(owner);
     if (it == entries->end()) return;
@@ -67,7 +77,7 @@ void CThreadStopList::remove(void* owner) {
       dropIfEmpty();
       return;
     }
-    // Called from the stop that the exit path runs: that takes the entry out.
+    // Destroyed from inside the stop that the exit path runs: nothing to wait for.
     if (::pthread_equal(it->stopper, ::pthread_self())) return;
     ::pthread_cond_wait(&listChanged, &listLock);
   }

@@ -14,9 +14,12 @@ public:
 
   // Enters an owner whose thread runs; entering it again changes nothing.
   static void add(void* owner, StopFunction stop);
-  // Takes an owner out. When the exit path is stopping it on another thread
-  // meanwhile, returns once that stop is over, so the owner may then go.
+  // Takes an owner out, as its own stop does. When the exit path is
+  // stopping it meanwhile, that stop goes on.
   static void remove(void* owner);
+  // Takes an owner out before it is destroyed: when the exit path is
+  // stopping it on another thread, returns once that stop is over.
+  static void removeBeforeDestruction(void* owner);
   // Stops every entered owner; runs at exit, before the singletons go.
   static void stopAll();
 };

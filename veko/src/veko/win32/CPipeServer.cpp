@@ -26,6 +26,7 @@ CPipeServer::CPipeServer(const String& n)
       outStream(makeP<COutStream>(this)) {}
 
 CPipeServer::~CPipeServer() {
+  CThreadStopList::removeBeforeDestruction(this);
   stop();
   listeners.clear();
 }

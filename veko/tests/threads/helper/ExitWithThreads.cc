@@ -9,7 +9,9 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,10 +39,27 @@ int threadCount() {
   return count;
 }
 
+// Threads before the library started any.
+int threadsAtStart = 1;
+
 // Registered before any thread of the library starts, so it runs after the
-// library's own exit step: by then only this thread may be left.
+// library's own exit step: by then only the threads from the start are left.
 void checkThreadsEnded() {
-  if (threadCount() != 1) std::_Exit(3);
+  if (threadCount() == threadsAtStart) return;
+  // Names what still runs, for whoever reads the failure.
+  if (DIR* tasks = ::opendir("/proc/self/task")) {
+    while (dirent* entry = ::readdir(tasks)) {
+      if (entry->d_name[0] == '.') continue;
+      std::string comm = std::string("/proc/self/task/") + entry->d_name + "/comm";
+      if (FILE* f = std::fopen(comm.c_str(), "r")) {
+        char name[64] = {};
+        if (std::fgets(name, sizeof name, f)) std::fprintf(stderr, "still running: %s", name);
+        std::fclose(f);
+      }
+    }
+    ::closedir(tasks);
+  }
+  std::_Exit(3);
 }
 
 bool waitUntil(bool (*done)(IPipeServer&), IPipeServer& server) {
@@ -56,6 +75,10 @@ bool waitUntil(bool (*done)(IPipeServer&), IPipeServer& server) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 10;
+  // A sanitizer may start a thread of its own with the first thread; that
+  // one belongs to the start.
+  std::thread([] {}).join();
+  threadsAtStart = threadCount();
   std::atexit(&checkThreadsEnded);
   String name = String::fromUTF8(argv[1]);
   // Reachable to the end, never released.
@@ -83,6 +106,6 @@ int main(int argc, char** argv) {
 
   P<IFileSystemManager> files = getFileSystemManager();
   files->addVolumeListenerOwned(makeP<CQuietListener>().get());
-  if (threadCount() < 5) return 13;
+  if (threadCount() < threadsAtStart + 4) return 13;
   return 0;
 }

@@ -95,6 +95,7 @@ CFileSystem::CFileSystem(const std::string& mountInfoPath)
 
 CFileSystem::~CFileSystem() {
   cancelCopies = true;
+  CThreadStopList::removeBeforeDestruction(this);
   stopWatcher();
   if (window) window->removeListener(this);
   pathes = nullptr;
