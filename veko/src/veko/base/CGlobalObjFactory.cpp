@@ -4,10 +4,12 @@
 #include "veko/sync/IMutex.h"
 #include "veko/threads/CThreadStopList.h"
 #include "veko/win32/CMutexFactory.h"
+#include "veko/win32/ProcessBarrier.h"
 
 #include <pthread.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -16,21 +18,67 @@ namespace veko {
 
 namespace {
 
-// Readers count themselves in one of two banks, each split into stripes so
-// that threads on different cores rarely share a counter. A writer sends new
-// readers to the other bank and waits for the old one to drain, twice, as in
-// sleepable read-copy-update: a reader that read the bank number long before
-// still ends up waited for.
-constexpr unsigned ReaderStripes = 16;
-struct alignas(64) SReaderCount {
-  std::atomic<uint32_t> value{0};
+// Read guards are what every accessor call pays, so a guard is two plain
+// stores to the calling thread's own slot. A writer makes them visible with
+// the process-wide barrier, which runs a full barrier on every thread of the
+// process, as user-space read-copy-update does; without it readers fence.
+// A slot holds the phase its guard began in (top bit) and the nesting depth.
+// A writer flips the phase and waits for the guards of the old one, twice,
+// so a reader that read the phase long before is still waited for.
+constexpr uint32_t PhaseBit = 0x80000000u;
+constexpr unsigned ReaderSlots = 256;
+struct alignas(64) SReaderSlot {
+  std::atomic<uint32_t> state{0};
+  std::atomic<bool> taken{false};
 };
-SReaderCount readerCounts[2][ReaderStripes];
-std::atomic<uint32_t> readerBank{0};
+SReaderSlot readerSlots[ReaderSlots];
+// Threads beyond the slots count themselves here, one counter per phase.
+alignas(64) std::atomic<uint32_t> sharedReaders[2];
+std::atomic<uint32_t> readerPhase{0};
+std::atomic<bool> readersFence{true};
 
-unsigned readerStripe() noexcept {
-  auto self = static_cast<uint64_t>(::pthread_self());
-  return static_cast<unsigned>((self * 0x9E3779B97F4A7C15ull) >> 60) % ReaderStripes;
+// Chooses, once, how readers and writers meet.
+void chooseBarrier() {
+  static const bool chosen = [] {
+    readersFence.store(!win32::readyProcessBarrier(), std::memory_order_seq_cst);
+    return true;
+  }();
+  (void)chosen;
+}
+
+// The slot of the calling thread, through a pthread key: thread_local storage
+// in every library that carries the base library pushed dlopen'd libraries
+// into dynamic TLS, where LeakSanitizer's exit scan crashes. The slots are
+// static, so a library that is unloaded leaves nothing on the heap.
+pthread_key_t readerKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t made;
+    if (pthread_key_create(&made, [](void* slot) {
+          // A thread that ends holds no guard; its slot is free for another.
+          static_cast<SReaderSlot*>(slot)->taken.store(false, std::memory_order_release);
+        }) != 0)
+      std::abort();
+    return made;
+  }();
+  return key;
+}
+
+SReaderSlot* takeReaderSlot() {
+  chooseBarrier();
+  for (SReaderSlot& slot : readerSlots) {
+    bool free = false;
+    if (slot.taken.load(std::memory_order_relaxed) ||
+        !slot.taken.compare_exchange_strong(free, true, std::memory_order_acquire))
+      continue;
+    ::pthread_setspecific(readerKey(), &slot);
+    return &slot;
+  }
+  return nullptr;
+}
+
+SReaderSlot* readerSlot() {
+  if (void* slot = ::pthread_getspecific(readerKey())) return static_cast<SReaderSlot*>(slot);
+  return takeReaderSlot();
 }
 
 // Writers wait one at a time. Made at compile time and never destroyed:
@@ -63,22 +111,55 @@ struct SGlobalHolder {
 
 } // namespace
 
-CSingletonReadGuard::CSingletonReadGuard() noexcept {
-  uint32_t bank = readerBank.load(std::memory_order_seq_cst) & 1;
-  counter = &readerCounts[bank][readerStripe()].value;
-  counter->fetch_add(1, std::memory_order_seq_cst);
+CSingletonReadGuard::CSingletonReadGuard() noexcept : slot(readerSlot()) {
+  if (!slot) {
+    previous = readerPhase.load(std::memory_order_seq_cst) & 1;
+    sharedReaders[previous].fetch_add(1, std::memory_order_seq_cst);
+    return;
+  }
+  auto* own = static_cast<SReaderSlot*>(slot);
+  previous = own->state.load(std::memory_order_relaxed);
+  // A nested guard keeps the phase of the outer one.
+  uint32_t entered = previous != 0 ? previous + 1
+                                   : (readerPhase.load(std::memory_order_relaxed) != 0 ? PhaseBit : 0) | 1;
+  // Release costs nothing here and lets a writer that sees this guard see
+  // what the earlier ones read.
+  own->state.store(entered, std::memory_order_release);
+  if (readersFence.load(std::memory_order_relaxed)) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  } else {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
 }
 
-CSingletonReadGuard::~CSingletonReadGuard() { counter->fetch_sub(1, std::memory_order_release); }
+CSingletonReadGuard::~CSingletonReadGuard() {
+  if (!slot) {
+    sharedReaders[previous].fetch_sub(1, std::memory_order_release);
+    return;
+  }
+  static_cast<SReaderSlot*>(slot)->state.store(previous, std::memory_order_release);
+}
 
 void CSingletonReadGuard::waitForReaders() noexcept {
+  chooseBarrier();
   std::lock_guard<std::mutex> lock(writerLock);
+  // Every guard begun before now is seen in its slot; every later one sees
+  // what the caller withdrew.
+  if (readersFence.load(std::memory_order_relaxed) || !win32::runProcessBarrier())
+    std::atomic_thread_fence(std::memory_order_seq_cst);
   for (int pass = 0; pass < 2; ++pass) {
-    uint32_t old = readerBank.load(std::memory_order_relaxed) & 1;
-    readerBank.store(old ^ 1, std::memory_order_seq_cst);
+    uint32_t old = readerPhase.load(std::memory_order_relaxed);
+    readerPhase.store(old ^ 1, std::memory_order_seq_cst);
+    uint32_t oldBit = old != 0 ? PhaseBit : 0;
     // A guard lasts a few instructions, so the wait is short.
-    for (SReaderCount& count : readerCounts[old])
-      while (count.value.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    for (SReaderSlot& slot : readerSlots) {
+      for (;;) {
+        uint32_t state = slot.state.load(std::memory_order_acquire);
+        if ((state & ~PhaseBit) == 0 || (state & PhaseBit) != oldBit) break;
+        std::this_thread::yield();
+      }
+    }
+    while (sharedReaders[old].load(std::memory_order_acquire) != 0) std::this_thread::yield();
   }
 }
 

@@ -34,7 +34,8 @@ public:
   static void waitForReaders() noexcept;
 
 private:
-  std::atomic<uint32_t>* counter;
+  void* slot;
+  uint32_t previous;
 };
 
 // The process-wide registry of singletons: each is made on the first call
