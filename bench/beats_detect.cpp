@@ -1,13 +1,15 @@
-// Beat detection on 10 minutes of clicks: our finder over a source beside
-// aubio's tempo object driven directly (and tempo plus onset objects, which
-// is what the finder runs).
+// Beat detection on 10 minutes of clicks: our finder over a source and our
+// detector fed directly, beside aubio's tempo object driven directly (and
+// tempo plus onset objects, the earlier way of getting onsets).
 #include <aubio/aubio.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "audiotools/GeneratedSource.h"
+#include "trackwright/beats/CAubioBeatDetector.h"
 #include "trackwright/beats/CAubioBeatFinder.h"
 
 namespace {
@@ -31,10 +33,28 @@ const std::vector<int16_t>& clicks() {
 
 void BM_BeatFinder(benchmark::State& state) {
   for (auto _ : state) {
+    // The test source copies its 100 MB of samples: not part of the finder.
+    state.PauseTiming();
     auto source = veko::makeP<twtest::GeneratedSource>(clicks(), Rate, 2);
+    state.ResumeTiming();
     aubio::analysis::CAubioBeatFinder finder(source.get());
     finder.findBeats(0.0, 0.0, nullptr);
     benchmark::DoNotOptimize(finder.getBeatsPerMinute());
+  }
+}
+
+// The detector alone, fed the interleaved samples in blocks of 1024 frames.
+void BM_BeatDetector(benchmark::State& state) {
+  const std::vector<int16_t>& pcm = clicks();
+  for (auto _ : state) {
+    auto detector = veko::makeP<aubiolib::CAubioBeatDetector>(2, Rate, 2, 9, 1024, 512);
+    detector->setThreshold(0.3);
+    const size_t frames = pcm.size() / 2;
+    for (size_t at = 0; at < frames; at += 1024) {
+      auto count = static_cast<int32_t>(std::min<size_t>(1024, frames - at));
+      detector->process(reinterpret_cast<const uint8_t*>(pcm.data() + 2 * at), count);
+    }
+    benchmark::DoNotOptimize(detector->getMedianBpm());
   }
 }
 
@@ -72,5 +92,6 @@ void BM_AubioTempoAndOnsetDirect(benchmark::State& state) { direct(state, true);
 } // namespace
 
 BENCHMARK(BM_BeatFinder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BeatDetector)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AubioTempoDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AubioTempoAndOnsetDirect)->Unit(benchmark::kMillisecond)->Iterations(3);

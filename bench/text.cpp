@@ -1,8 +1,10 @@
 // Text conversion, case-insensitive comparison and search on long texts,
 // each beside a peer in the same run: glibc's iconv and ICU for conversion,
-// ICU for case folding, std::u16string_view::find for search. Compare the
-// pairs of one text kind (ascii, mixed, cjk): BM_X_Veko against BM_X_Iconv
-// or BM_X_ICU.
+// ICU for case folding, std::u16string_view::find for search, and for the
+// case-insensitive search ICU's u_strFoldCase into a ready buffer followed
+// by std::u16string_view::find. Compare the pairs of one text kind (ascii,
+// mixed, cjk): BM_X_Veko against BM_X_Iconv, BM_X_ICU, BM_X_U16StringView
+// or BM_X_FoldedCopy.
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
@@ -225,5 +227,54 @@ void BM_FindLarge_U16StringView(benchmark::State& state) {
   state.SetLabel(kindName(state.range(0)));
 }
 BENCHMARK(BM_FindLarge_U16StringView)->Apply(textKinds)->Unit(benchmark::kMillisecond);
+
+// ---- case-insensitive search: the needle in another case, at the end ----
+
+const char* const mixedCaseNeedle = "Needle In The Haystack";
+const char* const upperNeedle = "NEEDLE IN THE HAYSTACK";
+
+void findIgnoreCaseVeko(benchmark::State& state, size_t bytes) {
+  std::string text = makeText(state.range(0), bytes) + mixedCaseNeedle;
+  veko::String hay = veko::String::fromUTF8(text).toWChar();
+  veko::String what = veko::String::fromUTF8(upperNeedle).toWChar();
+  if (hay->findIgnoreCase(*what, 0).isNone()) state.SkipWithError("not found");
+  for (auto _ : state) benchmark::DoNotOptimize(hay->findIgnoreCase(*what, 0));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.SetLabel(kindName(state.range(0)));
+}
+
+// The plain way: fold the whole text (into a buffer made beforehand), then
+// search the folded needle in it.
+void findIgnoreCaseFoldedCopy(benchmark::State& state, size_t bytes) {
+  std::string text = makeText(state.range(0), bytes) + mixedCaseNeedle;
+  std::u16string hay = toU16(veko::String::fromUTF8(text));
+  std::u16string what = toU16(veko::String::fromUTF8(upperNeedle));
+  auto fold = [](const std::u16string& in, std::u16string& out) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = u_strFoldCase(out.data(), static_cast<int32_t>(out.size()), in.data(),
+                              static_cast<int32_t>(in.size()), U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status)) throw std::runtime_error("u_strFoldCase");
+    return std::u16string_view(out.data(), static_cast<size_t>(n));
+  };
+  std::u16string foldedWhat(what.size() * 3, u'\0');
+  std::u16string_view needleView = fold(what, foldedWhat);
+  std::u16string folded(hay.size() * 3, u'\0');
+  if (fold(hay, folded).find(needleView) == std::u16string_view::npos) state.SkipWithError("not found");
+  for (auto _ : state) benchmark::DoNotOptimize(fold(hay, folded).find(needleView));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.SetLabel(kindName(state.range(0)));
+}
+
+void BM_FindIgnoreCase_Veko(benchmark::State& state) { findIgnoreCaseVeko(state, textBytes); }
+BENCHMARK(BM_FindIgnoreCase_Veko)->Apply(textKinds);
+
+void BM_FindIgnoreCase_FoldedCopy(benchmark::State& state) { findIgnoreCaseFoldedCopy(state, textBytes); }
+BENCHMARK(BM_FindIgnoreCase_FoldedCopy)->Apply(textKinds);
+
+void BM_FindIgnoreCaseLarge_Veko(benchmark::State& state) { findIgnoreCaseVeko(state, largeTextBytes); }
+BENCHMARK(BM_FindIgnoreCaseLarge_Veko)->Apply(textKinds)->Unit(benchmark::kMillisecond);
+
+void BM_FindIgnoreCaseLarge_FoldedCopy(benchmark::State& state) { findIgnoreCaseFoldedCopy(state, largeTextBytes); }
+BENCHMARK(BM_FindIgnoreCaseLarge_FoldedCopy)->Apply(textKinds)->Unit(benchmark::kMillisecond);
 
 } // namespace

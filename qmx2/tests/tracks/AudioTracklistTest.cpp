@@ -188,5 +188,68 @@ TEST_F(AudioListFixture, OpenRewindsTheLanes) {
   EXPECT_EQ(list->getCurrentTimeMs(), 45u); // the position stays
 }
 
+// Silent but for one sample, so a scan for sound that stops early misses it.
+class CSparseTrack : public CRecordingTrack {
+public:
+  CSparseTrack(int32_t at, int16_t sample) : CRecordingTrack("sparse", 0.0, 10.0), at(at), sample(sample) {}
+  P<qmx2::audio::IAudioChunk> getNextAudioChunk() override {
+    P<qmx2::audio::IAudioChunk> chunk = CRecordingTrack::getNextAudioChunk();
+    if (chunk) reinterpret_cast<int16_t*>(chunk->getData())[at] = sample;
+    return chunk;
+  }
+  int32_t at;
+  int16_t sample;
+};
+
+struct SilenceCase {
+  std::vector<int16_t> levels;
+  int16_t result;
+};
+
+class AudioTracklistSilence : public testing::TestWithParam<SilenceCase> {};
+
+// A track of silence beside others changes nothing in the block they make.
+TEST_P(AudioTracklistSilence, SilentTracksLeaveTheMixToTheOthers) {
+  P<veko::IMemoryManager> pool = veko::createMemoryManager();
+  auto list = veko::makeP<CAudioTracklist>(false, pool.get(), 44100, 2, 2, 4000, 0.0, 0);
+  std::vector<P<CRecordingTrack>> tracks;
+  for (int16_t level : GetParam().levels) {
+    tracks.push_back(veko::makeP<CRecordingTrack>("t", 0.0, 10.0, 0, level));
+    list->addTrack(tracks.back().get());
+  }
+  for (int step = 0; step < 2; ++step) {
+    ASSERT_TRUE(list->advance());
+    P<qmx2::audio::IAudioChunk> chunk = list->getNextAudioChunk();
+    ASSERT_TRUE(chunk);
+    EXPECT_EQ(chunk->getSize(), 2000 * 4);
+    EXPECT_DOUBLE_EQ(chunk->getTimestamp(), step * 2000.0 / 44100);
+    auto* s = reinterpret_cast<const int16_t*>(chunk->getData());
+    EXPECT_EQ(std::vector<int16_t>(s, s + 4000), std::vector<int16_t>(4000, GetParam().result));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AudioTracklistSilence,
+                         testing::Values(SilenceCase{{0, 1234}, 1234}, SilenceCase{{1234, 0}, 1234},
+                                         SilenceCase{{0, 0}, 0}, SilenceCase{{0, 20000, 20000}, 27793},
+                                         SilenceCase{{0, -20000, 0, 300}, -19700}));
+
+TEST(AudioTracklistSilenceScan, ASingleSampleWithSoundAnywhereIsMixed) {
+  for (int32_t at : {0, 31, 32, 33, 3999}) {
+    P<veko::IMemoryManager> pool = veko::createMemoryManager();
+    auto list = veko::makeP<CAudioTracklist>(false, pool.get(), 44100, 2, 2, 4000, 0.0, 0);
+    auto level = veko::makeP<CRecordingTrack>("level", 0.0, 10.0, 0, 300);
+    auto sparse = veko::makeP<CSparseTrack>(at, 20000);
+    list->addTrack(level.get());
+    list->addTrack(sparse.get());
+    ASSERT_TRUE(list->advance());
+    P<qmx2::audio::IAudioChunk> chunk = list->getNextAudioChunk();
+    ASSERT_TRUE(chunk);
+    auto* s = reinterpret_cast<const int16_t*>(chunk->getData());
+    std::vector<int16_t> expected(4000, 300);
+    expected[static_cast<size_t>(at)] = static_cast<int16_t>(20000 + 300 - (20000 * 300) / 32767);
+    EXPECT_EQ(std::vector<int16_t>(s, s + 4000), expected) << "sound at " << at;
+  }
+}
+
 } // namespace
 } // namespace qmx2::test

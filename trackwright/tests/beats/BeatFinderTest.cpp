@@ -66,7 +66,7 @@ TEST_F(BeatExportsTest, AClickTrackAt120GivesItsTempoAndOnsetsNearTheClicks) {
   veko::P<CAubioBeatFinder> found = veko::CInstanceWrapper::access<CAubioBeatFinder>(finder);
   ASSERT_TRUE(found);
   const std::vector<double>& onsets = found->getOnsets();
-  // aubio's peak picking keeps about every other click of this track.
+  // Onsets come from aubio's peak picking; most clicks give one.
   EXPECT_GE(onsets.size(), clicks.size() / 3);
   for (double onset : onsets) {
     double nearest = 1e9;

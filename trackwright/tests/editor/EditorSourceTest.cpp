@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "qmx2/tracks/ITrackCommand.h"
 #include "qmx2/sources/CSilentAudioSource.h"
 #include "trackwright/player/CPlayer.h"
+#include "trackwright/soundtouch/CSoundTouch.h"
 #include "veko/media/CNullAudioOutDevice.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +44,49 @@ std::string wavBytes(double seconds, int16_t level) {
   for (size_t i = 0; i < frames * 2; ++i) pcm += u16le(static_cast<uint16_t>(level));
   return "RIFF" + u32(static_cast<uint32_t>(36 + pcm.size())) + "WAVEfmt " + u32(16) + u16le(1) + u16le(2) + u32(Rate) +
          u32(Rate * 4) + u16le(4) + u16le(16) + "data" + u32(static_cast<uint32_t>(pcm.size())) + pcm;
+}
+
+// 16-bit stereo WAV of the given interleaved samples.
+std::string wavOf(const std::vector<int16_t>& samples) {
+  std::string pcm;
+  pcm.reserve(samples.size() * 2);
+  for (int16_t v : samples) pcm += u16le(static_cast<uint16_t>(v));
+  return "RIFF" + u32(static_cast<uint32_t>(36 + pcm.size())) + "WAVEfmt " + u32(16) + u16le(1) + u16le(2) + u32(Rate) +
+         u32(Rate * 4) + u16le(4) + u16le(16) + "data" + u32(static_cast<uint32_t>(pcm.size())) + pcm;
+}
+
+// Two tones a channel, loud enough that mixing them saturates.
+std::vector<int16_t> tones(double seconds, double freq, double amplitude) {
+  const auto frames = static_cast<size_t>(seconds * Rate);
+  std::vector<int16_t> samples(frames * 2);
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / Rate;
+    samples[2 * i] = static_cast<int16_t>(amplitude * std::sin(2 * M_PI * freq * t));
+    samples[2 * i + 1] = static_cast<int16_t>(amplitude * std::sin(2 * M_PI * freq * 1.5 * t + 1.0));
+  }
+  return samples;
+}
+
+// The list's mixing rule in its plain form.
+int16_t mixed(int16_t a, int16_t b) {
+  const int32_t x = a, y = b;
+  if (x < 0 && y < 0) return static_cast<int16_t>(x + y + (x * y) / 32768);
+  if (x > 0 && y > 0) return static_cast<int16_t>(x + y - (x * y) / 32767);
+  return static_cast<int16_t>(x + y);
+}
+
+// Every sample the source gives from open to its end.
+std::vector<int16_t> rendered(trackwright::CTracklistAudioSource& source) {
+  std::vector<int16_t> out;
+  source.open();
+  while (!source.isEOF()) {
+    veko::P<qmx2::audio::IAudioChunk> chunk = source.getNextAudioChunk();
+    if (!chunk) break;
+    auto* s = reinterpret_cast<const int16_t*>(chunk->getData());
+    out.insert(out.end(), s, s + chunk->getSize() / 2);
+  }
+  source.close();
+  return out;
 }
 
 // The samples of the "data" chunk of a 16-bit WAV file.
@@ -345,4 +390,66 @@ TEST_F(EditorSource, ThePlayerHandsItsCommandsToATrackListSourceOnly) {
   handles.push_back(q);
   EXPECT_EQ(0, TRACKWRIGHT_Player_processCommand(q, command));
   EXPECT_EQ(1u, track->commands.size());
+}
+
+// The whole chain (the list's silent track, the unifier, the mix, a gain
+// modifier) gives byte for byte the samples mixed directly from the files.
+TEST_F(EditorSource, OverlappingTracksComeOutAsTheirDirectMix) {
+  const std::vector<int16_t> a = tones(3.0, 440.0, 26000.0);
+  const std::vector<int16_t> b = tones(2.0, 97.0, 24000.0);
+  fs::path fileA = write("a.wav", wavOf(a));
+  fs::path fileB = write("b.wav", wavOf(b));
+  // Equal start and end values: a constant gain over every chunk of A.
+  const std::string half = "<Modifier><Timestamp>0</Timestamp><Duration>4</Duration><TrackModifierFade>"
+                           "<StartValue>0.5</StartValue><EndValue>0.5</EndValue></TrackModifierFade></Modifier>";
+  TRACKWRIGHT_Handle* handle = create(editorXml(trackXml(0, fileA, 3, half) + trackXml(0, fileB, 2)));
+  ASSERT_NE(nullptr, handle) << lastErrorMessage();
+  std::vector<int16_t> out = rendered(*sourceOf(handle));
+
+  ASSERT_GE(out.size(), a.size());
+  size_t wrong = 0, first = out.size();
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int16_t fromA = i < a.size() ? static_cast<int16_t>(std::trunc(a[i] * 0.5)) : 0;
+    const int16_t fromB = i < b.size() ? b[i] : 0;
+    if (out[i] != mixed(fromA, fromB)) {
+      ++wrong;
+      first = std::min(first, i);
+    }
+  }
+  EXPECT_EQ(0u, wrong) << "first at frame " << first / 2;
+}
+
+// A tempo track is SoundTouch's own output for the whole file, mixed with
+// a plain track where they overlap and alone after it.
+TEST_F(EditorSource, ATempoTrackIsTheStretcherOutputMixedDirectly) {
+  const std::vector<int16_t> a = tones(1.0, 440.0, 20000.0);
+  const std::vector<int16_t> b = tones(4.0, 180.0, 22000.0);
+  fs::path fileA = write("a.wav", wavOf(a));
+  fs::path fileB = write("b.wav", wavOf(b));
+  const std::string tempo = "<Modifier><Timestamp>0</Timestamp><Duration>4</Duration><TrackModifierTempo>"
+                            "<SpeedFactor>1.25</SpeedFactor></TrackModifierTempo></Modifier>";
+  TRACKWRIGHT_Handle* handle = create(editorXml(trackXml(0, fileA, 1) + trackXml(0, fileB, 4, tempo)));
+  ASSERT_NE(nullptr, handle) << lastErrorMessage();
+  std::vector<int16_t> out = rendered(*sourceOf(handle));
+
+  soundtouch::handler::CSoundTouch direct(Rate, 2);
+  direct.setTempo(1.25f);
+  direct.putSamples(b.data(), static_cast<uint32_t>(b.size() / 2));
+  direct.flush();
+  std::vector<int16_t> stretched(b.size() * 2);
+  int32_t got = direct.receiveSamples(stretched.data(), static_cast<uint32_t>(stretched.size() / 2));
+  ASSERT_GT(got, 0);
+  stretched.resize(static_cast<size_t>(got) * 2);
+
+  // The list ends with the track at 3.2 s; the flushed tail may pass it.
+  const size_t compared = std::min(out.size(), stretched.size());
+  ASSERT_GE(compared, static_cast<size_t>(3.1 * Rate * 2));
+  size_t wrong = 0, first = compared;
+  for (size_t i = 0; i < compared; ++i) {
+    if (out[i] != mixed(i < a.size() ? a[i] : int16_t{0}, stretched[i])) {
+      ++wrong;
+      first = std::min(first, i);
+    }
+  }
+  EXPECT_EQ(0u, wrong) << "first at frame " << first / 2;
 }

@@ -64,7 +64,9 @@ void fClear(void*) { ++fake.clears; fake.fifo.clear(); }
 class FakeLibrary : public veko::CObject, public virtual veko::IDynamicLibrary {
 public:
   std::set<std::string> hidden;
+  int lookups = 0;
   void* getSymbol(const veko::String& text) override {
+    ++lookups;
     static const std::map<std::string, void*> table = {
         {"soundtouch_createInstance", reinterpret_cast<void*>(&fCreate)},
         {"soundtouch_destroyInstance", reinterpret_cast<void*>(&fDestroy)},
@@ -220,6 +222,22 @@ TEST_F(FakeSoundTouchTest, FlushHandsOutTheTail) {
   EXPECT_FALSE(out);
 }
 
+TEST_F(FakeSoundTouchTest, AnExpectedSizeOfPartFramesGivesTheWholeFramesBeforeIt) {
+  auto e = effect();
+  e->setTempo(1.25f);
+  std::vector<int16_t> block(4096 * 2);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<int16_t>(i);
+  ASSERT_TRUE(e->putSamples(block.data(), 16384));
+  ASSERT_EQ(13107, e->getExpectedBytes());  // 3276.75 frames
+  veko::P<veko::IMemoryBlock> out;
+  double time;
+  e->receive(out, time);
+  ASSERT_TRUE(out);
+  ASSERT_EQ(3276 * 4, out->getSize());
+  auto* got = reinterpret_cast<const int16_t*>(out->getData());
+  EXPECT_EQ(std::vector<int16_t>(block.begin(), block.begin() + 3276 * 2), std::vector<int16_t>(got, got + 3276 * 2));
+}
+
 TEST_F(FakeSoundTouchTest, OtherSampleSizesConvertBothWays) {
   struct Case { int32_t bytes; std::vector<uint8_t> in; std::vector<short> library; };
   for (const Case& c : {Case{1, {3, 0xFD}, {384, -384}},
@@ -248,6 +266,25 @@ TEST_F(FakeSoundTouchTest, MissingPiecesGiveTheirTexts) {
   EXPECT_EQ("Could not find function in dll: Functionname: soundtouch_setTempo", messageOf([&] { e->setTempo(2.0f); }));
   e = nullptr;  // the missing destroy is only logged
   EXPECT_EQ(0, fake.destroyed);
+}
+
+TEST_F(FakeSoundTouchTest, FunctionsAreLookedUpOncePerInstanceNotPerCall) {
+  auto e = effect();
+  const int afterConstruction = library->lookups;
+  EXPECT_LE(afterConstruction, 13);
+  e->setTempo(1.5f);
+  e->setQuickSeek(true);
+  std::vector<int16_t> pcm(2000, 7);
+  for (int i = 0; i < 20; ++i) {
+    e->putSamples(pcm.data(), static_cast<int32_t>(pcm.size() * 2));
+    std::vector<int16_t> out(pcm.size());
+    e->receiveSamples(out.data(), static_cast<int32_t>(out.size() * 2), nullptr);
+  }
+  e->flush();
+  e->clear();
+  EXPECT_EQ(afterConstruction, library->lookups);
+  EXPECT_FLOAT_EQ(1.5f, fake.tempo);
+  EXPECT_EQ(1, fake.settings[2]);
 }
 
 TEST(SoundTouchLibraryTest, AMissingLibraryOrCreateFunctionIsReported) {

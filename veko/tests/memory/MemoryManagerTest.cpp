@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
 #include <cstring>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -208,6 +212,141 @@ TEST(MemoryManagerThreadTest, ManyThreadsShareOnePool) {
   for (std::thread& th : threads) th.join();
   manager->clear();
   EXPECT_EQ(manager->getCachedSize(), 0u);
+}
+
+// ---- lifetime: a manager lives while it has owners or blocks out ----
+
+namespace {
+
+// Counts its own destructions.
+class CountedManager : public CMemoryManager {
+public:
+  explicit CountedManager(std::atomic<int>& counter) : CMemoryManager(30), destroyed(counter) {}
+  ~CountedManager() override { destroyed.fetch_add(1); }
+
+private:
+  std::atomic<int>& destroyed;
+};
+
+} // namespace
+
+TEST(MemoryManagerLifetimeTest, BlocksOutOnSeveralThreadsKeepTheManagerUntilTheLastReturns) {
+  std::atomic<int> destroyed{0};
+  P<IMemoryManager> manager = makeP<CountedManager>(destroyed);
+  constexpr int Threads = 3;
+  // Sizes from a cached class up to one beyond the threads' caches (2 MiB).
+  const int32_t sizes[] = {10, 1000, 70000, 2 << 20};
+  std::vector<P<IMemoryBlock>> taken[Threads];
+  P<IMemoryBlock> last;
+  std::barrier sync(Threads + 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int32_t n : sizes) taken[t].push_back(manager->getBlock(n));
+      sync.arrive_and_wait(); // all taken
+      sync.arrive_and_wait(); // the owner is gone
+      // Each thread grows and returns the blocks another thread took.
+      for (P<IMemoryBlock>& b : taken[(t + 1) % Threads]) {
+        b->setCapacity(b->getCapacity() + 1);
+        b.reset();
+      }
+    });
+  }
+  sync.arrive_and_wait();
+  last = std::move(taken[1].back());
+  taken[1].pop_back();
+  IMemoryManager* raw = manager.get();
+  manager.reset();
+  EXPECT_EQ(destroyed.load(), 0);
+  sync.arrive_and_wait();
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(destroyed.load(), 0);
+  // The manager still works for the block that keeps it.
+  last->setSize(5000);
+  EXPECT_GT(raw->getCachedSize(), 0u);
+  std::thread([&] { last.reset(); }).join();
+  EXPECT_EQ(destroyed.load(), 1);
+}
+
+TEST(MemoryManagerLifetimeTest, EndedThreadsHandTheirCountsOn) {
+  std::atomic<int> destroyed{0};
+  P<IMemoryManager> manager = makeP<CountedManager>(destroyed);
+  std::vector<P<IMemoryBlock>> blocks;
+  // One thread takes blocks and ends, another drops some of them and ends.
+  std::thread([&] {
+    for (int i = 0; i < 3; ++i) blocks.push_back(manager->getBlock(100 + i));
+  }).join();
+  std::thread([&] { blocks.resize(1); }).join();
+  manager.reset();
+  EXPECT_EQ(destroyed.load(), 0);
+  blocks.clear();
+  EXPECT_EQ(destroyed.load(), 1);
+}
+
+TEST(MemoryManagerLifetimeTest, BlocksMadeDirectlyKeepTheManager) {
+  std::atomic<int> destroyed{0};
+  P<CMemoryManager> manager = makeP<CountedManager>(destroyed);
+  P<CCachedMemoryBlock> b = CCachedMemoryBlock::create(manager.get(), 20, 4);
+  manager.reset();
+  EXPECT_EQ(destroyed.load(), 0);
+  std::thread([&] { b.reset(); }).join();
+  EXPECT_EQ(destroyed.load(), 1);
+}
+
+TEST(MemoryManagerLifetimeTest, ManagerWithoutBlocksGoesWithItsOwner) {
+  std::atomic<int> destroyed{0};
+  P<IMemoryManager> manager = makeP<CountedManager>(destroyed);
+  manager->getBlock(10).reset();
+  std::thread([&] { manager->getBlock(10).reset(); }).join();
+  manager.reset();
+  EXPECT_EQ(destroyed.load(), 1);
+}
+
+// Threads pass blocks to each other while the owners let go one by one.
+TEST(MemoryManagerThreadTest, BlocksCrossThreadsWhileTheOwnersGo) {
+  std::atomic<int> destroyed{0};
+  P<IMemoryManager> manager = makeP<CountedManager>(destroyed);
+  P<IMemoryBlock> kept = manager->getBlock(64);
+  constexpr int Threads = 4;
+  constexpr int Rounds = 1500;
+  std::mutex exchangeMutex;
+  std::deque<P<IMemoryBlock>> exchange;
+  auto swap = [&](P<IMemoryBlock> give) {
+    std::lock_guard<std::mutex> guard(exchangeMutex);
+    P<IMemoryBlock> got;
+    if (!exchange.empty()) {
+      got = std::move(exchange.front());
+      exchange.pop_front();
+    }
+    if (give) exchange.push_back(std::move(give));
+    return got;
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t) {
+    threads.emplace_back([&, t, owner = manager] () mutable {
+      for (int i = 0; i < Rounds; ++i) {
+        P<IMemoryBlock> b = owner->getBlock((i * 37 + t * 11) % 3000 + 1);
+        b->getData()[0] = static_cast<uint8_t>(t);
+        P<IMemoryBlock> other = swap((i + t) % 2 ? std::move(b) : nullptr);
+        if (other) other->setCapacity(other->getCapacity() + i % 5);
+      }
+      owner.reset();
+      // Without an owner reference the blocks still grow through the pool.
+      for (int i = 0; i < Rounds; ++i) {
+        P<IMemoryBlock> b = swap(nullptr);
+        if (!b) break;
+        if (b->getCapacity() < (1 << 16)) b->setCapacity(b->getCapacity() * 2);
+        if (i % 3 == 0) swap(std::move(b));
+      }
+    });
+  }
+  manager.reset();
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(destroyed.load(), 0);
+  exchange.clear();
+  EXPECT_EQ(destroyed.load(), 0);
+  kept.reset();
+  EXPECT_EQ(destroyed.load(), 1);
 }
 
 } // namespace veko::test

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "veko/text/CString.h"
 #include "veko/text/String.h"
+#include "veko/text/UnicodeTable.h"
 
 namespace veko {
 namespace {
@@ -137,6 +140,147 @@ TEST(StringFind, Latin1TextsByBytes) {
   EXPECT_EQ(s->find(*String::fromLatin1("\xFC\xDF"), 3), (CharPosition{7, 7}));
   EXPECT_EQ(s->find(*String::fromLatin1("\xDF" "e!")), none);
   EXPECT_EQ(s->count("gr"), 2);
+}
+
+// ---- case-insensitive search: the fast paths agree with the cursors ----
+
+// UTF-16 units of code points; lone surrogates stay single units.
+std::u16string utf16Of(const std::vector<uint32_t>& cps) {
+  std::u16string out;
+  for (uint32_t c : cps) {
+    if (c < 0x10000) {
+      out += static_cast<char16_t>(c);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+String utf32Of(const std::vector<uint32_t>& cps) {
+  return String::fromUTF32(cps.data(), static_cast<int32_t>(cps.size()));
+}
+
+bool allLatin1(const std::vector<uint32_t>& cps) {
+  for (uint32_t c : cps)
+    if (c > 0xFF) return false;
+  return true;
+}
+
+std::string latin1Of(const std::vector<uint32_t>& cps) {
+  std::string out;
+  for (uint32_t c : cps) out += static_cast<char>(c);
+  return out;
+}
+
+TEST(StringFindIgnoreCase, NoCharacterFoldsAcrossTheBMPEdge) {
+  // The folded search on UTF-16 units relies on this.
+  for (uint32_t c = 0; c <= 0x10FFFF; ++c) EXPECT_EQ(foldCase(c) > 0xFFFF, c > 0xFFFF) << std::hex << c;
+}
+
+TEST(StringFindIgnoreCase, FoldingEdgeCases) {
+  struct Case {
+    const char* hay;    // UTF-8
+    const char* needle; // UTF-8
+    int32_t index;
+  };
+  const Case cases[] = {
+      {"the KELVIN \xE2\x84\xAA" "elvin", "kel", 4},       // K folds to k
+      {"x \xE2\x84\xAA" "elvin", "KEL", 2},                // so does the Kelvin sign
+      {"\xC4\xB0stanbul", "ISTAN", 0},                     // capital I with dot folds to i
+      {"\xC4\xB1stanbul", "ISTAN", -1},                    // dotless i stays
+      {"\xCE\xA3\xCE\xA3 \xCF\x83", "\xCF\x82", -1},       // final sigma is its own
+      {"\xCE\xA3\xCE\xA3 \xCF\x83", "\xCF\x83\xCF\x83", 0},
+      {"stra\xC3\x9F" "e", "STRASSE", -1},                 // no full folding
+      {"STRA\xC3\x9F" "E", "a\xC3\x9F" "e", 3},
+      {"\xC3\x80 \xC3\xA0", "\xC3\xA0 \xC3\x80", 0},
+      {"\xC5\xB8 \xC3\xBF", "\xC3\xBF \xC5\xB8", 0},
+      {"\xF0\x90\x90\x80\xF0\x90\x90\xA8x", "\xF0\x90\x90\xA8\xF0\x90\x90\x80X", 0}, // Deseret pairs
+      {"\xF0\x9F\x8E\xB5 ab \xF0\x9F\x8E\xB5 AB", "b \xF0\x9F\x8E\xB5 a", 3},
+      {"\xE6\x97\xA5 Music \xE6\x97\xA5", "MUSIC \xE6\x97\xA5", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hay);
+    String hay = String::fromUTF8(c.hay);
+    String needle = String::fromUTF8(c.needle);
+    for (const String& h : {hay.toUTF16(), hay.toUTF32(), hay})
+      for (const String& n : {needle.toUTF16(), needle.toUTF32(), needle}) {
+        CharPosition found = h->findIgnoreCase(*n, 0);
+        EXPECT_EQ(found.isNone() ? -1 : found.index, c.index);
+      }
+  }
+}
+
+// Generated texts, searched with UTF-16 and Latin-1 needles (the unit
+// paths) and the same needle in UTF-32 (the cursors): the answers agree.
+TEST(StringFindIgnoreCase, UnitPathsAgreeWithTheCursors) {
+  const uint32_t alphabet[] = {'a',    'A',    'b',    'B',    'k',     'K',     0x212A,  's',    'S',    0x017F,
+                               0xDF,   0xC0,   0xE0,   0xFF,   0x178,   0x130,   'i',     'I',    0x131,  0x3A3,
+                               0x3C3,  0x3C2,  0xB5,   0x39C,  0x3BC,   0x416,   0x436,   0x65E5, ' ',    0x10400,
+                               0x10428, 0x1F3B5, 0xD800, 0xDC00};
+  constexpr int AlphabetSize = sizeof(alphabet) / sizeof(alphabet[0]);
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  auto pick = [&](bool lone, bool latin1) {
+    for (;;) {
+      uint32_t c = alphabet[next(AlphabetSize)];
+      if (!lone && c >= 0xD800 && c < 0xE000) continue;
+      if (latin1 && c > 0xFF) continue;
+      return c;
+    }
+  };
+  int checked = 0;
+  for (int round = 0; round < 3000; ++round) {
+    bool lone = round % 5 == 0;
+    bool latin1 = round % 3 == 0;
+    std::vector<uint32_t> hay(next(70));
+    for (uint32_t& c : hay) c = pick(lone, latin1);
+    std::vector<uint32_t> needle;
+    if (!hay.empty() && next(3) != 0) {
+      // A piece of the text, with its case changed here and there.
+      size_t from = next(static_cast<uint32_t>(hay.size()));
+      size_t count = 1 + next(static_cast<uint32_t>(std::min<size_t>(hay.size() - from, 8)));
+      for (size_t i = from; i < from + count; ++i) {
+        uint32_t c = hay[i];
+        if (c >= 0xD800 && c < 0xE000) c = 'a';
+        uint32_t r = next(3);
+        needle.push_back(r == 0 ? CUnicodeTable::toUpper(c) : r == 1 ? CUnicodeTable::toLower(c) : c);
+      }
+    } else {
+      needle.resize(1 + next(4));
+      for (uint32_t& c : needle) c = pick(false, latin1);
+    }
+    std::u16string hay16 = utf16Of(hay);
+    std::u16string needle16 = utf16Of(needle);
+    String wideHay(hay16.c_str(), static_cast<int32_t>(hay16.size()));
+    String wideNeedle(needle16.c_str(), static_cast<int32_t>(needle16.size()));
+    String needle32 = utf32Of(needle);
+    String needle8 = needle32.toUTF8();
+    std::vector<String> hays = {wideHay};
+    if (allLatin1(hay)) hays.push_back(String::fromLatin1(latin1Of(hay).c_str(), static_cast<int32_t>(hay.size())));
+    for (const String& h : hays) {
+      int32_t start = static_cast<int32_t>(next(static_cast<uint32_t>(h->getLength() + 1)));
+      SCOPED_TRACE(testing::Message() << "round " << round << " start " << start);
+      CharPosition expected = h->findIgnoreCase(*needle32, start);
+      EXPECT_EQ(h->findIgnoreCase(*wideNeedle, start), expected);
+      EXPECT_EQ(h->findIgnoreCase(needle16.c_str(), start), expected);
+      EXPECT_EQ(h->findIgnoreCase(*needle8, start), expected);
+      if (std::all_of(needle.begin(), needle.end(), [](uint32_t c) { return c < 0x80; })) {
+        EXPECT_EQ(h->findIgnoreCase(*needle8.toCodePage(), start), expected);
+      }
+      if (allLatin1(needle)) {
+        EXPECT_EQ(h->findIgnoreCase(latin1Of(needle).c_str(), start), expected);
+      }
+      EXPECT_EQ(h->findLastIgnoreCase(*wideNeedle, start), h->findLastIgnoreCase(*needle32, start));
+      EXPECT_EQ(h->countIgnoreCase(*wideNeedle), h->countIgnoreCase(*needle32));
+      if (!expected.isNone()) ++checked;
+    }
+  }
+  EXPECT_GT(checked, 1000); // the texts gave the matches a real test needs
 }
 
 TEST(StringFindAny, ListsAndSets) {

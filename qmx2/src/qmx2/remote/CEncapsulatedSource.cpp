@@ -329,18 +329,23 @@ void CEncapsulatedSource::prefetchLoop() {
     if (stopSignal->isSet() || !videoWanted) return;
     bool space = spaceSignal->wait(1000);
     if (stopSignal->isSet()) return;
-    uint64_t generation;
     {
       veko::CMutexLock queueGuard(queueMutex);
       if (!space || pictureQueue.size() >= MaxQueuedPictures) {
         spaceSignal->reset();
         continue;
       }
-      generation = seekGeneration;
     }
+    uint64_t generation;
     P<IQMXPicture> picture;
     {
+      // A seek counts its generation under the source lock: read it there, so a
+      // picture fetched right after a seek is not taken for one from before it.
       veko::CMutexLock guard(lock);
+      {
+        veko::CMutexLock queueGuard(queueMutex);
+        generation = seekGeneration;
+      }
       P<IVideoSource> video = videoGuard->getObject();
       if (!video) return;
       if (!remote([&] { return video->isEOF(); })) picture = remote([&] { return video->getNextPicture(); });

@@ -33,7 +33,6 @@ veko::P<IAudioChunk> CAudioChunkUnifier::nextChunk(int32_t frames) {
   }
   double start = current->getTimestamp() + static_cast<double>(offset) / channels / bytesPerSample / sampleRate;
   veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(needed);
-  block->fill(0);
   uint8_t* target = block->getData();
   while (needed > 0) {
     int32_t n = std::min(needed, current->getSize() - offset);
@@ -47,6 +46,8 @@ veko::P<IAudioChunk> CAudioChunkUnifier::nextChunk(int32_t frames) {
     needed -= n;
     if (!current) break;
   }
+  // Only what the track did not fill is cleared.
+  if (needed > 0) std::memset(target, 0, static_cast<size_t>(needed));
   return createAudioChunk(start, block.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "qmx2/chunks/CAudioChunk.h"
@@ -23,6 +24,24 @@ uint32_t toPosition(double value) {
   if (!(value > 0.0)) return 0;
   if (value >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
   return static_cast<uint32_t>(value);
+}
+
+// True when every byte is 0; read in 64-byte steps the compiler vectorises,
+// up to the first step with sound.
+bool isSilent(const uint8_t* data, int32_t size) {
+  int32_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    uint64_t any = 0;
+    for (int32_t k = 0; k < 64; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, data + i + k, 8);
+      any |= word;
+    }
+    if (any) return false;
+  }
+  for (; i < size; ++i)
+    if (data[i]) return false;
+  return true;
 }
 
 } // namespace
@@ -80,19 +99,37 @@ int32_t CAudioTracklist::mixFrame(std::vector<qmx2::common::TracklistEntry>& act
     if (chunk) currentChunk = createAudioChunk(start, chunk->getMemoryBlock().get());
   } else if (active.size() > 1) {
     const int32_t samples = unifiedChunkFrames * channelCount;
-    veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(samples * bytesPerSample);
-    block->fill(0);
-    auto* mix = reinterpret_cast<int16_t*>(block->getData());
-    const int32_t capacity = block->getSize() / 2;
+    // Silence adds nothing under the rule (0 + b is b), so only chunks with
+    // sound are mixed: a track that spans gaps with silence costs no mixing.
+    sounding.clear();
+    veko::P<IAudioChunk> quiet;
     for (auto& entry : active) {
       auto* track = veko::checkedCastTo<IAudioTrack>(entry.track.get());
       veko::P<IAudioChunk> chunk = track->getNextAudioChunk();
       if (!chunk) continue;
-      // Never past the end of the track's chunk nor of the mix.
-      int32_t count = std::min({samples, capacity, chunk->getSize() / 2});
-      mixSamples(mix, reinterpret_cast<const int16_t*>(chunk->getData()), count);
+      if (isSilent(chunk->getData(), chunk->getSize())) {
+        if (!quiet) quiet = chunk;
+      } else {
+        sounding.push_back(chunk);
+      }
     }
-    currentChunk = createAudioChunk(start, block.get());
+    if (sounding.empty() && quiet) sounding.push_back(quiet);
+    if (sounding.size() == 1 && bytesPerSample == 2 && sounding.front()->getSize() == samples * 2) {
+      // Mixed into silence it would come out byte for byte as it is.
+      currentChunk = createAudioChunk(start, sounding.front()->getMemoryBlock().get());
+    } else {
+      veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(samples * bytesPerSample);
+      block->fill(0);
+      auto* mix = reinterpret_cast<int16_t*>(block->getData());
+      const int32_t capacity = block->getSize() / 2;
+      for (const auto& chunk : sounding) {
+        // Never past the end of the track's chunk nor of the mix.
+        int32_t count = std::min({samples, capacity, chunk->getSize() / 2});
+        mixSamples(mix, reinterpret_cast<const int16_t*>(chunk->getData()), count);
+      }
+      currentChunk = createAudioChunk(start, block.get());
+    }
+    sounding.clear();
   }
   if (!currentChunk) currentChunk = silence(static_cast<int32_t>(sampleRate * 0.01));
   int32_t frames = currentChunk->getSize() / bytesPerSample / channelCount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/tracks/CTracklist.h"
@@ -15,9 +16,10 @@ namespace qmx2::audio {
 // Mixes the audio tracks of a track list into one stream of signed 16-bit
 // chunks in the list's format; one time-line frame is one sample frame.
 // Each advance makes one chunk: a single playing track's block passes on
-// as it is, several are mixed into a block of unifiedChunkFrames frames,
-// and when nothing plays 10 ms of silence. Read with advance, then
-// getNextAudioChunk, from one thread.
+// as it is, several are mixed into a block of unifiedChunkFrames frames
+// (chunks of silence are left out, and a single one with sound passes on
+// when it fills the block), and when nothing plays 10 ms of silence. Read
+// with advance, then getNextAudioChunk, from one thread.
 class CAudioTracklist : public qmx2::common::CTracklist, public virtual IAudioTracklist {
 public:
   static constexpr int32_t UnifiedChunkFrames = 2000;
@@ -73,6 +75,8 @@ private:
   int32_t chunkLengthHint;
   uint32_t position = 0;
   veko::P<IAudioChunk> currentChunk;
+  // The chunks with sound of one mix step, kept to reuse its storage.
+  std::vector<veko::P<IAudioChunk>> sounding;
 };
 
 } // namespace qmx2::audio

@@ -18,9 +18,9 @@ veko::String onsetMethodName(int32_t method);
 // middle ones; 0 for none.
 double medianOf(std::vector<float> values);
 
-// aubio tempo tracking over interleaved PCM, mixed to mono. aubio keeps the
-// tempo object's own onset result private, so onsets come from an aubio
-// onset object run beside it with the same method, window and hop.
+// aubio tempo tracking over interleaved PCM, mixed to mono. The tempo
+// object's pipeline is put together from aubio's parts so that its peak-picked
+// descriptor also gives the onsets (the tempo object keeps them private).
 class CAubioBeatDetector : public veko::CObject, public virtual IBeatDetector {
 public:
   CAubioBeatDetector(int32_t channels, int32_t sampleRate, int32_t bytesPerSample, int32_t method, int32_t window,

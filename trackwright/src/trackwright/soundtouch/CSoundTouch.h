@@ -2,14 +2,15 @@
 
 #include <cstdint>
 
+#include "trackwright/soundtouch/SoundTouchFunctions.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
 #include "veko/win32/IDynamicLibrary.h"
 
 namespace soundtouch::handler {
 
-// One instance of the library, its C functions resolved by name at each
-// call. Samples are interleaved signed 16-bit values.
+// One instance of the library, called through the functions looked up once
+// per library. Samples are interleaved signed 16-bit values.
 class CSoundTouch : public veko::CObject {
 public:
   // Without a library, the handler's. Throws veko::CError when there is no
@@ -30,10 +31,17 @@ public:
   bool setSetting(int32_t id, int32_t value);
 
 private:
-  // Throws "Could not find function in dll: Functionname: <name>".
-  void* resolve(const char* name);
+  // The function, or "Could not find function in dll: Functionname: <name>"
+  // thrown when the library lacks it.
+  template <typename Function>
+  Function need(Function function, const char* name) {
+    if (!function) missing(name);
+    return function;
+  }
+  [[noreturn]] void missing(const char* name);
 
   veko::P<veko::IDynamicLibrary> library;
+  SoundTouchFunctions functions;
   void* instance = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "veko/memory/CMemoryBlock.h"
+#include "veko/memory/IMemoryBlock.h"
 
 namespace soundtouch::effects {
 
@@ -42,14 +42,12 @@ void CSoundTouchEffect::receive(veko::P<veko::IMemoryBlock>& block, double& time
   block = nullptr;
   if (!isOutputReady()) return;
   int32_t size = std::min(expectedBytes, getAvailableBytes());
+  // Only the bytes received are handed out, so the block is not cleared.
   veko::P<veko::IMemoryBlock> buffer = memoryManager->getBlock(size);
-  buffer->fill(0);
   int32_t got = CSoundTouchEffectBase::receiveSamples(buffer->getData(), size, &time);
-  if (got < size) {
-    veko::P<veko::IMemoryBlock> exact = veko::CMemoryBlock::create(got);
-    if (got > 0) exact->assign(buffer->getData(), got);
-    buffer = exact;
-  }
+  // Whole frames only, so often a few bytes short of the expected size:
+  // the block is cut to them rather than copied.
+  if (got < size) buffer->setSize(std::max(got, 0));
   received = true;
   block = buffer;
 }

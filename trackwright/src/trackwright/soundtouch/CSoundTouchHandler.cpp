@@ -21,6 +21,7 @@ CSoundTouchHandler::CSoundTouchHandler(const char* soname) {
   // By soname from the system's library folders, never by a bare file name.
   library = trackwright::loadLibraryBySoname(soname);
   if (!library) throw veko::CError(veko::String::fromLatin1("Could not load soundtouch library."));
+  functions = resolveSoundTouchFunctions(library.get());
 }
 
 CSoundTouchHandler::~CSoundTouchHandler() = default;

@@ -38,6 +38,10 @@ constexpr int32_t ThreadCacheDepth = 16;
 
 std::atomic<uint64_t> nextManagerId{1};
 
+// Far above any number of blocks: the shared count of blocks out cannot
+// reach zero while the manager has owners, whatever the caches hold.
+constexpr int64_t OpenBias = int64_t{1} << 62;
+
 // A lock that one thread takes almost always alone: its owner on every
 // get and give back, others only to clear it.
 class SpinLock {
@@ -64,6 +68,11 @@ struct alignas(64) CMemoryManager::ThreadCache {
   std::atomic<uint32_t> bytes{0};
   // Null once the manager is gone; set and read under the lock.
   CMemoryManager* manager = nullptr;
+  // Blocks this thread took minus those it gave back, while the manager
+  // has owners; under the lock. Afterwards (shared) they are counted on
+  // the manager's shared counter.
+  int64_t blocksOut = 0;
+  bool shared = false;
   // The thread has ended or let go of this cache.
   std::atomic<bool> abandoned{false};
 
@@ -132,6 +141,10 @@ thread_local bool CThreadCaches::ended = false;
 } // namespace
 
 void CMemoryManager::takeOver(ThreadCache& cache) {
+  // The thread's count goes on the shared counter: the bias keeps it off
+  // zero while there are owners, and once there are none the count is 0.
+  if (cache.blocksOut != 0) sharedBlocksOut.fetch_add(cache.blocksOut, std::memory_order_acq_rel);
+  cache.blocksOut = 0;
   CCachedMemoryBlock* all = cache.takeAll();
   while (all) {
     CCachedMemoryBlock* following = all->next;
@@ -165,12 +178,12 @@ CCachedMemoryBlock::CCachedMemoryBlock(CMemoryManager* owner, int32_t n, int32_t
   capacity = classCapacity(cls);
   size = std::clamp(n, 0, capacity);
   manager = owner;
-  if (manager) manager->addRef();
+  if (manager) manager->blockTaken();
 }
 
 CCachedMemoryBlock::~CCachedMemoryBlock() {
   delete[] data;
-  if (manager) manager->release();
+  if (manager) manager->blockDropped();
 }
 
 P<CCachedMemoryBlock> CCachedMemoryBlock::create(CMemoryManager* owner, int32_t n, int32_t cls) {
@@ -238,7 +251,8 @@ P<IMemoryManager> createMemoryManager() {
 CMemoryManager::CMemoryManager(int32_t count)
     : buckets(new Bucket[static_cast<size_t>(std::clamp(count, 0, MaxBucketCount))]),
       bucketCount(std::clamp(count, 0, MaxBucketCount)),
-      id(nextManagerId.fetch_add(1)) {
+      id(nextManagerId.fetch_add(1)),
+      sharedBlocksOut(OpenBias) {
   for (int32_t k = 0; k < bucketCount; ++k) buckets[k].mutex = createMutex();
 }
 
@@ -269,6 +283,7 @@ CMemoryManager::ThreadCache* CMemoryManager::threadCache() {
   cache->manager = this;
   {
     std::lock_guard<std::mutex> guard(cachesMutex);
+    cache->shared = closing;
     std::erase_if(caches, [](const std::shared_ptr<ThreadCache>& c) { return c->abandoned.load(); });
     caches.push_back(cache);
   }
@@ -291,8 +306,15 @@ P<IMemoryBlock> CMemoryManager::getBlock(int32_t n) {
 
   CCachedMemoryBlock* block = nullptr;
   ThreadCache* cache = k < ThreadCachedClasses ? threadCache() : nullptr;
+  // The block about to be handed out is counted first, in the same lock
+  // as the cache's stack where it can.
+  bool counted = false;
   if (cache) {
     cache->lock.lock();
+    if (!cache->shared) {
+      ++cache->blocksOut;
+      counted = true;
+    }
     block = cache->heads[k];
     if (block) {
       cache->heads[k] = block->next;
@@ -301,15 +323,15 @@ P<IMemoryBlock> CMemoryManager::getBlock(int32_t n) {
                          std::memory_order_relaxed);
     }
     cache->lock.unlock();
-    if (block) {
-      // The cache's lock orders this with the release that pooled it.
-      block->refCount.store(1, std::memory_order_relaxed);
-      block->next = nullptr;
-      block->setSize(n);
-      block->manager = this;
-      addRef();
-      return P<IMemoryBlock>(block, adoptRef);
-    }
+  }
+  if (!counted) countShared(1);
+  if (block) {
+    // The cache's lock orders this with the release that pooled it.
+    block->refCount.store(1, std::memory_order_relaxed);
+    block->next = nullptr;
+    block->setSize(n);
+    block->manager = this;
+    return P<IMemoryBlock>(block, adoptRef);
   }
   {
     Bucket& bucket = buckets[k];
@@ -323,43 +345,94 @@ P<IMemoryBlock> CMemoryManager::getBlock(int32_t n) {
       block->next = nullptr;
       block->setSize(n);
       block->manager = this;
-      addRef();
       cachedSize.fetch_sub(uint32_t{1} << k);
     }
   }
   if (block) return P<IMemoryBlock>(block, adoptRef);
-  return CCachedMemoryBlock::create(this, n, k);
+  try {
+    // Made without a manager, so that its constructor counts nothing: it
+    // is counted already.
+    P<CCachedMemoryBlock> made = CCachedMemoryBlock::create(nullptr, n, k);
+    made->manager = this;
+    return made;
+  } catch (...) {
+    // The caller holds an owner's reference or a block, so this is not the last.
+    count(counted ? cache : nullptr, -1);
+    throw;
+  }
 }
 
 void CMemoryManager::giveBack(CCachedMemoryBlock* block) {
-  // The block's reference on this manager is taken over as the reference
-  // that keeps the manager alive for the rest of the call, and given up at
-  // its end, instead of adding one and releasing two.
-  P<CMemoryManager> keepAlive(this, adoptRef);
   int32_t k = block->sizeClass;
-  if (k < 0 || k >= bucketCount) {
-    // A block of a class this pool does not keep is simply deleted.
-    block->manager = nullptr;
-    delete block;
-    return;
-  }
   block->manager = nullptr;
-  ThreadCache* cache = k < ThreadCachedClasses ? threadCache() : nullptr;
+  ThreadCache* cache = k < ThreadCachedClasses && k < bucketCount ? threadCache() : nullptr;
+  bool counted = false;
+  bool kept = false;
   if (cache) {
     cache->lock.lock();
-    bool kept = cache->depth[k] < ThreadCacheDepth;
-    if (kept) {
+    if (!cache->shared) {
+      --cache->blocksOut;
+      counted = true;
+    }
+    if (k >= 0 && cache->depth[k] < ThreadCacheDepth) {
       block->next = cache->heads[k];
       cache->heads[k] = block;
       ++cache->depth[k];
       cache->bytes.store(cache->bytes.load(std::memory_order_relaxed) + (uint32_t{1} << k),
                          std::memory_order_relaxed);
+      kept = true;
     }
     cache->lock.unlock();
-    if (kept) return;
   }
-  pushToBucket(block);
-  if (cachedSize.load() > cacheLimit) clear();
+  if (!kept) {
+    if (k < 0 || k >= bucketCount) {
+      // A block of a class this pool does not keep is simply deleted.
+      delete block;
+    } else {
+      pushToBucket(block);
+      if (cachedSize.load() > cacheLimit) clear();
+    }
+  }
+  // Last: this may be the block that the manager waited for.
+  if (!counted && countShared(-1)) delete this;
+}
+
+void CMemoryManager::blockTaken() { count(threadCache(), 1); }
+
+void CMemoryManager::blockDropped() {
+  if (count(threadCache(), -1)) delete this;
+}
+
+bool CMemoryManager::count(ThreadCache* cache, int64_t delta) {
+  if (cache) {
+    cache->lock.lock();
+    bool counted = !cache->shared;
+    if (counted) cache->blocksOut += delta;
+    cache->lock.unlock();
+    if (counted) return false;
+  }
+  return countShared(delta);
+}
+
+bool CMemoryManager::countShared(int64_t delta) {
+  return sharedBlocksOut.fetch_add(delta, std::memory_order_acq_rel) + delta == 0;
+}
+
+void CMemoryManager::deleteThis() {
+  {
+    std::lock_guard<std::mutex> guard(cachesMutex);
+    closing = true;
+    for (auto& cache : caches) {
+      cache->lock.lock();
+      if (!cache->shared) {
+        cache->shared = true;
+        if (cache->blocksOut != 0) sharedBlocksOut.fetch_add(cache->blocksOut, std::memory_order_acq_rel);
+        cache->blocksOut = 0;
+      }
+      cache->lock.unlock();
+    }
+  }
+  if (countShared(-OpenBias)) delete this;
 }
 
 void CMemoryManager::pushToBucket(CCachedMemoryBlock* block) {

@@ -296,15 +296,134 @@ UnitSearch findUnits(const CString& self, CharPosition from, const TextArg& need
   return findUTF16Units(self, from, units, m, hit);
 }
 
+// ---- case-insensitive search on the units ----
+//
+// Where every unit of the needle is a character of its own that folds to
+// one below U+10000, a text of Latin-1 bytes or UTF-16 units is searched
+// by Horspool's rule over folded units: each window is compared from its
+// last unit and moved on by how far that unit's fold last occurs before
+// the needle's end. No character beyond U+FFFF folds to one below it, so
+// a surrogate pair never matches a needle unit and only counts for the
+// index; a lone surrogate (which decoding skips, so that a match may span
+// it) anywhere before the end of the match leaves the answer to the
+// cursors.
+
+// The pairs among units [begin, end); false at a lone surrogate.
+bool countPairs(const uint8_t* bytes, int32_t begin, int32_t end, int32_t& pairs) {
+  auto unit = [bytes](int32_t i) {
+    uint16_t u;
+    std::memcpy(&u, bytes + 2 * static_cast<size_t>(i), 2);
+    return u;
+  };
+  pairs = 0;
+  for (int32_t i = begin; i < end;) {
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+    while (i + 8 <= end) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * static_cast<size_t>(i)));
+      int bits = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), surrogate));
+      if (bits != 0) {
+        i += __builtin_ctz(static_cast<unsigned>(bits)) / 2;
+        break;
+      }
+      i += 8;
+    }
+    if (i >= end) break;
+#endif
+    uint16_t u = unit(i);
+    if (isSurrogate(u)) {
+      if (!isHigh(u) || i + 1 >= end || !isLow(unit(i + 1))) return false;
+      ++pairs;
+      ++i;
+    }
+    ++i;
+  }
+  return true;
+}
+
+// Horspool over the folds of 8-bit (Latin-1) or 16-bit units, from unit
+// begin to n; the first window whose folds are the needle's, or -1.
+template <class Unit>
+int32_t findFolded(const uint8_t* bytes, int32_t begin, int32_t n, const uint32_t* folded, int32_t m) {
+  auto fold = [bytes](int32_t i) {
+    Unit u;
+    std::memcpy(&u, bytes + sizeof(Unit) * static_cast<size_t>(i), sizeof(Unit));
+    return foldCase(u);
+  };
+  // Shifts by the low byte of a fold: folds that share it take the
+  // smallest shift of them, which is never too far.
+  int32_t shift[256];
+  for (int32_t& s : shift) s = m;
+  for (int32_t k = 0; k + 1 < m; ++k) shift[folded[k] & 0xFF] = m - 1 - k;
+  const int32_t last = m - 1;
+  const uint32_t tail = folded[last];
+  for (int32_t i = begin; i <= n - m;) {
+    uint32_t f = fold(i + last);
+    if (f == tail) {
+      int32_t k = last - 1;
+      while (k >= 0 && fold(i + k) == folded[k]) --k;
+      if (k < 0) return i;
+    }
+    i += shift[f & 0xFF];
+  }
+  return -1;
+}
+
+UnitSearch findFoldedUnits(const CString& self, CharPosition from, const TextArg& needle, CharPosition& hit) {
+  if (needle.byteLength <= 0) return UnitSearch::Undecided;
+  EncodingId hay = self.getEncodingId();
+  EncodingId what = needle.encoding->getId();
+  if (hay != EncodingUTF16 && hay != EncodingLatin1) return UnitSearch::Undecided;
+  // In UTF-8 and the code page (Windows-1252) a byte below 0x80 is a
+  // character of its own, as in Latin-1.
+  bool ascii = what == EncodingUTF8 || what == EncodingCodePage;
+  if (what != EncodingUTF16 && what != EncodingLatin1 && !ascii) return UnitSearch::Undecided;
+  constexpr int32_t MaxUnits = 256;
+  uint32_t folded[MaxUnits];
+  int32_t m = what == EncodingUTF16 ? needle.byteLength / 2 : needle.byteLength;
+  if (m > MaxUnits || (what == EncodingUTF16 && needle.byteLength % 2 != 0)) return UnitSearch::Undecided;
+  for (int32_t k = 0; k < m; ++k) {
+    uint16_t u;
+    if (what != EncodingUTF16) {
+      u = needle.data[k];
+      if (ascii && u >= 0x80) return UnitSearch::Undecided;
+    } else {
+      std::memcpy(&u, needle.data + 2 * k, 2);
+      if (isSurrogate(u)) return UnitSearch::Undecided;
+    }
+    folded[k] = foldCase(u);
+    if (folded[k] > 0xFFFF || isSurrogate(static_cast<uint16_t>(folded[k]))) return UnitSearch::Undecided;
+  }
+  const uint8_t* bytes = self.getData();
+  if (hay == EncodingLatin1) {
+    int32_t n = self.getByteLength();
+    if (self.getLength() != n || from.offset != from.index) return UnitSearch::Undecided;
+    int32_t at = findFolded<uint8_t>(bytes, from.offset, n, folded, m);
+    if (at < 0) return UnitSearch::NotFound;
+    hit = {at, at};
+    return UnitSearch::Found;
+  }
+  if (from.offset % 2 != 0) return UnitSearch::Undecided;
+  int32_t begin = from.offset / 2;
+  int32_t n = self.getByteLength() / 2;
+  int32_t at = findFolded<uint16_t>(bytes, begin, n, folded, m);
+  int32_t pairs = 0;
+  if (!countPairs(bytes, begin, at < 0 ? n : at + m, pairs)) return UnitSearch::Undecided;
+  if (at < 0) return UnitSearch::NotFound;
+  hit = {from.index + (at - begin) - pairs, 2 * at};
+  return UnitSearch::Found;
+}
+
 // The plain left-to-right search: at each character of this string the
 // needle is compared from its start through a copy of the haystack cursor.
 CharPosition findText(const CString& self, CharPosition start, const TextArg& needle, bool fold) {
   CharPosition from = self.checkedPosition(start, "CString::find", "start");
   checkNeedle(needle);
   if (needle.count >= 0 && self.getLength() - from.index < needle.count) return CharPosition::none();
-  if (!fold) {
+  {
     CharPosition hit;
-    switch (findUnits(self, from, needle, hit)) {
+    switch (fold ? findFoldedUnits(self, from, needle, hit) : findUnits(self, from, needle, hit)) {
     case UnitSearch::Found: return hit;
     case UnitSearch::NotFound: return CharPosition::none();
     case UnitSearch::Undecided: break;

@@ -9,7 +9,6 @@
 #include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/streams/CMemoryIOStream.h"
-#include "veko/streams/CTextFileReader.h"
 #include "veko/streams/CTextFileWriter.h"
 #include "veko/streams/IInStream.h"
 #include "veko/streams/IOutStream.h"
@@ -17,6 +16,7 @@
 #include "veko/text/Localize.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/AtomicFile.h"
+#include "veko/xml/CXmlNodePrinter.h"
 #include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"
 
@@ -29,63 +29,6 @@ namespace {
 void keepWhiteSpace() {
   static std::once_flag once;
   std::call_once(once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
-}
-
-void appendCharReference(std::string& out, unsigned char c) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "&#x%02X;", c);
-  out += buffer;
-}
-
-// The printer's own table: TinyXML's, except that tab, line feed and
-// carriage return stay as they are.
-void escapeSimpleText(const std::string& text, std::string& out) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '&' && i + 2 < text.size() && text[i + 1] == '#' && text[i + 2] == 'x') {
-      size_t end = text.find(';', i);
-      if (end == std::string::npos) end = text.size() - 1;
-      out.append(text, i, end - i + 1);
-      i = end;
-    } else if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else if (c == '"') {
-      out += "&quot;";
-    } else if (c == '\'') {
-      out += "&apos;";
-    } else if (c == '\t' || c == '\n' || c == '\r') {
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      appendCharReference(out, c);
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-}
-
-// TinyXML skips U+FEFF, U+FFFE and U+FFFF as white space, so a text made of
-// them would vanish on the next load: they are written as references.
-std::string referenceSkippedCharacters(const std::string& text) {
-  if (text.find('\xEF') == std::string::npos) return text;
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 3, "\xEF\xBB\xBF") == 0) {
-      out += "&#xFEFF;";
-    } else if (text.compare(i, 3, "\xEF\xBF\xBE") == 0) {
-      out += "&#xFFFE;";
-    } else if (text.compare(i, 3, "\xEF\xBF\xBF") == 0) {
-      out += "&#xFFFF;";
-    } else {
-      out += text[i];
-      continue;
-    }
-    i += 2;
-  }
-  return out;
 }
 
 String parseErrorText(IURI* uri, int32_t row) {
@@ -119,141 +62,15 @@ bool isFileURI(IURI& uri) { return !uri.hasScheme() || uri.isScheme(String::from
 
 } // namespace
 
-class CXmlDocument::CXmlPrinter : public TiXmlVisitor {
-public:
-  explicit CXmlPrinter(const std::string& unit) : indentUnit("    ") { indentUnit = unit; }
-
-  bool VisitEnter(const TiXmlDocument&) override { return true; }
-  bool VisitExit(const TiXmlDocument&) override { return true; }
-
-  bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* first) override {
-    indent();
-    buffer += '<';
-    buffer += element.ValueStr();
-    for (const TiXmlAttribute* a = first; a; a = a->Next()) {
-      buffer += ' ';
-      a->Print(nullptr, 0, &buffer);
-    }
-    const TiXmlNode* child = element.FirstChild();
-    if (!child) {
-      buffer += " />";
-      endLine();
-    } else if (child->ToText() && child == element.LastChild() && !child->ToText()->CDATA()) {
-      buffer += '>';
-      simpleText = true;
-    } else if (inlineLevel > 0 || hasText(element)) {
-      // Mixed content: white space added around its texts would join
-      // them on the next load.
-      buffer += '>';
-      ++inlineLevel;
-    } else {
-      buffer += '>';
-      buffer += lineBreak;
-    }
-    ++depth;
-    return true;
-  }
-
-  bool VisitExit(const TiXmlElement& element) override {
-    --depth;
-    if (!element.FirstChild()) return true;
-    if (simpleText) simpleText = false;
-    else if (inlineLevel > 0) --inlineLevel;
-    else indent();
-    buffer += "</";
-    buffer += element.ValueStr();
-    buffer += '>';
-    endLine();
-    return true;
-  }
-
-  bool Visit(const TiXmlDeclaration& declaration) override {
-    indent();
-    declaration.Print(nullptr, 0, &buffer);
-    endLine();
-    return true;
-  }
-
-  bool Visit(const TiXmlText& text) override {
-    if (text.CDATA()) {
-      indent();
-      buffer += "<![CDATA[";
-      buffer += text.ValueStr();
-      buffer += "]]>";
-      endLine();
-    } else if (simpleText) {
-      std::string escaped;
-      if (escapeText) {
-        escapeSimpleText(text.ValueStr(), escaped);
-      } else {
-        TiXmlBase::EncodeString(text.ValueStr(), &escaped);
-      }
-      buffer += referenceSkippedCharacters(escaped);
-    } else {
-      indent();
-      std::string escaped;
-      TiXmlBase::EncodeString(text.ValueStr(), &escaped);
-      buffer += referenceSkippedCharacters(escaped);
-      endLine();
-    }
-    return true;
-  }
-
-  bool Visit(const TiXmlComment& comment) override {
-    indent();
-    buffer += "<!--";
-    buffer += comment.ValueStr();
-    buffer += "-->";
-    endLine();
-    return true;
-  }
-
-  bool Visit(const TiXmlUnknown& unknown) override {
-    indent();
-    buffer += '<';
-    buffer += unknown.ValueStr();
-    buffer += '>';
-    endLine();
-    return true;
-  }
-
-  const std::string& text() const { return buffer; }
-
-private:
-  static bool hasText(const TiXmlElement& element) {
-    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
-      if (child->ToText() && !child->ToText()->CDATA()) return true;
-    }
-    return false;
-  }
-  void indent() {
-    if (inlineLevel > 0) return;
-    for (int32_t i = 0; i < depth; ++i) buffer += indentUnit;
-  }
-  void endLine() {
-    if (inlineLevel == 0) buffer += lineBreak;
-  }
-
-  // Open elements of mixed content, printed without indentation.
-  int32_t inlineLevel = 0;
-  int32_t depth = 0;
-  bool escapeText = true;
-  bool simpleText = false;
-  std::string buffer;
-  std::string indentUnit;
-  std::string lineBreak = "\n";
-};
-
 CXmlDocument::CXmlDocument(const String& enc, const String& ver)
     : indentation(String::fromLiteral(u"\t")), encoding(enc), version(ver) {}
 
 CXmlDocument::~CXmlDocument() = default;
 
 void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
-  P<CTextFileReader> reader;
-  CTextFileReader::create(reader, stream, TextUTF8);
-  std::string text = toValidXmlBytes(reader->getText().toStdString());
-  reader = nullptr;
+  CXmlInputText input(stream.get());
+  std::string_view text = input.text();
+  size_t textLength = text.size();
   P<IURI> uri = stream ? stream->getURI() : nullptr;
   keepWhiteSpace();
 
@@ -261,9 +78,12 @@ void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
     throwParseError(uri.get(), deepLine, String::fromLiteral("Elements are nested too deeply."));
   }
   TiXmlDocument parsed(uri ? uri->toASCIIString().toStdString() : std::string());
-  // The reader has made the text UTF-8, whatever the file's encoding: so
-  // character references beyond U+00FF are not cut to one byte.
-  parsed.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  // The input is UTF-8, whatever the file's encoding: so character
+  // references beyond U+00FF are not cut to one byte.
+  parsed.Parse(text.data(), nullptr, TIXML_ENCODING_UTF8);
+  // Freed before TinyXML's many small nodes: a large block freed after them
+  // makes the allocator merge them all.
+  input.release();
   if (parsed.Error()) throwParseError(uri.get(), parsed.ErrorRow(), String(parsed.ErrorDesc()));
   const TiXmlElement* element = parsed.RootElement();
   // A text without any element is no document; an empty root would only
@@ -276,7 +96,7 @@ void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
     newEncoding = String::fromUTF8(first->ToDeclaration()->Encoding());
     newVersion = String::fromUTF8(first->ToDeclaration()->Version());
   }
-  P<CXmlNode> newRoot(new CXmlNode(nullptr, *element), adoptRef);
+  P<CXmlNode> newRoot(new CXmlNode(nullptr, *element, textLength), adoptRef);
   encoding = newEncoding;
   version = newVersion;
   root = newRoot;
@@ -288,19 +108,24 @@ void CXmlDocument::saveToStream(const P<IOutStream>& stream) {
   if (!root) throw CError(String::fromLiteral("The XML document has no root node and cannot be saved."));
   requireDeclarationValue(encoding);
   requireDeclarationValue(version);
-  P<CTextFileWriter> writer;
-  CTextFileWriter::create(writer, stream);
   String upper = encoding.toUpperCase();
-  if (upper.equals("UTF-16")) writer->setBOMType(BOMUTF16LE);
-  else if (upper.equals("UTF-8")) writer->setBOMType(BOMUTF8);
 
-  CXmlPrinter printer(indentation.toStdString());
-  keepWhiteSpace();
-  TiXmlDocument document;
-  document.LinkEndChild(new TiXmlDeclaration(version.toStdString(), encoding.toStdString(), std::string()));
-  root->toTinyXml(document);
-  document.Accept(&printer);
-  writer->write(String::fromUTF8(printer.text()));
+  CXmlNodePrinter printer(indentation.toStdString());
+  printer.printDeclaration(version.toStdString(), encoding.toStdString());
+  printer.print(*root);
+  const std::string& text = printer.text();
+  if (upper.equals("UTF-16")) {
+    P<CTextFileWriter> writer;
+    CTextFileWriter::create(writer, stream);
+    writer->setBOMType(BOMUTF16LE);
+    writer->write(String::fromUTF8(text));
+    return;
+  }
+  // Other encodings are written as UTF-8, with the mark only for UTF-8.
+  static const uint8_t utf8Mark[] = {0xEF, 0xBB, 0xBF};
+  if (upper.equals("UTF-8")) stream->write(utf8Mark, 3);
+  stream->write(text.data(), static_cast<int32_t>(text.size()));
+  stream->flush();
 }
 
 void CXmlDocument::saveToURI(IURI& uri) {

@@ -17,8 +17,6 @@ class IURI;
 // (EF BB BF for "UTF-8", FF FE and UTF-16LE text for "UTF-16").
 class CXmlDocument : public CXmlNode {
 public:
-  class CXmlPrinter;
-
   CXmlDocument(const String& encoding, const String& version);
   ~CXmlDocument() override;
 

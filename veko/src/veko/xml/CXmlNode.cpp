@@ -2,10 +2,14 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
+#include <new>
+#include <string_view>
 
 #include "veko/containers/CArray.h"
 #include "veko/errors/CException.h"
+#include "veko/xml/CXmlArena.h"
 
 namespace veko {
 
@@ -26,17 +30,52 @@ bool hasText(int32_t type) { return type == XmlComment || type == XmlText || typ
 
 } // namespace
 
-CXmlNode::CXmlNode() : children(makeP<CArray>(10)), attributes(makeP<CArray>(10)) {}
+CXmlNode::CXmlNode() : name(std::in_place) {}
 
-CXmlNode::CXmlNode(CXmlNode* p, const TiXmlNode& node)
-    : parent(p), children(makeP<CArray>(10)), attributes(makeP<CArray>(10)) {
-  copyFrom(node);
+CXmlNode::CXmlNode(CXmlNode* p, const TiXmlNode& node) : CXmlNode(p, node, 0) {}
+
+CXmlNode::CXmlNode(CXmlNode* p, const TiXmlNode& node, size_t textLength)
+    : parent(p), arena(new CXmlArena(textLength)) {
+  try {
+    copyFrom(node);
+    arena->finishBuilding();
+  } catch (...) {
+    releaseContents();
+    throw;
+  }
 }
 
-CXmlNode::CXmlNode(CXmlNode* p, int32_t t, const String& n)
-    : parent(p), children(makeP<CArray>(10)), attributes(makeP<CArray>(10)), type(t), name(n) {}
+CXmlNode::CXmlNode(CXmlNode* p, CXmlArena* a) : parent(p), arena(a), inArena(true) { a->addRef(); }
 
-CXmlNode::~CXmlNode() = default;
+CXmlNode::CXmlNode(CXmlNode* p, int32_t t, const String& n) : parent(p), type(t), name(n) {}
+
+CXmlNode::~CXmlNode() { releaseContents(); }
+
+void CXmlNode::releaseContents() {
+  for (int32_t i = 0; i < childCount; ++i) {
+    if (childItems[i]) childItems[i]->release();
+  }
+  childCount = 0;
+  if (childrenOnHeap) delete[] childItems;
+  childItems = nullptr;
+  childCapacity = 0;
+  childrenOnHeap = false;
+  // An arena node's own memory is in the arena: deleteThis lets it go.
+  if (!inArena && arena) {
+    arena->release();
+    arena = nullptr;
+  }
+}
+
+void CXmlNode::deleteThis() {
+  if (!inArena) {
+    delete this;
+    return;
+  }
+  CXmlArena* owner = arena;
+  this->~CXmlNode();
+  owner->release();
+}
 
 P<CXmlNode> CXmlNode::create(CXmlNode* p, int32_t t, const String& n) {
   return P<CXmlNode>(new CXmlNode(p, t, n), adoptRef);
@@ -46,32 +85,91 @@ P<CXmlNode> CXmlNode::create(CXmlNode* p, int32_t t, const char16_t* n) { return
 
 void CXmlNode::copyFrom(const TiXmlNode& node) {
   type = typeOf(node);
-  name = String::fromUTF8(node.ValueStr());
+  const std::string& value = node.ValueStr();
+  const SXmlName* shared = type == XmlElement ? arena->internName(value) : nullptr;
+  if (shared) {
+    sharedName = &shared->text;
+    rawName = shared->bytes.data;
+  } else {
+    rawName = arena->copyText(value);
+  }
+  rawNameLength = static_cast<int32_t>(value.size());
   column = node.Column();
   line = node.Row();
-  if (!childrenLoaded) {
+  int32_t count = 0;
+  for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) ++count;
+  if (count > 0) {
+    childItems = arena->allocateArray<CXmlNode*>(static_cast<size_t>(count));
+    childCapacity = count;
     for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
-      P<CXmlNode> copy(new CXmlNode(this, *child), adoptRef);
-      children->add(copy.get());
+      auto* copy = new (arena->allocate(sizeof(CXmlNode), alignof(CXmlNode))) CXmlNode(this, arena);
+      childItems[childCount++] = copy;
+      copy->copyFrom(*child);
     }
-    childrenLoaded = true;
   }
   const TiXmlElement* element = node.ToElement();
-  if (!attributesLoaded && element && attributes->isEmpty()) {
-    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-      P<CXmlProperty> property;
-      CXmlProperty::create(property, *a);
-      attributes->add(property.get());
+  if (!element) return;
+  count = 0;
+  for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) ++count;
+  if (count == 0) return;
+  auto* raw = arena->allocateArray<SXmlRawAttribute>(static_cast<size_t>(count));
+  for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+    // Names and values end at their first zero, as their C texts do.
+    std::string_view attributeName(a->Name());
+    std::string_view attributeValue(a->Value());
+    SXmlRawAttribute& item = *new (&raw[rawAttributeCount++]) SXmlRawAttribute();
+    if (const SXmlName* sharedAttribute = arena->internName(attributeName)) {
+      item.name = sharedAttribute->bytes;
+      item.sharedName = &sharedAttribute->text;
+    } else {
+      item.name = {arena->copyText(attributeName), static_cast<int32_t>(attributeName.size())};
     }
-    attributesLoaded = true;
+    item.value = {arena->copyText(attributeValue), static_cast<int32_t>(attributeValue.size())};
   }
+  rawAttributes = raw;
+}
+
+const String& CXmlNode::nameString() {
+  if (name) return *name;
+  if (sharedName) return *sharedName;
+  name.emplace(String::fromUTF8(rawName, rawNameLength));
+  return *name;
+}
+
+IArray& CXmlNode::attributeArray() {
+  if (!attributes) {
+    P<IArray> made = makeP<CArray>(10);
+    for (int32_t i = 0; i < rawAttributeCount; ++i) {
+      const SXmlRawAttribute& raw = rawAttributes[i];
+      P<CXmlProperty> property =
+          makeP<CXmlProperty>(raw.sharedName ? *raw.sharedName : String::fromUTF8(raw.name.data, raw.name.length),
+                              String::fromUTF8(raw.value.data, raw.value.length));
+      made->add(property.get());
+    }
+    attributes = made;
+  }
+  return *attributes;
+}
+
+void CXmlNode::addChildRef(CXmlNode* node) {
+  if (childCount == childCapacity) {
+    int32_t capacity = childCapacity < 10 ? 10 : childCapacity * 2;
+    auto** grown = new CXmlNode*[static_cast<size_t>(capacity)];
+    std::copy(childItems, childItems + childCount, grown);
+    if (childrenOnHeap) delete[] childItems;
+    childItems = grown;
+    childCapacity = capacity;
+    childrenOnHeap = true;
+  }
+  if (node) node->addRef();
+  childItems[childCount++] = node;
 }
 
 P<CXmlNode> CXmlNode::getParent() { return P<CXmlNode>(parent); }
 
-String CXmlNode::getName() { return name; }
+String CXmlNode::getName() { return nameString(); }
 
-String CXmlNode::getText() { return hasText(type) ? name : String(); }
+String CXmlNode::getText() { return hasText(type) ? nameString() : String(); }
 
 void CXmlNode::setText(const String& text) {
   if (hasText(type)) name = text;
@@ -88,7 +186,7 @@ P<CXmlNode> CXmlNode::setChildText(const String& text) {
     first->setText(text);
   } else {
     P<CXmlNode> node = create(this, XmlText, u"");
-    children->add(node.get());
+    addChildRef(node.get());
     node->setText(text);
   }
   return P<CXmlNode>(this);
@@ -104,7 +202,7 @@ P<CXmlNode> CXmlNode::getChild(const String& n) {
     CXmlNode* child = getChildAt(i);
     // Only elements: a text child keeps its text as its name and must not
     // answer to a lookup by element name.
-    if (child->type == XmlElement && (n.isNull() || n.equalsIgnoreCase(child->name))) return P<CXmlNode>(child);
+    if (child->type == XmlElement && (n.isNull() || n.equalsIgnoreCase(child->nameString()))) return P<CXmlNode>(child);
   }
   return nullptr;
 }
@@ -114,7 +212,7 @@ P<IEnum> CXmlNode::getChildren(const String& n) {
   int32_t count = getChildCount();
   for (int32_t i = 0; i < count; ++i) {
     CXmlNode* child = getChildAt(i);
-    if (n.isNull() || (child->type == XmlElement && n.equalsIgnoreCase(child->name))) found->add(child);
+    if (n.isNull() || (child->type == XmlElement && n.equalsIgnoreCase(child->nameString()))) found->add(child);
   }
   return found->getEnum();
 }
@@ -127,46 +225,70 @@ P<CXmlNode> CXmlNode::addChild(int32_t t, const String& n) {
 }
 
 P<CXmlNode> CXmlNode::appendChild(const P<CXmlNode>& node) {
-  children->add(node.get());
+  addChildRef(node.get());
   return node;
 }
 
-P<IEnum> CXmlNode::getAttributes() { return attributes->getEnum(); }
+P<IEnum> CXmlNode::getAttributes() { return attributeArray().getEnum(); }
 
 P<CXmlProperty> CXmlNode::findAttribute(const String& n, bool create) {
-  int32_t count = attributes->getCount();
+  IArray& all = attributeArray();
+  int32_t count = all.getCount();
   for (int32_t i = 0; i < count; ++i) {
-    auto* property = dynamic_cast<CXmlProperty*>(attributes->getAt(i));
+    auto* property = dynamic_cast<CXmlProperty*>(all.getAt(i));
     if (property && property->getName().equals(n)) return P<CXmlProperty>(property);
   }
   if (!create) return nullptr;
   P<CXmlProperty> property;
   CXmlProperty::create(property, n);
-  attributes->add(property.get());
+  all.add(property.get());
   return property;
 }
 
+bool CXmlNode::lookUpParsed(const String& n, std::optional<CXmlProperty>& found) {
+  if (attributes) return false;
+  for (int32_t i = 0; i < rawAttributeCount; ++i) {
+    const SXmlRawAttribute& raw = rawAttributes[i];
+    if (!raw.sharedName) return false;
+    if (raw.sharedName->equals(n)) {
+      found.emplace(*raw.sharedName, String::fromUTF8(raw.value.data, raw.value.length));
+      return true;
+    }
+  }
+  return true;
+}
+
 String CXmlNode::getAttribute(const String& n, const String& defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getValue(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getValue(defaultValue) : defaultValue;
 }
 
 int32_t CXmlNode::getAttributeInt(const String& n, int32_t defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getInt(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getInt(defaultValue) : defaultValue;
 }
 
 int64_t CXmlNode::getAttributeInt64(const String& n, int64_t defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getInt64(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getInt64(defaultValue) : defaultValue;
 }
 
 double CXmlNode::getAttributeDouble(const String& n, double defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getDouble(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getDouble(defaultValue) : defaultValue;
 }
 
 bool CXmlNode::getAttributeBool(const String& n, bool defaultValue) {
+  std::optional<CXmlProperty> parsed;
+  if (lookUpParsed(n, parsed)) return parsed ? parsed->getBool(defaultValue) : defaultValue;
   P<CXmlProperty> property = findAttribute(n, false);
   return property ? property->getBool(defaultValue) : defaultValue;
 }
@@ -197,17 +319,18 @@ void CXmlNode::removeAttribute(const String& n) {
 }
 
 P<CXmlNode> CXmlNode::clone() {
-  P<CXmlNode> copy = create(parent, type, name);
-  int32_t attributeCount = attributes->getCount();
+  P<CXmlNode> copy = create(parent, type, nameString());
+  IArray& all = attributeArray();
+  int32_t attributeCount = all.getCount();
   for (int32_t i = 0; i < attributeCount; ++i) {
-    auto* property = dynamic_cast<CXmlProperty*>(attributes->getAt(i));
-    if (property) copy->attributes->add(property->clone().get());
+    auto* property = dynamic_cast<CXmlProperty*>(all.getAt(i));
+    if (property) copy->attributeArray().add(property->clone().get());
   }
   int32_t count = getChildCount();
   for (int32_t i = 0; i < count; ++i) {
     P<CXmlNode> child = getChildAt(i)->clone();
     child->parent = copy.get();
-    copy->children->add(child.get());
+    copy->addChildRef(child.get());
   }
   return copy;
 }
@@ -237,7 +360,7 @@ std::string savableName(const String& name) {
 void CXmlNode::toTinyXml(TiXmlNode& target) {
   TiXmlNode* node = nullptr;
   switch (type) {
-  case XmlElement: node = new TiXmlElement(savableName(name)); break;
+  case XmlElement: node = new TiXmlElement(savableName(nameString())); break;
   case XmlText: node = new TiXmlText(getText().toStdString()); break;
   case XmlComment: {
     auto* comment = new TiXmlComment();
@@ -256,9 +379,10 @@ void CXmlNode::toTinyXml(TiXmlNode& target) {
   // The parent owns the node from here on.
   target.LinkEndChild(node);
   if (TiXmlElement* element = node->ToElement()) {
-    int32_t attributeCount = attributes->getCount();
+    IArray& all = attributeArray();
+    int32_t attributeCount = all.getCount();
     for (int32_t i = 0; i < attributeCount; ++i) {
-      auto* property = dynamic_cast<CXmlProperty*>(attributes->getAt(i));
+      auto* property = dynamic_cast<CXmlProperty*>(all.getAt(i));
       if (property) element->SetAttribute(savableName(property->getName()), property->getValue().toStdString());
     }
   }
@@ -266,11 +390,11 @@ void CXmlNode::toTinyXml(TiXmlNode& target) {
   for (int32_t i = 0; i < count; ++i) getChildAt(i)->toTinyXml(*node);
 }
 
-int32_t CXmlNode::getChildCount() { return children->getCount(); }
+int32_t CXmlNode::getChildCount() { return childCount; }
 
 CXmlNode* CXmlNode::getChildAt(int32_t index) {
-  if (index < 0 || index >= children->getCount()) return nullptr;
-  return dynamic_cast<CXmlNode*>(children->getAt(index));
+  if (index < 0 || index >= childCount) return nullptr;
+  return childItems[index];
 }
 
 } // namespace veko

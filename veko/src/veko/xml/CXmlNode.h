@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
@@ -12,7 +14,9 @@ class TiXmlNode;
 
 namespace veko {
 
+class CXmlArena;
 class IArray;
+struct SXmlRawAttribute;
 
 // Node types.
 enum XmlNodeType : int32_t {
@@ -29,10 +33,12 @@ enum XmlNodeType : int32_t {
 // a text, CDATA text or comment (whose text is kept as the name). A node
 // owns its children and attributes; the parent link is not counted and is
 // valid only while the parent lives. Element names match without regard to
-// case, attribute names exactly. No lock: one thread uses a tree at a time.
+// case, attribute names exactly. No lock: one thread uses a tree at a time
+// (reading a parsed node makes its Strings on first use).
 class CXmlNode : public CObject {
 public:
-  // A copy of a parsed TinyXML node with its whole subtree.
+  // A copy of a parsed TinyXML node with its whole subtree (held in an arena
+  // of blocks; names and attributes become Strings when first asked for).
   CXmlNode(CXmlNode* parent, const TiXmlNode& node);
   // A node made in code: no children, no attributes, line and column -1.
   CXmlNode(CXmlNode* parent, int32_t type, const String& name);
@@ -95,16 +101,50 @@ protected:
   // The document's own node part.
   CXmlNode();
 
+  // Arena nodes are destroyed in place; their memory goes with the arena.
+  void deleteThis() override;
+
 private:
+  friend class CXmlDocument;
+  friend class CXmlNodePrinter;
+
+  // A copy of a parsed tree whose text had that many bytes.
+  CXmlNode(CXmlNode* parent, const TiXmlNode& node, size_t textLength);
+  // A node placed in the arena, filled by copyFrom.
+  CXmlNode(CXmlNode* parent, CXmlArena* arena);
+
   void copyFrom(const TiXmlNode& node);
+  // The name, made from the parsed bytes on first use.
+  const String& nameString();
+  // The attribute array, made (with CXmlProperty items for the parsed
+  // attributes) on first use.
+  IArray& attributeArray();
+  // Whether the parsed attributes answer a lookup by name while no
+  // CXmlProperty is made for them (all their names shared): then `found`
+  // holds a property for the value, when there is one.
+  bool lookUpParsed(const String& name, std::optional<CXmlProperty>& found);
+  void addChildRef(CXmlNode* node);
+  void releaseContents();
 
   CXmlNode* parent = nullptr;
-  P<IArray> children;
-  P<IArray> attributes;
+  // Counted: the arena holds this node, or the parsed bytes it reads.
+  CXmlArena* arena = nullptr;
+  bool inArena = false;
   int32_t type = XmlDocument;
-  bool childrenLoaded = false;
-  bool attributesLoaded = false;
-  String name;
+  // Counted references; the array is in the arena until it grows.
+  CXmlNode** childItems = nullptr;
+  int32_t childCount = 0;
+  int32_t childCapacity = 0;
+  bool childrenOnHeap = false;
+  int32_t rawAttributeCount = 0;
+  const SXmlRawAttribute* rawAttributes = nullptr;
+  P<IArray> attributes;
+  const char* rawName = nullptr;
+  int32_t rawNameLength = 0;
+  // The arena's String of an element name many nodes share.
+  const String* sharedName = nullptr;
+  // Made on first use, or set by a change.
+  std::optional<String> name;
   int32_t column = -1;
   int32_t line = -1;
 };
