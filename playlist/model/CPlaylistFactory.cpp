@@ -65,7 +65,7 @@ bool CPlaylistFactory::isPlaylistSupported(const veko::IURI& uri) { return findF
 
 P<IPlaylist> CPlaylistFactory::getEmptyPlaylist() { return P<IPlaylist>(new CPlaylistBase(3), veko::adoptRef); }
 
-P<CPlaylistFactory>& getPlaylistFactory() {
+P<CPlaylistFactory> getPlaylistFactory() {
   static veko::SingletonKeySlot key;
   return veko::CGlobalObjFactory::getSingleton<CPlaylistFactory>(&key, &makePlaylistFactory);
 }

@@ -28,6 +28,6 @@ private:
 };
 
 // The factory singleton of this build of the library.
-veko::P<CPlaylistFactory>& getPlaylistFactory();
+veko::P<CPlaylistFactory> getPlaylistFactory();
 
 } // namespace playlist

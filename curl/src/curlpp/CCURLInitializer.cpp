@@ -34,7 +34,7 @@ void CCURLInitializer::ensureInitialized() {
 
 int CCURLInitializer::getInitCount() { return initCount.load(); }
 
-veko::P<CCURLInitializer>& getCURLInitializer() {
+veko::P<CCURLInitializer> getCURLInitializer() {
   static veko::SingletonKeySlot key;
   return veko::CGlobalObjFactory::getSingleton<CCURLInitializer>(&key, &makeInitializer);
 }

@@ -20,6 +20,6 @@ private:
   bool initialised = false;
 };
 
-veko::P<CCURLInitializer>& getCURLInitializer();
+veko::P<CCURLInitializer> getCURLInitializer();
 
 } // namespace curlpp

@@ -46,7 +46,7 @@ P<CFileTagFactory>& makeFactory(P<CFileTagFactory>& out) {
 
 } // namespace
 
-P<CFileTagFactory>& getFileTagFactory() {
+P<CFileTagFactory> getFileTagFactory() {
   static veko::SingletonKeySlot key;
   return veko::CGlobalObjFactory::getSingleton<CFileTagFactory>(&key, &makeFactory);
 }

@@ -36,6 +36,6 @@ private:
   veko::String temporarySuffix;
 };
 
-veko::P<CFileTagFactory>& getFileTagFactory();
+veko::P<CFileTagFactory> getFileTagFactory();
 
 } // namespace filetag

@@ -111,7 +111,7 @@ TEST_F(FileTagFactory, AFailingOpenReachesTheCaller) {
 }
 
 TEST_F(FileTagFactory, TheSingletonStartsStrict) {
-  P<CFileTagFactory>& shared = getFileTagFactory();
+  P<CFileTagFactory> shared = getFileTagFactory();
   ASSERT_TRUE(shared);
   EXPECT_EQ(shared.get(), getFileTagFactory().get());
   EXPECT_FALSE(shared->createFileTag(*uriOf(folder.file("x.unknown"))));

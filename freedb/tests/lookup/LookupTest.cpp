@@ -225,7 +225,7 @@ TEST(StatusText, OneTextPerShownState) {
 }
 
 TEST(StatusText, ComesFromTheLanguagePack) {
-  auto& localizer = veko::getStringLocalizer();
+  auto localizer = veko::getStringLocalizer();
   localizer->setText(String::fromLiteral("ced.CFreeDB.StateRead"), String::fromLiteral("Daten werden geholt"));
   EXPECT_EQ(getLookupStatusText(CFreeDBInfoRetriever::Read).toStdString(), "Daten werden geholt");
   localizer->clear();

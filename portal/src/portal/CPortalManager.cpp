@@ -37,7 +37,7 @@ P<IPortal> CPortalManager::createPortal(const String& name) {
   throw CPortalException(CPortalException::NoProvider, text.toString(), String::fromLiteral(PortalExceptionType));
 }
 
-P<CPortalManager>& getPortalManager() {
+P<CPortalManager> getPortalManager() {
   static veko::SingletonKeySlot key;
   return veko::CGlobalObjFactory::getSingleton<CPortalManager>(&key, &makePortalManager);
 }

@@ -26,6 +26,6 @@ private:
 
 // The process-wide manager, made on first use and released with the other
 // singletons at shut-down.
-veko::P<CPortalManager>& getPortalManager();
+veko::P<CPortalManager> getPortalManager();
 
 } // namespace portal

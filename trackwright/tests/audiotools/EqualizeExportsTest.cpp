@@ -12,6 +12,7 @@
 #include "trackwright/audiotools/CAudioToolsHandler.h"
 #include "trackwright/audiotools/CEqualizeHandler.h"
 #include "trackwright/audiotools/CNormalizeHandler.h"
+#include "veko/base/CGlobalObjFactory.h"
 #include "veko/win32/IDynamicLibrary.h"
 
 namespace {
@@ -91,7 +92,7 @@ protected:
     eqLog = EqualizerLog();
     TRACKWRIGHT_DeInitAll();
     loader = veko::makeP<FakeLoader>();
-    veko::getDynamicLibraryLoader() = loader;
+    veko::CGlobalObjFactory::getGlobal()->replaceSingleton(veko::getDynamicLibraryLoader(), loader);
   }
   void TearDown() override { TRACKWRIGHT_DeInitAll(); }
   veko::P<FakeLoader> loader;

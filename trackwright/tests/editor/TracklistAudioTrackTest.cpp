@@ -22,6 +22,7 @@
 #include "trackwright/editor/CTracklistAudioTrack.h"
 #include "trackwright/editor/EditorXml.h"
 #include "trackwright/soundtouch/CSoundTouchEffect.h"
+#include "veko/base/CGlobalObjFactory.h"
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
 #include "veko/uri/CURI.h"
@@ -131,7 +132,7 @@ protected:
   void SetUp() override {
     eqLog = EqLog();
     TRACKWRIGHT_DeInitAll();
-    veko::getDynamicLibraryLoader() = veko::makeP<FakeLoader>();
+    veko::CGlobalObjFactory::getGlobal()->replaceSingleton(veko::getDynamicLibraryLoader(), veko::makeP<FakeLoader>());
     path = ::testing::TempDir() + "tracklist_track_" + std::to_string(::getpid()) + ".wav";
     std::ofstream(path) << "x";
     handler = veko::makeP<FakePluginHandler>();

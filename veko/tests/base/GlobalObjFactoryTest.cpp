@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +36,7 @@ P<CTracked>& createSlow(P<CTracked>& out) {
   return out;
 }
 
-P<CTracked>& getSlow() {
+P<CTracked> getSlow() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CTracked>(&key, &createSlow);
 }
@@ -43,7 +47,7 @@ P<CTracked>& createInner(P<CTracked>& out) {
   return out;
 }
 
-P<CTracked>& getInner() {
+P<CTracked> getInner() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CTracked>(&key, &createInner);
 }
@@ -55,7 +59,7 @@ P<CTracked>& createOuter(P<CTracked>& out) {
   return out;
 }
 
-P<CTracked>& getOuter() {
+P<CTracked> getOuter() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CTracked>(&key, &createOuter);
 }
@@ -73,7 +77,7 @@ P<CTracked>& createFlaky(P<CTracked>& out) {
   return out;
 }
 
-P<CTracked>& getFlaky() {
+P<CTracked> getFlaky() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CTracked>(&key, &createFlaky);
 }
@@ -85,7 +89,7 @@ P<CTracked>& createNull(P<CTracked>& out) {
   return out;
 }
 
-P<CTracked>& getNull() {
+P<CTracked> getNull() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CTracked>(&key, &createNull);
 }
@@ -104,7 +108,7 @@ P<CAsksWhileReleased>& createAsker(P<CAsksWhileReleased>& out) {
   return out;
 }
 
-P<CAsksWhileReleased>& getAsker() {
+P<CAsksWhileReleased> getAsker() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CAsksWhileReleased>(&key, &createAsker);
 }
@@ -123,12 +127,12 @@ protected:
 TEST_F(GlobalObjFactory, ConcurrentFirstCallsCreateOnce) {
   slowCreations = 0;
   std::vector<std::thread> threads;
-  std::vector<P<CTracked>*> cells(8);
-  for (int i = 0; i < 8; ++i) threads.emplace_back([&cells, i] { cells[i] = &getSlow(); });
+  std::vector<P<CTracked>> got(8);
+  for (int i = 0; i < 8; ++i) threads.emplace_back([&got, i] { got[i] = getSlow(); });
   for (auto& t : threads) t.join();
   EXPECT_EQ(slowCreations, 1);
-  for (auto* cell : cells) EXPECT_EQ(cell, cells[0]);
-  EXPECT_EQ((*cells[0])->name, "slow");
+  for (const P<CTracked>& object : got) EXPECT_EQ(object, got[0]);
+  EXPECT_EQ(got[0]->name, "slow");
 }
 
 TEST_F(GlobalObjFactory, CreatorAskingForAnotherSingletonIsReleasedFirst) {
@@ -140,9 +144,7 @@ TEST_F(GlobalObjFactory, CreatorAskingForAnotherSingletonIsReleasedFirst) {
 }
 
 TEST_F(GlobalObjFactory, ReleaseAllEmptiesAndNextCallCreatesAgain) {
-  P<CTracked>* first = &getInner();
-  CTracked* object = first->get();
-  (void)object;
+  getInner();
   CGlobalObjFactory::getGlobal()->releaseAll();
   EXPECT_EQ(CGlobalObjFactory::getGlobal()->getSingletonCount(), 0u);
   events.clear();
@@ -194,47 +196,147 @@ TEST_F(GlobalObjFactory, AccessorDuringReleaseGetsAFreshSingleton) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "released inner"), 2);
 }
 
-TEST_F(GlobalObjFactory, CellsHandedOutStayValidAcrossReleaseAll) {
-  P<CTracked>* cell = &getInner();
-  CGlobalObjFactory::getGlobal()->releaseAll();
-  // The old cell is empty, not freed; the accessor serves a new one.
-  EXPECT_FALSE(*cell);
-  EXPECT_EQ(getInner()->name, "inner");
+// Lets the other threads get on between passes, so every pass overlaps them.
+void waitForProgress(const std::atomic<int>& counter) {
+  int from = counter.load();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (counter.load() < from + 8 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
 }
 
 TEST_F(GlobalObjFactory, ThreadsMakingStringsWhileReleaseAllRuns) {
   std::atomic<bool> stop{false};
+  std::atomic<int> made{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {
-    threads.emplace_back([&stop] {
+    threads.emplace_back([&stop, &made] {
       while (!stop) {
         String text = String::fromUTF8("h\xC3\xA4llo");
         EXPECT_EQ(text.toUTF16().getLength(), 5);
+        EXPECT_EQ(text.toLatin1().toUTF32().getLength(), 5);
+        EXPECT_TRUE(text.startsWith(String::fromLatin1("h")));
+        ++made;
       }
     });
   }
-  for (int i = 0; i < 500; ++i) CGlobalObjFactory::getGlobal()->releaseAll();
+  for (int i = 0; i < 200; ++i) {
+    waitForProgress(made);
+    CGlobalObjFactory::getGlobal()->releaseAll();
+  }
   stop = true;
   for (auto& t : threads) t.join();
 }
 
-TEST_F(GlobalObjFactory, ReleaseWaitsForTheOtherThreadsThatUseSingletons) {
-  std::atomic<bool> used{false};
-  std::atomic<bool> leave{false};
-  std::thread user([&] {
-    EXPECT_EQ(getInner()->name, "inner");
-    used = true;
-    while (!leave) std::this_thread::yield();
+namespace {
+
+// Checks, on every use, that it has not been destroyed under its user.
+class CGuarded : public CObject {
+public:
+  CGuarded() { ++alive; }
+  ~CGuarded() override {
+    mark = 0;
+    --alive;
+    ++destroyed;
+  }
+  void use() const { EXPECT_EQ(mark, 0x5AFEC0DEu); }
+  static inline std::atomic<int> alive{0};
+  static inline std::atomic<int> destroyed{0};
+
+private:
+  uint32_t mark = 0x5AFEC0DE;
+};
+
+P<CGuarded>& createGuarded(P<CGuarded>& out) {
+  out = makeP<CGuarded>();
+  return out;
+}
+
+P<CGuarded> getGuarded() {
+  static SingletonKeySlot key;
+  return CGlobalObjFactory::getSingleton<CGuarded>(&key, &createGuarded);
+}
+
+} // namespace
+
+TEST_F(GlobalObjFactory, SingletonsAreReleasedWhileOtherThreadsUseThem) {
+  CGuarded::destroyed = 0;
+  std::atomic<bool> stop{false};
+  std::atomic<int> uses{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&] {
+      while (!stop) {
+        P<CGuarded> held = getGuarded();
+        held->use();
+        getGuarded()->use();
+        held->use();
+        ++uses;
+      }
+    });
+  }
+  // Each pass drops the registry's reference at once; the object goes when
+  // the last thread holding it lets go, never under a thread.
+  for (int i = 0; i < 100; ++i) {
+    getGuarded();
+    waitForProgress(uses);
+    CGlobalObjFactory::getGlobal()->releaseAll();
+  }
+  int destroyedWhileUsed = CGuarded::destroyed.load();
+  stop = true;
+  for (auto& t : threads) t.join();
+  CGlobalObjFactory::getGlobal()->releaseAll();
+  EXPECT_GT(uses.load(), 0);
+  // A thread may still hold the newest few; the others are gone already.
+  EXPECT_GE(destroyedWhileUsed, 50);
+  EXPECT_EQ(CGuarded::alive.load(), 0);
+}
+
+TEST_F(GlobalObjFactory, SingletonHeldOnAnotherThreadGoesWhenThatThreadLetsGo) {
+  CGuarded::destroyed = 0;
+  std::mutex lock;
+  std::condition_variable changed;
+  int step = 0;
+  auto waitFor = [&](int wanted) {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::seconds(30), [&] { return step >= wanted; });
+  };
+  auto advance = [&](int to) {
+    std::lock_guard<std::mutex> guard(lock);
+    step = to;
+    changed.notify_all();
+  };
+  std::thread holder([&] {
+    P<CGuarded> held = getGuarded();
+    advance(1);
+    if (!waitFor(2)) return;
+    held->use();
+    held.reset();
+    advance(3);
   });
-  while (!used) std::this_thread::yield();
-  events.clear();
+  ASSERT_TRUE(waitFor(1));
   CGlobalObjFactory::getGlobal()->releaseAll();
   EXPECT_EQ(CGlobalObjFactory::getGlobal()->getSingletonCount(), 0u);
-  EXPECT_TRUE(events.empty());
-  leave = true;
-  user.join();
+  EXPECT_EQ(CGuarded::destroyed.load(), 0);
+  // A fresh one for this thread; the held one is another object.
+  EXPECT_EQ(CGuarded::alive.load(), 1);
+  getGuarded()->use();
+  EXPECT_EQ(CGuarded::alive.load(), 2);
+  advance(2);
+  ASSERT_TRUE(waitFor(3));
+  holder.join();
+  EXPECT_EQ(CGuarded::destroyed.load(), 1);
+  EXPECT_EQ(CGuarded::alive.load(), 1);
+}
+
+TEST_F(GlobalObjFactory, AStandInTakesARegisteredSingletonsPlace) {
+  P<CTracked> first = getInner();
+  P<CTracked> standIn = makeP<CTracked>("stand-in");
+  EXPECT_TRUE(CGlobalObjFactory::getGlobal()->replaceSingleton(first, standIn));
+  EXPECT_EQ(getInner()->name, "stand-in");
+  // Only what is registered can be replaced.
+  EXPECT_FALSE(CGlobalObjFactory::getGlobal()->replaceSingleton(first, standIn));
+  EXPECT_FALSE(CGlobalObjFactory::getGlobal()->replaceSingleton(P<CTracked>(), standIn));
   CGlobalObjFactory::getGlobal()->releaseAll();
-  EXPECT_EQ(events, (std::vector<std::string>{"released inner"}));
+  EXPECT_EQ(getInner()->name, "inner");
 }
 
 TEST_F(GlobalObjFactory, EmptyStringSingletonsAreDistinct) {

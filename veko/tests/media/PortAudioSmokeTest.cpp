@@ -44,7 +44,7 @@ struct RemoveFile {
 
 TEST(MediaPortAudioSmoke, PlaysOneSecondOnAlsasNullDevice) {
   RemoveFile config{useAlsaNullDevice()};
-  P<ISystem>& system = getAudioSystem();
+  P<ISystem> system = getAudioSystem();
   P<IArray> outputs = system->getOutputDevices();
   if (outputs->isEmpty()) GTEST_SKIP() << "PortAudio lists no output device";
 

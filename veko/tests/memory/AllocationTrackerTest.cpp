@@ -132,7 +132,7 @@ TEST_F(AllocationTrackerTest, ThrowingListenerEndsTheReport) {
 }
 
 TEST(AllocationTrackerSingletonTest, OneTrackerPerProcess) {
-  P<IAllocationTracker>& first = getAllocationTracker();
+  P<IAllocationTracker> first = getAllocationTracker();
   ASSERT_TRUE(first);
   EXPECT_EQ(getAllocationTracker().get(), first.get());
 }

@@ -146,7 +146,7 @@ TEST(ProcessManagerSingletonTest, RefusesAWebAddress) {
   P<IURI> program = CURI::create(String::fromLatin1("https://example.com/setup.exe"));
   EXPECT_THROW(getProcessManager()->createProcess(program.get(), {}, PFrail<IURI>(), PFrail<IBase>(), 0),
                CURITypeNotSupportedError);
-  EXPECT_EQ(&getProcessManager(), &getProcessManager());
+  EXPECT_EQ(getProcessManager(), getProcessManager());
 }
 
 } // namespace veko::test

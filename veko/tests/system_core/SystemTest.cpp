@@ -197,7 +197,7 @@ P<CNamed>& makeProbe(P<CNamed>& out) {
   return out;
 }
 
-P<CNamed>& probe(SingletonKeySlot& key, CGlobalObjFactory::Creator<CNamed> creator) {
+P<CNamed> probe(SingletonKeySlot& key, CGlobalObjFactory::Creator<CNamed> creator) {
   return CGlobalObjFactory::getSingleton<CNamed>(&key, creator);
 }
 

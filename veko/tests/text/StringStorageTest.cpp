@@ -38,12 +38,12 @@ TEST(StringStorage, NullVersusEmpty) {
   EXPECT_FALSE(String::emptyUTF8().isNull());
 
   // Each null string is empty, terminated and null.
-  for (P<IString>* n : {&getEmptyString(), &getEmptyCPString(), &getEmptyLatin1String(), &getEmptyUTF16String(),
-                        &getEmptyUTF32String(), &getEmptyWCharString()}) {
-    EXPECT_TRUE((*n)->isNull());
-    EXPECT_TRUE((*n)->isEmpty());
-    EXPECT_TRUE((*n)->isTerminated());
-    EXPECT_EQ((*n)->getByteLength(), 0);
+  for (const P<IString>& n : {getEmptyString(), getEmptyCPString(), getEmptyLatin1String(), getEmptyUTF16String(),
+                              getEmptyUTF32String(), getEmptyWCharString()}) {
+    EXPECT_TRUE(n->isNull());
+    EXPECT_TRUE(n->isEmpty());
+    EXPECT_TRUE(n->isTerminated());
+    EXPECT_EQ(n->getByteLength(), 0);
   }
   EXPECT_EQ(String(static_cast<const char16_t*>(nullptr)).get(), getEmptyWCharString().get());
   EXPECT_EQ(String::fromLatin1(nullptr).get(), getEmptyLatin1String().get());
@@ -293,10 +293,10 @@ TEST(StringStorage, ConversionAndCursorMatchTheEncodings) {
     String s = rawString(src.id, src.bytes);
     for (EncodingId to : targets) {
       SCOPED_TRACE(to);
-      ICharEncoding* target = encodingOf(to);
+      P<ICharEncoding> target = encodingOf(to);
       int32_t chars = 0;
-      std::string expected = referenceConversion(*s, target, chars);
-      CString converted(*s, P<ICharEncoding>(target));
+      std::string expected = referenceConversion(*s, target.get(), chars);
+      CString converted(*s, target);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(converted.getData()), converted.getByteLength()), expected);
       EXPECT_EQ(converted.getLength(), chars);
       EXPECT_TRUE(converted.isTerminated());

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "veko/errors/CException.h"
 #include "veko/sync/ISignal.h"
@@ -84,6 +90,59 @@ TEST(ThreadManager, MainThreadAndSleeps) {
   getThreadManager()->yield(true);
   getThreadManager()->yield(false);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+}
+
+namespace {
+
+pid_t startExitHelper(const std::string& pipeName) {
+  std::string program = VEKO_THREADS_EXIT_PATH;
+  std::string name = pipeName;
+  char* argv[] = {program.data(), name.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return -1;
+  return pid;
+}
+
+// The exit code, or 128 + the signal that ended it.
+int endOf(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+TEST(LibraryThreads, EndBeforeTheTearDownWhenMainReturnsWithThemRunning) {
+  // Runs a few at once; each has a pipe name of its own.
+  constexpr int Runs = 50;
+  constexpr int AtOnce = 5;
+  std::vector<int> ends;
+  for (int first = 0; first < Runs; first += AtOnce) {
+    std::vector<pid_t> running;
+    for (int i = first; i < first + AtOnce; ++i)
+      running.push_back(startExitHelper("exit-" + std::to_string(::getpid()) + "-" + std::to_string(i)));
+    for (pid_t pid : running) ends.push_back(pid > 0 ? endOf(pid) : -1);
+  }
+  EXPECT_EQ(ends, std::vector<int>(Runs, 0));
+}
+
+TEST(Thread, JoinOnItsOwnThreadAnswersAtOnce) {
+  struct CSelfJoiner : CObject {
+    P<IThread> self;
+    P<ISignal> ready = createSignal();
+    std::atomic<int> answer{-1};
+    void run() {
+      ready->wait(10000);
+      answer = self->join(0) ? 1 : 0;
+    }
+  };
+  P<CSelfJoiner> body(new CSelfJoiner(), adoptRef);
+  P<IThread> thread = getThreadManager()->createThread(SThreadStart::of(body.get(), &CSelfJoiner::run));
+  body->self = thread;
+  body->ready->set();
+  EXPECT_TRUE(thread->join(10000));
+  EXPECT_EQ(body->answer.load(), 0);
+  body->self = nullptr;
 }
 
 } // namespace veko::test

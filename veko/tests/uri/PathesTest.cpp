@@ -116,7 +116,7 @@ TEST(PosixPathes, NativePathToUriTable) {
 }
 
 TEST(PosixPathes, ServiceAccessorsAndDisplayText) {
-  P<IPathes>& first = getPathes();
+  P<IPathes> first = getPathes();
   ASSERT_TRUE(first);
   EXPECT_EQ(first.get(), getPathes().get());
   CURI file{u8("file:///data/a%20b")};

@@ -59,7 +59,7 @@ TEST_F(LocalizerTest, ClearRemovesEveryText) {
 }
 
 TEST(LocalizeTest, FreeFunctionAsksTheProcessWideLocalizer) {
-  P<IStringLocalizer>& shared = getStringLocalizer();
+  P<IStringLocalizer> shared = getStringLocalizer();
   ASSERT_TRUE(shared);
   EXPECT_EQ(getStringLocalizer().get(), shared.get());
   EXPECT_EQ(localize("test.localize.key", "English").toStdString(), "English");

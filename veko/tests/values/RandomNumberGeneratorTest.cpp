@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "veko/base/CGlobalObjFactory.h"
 #include "veko/time/ITimeManager.h"
 #include "veko/values/CMersenneTwisterRandomNumberGenerator.h"
 #include "veko/win32/CTimeManager.h"
@@ -51,8 +52,10 @@ public:
 // Puts a stopped clock in the time manager's place for one test.
 class StoppedClockFixture : public ::testing::Test {
 protected:
-  void stopAt(int64_t millis) { getTimeManager() = makeP<CStoppedClock>(millis); }
-  void TearDown() override { getTimeManager() = saved; }
+  void stopAt(int64_t millis) {
+    ASSERT_TRUE(CGlobalObjFactory::getGlobal()->replaceSingleton(getTimeManager(), makeP<CStoppedClock>(millis)));
+  }
+  void TearDown() override { CGlobalObjFactory::getGlobal()->replaceSingleton(getTimeManager(), saved); }
   P<ITimeManager> saved = getTimeManager();
 };
 
@@ -87,8 +90,8 @@ TEST(RandomNumberGeneratorTest, DefaultSeedFollowsTheRealClock) {
 }
 
 TEST(RandomNumberGeneratorTest, ProcessWideInstanceIsShared) {
-  CMersenneTwisterRandomNumberGenerator* shared = getRandomNumberGenerator();
-  ASSERT_NE(shared, nullptr);
+  P<CMersenneTwisterRandomNumberGenerator> shared = getRandomNumberGenerator();
+  ASSERT_TRUE(shared);
   EXPECT_EQ(getRandomNumberGenerator(), shared);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {

@@ -186,7 +186,7 @@ void CRIFFTag::setField(const char* id, const String& text) {
 
 void CRIFFTag::save() {
   if (!modified) return;
-  P<veko::ISystem>& system = veko::getSystem();
+  P<veko::ISystem> system = veko::getSystem();
   P<veko::IURI> folder = uri->getFolder();
   if (!folder) throw veko::CFileNotFoundError(uri.get());
   // Created only when new, beside the file so the rename stays on one file

@@ -21,7 +21,7 @@ std::string printed(const TiXmlNode& node) {
 }
 
 std::string currentLocalTimeText() {
-  veko::P<veko::ITimeManager>& time = veko::getTimeManager();
+  veko::P<veko::ITimeManager> time = veko::getTimeManager();
   return time->formatDateTime(time->utcToLocal(time->getCurrentTime())).toStdString();
 }
 

@@ -19,7 +19,7 @@ veko::String trackName(int32_t number) {
 }
 
 veko::P<veko::IFileType> fileTypeOf(const veko::IURI* uri) {
-  veko::P<veko::IFileTypesManager>& types = veko::getFileTypesManager();
+  veko::P<veko::IFileTypesManager> types = veko::getFileTypesManager();
   if (!uri || !uri->hasExtension() || !types) return nullptr;
   return types->getFileTypeOfURI(*uri);
 }

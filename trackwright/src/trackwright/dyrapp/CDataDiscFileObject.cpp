@@ -23,7 +23,7 @@ veko::P<veko::IURI> pathReference(const veko::String& path) {
 }
 
 veko::P<veko::IFileType> fileTypeOf(const veko::IURI* uri) {
-  veko::P<veko::IFileTypesManager>& types = veko::getFileTypesManager();
+  veko::P<veko::IFileTypesManager> types = veko::getFileTypesManager();
   if (!uri || !types) return nullptr;
   return types->getFileTypeOfURI(*uri);
 }
@@ -71,7 +71,7 @@ veko::P<veko::IFileType> CDataDiscFileObject::fileType() {
 
 veko::P<veko::IURI> CDataDiscFileObject::getIconURI(bool) {
   if (disc->isVirtual() && folder) {
-    veko::P<veko::IIconFactory>& icons = veko::getIconFactory();
+    veko::P<veko::IIconFactory> icons = veko::getIconFactory();
     return icons ? icons->getStandardIconURI(StockFolderIcon) : nullptr;
   }
   veko::P<veko::IFileType> type = fileType();
@@ -80,7 +80,7 @@ veko::P<veko::IURI> CDataDiscFileObject::getIconURI(bool) {
 
 veko::String CDataDiscFileObject::getTypeName() {
   if (disc->isVirtual() && folder) {
-    veko::P<veko::IFileTypesManager>& types = veko::getFileTypesManager();
+    veko::P<veko::IFileTypesManager> types = veko::getFileTypesManager();
     veko::P<veko::IFileType> type = types ? types->getFileType(veko::String::fromLatin1("Directory")) : nullptr;
     return type ? type->getDisplayName() : veko::String();
   }

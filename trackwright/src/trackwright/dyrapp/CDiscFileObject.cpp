@@ -20,11 +20,11 @@ veko::P<veko::IURI> CDiscFileObject::getURI() { return disc->getUri(); }
 
 veko::P<veko::IURI> CDiscFileObject::getIconURI(bool) {
   if (disc->isVirtual()) {
-    veko::P<veko::IIconFactory>& icons = veko::getIconFactory();
+    veko::P<veko::IIconFactory> icons = veko::getIconFactory();
     return icons ? icons->getStandardIconURI(StockDiscIcon) : nullptr;
   }
   veko::P<veko::IURI> root = disc->getUri();
-  veko::P<veko::IFileTypesManager>& types = veko::getFileTypesManager();
+  veko::P<veko::IFileTypesManager> types = veko::getFileTypesManager();
   veko::P<veko::IFileType> type = root && types ? types->getFileTypeOfURI(*root) : nullptr;
   return type ? type->getIconURI() : nullptr;
 }

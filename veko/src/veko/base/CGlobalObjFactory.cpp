@@ -2,42 +2,60 @@
 
 #include "veko/errors/CException.h"
 #include "veko/sync/IMutex.h"
+#include "veko/threads/CThreadStopList.h"
 #include "veko/win32/CMutexFactory.h"
+#include "veko/win32/ProcessBarrier.h"
 
 #include <pthread.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <type_traits>
 
 namespace veko {
 
 namespace {
 
-// Bumped by releaseAll: cached cells of an older generation are stale.
-std::atomic<uint64_t> generation{1};
+// Read guards are what every accessor call pays, so a guard is two plain
+// stores to the calling thread's own slot. A writer makes them visible with
+// the process-wide barrier, which runs a full barrier on every thread of the
+// process, as user-space read-copy-update does; without it readers fence.
+// A slot holds the phase its guard began in (top bit) and the nesting depth.
+// A writer flips the phase and waits for the guards of the old one, twice,
+// so a reader that read the phase long before is still waited for.
+constexpr uint32_t PhaseBit = 0x80000000u;
+constexpr unsigned ReaderSlots = 256;
+struct alignas(64) SReaderSlot {
+  std::atomic<uint32_t> state{0};
+  std::atomic<bool> taken{false};
+};
+SReaderSlot readerSlots[ReaderSlots];
+// Threads beyond the slots count themselves here, one counter per phase.
+alignas(64) std::atomic<uint32_t> sharedReaders[2];
+std::atomic<uint32_t> readerPhase{0};
+std::atomic<bool> readersFence{true};
 
-// 0 not made, 1 made, 2 torn down at process exit. A plain atomic without
-// destructor, so it can be read from other static destructors.
-std::atomic<int> registryState{0};
+// Chooses, once, how readers and writers meet.
+void chooseBarrier() {
+  static const bool chosen = [] {
+    readersFence.store(!win32::readyProcessBarrier(), std::memory_order_seq_cst);
+    return true;
+  }();
+  (void)chosen;
+}
 
-// Threads that have used a singleton and not yet ended. Another such thread
-// may be between reading a cell and taking its own reference, so releaseAll
-// drops a registry reference only while its own thread is the only one;
-// otherwise the released cells keep their objects until a pass that is.
-std::atomic<int> userThreads{0};
-// A thread's state lives in a pthread key, not in thread_local storage:
-// each thread_local of the base library grows the TLS block of every library
-// that carries it, and past glibc's static surplus a dlopen'd library gets
-// dynamic TLS, on which LeakSanitizer's exit scan crashes.
-// Values: null not counted, 1 counted, 2 ended.
-pthread_key_t userKey() {
+// The slot of the calling thread, through a pthread key: thread_local storage
+// in every library that carries the base library pushed dlopen'd libraries
+// into dynamic TLS, where LeakSanitizer's exit scan crashes. The slots are
+// static, so a library that is unloaded leaves nothing on the heap.
+pthread_key_t readerKey() {
   static const pthread_key_t key = [] {
     pthread_key_t made;
-    if (pthread_key_create(&made, [](void* value) {
-          if (reinterpret_cast<intptr_t>(value) != 1) return;
-          userThreads.fetch_sub(1, std::memory_order_seq_cst);
-          // Stays "ended" for destructors that run after this one.
-          pthread_setspecific(userKey(), reinterpret_cast<void*>(2));
+    if (pthread_key_create(&made, [](void* slot) {
+          // A thread that ends holds no guard; its slot is free for another.
+          static_cast<SReaderSlot*>(slot)->taken.store(false, std::memory_order_release);
         }) != 0)
       std::abort();
     return made;
@@ -45,49 +63,114 @@ pthread_key_t userKey() {
   return key;
 }
 
-int userState() { return int(reinterpret_cast<intptr_t>(pthread_getspecific(userKey()))); }
-
-void countUserThread() {
-  if (userState() != 0) return;
-  userThreads.fetch_add(1, std::memory_order_seq_cst);
-  pthread_setspecific(userKey(), reinterpret_cast<void*>(1));
+SReaderSlot* takeReaderSlot() {
+  chooseBarrier();
+  for (SReaderSlot& slot : readerSlots) {
+    bool free = false;
+    if (slot.taken.load(std::memory_order_relaxed) ||
+        !slot.taken.compare_exchange_strong(free, true, std::memory_order_acquire))
+      continue;
+    ::pthread_setspecific(readerKey(), &slot);
+    return &slot;
+  }
+  return nullptr;
 }
 
-// Counted before a cell is read and checked after the generation moved on:
-// a thread that is not seen here reads the new generation and misses.
-bool aloneInProcess() {
-  return userThreads.load(std::memory_order_seq_cst) - (userState() == 1 ? 1 : 0) <= 0;
+SReaderSlot* readerSlot() {
+  if (void* slot = ::pthread_getspecific(readerKey())) return static_cast<SReaderSlot*>(slot);
+  return takeReaderSlot();
 }
+
+// Writers wait one at a time. Made at compile time and never destroyed:
+// the first wait may come during exit or while a library is unloaded.
+std::mutex writerLock;
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+
+// Takes a holder's cell off the lock-free path; true when it was on it. A
+// later registry may have cached its own cell under the same key.
+bool withdrawCell(SingletonKeySlot* key, void* cell) {
+  return key->cell.compare_exchange_strong(cell, nullptr, std::memory_order_seq_cst);
+}
+
+// 0 not made, 1 made, 2 torn down at process exit. A plain atomic without
+// destructor, so it can be read from other static destructors.
+std::atomic<int> registryState{0};
 
 struct SGlobalHolder {
   P<CGlobalObjFactory> factory;
   SGlobalHolder() : factory(new CGlobalObjFactory(), adoptRef) { registryState.store(1); }
   ~SGlobalHolder() {
-    registryState.store(2);
+    // The library's own threads end while everything they use still exists.
+    CThreadStopList::stopAll();
+    registryState.store(2, std::memory_order_seq_cst);
+    // A lookup that found the registry alive has taken its reference.
+    CSingletonReadGuard::waitForReaders();
     factory.reset();
   }
 };
 
 } // namespace
 
+CSingletonReadGuard::CSingletonReadGuard() noexcept : slot(readerSlot()) {
+  if (!slot) {
+    previous = readerPhase.load(std::memory_order_seq_cst) & 1;
+    sharedReaders[previous].fetch_add(1, std::memory_order_seq_cst);
+    return;
+  }
+  auto* own = static_cast<SReaderSlot*>(slot);
+  previous = own->state.load(std::memory_order_relaxed);
+  // A nested guard keeps the phase of the outer one.
+  uint32_t entered = previous != 0 ? previous + 1
+                                   : (readerPhase.load(std::memory_order_relaxed) != 0 ? PhaseBit : 0) | 1;
+  // Release costs nothing here and lets a writer that sees this guard see
+  // what the earlier ones read.
+  own->state.store(entered, std::memory_order_release);
+  if (readersFence.load(std::memory_order_relaxed)) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  } else {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+}
+
+CSingletonReadGuard::~CSingletonReadGuard() {
+  if (!slot) {
+    sharedReaders[previous].fetch_sub(1, std::memory_order_release);
+    return;
+  }
+  static_cast<SReaderSlot*>(slot)->state.store(previous, std::memory_order_release);
+}
+
+void CSingletonReadGuard::waitForReaders() noexcept {
+  chooseBarrier();
+  std::lock_guard<std::mutex> lock(writerLock);
+  // Every guard begun before now is seen in its slot; every later one sees
+  // what the caller withdrew.
+  if (readersFence.load(std::memory_order_relaxed) || !win32::runProcessBarrier())
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  for (int pass = 0; pass < 2; ++pass) {
+    uint32_t old = readerPhase.load(std::memory_order_relaxed);
+    readerPhase.store(old ^ 1, std::memory_order_seq_cst);
+    uint32_t oldBit = old != 0 ? PhaseBit : 0;
+    // A guard lasts a few instructions, so the wait is short.
+    for (SReaderSlot& slot : readerSlots) {
+      for (;;) {
+        uint32_t state = slot.state.load(std::memory_order_acquire);
+        if ((state & ~PhaseBit) == 0 || (state & PhaseBit) != oldBit) break;
+        std::this_thread::yield();
+      }
+    }
+    while (sharedReaders[old].load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  }
+}
+
 CGlobalObjFactory::CGlobalObjFactory()
     : mutexFactory(createMutexFactory()), creationMutex(mutexFactory->createMutex()),
       lookupMutex(mutexFactory->createMutex()) {}
 
-CGlobalObjFactory::~CGlobalObjFactory() {
-  releaseAll();
-  if (!aloneInProcess()) {
-    // Threads still run at the end of the process: what they may still use
-    // stays, reachable, instead of being freed under them.
-    static auto* kept = new std::deque<IPtrHolder*>();
-    kept->insert(kept->end(), retired.begin(), retired.end());
-    return;
-  }
-  for (IPtrHolder* holder : retired) holder->deleteThis();
-}
+CGlobalObjFactory::~CGlobalObjFactory() { releaseAll(); }
 
 P<CGlobalObjFactory>& CGlobalObjFactory::getGlobal() {
-  if (registryState.load(std::memory_order_acquire) == 2) {
+  if (registryState.load(std::memory_order_seq_cst) == 2) {
     // Called from a static destructor after the registry was torn down: serve
     // from a registry that lives to the very end instead of hanging.
     static P<CGlobalObjFactory>* late = new P<CGlobalObjFactory>(new CGlobalObjFactory(), adoptRef);
@@ -97,71 +180,92 @@ P<CGlobalObjFactory>& CGlobalObjFactory::getGlobal() {
   return holder.factory;
 }
 
-void* CGlobalObjFactory::cachedCell(SingletonKey key) noexcept {
-  if (userState() == 0) countUserThread();
-  if (key->generation.load(std::memory_order_acquire) != generation.load(std::memory_order_seq_cst)) return nullptr;
-  return key->cell.load(std::memory_order_acquire);
+P<CGlobalObjFactory> CGlobalObjFactory::getShared() {
+  CSingletonReadGuard guard;
+  return getGlobal();
 }
 
-void* CGlobalObjFactory::getHolderPtr(SingletonKey key, HolderMaker make, void (*creator)()) {
-  countUserThread();
+void* CGlobalObjFactory::getHolderPtr(SingletonKey key, HolderMaker make, void (*creator)(), CellCopier copy,
+                                      void* out) {
+  auto serve = [&](IPtrHolder* holder) {
+    void* cell = holder->getPtr();
+    if (copy) copy(cell, out);
+    return cell;
+  };
   {
     CMutexLock lookup(lookupMutex);
     auto it = holders.find(key);
-    if (it != holders.end()) return it->second->getPtr();
+    if (it != holders.end()) return serve(it->second);
   }
   CMutexLock creation(creationMutex);
   {
     CMutexLock lookup(lookupMutex);
     auto it = holders.find(key);
-    if (it != holders.end()) return it->second->getPtr();
+    if (it != holders.end()) return serve(it->second);
   }
-  uint64_t gen = generation.load(std::memory_order_acquire);
   IPtrHolder* holder = make(creator);
   if (!holder) throw CError(String::fromLatin1("A singleton creator delivered no object."));
   CMutexLock lookup(lookupMutex);
   creationOrder.emplace_back(key, holder);
   holders[key] = holder;
-  key->cell.store(holder->getPtr(), std::memory_order_release);
-  key->generation.store(gen, std::memory_order_release);
-  return holder->getPtr();
+  key->cell.store(holder->getPtr(), std::memory_order_seq_cst);
+  return serve(holder);
 }
 
 void CGlobalObjFactory::releaseAll() {
-  countUserThread();
+  // Lookups go through the lock from here on; one wait covers every cell.
+  bool withdrawn = false;
+  {
+    CMutexLock lookup(lookupMutex);
+    for (const auto& [key, holder] : creationOrder) withdrawn |= withdrawCell(key, holder->getPtr());
+  }
+  if (withdrawn) CSingletonReadGuard::waitForReaders();
   // Each key leaves the map with its holder, so a destructor that asks for a
   // singleton released earlier in this pass gets a new one, never a dangling
   // cell; singletons made during the pass are released by it too.
   for (;;) {
     IPtrHolder* holder = nullptr;
+    bool cached = false;
     {
       CMutexLock lookup(lookupMutex);
       if (creationOrder.empty()) break;
-      auto [key, h] = creationOrder.back();
+      SingletonKey key = creationOrder.back().first;
+      holder = creationOrder.back().second;
       creationOrder.pop_back();
       holders.erase(key);
+      cached = withdrawCell(key, holder->getPtr());
+    }
+    // Whoever copied the cell before it was withdrawn holds a reference now;
+    // the registry's own goes with the holder.
+    if (cached) CSingletonReadGuard::waitForReaders();
+    holder->deleteThis();
+  }
+}
+
+bool CGlobalObjFactory::replaceCellWith(const void* current, void (*assign)(void* cell, void* context),
+                                        void* context) {
+  if (!current) return false;
+  SingletonKey key = nullptr;
+  IPtrHolder* holder = nullptr;
+  {
+    CMutexLock lookup(lookupMutex);
+    for (const auto& [k, h] : holders) {
+      if (!h->holds(current)) continue;
+      key = k;
       holder = h;
-      retired.push_back(h);
-      generation.fetch_add(1, std::memory_order_seq_cst);
+      break;
     }
-    if (aloneInProcess()) {
-      holder->releaseObject();
-    } else {
-      CMutexLock lookup(lookupMutex);
-      deferred.push_back(holder);
-    }
+    if (!holder) return false;
+    withdrawCell(key, holder->getPtr());
   }
-  // Cells that an earlier pass kept while other threads ran, newest first.
-  while (aloneInProcess()) {
-    IPtrHolder* holder = nullptr;
-    {
-      CMutexLock lookup(lookupMutex);
-      if (deferred.empty()) break;
-      holder = deferred.front();
-      deferred.pop_front();
-    }
-    holder->releaseObject();
-  }
+  // No copy of the lock-free path is under way when the cell changes.
+  CSingletonReadGuard::waitForReaders();
+  CMutexLock lookup(lookupMutex);
+  // Still registered: releaseAll frees holders only after taking them out.
+  if (holders.count(key) == 0 || holders[key] != holder) return false;
+  assign(holder->getPtr(), context);
+  key->cell.store(holder->getPtr(), std::memory_order_seq_cst);
+  return true;
 }
 
 size_t CGlobalObjFactory::getSingletonCount() {

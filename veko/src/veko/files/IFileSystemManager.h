@@ -38,6 +38,6 @@ public:
 
 // The registry of the process, made on first use with the platform's file
 // system registered.
-P<IFileSystemManager>& getFileSystemManager();
+P<IFileSystemManager> getFileSystemManager();
 
 } // namespace veko

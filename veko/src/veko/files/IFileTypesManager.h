@@ -31,6 +31,6 @@ public:
 };
 
 // The process-wide file-types manager.
-P<IFileTypesManager>& getFileTypesManager();
+P<IFileTypesManager> getFileTypesManager();
 
 } // namespace veko

@@ -29,7 +29,7 @@ P<ILogManager>& createLogManager(P<ILogManager>& out) {
   return out;
 }
 
-P<ILogManager>& getLogManager() {
+P<ILogManager> getLogManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<ILogManager>(&key, &makeLogManager);
 }

@@ -93,7 +93,7 @@ LogLevel CTextFileLog::getLevel() {
 
 String CTextFileLog::formatLine(LogLevel l, const String& component, const String& text, int64_t time) {
   CMutexLock guard(lock);
-  ITimeManager* clock = timeManager ? timeManager.get() : getTimeManager().get();
+  P<ITimeManager> clock = timeManager ? timeManager : getTimeManager();
   int64_t ms = time == -1 ? clock->getCurrentTimeMillis() : time;
   SDateTimeFields fields = clock->toLocalDateMillis(ms);
   CStringFormat stamp(String::fromLiteral("%02d:%02d:%02d"));

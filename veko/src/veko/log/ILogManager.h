@@ -18,6 +18,6 @@ public:
 };
 
 // The process-wide log manager, made on first use (level INFO).
-P<ILogManager>& getLogManager();
+P<ILogManager> getLogManager();
 
 } // namespace veko

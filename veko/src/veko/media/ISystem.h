@@ -30,6 +30,6 @@ public:
 
 // The process's audio system, made on the first call over the real
 // PortAudio; its construction errors reach that caller.
-P<ISystem>& getAudioSystem();
+P<ISystem> getAudioSystem();
 
 } // namespace veko::media

@@ -15,7 +15,7 @@ P<IAllocationTracker>& makeAllocationTracker(P<IAllocationTracker>& out) {
 
 } // namespace
 
-P<IAllocationTracker>& getAllocationTracker() {
+P<IAllocationTracker> getAllocationTracker() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IAllocationTracker>(&key, &makeAllocationTracker);
 }

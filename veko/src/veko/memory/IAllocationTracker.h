@@ -29,6 +29,6 @@ public:
   virtual bool removeListener(IBase* listener) = 0;
 };
 
-P<IAllocationTracker>& getAllocationTracker();
+P<IAllocationTracker> getAllocationTracker();
 
 } // namespace veko

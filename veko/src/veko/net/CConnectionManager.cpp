@@ -52,7 +52,7 @@ P<IConnectionManager>& makeManager(P<IConnectionManager>& out) {
 
 } // namespace
 
-P<IConnectionManager>& getConnectionManager() {
+P<IConnectionManager> getConnectionManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IConnectionManager>(&key, &makeManager);
 }

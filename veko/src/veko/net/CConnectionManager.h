@@ -23,6 +23,6 @@ private:
 };
 
 // The process-wide manager, with the TCP factory.
-P<IConnectionManager>& getConnectionManager();
+P<IConnectionManager> getConnectionManager();
 
 } // namespace veko::net

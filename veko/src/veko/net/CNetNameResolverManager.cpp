@@ -76,7 +76,7 @@ P<INetNameResolverManager>& makeManager(P<INetNameResolverManager>& out) {
 
 } // namespace
 
-P<INetNameResolverManager>& getNameResolverManager() {
+P<INetNameResolverManager> getNameResolverManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<INetNameResolverManager>(&key, &makeManager);
 }

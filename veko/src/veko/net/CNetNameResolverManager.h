@@ -30,7 +30,7 @@ private:
 
 // The process-wide registry with the "tcp"/"udp", "dns" and "dns-mx"
 // resolvers, and the four calls that forward to it.
-P<INetNameResolverManager>& getNameResolverManager();
+P<INetNameResolverManager> getNameResolverManager();
 P<INetAddress> tryResolveName(IURI* uri);
 P<INetAddress> resolveName(IURI* uri);
 P<INetNameResolution> tryStartNameResolution(IURI* uri);

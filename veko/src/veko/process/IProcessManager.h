@@ -16,6 +16,6 @@ public:
 
 // The process-wide manager. Its creator registers the platform's process
 // factory, which serves "file" URIs and URIs without a scheme.
-P<IProcessManager>& getProcessManager();
+P<IProcessManager> getProcessManager();
 
 } // namespace veko

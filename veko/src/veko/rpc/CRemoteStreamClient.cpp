@@ -8,6 +8,7 @@
 #include "veko/errors/CException.h"
 #include "veko/streams/CDataInStream.h"
 #include "veko/streams/CDataOutStream.h"
+#include "veko/threads/CThreadStopList.h"
 
 namespace veko {
 
@@ -74,7 +75,10 @@ CRemoteStreamClient::CRemoteStreamClient(IInStream* i, IOutStream* o)
   messageOut = CDataOutStream::create(makeP<CBlockOutStream>(&scratchBlock).get());
 }
 
-CRemoteStreamClient::~CRemoteStreamClient() { stopServerThread(); }
+CRemoteStreamClient::~CRemoteStreamClient() {
+  CThreadStopList::removeBeforeDestruction(this);
+  stopServerThread();
+}
 
 void CRemoteStreamClient::setMemoryManager(const P<IMemoryManager>& manager) {
   CMutexLock guard(exchangeLock);
@@ -311,6 +315,7 @@ void CRemoteStreamClient::startServerThread(int32_t pollMs) {
   stopping = false;
   serverEnded = false;
   serverThread = getThreadManager()->createThread(SThreadStart::of(this, &CRemoteStreamClient::serverLoop));
+  CThreadStopList::add(this, [](void* self) { static_cast<CRemoteStreamClient*>(self)->stopServerThread(); });
 }
 
 void CRemoteStreamClient::serverLoop() {
@@ -350,6 +355,7 @@ void CRemoteStreamClient::serverLoop() {
 bool CRemoteStreamClient::isServing() { return serverThread && !serverEnded; }
 
 void CRemoteStreamClient::stopServerThread() {
+  CThreadStopList::remove(this);
   if (!serverThread) return;
   stopSignal->set();
   stopping = true;

@@ -50,7 +50,7 @@ P<IValueStoreManager>& createValueStoreManager(P<IValueStoreManager>& out) {
   return out;
 }
 
-P<IValueStoreManager>& getValueStoreManager() {
+P<IValueStoreManager> getValueStoreManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IValueStoreManager>(&key, &createValueStoreManager);
 }

@@ -18,7 +18,7 @@ public:
   virtual void removeValueStoreFactory(IValueStoreFactory* factory) = 0;
 };
 
-P<IValueStoreManager>& getValueStoreManager();
+P<IValueStoreManager> getValueStoreManager();
 // The platform's creator of the registry, with the file factories (and the
 // registry-key factory first, once the platform layer has it).
 P<IValueStoreManager>& createValueStoreManager(P<IValueStoreManager>& out);

@@ -78,7 +78,7 @@ P<ISeekableIOStream> CStreamManager::tryCreateSeekableIOStream(IURI& uri, int32_
       [&](IStreamFactory& f) { return f.tryCreateSeekableIOStream(uri, s, c, d); });
 }
 
-P<IStreamManager>& getStreamManager() {
+P<IStreamManager> getStreamManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IStreamManager>(&key, &createStreamManager);
 }

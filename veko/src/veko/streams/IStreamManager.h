@@ -18,7 +18,7 @@ public:
   virtual void removeStreamFactory(IStreamFactory* factory) = 0;
 };
 
-P<IStreamManager>& getStreamManager();
+P<IStreamManager> getStreamManager();
 // The platform's creator of the registry: one with the disk stream factory.
 P<IStreamManager>& createStreamManager(P<IStreamManager>& out);
 

@@ -25,7 +25,7 @@ public:
   virtual P<ISignal> createAutoResetSignal() = 0;
 };
 
-P<ISignalFactory>& getSignalFactory();
+P<ISignalFactory> getSignalFactory();
 // A new manual-reset signal, clear.
 P<ISignal> createSignal();
 

@@ -21,7 +21,7 @@ static P<ISignalFactory>& makeSignalFactory(P<ISignalFactory>& out) {
   return out;
 }
 
-P<ISignalFactory>& getSignalFactory() {
+P<ISignalFactory> getSignalFactory() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<ISignalFactory>(&key, &makeSignalFactory);
 }

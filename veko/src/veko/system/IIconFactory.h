@@ -34,6 +34,6 @@ public:
 };
 
 // The process-wide icon factory.
-P<IIconFactory>& getIconFactory();
+P<IIconFactory> getIconFactory();
 
 } // namespace veko

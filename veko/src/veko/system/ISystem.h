@@ -130,7 +130,7 @@ public:
 };
 
 // The process-wide root object.
-P<ISystem>& getSystem();
+P<ISystem> getSystem();
 
 // The URI of a native path, through the root object.
 P<IURI> pathToURI(const String& path);

@@ -44,6 +44,6 @@ public:
 };
 
 // The process-wide system information.
-P<ISystemInformation>& getSystemInformation();
+P<ISystemInformation> getSystemInformation();
 
 } // namespace veko

@@ -56,25 +56,29 @@ CCodePointCursor::CCodePointCursor(const uint8_t* d, int32_t len, ICharEncoding*
   seek(from);
 }
 
+CCodePointCursor CCodePointCursor::kept(const uint8_t* data, int32_t byteLength, P<ICharEncoding> encoding,
+                                        int32_t total) {
+  CCodePointCursor cursor(data, byteLength, encoding.get(), total, {0, 0});
+  cursor.keep = std::move(encoding);
+  return cursor;
+}
+
 CCodePointCursor CCodePointCursor::overLatin1(const char* text, int32_t length) {
   if (!text) length = 0;
   else if (length < 0) length = unitCount(text);
-  return CCodePointCursor(reinterpret_cast<const uint8_t*>(text), length, getLatin1CharEncoding().get(), length,
-                          {0, 0});
+  return kept(reinterpret_cast<const uint8_t*>(text), length, getLatin1CharEncoding(), length);
 }
 
 CCodePointCursor CCodePointCursor::overUTF16(const char16_t* text, int32_t units) {
   if (!text) units = 0;
   else if (units < 0) units = unitCount(text);
-  return CCodePointCursor(reinterpret_cast<const uint8_t*>(text), units * 2, getUTF16CharEncoding().get(), -1,
-                          {0, 0});
+  return kept(reinterpret_cast<const uint8_t*>(text), units * 2, getUTF16CharEncoding(), -1);
 }
 
 CCodePointCursor CCodePointCursor::overUTF32(const uint32_t* text, int32_t units) {
   if (!text) units = 0;
   else if (units < 0) units = unitCount(text);
-  return CCodePointCursor(reinterpret_cast<const uint8_t*>(text), units * 4, getUTF32CharEncoding().get(), units,
-                          {0, 0});
+  return kept(reinterpret_cast<const uint8_t*>(text), units * 4, getUTF32CharEncoding(), units);
 }
 
 int32_t CCodePointCursor::getTotal() {

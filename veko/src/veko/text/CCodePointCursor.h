@@ -42,11 +42,15 @@ public:
   bool isForward() const { return forward; }
 
 private:
+  // A cursor over bytes that holds their encoding itself.
+  static CCodePointCursor kept(const uint8_t* data, int32_t byteLength, P<ICharEncoding> encoding, int32_t total);
   bool refill();
 
   const uint8_t* data;
   int32_t byteLength;
   ICharEncoding* encoding;
+  // Set when no string of the caller holds the encoding.
+  P<ICharEncoding> keep;
   CharPosition start;
   int32_t total;
   int32_t remaining = -1;

@@ -17,7 +17,7 @@ namespace {
 
 void deleteBytes(const uint8_t* p) { delete[] p; }
 
-P<ICharEncoding> enc(EncodingId id) { return P<ICharEncoding>(encodingOf(id)); }
+P<ICharEncoding> enc(EncodingId id) { return encodingOf(id); }
 
 // ---- the converting constructor's direct paths ----
 //
@@ -449,31 +449,31 @@ P<IString>& makeEmptyUTF8Text(P<IString>& out) {
 
 } // namespace
 
-P<IString>& getEmptyString() {
+P<IString> getEmptyString() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IString>(&key, &makeNull<TNullString<uint8_t, CUTF8String>>);
 }
-P<IString>& getEmptyCPString() {
+P<IString> getEmptyCPString() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IString>(&key, &makeNull<TNullString<uint8_t, CCPString>>);
 }
-P<IString>& getEmptyLatin1String() {
+P<IString> getEmptyLatin1String() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IString>(&key, &makeNull<TNullString<char, CLatin1String>>);
 }
-P<IString>& getEmptyUTF16String() {
+P<IString> getEmptyUTF16String() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IString>(&key, &makeNull<TNullString<uint8_t, CUTF16String>>);
 }
-P<IString>& getEmptyUTF32String() {
+P<IString> getEmptyUTF32String() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IString>(&key, &makeNull<TNullString<uint32_t, CUTF32String>>);
 }
-P<IString>& getEmptyWCharString() {
+P<IString> getEmptyWCharString() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IString>(&key, &makeNull<TNullString<char16_t, CWCharString>>);
 }
-P<IString>& getEmptyUTF8Text() {
+P<IString> getEmptyUTF8Text() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IString>(&key, &makeEmptyUTF8Text);
 }

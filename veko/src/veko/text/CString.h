@@ -385,13 +385,13 @@ public:
   bool isNull() const override { return true; }
 };
 
-P<IString>& getEmptyString();
-P<IString>& getEmptyCPString();
-P<IString>& getEmptyLatin1String();
-P<IString>& getEmptyUTF16String();
-P<IString>& getEmptyUTF32String();
-P<IString>& getEmptyWCharString();
-P<IString>& getEmptyUTF8Text();
+P<IString> getEmptyString();
+P<IString> getEmptyCPString();
+P<IString> getEmptyLatin1String();
+P<IString> getEmptyUTF16String();
+P<IString> getEmptyUTF32String();
+P<IString> getEmptyWCharString();
+P<IString> getEmptyUTF8Text();
 
 // The CString behind an IString (every string of the system is one).
 const CString& asCString(const IString& s);

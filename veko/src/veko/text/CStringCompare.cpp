@@ -20,7 +20,7 @@ namespace veko {
 // ---- text arguments ----
 
 TextArg TextArg::of(const IString& s) {
-  return {s.getData(), s.getByteLength(), s.getEncoding().get(), s.getLength()};
+  return {s.getData(), s.getByteLength(), s.getEncoding().get(), s.getLength(), nullptr};
 }
 
 TextArg TextArg::of(const char* latin1) { return ofLatin1(latin1, -1); }
@@ -28,7 +28,8 @@ TextArg TextArg::of(const char* latin1) { return ofLatin1(latin1, -1); }
 TextArg TextArg::ofLatin1(const char* latin1, int32_t length) {
   if (!latin1) length = 0;
   else if (length < 0) length = static_cast<int32_t>(std::strlen(latin1));
-  return {reinterpret_cast<const uint8_t*>(latin1), length, getLatin1CharEncoding().get(), length};
+  P<ICharEncoding> encoding = getLatin1CharEncoding();
+  return {reinterpret_cast<const uint8_t*>(latin1), length, encoding.get(), length, std::move(encoding)};
 }
 
 TextArg TextArg::of(const char16_t* text) { return ofUTF16(text, -1); }
@@ -39,11 +40,13 @@ TextArg TextArg::ofUTF16(const char16_t* text, int32_t units) {
     units = 0;
     while (text[units]) ++units;
   }
-  return {reinterpret_cast<const uint8_t*>(text), units * 2, getUTF16CharEncoding().get(), -1};
+  P<ICharEncoding> encoding = getUTF16CharEncoding();
+  return {reinterpret_cast<const uint8_t*>(text), units * 2, encoding.get(), -1, std::move(encoding)};
 }
 
 TextArg TextArg::ofCodePoint(const uint32_t& codePoint) {
-  return {reinterpret_cast<const uint8_t*>(&codePoint), 4, getUTF32CharEncoding().get(), 1};
+  P<ICharEncoding> encoding = getUTF32CharEncoding();
+  return {reinterpret_cast<const uint8_t*>(&codePoint), 4, encoding.get(), 1, std::move(encoding)};
 }
 
 // ---- positions and iteration ----

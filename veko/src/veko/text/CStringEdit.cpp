@@ -97,7 +97,7 @@ int32_t writeInsertion(const CInsertion& text, ICharEncoding* e, uint8_t* buffer
 bool needsUTF8(const CString& s, const Measure& m) { return !m.fits && !s.hasEncodingId(EncodingUTF8); }
 
 P<IString> utf8Copy(const CString& s) {
-  return P<IString>(new CString(s, P<ICharEncoding>(encodingOf(EncodingUTF8))), adoptRef);
+  return P<IString>(new CString(s, encodingOf(EncodingUTF8)), adoptRef);
 }
 
 // The buffer of a new string at its final size plus one zero character; it

@@ -15,7 +15,7 @@ P<IStringLocalizer>& makeStringLocalizer(P<IStringLocalizer>& out) {
 
 } // namespace
 
-P<IStringLocalizer>& getStringLocalizer() {
+P<IStringLocalizer> getStringLocalizer() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IStringLocalizer>(&key, &makeStringLocalizer);
 }

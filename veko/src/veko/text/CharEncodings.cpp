@@ -502,34 +502,34 @@ P<T>& makeEncoding(P<T>& out) {
 }
 } // namespace
 
-P<CCPCharEncoding>& getCPCharEncoding() {
+P<CCPCharEncoding> getCPCharEncoding() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CCPCharEncoding>(&key, &makeEncoding<CCPCharEncoding>);
 }
-P<CLatin1CharEncoding>& getLatin1CharEncoding() {
+P<CLatin1CharEncoding> getLatin1CharEncoding() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CLatin1CharEncoding>(&key, &makeEncoding<CLatin1CharEncoding>);
 }
-P<CUTF8CharEncoding>& getUTF8CharEncoding() {
+P<CUTF8CharEncoding> getUTF8CharEncoding() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CUTF8CharEncoding>(&key, &makeEncoding<CUTF8CharEncoding>);
 }
-P<CUTF16CharEncoding>& getUTF16CharEncoding() {
+P<CUTF16CharEncoding> getUTF16CharEncoding() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CUTF16CharEncoding>(&key, &makeEncoding<CUTF16CharEncoding>);
 }
-P<CUTF32CharEncoding>& getUTF32CharEncoding() {
+P<CUTF32CharEncoding> getUTF32CharEncoding() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CUTF32CharEncoding>(&key, &makeEncoding<CUTF32CharEncoding>);
 }
 
-ICharEncoding* encodingOf(EncodingId id) {
+P<ICharEncoding> encodingOf(EncodingId id) {
   switch (id) {
-  case EncodingCodePage: return getCPCharEncoding().get();
-  case EncodingLatin1: return getLatin1CharEncoding().get();
-  case EncodingUTF8: return getUTF8CharEncoding().get();
-  case EncodingUTF16: return getUTF16CharEncoding().get();
-  case EncodingUTF32: return getUTF32CharEncoding().get();
+  case EncodingCodePage: return getCPCharEncoding();
+  case EncodingLatin1: return getLatin1CharEncoding();
+  case EncodingUTF8: return getUTF8CharEncoding();
+  case EncodingUTF16: return getUTF16CharEncoding();
+  case EncodingUTF32: return getUTF32CharEncoding();
   default: return nullptr;
   }
 }

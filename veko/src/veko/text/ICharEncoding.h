@@ -48,13 +48,13 @@ class CUTF8CharEncoding;
 class CUTF16CharEncoding;
 class CUTF32CharEncoding;
 
-P<CCPCharEncoding>& getCPCharEncoding();
-P<CLatin1CharEncoding>& getLatin1CharEncoding();
-P<CUTF8CharEncoding>& getUTF8CharEncoding();
-P<CUTF16CharEncoding>& getUTF16CharEncoding();
-P<CUTF32CharEncoding>& getUTF32CharEncoding();
+P<CCPCharEncoding> getCPCharEncoding();
+P<CLatin1CharEncoding> getLatin1CharEncoding();
+P<CUTF8CharEncoding> getUTF8CharEncoding();
+P<CUTF16CharEncoding> getUTF16CharEncoding();
+P<CUTF32CharEncoding> getUTF32CharEncoding();
 
 // The encoding singleton of an id, as an interface; null for an unknown id.
-ICharEncoding* encodingOf(EncodingId id);
+P<ICharEncoding> encodingOf(EncodingId id);
 
 } // namespace veko

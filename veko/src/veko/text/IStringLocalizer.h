@@ -19,6 +19,6 @@ public:
   virtual String localize(const String& key, const String& defaultText) = 0;
 };
 
-P<IStringLocalizer>& getStringLocalizer();
+P<IStringLocalizer> getStringLocalizer();
 
 } // namespace veko

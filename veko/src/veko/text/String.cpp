@@ -27,7 +27,7 @@ P<IString> copyWide(const char16_t* text, int32_t units) {
 // The conversion rule: itself when already in the target, the target's null
 // string for a null source, else a converted terminated copy.
 template <class Target>
-String convert(const P<IString>& s, EncodingId id, P<IString>& (*nullOf)()) {
+String convert(const P<IString>& s, EncodingId id, P<IString> (*nullOf)()) {
   if (s->hasEncodingId(id)) return String(s);
   if (s->isNull()) return String(nullOf());
   return String(adopt(new Target(*s)));

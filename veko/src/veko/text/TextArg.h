@@ -15,6 +15,8 @@ struct TextArg {
   int32_t byteLength = 0;
   ICharEncoding* encoding = nullptr;
   int32_t count = -1;
+  // Holds an encoding that no string of the caller holds.
+  P<ICharEncoding> keep;
 
   static TextArg of(const IString& s);
   // Latin-1: one byte, one character, so the count is known.

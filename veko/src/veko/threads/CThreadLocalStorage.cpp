@@ -32,12 +32,12 @@ P<IThreadLocalStorage>& makeStorage(P<IThreadLocalStorage>& out) {
 
 } // namespace
 
-P<CThreadLocalStorageManager>& getThreadLocalStorageManager() {
+P<CThreadLocalStorageManager> getThreadLocalStorageManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<CThreadLocalStorageManager>(&key, &makeManager);
 }
 
-P<IThreadLocalStorage>& getThreadLocalStorage() {
+P<IThreadLocalStorage> getThreadLocalStorage() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IThreadLocalStorage>(&key, &makeStorage);
 }

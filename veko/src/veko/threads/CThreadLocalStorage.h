@@ -67,7 +67,7 @@ private:
   std::vector<uint8_t> freeMarks;
 };
 
-P<CThreadLocalStorageManager>& getThreadLocalStorageManager();
+P<CThreadLocalStorageManager> getThreadLocalStorageManager();
 
 // One slot of the manager, owned from construction to destruction.
 class CThreadLocalStorage : public CObject, public virtual IThreadLocalStorage {

@@ -26,6 +26,6 @@ public:
                                                                     ThreadEndFunction onThreadEnd) = 0;
 };
 
-P<ISimpleThreadLocalStorageFactory>& getSimpleThreadLocalStorageFactory();
+P<ISimpleThreadLocalStorageFactory> getSimpleThreadLocalStorageFactory();
 
 } // namespace veko

@@ -46,6 +46,6 @@ public:
   virtual bool isMainThread() = 0;
 };
 
-P<IThreadManager>& getThreadManager();
+P<IThreadManager> getThreadManager();
 
 } // namespace veko

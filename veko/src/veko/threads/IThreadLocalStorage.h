@@ -21,6 +21,6 @@ public:
 
 // The process-wide storage in which exceptions keep their plain-character
 // message buffers, one per thread.
-P<IThreadLocalStorage>& getThreadLocalStorage();
+P<IThreadLocalStorage> getThreadLocalStorage();
 
 } // namespace veko

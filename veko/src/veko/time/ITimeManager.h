@@ -61,6 +61,6 @@ public:
   virtual String formatDateTime(int64_t t) = 0;
 };
 
-P<ITimeManager>& getTimeManager();
+P<ITimeManager> getTimeManager();
 
 } // namespace veko

@@ -13,6 +13,6 @@ public:
   virtual P<ITimer> createTimer() = 0;
 };
 
-P<ITimerManager>& getTimerManager();
+P<ITimerManager> getTimerManager();
 
 } // namespace veko

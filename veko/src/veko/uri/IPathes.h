@@ -38,7 +38,7 @@ public:
 };
 
 // The process-wide path service.
-P<IPathes>& getPathes();
+P<IPathes> getPathes();
 
 // The native path of a "file" URI or a URI without scheme; the empty text
 // for any other scheme.

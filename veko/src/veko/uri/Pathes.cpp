@@ -11,7 +11,7 @@ static P<IPathes>& makePathes(P<IPathes>& out) {
   return out;
 }
 
-P<IPathes>& getPathes() {
+P<IPathes> getPathes() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IPathes>(&key, &makePathes);
 }

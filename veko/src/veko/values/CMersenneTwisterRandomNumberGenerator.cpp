@@ -65,9 +65,9 @@ P<CMersenneTwisterRandomNumberGenerator>& createRandomNumberGenerator(P<CMersenn
   return out;
 }
 
-CMersenneTwisterRandomNumberGenerator* getRandomNumberGenerator() {
+P<CMersenneTwisterRandomNumberGenerator> getRandomNumberGenerator() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<CMersenneTwisterRandomNumberGenerator>(&key, &createRandomNumberGenerator).get();
+  return CGlobalObjFactory::getSingleton<CMersenneTwisterRandomNumberGenerator>(&key, &createRandomNumberGenerator);
 }
 
 } // namespace veko

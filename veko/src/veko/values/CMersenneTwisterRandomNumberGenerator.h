@@ -38,7 +38,7 @@ private:
 
 // The process-wide generator, seeded from the clock; lives until the
 // singletons are released. Draws from it may come from any thread.
-CMersenneTwisterRandomNumberGenerator* getRandomNumberGenerator();
+P<CMersenneTwisterRandomNumberGenerator> getRandomNumberGenerator();
 P<CMersenneTwisterRandomNumberGenerator>& createRandomNumberGenerator(P<CMersenneTwisterRandomNumberGenerator>& out);
 
 } // namespace veko

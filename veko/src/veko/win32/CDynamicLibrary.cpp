@@ -17,7 +17,7 @@ P<IDynamicLibraryLoader>& makeLoader(P<IDynamicLibraryLoader>& out) {
 }
 } // namespace
 
-P<IDynamicLibraryLoader>& getDynamicLibraryLoader() {
+P<IDynamicLibraryLoader> getDynamicLibraryLoader() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IDynamicLibraryLoader>(&key, &makeLoader);
 }

@@ -18,7 +18,7 @@ P<IGUIDFactory>& makeGUIDFactory(P<IGUIDFactory>& out) {
 }
 } // namespace
 
-P<IGUIDFactory>& getGUIDFactory() {
+P<IGUIDFactory> getGUIDFactory() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IGUIDFactory>(&key, &makeGUIDFactory);
 }

@@ -13,7 +13,7 @@ P<IKeyboardManager>& makeKeyboardManager(P<IKeyboardManager>& out) {
 }
 } // namespace
 
-P<IKeyboardManager>& getKeyboardManager() {
+P<IKeyboardManager> getKeyboardManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IKeyboardManager>(&key, &makeKeyboardManager);
 }

@@ -18,7 +18,7 @@ P<IPipeManager>& createPipeManagerSingleton(P<IPipeManager>& out) {
 
 } // namespace win32
 
-P<IPipeManager>& getPipeManager() {
+P<IPipeManager> getPipeManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IPipeManager>(&key, &win32::createPipeManagerSingleton);
 }

@@ -7,6 +7,7 @@
 
 #include "veko/errors/CException.h"
 #include "veko/process/IProcess.h"
+#include "veko/threads/CThreadStopList.h"
 
 namespace veko::win32 {
 
@@ -25,6 +26,7 @@ CPipeServer::CPipeServer(const String& n)
       outStream(makeP<COutStream>(this)) {}
 
 CPipeServer::~CPipeServer() {
+  CThreadStopList::removeBeforeDestruction(this);
   stop();
   listeners.clear();
 }
@@ -86,6 +88,7 @@ void CPipeServer::start() {
     stopEvent.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     thread = getThreadManager()->createThread(SThreadStart::of(this, &CPipeServer::acceptLoop));
   }
+  CThreadStopList::add(this, [](void* self) { static_cast<CPipeServer*>(self)->stop(); });
   readySignal->wait(5000);
   if (errorSignal->isSet()) {
     stop();
@@ -147,6 +150,7 @@ void CPipeServer::acceptLoop() {
 }
 
 void CPipeServer::stop() {
+  CThreadStopList::remove(this);
   P<IThread> running;
   {
     CMutexLock guard(mutex);

@@ -12,7 +12,7 @@ P<ISimpleThreadLocalStorageFactory>& makeFactory(P<ISimpleThreadLocalStorageFact
 }
 } // namespace
 
-P<ISimpleThreadLocalStorageFactory>& getSimpleThreadLocalStorageFactory() {
+P<ISimpleThreadLocalStorageFactory> getSimpleThreadLocalStorageFactory() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<ISimpleThreadLocalStorageFactory>(&key, &makeFactory);
 }

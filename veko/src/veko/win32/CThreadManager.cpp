@@ -21,7 +21,7 @@ P<IThreadManager>& makeThreadManager(P<IThreadManager>& out) {
 }
 } // namespace
 
-P<IThreadManager>& getThreadManager() {
+P<IThreadManager> getThreadManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IThreadManager>(&key, &makeThreadManager);
 }
@@ -46,17 +46,15 @@ CThreadImpl::CThreadImpl(const SThreadStart& s)
 }
 
 CThreadImpl::~CThreadImpl() {
+  if (created && !joined) ::pthread_detach(handle);
   if (startRecord.ownsOwner && startRecord.owner) startRecord.owner->release();
 }
 
 void CThreadImpl::start() {
   getFactoryCreationMutex();
   addRef(); // the running thread's reference
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  int rc = pthread_create(&handle, &attr, &CThreadImpl::threadMain, this);
-  pthread_attr_destroy(&attr);
+  int rc = pthread_create(&handle, nullptr, &CThreadImpl::threadMain, this);
+  created = rc == 0;
   if (rc != 0) {
     release();
     throwSystemError(errorFromErrno(rc), String::fromLatin1("Error creating thread (%ERRORDESC%)."), nullptr);
@@ -84,8 +82,17 @@ void* CThreadImpl::threadMain(void* arg) {
 }
 
 bool CThreadImpl::join(int32_t timeoutMs) {
-  if (timeoutMs == 0) return finished->wait(-1);
-  if (!finished->wait(timeoutMs)) throw CError(String::fromLatin1("timeout for thread join reached"));
+  // A thread waiting for its own end would wait for ever.
+  if (created && ::pthread_equal(handle, ::pthread_self())) return false;
+  if (timeoutMs == 0) {
+    finished->wait(-1);
+  } else if (!finished->wait(timeoutMs)) {
+    throw CError(String::fromLatin1("timeout for thread join reached"));
+  }
+  // What is left after the signal (releasing the record, thread-local
+  // destructors) is short; once joined, nothing of the thread runs.
+  std::lock_guard<std::mutex> guard(joinLock);
+  if (created && !joined) joined = ::pthread_join(handle, nullptr) == 0;
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <mutex>
+
 #include "veko/base/CObject.h"
 #include "veko/sync/ISignal.h"
 #include "veko/threads/IThread.h"
@@ -30,6 +32,11 @@ private:
   SThreadStart startRecord;
   pthread_t handle{};
   uint64_t threadId = 0;
+  // A joined thread has left even its exit path; one never joined is
+  // detached when its record goes.
+  std::mutex joinLock;
+  bool created = false;
+  bool joined = false;
 };
 
 class CThreadManager : public CObject, public virtual IThreadManager {

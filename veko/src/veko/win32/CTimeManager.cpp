@@ -17,7 +17,7 @@ P<ITimeManager>& makeTimeManager(P<ITimeManager>& out) {
 }
 } // namespace
 
-P<ITimeManager>& getTimeManager() {
+P<ITimeManager> getTimeManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<ITimeManager>(&key, &makeTimeManager);
 }

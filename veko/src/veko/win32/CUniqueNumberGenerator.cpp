@@ -12,7 +12,7 @@ P<IUniqueNumberGenerator>& makeGenerator(P<IUniqueNumberGenerator>& out) {
 }
 } // namespace
 
-P<IUniqueNumberGenerator>& getUniqueNumberGenerator() {
+P<IUniqueNumberGenerator> getUniqueNumberGenerator() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IUniqueNumberGenerator>(&key, &makeGenerator);
 }

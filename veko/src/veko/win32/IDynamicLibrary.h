@@ -27,6 +27,6 @@ public:
   virtual P<IDynamicLibrary> tryLoadLibrary(const String& name, String& failureText) = 0;
 };
 
-P<IDynamicLibraryLoader>& getDynamicLibraryLoader();
+P<IDynamicLibraryLoader> getDynamicLibraryLoader();
 
 } // namespace veko

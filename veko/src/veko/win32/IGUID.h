@@ -28,6 +28,6 @@ public:
   virtual P<IGUID> createGUIDFromString(const String& text) = 0;
 };
 
-P<IGUIDFactory>& getGUIDFactory();
+P<IGUIDFactory> getGUIDFactory();
 
 } // namespace veko

@@ -26,6 +26,6 @@ public:
   virtual int32_t getKeyCode(const String& name) = 0;
 };
 
-P<IKeyboardManager>& getKeyboardManager();
+P<IKeyboardManager> getKeyboardManager();
 
 } // namespace veko

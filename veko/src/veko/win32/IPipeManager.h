@@ -16,6 +16,6 @@ public:
   virtual P<IPipeClient> createClient(const String& name) = 0;
 };
 
-P<IPipeManager>& getPipeManager();
+P<IPipeManager> getPipeManager();
 
 } // namespace veko

@@ -13,6 +13,6 @@ public:
   virtual uint64_t getUniqueNumber() = 0;
 };
 
-P<IUniqueNumberGenerator>& getUniqueNumberGenerator();
+P<IUniqueNumberGenerator> getUniqueNumberGenerator();
 
 } // namespace veko

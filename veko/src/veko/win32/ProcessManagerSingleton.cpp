@@ -18,7 +18,7 @@ P<IProcessManager>& createProcessManagerSingleton(P<IProcessManager>& out) {
 
 } // namespace win32
 
-P<IProcessManager>& getProcessManager() {
+P<IProcessManager> getProcessManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IProcessManager>(&key, &win32::createProcessManagerSingleton);
 }

@@ -62,13 +62,13 @@ size_t findInvalidXmlByte(std::string_view text) {
 std::string toValidXmlBytes(std::string_view text) {
   const auto* data = reinterpret_cast<const uint8_t*>(text.data());
   auto length = static_cast<int32_t>(text.size());
-  CUTF8CharEncoding* utf8 = getUTF8CharEncoding().get();
+  P<CUTF8CharEncoding> utf8 = getUTF8CharEncoding();
   std::string out;
   out.reserve(text.size());
   int32_t pos = 0;
   while (pos < length) {
     int32_t start = pos;
-    pos = validRunEnd(data, length, pos, utf8);
+    pos = validRunEnd(data, length, pos, utf8.get());
     out.append(text, static_cast<size_t>(start), static_cast<size_t>(pos - start));
     if (pos < length) {
       out += "\xEF\xBF\xBD";

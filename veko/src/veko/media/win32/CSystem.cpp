@@ -19,7 +19,7 @@ P<ISystem>& makeAudioSystem(P<ISystem>& out) {
 
 } // namespace
 
-P<ISystem>& getAudioSystem() {
+P<ISystem> getAudioSystem() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<ISystem>(&key, &makeAudioSystem);
 }

@@ -13,7 +13,7 @@
 
 namespace veko {
 
-P<IFileTypesManager>& getFileTypesManager() {
+P<IFileTypesManager> getFileTypesManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IFileTypesManager>(&key, &win32::createFileTypesManagerSingleton);
 }

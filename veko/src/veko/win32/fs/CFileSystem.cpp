@@ -22,6 +22,7 @@
 #include "veko/uri/IPathes.h"
 #include "veko/win32/CPathes.h"
 #include "veko/win32/PlatformHelpers.h"
+#include "veko/threads/CThreadStopList.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/files/LocalFiles.h"
 #include "veko/win32/files/Trash.h"
@@ -94,6 +95,7 @@ CFileSystem::CFileSystem(const std::string& mountInfoPath)
 
 CFileSystem::~CFileSystem() {
   cancelCopies = true;
+  CThreadStopList::removeBeforeDestruction(this);
   stopWatcher();
   if (window) window->removeListener(this);
   pathes = nullptr;
@@ -474,6 +476,7 @@ void CFileSystem::startWatcher() {
       watchMounts(table, std::move(initial));
       ::close(table);
     });
+    CThreadStopList::add(this, [](void* self) { static_cast<CFileSystem*>(self)->stopWatcher(); });
   } catch (...) {
     ::close(table);
     ::close(wakeFd);
@@ -483,6 +486,7 @@ void CFileSystem::startWatcher() {
 }
 
 void CFileSystem::stopWatcher() {
+  CThreadStopList::remove(this);
   if (wakeFd < 0) return;
   uint64_t one = 1;
   while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {

@@ -18,7 +18,7 @@
 
 namespace veko {
 
-P<IIconFactory>& getIconFactory() {
+P<IIconFactory> getIconFactory() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IIconFactory>(&key, &win32::createIconFactorySingleton);
 }

@@ -181,7 +181,7 @@ P<ISystemInformation>& createSystemInformationSingleton(P<ISystemInformation>& o
 
 namespace veko {
 
-P<ISystemInformation>& getSystemInformation() {
+P<ISystemInformation> getSystemInformation() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<ISystemInformation>(&key, &win32::createSystemInformationSingleton);
 }

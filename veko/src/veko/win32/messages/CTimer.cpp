@@ -75,7 +75,7 @@ P<ITimerManager>& createTimerManagerSingleton(P<ITimerManager>& out) {
 
 } // namespace win32
 
-P<ITimerManager>& getTimerManager() {
+P<ITimerManager> getTimerManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<ITimerManager>(&key, &win32::createTimerManagerSingleton);
 }

@@ -21,7 +21,7 @@ P<IFileSystemManager>& createFileSystemManagerSingleton(P<IFileSystemManager>& o
 
 } // namespace win32
 
-P<IFileSystemManager>& getFileSystemManager() {
+P<IFileSystemManager> getFileSystemManager() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<IFileSystemManager>(&key, &win32::createFileSystemManagerSingleton);
 }

@@ -149,7 +149,7 @@ P<ISystem>& createSystemSingleton(P<ISystem>& out) {
 
 } // namespace win32
 
-P<ISystem>& getSystem() {
+P<ISystem> getSystem() {
   static SingletonKeySlot key;
   return CGlobalObjFactory::getSingleton<ISystem>(&key, &win32::createSystemSingleton);
 }
