@@ -1,5 +1,6 @@
 #include "veko/rpc/CRemoteStreamClient.h"
 
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -48,6 +49,13 @@ void deserializeAll(IEnum& variables, IDataInStream* in) {
   while (variables.hasMore()) {
     if (P<CRemoteVar> v = toRemoteVar(variables)) v->deserialize(in);
   }
+}
+
+// A protocol word, as writeString writes it, without a String made per call.
+void writeKeyword(IDataOutStream& out, const char* word) {
+  auto length = static_cast<uint32_t>(std::strlen(word));
+  out.writeSize(length);
+  out.write(word, static_cast<int32_t>(length));
 }
 
 String errorStatus(const std::exception& e) {
@@ -121,7 +129,7 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
   CMutexLock exchanging(exchangeLock);
   requireInStep();
   scratchBlock->setSize(0);
-  messageOut->writeString(String::fromLatin1(function ? "function" : "void"));
+  writeKeyword(*messageOut, function ? "function" : "void");
   messageOut->writeString(proc.getName());
   P<IEnum> parameters = proc.getParameters();
   serializeAll(*parameters, messageOut.get());
@@ -152,11 +160,12 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
 bool CRemoteStreamClient::readReply() {
   outOfStep = true;
   String status = dataIn->readString();
+  // "return" is followed by the results; asked first, as nearly every reply is one.
+  if (status.equals("return")) return true;
   bool error = !status.find(String::fromLatin1("Error:")).isNone();
-  // An error or "notfound" is the whole reply; "return" is followed by the results.
+  // An error or "notfound" is the whole reply.
   outOfStep = !error && !status.equals("notfound");
   if (error) throw CRemoteException(status, String());
-  if (status.equals("return")) return true;
   if (status.equals("notfound")) return false;
   throw CRemoteException(String::fromLatin1("Unexpected return received: ") + status, String());
 }
@@ -242,7 +251,7 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
   if (found == procedures.end()) {
     if (isFunction) {
       scratchBlock->setSize(0);
-      messageOut->writeString(String::fromLatin1("notfound"));
+      writeKeyword(*messageOut, "notfound");
       sendMessage();
     } else {
       error = std::make_exception_ptr(
@@ -275,7 +284,7 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     proc->execute();
     if (isFunction) {
       scratchBlock->setSize(0);
-      messageOut->writeString(String::fromLatin1("return"));
+      writeKeyword(*messageOut, "return");
       P<IEnum> results = checkedCastTo<CRemoteFunction>(proc.get())->getResults();
       serializeAll(*results, messageOut.get());
       sendMessage();
@@ -330,9 +339,19 @@ void CRemoteStreamClient::serverLoop() {
       break;
     }
     CMutexLock calling(callLock);
-    if (stopping || closed()) break;
-    // A call of another thread may have taken the bytes that woke us.
-    if ((reader ? reader->getAvailableBytes() : pipe->getAvailableBytes()) == 0) continue;
+    if (stopping) break;
+    // What woke us is read at once; nothing there means the peer has gone,
+    // or a call of another thread has taken the bytes.
+    uint32_t arrived = 0;
+    try {
+      arrived = reader ? reader->fetchAvailable() : pipe->getAvailableBytes();
+    } catch (const std::exception&) {
+      break;
+    }
+    if (arrived == 0) {
+      if (closed()) break;
+      continue;
+    }
     try {
       std::exception_ptr error;
       // Errors of served procedures were answered; the loop goes on.

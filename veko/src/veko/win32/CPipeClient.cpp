@@ -89,13 +89,19 @@ bool CPipeClient::hasPeerClosed() {
 }
 
 WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {
-  uint64_t self = currentThreadId();
-  int64_t deadline = timeoutMs < 0 ? -1 : getMonotonicMillis() + timeoutMs;
-  for (;;) {
+  // The first wait takes the time-out as it is; only a wake-up meant for
+  // another thread needs the time that is left.
+  int64_t deadline = -1;
+  int64_t started = timeoutMs < 0 ? 0 : getMonotonicMillis();
+  for (bool first = true;; first = false) {
     uint64_t target = abortThreadId.load();
-    if (!forWriting && (target == self || target == AnyThread) && abortThreadId.compare_exchange_strong(target, 0))
+    // The thread's own id is asked only while a cancel waits: it costs a system call.
+    if (!forWriting && target != 0 && (target == AnyThread || target == currentThreadId()) &&
+        abortThreadId.compare_exchange_strong(target, 0))
       return WaitResult::Woken;
-    WaitResult r = waitForDescriptor(socket.get(), forWriting, forWriting ? -1 : wakeEvent.get(), timeLeft(deadline));
+    if (!first && timeoutMs >= 0 && deadline < 0) deadline = started + timeoutMs;
+    WaitResult r = waitForDescriptor(socket.get(), forWriting, forWriting ? -1 : wakeEvent.get(),
+                                     first ? timeoutMs : timeLeft(deadline));
     if (r != WaitResult::Woken) return r;
     eventfd_t value;
     ::eventfd_read(wakeEvent.get(), &value);
@@ -159,6 +165,19 @@ int32_t CPipeClient::readFully(void* buffer, int32_t count) {
   return done;
 }
 
+int32_t CPipeClient::readAvailable(void* buffer, int32_t count) {
+  requireHandle();
+  if (count <= 0) return 0;
+  // One receive takes what has arrived: no size query before it. The end of
+  // the connection reads as nothing, as an empty pipe does.
+  for (;;) {
+    ssize_t n = ::recv(socket.get(), buffer, static_cast<size_t>(count), MSG_DONTWAIT);
+    if (n >= 0) return static_cast<int32_t>(n);
+    if (errno == EINTR) continue;
+    return 0;
+  }
+}
+
 uint32_t CPipeClient::getAvailableBytes() {
   requireHandle();
   int n = 0;
@@ -198,9 +217,7 @@ int32_t CPipeClient::CInStream::readFully(void* buffer, int32_t count) {
 
 int32_t CPipeClient::CInStream::read(void* buffer, int32_t count) {
   checkStreamCount(count, "CPipeClient::CInStream::read");
-  int32_t k = static_cast<int32_t>(std::min<uint32_t>(client->getAvailableBytes(), static_cast<uint32_t>(std::max(count, 0))));
-  if (k > 0) client->readFully(buffer, k);
-  return k;
+  return client->readAvailable(buffer, count);
 }
 
 int32_t CPipeClient::CInStream::readSome(void* buffer, int32_t count) { return read(buffer, count); }

@@ -37,6 +37,8 @@ public:
   bool waitForData(int32_t timeoutMs) override;
   int64_t getPeerProcessId() override;
 
+  // What has arrived, up to count bytes, without waiting; 0 when nothing has.
+  int32_t readAvailable(void* buffer, int32_t count);
   void cancelBlockingRead(IThread* thread);
   // Whether the peer has closed its end, even while sent bytes wait unread.
   bool hasPeerClosed();
