@@ -58,6 +58,12 @@ void writeKeyword(IDataOutStream& out, const char* word) {
   out.write(word, static_cast<int32_t>(length));
 }
 
+// A name as writeString puts it on the wire.
+std::string utf8Of(const String& name) {
+  String utf8 = name.toUTF8();
+  return std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength()));
+}
+
 String errorStatus(const std::exception& e) {
   if (const auto* ce = dynamic_cast<const CException*>(&e)) return String::fromLatin1("Error: ") + ce->getMessage();
   return String::fromLatin1("Error: ") + String::fromUTF8(e.what());
@@ -97,12 +103,15 @@ P<IOutStream> CRemoteStreamClient::getOutStream() { return P<IOutStream>(dataOut
 
 void CRemoteStreamClient::addProcedure(CRemoteProc* proc) {
   CMutexLock guard(exchangeLock);
-  procedures[proc->getName()] = proc;
+  String name = proc->getName();
+  procedures[name] = proc;
+  procedureIndex[utf8Of(name)] = proc;
 }
 
 void CRemoteStreamClient::removeProcedure(const String& name) {
   CMutexLock guard(exchangeLock);
   procedures.erase(name);
+  procedureIndex.erase(utf8Of(name));
 }
 
 void CRemoteStreamClient::setCallTimeout(int32_t timeoutMs) { callTimeout = timeoutMs; }
@@ -218,28 +227,37 @@ void CRemoteStreamClient::sendQuit() {
   call(*quit);
 }
 
-String CRemoteStreamClient::readBoundedString(uint32_t maxLength) {
+bool CRemoteStreamClient::readBoundedBytes(uint32_t maxLength, std::string& bytes) {
   uint32_t length = dataIn->readSize();
-  if (length > maxLength) return String();
-  std::string bytes(length, '\0');
+  if (length > maxLength) return false;
+  bytes.resize(length);
   dataIn->readFully(bytes.data(), static_cast<int32_t>(length));
-  return String::fromUTF8(bytes);
+  return true;
+}
+
+P<CRemoteProc> CRemoteStreamClient::findProcedure(const std::string& name) {
+  auto indexed = procedureIndex.find(name);
+  if (indexed != procedureIndex.end()) return indexed->second;
+  // Bytes that are not the UTF-8 of a name are compared as the text they decode to.
+  auto found = procedures.find(String::fromUTF8(name));
+  return found == procedures.end() ? nullptr : found->second;
 }
 
 CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_ptr& error) {
   CMutexLock exchanging(exchangeLock);
   // What arrives may be the late reply of a call that failed.
   if (outOfStep) return ServeResult::ProtocolError;
-  String kind;
+  // Kind and name are matched as their bytes: no text is made per call.
+  std::string kind;
   try {
-    kind = readBoundedString(MaxKindLength);
+    if (!readBoundedBytes(MaxKindLength, kind)) return ServeResult::ProtocolError;
   } catch (const CAbortedError&) {
     return ServeResult::Aborted;
   }
-  bool isFunction = kind.equals("function");
-  if (!isFunction && !kind.equals("void")) return ServeResult::ProtocolError;
-  String name = readBoundedString(MaxNameLength);
-  if (name.isEmpty()) return ServeResult::ProtocolError;
+  bool isFunction = kind == "function";
+  if (!isFunction && kind != "void") return ServeResult::ProtocolError;
+  std::string nameBytes;
+  if (!readBoundedBytes(MaxNameLength, nameBytes) || nameBytes.empty()) return ServeResult::ProtocolError;
 
   auto replyError = [&](const std::exception& e) {
     if (!isFunction) return;
@@ -247,8 +265,8 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     messageOut->writeString(errorStatus(e));
     sendMessage();
   };
-  auto found = procedures.find(name);
-  if (found == procedures.end()) {
+  P<CRemoteProc> proc = findProcedure(nameBytes);
+  if (!proc) {
     if (isFunction) {
       scratchBlock->setSize(0);
       writeKeyword(*messageOut, "notfound");
@@ -261,9 +279,9 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     // told apart from garbage.
     return ServeResult::ProtocolError;
   }
-  P<CRemoteProc> proc = found->second;
   if (proc->isVoid() == isFunction) {
-    CRemoteException mismatch(String::fromLatin1("Remote Procedure kind differs: ") + name, String());
+    CRemoteException mismatch(String::fromLatin1("Remote Procedure kind differs: ") + String::fromUTF8(nameBytes),
+                              String());
     replyError(mismatch);
     error = std::make_exception_ptr(mismatch);
     return ServeResult::ProtocolError;
