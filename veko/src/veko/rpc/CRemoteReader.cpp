@@ -69,9 +69,11 @@ uint32_t CRemoteReader::fetchAvailable() {
   return static_cast<uint32_t>(end);
 }
 
-int32_t CRemoteReader::readPipe(void* target, int32_t count) {
+int32_t CRemoteReader::readPipe(void* target, int32_t count, int32_t waitMs) {
   try {
-    return pipe->read(target, count);
+    return waitMs == NoWait ? pipe->read(target, count) : pipe->readWhenReady(target, count, waitMs);
+  } catch (const CAbortedError&) {
+    throw;
   } catch (const CException&) {
     // A pipe closed on this side refuses the read.
     if (pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
@@ -88,12 +90,13 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
     if (ioTimeout >= 0) until = nowMs() + ioTimeout;
   }
   // A reply is hardly ever there the moment its call went out: its first
-  // read waits first instead of asking in vain.
-  bool readNow = !waitFirst;
+  // read waits and reads in one instead of asking in vain. Other reads
+  // take what has come and wait only when nothing has.
+  bool waitAndRead = waitFirst;
   waitFirst = false;
   bool ready = false;
   for (;;) {
-    if (readNow) {
+    if (!waitAndRead) {
       int32_t n = readPipe(target, count);
       if (n > 0) return n;
       // Woken with nothing to read: the peer has gone, or another reader
@@ -104,9 +107,10 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
     if (until >= 0) {
       int64_t left = until - nowMs();
       if (left <= 0) {
-        if (!readNow) {
-          readNow = true;
-          continue;
+        // What came at the last moment still counts.
+        if (waitAndRead) {
+          int32_t n = readPipe(target, count, 0);
+          if (n > 0) return n;
         }
         if (deadline >= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + what, String());
         throw CRemoteException(String::fromLatin1("Remote peer sent no data within the pipe's time-out"), String());
@@ -114,9 +118,15 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
       wait = static_cast<int32_t>(left);
     }
     if (peer && (wait < 0 || wait > PeerCheckMs)) wait = PeerCheckMs;
-    readNow = true;
-    ready = pipe->waitForData(wait);
-    if (!ready && peer && peer->hasExited())
+    if (waitAndRead) {
+      int32_t n = readPipe(target, count, wait);
+      if (n > 0) return n;
+      if (n == 0 && pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
+    } else {
+      ready = pipe->waitForData(wait);
+      if (ready) continue;
+    }
+    if (peer && peer->hasExited())
       throw CRemoteException(String::fromLatin1("Remote process ended during call: ") + what, String());
   }
 }

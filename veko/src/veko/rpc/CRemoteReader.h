@@ -55,8 +55,10 @@ private:
   // pipe and throws at the deadline, when the peer has ended or the pipe
   // was closed.
   int32_t receive(void* target, int32_t count);
-  // The pipe's read; a pipe closed on this side is CFinishedError.
-  int32_t readPipe(void* target, int32_t count);
+  static constexpr int32_t NoWait = -2;
+  // The pipe's read, or with waitMs its readWhenReady; a pipe closed on
+  // this side is CFinishedError.
+  int32_t readPipe(void* target, int32_t count, int32_t waitMs = NoWait);
 
   P<IInStream> source;
   IPipeInStream* pipe;
