@@ -36,12 +36,14 @@ bool CRemoteReader::waitForData(int32_t timeoutMs) {
 
 void CRemoteReader::beginDeadline(int32_t timeoutMs, IProcess* p, const String& w) {
   deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+  waitFirst = true;
   peer = p;
   what = w;
 }
 
 void CRemoteReader::endDeadline() {
   deadline = -1;
+  waitFirst = false;
   peer = nullptr;
 }
 
@@ -60,7 +62,26 @@ int32_t CRemoteReader::takeBuffered(void* target, int32_t count) {
   return n;
 }
 
-void CRemoteReader::awaitBytes() {
+uint32_t CRemoteReader::fetchAvailable() {
+  if (end > start || !pipe) return static_cast<uint32_t>(end - start);
+  end = static_cast<size_t>(readPipe(buffer.data(), static_cast<int32_t>(buffer.size())));
+  start = 0;
+  return static_cast<uint32_t>(end);
+}
+
+int32_t CRemoteReader::readPipe(void* target, int32_t count, int32_t waitMs) {
+  try {
+    return waitMs == NoWait ? pipe->read(target, count) : pipe->readWhenReady(target, count, waitMs);
+  } catch (const CAbortedError&) {
+    throw;
+  } catch (const CException&) {
+    // A pipe closed on this side refuses the read.
+    if (pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
+    throw;
+  }
+}
+
+int32_t CRemoteReader::receive(void* target, int32_t count) {
   // Without a call's deadline each wait takes the pipe's I/O time-out: a
   // peer that stops in the middle of a message must not hold the end point.
   int64_t until = deadline;
@@ -68,20 +89,43 @@ void CRemoteReader::awaitBytes() {
     int32_t ioTimeout = pipe->getIoTimeout();
     if (ioTimeout >= 0) until = nowMs() + ioTimeout;
   }
+  // A reply is hardly ever there the moment its call went out: its first
+  // read waits and reads in one instead of asking in vain. Other reads
+  // take what has come and wait only when nothing has.
+  bool waitAndRead = waitFirst;
+  waitFirst = false;
+  bool ready = false;
   for (;;) {
-    if (pipe->getAvailableBytes() > 0) return;
-    if (pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
+    if (!waitAndRead) {
+      int32_t n = readPipe(target, count);
+      if (n > 0) return n;
+      // Woken with nothing to read: the peer has gone, or another reader
+      // of the pipe was quicker.
+      if (ready && pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
+    }
     int32_t wait = -1;
     if (until >= 0) {
       int64_t left = until - nowMs();
       if (left <= 0) {
+        // What came at the last moment still counts.
+        if (waitAndRead) {
+          int32_t n = readPipe(target, count, 0);
+          if (n > 0) return n;
+        }
         if (deadline >= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + what, String());
         throw CRemoteException(String::fromLatin1("Remote peer sent no data within the pipe's time-out"), String());
       }
       wait = static_cast<int32_t>(left);
     }
     if (peer && (wait < 0 || wait > PeerCheckMs)) wait = PeerCheckMs;
-    if (pipe->waitForData(wait)) continue;
+    if (waitAndRead) {
+      int32_t n = readPipe(target, count, wait);
+      if (n > 0) return n;
+      if (n == 0 && pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
+    } else {
+      ready = pipe->waitForData(wait);
+      if (ready) continue;
+    }
     if (peer && peer->hasExited())
       throw CRemoteException(String::fromLatin1("Remote process ended during call: ") + what, String());
   }
@@ -94,13 +138,12 @@ int32_t CRemoteReader::readFully(void* target, int32_t count) {
   if (done == count) return count;
   if (!pipe) return done + source->readFully(bytes + done, count - done);
   while (done < count) {
-    awaitBytes();
     int32_t want = count - done;
     if (static_cast<size_t>(want) >= buffer.size()) {
       // Large values go straight to their place.
-      done += pipe->read(bytes + done, want);
+      done += receive(bytes + done, want);
     } else {
-      end = static_cast<size_t>(pipe->read(buffer.data(), static_cast<int32_t>(buffer.size())));
+      end = static_cast<size_t>(receive(buffer.data(), static_cast<int32_t>(buffer.size())));
       start = 0;
       done += takeBuffered(bytes + done, want);
     }

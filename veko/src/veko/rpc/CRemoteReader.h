@@ -11,7 +11,8 @@
 namespace veko {
 
 // The end point's reader over its input stream. Over a pipe it takes what
-// has arrived in one read instead of one system call per value; every wait
+// has arrived in one read instead of one system call per value, and waits
+// in the pipe only when nothing has arrived; every wait
 // for bytes takes the pipe's I/O time-out, so a peer that stops in the
 // middle of a message cannot hold the end point. While a reply is awaited
 // it also bounds every wait by the call's deadline and looks in between
@@ -23,6 +24,9 @@ public:
 
   // Bytes buffered or waiting in the pipe.
   uint32_t getAvailableBytes();
+  // Takes what has arrived into the buffer when it is empty, without
+  // waiting; the bytes buffered then.
+  uint32_t fetchAvailable();
   // As IPipeInStream::waitForData; true at once while bytes are buffered.
   bool waitForData(int32_t timeoutMs);
   IPipeInStream* getPipe() const { return pipe; }
@@ -47,9 +51,14 @@ public:
 
 private:
   int32_t takeBuffered(void* buffer, int32_t count);
-  // Waits until the pipe has bytes; throws at the deadline, when the peer
-  // has ended or the pipe was closed.
-  void awaitBytes();
+  // At least one byte from the pipe, at most count; waits for them in the
+  // pipe and throws at the deadline, when the peer has ended or the pipe
+  // was closed.
+  int32_t receive(void* target, int32_t count);
+  static constexpr int32_t NoWait = -2;
+  // The pipe's read, or with waitMs its readWhenReady; a pipe closed on
+  // this side is CFinishedError.
+  int32_t readPipe(void* target, int32_t count, int32_t waitMs = NoWait);
 
   P<IInStream> source;
   IPipeInStream* pipe;
@@ -57,6 +66,8 @@ private:
   size_t start = 0;
   size_t end = 0;
   int64_t deadline = -1;
+  // Set for the first read of an awaited reply.
+  bool waitFirst = false;
   P<IProcess> peer;
   String what;
 };

@@ -1,5 +1,6 @@
 #include "veko/rpc/CRemoteStreamClient.h"
 
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -51,6 +52,19 @@ void deserializeAll(IEnum& variables, IDataInStream* in) {
   }
 }
 
+// A protocol word, as writeString writes it, without a String made per call.
+void writeKeyword(IDataOutStream& out, const char* word) {
+  auto length = static_cast<uint32_t>(std::strlen(word));
+  out.writeSize(length);
+  out.write(word, static_cast<int32_t>(length));
+}
+
+// A name as writeString puts it on the wire.
+std::string utf8Of(const String& name) {
+  String utf8 = name.toUTF8();
+  return std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength()));
+}
+
 String errorStatus(const std::exception& e) {
   if (const auto* ce = dynamic_cast<const CException*>(&e)) return String::fromLatin1("Error: ") + ce->getMessage();
   return String::fromLatin1("Error: ") + String::fromUTF8(e.what());
@@ -93,12 +107,15 @@ P<IOutStream> CRemoteStreamClient::getOutStream() { return P<IOutStream>(dataOut
 
 void CRemoteStreamClient::addProcedure(CRemoteProc* proc) {
   CMutexLock guard(exchangeLock);
-  procedures[proc->getName()] = proc;
+  String name = proc->getName();
+  procedures[name] = proc;
+  procedureIndex[utf8Of(name)] = proc;
 }
 
 void CRemoteStreamClient::removeProcedure(const String& name) {
   CMutexLock guard(exchangeLock);
   procedures.erase(name);
+  procedureIndex.erase(utf8Of(name));
 }
 
 void CRemoteStreamClient::setCallTimeout(int32_t timeoutMs) { callTimeout = timeoutMs; }
@@ -125,7 +142,7 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
   CMutexLock exchanging(exchangeLock);
   requireInStep();
   scratchBlock->setSize(0);
-  messageOut->writeString(String::fromLatin1(function ? "function" : "void"));
+  writeKeyword(*messageOut, function ? "function" : "void");
   messageOut->writeString(proc.getName());
   P<IEnum> parameters = proc.getParameters();
   serializeAll(*parameters, messageOut.get());
@@ -156,11 +173,12 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
 bool CRemoteStreamClient::readReply() {
   outOfStep = true;
   String status = dataIn->readString();
+  // "return" is followed by the results; asked first, as nearly every reply is one.
+  if (status.equals("return")) return true;
   bool error = !status.find(String::fromLatin1("Error:")).isNone();
-  // An error or "notfound" is the whole reply; "return" is followed by the results.
+  // An error or "notfound" is the whole reply.
   outOfStep = !error && !status.equals("notfound");
   if (error) throw CRemoteException(status, String());
-  if (status.equals("return")) return true;
   if (status.equals("notfound")) return false;
   throw CRemoteException(String::fromLatin1("Unexpected return received: ") + status, String());
 }
@@ -213,28 +231,37 @@ void CRemoteStreamClient::sendQuit() {
   call(*quit);
 }
 
-String CRemoteStreamClient::readBoundedString(uint32_t maxLength) {
+bool CRemoteStreamClient::readBoundedBytes(uint32_t maxLength, std::string& bytes) {
   uint32_t length = dataIn->readSize();
-  if (length > maxLength) return String();
-  std::string bytes(length, '\0');
+  if (length > maxLength) return false;
+  bytes.resize(length);
   dataIn->readFully(bytes.data(), static_cast<int32_t>(length));
-  return String::fromUTF8(bytes);
+  return true;
+}
+
+P<CRemoteProc> CRemoteStreamClient::findProcedure(const std::string& name) {
+  auto indexed = procedureIndex.find(name);
+  if (indexed != procedureIndex.end()) return indexed->second;
+  // Bytes that are not the UTF-8 of a name are compared as the text they decode to.
+  auto found = procedures.find(String::fromUTF8(name));
+  return found == procedures.end() ? nullptr : found->second;
 }
 
 CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_ptr& error) {
   CMutexLock exchanging(exchangeLock);
   // What arrives may be the late reply of a call that failed.
   if (outOfStep) return ServeResult::ProtocolError;
-  String kind;
+  // Kind and name are matched as their bytes: no text is made per call.
+  std::string kind;
   try {
-    kind = readBoundedString(MaxKindLength);
+    if (!readBoundedBytes(MaxKindLength, kind)) return ServeResult::ProtocolError;
   } catch (const CAbortedError&) {
     return ServeResult::Aborted;
   }
-  bool isFunction = kind.equals("function");
-  if (!isFunction && !kind.equals("void")) return ServeResult::ProtocolError;
-  String name = readBoundedString(MaxNameLength);
-  if (name.isEmpty()) return ServeResult::ProtocolError;
+  bool isFunction = kind == "function";
+  if (!isFunction && kind != "void") return ServeResult::ProtocolError;
+  std::string nameBytes;
+  if (!readBoundedBytes(MaxNameLength, nameBytes) || nameBytes.empty()) return ServeResult::ProtocolError;
 
   auto replyError = [&](const std::exception& e) {
     if (!isFunction) return;
@@ -242,11 +269,11 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     messageOut->writeString(errorStatus(e));
     sendMessage();
   };
-  auto found = procedures.find(name);
-  if (found == procedures.end()) {
+  P<CRemoteProc> proc = findProcedure(nameBytes);
+  if (!proc) {
     if (isFunction) {
       scratchBlock->setSize(0);
-      messageOut->writeString(String::fromLatin1("notfound"));
+      writeKeyword(*messageOut, "notfound");
       sendMessage();
     } else {
       error = std::make_exception_ptr(
@@ -256,9 +283,9 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     // told apart from garbage.
     return ServeResult::ProtocolError;
   }
-  P<CRemoteProc> proc = found->second;
   if (proc->isVoid() == isFunction) {
-    CRemoteException mismatch(String::fromLatin1("Remote Procedure kind differs: ") + name, String());
+    CRemoteException mismatch(String::fromLatin1("Remote Procedure kind differs: ") + String::fromUTF8(nameBytes),
+                              String());
     replyError(mismatch);
     error = std::make_exception_ptr(mismatch);
     return ServeResult::ProtocolError;
@@ -279,7 +306,7 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     proc->execute();
     if (isFunction) {
       scratchBlock->setSize(0);
-      messageOut->writeString(String::fromLatin1("return"));
+      writeKeyword(*messageOut, "return");
       P<IEnum> results = checkedCastTo<CRemoteFunction>(proc.get())->getResults();
       serializeAll(*results, messageOut.get());
       sendMessage();
@@ -335,9 +362,19 @@ void CRemoteStreamClient::serverLoop() {
       break;
     }
     CMutexLock calling(callLock);
-    if (stopping || closed()) break;
-    // A call of another thread may have taken the bytes that woke us.
-    if ((reader ? reader->getAvailableBytes() : pipe->getAvailableBytes()) == 0) continue;
+    if (stopping) break;
+    // What woke us is read at once; nothing there means the peer has gone,
+    // or a call of another thread has taken the bytes.
+    uint32_t arrived = 0;
+    try {
+      arrived = reader ? reader->fetchAvailable() : pipe->getAvailableBytes();
+    } catch (const std::exception&) {
+      break;
+    }
+    if (arrived == 0) {
+      if (closed()) break;
+      continue;
+    }
     try {
       std::exception_ptr error;
       // Errors of served procedures were answered; the loop goes on.

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <exception>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 #include "veko/base/CObject.h"
 #include "veko/memory/IMemoryBlock.h"
@@ -85,7 +87,9 @@ private:
   ServeResult serveCall(std::exception_ptr& error);
   void serverLoop();
   void sendMessage();
-  String readBoundedString(uint32_t maxLength);
+  // A string's bytes; false, with nothing more read, when it is longer than maxLength.
+  bool readBoundedBytes(uint32_t maxLength, std::string& bytes);
+  P<CRemoteProc> findProcedure(const std::string& name);
   // Throws once a call has failed in the middle of its exchange.
   void requireInStep();
   P<CRemoteVar> firstResult(CRemoteFunction& function);
@@ -102,6 +106,8 @@ private:
   // Composes one message in the scratch block.
   P<IDataOutStream> messageOut;
   std::map<String, P<CRemoteProc>> procedures;
+  // The same procedures by the UTF-8 bytes of their names, as calls name them.
+  std::unordered_map<std::string, P<CRemoteProc>> procedureIndex;
   P<IThread> serverThread;
   P<ISignal> stopSignal;
   // Tested on every turn of the server loop: a flag costs nothing, while a

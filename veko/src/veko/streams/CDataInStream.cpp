@@ -17,9 +17,17 @@
 namespace veko {
 
 CDataInStream::CDataInStream(IInStream* s)
-    : stream(s), seekableView(castTo<ISeekableInStream>(s)), resetableView(castTo<IResetableInStream>(s)) {}
+    : stream(s), seekableView(castTo<ISeekableInStream>(s)), resetableView(castTo<IResetableInStream>(s)) {
+  if (seekableView) host = castTo<IStreamBufferHost>(s);
+}
 
-CDataInStream::~CDataInStream() = default;
+CDataInStream::~CDataInStream() {
+  try {
+    giveBack();
+  } catch (const std::exception&) {
+    // Nothing is thrown from a destructor.
+  }
+}
 
 P<CDataInStream> CDataInStream::create(IInStream* s) { return makeP<CDataInStream>(s); }
 
@@ -29,38 +37,120 @@ bool CDataInStream::getCastDelegates(const std::type_info& wanted, IBase*& inner
   return CObject::getCastDelegates(wanted, inner, parts);
 }
 
-int64_t CDataInStream::getPosition() { return stream->getPosition(); }
-int64_t CDataInStream::getSize() { return stream->getSize(); }
+void CDataInStream::syncBuffer() {
+  attached = false;
+  auto unread = static_cast<int64_t>(end - next);
+  next = end = buffer;
+  if (unread > 0) seekableView->seekRelative(-unread);
+}
+
+void CDataInStream::giveBack() {
+  if (!attached) return;
+  host->detachBufferOwner(this);
+  syncBuffer();
+}
+
+bool CDataInStream::refill() {
+  if (!attached) {
+    // A closed stream is left to fail in the caller's read, with its own error.
+    if (stream->isClosed()) return false;
+    filledSize = stream->getSize();
+    filledAt = stream->getPosition();
+  } else {
+    // Nobody used the stream meanwhile: it would have synced us.
+    filledAt += end - buffer;
+  }
+  int32_t n = stream->read(buffer, BufferBytes);
+  next = buffer;
+  end = buffer + std::max(n, 0);
+  if (!attached && n > 0) {
+    host->attachBufferOwner(this);
+    attached = true;
+  }
+  return n > 0;
+}
+
+int64_t CDataInStream::streamSize() { return attached ? filledSize : stream->getSize(); }
+
+int64_t CDataInStream::streamPosition() { return attached ? filledAt + (next - buffer) : stream->getPosition(); }
+
+int32_t CDataInStream::takeBuffered(void* target, int32_t count) {
+  auto n = static_cast<int32_t>(std::min<int64_t>(end - next, count));
+  if (n > 0) {
+    std::memcpy(target, next, static_cast<size_t>(n));
+    next += n;
+  }
+  return n;
+}
+
+void CDataInStream::readBytes(void* target, int32_t count) {
+  auto* bytes = static_cast<uint8_t*>(target);
+  int32_t done = takeBuffered(bytes, count);
+  while (done < count) {
+    // What is left is read where the buffer ends; the stream's readFully
+    // throws at the end of data as it always did.
+    if (!host || count - done >= BufferBytes || !refill()) {
+      stream->readFully(bytes + done, count - done);
+      return;
+    }
+    done += takeBuffered(bytes + done, count - done);
+  }
+}
+
+int64_t CDataInStream::getPosition() {
+  giveBack();
+  return stream->getPosition();
+}
+int64_t CDataInStream::getSize() {
+  giveBack();
+  return stream->getSize();
+}
 bool CDataInStream::isClosed() { return stream->isClosed(); }
-void CDataInStream::close() { stream->close(); }
+void CDataInStream::close() {
+  giveBack();
+  stream->close();
+}
 P<IURI> CDataInStream::getURI() { return stream->getURI(); }
 
-// The counts are checked here too, whatever the wrapped stream does with them.
-int32_t CDataInStream::readFully(void* buffer, int32_t count) {
+// The counts are checked here too, whatever the wrapped stream does with
+// them. What is buffered comes first, the rest from the stream as before.
+int32_t CDataInStream::readFully(void* target, int32_t count) {
   checkStreamCount(count, "CDataInStream::readFully");
-  return stream->readFully(buffer, count);
+  if (count == 0) return stream->readFully(target, count);
+  readBytes(target, count);
+  return count;
 }
-int32_t CDataInStream::read(void* buffer, int32_t count) {
+int32_t CDataInStream::read(void* target, int32_t count) {
   checkStreamCount(count, "CDataInStream::read");
-  return stream->read(buffer, count);
+  int32_t done = takeBuffered(target, count);
+  if (done == count && count > 0) return done;
+  return done + stream->read(static_cast<uint8_t*>(target) + done, count - done);
 }
-int32_t CDataInStream::readSome(void* buffer, int32_t count) {
+int32_t CDataInStream::readSome(void* target, int32_t count) {
   checkStreamCount(count, "CDataInStream::readSome");
-  return stream->readSome(buffer, count);
+  int32_t done = takeBuffered(target, count);
+  if (done == count && count > 0) return done;
+  return done + stream->readSome(static_cast<uint8_t*>(target) + done, count - done);
 }
 int32_t CDataInStream::skipFully(int32_t count) {
   checkStreamCount(count, "CDataInStream::skipFully");
-  return stream->skipFully(count);
+  int32_t done = skipBuffered(count);
+  if (done == count && count > 0) return done;
+  return done + stream->skipFully(count - done);
 }
 int32_t CDataInStream::skip(int32_t count) {
   checkStreamCount(count, "CDataInStream::skip");
-  return stream->skip(count);
+  int32_t done = skipBuffered(count);
+  if (done == count && count > 0) return done;
+  return done + stream->skip(count - done);
 }
 int32_t CDataInStream::skipSome(int32_t count) {
   checkStreamCount(count, "CDataInStream::skipSome");
-  return stream->skipSome(count);
+  int32_t done = skipBuffered(count);
+  if (done == count && count > 0) return done;
+  return done + stream->skipSome(count - done);
 }
-bool CDataInStream::isEOF() { return stream->isEOF(); }
+bool CDataInStream::isEOF() { return end == next && stream->isEOF(); }
 
 ISeekableInStream& CDataInStream::seekable() {
   if (!seekableView) throw CMethodNotImplementedError(String());
@@ -72,33 +162,26 @@ IResetableInStream& CDataInStream::resetable() {
   return *resetableView;
 }
 
-P<IStreamMarker> CDataInStream::createMarker() { return resetable().createMarker(); }
-void CDataInStream::resetToMarker(IStreamMarker* marker) { resetable().resetToMarker(marker); }
-void CDataInStream::seek(int64_t position) { seekable().seek(position); }
-void CDataInStream::seekFromEnd(int64_t offset) { seekable().seekFromEnd(offset); }
-void CDataInStream::seekRelative(int64_t offset) { seekable().seekRelative(offset); }
-
-uint64_t CDataInStream::readLittleEndian(int32_t width) {
-  uint8_t bytes[8];
-  stream->readFully(bytes, width);
-  uint64_t value = 0;
-  for (int32_t i = width - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-  return value;
+P<IStreamMarker> CDataInStream::createMarker() {
+  giveBack();
+  return resetable().createMarker();
 }
-
-int8_t CDataInStream::readInt8() { return static_cast<int8_t>(readLittleEndian(1)); }
-int16_t CDataInStream::readInt16() { return static_cast<int16_t>(readLittleEndian(2)); }
-int32_t CDataInStream::readInt32() { return static_cast<int32_t>(readLittleEndian(4)); }
-int64_t CDataInStream::readInt64() { return static_cast<int64_t>(readLittleEndian(8)); }
-uint8_t CDataInStream::readUInt8() { return static_cast<uint8_t>(readLittleEndian(1)); }
-uint16_t CDataInStream::readUInt16() { return static_cast<uint16_t>(readLittleEndian(2)); }
-uint32_t CDataInStream::readUInt32() { return static_cast<uint32_t>(readLittleEndian(4)); }
-uint64_t CDataInStream::readUInt64() { return readLittleEndian(8); }
-double CDataInStream::readDouble() { return std::bit_cast<double>(readLittleEndian(8)); }
-float CDataInStream::readFloat() { return std::bit_cast<float>(static_cast<uint32_t>(readLittleEndian(4))); }
-bool CDataInStream::readBool() { return readLittleEndian(1) != 0; }
-int32_t CDataInStream::readInt() { return readInt32(); }
-uint32_t CDataInStream::readSize() { return readUInt32(); }
+void CDataInStream::resetToMarker(IStreamMarker* marker) {
+  giveBack();
+  resetable().resetToMarker(marker);
+}
+void CDataInStream::seek(int64_t position) {
+  giveBack();
+  seekable().seek(position);
+}
+void CDataInStream::seekFromEnd(int64_t offset) {
+  giveBack();
+  seekable().seekFromEnd(offset);
+}
+void CDataInStream::seekRelative(int64_t offset) {
+  giveBack();
+  seekable().seekRelative(offset);
+}
 
 int32_t CDataInStream::checkedStringBytes(uint64_t bytes) {
   // A length read from the stream is not trusted. In 64 bits nothing wraps
@@ -106,8 +189,8 @@ int32_t CDataInStream::checkedStringBytes(uint64_t bytes) {
   // past what a stream of known size still holds it is corrupt data, an end
   // of data before anything is allocated.
   if (bytes > MaxStringBytes) throw CEndOfStreamError(getURI().get());
-  int64_t size = stream->getSize();
-  int64_t position = stream->getPosition();
+  int64_t size = streamSize();
+  int64_t position = streamPosition();
   if (size >= 0 && position >= 0 && static_cast<int64_t>(bytes) > size - position) {
     throw CEndOfStreamError(getURI().get());
   }
@@ -117,9 +200,9 @@ int32_t CDataInStream::checkedStringBytes(uint64_t bytes) {
 std::unique_ptr<char[]> CDataInStream::readStringBytes(int32_t n, int32_t extra) {
   constexpr int32_t Chunk = 65536;
   auto whole = static_cast<size_t>(n) + static_cast<size_t>(extra);
-  if (n <= Chunk || stream->getSize() >= 0) {
+  if (n <= Chunk || streamSize() >= 0) {
     std::unique_ptr<char[]> bytes(new char[whole]);
-    stream->readFully(bytes.get(), n);
+    readBytes(bytes.get(), n);
     return bytes;
   }
   std::vector<char> received;
@@ -127,7 +210,7 @@ std::unique_ptr<char[]> CDataInStream::readStringBytes(int32_t n, int32_t extra)
     auto done = static_cast<int32_t>(received.size());
     int32_t step = std::min(n - done, std::max(Chunk, done));
     received.resize(static_cast<size_t>(done + step));
-    stream->readFully(received.data() + done, step);
+    readBytes(received.data() + done, step);
   }
   std::unique_ptr<char[]> bytes(new char[whole]);
   std::memcpy(bytes.get(), received.data(), received.size());
@@ -159,7 +242,7 @@ String CDataInStream::readStringOrEmpty() {
   int32_t got = 0;
   // read may deliver less than asked before the end; only the end counts.
   while (got < 4) {
-    int32_t n = stream->read(bytes + got, 4 - got);
+    int32_t n = read(bytes + got, 4 - got);
     if (n <= 0) break;
     got += n;
   }

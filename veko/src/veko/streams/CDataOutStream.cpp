@@ -17,9 +17,16 @@ void throwObjectFramingError() {
 }
 
 CDataOutStream::CDataOutStream(IOutStream* s)
-    : stream(s), seekableView(castTo<ISeekableOutStream>(s)), resetableView(castTo<IResetableOutStream>(s)) {}
+    : stream(s), seekableView(castTo<ISeekableOutStream>(s)), resetableView(castTo<IResetableOutStream>(s)),
+      host(castTo<IStreamBufferHost>(s)) {}
 
-CDataOutStream::~CDataOutStream() = default;
+CDataOutStream::~CDataOutStream() {
+  try {
+    flushBuffer();
+  } catch (const std::exception&) {
+    // Nothing is thrown from a destructor; a caller who must know flushes.
+  }
+}
 
 P<CDataOutStream> CDataOutStream::create(IOutStream* s) { return makeP<CDataOutStream>(s); }
 
@@ -31,22 +38,72 @@ bool CDataOutStream::getCastDelegates(const std::type_info& wanted, IBase*& inne
   return CObject::getCastDelegates(wanted, inner, parts);
 }
 
-int64_t CDataOutStream::getPosition() { return stream->getPosition(); }
-int64_t CDataOutStream::getSize() { return stream->getSize(); }
+void CDataOutStream::syncBuffer() {
+  auto used = static_cast<int32_t>(next - buffer);
+  next = limit = buffer;
+  if (used > 0) stream->write(buffer, used);
+}
+
+void CDataOutStream::flushBuffer() {
+  if (limit == buffer) return;
+  host->detachBufferOwner(this);
+  syncBuffer();
+}
+
+void CDataOutStream::writeBytes(const void* bytes, int32_t count) {
+  flushBuffer();
+  // Large pieces and streams that keep no buffer for us go straight on; so
+  // does a write to a closed stream, which fails there as it always did.
+  if (!host || count > BufferBytes / 8 || stream->isClosed()) {
+    stream->write(bytes, count);
+    return;
+  }
+  host->attachBufferOwner(this);
+  limit = buffer + BufferBytes;
+  std::memcpy(next, bytes, static_cast<size_t>(count));
+  next += count;
+}
+
+int64_t CDataOutStream::getPosition() {
+  flushBuffer();
+  return stream->getPosition();
+}
+
+int64_t CDataOutStream::getSize() {
+  flushBuffer();
+  return stream->getSize();
+}
+
 bool CDataOutStream::isClosed() { return stream->isClosed(); }
-void CDataOutStream::close() { stream->close(); }
+
+void CDataOutStream::close() {
+  flushBuffer();
+  stream->close();
+}
+
 P<IURI> CDataOutStream::getURI() { return stream->getURI(); }
 
 // The counts are checked here too, whatever the wrapped stream does with them.
-void CDataOutStream::write(const void* buffer, int32_t count) {
+void CDataOutStream::write(const void* bytes, int32_t count) {
   checkStreamCount(count, "CDataOutStream::write");
-  stream->write(buffer, count);
+  if (count == 0) {
+    flushBuffer();
+    stream->write(bytes, count);
+    return;
+  }
+  append(bytes, count);
 }
-int32_t CDataOutStream::writeSome(const void* buffer, int32_t count) {
+
+int32_t CDataOutStream::writeSome(const void* bytes, int32_t count) {
   checkStreamCount(count, "CDataOutStream::writeSome");
-  return stream->writeSome(buffer, count);
+  flushBuffer();
+  return stream->writeSome(bytes, count);
 }
-void CDataOutStream::flush() { stream->flush(); }
+
+void CDataOutStream::flush() {
+  flushBuffer();
+  stream->flush();
+}
 
 ISeekableOutStream& CDataOutStream::seekable() {
   if (!seekableView) throw CMethodNotImplementedError(String());
@@ -58,37 +115,32 @@ IResetableOutStream& CDataOutStream::resetable() {
   return *resetableView;
 }
 
-P<IStreamMarker> CDataOutStream::createMarker() { return resetable().createMarker(); }
-void CDataOutStream::resetToMarker(IStreamMarker* marker) { resetable().resetToMarker(marker); }
-void CDataOutStream::seek(int64_t position) { seekable().seek(position); }
-void CDataOutStream::seekFromEnd(int64_t offset) { seekable().seekFromEnd(offset); }
-void CDataOutStream::seekRelative(int64_t offset) { seekable().seekRelative(offset); }
-
-void CDataOutStream::writeLittleEndian(uint64_t value, int32_t width) {
-  uint8_t bytes[8];
-  for (int32_t i = 0; i < width; ++i, value >>= 8) bytes[i] = static_cast<uint8_t>(value);
-  stream->write(bytes, width);
+P<IStreamMarker> CDataOutStream::createMarker() {
+  flushBuffer();
+  return resetable().createMarker();
 }
-
-void CDataOutStream::writeInt8(int8_t v) { writeLittleEndian(static_cast<uint8_t>(v), 1); }
-void CDataOutStream::writeInt16(int16_t v) { writeLittleEndian(static_cast<uint16_t>(v), 2); }
-void CDataOutStream::writeInt32(int32_t v) { writeLittleEndian(static_cast<uint32_t>(v), 4); }
-void CDataOutStream::writeInt64(int64_t v) { writeLittleEndian(static_cast<uint64_t>(v), 8); }
-void CDataOutStream::writeUInt8(uint8_t v) { writeLittleEndian(v, 1); }
-void CDataOutStream::writeUInt16(uint16_t v) { writeLittleEndian(v, 2); }
-void CDataOutStream::writeUInt32(uint32_t v) { writeLittleEndian(v, 4); }
-void CDataOutStream::writeUInt64(uint64_t v) { writeLittleEndian(v, 8); }
-void CDataOutStream::writeInt(int32_t v) { writeInt32(v); }
-void CDataOutStream::writeSize(uint32_t v) { writeUInt32(v); }
-void CDataOutStream::writeFloat(float v) { writeLittleEndian(std::bit_cast<uint32_t>(v), 4); }
-void CDataOutStream::writeDouble(double v) { writeLittleEndian(std::bit_cast<uint64_t>(v), 8); }
-void CDataOutStream::writeBool(bool v) { writeLittleEndian(v ? 1 : 0, 1); }
+void CDataOutStream::resetToMarker(IStreamMarker* marker) {
+  flushBuffer();
+  resetable().resetToMarker(marker);
+}
+void CDataOutStream::seek(int64_t position) {
+  flushBuffer();
+  seekable().seek(position);
+}
+void CDataOutStream::seekFromEnd(int64_t offset) {
+  flushBuffer();
+  seekable().seekFromEnd(offset);
+}
+void CDataOutStream::seekRelative(int64_t offset) {
+  flushBuffer();
+  seekable().seekRelative(offset);
+}
 
 void CDataOutStream::writeString(String value) {
   String utf8 = value.toUTF8();
   int32_t length = utf8->getByteLength();
   writeSize(static_cast<uint32_t>(length));
-  if (length > 0) stream->write(utf8->getData(), length);
+  if (length > 0) append(utf8->getData(), length);
 }
 
 void CDataOutStream::writeWideString(String value) {
@@ -97,7 +149,7 @@ void CDataOutStream::writeWideString(String value) {
   writeSize(static_cast<uint32_t>(units));
   if (units == 0) return;
   if constexpr (std::endian::native == std::endian::little) {
-    stream->write(utf16->getData(), units * 2);
+    append(utf16->getData(), units * 2);
   } else {
     std::vector<uint8_t> bytes(static_cast<size_t>(units) * 2);
     const auto* text = reinterpret_cast<const char16_t*>(utf16->getData());
@@ -105,7 +157,7 @@ void CDataOutStream::writeWideString(String value) {
       bytes[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
       bytes[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
     }
-    stream->write(bytes.data(), units * 2);
+    append(bytes.data(), units * 2);
   }
 }
 

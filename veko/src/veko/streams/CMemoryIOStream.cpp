@@ -34,19 +34,25 @@ void CMemoryIOStream::checkOpen() const {
 }
 
 void CMemoryIOStream::clear() {
+  syncBuffered();
   CStreamLock guard(*lock);
   block->setSize(0);
   position = 0;
 }
 
-P<IMemoryBlock> CMemoryIOStream::getMemoryBlock() { return block; }
+P<IMemoryBlock> CMemoryIOStream::getMemoryBlock() {
+  syncBuffered();
+  return block;
+}
 
 int64_t CMemoryIOStream::getPosition() {
+  syncBuffered();
   CStreamLock guard(*lock);
   return position;
 }
 
 int64_t CMemoryIOStream::getSize() {
+  syncBuffered();
   CStreamLock guard(*lock);
   return block->getSize();
 }
@@ -57,6 +63,7 @@ bool CMemoryIOStream::isClosed() {
 }
 
 void CMemoryIOStream::close() {
+  syncBuffered();
   CStreamLock guard(*lock);
   closed = true;
 }
@@ -64,11 +71,13 @@ void CMemoryIOStream::close() {
 P<IURI> CMemoryIOStream::getURI() { return uri; }
 
 bool CMemoryIOStream::isEOF() {
+  syncBuffered();
   CStreamLock guard(*lock);
   return position == block->getSize();
 }
 
 int32_t CMemoryIOStream::read(void* buffer, int32_t count) {
+  syncBuffered();
   checkStreamCount(count, "CMemoryIOStream::read");
   CStreamLock guard(*lock);
   checkOpen();
@@ -86,6 +95,7 @@ int32_t CMemoryIOStream::readFully(void* buffer, int32_t count) {
 }
 
 int32_t CMemoryIOStream::skip(int32_t count) {
+  syncBuffered();
   checkStreamCount(count, "CMemoryIOStream::skip");
   CStreamLock guard(*lock);
   checkOpen();
@@ -102,6 +112,7 @@ int32_t CMemoryIOStream::skipFully(int32_t count) {
 }
 
 void CMemoryIOStream::write(const void* buffer, int32_t count) {
+  syncBuffered();
   checkStreamCount(count, "CMemoryIOStream::write");
   CStreamLock guard(*lock);
   checkOpen();
@@ -126,17 +137,20 @@ int32_t CMemoryIOStream::writeSome(const void* buffer, int32_t count) {
 }
 
 void CMemoryIOStream::flush() {
+  syncBuffered();
   CStreamLock guard(*lock);
   checkOpen();
 }
 
 P<IStreamMarker> CMemoryIOStream::createMarker() {
+  syncBuffered();
   CStreamLock guard(*lock);
   checkOpen();
   return makeP<CMarker>(position);
 }
 
 void CMemoryIOStream::resetToMarker(IStreamMarker* marker) {
+  syncBuffered();
   CStreamLock guard(*lock);
   checkOpen();
   IMarker* own = checkedCastTo<IMarker>(marker);
@@ -145,6 +159,7 @@ void CMemoryIOStream::resetToMarker(IStreamMarker* marker) {
 }
 
 void CMemoryIOStream::seek(int64_t p) {
+  syncBuffered();
   CStreamLock guard(*lock);
   checkOpen();
   if (p < 0 || p > block->getSize()) throw CInvalidArgError(String(), String());
@@ -154,5 +169,14 @@ void CMemoryIOStream::seek(int64_t p) {
 void CMemoryIOStream::seekFromEnd(int64_t offset) { seek(getSize() + offset); }
 
 void CMemoryIOStream::seekRelative(int64_t offset) { seek(getPosition() + offset); }
+
+void CMemoryIOStream::attachBufferOwner(IStreamBufferOwner* owner) {
+  if (owner != bufferOwner) syncBuffered();
+  bufferOwner = owner;
+}
+
+void CMemoryIOStream::detachBufferOwner(IStreamBufferOwner* owner) {
+  if (owner == bufferOwner) bufferOwner = nullptr;
+}
 
 } // namespace veko

@@ -4,6 +4,7 @@
 
 #include "veko/base/CObject.h"
 #include "veko/streams/ISeekableStream.h"
+#include "veko/streams/IStreamBufferHost.h"
 
 namespace veko {
 
@@ -14,8 +15,11 @@ class IMutex;
 // stream's size is the block's size), read and written at one position.
 // Every operation runs under the stream's own re-entrant mutex. After
 // close, getPosition, getSize, isClosed, isEOF, getURI and clear still
-// answer; every other operation throws CStreamClosedError.
+// answer; every other operation throws CStreamClosedError. A typed stream
+// over it may buffer: every operation but isClosed and getURI syncs that
+// first.
 class CMemoryIOStream : public CObject,
+                        public virtual IStreamBufferHost,
                         public virtual ISeekableIOStream,
                         public virtual ISeekableInStream,
                         public virtual ISeekableOutStream,
@@ -75,14 +79,24 @@ public:
   void seekFromEnd(int64_t offset) override;
   void seekRelative(int64_t offset) override;
 
+  void attachBufferOwner(IStreamBufferOwner* owner) override;
+  void detachBufferOwner(IStreamBufferOwner* owner) override;
+
 private:
   void checkOpen() const;
+  void syncBuffered() {
+    if (IStreamBufferOwner* owner = bufferOwner) {
+      bufferOwner = nullptr;
+      owner->syncBuffer();
+    }
+  }
 
   P<IMutex> lock;
   P<IMemoryBlock> block;
   P<IURI> uri;
   int64_t position = 0;
   bool closed = false;
+  IStreamBufferOwner* bufferOwner = nullptr;
 };
 
 } // namespace veko

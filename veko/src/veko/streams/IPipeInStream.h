@@ -24,6 +24,11 @@ public:
   virtual bool waitForData(int32_t timeoutMs) = 0;
   // The bound of each wait inside a blocking read; -1: none.
   virtual int32_t getIoTimeout() = 0;
+  // Waits up to timeoutMs (-1: without limit) for bytes and reads what has
+  // come, up to count, in one: the bytes read, 0 when the peer has closed
+  // (or another reader took them), -1 when nothing came in time. A cancel
+  // for the thread throws CAbortedError; while it waits, within 100 ms.
+  virtual int32_t readWhenReady(void* buffer, int32_t count, int32_t timeoutMs) = 0;
 };
 
 } // namespace veko

@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "veko/errors/CException.h"
@@ -19,6 +20,8 @@ namespace {
 
 // The thread id that asks cancelBlockingRead to abort every reader.
 constexpr uint64_t AnyThread = ~uint64_t{0};
+// How long a blocking receive sleeps between looks at a cancel.
+constexpr int32_t CancelCheckMs = 100;
 // ERROR_TIMEOUT: a read or write that ran out of time.
 constexpr uint32_t TimeoutCode = 1460;
 
@@ -55,6 +58,8 @@ bool CPipeClient::connect() {
   SPeerCredentials peer;
   peerPid = getPeerCredentials(fd.get(), peer) ? peer.pid : -1;
   socket = std::move(fd);
+  // A new socket has no receive time-out of its own yet.
+  receiveSlice = 0;
   return true;
 }
 
@@ -89,13 +94,19 @@ bool CPipeClient::hasPeerClosed() {
 }
 
 WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {
-  uint64_t self = currentThreadId();
-  int64_t deadline = timeoutMs < 0 ? -1 : getMonotonicMillis() + timeoutMs;
-  for (;;) {
+  // The first wait takes the time-out as it is; only a wake-up meant for
+  // another thread needs the time that is left.
+  int64_t deadline = -1;
+  int64_t started = timeoutMs < 0 ? 0 : getMonotonicMillis();
+  for (bool first = true;; first = false) {
     uint64_t target = abortThreadId.load();
-    if (!forWriting && (target == self || target == AnyThread) && abortThreadId.compare_exchange_strong(target, 0))
+    // The thread's own id is asked only while a cancel waits: it costs a system call.
+    if (!forWriting && target != 0 && (target == AnyThread || target == currentThreadId()) &&
+        abortThreadId.compare_exchange_strong(target, 0))
       return WaitResult::Woken;
-    WaitResult r = waitForDescriptor(socket.get(), forWriting, forWriting ? -1 : wakeEvent.get(), timeLeft(deadline));
+    if (!first && timeoutMs >= 0 && deadline < 0) deadline = started + timeoutMs;
+    WaitResult r = waitForDescriptor(socket.get(), forWriting, forWriting ? -1 : wakeEvent.get(),
+                                     first ? timeoutMs : timeLeft(deadline));
     if (r != WaitResult::Woken) return r;
     eventfd_t value;
     ::eventfd_read(wakeEvent.get(), &value);
@@ -159,6 +170,56 @@ int32_t CPipeClient::readFully(void* buffer, int32_t count) {
   return done;
 }
 
+int32_t CPipeClient::readAvailable(void* buffer, int32_t count) {
+  requireHandle();
+  if (count <= 0) return 0;
+  // One receive takes what has arrived: no size query before it. The end of
+  // the connection reads as nothing, as an empty pipe does.
+  for (;;) {
+    ssize_t n = ::recv(socket.get(), buffer, static_cast<size_t>(count), MSG_DONTWAIT);
+    if (n >= 0) return static_cast<int32_t>(n);
+    if (errno == EINTR) continue;
+    return 0;
+  }
+}
+
+void CPipeClient::setReceiveSlice(int32_t ms) {
+  if (receiveSlice.exchange(ms) == ms) return;
+  timeval bound{ms / 1000, (ms % 1000) * 1000};
+  ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+}
+
+void CPipeClient::takeCancel() {
+  uint64_t target = abortThreadId.load();
+  if (target != 0 && (target == AnyThread || target == currentThreadId()) &&
+      abortThreadId.compare_exchange_strong(target, 0))
+    throw CAbortedError(String::fromLatin1("Read was aborted"));
+}
+
+int32_t CPipeClient::readWhenReady(void* buffer, int32_t count, int32_t timeoutMs) {
+  requireHandle();
+  if (count <= 0) return 0;
+  // A receive that blocks (bounded by the socket's receive time-out) waits
+  // and reads in one system call; no poll when bytes come in time.
+  int64_t deadline = timeoutMs < 0 ? -1 : getMonotonicMillis() + timeoutMs;
+  for (;;) {
+    takeCancel();
+    int32_t left = timeLeft(deadline);
+    int flags = 0;
+    if (left == 0) {
+      flags = MSG_DONTWAIT;
+    } else {
+      setReceiveSlice(left < 0 || left > CancelCheckMs ? CancelCheckMs : left);
+    }
+    ssize_t n = ::recv(socket.get(), buffer, static_cast<size_t>(count), flags);
+    if (n >= 0) return static_cast<int32_t>(n);
+    if (errno == EINTR) continue;
+    // A broken connection reads as a closed one.
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return 0;
+    if (left == 0) return -1;
+  }
+}
+
 uint32_t CPipeClient::getAvailableBytes() {
   requireHandle();
   int n = 0;
@@ -198,9 +259,7 @@ int32_t CPipeClient::CInStream::readFully(void* buffer, int32_t count) {
 
 int32_t CPipeClient::CInStream::read(void* buffer, int32_t count) {
   checkStreamCount(count, "CPipeClient::CInStream::read");
-  int32_t k = static_cast<int32_t>(std::min<uint32_t>(client->getAvailableBytes(), static_cast<uint32_t>(std::max(count, 0))));
-  if (k > 0) client->readFully(buffer, k);
-  return k;
+  return client->readAvailable(buffer, count);
 }
 
 int32_t CPipeClient::CInStream::readSome(void* buffer, int32_t count) { return read(buffer, count); }
@@ -208,6 +267,10 @@ void CPipeClient::CInStream::cancelBlockingRead(IThread* thread) { client->cance
 uint32_t CPipeClient::CInStream::getAvailableBytes() { return client->getAvailableBytes(); }
 bool CPipeClient::CInStream::waitForData(int32_t timeoutMs) { return client->waitForData(timeoutMs); }
 int32_t CPipeClient::CInStream::getIoTimeout() { return client->ioTimeout; }
+int32_t CPipeClient::CInStream::readWhenReady(void* buffer, int32_t count, int32_t timeoutMs) {
+  checkStreamCount(count, "CPipeClient::CInStream::readWhenReady");
+  return client->readWhenReady(buffer, count, timeoutMs);
+}
 
 bool CPipeClient::COutStream::isClosed() { return !client->isConnected(); }
 void CPipeClient::COutStream::close() { client->close(); }

@@ -37,6 +37,10 @@ public:
   bool waitForData(int32_t timeoutMs) override;
   int64_t getPeerProcessId() override;
 
+  // What has arrived, up to count bytes, without waiting; 0 when nothing has.
+  int32_t readAvailable(void* buffer, int32_t count);
+  // As IPipeInStream::readWhenReady.
+  int32_t readWhenReady(void* buffer, int32_t count, int32_t timeoutMs);
   void cancelBlockingRead(IThread* thread);
   // Whether the peer has closed its end, even while sent bytes wait unread.
   bool hasPeerClosed();
@@ -63,6 +67,7 @@ public:
     uint32_t getAvailableBytes() override;
     bool waitForData(int32_t timeoutMs) override;
     int32_t getIoTimeout() override;
+    int32_t readWhenReady(void* buffer, int32_t count, int32_t timeoutMs) override;
 
   private:
     CPipeClient* client;
@@ -88,6 +93,10 @@ private:
   // Waits for the socket; Woken when the wait was cancelled for this thread.
   WaitResult waitForSocket(bool forWriting, int32_t timeoutMs);
   void markDisconnected();
+  // Bounds the socket's blocking receives (set only when it changes).
+  void setReceiveSlice(int32_t ms);
+  // Throws CAbortedError when a cancel names this thread.
+  void takeCancel();
   void requireHandle();
 
   CFileHandle socket;
@@ -99,6 +108,7 @@ private:
   P<COutStream> outStream;
   P<IBase> attachedObject;
   int32_t ioTimeout = -1;
+  std::atomic<int32_t> receiveSlice{0};
   int64_t peerPid = -1;
 };
 

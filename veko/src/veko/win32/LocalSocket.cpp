@@ -51,17 +51,22 @@ bool isAllowedPeer(const SPeerCredentials& peer, int64_t ownUid, int64_t expecte
 }
 
 WaitResult waitForDescriptor(int fd, bool forWriting, int wakeFd, int32_t timeoutMs) {
-  int64_t deadline = timeoutMs < 0 ? -1 : getMonotonicMillis() + timeoutMs;
+  // The clock is read only when an interrupted wait goes on.
+  int64_t deadline = -1;
+  int wait = timeoutMs;
   for (;;) {
     pollfd fds[2] = {{fd, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0}, {wakeFd, POLLIN, 0}};
-    int wait = -1;
-    if (deadline >= 0) {
-      int64_t left = deadline - getMonotonicMillis();
-      wait = left > 0 ? static_cast<int>(left) : 0;
-    }
+    int64_t started = deadline < 0 && timeoutMs >= 0 ? getMonotonicMillis() : 0;
     int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, wait);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        if (timeoutMs >= 0) {
+          if (deadline < 0) deadline = started + timeoutMs;
+          int64_t left = deadline - getMonotonicMillis();
+          wait = left > 0 ? static_cast<int>(left) : 0;
+        }
+        continue;
+      }
       return WaitResult::Failed;
     }
     if (n == 0) return WaitResult::TimedOut;

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "pipes/PipeTestSupport.h"
+#include "veko/errors/CException.h"
+#include "veko/streams/IPipeInStream.h"
+
+namespace veko::test {
+
+namespace {
+
+IPipeInStream& pipeIn(IPipeClient& client) {
+  P<IInStream> in = client.getInStream();
+  auto* pipe = dynamic_cast<IPipeInStream*>(in.get());
+  EXPECT_NE(pipe, nullptr);
+  return *pipe;
+}
+
+} // namespace
+
+// The reply read waits and reads in one: it takes what comes, tells a
+// time-out from a closed peer, and a cancel ends it.
+TEST(PipeWaitingReadTest, TakesWhatComesOrTellsWhyNothingCame) {
+  SLocalPair pair("waitread");
+  ASSERT_TRUE(pair.connected);
+  IPipeInStream& in = pipeIn(*pair.serverSide);
+  char buffer[100];
+  EXPECT_EQ(in.readWhenReady(buffer, 100, 30), -1);
+  EXPECT_EQ(in.readWhenReady(buffer, 100, 0), -1);
+
+  std::thread writer([&] { pair.client->write("abc", 3); });
+  EXPECT_EQ(in.readWhenReady(buffer, 100, 10000), 3);
+  writer.join();
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+
+  // Already there: no wait, even without time.
+  pair.client->write("de", 2);
+  ASSERT_TRUE(waitUntil([&] { return in.getAvailableBytes() == 2; }));
+  EXPECT_EQ(in.readWhenReady(buffer, 1, 0), 1);
+  EXPECT_EQ(in.readWhenReady(buffer + 1, 100, 0), 1);
+  EXPECT_EQ(std::string(buffer, 2), "de");
+
+  // A cancel of the reading thread, before or during its wait.
+  in.cancelBlockingRead(nullptr);
+  EXPECT_THROW(in.readWhenReady(buffer, 100, 10000), CAbortedError);
+  std::future<void> cancelled = std::async(std::launch::async, [&] {
+    EXPECT_THROW(in.readWhenReady(buffer, 100, -1), CAbortedError);
+  });
+  in.cancelBlockingRead(nullptr);
+  EXPECT_EQ(cancelled.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+
+  std::future<int32_t> closed = std::async(std::launch::async, [&] { return in.readWhenReady(buffer, 100, -1); });
+  pair.client->close();
+  ASSERT_EQ(closed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(closed.get(), 0);
+  EXPECT_TRUE(in.isClosed());
+}
+
+} // namespace veko::test
