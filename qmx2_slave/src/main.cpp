@@ -13,6 +13,7 @@
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/plugin/CPluginModule.h"
 #include "qmx2/remote/CQMXPluginServer.h"
+#include "qmx2/remote/CRingMemoryManager.h"
 #include "veko/errors/CException.h"
 #include "veko/rpc/CRemoteStreamClient.h"
 #include "veko/streams/CTextFileWriter.h"
@@ -90,6 +91,9 @@ int run(int argc, char** argv) {
   }
 
   P<qmx2::audio::IQMXContextAudio> context = qmx2::audio::createContextAudio();
+  // Chunk blocks the plug-in asks for while reading ahead come from the ring.
+  context->setMemoryManager(
+      veko::makeP<qmx2::common::CRingMemoryManager>(context->getMemoryManager().get()).get());
   int32_t level = static_cast<int32_t>(number(argv[6]));
   P<qmx2::common::ILogManager> frameworkLog = context->getLogManager();
   if (frameworkLog) frameworkLog->setLogLevel(level);
