@@ -353,9 +353,10 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
   takerWants = 1;
   while (!(!made.empty() || end || failure || stopping)) restTaker(1000);
   int32_t limit = std::clamp(maxChunks, 1, CAudioSlotBatch::MaxChunks);
-  // A reply holds at most a quarter of the ring, so the thread always has
-  // room while the program uses it; it waits for half of that.
-  const int64_t limitBytes = ring->getSize() / 4;
+  // A reply holds at most half the ring, so the thread always has room
+  // while the program uses it (round trips cost more than the room); it
+  // waits for half of that.
+  const int64_t limitBytes = ring->getSize() / 2;
   if (!made.empty() && made.front().size > 0)
     limit = static_cast<int32_t>(std::clamp<int64_t>(limitBytes / made.front().size, 1, limit));
   takerWants = static_cast<size_t>(std::max(1, limit / 2));

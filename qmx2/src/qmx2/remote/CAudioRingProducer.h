@@ -45,8 +45,8 @@ public:
   // The next chunks made ahead, at least one unless the source ended or
   // failed (a failure made before any chunk is thrown once). Once one is
   // there it waits a moment (at most GatherMs) for half a reply's worth,
-  // so a fast source crosses in few round trips. A reply holds at most a
-  // quarter of the ring, so the thread keeps room while the program works.
+  // so a fast source crosses in few round trips. A reply holds at most
+  // half the ring, so the thread keeps room while the program works.
   veko::P<CAudioSlotBatch> take(int32_t maxChunks);
   // With the source lock held: forgets what was made ahead.
   void drop();
