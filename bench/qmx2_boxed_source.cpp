@@ -12,6 +12,7 @@
 #include "qmx2/context/CQMXContextAudio.h"
 #include "qmx2/plugin/CPluginModule.h"
 #include "qmx2/plugin/ParamRecords.h"
+#include "qmx2/remote/CEncapsulatedSource.h"
 #include "qmx2/remote/CPluginModuleBoxed.h"
 #include "qmx2/sources/IAudioSource.h"
 #include "veko/base/Cast.h"
@@ -31,7 +32,11 @@ P<veko::IURI> fileURI(const std::string& name) {
 struct Setup {
   P<qmx2::audio::IQMXContextAudio> context = qmx2::audio::createContextAudio();
   IQMXPlugin::SSourceParams params = makeSourceParams(44100, 2, 2, true);
-  Setup() { ::setenv("TRACKWRIGHT_HOME", QMX2_SLAVE_TEST_DIR, 1); }
+  Setup() {
+    ::setenv("TRACKWRIGHT_HOME", QMX2_SLAVE_TEST_DIR, 1);
+    // QMX2_BENCH_RING: the boxed sources' ring in bytes, to compare sizes.
+    if (const char* r = std::getenv("QMX2_BENCH_RING")) CEncapsulatedSource::setRingBytes(std::atoi(r));
+  }
 };
 
 // 2000 chunks of 4096 frames: 185.8 s of audio a pass.

@@ -3,9 +3,11 @@
 // the plug-in (and the one source or writer made through it) until "Quit"
 // or until the pipe goes. Arguments: parent pid, pipe name, plug-in name,
 // log file URI, crash-log file URI, log level, option mask, two flags.
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "CSlavePlugin.h"
 #include "SlavePlatform.h"
@@ -13,6 +15,7 @@
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/plugin/CPluginModule.h"
 #include "qmx2/remote/CQMXPluginServer.h"
+#include "qmx2/remote/CRingMemoryManager.h"
 #include "veko/errors/CException.h"
 #include "veko/rpc/CRemoteStreamClient.h"
 #include "veko/streams/CTextFileWriter.h"
@@ -76,6 +79,19 @@ P<veko::IURI> pluginLibraryURI(const String& name) {
 
 int64_t number(const char* text) { return std::strtoll(text, nullptr, 10); }
 
+constexpr int64_t CallSpinUs = 200;
+
+// Returns once bytes wait or after CallSpinUs; a pipe that went is left to
+// the call that reads it.
+void awaitNextCall(veko::IPipeClient* connection) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(CallSpinUs);
+  try {
+    while (connection->getAvailableBytes() == 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::yield();
+  } catch (const veko::CException&) {
+  }
+}
+
 int run(int argc, char** argv) {
   if (argc != 10) return ExitUsage;
   int64_t parent = number(argv[1]);
@@ -90,6 +106,9 @@ int run(int argc, char** argv) {
   }
 
   P<qmx2::audio::IQMXContextAudio> context = qmx2::audio::createContextAudio();
+  // Chunk blocks the plug-in asks for while reading ahead come from the ring.
+  context->setMemoryManager(
+      veko::makeP<qmx2::common::CRingMemoryManager>(context->getMemoryManager().get()).get());
   int32_t level = static_cast<int32_t>(number(argv[6]));
   P<qmx2::common::ILogManager> frameworkLog = context->getLogManager();
   if (frameworkLog) frameworkLog->setLogLevel(level);
@@ -132,6 +151,9 @@ int run(int argc, char** argv) {
 
   while (!quit) {
     try {
+      // The program's next call usually follows within microseconds: a
+      // short spin spares both sides the cost of waking this thread.
+      awaitNextCall(connection.get());
       // False: the call stream is out of step; nothing after it can be read.
       if (!endPoint->processNextCall()) break;
     } catch (const veko::CFinishedError&) {

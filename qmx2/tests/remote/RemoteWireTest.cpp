@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "qmx2/remote/CQMXPluginServer.h"
 #include "qmx2/remote/CAudioRingSlots.h"
 #include "qmx2/remote/CRemoteVarStruct.h"
+#include "qmx2/remote/CRingMemoryManager.h"
 #include "qmx2/remote/CSharedAudioRing.h"
 #include "qmx2/remote/CSourceClient.h"
 #include "qmx2/sources/CAudioStreamInfos.h"
@@ -503,6 +505,66 @@ private:
   bool opened = false;
 };
 
+// What the carving ramp source shares with its test: its memory manager,
+// whether it keeps the blocks it made, and those blocks.
+struct Carving {
+  std::mutex lock;
+  P<veko::IMemoryManager> memory;
+  bool keep = false;
+  // Each ask also takes a scratch block first and keeps it.
+  bool scratch = false;
+  int chunks = 0;
+  std::vector<P<veko::IMemoryBlock>> kept;
+  std::vector<bool> fromRing;
+  static Carving& get() {
+    static Carving c;
+    return c;
+  }
+  void reset(bool keepBlocks, int count, bool keepScratch = false) {
+    std::lock_guard<std::mutex> guard(lock);
+    scratch = keepScratch;
+    memory = veko::makeP<CRingMemoryManager>(veko::createMemoryManager().get());
+    keep = keepBlocks;
+    chunks = count;
+    kept.clear();
+    fromRing.clear();
+  }
+  void letGo() {
+    std::lock_guard<std::mutex> guard(lock);
+    keep = false;
+    scratch = false;
+    kept.clear();
+  }
+};
+
+bool borrowed(veko::IMemoryBlock* block) {
+  auto* b = veko::castTo<veko::CMemoryBlock>(block);
+  return b && b->isBorrowed();
+}
+
+// A ramp of 1000-byte chunks whose blocks come from the context's manager,
+// as a plug-in in the slave takes them; it seeks by chunk (0.5 s each).
+class CarvingRampSource : public RampSource {
+public:
+  using RampSource::RampSource;
+  void skipToTime(double t) override { next = static_cast<int>(t / 0.5 + 0.25); }
+  bool isEOF() override { return next >= Carving::get().chunks; }
+  P<qmx2::audio::IAudioChunk> getNextAudioChunk() override {
+    Carving& c = Carving::get();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (next >= c.chunks) return nullptr;
+    if (c.scratch) c.kept.push_back(c.memory->getBlock(1000));
+    P<veko::IMemoryBlock> block = c.memory->getBlock(1000);
+    for (int i = 0; i < 1000; ++i) block->getData()[i] = static_cast<uint8_t>(i * 7 + next);
+    c.fromRing.push_back(borrowed(block.get()));
+    if (c.keep) c.kept.push_back(block);
+    return qmx2::audio::createAudioChunk(0.5 * next++, block.get());
+  }
+
+private:
+  int next = 0;
+};
+
 class RampPlugin : public veko::CObject, public virtual IQMXPlugin {
 public:
   String getPluginName() override { return lit("ramp"); }
@@ -517,6 +579,7 @@ public:
     std::string name = uri->getFileName().toStdString();
     if (name.find("refuse") != std::string::npos) return nullptr;
     if (name.find("video") != std::string::npos) return veko::makeP<RampVideoSource>(uri);
+    if (name.find("carve") != std::string::npos) return veko::makeP<CarvingRampSource>(uri);
     return veko::makeP<RampSource>(uri);
   }
   P<IFormat> tryCreateFormat(veko::IURI*, int32_t types, bool, SFormatParams*) override {
@@ -688,6 +751,151 @@ TEST(RemoteServed, FailureInTheServedSourceIsAnErrorReply) {
   }
   // The pipe stays in step.
   EXPECT_TRUE(source->isLicenceFree());
+}
+
+// The program's chunks from a served carving source, one at a time.
+struct SlotReader {
+  explicit SlotReader(CSourceClient* c) : client(c) {}
+  CSourceClient* client;
+  P<CAudioChunkBatch> batch;
+  bool end = false;
+  P<qmx2::audio::IAudioChunk> next() {
+    for (int calls = 0; calls < 1000; ++calls) {
+      if (batch)
+        if (P<qmx2::audio::IAudioChunk> c = batch->take()) return c;
+      if (end) return nullptr;
+      batch = client->getNextAudioSlots(4)->getChunks();
+      end = batch->isEnd();
+    }
+    ADD_FAILURE() << "no chunk in 1000 calls";
+    return nullptr;
+  }
+  void seek(double t) {
+    client->skipToTime(t);
+    batch = nullptr;
+    end = false;
+  }
+};
+
+void expectRampChunk(qmx2::audio::IAudioChunk* c, int n) {
+  ASSERT_TRUE(c);
+  ASSERT_DOUBLE_EQ(c->getTimestamp(), 0.5 * n);
+  ASSERT_EQ(c->getSize(), 1000);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(c->getData()[i], static_cast<uint8_t>(i * 7 + n)) << n;
+}
+
+// A served source over a ring whose plug-in source takes its blocks from the
+// context's manager.
+struct CarvedServed {
+  Served s;
+  P<ISource> source;
+  CSourceClient* client = nullptr;
+  P<CSharedAudioRing> ring;
+  CarvedServed(int32_t ringBytes, bool keep, int chunks, bool scratch = false) {
+    Carving::get().reset(keep, chunks, scratch);
+    source = s.client->tryCreateSource(veko::CURI::create(lit("file:///carve.ramp")).get(), 2, false, nullptr);
+    client = veko::castTo<CSourceClient>(source.get());
+    ring = CSharedAudioRing::create(ringBytes);
+    EXPECT_TRUE(client && client->attachAudioRing(ring->getName(), ringBytes));
+    ring->unlinkName();
+    client->setAudioRing(veko::makeP<CAudioRingSlots>(ring.get()).get());
+    source->open();
+  }
+  ~CarvedServed() {
+    source->close();
+    Carving::get().letGo();
+  }
+  std::vector<bool> fromRing() {
+    std::lock_guard<std::mutex> guard(Carving::get().lock);
+    return Carving::get().fromRing;
+  }
+};
+
+// While the slave reads ahead, the plug-in's chunk blocks are carved from
+// the ring and cross with no copy: a byte it writes into a block it kept
+// shows in the program's chunk. Whichever side lets go first, the chunks
+// stay intact, and after a seek the chunks are the source's own again.
+TEST(RemoteCarving, ChunkBlocksComeFromTheRingWithNoCopy) {
+  for (bool slaveKeeps : {false, true}) {
+    SCOPED_TRACE(slaveKeeps ? "the slave lets go after the program" : "the slave lets go first");
+    CarvedServed c(65536, slaveKeeps, 40);
+    // Outside the read-ahead the normal manager answers.
+    EXPECT_FALSE(borrowed(Carving::get().memory->getBlock(1000).get()));
+    SlotReader reader(c.client);
+    std::vector<P<qmx2::audio::IAudioChunk>> got;
+    for (int n = 0; n < 20; ++n) {
+      got.push_back(reader.next());
+      expectRampChunk(got.back().get(), n);
+      EXPECT_TRUE(borrowed(got.back()->getMemoryBlock().get()));
+    }
+    std::vector<bool> fromRing = c.fromRing();
+    ASSERT_GE(fromRing.size(), 20u);
+    for (size_t n = 0; n < 20; ++n) EXPECT_TRUE(fromRing[n]) << n;
+    if (slaveKeeps) {
+      P<veko::IMemoryBlock> first = Carving::get().kept.at(0);
+      first->getData()[0] = 0xAB;
+      EXPECT_EQ(got[0]->getData()[0], 0xAB);
+      first->getData()[0] = 0;
+      Carving::get().letGo();
+    }
+    // Seeking back drops what was read ahead; the room comes back as
+    // both owners let go.
+    reader.seek(5 * 0.5);
+    for (int n = 5; n < 40; ++n) {
+      P<qmx2::audio::IAudioChunk> chunk = reader.next();
+      expectRampChunk(chunk.get(), n);
+      if (n < 20) expectRampChunk(got[n].get(), n);
+    }
+    EXPECT_FALSE(reader.next());
+    got.clear();
+  }
+}
+
+// The slave's plug-in keeps every block: once they fill the ring, blocks
+// come from the normal manager and chunks cross inline, nothing waits for
+// ever; when it lets go, blocks come from the ring again.
+TEST(RemoteCarving, RingFullOfSlaveBlocksFallsBackAndRecovers) {
+  CarvedServed c(8192, true, 60);
+  SlotReader reader(c.client);
+  int inlineChunks = 0;
+  for (int n = 0; n < 30; ++n) {
+    P<qmx2::audio::IAudioChunk> chunk = reader.next();
+    expectRampChunk(chunk.get(), n);
+    inlineChunks += borrowed(chunk->getMemoryBlock().get()) ? 0 : 1;
+  }
+  EXPECT_GT(inlineChunks, 0);
+  std::vector<bool> before = c.fromRing();
+  ASSERT_GE(before.size(), 30u);
+  EXPECT_TRUE(before[0]);
+  EXPECT_FALSE(before[20]);
+  Carving::get().letGo();
+  int borrowedAfter = 0;
+  for (int n = 30; n < 60; ++n) {
+    P<qmx2::audio::IAudioChunk> chunk = reader.next();
+    expectRampChunk(chunk.get(), n);
+    borrowedAfter += borrowed(chunk->getMemoryBlock().get()) ? 1 : 0;
+  }
+  EXPECT_FALSE(reader.next());
+  EXPECT_GT(borrowedAfter, 20);
+  std::vector<bool> after = c.fromRing();
+  EXPECT_TRUE(after.back());
+}
+
+// A source that keeps a block beyond its ask (a scratch buffer, say) gets
+// no more ring blocks: the kept one may hold the ring's oldest room for
+// ever. Its chunks still cross intact, inline once the ring wraps to it.
+TEST(RemoteCarving, SourceKeepingOtherBlocksStopsCarving) {
+  CarvedServed c(16384, false, 60, true);
+  SlotReader reader(c.client);
+  for (int n = 0; n < 60; ++n) {
+    P<qmx2::audio::IAudioChunk> chunk = reader.next();
+    expectRampChunk(chunk.get(), n);
+  }
+  EXPECT_FALSE(reader.next());
+  std::vector<bool> fromRing = c.fromRing();
+  ASSERT_EQ(fromRing.size(), 60u);
+  EXPECT_TRUE(fromRing[0]);
+  for (size_t n = 1; n < fromRing.size(); ++n) EXPECT_FALSE(fromRing[n]) << n;
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "qmx2/sources/IAudioFormat.h"
 #include "qmx2/sources/IAudioSource.h"
 #include "veko/memory/CMemoryBlock.h"
+#include "veko/memory/IMemoryManager.h"
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 
@@ -62,7 +63,8 @@ void putString(std::string& out, const std::string& s) {
 
 class TestSource : public veko::CObject, public virtual IAudioSource {
 public:
-  explicit TestSource(veko::IURI* u) : uri(u->clone()), chunks(has(u, "long") ? 2000 : 20) {}
+  TestSource(veko::IURI* u, veko::IMemoryManager* m)
+      : uri(u->clone()), memory(m), chunks(has(u, "long") ? 2000 : 20) {}
   bool isOpened() override { return opened; }
   void open() override {
     if (has(uri.get(), "killopen")) ::raise(SIGKILL);
@@ -88,7 +90,8 @@ public:
   P<qmx2::audio::IAudioChunk> getNextAudioChunk() override {
     if (isEOF()) return nullptr;
     if (index == (has(uri.get(), "late") ? 100 : 2)) misbehave();
-    P<veko::IMemoryBlock> block = veko::CMemoryBlock::create(Frames * 4);
+    // Blocks come from the context's manager, as real plug-ins take them.
+    P<veko::IMemoryBlock> block = memory ? memory->getBlock(Frames * 4) : veko::CMemoryBlock::create(Frames * 4);
     auto* samples = reinterpret_cast<int16_t*>(block->getData());
     for (int32_t i = 0; i < Frames * 2; ++i) samples[i] = static_cast<int16_t>((index * Frames * 2 + i) & 0x7FFF);
     double t = static_cast<double>(index) * Frames / 44100;
@@ -128,6 +131,7 @@ private:
   }
 
   P<veko::IURI> uri;
+  P<veko::IMemoryManager> memory;
   int32_t chunks;
   int32_t index = 0;
   double start = 0;
@@ -172,7 +176,7 @@ private:
 
 class TestPlugin : public veko::CObject, public virtual IQMXPlugin {
 public:
-  TestPlugin() {
+  explicit TestPlugin(IQMXContext* context) : memory(context ? context->getMemoryManager() : nullptr) {
     if (const char* pids = std::getenv("QMX2_SLAVETEST_PIDS")) {
       if (FILE* f = std::fopen(pids, "a")) {
         std::fprintf(f, "%d\n", static_cast<int>(::getpid()));
@@ -190,20 +194,23 @@ public:
   }
   P<ISource> tryCreateSource(veko::IURI* uri, int32_t types, bool, SSourceParams*) override {
     if (!uri || has(uri, "refuse") || !(types & 2)) return nullptr;
-    return veko::makeP<TestSource>(uri);
+    return veko::makeP<TestSource>(uri, memory.get());
   }
   P<IFormat> tryCreateFormat(veko::IURI* uri, int32_t, bool, SFormatParams*) override {
     if (!uri || has(uri, "refuse")) return nullptr;
     return veko::makeP<TestFormat>(uri);
   }
   P<veko::IBase> tryCreateObject(veko::IURI*, SObjectParams*) override { return nullptr; }
+
+private:
+  P<veko::IMemoryManager> memory;
 };
 
 } // namespace
 
-QMX2_PLUGIN_EXPORT IQMXPlugin** qmx2_pluginCreate(IQMXPlugin** out, IQMXContext*) {
+QMX2_PLUGIN_EXPORT IQMXPlugin** qmx2_pluginCreate(IQMXPlugin** out, IQMXContext* context) {
   try {
-    *out = new TestPlugin();
+    *out = new TestPlugin(context);
   } catch (...) {
     *out = nullptr;
   }

@@ -4,15 +4,59 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "qmx2/chunks/CAudioChunk.h"
 #include "veko/memory/CMemoryBlock.h"
 
 namespace qmx2::common {
 
+namespace {
+// The producer whose thread is asking its source for a chunk right now.
+thread_local CAudioRingProducer* asking = nullptr;
+} // namespace
+
+// Regions whose slave block went, on any thread, until the producer takes
+// them in; it keeps the mapping while any block over it lives.
+class CAudioRingProducer::CLedger : public veko::CObject {
+public:
+  explicit CLedger(CSharedAudioRing* r) : ring(r), lock(veko::createMutex()) {}
+  void add(int64_t start) {
+    {
+      veko::CMutexLock guard(lock);
+      gone.push_back(start);
+    }
+    ring->notifyChange();
+  }
+  std::vector<int64_t> takeAll() {
+    veko::CMutexLock guard(lock);
+    return std::exchange(gone, {});
+  }
+  CSharedAudioRing* getRing() { return ring.get(); }
+
+private:
+  veko::P<CSharedAudioRing> ring;
+  veko::P<veko::IMutex> lock;
+  std::vector<int64_t> gone;
+};
+
+// Held by a carved block; its end (or the block's first reallocation)
+// tells the ledger.
+class CAudioRingProducer::CLease : public veko::CObject {
+public:
+  CLease(CLedger* l, int64_t s) : ledger(l), start(s) {}
+  ~CLease() override { ledger->add(start); }
+
+private:
+  veko::P<CLedger> ledger;
+  int64_t start;
+};
+
 CAudioRingProducer::CAudioRingProducer(IAudioSource* a, const veko::P<veko::IMutex>& lock, CSharedAudioRing* r)
-    : audio(a), sourceLock(lock), ring(r), stateLock(veko::createMutex()), wakeProducer(veko::createSignal()),
-      wakeTaker(veko::createSignal()) {
+    : audio(a), sourceLock(lock), ring(r), ledger(veko::makeP<CLedger>(r)), stateLock(veko::createMutex()),
+      wakeProducer(veko::createSignal()), wakeTaker(veko::createSignal()) {
   thread = veko::getThreadManager()->createThread(veko::SThreadStart::of(this, &CAudioRingProducer::run));
 }
 
@@ -28,7 +72,7 @@ void CAudioRingProducer::stop() {
     veko::CMutexLock guard(stateLock);
     stopping = true;
     wakeThread();
-    wakeTaker->set();
+    notifyTaker();
   }
   // A decode in progress ends first; the program bounds the slave's life.
   if (thread) thread->join(0);
@@ -45,34 +89,149 @@ void CAudioRingProducer::waitFor(veko::ISignal& signal, F&& ready) {
   }
 }
 
+void CAudioRingProducer::notifyTaker() {
+  takerTick.fetch_add(1, std::memory_order_release);
+  if (takerAsleep) wakeTaker->set();
+}
+
+void CAudioRingProducer::restTaker(int64_t timeoutMs) {
+  // A short spin first: the thread usually delivers within microseconds,
+  // and waking a sleeping thread costs more than that.
+  const uint64_t seen = takerTick.load(std::memory_order_acquire);
+  stateLock->unlock();
+  auto spinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinUs);
+  while (takerTick.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < spinEnd)
+    std::this_thread::yield();
+  stateLock->lock();
+  if (takerTick.load(std::memory_order_acquire) != seen) return;
+  takerAsleep = true;
+  wakeTaker->reset();
+  stateLock->unlock();
+  wakeTaker->wait(timeoutMs);
+  stateLock->lock();
+  takerAsleep = false;
+}
+
 void CAudioRingProducer::wakeThread() {
   wakeProducer->set();
   ring->notifyChange();
+}
+
+void CAudioRingProducer::keepCarvingUnlessHeld(int64_t chunkRegion) {
+  // A block the source keeps beyond its ask (not the chunk's) may stay for
+  // ever and hold the ring's oldest room: such a source gets no ring blocks.
+  absorbReturns();
+  for (int64_t start : carvedInAsk)
+    if (SRegion* r = regionAt(start); start != chunkRegion && r && r->slaveHeld) carving = false;
+  carvedInAsk.clear();
+}
+
+CAudioRingProducer::SRegion* CAudioRingProducer::regionAt(int64_t start) {
+  auto it = std::lower_bound(regions.begin(), regions.end(), start,
+                             [](const SRegion& r, int64_t at) { return r.start < at; });
+  return it != regions.end() && it->start == start ? &*it : nullptr;
+}
+
+void CAudioRingProducer::unholdHost(int64_t start) {
+  if (SRegion* r = regionAt(start); r && r->hostHolds > 0) --r->hostHolds;
+}
+
+void CAudioRingProducer::compact() {
+  bool freed = false;
+  while (!regions.empty() && !regions.front().slaveHeld && regions.front().hostHolds == 0) {
+    released = regions.front().end;
+    regions.pop_front();
+    freed = true;
+  }
+  // Room after the last region in use is made again from there.
+  while (!regions.empty() && !regions.back().slaveHeld && regions.back().hostHolds == 0) {
+    regions.pop_back();
+    freed = true;
+  }
+  head = regions.empty() ? released : regions.back().end;
+  if (freed) wakeThread();
 }
 
 void CAudioRingProducer::absorbReturns() {
   uint32_t total = ring->getReturnedTotal();
   uint32_t count = total - seenReturned;
   seenReturned = total;
-  giveBack(static_cast<int32_t>(std::min<uint64_t>(count, handedOut.size())));
+  // The program's count covers only regions lent to it, in their order.
+  for (uint64_t n = std::min<uint64_t>(count, lent.size()); n > 0; --n) {
+    unholdHost(lent.front());
+    lent.pop_front();
+  }
+  for (int64_t start : ledger->takeAll())
+    if (SRegion* r = regionAt(start)) r->slaveHeld = false;
+  compact();
 }
 
-void CAudioRingProducer::giveBack(int32_t slots) {
-  // The program's count covers only slots lent to it, in their order.
-  for (SHandedOut& h : handedOut) {
-    if (slots <= 0) break;
-    if (!h.free) {
-      h.free = true;
-      --slots;
+int64_t CAudioRingProducer::placeAtHead(int32_t size) const {
+  const int32_t ringBytes = ring->getSize();
+  // A chunk never wraps: it starts at the ring's beginning instead.
+  int64_t offset = head % ringBytes;
+  return offset + size > ringBytes ? head + (ringBytes - offset) : head;
+}
+
+CAudioRingProducer::ERoom CAudioRingProducer::waitForRoom(int32_t size, uint64_t madeIn, int64_t& start) {
+  const int32_t ringBytes = ring->getSize();
+  bool waited = false;
+  while (true) {
+    uint32_t changes = ring->getChangeCount();
+    absorbReturns();
+    if (stopping || madeIn != generation) return ERoom::Abort;
+    start = placeAtHead(size);
+    const bool fits = start + size - released <= ringBytes;
+    // The program holds the ring and waits for a chunk.
+    const bool hungry = takerWants > 0 && made.empty();
+    // Once waiting, it waits for a quarter of the ring, so that neither
+    // side wakes the other for every slot.
+    if (fits && (!waited || hungry || ringBytes - (head - released) >= ringBytes / 4 ||
+                 static_cast<int32_t>(seenReturned - wakeAt) >= 0))
+      return ERoom::Found;
+    if (hungry) return ERoom::Inline;
+    if (!waited) {
+      const int64_t quarter = std::max<int64_t>(1, (ringBytes / 4) / std::max(size, 1));
+      wakeAt = seenReturned + static_cast<uint32_t>(std::clamp<int64_t>(quarter, 1, std::max<size_t>(lent.size(), 1)));
+      ring->setWakeAt(wakeAt);
+      waited = true;
     }
+    // A full ring ends the taker's wait for more.
+    waitingForRoom = true;
+    notifyTaker();
+    stateLock->unlock();
+    ring->waitForChange(changes, 1000);
+    stateLock->lock();
+    waitingForRoom = false;
   }
-  bool freed = false;
-  while (!handedOut.empty() && handedOut.front().free) {
-    released = handedOut.front().endPosition;
-    handedOut.pop_front();
-    freed = true;
+}
+
+veko::P<veko::IMemoryBlock> CAudioRingProducer::carveForCurrentThread(int32_t size) {
+  return asking ? asking->carve(size) : nullptr;
+}
+
+veko::P<veko::IMemoryBlock> CAudioRingProducer::carve(int32_t size) {
+  veko::CMutexLock guard(stateLock);
+  if (stopping || !carving || size <= 0 || size > ring->getSize() / 2) return nullptr;
+  absorbReturns();
+  int64_t start = placeAtHead(size);
+  if (start + size - released > ring->getSize()) return nullptr;
+  regions.push_back({start, start + size, true, 0});
+  head = start + size;
+  carvedInAsk.push_back(start);
+  veko::P<CLease> lease = veko::makeP<CLease>(ledger.get(), start);
+  return veko::makeP<veko::CMemoryBlock>(size, ring->getData() + start % ring->getSize(), lease.get());
+}
+
+int64_t CAudioRingProducer::carvedRegionOf(audio::IAudioChunk* chunk) {
+  const uint8_t* data = chunk->getData();
+  const uint8_t* base = ring->getData();
+  if (!data || data < base || data >= base + ring->getSize()) return -1;
+  const int64_t offset = data - base;
+  for (const SRegion& r : regions) {
+    if (r.slaveHeld && r.start % ring->getSize() == offset && chunk->getSize() <= r.end - r.start) return r.start;
   }
-  if (freed) wakeThread();
+  return -1;
 }
 
 void CAudioRingProducer::run() {
@@ -84,7 +243,7 @@ void CAudioRingProducer::run() {
     veko::CMutexLock guard(stateLock);
     stopping = true;
     making = false;
-    wakeTaker->set();
+    notifyTaker();
   }
 }
 
@@ -95,6 +254,10 @@ bool CAudioRingProducer::produceOne() {
     waitFor(*wakeProducer, [&] { return stopping || (active && !end && !failure); });
     if (stopping) return false;
     madeIn = generation;
+    // Room for a chunk like the last one first, so the source fills the ring.
+    int64_t ignored;
+    if (lastSize > 0 && lastSize <= ring->getSize() / 2 && waitForRoom(lastSize, madeIn, ignored) == ERoom::Abort)
+      return !stopping;
   }
   veko::P<audio::IAudioChunk> chunk;
   bool atEnd = false;
@@ -108,75 +271,75 @@ bool CAudioRingProducer::produceOne() {
       making = true;
     }
     veko::P<veko::CException> failed;
+    carvedInAsk.clear();
     try {
+      asking = this;
       chunk = audio->getNextAudioChunk();
+      asking = nullptr;
       atEnd = !chunk || audio->isEOF();
     } catch (const veko::CException& e) {
       failed = e.clone();
     } catch (const std::exception& e) {
       failed = veko::makeP<veko::CException>(veko::String::fromUTF8(e.what()), veko::String());
     }
+    asking = nullptr;
     if (failed) {
       veko::CMutexLock guard(stateLock);
+      keepCarvingUnlessHeld(-1);
       making = false;
       if (madeIn == generation) failure = failed;
-      wakeTaker->set();
+      notifyTaker();
       return true;
     }
   }
   veko::CMutexLock guard(stateLock);
   if (!chunk) {
+    keepCarvingUnlessHeld(-1);
     making = false;
     if (madeIn == generation) end = true;
-    wakeTaker->set();
+    notifyTaker();
     return true;
   }
   const int32_t ringBytes = ring->getSize();
   const int32_t size = chunk->getSize();
-  bool inRing = size <= ringBytes / 2;
-  int64_t start = head;
-  while (inRing) {
-    uint32_t changes = ring->getChangeCount();
-    absorbReturns();
-    if (stopping || madeIn != generation) {
+  const double timestamp = chunk->getTimestamp();
+  lastSize = size;
+  int64_t region = carvedRegionOf(chunk.get());
+  keepCarvingUnlessHeld(region);
+  int64_t start = region;
+  bool inRing = region >= 0;
+  if (!inRing && size <= ringBytes / 2) {
+    ERoom room = waitForRoom(size, madeIn, start);
+    if (room == ERoom::Abort) {
       making = false;
-      wakeTaker->set();
+      notifyTaker();
       return !stopping;
     }
-    // A chunk never wraps: it starts at the ring's beginning instead.
-    int64_t offset = head % ringBytes;
-    start = offset + size > ringBytes ? head + (ringBytes - offset) : head;
-    if (start + size - released <= ringBytes) break;
-    // The program holds the ring and waits for a chunk: this one goes inline.
-    if (takerWants > 0 && made.empty()) {
-      inRing = false;
-      break;
+    inRing = room == ERoom::Found;
+    if (inRing) {
+      // The room is ours alone: the program reads it only once handed out.
+      regions.push_back({start, start + size, false, 1});
+      head = start + size;
+      stateLock->unlock();
+      if (size > 0) std::memcpy(ring->getData() + start % ringBytes, chunk->getData(), static_cast<size_t>(size));
+      stateLock->lock();
     }
-    // A full ring ends the taker's wait for more.
-    waitingForRoom = true;
-    wakeTaker->set();
-    stateLock->unlock();
-    ring->waitForChange(changes, 1000);
-    stateLock->lock();
-    waitingForRoom = false;
-  }
-  if (inRing) {
-    // The room is ours alone: the program reads it only once handed out.
-    stateLock->unlock();
-    if (size > 0) std::memcpy(ring->getData() + start % ringBytes, chunk->getData(), static_cast<size_t>(size));
-    stateLock->lock();
+  } else if (inRing) {
+    regionAt(region)->hostHolds += 1;
   }
   making = false;
   if (madeIn == generation && !stopping) {
     if (inRing) {
-      made.push_back({chunk->getTimestamp(), static_cast<int32_t>(start % ringBytes), size, start + size, nullptr});
-      head = start + size;
+      made.push_back({timestamp, static_cast<int32_t>(start % ringBytes), size, start, nullptr});
     } else {
-      made.push_back({chunk->getTimestamp(), CAudioSlotBatch::Inline, size, head, chunk});
+      made.push_back({timestamp, CAudioSlotBatch::Inline, size, -1, chunk});
     }
     if (atEnd) end = true;
+  } else if (inRing) {
+    unholdHost(start);
+    compact();
   }
-  if (end || stopping || madeIn != generation || (takerWants > 0 && made.size() >= takerWants)) wakeTaker->set();
+  if (end || stopping || madeIn != generation || (takerWants > 0 && made.size() >= takerWants)) notifyTaker();
   return !stopping;
 }
 
@@ -188,11 +351,12 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
   active = true;
   wakeThread();
   takerWants = 1;
-  waitFor(*wakeTaker, [&] { return !made.empty() || end || failure || stopping; });
+  while (!(!made.empty() || end || failure || stopping)) restTaker(1000);
   int32_t limit = std::clamp(maxChunks, 1, CAudioSlotBatch::MaxChunks);
-  // A reply holds at most a quarter of the ring, so the thread always has
-  // room while the program uses it; it waits for half of that.
-  const int64_t limitBytes = ring->getSize() / 4;
+  // A reply holds at most half the ring, so the thread always has room
+  // while the program uses it (round trips cost more than the room); it
+  // waits for half of that.
+  const int64_t limitBytes = ring->getSize() / 2;
   if (!made.empty() && made.front().size > 0)
     limit = static_cast<int32_t>(std::clamp<int64_t>(limitBytes / made.front().size, 1, limit));
   takerWants = static_cast<size_t>(std::max(1, limit / 2));
@@ -200,10 +364,7 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
   while (gather && made.size() < takerWants && !end && !failure && !stopping && !waitingForRoom && active) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    wakeTaker->reset();
-    stateLock->unlock();
-    wakeTaker->wait(left.count());
-    stateLock->lock();
+    restTaker(left.count());
   }
   takerWants = 0;
   if (made.empty() && failure) {
@@ -224,8 +385,7 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
       made.pop_front();
       bytes += e.size;
       batch->addSlot(e.timestamp, e.offset, e.size);
-      delivered = e.endPosition;
-      handedOut.push_back({e.endPosition, false});
+      lent.push_back(e.region);
     }
   }
   batch->setEnd(made.empty() && end);
@@ -235,13 +395,15 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
 void CAudioRingProducer::drop() {
   veko::CMutexLock guard(stateLock);
   ++generation;
+  for (const SEntry& e : made)
+    if (e.region >= 0) unholdHost(e.region);
   made.clear();
-  head = delivered;
+  compact();
   end = false;
   failure = nullptr;
   active = false;
   wakeThread();
-  wakeTaker->set();
+  notifyTaker();
 }
 
 veko::P<audio::IAudioChunk> CAudioRingProducer::takeOne() {
@@ -250,7 +412,7 @@ veko::P<audio::IAudioChunk> CAudioRingProducer::takeOne() {
     // Nothing new starts while we hold the source; one on its way lands.
     active = false;
     takerWants = 1;
-    waitFor(*wakeTaker, [&] { return !making || stopping; });
+    while (making && !stopping) restTaker(1000);
     takerWants = 0;
   }
   if (made.empty()) return nullptr;
@@ -259,10 +421,9 @@ veko::P<audio::IAudioChunk> CAudioRingProducer::takeOne() {
   if (e.offset == CAudioSlotBatch::Inline) return e.chunk;
   veko::P<veko::IMemoryBlock> block = veko::CMemoryBlock::create(e.size);
   if (e.size > 0) std::memcpy(block->getData(), ring->getData() + e.offset, static_cast<size_t>(e.size));
-  // Copied here: free at once, once the slots before it are.
-  delivered = e.endPosition;
-  handedOut.push_back({e.endPosition, true});
-  giveBack(0);
+  // Copied here: the program holds none of its room.
+  unholdHost(e.region);
+  compact();
   return audio::createAudioChunk(e.timestamp, block.get());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/remote/CAudioSlotBatch.h"
@@ -9,6 +11,7 @@
 #include "qmx2/sources/IAudioSource.h"
 #include "veko/base/CObject.h"
 #include "veko/errors/CException.h"
+#include "veko/memory/IMemoryBlock.h"
 #include "veko/sync/IMutex.h"
 #include "veko/sync/ISignal.h"
 #include "veko/threads/IThread.h"
@@ -23,8 +26,17 @@ namespace qmx2::common {
 // inline. Every call into the source is made under the source lock that
 // the serving side holds for its own calls. The ring's header counts the
 // slots the program gave back, oldest first; only their room is filled
-// again, as soon as they are back. drop() forgets everything made ahead; the thread then rests until
+// again. A thread that waits for room waits until a quarter of the ring is
+// back (the header tells the program when to wake it), and a taker spins a
+// moment before it sleeps: on either side a wake-up costs more than a
+// chunk. drop() forgets everything made ahead; the thread then rests until
 // the next take().
+//
+// While the thread asks the source for a chunk, blocks the plug-in gets from
+// the context's memory manager (CRingMemoryManager) are carved from free
+// ring room: a chunk whose bytes already lie there crosses with no copy.
+// Such room has two owners, the slave's block and the program's chunk, and
+// is free again only when both let go; room is reused oldest first.
 class CAudioRingProducer : public veko::CObject {
 public:
   CAudioRingProducer(IAudioSource* audio, const veko::P<veko::IMutex>& sourceLock, CSharedAudioRing* ring);
@@ -33,8 +45,8 @@ public:
   // The next chunks made ahead, at least one unless the source ended or
   // failed (a failure made before any chunk is thrown once). Once one is
   // there it waits a moment (at most GatherMs) for half a reply's worth,
-  // so a fast source crosses in few round trips. A reply holds at most a
-  // quarter of the ring, so the thread keeps room while the program works.
+  // so a fast source crosses in few round trips. A reply holds at most
+  // half the ring, so the thread keeps room while the program works.
   veko::P<CAudioSlotBatch> take(int32_t maxChunks);
   // With the source lock held: forgets what was made ahead.
   void drop();
@@ -48,53 +60,98 @@ public:
   void stop();
 
   static constexpr int64_t GatherMs = 2;
+  // How long a taker spins for a change before it sleeps.
+  static constexpr int64_t SpinUs = 100;
+
+  // On the thread asking the source: a block of size bytes in free ring
+  // room, or null (no room, too large, or not asked from the read-ahead).
+  static veko::P<veko::IMemoryBlock> carveForCurrentThread(int32_t size);
 
 private:
+  class CLedger;
+  class CLease;
   struct SEntry {
     double timestamp;
     int32_t offset;
     int32_t size;
-    int64_t endPosition;
+    // The ring position of its room (Inline: none).
+    int64_t region;
     veko::P<audio::IAudioChunk> chunk;
   };
+  // Ring room in use, in ring order: held while the slave's block over it
+  // lives or while it is made ahead or lent to the program (once per time).
+  struct SRegion {
+    int64_t start;
+    int64_t end;
+    bool slaveHeld;
+    int32_t hostHolds;
+  };
+  enum class ERoom { Found, Inline, Abort };
 
   void run();
   bool produceOne();
   // Under the state lock: waits until ready() holds, the signal unlocked.
   template <class F>
   void waitFor(veko::ISignal& signal, F&& ready);
-  // Under the state lock: frees the oldest slots handed out.
-  void giveBack(int32_t slots);
-  // Under the state lock: frees what the program gave back meanwhile.
+  // Under the state lock: waits for room of size bytes (start set when
+  // Found); Inline when the program holds the ring and waits for a chunk.
+  ERoom waitForRoom(int32_t size, uint64_t madeIn, int64_t& start);
+  // Under the state lock: where size bytes would start at head.
+  int64_t placeAtHead(int32_t size) const;
+  veko::P<veko::IMemoryBlock> carve(int32_t size);
+  // Under the state lock: the region starting at start, or null.
+  SRegion* regionAt(int64_t start);
+  // Under the state lock: the chunk's bytes are those of a carved block
+  // still held in the slave: its region's start, else -1.
+  int64_t carvedRegionOf(audio::IAudioChunk* chunk);
+  // Under the state lock: after an ask, stops carving when the source kept
+  // a carved block that is not the chunk's.
+  void keepCarvingUnlessHeld(int64_t chunkRegion);
+  // Under the state lock: one owner lets go of the region.
+  void unholdHost(int64_t start);
+  // Under the state lock: frees leading (and trailing) regions no one holds.
+  void compact();
+  // Under the state lock: takes in what the program and the slave's blocks
+  // gave back meanwhile.
   void absorbReturns();
   // Wakes the thread wherever it waits.
   void wakeThread();
+  // Under the state lock: tells a taker something changed (woken only
+  // when it sleeps).
+  void notifyTaker();
+  // Under the state lock: the taker waits a while for a change, unlocked.
+  void restTaker(int64_t timeoutMs);
 
   veko::P<IAudioSource> audio;
   veko::P<veko::IMutex> sourceLock;
   veko::P<CSharedAudioRing> ring;
+  veko::P<CLedger> ledger;
   veko::P<veko::IMutex> stateLock;
   // Set for the thread (asked, room, stop) and for takers (made, end).
   veko::P<veko::ISignal> wakeProducer;
   veko::P<veko::ISignal> wakeTaker;
   veko::P<veko::IThread> thread;
   std::deque<SEntry> made;
-  // Slots handed out, oldest first: their end and whether they are free.
-  struct SHandedOut {
-    int64_t endPosition;
-    bool free;
-  };
-  std::deque<SHandedOut> handedOut;
+  std::deque<SRegion> regions;
+  // Regions lent to the program, in the order lent: it gives them back so.
+  std::deque<int64_t> lent;
+  // Regions carved during the current ask of the source.
+  std::vector<int64_t> carvedInAsk;
   veko::P<veko::CException> failure;
-  // Ring positions, counted on for ever: made up to head, handed out up to
-  // delivered, free again up to released.
+  // Ring positions, counted on for ever: in use up to head, free again up
+  // to released.
   int64_t head = 0;
-  int64_t delivered = 0;
   int64_t released = 0;
+  int32_t lastSize = 0;
   uint64_t generation = 0;
   uint32_t seenReturned = 0;
+  // The returned total the thread waits for while it waits for room.
+  uint32_t wakeAt = 0;
   // Chunks the taker waits for (0: none waits); it is woken only then.
   size_t takerWants = 0;
+  std::atomic<uint64_t> takerTick{0};
+  bool takerAsleep = false;
+  bool carving = true;
   bool active = false;
   bool making = false;
   bool waitingForRoom = false;

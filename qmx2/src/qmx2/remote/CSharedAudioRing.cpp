@@ -21,6 +21,8 @@ struct CSharedAudioRing::SHeader {
   std::atomic<uint32_t> returned;
   std::atomic<uint32_t> changes;
   std::atomic<uint32_t> waiters;
+  // The returned total from which a waiting slave wants to be woken.
+  std::atomic<uint32_t> wakeAt;
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
@@ -62,9 +64,15 @@ CSharedAudioRing::SHeader& CSharedAudioRing::header() const { return *reinterpre
 
 void CSharedAudioRing::announceReturned(uint32_t count) {
   if (count == 0) return;
-  header().returned.fetch_add(count);
-  notifyChange();
+  uint32_t total = header().returned.fetch_add(count) + count;
+  header().changes.fetch_add(1);
+  // A slave waiting for more room sleeps on until enough has come back;
+  // the value is the slave's, so at worst it sleeps until its time-out.
+  if (header().waiters.load() > 0 && static_cast<int32_t>(total - header().wakeAt.load()) >= 0)
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
 }
+
+void CSharedAudioRing::setWakeAt(uint32_t returnedTotal) { header().wakeAt.store(returnedTotal); }
 
 uint32_t CSharedAudioRing::getReturnedTotal() const { return header().returned.load(); }
 

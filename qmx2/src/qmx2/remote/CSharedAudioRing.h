@@ -33,8 +33,11 @@ public:
   // The ring of that name, which must have exactly bytes; null otherwise.
   static veko::P<CSharedAudioRing> attach(const veko::String& name, int32_t bytes);
 
-  // The program: count more slots came back (and a waiting slave wakes).
+  // The program: count more slots came back (and a waiting slave wakes
+  // once the total reaches the one it set).
   void announceReturned(uint32_t count);
+  // The slave: before it waits for room, the returned total to wake it at.
+  void setWakeAt(uint32_t returnedTotal);
   // The slave: slots given back in all (wrapping).
   uint32_t getReturnedTotal() const;
   // Anyone: wakes a slave waiting in waitForChange.
