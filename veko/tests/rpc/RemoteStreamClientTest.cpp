@@ -276,6 +276,40 @@ TEST(RemoteStreamClientTest, AReplyAfterTheTimeOutIsNoOtherCallsResult) {
   EXPECT_EQ(clean.remote->callInteger(*second), 9);
 }
 
+TEST(RemoteStreamClientTest, AReplyOverAPipeReadsAlikeWholeOrInPieces) {
+  SLocalPair pair("rpcpieces");
+  ASSERT_TRUE(pair.connected);
+  P<CRemoteStreamClient> caller =
+      makeP<CRemoteStreamClient>(pair.client->getInStream().get(), pair.client->getOutStream().get());
+  caller->setCallTimeout(20000);
+  P<CAdd> f = addCall(3, 4);
+  Bytes reply = concat({wireString("return"), {3, 0, 0, 0, 's', 'u', 'm', 7, 0, 0, 0}});
+  // Split inside the length, inside the status word, and after it.
+  for (size_t split : {reply.size(), size_t{2}, size_t{7}, size_t{10}}) {
+    pair.serverSide->write(reply.data(), static_cast<uint32_t>(split));
+    std::thread rest([&] {
+      if (split == reply.size()) return;
+      // The caller has taken the first piece: the rest comes after it.
+      EXPECT_TRUE(waitUntil([&] { return pair.client->getAvailableBytes() == 0; }));
+      pair.serverSide->write(reply.data() + split, static_cast<uint32_t>(reply.size() - split));
+    });
+    EXPECT_EQ(caller->callInteger(*f), 7) << split;
+    rest.join();
+  }
+  struct Case {
+    Bytes reply;
+    std::string message;
+  } cases[] = {
+      {wireString("Error: no"), "Error: no"},
+      {wireString("notfound"), "Remote Procedure not found on host: Add"},
+      {wireString("retur"), "Unexpected return received: retur"},
+  };
+  for (const Case& c : cases) {
+    pair.serverSide->write(c.reply.data(), static_cast<uint32_t>(c.reply.size()));
+    EXPECT_EQ(messageOf<CRemoteException>([&] { caller->callInteger(*f); }), c.message);
+  }
+}
+
 class RemotePeerTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RemotePeerTest, CallsProceduresServedInAnotherProcess) {

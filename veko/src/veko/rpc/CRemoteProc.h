@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "veko/base/CObject.h"
 #include "veko/containers/IArray.h"
 #include "veko/rpc/CRemoteVar.h"
@@ -23,9 +25,12 @@ public:
   P<IEnum> getParameters();
   int32_t getParameterCount();
   String getName() const { return name; }
+  // The name's UTF-8 bytes, as they go on the wire.
+  const std::string& getWireName() const { return wireName; }
 
 private:
   String name;
+  std::string wireName;
   P<IArray> parameters;
 };
 
@@ -45,6 +50,7 @@ public:
   bool isVoid() override { return false; }
   void addResult(CRemoteVar* variable);
   P<IEnum> getResults();
+  int32_t getResultCount();
   // The first result variable; null without results.
   P<CRemoteVar> getFirstResult();
 

@@ -30,6 +30,10 @@ public:
   // As IPipeInStream::waitForData; true at once while bytes are buffered.
   bool waitForData(int32_t timeoutMs);
   IPipeInStream* getPipe() const { return pipe; }
+  // When the next bytes are these, takes them and answers true; otherwise
+  // leaves what it received for the reads that follow. Receives as
+  // readFully does when nothing is buffered.
+  bool takeIfNext(const void* bytes, size_t count);
 
   // Bounds the reads until endDeadline: timeoutMs (-1: none) from now,
   // with the peer's end checked on the way; `what` names the call.
@@ -66,6 +70,8 @@ private:
   size_t start = 0;
   size_t end = 0;
   int64_t deadline = -1;
+  // The call's time-out: the first wait of a reply takes it without a clock read.
+  int32_t deadlineSpan = -1;
   // Set for the first read of an awaited reply.
   bool waitFirst = false;
   P<IProcess> peer;

@@ -59,11 +59,14 @@ void writeKeyword(IDataOutStream& out, const char* word) {
   out.write(word, static_cast<int32_t>(length));
 }
 
-// A name as writeString puts it on the wire.
-std::string utf8Of(const String& name) {
-  String utf8 = name.toUTF8();
-  return std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength()));
+// Bytes as writeString puts the text they are the UTF-8 of.
+void writeWireBytes(IDataOutStream& out, const std::string& bytes) {
+  out.writeSize(static_cast<uint32_t>(bytes.size()));
+  if (!bytes.empty()) out.write(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
+
+// "return" as the reply's status word comes on the wire.
+constexpr char ReturnStatus[] = {6, 0, 0, 0, 'r', 'e', 't', 'u', 'r', 'n'};
 
 String errorStatus(const std::exception& e) {
   if (const auto* ce = dynamic_cast<const CException*>(&e)) return String::fromLatin1("Error: ") + ce->getMessage();
@@ -107,15 +110,16 @@ P<IOutStream> CRemoteStreamClient::getOutStream() { return P<IOutStream>(dataOut
 
 void CRemoteStreamClient::addProcedure(CRemoteProc* proc) {
   CMutexLock guard(exchangeLock);
-  String name = proc->getName();
-  procedures[name] = proc;
-  procedureIndex[utf8Of(name)] = proc;
+  procedures[proc->getName()] = proc;
+  procedureIndex[proc->getWireName()] = proc;
 }
 
 void CRemoteStreamClient::removeProcedure(const String& name) {
   CMutexLock guard(exchangeLock);
   procedures.erase(name);
-  procedureIndex.erase(utf8Of(name));
+  String utf8 = name.toUTF8();
+  procedureIndex.erase(
+      std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength())));
 }
 
 void CRemoteStreamClient::setCallTimeout(int32_t timeoutMs) { callTimeout = timeoutMs; }
@@ -132,9 +136,11 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
   // A served call holds the call lock while it reads: the host's calls wait
   // for it no longer than their own time-out.
   int32_t timeout = callTimeout;
-  if (timeout >= 0 && !callLock->tryLock(static_cast<uint32_t>(timeout)))
+  // A free lock is taken without the clock a timed wait reads.
+  bool locked = callLock->tryLock(0);
+  if (!locked && timeout >= 0 && !callLock->tryLock(static_cast<uint32_t>(timeout)))
     throw CRemoteException(String::fromLatin1("Remote call timed out: ") + proc.getName(), String());
-  if (timeout < 0) callLock->lock();
+  if (!locked && timeout < 0) callLock->lock();
   struct Unlock {
     IMutex* mutex;
     ~Unlock() { mutex->unlock(); }
@@ -143,9 +149,12 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
   requireInStep();
   scratchBlock->setSize(0);
   writeKeyword(*messageOut, function ? "function" : "void");
-  messageOut->writeString(proc.getName());
-  P<IEnum> parameters = proc.getParameters();
-  serializeAll(*parameters, messageOut.get());
+  writeWireBytes(*messageOut, proc.getWireName());
+  // No enumerator is made for a call without parameters.
+  if (proc.getParameterCount() > 0) {
+    P<IEnum> parameters = proc.getParameters();
+    serializeAll(*parameters, messageOut.get());
+  }
   // Until the whole reply has been read, the stream is out of step: after a
   // time-out the late reply would be taken for the next call's.
   outOfStep = true;
@@ -164,14 +173,19 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
   if (reader) reader->beginDeadline(callTimeout, peerProcess.get(), proc.getName());
   if (!readReply())
     throw CRemoteException(String::fromLatin1("Remote Procedure not found on host: ") + proc.getName(), String());
-  P<IEnum> results = function->getResults();
   outOfStep = true;
-  deserializeAll(*results, dataIn.get());
+  if (function->getResultCount() > 0) {
+    P<IEnum> results = function->getResults();
+    deserializeAll(*results, dataIn.get());
+  }
   outOfStep = false;
 }
 
 bool CRemoteStreamClient::readReply() {
   outOfStep = true;
+  // Nearly every reply is "return": its bytes are matched where they were
+  // received, without a text made for them.
+  if (reader && reader->takeIfNext(ReturnStatus, sizeof ReturnStatus)) return true;
   String status = dataIn->readString();
   // "return" is followed by the results; asked first, as nearly every reply is one.
   if (status.equals("return")) return true;
@@ -291,8 +305,10 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     return ServeResult::ProtocolError;
   }
   try {
-    P<IEnum> parameters = proc->getParameters();
-    deserializeAll(*parameters, dataIn.get());
+    if (proc->getParameterCount() > 0) {
+      P<IEnum> parameters = proc->getParameters();
+      deserializeAll(*parameters, dataIn.get());
+    }
   } catch (const CFinishedError&) {
     throw;
   } catch (const CAbortedError&) {
@@ -307,8 +323,11 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     if (isFunction) {
       scratchBlock->setSize(0);
       writeKeyword(*messageOut, "return");
-      P<IEnum> results = checkedCastTo<CRemoteFunction>(proc.get())->getResults();
-      serializeAll(*results, messageOut.get());
+      auto* function = checkedCastTo<CRemoteFunction>(proc.get());
+      if (function->getResultCount() > 0) {
+        P<IEnum> results = function->getResults();
+        serializeAll(*results, messageOut.get());
+      }
       sendMessage();
     }
   } catch (const std::exception& e) {
