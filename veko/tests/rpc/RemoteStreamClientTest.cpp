@@ -104,6 +104,21 @@ TEST(RemoteStreamClientTest, RepliesReachTheCallerAsTheProtocolSays) {
   EXPECT_THROW(end.remote->callString(*none), CRemoteException);
 }
 
+TEST(RemoteStreamClientTest, AProcedureThatIsNoFunctionButWantsAReplyIsRefusedBeforeSending) {
+  class CNeither : public CRemoteProc {
+  public:
+    CNeither() : CRemoteProc(String::fromLatin1("Neither")) {}
+    void execute() override {}
+    bool isVoid() override { return false; }
+  };
+  SMemoryEnd end(wireString("return"));
+  P<CNeither> neither = makeP<CNeither>();
+  EXPECT_THROW(end.remote->call(*neither), CCastError);
+  EXPECT_EQ(end.sent(), "");
+  P<CCall> fine = makeP<CCall>("Fine");
+  EXPECT_NO_THROW(end.remote->call(*fine));
+}
+
 TEST(RemoteStreamClientTest, ServesOnlyWellFormedCallsOfKnownProcedures) {
   SMemoryEnd hello(concat({wireString("hello"), wireString("Add")}));
   EXPECT_FALSE(hello.remote->serveOneCall());

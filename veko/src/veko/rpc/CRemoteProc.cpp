@@ -24,7 +24,7 @@ void CRemoteProc::addParameter(CRemoteVar* variable) { parameters->add(variable)
 P<IEnum> CRemoteProc::getParameters() { return parameters->getEnum(); }
 int32_t CRemoteProc::getParameterCount() { return parameters->getCount(); }
 
-CRemoteFunction::CRemoteFunction(const String& n) : CRemoteProc(n), results(CArray::create(10)) {}
+CRemoteFunction::CRemoteFunction(const String& n) : CRemoteProc(n), results(CArray::create(10)) { function = this; }
 CRemoteFunction::~CRemoteFunction() = default;
 
 void CRemoteFunction::addResult(CRemoteVar* variable) { results->add(variable); }

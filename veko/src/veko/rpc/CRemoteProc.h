@@ -9,6 +9,8 @@
 
 namespace veko {
 
+class CRemoteFunction;
+
 // A procedure of the remote-call protocol: its wire name and its named
 // parameters in order. A caller builds one per call; a server keeps one
 // per served name and runs execute for every call of it.
@@ -27,6 +29,12 @@ public:
   String getName() const { return name; }
   // The name's UTF-8 bytes, as they go on the wire.
   const std::string& getWireName() const { return wireName; }
+  // This procedure as a function; null for any other. Known without a cast.
+  CRemoteFunction* asFunction() const { return function; }
+
+protected:
+  // Set by the function's constructor.
+  CRemoteFunction* function = nullptr;
 
 private:
   String name;

@@ -34,18 +34,19 @@ bool CRemoteReader::waitForData(int32_t timeoutMs) {
   return pipe ? pipe->waitForData(timeoutMs) : true;
 }
 
-void CRemoteReader::beginDeadline(int32_t timeoutMs, IProcess* p, const String& w) {
+void CRemoteReader::beginDeadline(int32_t timeoutMs, IProcess* p, const CRemoteProc* c) {
   deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
   deadlineSpan = timeoutMs;
   waitFirst = true;
   peer = p;
-  what = w;
+  call = c;
 }
 
 void CRemoteReader::endDeadline() {
   deadline = -1;
   waitFirst = false;
   peer = nullptr;
+  call = nullptr;
 }
 
 bool CRemoteReader::isClosed() { return end == start && source->isClosed(); }
@@ -131,7 +132,7 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
           int32_t n = readPipe(target, count, 0);
           if (n > 0) return n;
         }
-        if (deadline >= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + what, String());
+        if (deadline >= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + callName(), String());
         throw CRemoteException(String::fromLatin1("Remote peer sent no data within the pipe's time-out"), String());
       }
       wait = static_cast<int32_t>(left);
@@ -146,7 +147,7 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
       if (ready) continue;
     }
     if (peer && peer->hasExited())
-      throw CRemoteException(String::fromLatin1("Remote process ended during call: ") + what, String());
+      throw CRemoteException(String::fromLatin1("Remote process ended during call: ") + callName(), String());
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "veko/base/CObject.h"
 #include "veko/process/IProcess.h"
+#include "veko/rpc/CRemoteProc.h"
 #include "veko/streams/IPipeInStream.h"
 #include "veko/text/String.h"
 
@@ -36,8 +37,9 @@ public:
   bool takeIfNext(const void* bytes, size_t count);
 
   // Bounds the reads until endDeadline: timeoutMs (-1: none) from now,
-  // with the peer's end checked on the way; `what` names the call.
-  void beginDeadline(int32_t timeoutMs, IProcess* peer, const String& what);
+  // with the peer's end checked on the way; `call`, alive until
+  // endDeadline, names the call.
+  void beginDeadline(int32_t timeoutMs, IProcess* peer, const CRemoteProc* call);
   void endDeadline();
 
   int64_t getPosition() override { return -1; }
@@ -55,6 +57,7 @@ public:
 
 private:
   int32_t takeBuffered(void* buffer, int32_t count);
+  String callName() const { return call ? call->getName() : String(); }
   // At least one byte from the pipe, at most count; waits for them in the
   // pipe and throws at the deadline, when the peer has ended or the pipe
   // was closed.
@@ -75,7 +78,7 @@ private:
   // Set for the first read of an awaited reply.
   bool waitFirst = false;
   P<IProcess> peer;
-  String what;
+  const CRemoteProc* call = nullptr;
 };
 
 } // namespace veko

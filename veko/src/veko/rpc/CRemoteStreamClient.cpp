@@ -40,6 +40,15 @@ private:
   P<IMemoryBlock>* block;
 };
 
+// Holds a mutex for a scope without a reference count taken per call.
+struct SHeld {
+  explicit SHeld(IMutex* m) : mutex(m) { mutex->lock(); }
+  ~SHeld() { mutex->unlock(); }
+  SHeld(const SHeld&) = delete;
+  SHeld& operator=(const SHeld&) = delete;
+  IMutex* mutex;
+};
+
 void serializeAll(IEnum& variables, IDataOutStream* out) {
   while (variables.hasMore()) {
     if (P<CRemoteVar> v = toRemoteVar(variables)) v->serialize(out);
@@ -132,7 +141,11 @@ void CRemoteStreamClient::sendMessage() {
 
 void CRemoteStreamClient::call(CRemoteProc& proc) {
   // Checked before anything is sent, so a wrong class leaves the peer in step.
-  CRemoteFunction* function = proc.isVoid() ? nullptr : checkedCastTo<CRemoteFunction>(&proc);
+  CRemoteFunction* function = nullptr;
+  if (!proc.isVoid()) {
+    function = proc.asFunction();
+    if (!function) function = checkedCastTo<CRemoteFunction>(&proc);
+  }
   // A served call holds the call lock while it reads: the host's calls wait
   // for it no longer than their own time-out.
   int32_t timeout = callTimeout;
@@ -145,7 +158,7 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
     IMutex* mutex;
     ~Unlock() { mutex->unlock(); }
   } unlockCall{callLock.get()};
-  CMutexLock exchanging(exchangeLock);
+  SHeld exchanging(exchangeLock.get());
   requireInStep();
   scratchBlock->setSize(0);
   writeKeyword(*messageOut, function ? "function" : "void");
@@ -170,7 +183,7 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
       if (reader) reader->endDeadline();
     }
   } scope{reader.get()};
-  if (reader) reader->beginDeadline(callTimeout, peerProcess.get(), proc.getName());
+  if (reader) reader->beginDeadline(callTimeout, peerProcess.get(), &proc);
   if (!readReply())
     throw CRemoteException(String::fromLatin1("Remote Procedure not found on host: ") + proc.getName(), String());
   outOfStep = true;
@@ -262,7 +275,7 @@ P<CRemoteProc> CRemoteStreamClient::findProcedure(const std::string& name) {
 }
 
 CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_ptr& error) {
-  CMutexLock exchanging(exchangeLock);
+  SHeld exchanging(exchangeLock.get());
   // What arrives may be the late reply of a call that failed.
   if (outOfStep) return ServeResult::ProtocolError;
   // Kind and name are matched as their bytes: no text is made per call.
@@ -323,7 +336,8 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     if (isFunction) {
       scratchBlock->setSize(0);
       writeKeyword(*messageOut, "return");
-      auto* function = checkedCastTo<CRemoteFunction>(proc.get());
+      CRemoteFunction* function = proc->asFunction();
+      if (!function) function = checkedCastTo<CRemoteFunction>(proc.get());
       if (function->getResultCount() > 0) {
         P<IEnum> results = function->getResults();
         serializeAll(*results, messageOut.get());
@@ -380,7 +394,7 @@ void CRemoteStreamClient::serverLoop() {
     } catch (const std::exception&) {
       break;
     }
-    CMutexLock calling(callLock);
+    SHeld calling(callLock.get());
     if (stopping) break;
     // What woke us is read at once; nothing there means the peer has gone,
     // or a call of another thread has taken the bytes.

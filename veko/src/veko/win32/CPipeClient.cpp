@@ -105,8 +105,9 @@ WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {
         abortThreadId.compare_exchange_strong(target, 0))
       return WaitResult::Woken;
     if (!first && timeoutMs >= 0 && deadline < 0) deadline = started + timeoutMs;
+    // The first wait starts from the clock read above.
     WaitResult r = waitForDescriptor(socket.get(), forWriting, forWriting ? -1 : wakeEvent.get(),
-                                     first ? timeoutMs : timeLeft(deadline));
+                                     first ? timeoutMs : timeLeft(deadline), first && timeoutMs >= 0 ? started : -1);
     if (r != WaitResult::Woken) return r;
     eventfd_t value;
     ::eventfd_read(wakeEvent.get(), &value);
