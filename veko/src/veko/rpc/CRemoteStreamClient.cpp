@@ -68,10 +68,13 @@ void writeKeyword(IDataOutStream& out, const char* word) {
   out.write(word, static_cast<int32_t>(length));
 }
 
-// Bytes as writeString puts the text they are the UTF-8 of.
-void writeWireBytes(IDataOutStream& out, const std::string& bytes) {
-  out.writeSize(static_cast<uint32_t>(bytes.size()));
-  if (!bytes.empty()) out.write(bytes.data(), static_cast<int32_t>(bytes.size()));
+// Bytes with their length before them, as writeString puts a text's UTF-8.
+void appendWire(std::string& to, const char* bytes, size_t count) {
+  auto length = static_cast<uint32_t>(count);
+  const char size[4] = {static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
+                        static_cast<char>((length >> 16) & 0xFF), static_cast<char>(length >> 24)};
+  to.append(size, 4);
+  to.append(bytes, count);
 }
 
 // "return" as the reply's status word comes on the wire.
@@ -160,18 +163,27 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
   } unlockCall{callLock.get()};
   SHeld exchanging(exchangeLock.get());
   requireInStep();
-  scratchBlock->setSize(0);
-  writeKeyword(*messageOut, function ? "function" : "void");
-  writeWireBytes(*messageOut, proc.getWireName());
-  // No enumerator is made for a call without parameters.
-  if (proc.getParameterCount() > 0) {
+  // Kind and name are composed here; a call without parameters goes out
+  // from here in one write, with no enumerator made for it.
+  callHead.clear();
+  appendWire(callHead, function ? "function" : "void", function ? 8 : 4);
+  appendWire(callHead, proc.getWireName().data(), proc.getWireName().size());
+  auto headSize = static_cast<int32_t>(callHead.size());
+  bool bare = proc.getParameterCount() == 0;
+  if (!bare) {
+    scratchBlock->setSize(0);
+    scratchBlock->append(callHead.data(), headSize);
     P<IEnum> parameters = proc.getParameters();
     serializeAll(*parameters, messageOut.get());
   }
   // Until the whole reply has been read, the stream is out of step: after a
   // time-out the late reply would be taken for the next call's.
   outOfStep = true;
-  sendMessage();
+  if (bare) {
+    out->write(callHead.data(), headSize);
+  } else {
+    sendMessage();
+  }
   if (!function) {
     outOfStep = false;
     return;
@@ -334,15 +346,18 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
   try {
     proc->execute();
     if (isFunction) {
-      scratchBlock->setSize(0);
-      writeKeyword(*messageOut, "return");
       CRemoteFunction* function = proc->asFunction();
       if (!function) function = checkedCastTo<CRemoteFunction>(proc.get());
       if (function->getResultCount() > 0) {
+        scratchBlock->setSize(0);
+        scratchBlock->append(ReturnStatus, sizeof ReturnStatus);
         P<IEnum> results = function->getResults();
         serializeAll(*results, messageOut.get());
+        sendMessage();
+      } else {
+        // A reply without results is the status word alone.
+        out->write(ReturnStatus, sizeof ReturnStatus);
       }
-      sendMessage();
     }
   } catch (const std::exception& e) {
     // The caller waits for a reply: it gets the error instead of silence.
