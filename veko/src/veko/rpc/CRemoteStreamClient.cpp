@@ -271,10 +271,23 @@ void CRemoteStreamClient::sendQuit() {
 }
 
 bool CRemoteStreamClient::readBoundedBytes(uint32_t maxLength, std::string& bytes) {
-  uint32_t length = dataIn->readSize();
+  // The typed stream over the reader holds nothing back: the reader is
+  // read directly, as the typed stream would read it.
+  uint32_t length = 0;
+  if (reader) {
+    uint8_t size[4];
+    reader->readFully(size, 4);
+    length = size[0] | (size[1] << 8) | (size[2] << 16) | (static_cast<uint32_t>(size[3]) << 24);
+  } else {
+    length = dataIn->readSize();
+  }
   if (length > maxLength) return false;
   bytes.resize(length);
-  dataIn->readFully(bytes.data(), static_cast<int32_t>(length));
+  if (reader) {
+    reader->readFully(bytes.data(), static_cast<int32_t>(length));
+  } else {
+    dataIn->readFully(bytes.data(), static_cast<int32_t>(length));
+  }
   return true;
 }
 
