@@ -291,8 +291,8 @@ TEST(RemoteStreamClientTest, AReplyAfterTheTimeOutIsNoOtherCallsResult) {
   EXPECT_EQ(clean.remote->callInteger(*second), 9);
 }
 
-TEST(RemoteStreamClientTest, AReplyOverAPipeReadsAlikeWholeOrInPieces) {
-  SLocalPair pair("rpcpieces");
+TEST(RemoteStreamClientTest, AReplyOverAPipeReadsAlikeWholeOrSplit) {
+  SLocalPair pair("rpcsplit");
   ASSERT_TRUE(pair.connected);
   P<CRemoteStreamClient> caller =
       makeP<CRemoteStreamClient>(pair.client->getInStream().get(), pair.client->getOutStream().get());
@@ -304,7 +304,7 @@ TEST(RemoteStreamClientTest, AReplyOverAPipeReadsAlikeWholeOrInPieces) {
     pair.serverSide->write(reply.data(), static_cast<uint32_t>(split));
     std::thread rest([&] {
       if (split == reply.size()) return;
-      // The caller has taken the first piece: the rest comes after it.
+      // The caller has taken the first bytes: the rest comes after them.
       EXPECT_TRUE(waitUntil([&] { return pair.client->getAvailableBytes() == 0; }));
       pair.serverSide->write(reply.data() + split, static_cast<uint32_t>(reply.size() - split));
     });
