@@ -104,6 +104,21 @@ TEST(RemoteStreamClientTest, RepliesReachTheCallerAsTheProtocolSays) {
   EXPECT_THROW(end.remote->callString(*none), CRemoteException);
 }
 
+TEST(RemoteStreamClientTest, AProcedureThatIsNoFunctionButWantsAReplyIsRefusedBeforeSending) {
+  class CNeither : public CRemoteProc {
+  public:
+    CNeither() : CRemoteProc(String::fromLatin1("Neither")) {}
+    void execute() override {}
+    bool isVoid() override { return false; }
+  };
+  SMemoryEnd end(wireString("return"));
+  P<CNeither> neither = makeP<CNeither>();
+  EXPECT_THROW(end.remote->call(*neither), CCastError);
+  EXPECT_EQ(end.sent(), "");
+  P<CCall> fine = makeP<CCall>("Fine");
+  EXPECT_NO_THROW(end.remote->call(*fine));
+}
+
 TEST(RemoteStreamClientTest, ServesOnlyWellFormedCallsOfKnownProcedures) {
   SMemoryEnd hello(concat({wireString("hello"), wireString("Add")}));
   EXPECT_FALSE(hello.remote->serveOneCall());
@@ -274,6 +289,40 @@ TEST(RemoteStreamClientTest, AReplyAfterTheTimeOutIsNoOtherCallsResult) {
   SMemoryEnd clean(concat({wireString("Error: no"), wireString("return"), {3, 0, 0, 0, 's', 'u', 'm', 9, 0, 0, 0}}));
   EXPECT_EQ(messageOf<CRemoteException>([&] { clean.remote->call(*first); }), "Error: no");
   EXPECT_EQ(clean.remote->callInteger(*second), 9);
+}
+
+TEST(RemoteStreamClientTest, AReplyOverAPipeReadsAlikeWholeOrSplit) {
+  SLocalPair pair("rpcsplit");
+  ASSERT_TRUE(pair.connected);
+  P<CRemoteStreamClient> caller =
+      makeP<CRemoteStreamClient>(pair.client->getInStream().get(), pair.client->getOutStream().get());
+  caller->setCallTimeout(20000);
+  P<CAdd> f = addCall(3, 4);
+  Bytes reply = concat({wireString("return"), {3, 0, 0, 0, 's', 'u', 'm', 7, 0, 0, 0}});
+  // Split inside the length, inside the status word, and after it.
+  for (size_t split : {reply.size(), size_t{2}, size_t{7}, size_t{10}}) {
+    pair.serverSide->write(reply.data(), static_cast<uint32_t>(split));
+    std::thread rest([&] {
+      if (split == reply.size()) return;
+      // The caller has taken the first bytes: the rest comes after them.
+      EXPECT_TRUE(waitUntil([&] { return pair.client->getAvailableBytes() == 0; }));
+      pair.serverSide->write(reply.data() + split, static_cast<uint32_t>(reply.size() - split));
+    });
+    EXPECT_EQ(caller->callInteger(*f), 7) << split;
+    rest.join();
+  }
+  struct Case {
+    Bytes reply;
+    std::string message;
+  } cases[] = {
+      {wireString("Error: no"), "Error: no"},
+      {wireString("notfound"), "Remote Procedure not found on host: Add"},
+      {wireString("retur"), "Unexpected return received: retur"},
+  };
+  for (const Case& c : cases) {
+    pair.serverSide->write(c.reply.data(), static_cast<uint32_t>(c.reply.size()));
+    EXPECT_EQ(messageOf<CRemoteException>([&] { caller->callInteger(*f); }), c.message);
+  }
 }
 
 class RemotePeerTest : public ::testing::TestWithParam<const char*> {};

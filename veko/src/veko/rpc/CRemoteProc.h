@@ -1,11 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include "veko/base/CObject.h"
 #include "veko/containers/IArray.h"
 #include "veko/rpc/CRemoteVar.h"
 #include "veko/text/String.h"
 
 namespace veko {
+
+class CRemoteFunction;
 
 // A procedure of the remote-call protocol: its wire name and its named
 // parameters in order. A caller builds one per call; a server keeps one
@@ -23,9 +27,18 @@ public:
   P<IEnum> getParameters();
   int32_t getParameterCount();
   String getName() const { return name; }
+  // The name's UTF-8 bytes, as they go on the wire.
+  const std::string& getWireName() const { return wireName; }
+  // This procedure as a function; null for any other. Known without a cast.
+  CRemoteFunction* asFunction() const { return function; }
+
+protected:
+  // Set by the function's constructor.
+  CRemoteFunction* function = nullptr;
 
 private:
   String name;
+  std::string wireName;
   P<IArray> parameters;
 };
 
@@ -45,6 +58,7 @@ public:
   bool isVoid() override { return false; }
   void addResult(CRemoteVar* variable);
   P<IEnum> getResults();
+  int32_t getResultCount();
   // The first result variable; null without results.
   P<CRemoteVar> getFirstResult();
 

@@ -34,17 +34,19 @@ bool CRemoteReader::waitForData(int32_t timeoutMs) {
   return pipe ? pipe->waitForData(timeoutMs) : true;
 }
 
-void CRemoteReader::beginDeadline(int32_t timeoutMs, IProcess* p, const String& w) {
+void CRemoteReader::beginDeadline(int32_t timeoutMs, IProcess* p, const CRemoteProc* c) {
   deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+  deadlineSpan = timeoutMs;
   waitFirst = true;
   peer = p;
-  what = w;
+  call = c;
 }
 
 void CRemoteReader::endDeadline() {
   deadline = -1;
   waitFirst = false;
   peer = nullptr;
+  call = nullptr;
 }
 
 bool CRemoteReader::isClosed() { return end == start && source->isClosed(); }
@@ -60,6 +62,18 @@ int32_t CRemoteReader::takeBuffered(void* target, int32_t count) {
     if (start == end) start = end = 0;
   }
   return n;
+}
+
+bool CRemoteReader::takeIfNext(const void* bytes, size_t count) {
+  if (!pipe) return false;
+  if (end == start) {
+    end = static_cast<size_t>(receive(buffer.data(), static_cast<int32_t>(buffer.size())));
+    start = 0;
+  }
+  if (end - start < count || std::memcmp(buffer.data() + start, bytes, count) != 0) return false;
+  start += count;
+  if (start == end) start = end = 0;
+  return true;
 }
 
 uint32_t CRemoteReader::fetchAvailable() {
@@ -93,6 +107,9 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
   // read waits and reads in one instead of asking in vain. Other reads
   // take what has come and wait only when nothing has.
   bool waitAndRead = waitFirst;
+  // The deadline was set just now, as the call went out: the first wait
+  // takes the whole time-out without a clock read.
+  bool fresh = waitFirst && deadline >= 0 && deadlineSpan > 0;
   waitFirst = false;
   bool ready = false;
   for (;;) {
@@ -104,7 +121,10 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
       if (ready && pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
     }
     int32_t wait = -1;
-    if (until >= 0) {
+    if (fresh) {
+      fresh = false;
+      wait = deadlineSpan;
+    } else if (until >= 0) {
       int64_t left = until - nowMs();
       if (left <= 0) {
         // What came at the last moment still counts.
@@ -112,7 +132,7 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
           int32_t n = readPipe(target, count, 0);
           if (n > 0) return n;
         }
-        if (deadline >= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + what, String());
+        if (deadline >= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + callName(), String());
         throw CRemoteException(String::fromLatin1("Remote peer sent no data within the pipe's time-out"), String());
       }
       wait = static_cast<int32_t>(left);
@@ -127,7 +147,7 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
       if (ready) continue;
     }
     if (peer && peer->hasExited())
-      throw CRemoteException(String::fromLatin1("Remote process ended during call: ") + what, String());
+      throw CRemoteException(String::fromLatin1("Remote process ended during call: ") + callName(), String());
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "veko/base/CObject.h"
 #include "veko/process/IProcess.h"
+#include "veko/rpc/CRemoteProc.h"
 #include "veko/streams/IPipeInStream.h"
 #include "veko/text/String.h"
 
@@ -30,10 +31,15 @@ public:
   // As IPipeInStream::waitForData; true at once while bytes are buffered.
   bool waitForData(int32_t timeoutMs);
   IPipeInStream* getPipe() const { return pipe; }
+  // When the next bytes are these, takes them and answers true; otherwise
+  // leaves what it received for the reads that follow. Receives as
+  // readFully does when nothing is buffered.
+  bool takeIfNext(const void* bytes, size_t count);
 
   // Bounds the reads until endDeadline: timeoutMs (-1: none) from now,
-  // with the peer's end checked on the way; `what` names the call.
-  void beginDeadline(int32_t timeoutMs, IProcess* peer, const String& what);
+  // with the peer's end checked on the way; `call`, alive until
+  // endDeadline, names the call.
+  void beginDeadline(int32_t timeoutMs, IProcess* peer, const CRemoteProc* call);
   void endDeadline();
 
   int64_t getPosition() override { return -1; }
@@ -51,6 +57,7 @@ public:
 
 private:
   int32_t takeBuffered(void* buffer, int32_t count);
+  String callName() const { return call ? call->getName() : String(); }
   // At least one byte from the pipe, at most count; waits for them in the
   // pipe and throws at the deadline, when the peer has ended or the pipe
   // was closed.
@@ -66,10 +73,12 @@ private:
   size_t start = 0;
   size_t end = 0;
   int64_t deadline = -1;
+  // The call's time-out: the first wait of a reply takes it without a clock read.
+  int32_t deadlineSpan = -1;
   // Set for the first read of an awaited reply.
   bool waitFirst = false;
   P<IProcess> peer;
-  String what;
+  const CRemoteProc* call = nullptr;
 };
 
 } // namespace veko

@@ -40,6 +40,15 @@ private:
   P<IMemoryBlock>* block;
 };
 
+// Holds a mutex for a scope without a reference count taken per call.
+struct SHeld {
+  explicit SHeld(IMutex* m) : mutex(m) { mutex->lock(); }
+  ~SHeld() { mutex->unlock(); }
+  SHeld(const SHeld&) = delete;
+  SHeld& operator=(const SHeld&) = delete;
+  IMutex* mutex;
+};
+
 void serializeAll(IEnum& variables, IDataOutStream* out) {
   while (variables.hasMore()) {
     if (P<CRemoteVar> v = toRemoteVar(variables)) v->serialize(out);
@@ -59,11 +68,17 @@ void writeKeyword(IDataOutStream& out, const char* word) {
   out.write(word, static_cast<int32_t>(length));
 }
 
-// A name as writeString puts it on the wire.
-std::string utf8Of(const String& name) {
-  String utf8 = name.toUTF8();
-  return std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength()));
+// Bytes with their length before them, as writeString puts a text's UTF-8.
+void appendWire(std::string& to, const char* bytes, size_t count) {
+  auto length = static_cast<uint32_t>(count);
+  const char size[4] = {static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
+                        static_cast<char>((length >> 16) & 0xFF), static_cast<char>(length >> 24)};
+  to.append(size, 4);
+  to.append(bytes, count);
 }
+
+// "return" as the reply's status word comes on the wire.
+constexpr char ReturnStatus[] = {6, 0, 0, 0, 'r', 'e', 't', 'u', 'r', 'n'};
 
 String errorStatus(const std::exception& e) {
   if (const auto* ce = dynamic_cast<const CException*>(&e)) return String::fromLatin1("Error: ") + ce->getMessage();
@@ -107,15 +122,16 @@ P<IOutStream> CRemoteStreamClient::getOutStream() { return P<IOutStream>(dataOut
 
 void CRemoteStreamClient::addProcedure(CRemoteProc* proc) {
   CMutexLock guard(exchangeLock);
-  String name = proc->getName();
-  procedures[name] = proc;
-  procedureIndex[utf8Of(name)] = proc;
+  procedures[proc->getName()] = proc;
+  procedureIndex[proc->getWireName()] = proc;
 }
 
 void CRemoteStreamClient::removeProcedure(const String& name) {
   CMutexLock guard(exchangeLock);
   procedures.erase(name);
-  procedureIndex.erase(utf8Of(name));
+  String utf8 = name.toUTF8();
+  procedureIndex.erase(
+      std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength())));
 }
 
 void CRemoteStreamClient::setCallTimeout(int32_t timeoutMs) { callTimeout = timeoutMs; }
@@ -128,28 +144,46 @@ void CRemoteStreamClient::sendMessage() {
 
 void CRemoteStreamClient::call(CRemoteProc& proc) {
   // Checked before anything is sent, so a wrong class leaves the peer in step.
-  CRemoteFunction* function = proc.isVoid() ? nullptr : checkedCastTo<CRemoteFunction>(&proc);
+  CRemoteFunction* function = nullptr;
+  if (!proc.isVoid()) {
+    function = proc.asFunction();
+    if (!function) function = checkedCastTo<CRemoteFunction>(&proc);
+  }
   // A served call holds the call lock while it reads: the host's calls wait
   // for it no longer than their own time-out.
   int32_t timeout = callTimeout;
-  if (timeout >= 0 && !callLock->tryLock(static_cast<uint32_t>(timeout)))
+  // A free lock is taken without the clock a timed wait reads.
+  bool locked = callLock->tryLock(0);
+  if (!locked && timeout >= 0 && !callLock->tryLock(static_cast<uint32_t>(timeout)))
     throw CRemoteException(String::fromLatin1("Remote call timed out: ") + proc.getName(), String());
-  if (timeout < 0) callLock->lock();
+  if (!locked && timeout < 0) callLock->lock();
   struct Unlock {
     IMutex* mutex;
     ~Unlock() { mutex->unlock(); }
   } unlockCall{callLock.get()};
-  CMutexLock exchanging(exchangeLock);
+  SHeld exchanging(exchangeLock.get());
   requireInStep();
-  scratchBlock->setSize(0);
-  writeKeyword(*messageOut, function ? "function" : "void");
-  messageOut->writeString(proc.getName());
-  P<IEnum> parameters = proc.getParameters();
-  serializeAll(*parameters, messageOut.get());
+  // Kind and name are composed here; a call without parameters goes out
+  // from here in one write, with no enumerator made for it.
+  callHead.clear();
+  appendWire(callHead, function ? "function" : "void", function ? 8 : 4);
+  appendWire(callHead, proc.getWireName().data(), proc.getWireName().size());
+  auto headSize = static_cast<int32_t>(callHead.size());
+  bool bare = proc.getParameterCount() == 0;
+  if (!bare) {
+    scratchBlock->setSize(0);
+    scratchBlock->append(callHead.data(), headSize);
+    P<IEnum> parameters = proc.getParameters();
+    serializeAll(*parameters, messageOut.get());
+  }
   // Until the whole reply has been read, the stream is out of step: after a
   // time-out the late reply would be taken for the next call's.
   outOfStep = true;
-  sendMessage();
+  if (bare) {
+    out->write(callHead.data(), headSize);
+  } else {
+    sendMessage();
+  }
   if (!function) {
     outOfStep = false;
     return;
@@ -161,17 +195,22 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
       if (reader) reader->endDeadline();
     }
   } scope{reader.get()};
-  if (reader) reader->beginDeadline(callTimeout, peerProcess.get(), proc.getName());
+  if (reader) reader->beginDeadline(callTimeout, peerProcess.get(), &proc);
   if (!readReply())
     throw CRemoteException(String::fromLatin1("Remote Procedure not found on host: ") + proc.getName(), String());
-  P<IEnum> results = function->getResults();
   outOfStep = true;
-  deserializeAll(*results, dataIn.get());
+  if (function->getResultCount() > 0) {
+    P<IEnum> results = function->getResults();
+    deserializeAll(*results, dataIn.get());
+  }
   outOfStep = false;
 }
 
 bool CRemoteStreamClient::readReply() {
   outOfStep = true;
+  // Nearly every reply is "return": its bytes are matched where they were
+  // received, without a text made for them.
+  if (reader && reader->takeIfNext(ReturnStatus, sizeof ReturnStatus)) return true;
   String status = dataIn->readString();
   // "return" is followed by the results; asked first, as nearly every reply is one.
   if (status.equals("return")) return true;
@@ -232,10 +271,23 @@ void CRemoteStreamClient::sendQuit() {
 }
 
 bool CRemoteStreamClient::readBoundedBytes(uint32_t maxLength, std::string& bytes) {
-  uint32_t length = dataIn->readSize();
+  // The typed stream over the reader holds nothing back: the reader is
+  // read directly, as the typed stream would read it.
+  uint32_t length = 0;
+  if (reader) {
+    uint8_t size[4];
+    reader->readFully(size, 4);
+    length = size[0] | (size[1] << 8) | (size[2] << 16) | (static_cast<uint32_t>(size[3]) << 24);
+  } else {
+    length = dataIn->readSize();
+  }
   if (length > maxLength) return false;
   bytes.resize(length);
-  dataIn->readFully(bytes.data(), static_cast<int32_t>(length));
+  if (reader) {
+    reader->readFully(bytes.data(), static_cast<int32_t>(length));
+  } else {
+    dataIn->readFully(bytes.data(), static_cast<int32_t>(length));
+  }
   return true;
 }
 
@@ -248,7 +300,7 @@ P<CRemoteProc> CRemoteStreamClient::findProcedure(const std::string& name) {
 }
 
 CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_ptr& error) {
-  CMutexLock exchanging(exchangeLock);
+  SHeld exchanging(exchangeLock.get());
   // What arrives may be the late reply of a call that failed.
   if (outOfStep) return ServeResult::ProtocolError;
   // Kind and name are matched as their bytes: no text is made per call.
@@ -291,8 +343,10 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     return ServeResult::ProtocolError;
   }
   try {
-    P<IEnum> parameters = proc->getParameters();
-    deserializeAll(*parameters, dataIn.get());
+    if (proc->getParameterCount() > 0) {
+      P<IEnum> parameters = proc->getParameters();
+      deserializeAll(*parameters, dataIn.get());
+    }
   } catch (const CFinishedError&) {
     throw;
   } catch (const CAbortedError&) {
@@ -305,11 +359,18 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
   try {
     proc->execute();
     if (isFunction) {
-      scratchBlock->setSize(0);
-      writeKeyword(*messageOut, "return");
-      P<IEnum> results = checkedCastTo<CRemoteFunction>(proc.get())->getResults();
-      serializeAll(*results, messageOut.get());
-      sendMessage();
+      CRemoteFunction* function = proc->asFunction();
+      if (!function) function = checkedCastTo<CRemoteFunction>(proc.get());
+      if (function->getResultCount() > 0) {
+        scratchBlock->setSize(0);
+        scratchBlock->append(ReturnStatus, sizeof ReturnStatus);
+        P<IEnum> results = function->getResults();
+        serializeAll(*results, messageOut.get());
+        sendMessage();
+      } else {
+        // A reply without results is the status word alone.
+        out->write(ReturnStatus, sizeof ReturnStatus);
+      }
     }
   } catch (const std::exception& e) {
     // The caller waits for a reply: it gets the error instead of silence.
@@ -361,7 +422,7 @@ void CRemoteStreamClient::serverLoop() {
     } catch (const std::exception&) {
       break;
     }
-    CMutexLock calling(callLock);
+    SHeld calling(callLock.get());
     if (stopping) break;
     // What woke us is read at once; nothing there means the peer has gone,
     // or a call of another thread has taken the bytes.

@@ -105,6 +105,8 @@ private:
   P<IMemoryBlock> scratchBlock;
   // Composes one message in the scratch block.
   P<IDataOutStream> messageOut;
+  // A call's kind and name as they go on the wire.
+  std::string callHead;
   std::map<String, P<CRemoteProc>> procedures;
   // The same procedures by the UTF-8 bytes of their names, as calls name them.
   std::unordered_map<std::string, P<CRemoteProc>> procedureIndex;

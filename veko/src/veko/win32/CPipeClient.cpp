@@ -105,8 +105,9 @@ WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {
         abortThreadId.compare_exchange_strong(target, 0))
       return WaitResult::Woken;
     if (!first && timeoutMs >= 0 && deadline < 0) deadline = started + timeoutMs;
+    // The first wait starts from the clock read above.
     WaitResult r = waitForDescriptor(socket.get(), forWriting, forWriting ? -1 : wakeEvent.get(),
-                                     first ? timeoutMs : timeLeft(deadline));
+                                     first ? timeoutMs : timeLeft(deadline), first && timeoutMs >= 0 ? started : -1);
     if (r != WaitResult::Woken) return r;
     eventfd_t value;
     ::eventfd_read(wakeEvent.get(), &value);
@@ -201,22 +202,33 @@ int32_t CPipeClient::readWhenReady(void* buffer, int32_t count, int32_t timeoutM
   if (count <= 0) return 0;
   // A receive that blocks (bounded by the socket's receive time-out) waits
   // and reads in one system call; no poll when bytes come in time.
-  int64_t deadline = timeoutMs < 0 ? -1 : getMonotonicMillis() + timeoutMs;
+  // The clock is read only once a first slice has passed in vain.
+  int32_t left = timeoutMs < 0 ? -1 : timeoutMs;
+  bool deadlineKnown = false;
+  int64_t deadline = -1;
   for (;;) {
     takeCancel();
-    int32_t left = timeLeft(deadline);
     int flags = 0;
+    int32_t slice = 0;
     if (left == 0) {
       flags = MSG_DONTWAIT;
     } else {
-      setReceiveSlice(left < 0 || left > CancelCheckMs ? CancelCheckMs : left);
+      slice = left < 0 || left > CancelCheckMs ? CancelCheckMs : left;
+      setReceiveSlice(slice);
     }
     ssize_t n = ::recv(socket.get(), buffer, static_cast<size_t>(count), flags);
     if (n >= 0) return static_cast<int32_t>(n);
-    if (errno == EINTR) continue;
+    int error = errno;
     // A broken connection reads as a closed one.
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return 0;
-    if (left == 0) return -1;
+    if (error != EINTR && error != EAGAIN && error != EWOULDBLOCK) return 0;
+    if (left == 0 && error != EINTR) return -1;
+    if (timeoutMs < 0) continue;
+    if (!deadlineKnown) {
+      // A slice that timed out has used its time; an interrupted one is not counted.
+      deadline = getMonotonicMillis() + (timeoutMs - (error == EINTR ? 0 : slice));
+      deadlineKnown = true;
+    }
+    left = timeLeft(deadline);
   }
 }
 

@@ -50,13 +50,14 @@ bool isAllowedPeer(const SPeerCredentials& peer, int64_t ownUid, int64_t expecte
   return expectedPid <= 0 || peer.pid == expectedPid;
 }
 
-WaitResult waitForDescriptor(int fd, bool forWriting, int wakeFd, int32_t timeoutMs) {
+WaitResult waitForDescriptor(int fd, bool forWriting, int wakeFd, int32_t timeoutMs, int64_t startedMs) {
   // The clock is read only when an interrupted wait goes on.
   int64_t deadline = -1;
   int wait = timeoutMs;
   for (;;) {
     pollfd fds[2] = {{fd, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0}, {wakeFd, POLLIN, 0}};
-    int64_t started = deadline < 0 && timeoutMs >= 0 ? getMonotonicMillis() : 0;
+    int64_t started = 0;
+    if (deadline < 0 && timeoutMs >= 0) started = startedMs >= 0 ? startedMs : getMonotonicMillis();
     int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, wait);
     if (n < 0) {
       if (errno == EINTR) {

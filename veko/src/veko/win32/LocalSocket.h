@@ -59,8 +59,9 @@ enum class WaitResult { Ready, Woken, TimedOut, Failed };
 
 // Waits for fd to become readable (or writable), or for wakeFd (-1: none)
 // to become readable; -1 waits without limit. Interrupted waits go on
-// with the time that is left.
-WaitResult waitForDescriptor(int fd, bool forWriting, int wakeFd, int32_t timeoutMs);
+// with the time that is left, counted from startedMs when the caller has
+// read the clock already (-1: read here).
+WaitResult waitForDescriptor(int fd, bool forWriting, int wakeFd, int32_t timeoutMs, int64_t startedMs = -1);
 
 // A listening socket bound to path. A socket file left by a dead server is
 // replaced; one that a live server listens on is not (EADDRINUSE).
