@@ -361,6 +361,97 @@ TEST(RemoteWire, SlotRepliesThatLieAreRefused) {
   EXPECT_EQ(slots->getLentCount(), 0);
 }
 
+// The ring's queue as the slave sees it: its own mapping of the program's
+// ring, and a reply that sends the program there.
+struct QueueEnds {
+  P<CSharedAudioRing> ring = CSharedAudioRing::create(8192);
+  P<CSharedAudioRing> slave = CSharedAudioRing::attach(ring->getName(), 8192);
+  P<CAudioRingSlots> slots = veko::makeP<CAudioRingSlots>(ring.get());
+  Pair p;
+  P<CSourceClient> client = sourceOn(p, 300);
+  QueueEnds() { client->setAudioRing(slots.get()); }
+  static std::string emptyReply() {
+    return Wire().str("return").str("Result").b(false).u32(0).b(false).u32(123456).bytes;
+  }
+  static std::string call(uint32_t asked) {
+    return Wire().str("function").str("getNextAudioSlots").str("nMaxChunks").u32(asked).bytes;
+  }
+};
+
+// Slots the slave puts into the queue reach the program with no call once
+// a reply has shown the queue current; each is a block over the ring.
+TEST(RemoteWire, QueuedSlotsArriveWithoutACall) {
+  QueueEnds q;
+  ASSERT_TRUE(q.slave);
+  std::memcpy(q.ring->getData() + 64, "\5\6\7", 3);
+  q.slave->publish({0.5, 64, 3});
+  q.slave->publish({1.0, 4096, 8});
+  q.slave->setQueueOpen(true);
+  // The first ask goes over the pipe: until the slave answers, the queue may
+  // hold slots from before a command that went one way.
+  q.p.give(QueueEnds::emptyReply());
+  P<CAudioChunkBatch> first = q.client->getNextAudioSlots(8)->getChunks();
+  EXPECT_EQ(q.p.take(QueueEnds::call(8).size()), QueueEnds::call(8));
+  ASSERT_EQ(first->getCount(), 2);
+  P<qmx2::audio::IAudioChunk> a = first->take();
+  EXPECT_DOUBLE_EQ(a->getTimestamp(), 0.5);
+  EXPECT_EQ(a->getData(), q.ring->getData() + 64);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(a->getData()), 3), "\5\6\7");
+  EXPECT_EQ(first->take()->getSize(), 8);
+  EXPECT_EQ(q.slave->getTaken(), 2u);
+  // Now straight from the queue, at most as many as asked for.
+  for (int i = 0; i < 3; ++i) q.slave->publish({2.0 + i, 128 * i, 16});
+  P<CAudioChunkBatch> next = q.client->getNextAudioSlots(2)->getChunks();
+  EXPECT_EQ(next->getCount(), 2);
+  EXPECT_DOUBLE_EQ(next->take()->getTimestamp(), 2.0);
+  EXPECT_EQ(q.client->getNextAudioSlots(8)->getChunks()->getCount(), 1);
+  EXPECT_TRUE(q.p.quiet());
+  // A seek goes one way: the next ask is a call again.
+  q.client->skipToTime(1.0);
+  q.slave->publish({9.0, 0, 4});
+  q.p.give(QueueEnds::emptyReply());
+  EXPECT_EQ(q.client->getNextAudioSlots(8)->getChunks()->getCount(), 1);
+  a = nullptr;
+  first = next = nullptr;
+}
+
+// What the program reads from the queue is checked like a reply: a lie
+// costs the call, and nothing lent stays out.
+TEST(RemoteWire, QueueThatLiesIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<CSharedAudioRing::SSlot> slots;
+    uint32_t claimed;
+  };
+  const std::vector<Case> cases = {
+      {"more slots than the queue holds", {}, CSharedAudioRing::QueueSlots + 1},
+      {"a slot past the ring's end", {{0, 8000, 400}}, 0},
+      {"a negative offset", {{0, -2, 4}}, 0},
+      {"a negative size", {{0, 0, -5}}, 0},
+      {"slots adding up to more than the ring", {{0, 0, 4096}, {0, 0, 4096}, {0, 0, 4096}}, 0},
+  };
+  for (const Case& c : cases) {
+    QueueEnds q;
+    for (const CSharedAudioRing::SSlot& slot : c.slots) q.slave->publish(slot);
+    if (c.claimed > 0) q.slave->setPublished(c.claimed);
+    q.p.give(QueueEnds::emptyReply());
+    EXPECT_THROW(q.client->getNextAudioSlots(8), veko::CRemoteException) << c.what;
+    EXPECT_EQ(q.slots->getLentCount(), 0) << c.what;
+  }
+}
+
+// Bytes the slave writes between calls fail the call that takes queued
+// slots, instead of garbling the next reply.
+TEST(RemoteWire, BytesOutOfTurnFailTheQueuedTake) {
+  QueueEnds q;
+  q.p.give(QueueEnds::emptyReply());
+  q.slave->publish({0, 0, 4});
+  EXPECT_EQ(q.client->getNextAudioSlots(8)->getChunks()->getCount(), 1);
+  q.slave->publish({0, 16, 4});
+  q.p.give("junk");
+  EXPECT_THROW(q.client->getNextAudioSlots(8), veko::CRemoteException);
+}
+
 TEST(RemoteWire, RecordVariablesAreSizeThenBytes) {
   IQMXPlugin::SSourceParams sp{};
   sp.size = 32;
@@ -896,6 +987,25 @@ TEST(RemoteCarving, SourceKeepingOtherBlocksStopsCarving) {
   ASSERT_EQ(fromRing.size(), 60u);
   EXPECT_TRUE(fromRing[0]);
   for (size_t n = 1; n < fromRing.size(); ++n) EXPECT_FALSE(fromRing[n]) << n;
+}
+
+// Chunks asked for one at a time between slot asks come in order: the
+// serving side takes the queue's slots back first.
+TEST(RemoteCarving, SingleChunkAsksKeepTheQueuesOrder) {
+  CarvedServed c(65536, false, 40);
+  std::vector<P<qmx2::audio::IAudioChunk>> held;
+  for (int n = 0; n < 40; ++n) {
+    P<qmx2::audio::IAudioChunk> chunk;
+    if (n % 3 == 2) {
+      chunk = c.client->getNextAudioChunk();
+    } else {
+      for (int calls = 0; calls < 100 && !chunk; ++calls) chunk = c.client->getNextAudioSlots(1)->getChunks()->take();
+    }
+    expectRampChunk(chunk.get(), n);
+    held.push_back(chunk);
+  }
+  EXPECT_TRUE(c.client->getNextAudioSlots(1)->getChunks()->isEnd());
+  for (int n = 0; n < 40; ++n) expectRampChunk(held[n].get(), n);
 }
 
 } // namespace

@@ -27,19 +27,31 @@ public:
     {
       veko::CMutexLock guard(lock);
       gone.push_back(start);
+      count.store(gone.size());
     }
+    poke();
+  }
+  // Swaps what came back into into (emptied first).
+  void takeAll(std::vector<int64_t>& into) {
+    into.clear();
+    if (count.load() == 0) return;
+    veko::CMutexLock guard(lock);
+    into.swap(gone);
+    count.store(0);
+  }
+  // Wakes the producer if it sleeps; the count tells one about to sleep.
+  void poke() {
+    pokes.fetch_add(1);
     ring->notifyChange();
   }
-  std::vector<int64_t> takeAll() {
-    veko::CMutexLock guard(lock);
-    return std::exchange(gone, {});
-  }
-  CSharedAudioRing* getRing() { return ring.get(); }
+  uint32_t getPokes() const { return pokes.load(); }
 
 private:
   veko::P<CSharedAudioRing> ring;
   veko::P<veko::IMutex> lock;
   std::vector<int64_t> gone;
+  std::atomic<size_t> count{0};
+  std::atomic<uint32_t> pokes{0};
 };
 
 // Held by a carved block; its end (or the block's first reallocation)
@@ -90,6 +102,7 @@ void CAudioRingProducer::waitFor(veko::ISignal& signal, F&& ready) {
 }
 
 void CAudioRingProducer::notifyTaker() {
+  updateQueue();
   takerTick.fetch_add(1, std::memory_order_release);
   if (takerAsleep) wakeTaker->set();
 }
@@ -114,13 +127,13 @@ void CAudioRingProducer::restTaker(int64_t timeoutMs) {
 
 void CAudioRingProducer::wakeThread() {
   wakeProducer->set();
-  ring->notifyChange();
+  ledger->poke();
 }
 
 void CAudioRingProducer::keepCarvingUnlessHeld(int64_t chunkRegion) {
   // A block the source keeps beyond its ask (not the chunk's) may stay for
   // ever and hold the ring's oldest room: such a source gets no ring blocks.
-  absorbReturns();
+  takeInGoneBlocks();
   for (int64_t start : carvedInAsk)
     if (SRegion* r = regionAt(start); start != chunkRegion && r && r->slaveHeld) carving = false;
   carvedInAsk.clear();
@@ -152,8 +165,35 @@ void CAudioRingProducer::compact() {
   if (freed) wakeThread();
 }
 
+void CAudioRingProducer::syncTaken() {
+  // Bounded by what was published: the count is the program's.
+  uint64_t count = std::min<uint64_t>(ring->getTaken() - seenTaken, queued.size());
+  for (; count > 0; --count) {
+    lent.push_back(queued.front().region);
+    queued.pop_front();
+    ++seenTaken;
+  }
+}
+
+void CAudioRingProducer::unpublish(bool keep) {
+  syncTaken();
+  ring->setPublished(seenTaken);
+  if (keep) {
+    made.insert(made.begin(), queued.begin(), queued.end());
+  } else {
+    for (const SEntry& e : queued) unholdHost(e.region);
+  }
+  queued.clear();
+}
+
+void CAudioRingProducer::updateQueue() { ring->setQueueOpen(active && made.empty() && !end && !failure && !stopping); }
+
 void CAudioRingProducer::absorbReturns() {
+  // Returned first: a slot the program gave back was taken before.
   uint32_t total = ring->getReturnedTotal();
+  syncTaken();
+  ledger->takeAll(gone);
+  if (total == seenReturned && gone.empty()) return;
   uint32_t count = total - seenReturned;
   seenReturned = total;
   // The program's count covers only regions lent to it, in their order.
@@ -161,8 +201,19 @@ void CAudioRingProducer::absorbReturns() {
     unholdHost(lent.front());
     lent.pop_front();
   }
-  for (int64_t start : ledger->takeAll())
+  markGone();
+  compact();
+}
+
+void CAudioRingProducer::markGone() {
+  for (int64_t start : gone)
     if (SRegion* r = regionAt(start)) r->slaveHeld = false;
+}
+
+void CAudioRingProducer::takeInGoneBlocks() {
+  ledger->takeAll(gone);
+  if (gone.empty()) return;
+  markGone();
   compact();
 }
 
@@ -177,13 +228,19 @@ CAudioRingProducer::ERoom CAudioRingProducer::waitForRoom(int32_t size, uint64_t
   const int32_t ringBytes = ring->getSize();
   bool waited = false;
   while (true) {
-    uint32_t changes = ring->getChangeCount();
+    if (stopping || madeIn != generation) return ERoom::Abort;
+    // Room still free from the last look needs no new one: the program's
+    // counts stay in its own cache until the ring runs short.
+    start = placeAtHead(size);
+    if (!waited && start + size - released <= ringBytes) return ERoom::Found;
+    const uint32_t changes = ring->getChangeCount();
+    const uint32_t pokes = ledger->getPokes();
     absorbReturns();
     if (stopping || madeIn != generation) return ERoom::Abort;
     start = placeAtHead(size);
     const bool fits = start + size - released <= ringBytes;
     // The program holds the ring and waits for a chunk.
-    const bool hungry = takerWants > 0 && made.empty();
+    const bool hungry = takerWants > 0 && made.empty() && queued.empty();
     // Once waiting, it waits for a quarter of the ring, so that neither
     // side wakes the other for every slot.
     if (fits && (!waited || hungry || ringBytes - (head - released) >= ringBytes / 4 ||
@@ -200,11 +257,16 @@ CAudioRingProducer::ERoom CAudioRingProducer::waitForRoom(int32_t size, uint64_t
     waitingForRoom = true;
     notifyTaker();
     stateLock->unlock();
-    ring->waitForChange(changes, 1000);
+    // Wakers only wake a sleeper: what they changed is looked at once more
+    // after this thread counts itself as one.
+    ring->waitForChange(changes, 1000, [&] {
+      return ledger->getPokes() != pokes || static_cast<int32_t>(ring->getReturnedTotal() - wakeAt) >= 0;
+    });
     stateLock->lock();
     waitingForRoom = false;
   }
 }
+
 
 veko::P<veko::IMemoryBlock> CAudioRingProducer::carveForCurrentThread(int32_t size) {
   return asking ? asking->carve(size) : nullptr;
@@ -213,9 +275,14 @@ veko::P<veko::IMemoryBlock> CAudioRingProducer::carveForCurrentThread(int32_t si
 veko::P<veko::IMemoryBlock> CAudioRingProducer::carve(int32_t size) {
   veko::CMutexLock guard(stateLock);
   if (stopping || !carving || size <= 0 || size > ring->getSize() / 2) return nullptr;
-  absorbReturns();
+  // The thread took returns in just before it asked; only when short of
+  // room is it worth looking again.
   int64_t start = placeAtHead(size);
-  if (start + size - released > ring->getSize()) return nullptr;
+  if (start + size - released > ring->getSize()) {
+    absorbReturns();
+    start = placeAtHead(size);
+    if (start + size - released > ring->getSize()) return nullptr;
+  }
   regions.push_back({start, start + size, true, 0});
   head = start + size;
   carvedInAsk.push_back(start);
@@ -228,6 +295,11 @@ int64_t CAudioRingProducer::carvedRegionOf(audio::IAudioChunk* chunk) {
   const uint8_t* base = ring->getData();
   if (!data || data < base || data >= base + ring->getSize()) return -1;
   const int64_t offset = data - base;
+  // Mostly a block carved for this very ask.
+  for (int64_t start : carvedInAsk) {
+    const SRegion* r = regionAt(start);
+    if (r && r->slaveHeld && start % ring->getSize() == offset && chunk->getSize() <= r->end - r->start) return start;
+  }
   for (const SRegion& r : regions) {
     if (r.slaveHeld && r.start % ring->getSize() == offset && chunk->getSize() <= r.end - r.start) return r.start;
   }
@@ -330,7 +402,14 @@ bool CAudioRingProducer::produceOne() {
   making = false;
   if (madeIn == generation && !stopping) {
     if (inRing) {
-      made.push_back({timestamp, static_cast<int32_t>(start % ringBytes), size, start, nullptr});
+      SEntry e{timestamp, static_cast<int32_t>(start % ringBytes), size, start, nullptr};
+      if (queued.size() >= CSharedAudioRing::QueueSlots) syncTaken();
+      if (active && made.empty() && queued.size() < CSharedAudioRing::QueueSlots) {
+        ring->publish({e.timestamp, e.offset, e.size});
+        queued.push_back(e);
+      } else {
+        made.push_back(e);
+      }
     } else {
       made.push_back({timestamp, CAudioSlotBatch::Inline, size, -1, chunk});
     }
@@ -339,7 +418,9 @@ bool CAudioRingProducer::produceOne() {
     unholdHost(start);
     compact();
   }
-  if (end || stopping || madeIn != generation || (takerWants > 0 && made.size() >= takerWants)) notifyTaker();
+  if (end || stopping || madeIn != generation || (takerWants > 0 && (made.size() >= takerWants || !queued.empty())))
+    notifyTaker();
+  updateQueue();
   return !stopping;
 }
 
@@ -351,7 +432,16 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
   active = true;
   wakeThread();
   takerWants = 1;
-  while (!(!made.empty() || end || failure || stopping)) restTaker(1000);
+  while (!(!made.empty() || end || failure || stopping || !queued.empty())) {
+    restTaker(1000);
+    syncTaken();
+  }
+  if (!queued.empty()) {
+    // Earlier chunks wait in the queue: the program takes those first.
+    takerWants = 0;
+    updateQueue();
+    return veko::makeP<CAudioSlotBatch>();
+  }
   int32_t limit = std::clamp(maxChunks, 1, CAudioSlotBatch::MaxChunks);
   // A reply holds at most half the ring, so the thread always has room
   // while the program uses it (round trips cost more than the room); it
@@ -389,12 +479,14 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
     }
   }
   batch->setEnd(made.empty() && end);
+  updateQueue();
   return batch;
 }
 
 void CAudioRingProducer::drop() {
   veko::CMutexLock guard(stateLock);
   ++generation;
+  unpublish(false);
   for (const SEntry& e : made)
     if (e.region >= 0) unholdHost(e.region);
   made.clear();
@@ -408,12 +500,15 @@ void CAudioRingProducer::drop() {
 
 veko::P<audio::IAudioChunk> CAudioRingProducer::takeOne() {
   veko::CMutexLock guard(stateLock);
+  // Chunks asked for one at a time come in order, the queue's first.
+  unpublish(true);
   if (made.empty()) {
     // Nothing new starts while we hold the source; one on its way lands.
     active = false;
     takerWants = 1;
     while (making && !stopping) restTaker(1000);
     takerWants = 0;
+    updateQueue();
   }
   if (made.empty()) return nullptr;
   SEntry e = made.front();
@@ -429,12 +524,14 @@ veko::P<audio::IAudioChunk> CAudioRingProducer::takeOne() {
 
 bool CAudioRingProducer::holdsAhead() {
   veko::CMutexLock guard(stateLock);
-  return !made.empty() || making;
+  syncTaken();
+  return !made.empty() || !queued.empty() || making;
 }
 
 bool CAudioRingProducer::isEnd() {
   veko::CMutexLock guard(stateLock);
-  return end && made.empty();
+  syncTaken();
+  return end && made.empty() && queued.empty();
 }
 
 } // namespace qmx2::common

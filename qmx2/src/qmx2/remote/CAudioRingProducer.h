@@ -37,6 +37,12 @@ namespace qmx2::common {
 // ring room: a chunk whose bytes already lie there crosses with no copy.
 // Such room has two owners, the slave's block and the program's chunk, and
 // is free again only when both let go; room is reused oldest first.
+//
+// While the program's last take left nothing waiting (no inline chunk, no
+// end or failure), slots go into the ring's queue, which the program reads
+// with no call; the queue is closed otherwise, and the program asks. A
+// take that finds slots in the queue the program has not taken answers
+// empty, so the order of chunks holds on both paths.
 class CAudioRingProducer : public veko::CObject {
 public:
   CAudioRingProducer(IAudioSource* audio, const veko::P<veko::IMutex>& sourceLock, CSharedAudioRing* ring);
@@ -114,6 +120,16 @@ private:
   // Under the state lock: takes in what the program and the slave's blocks
   // gave back meanwhile.
   void absorbReturns();
+  // Under the state lock: only what the slave's blocks gave back.
+  void takeInGoneBlocks();
+  void markGone();
+  // Under the state lock: slots of the queue the program took are lent.
+  void syncTaken();
+  // Under the state lock: takes the queue's slots the program has not
+  // taken back, to the front of made (keep) or dropped.
+  void unpublish(bool keep);
+  // Under the state lock: opens the queue while chunks may go through it.
+  void updateQueue();
   // Wakes the thread wherever it waits.
   void wakeThread();
   // Under the state lock: tells a taker something changed (woken only
@@ -132,11 +148,16 @@ private:
   veko::P<veko::ISignal> wakeTaker;
   veko::P<veko::IThread> thread;
   std::deque<SEntry> made;
+  // Published in the ring's queue and not yet seen taken, oldest first.
+  std::deque<SEntry> queued;
+  uint32_t seenTaken = 0;
   std::deque<SRegion> regions;
   // Regions lent to the program, in the order lent: it gives them back so.
   std::deque<int64_t> lent;
   // Regions carved during the current ask of the source.
   std::vector<int64_t> carvedInAsk;
+  // Slave blocks gone, taken from the ledger (kept for its room).
+  std::vector<int64_t> gone;
   veko::P<veko::CException> failure;
   // Ring positions, counted on for ever: in use up to head, free again up
   // to released.

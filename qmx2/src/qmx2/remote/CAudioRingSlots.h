@@ -21,6 +21,7 @@ public:
   explicit CAudioRingSlots(CSharedAudioRing* ring);
 
   int32_t getSize() const { return ring->getSize(); }
+  CSharedAudioRing* getRing() const { return ring.get(); }
   // A block over the slot; the caller has checked it lies in the ring.
   veko::P<veko::IMemoryBlock> lend(int32_t offset, int32_t size);
   // Slots lent and not yet counted as given back.

@@ -1,6 +1,8 @@
 #include "qmx2/remote/CAudioSlotBatch.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "qmx2/chunks/CAudioChunk.h"
 #include "qmx2/chunks/CAudioChunkRemote.h"
@@ -31,6 +33,42 @@ void CAudioSlotBatch::addInline(audio::IAudioChunk* chunk) {
   entries.push_back({chunk->getTimestamp(), Inline, chunk->getSize(), chunk});
 }
 
+veko::P<veko::IMemoryBlock> CAudioSlotBatch::lendChecked(int32_t offset, int32_t size, int64_t& slotBytes) {
+  const int64_t ringBytes = ring ? ring->getSize() : 0;
+  slotBytes += size;
+  if (!ring || offset < 0 || int64_t{offset} + size > ringBytes || slotBytes > ringBytes)
+    refuse("slot outside the ring");
+  return ring->lend(offset, size);
+}
+
+bool CAudioSlotBatch::takeQueued(int64_t spinUs) {
+  if (!ring) return false;
+  CSharedAudioRing* shared = ring->getRing();
+  CSharedAudioRing::SSlot slots[MaxChunks];
+  int32_t count = shared->takePublished(slots, maxChunks);
+  if (count == 0 && spinUs > 0) {
+    // While the queue is open the slave fills the next slot within
+    // microseconds; a call, or sleeping, costs more.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinUs);
+    while (count == 0 && shared->isQueueOpen() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::yield();
+      count = shared->takePublished(slots, maxChunks);
+    }
+  }
+  if (count < 0) refuse("queue holding more slots than it can");
+  if (count == 0) return false;
+  if (!memoryManager) memoryManager = veko::createMemoryManager();
+  veko::P<CAudioChunkBatch> received = veko::makeP<CAudioChunkBatch>(memoryManager.get());
+  int64_t slotBytes = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (slots[i].size < 0) refuse("negative chunk size");
+    veko::P<veko::IMemoryBlock> block = lendChecked(slots[i].offset, slots[i].size, slotBytes);
+    received->add(audio::createAudioChunk(slots[i].timestamp, block.get()).get());
+  }
+  chunks = received;
+  return true;
+}
+
 void CAudioSlotBatch::serialize(veko::IDataOutStream* out) {
   out->writeInt32(static_cast<int32_t>(entries.size()));
   out->writeBool(end);
@@ -53,7 +91,6 @@ bool CAudioSlotBatch::deserialize(veko::IDataInStream* in) {
   // than the ring.
   int64_t slotBytes = 0;
   int64_t inlineBytes = 0;
-  const int64_t ringBytes = ring ? ring->getSize() : 0;
   for (int32_t i = 0; i < count; ++i) {
     double timestamp = in->readDouble();
     int32_t offset = in->readInt32();
@@ -67,10 +104,7 @@ bool CAudioSlotBatch::deserialize(veko::IDataInStream* in) {
       block = memoryManager->getBlock(size);
       if (size > 0) in->readFully(block->getData(), size);
     } else {
-      slotBytes += size;
-      if (!ring || offset < 0 || int64_t{offset} + size > ringBytes || slotBytes > ringBytes)
-        refuse("slot outside the ring");
-      block = ring->lend(offset, size);
+      block = lendChecked(offset, size, slotBytes);
     }
     received->add(audio::createAudioChunk(timestamp, block.get()).get());
   }

@@ -38,6 +38,11 @@ public:
   // What was read: the chunks and the end flag.
   veko::P<CAudioChunkBatch> getChunks() const { return chunks; }
 
+  // The reading side: the chunks the slave put into the ring's queue, if
+  // any (spinning up to spinUs for one while the queue is open). Checked
+  // like a reply: CRemoteException, nothing kept.
+  bool takeQueued(int64_t spinUs);
+
   void serialize(veko::IDataOutStream* out) override;
   // CRemoteException, nothing kept, for more chunks than asked for, a
   // negative size, a slot outside the ring, slots adding up to more than
@@ -45,6 +50,10 @@ public:
   bool deserialize(veko::IDataInStream* in) override;
 
 private:
+  // A block over the slot once it is checked against the ring and the
+  // bytes of the slots before it (slotBytes).
+  veko::P<veko::IMemoryBlock> lendChecked(int32_t offset, int32_t size, int64_t& slotBytes);
+
   struct SEntry {
     double timestamp;
     int32_t offset;

@@ -34,7 +34,7 @@ String lit(const char* text) { return String::fromLatin1(text); }
 
 } // namespace
 
-std::atomic<int32_t> CEncapsulatedSource::ringBytes{2 << 20};
+std::atomic<int32_t> CEncapsulatedSource::ringBytes{512 << 10};
 
 CEncapsulatedSource::CEncapsulatedSource(IQMXContext* c, const String& name, veko::IURI* u, int32_t t,
                                          const IQMXPlugin::SSourceParams* p, CThreadSafeList<veko::IURI>* list)

@@ -1,5 +1,7 @@
 #include "qmx2/remote/CSharedAudioRing.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,13 +19,23 @@
 namespace qmx2::common {
 
 // Lock-free atomics work between processes on shared memory.
+// Each end writes its own cache lines.
 struct CSharedAudioRing::SHeader {
+  // The program's.
   std::atomic<uint32_t> returned;
-  std::atomic<uint32_t> changes;
+  std::atomic<uint32_t> taken;
+  // The slave's.
+  alignas(64) std::atomic<uint32_t> published;
+  std::atomic<uint32_t> queueOpen;
+  // Written only while the slave waits.
+  alignas(64) std::atomic<uint32_t> changes;
   std::atomic<uint32_t> waiters;
   // The returned total from which a waiting slave wants to be woken.
   std::atomic<uint32_t> wakeAt;
+  // Per slot: the start time's bits, then offset and size.
+  alignas(64) std::atomic<uint64_t> queue[QueueSlots][2];
 };
+static_assert(std::atomic<uint64_t>::is_always_lock_free);
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 
@@ -60,16 +72,18 @@ CSharedAudioRing::~CSharedAudioRing() {
   if (data) ::munmap(data, static_cast<size_t>(size) + HeaderBytes);
 }
 
-CSharedAudioRing::SHeader& CSharedAudioRing::header() const { return *reinterpret_cast<SHeader*>(data); }
+CSharedAudioRing::SHeader& CSharedAudioRing::header() const {
+  static_assert(sizeof(SHeader) <= HeaderBytes); return *reinterpret_cast<SHeader*>(data); }
 
 void CSharedAudioRing::announceReturned(uint32_t count) {
   if (count == 0) return;
   uint32_t total = header().returned.fetch_add(count) + count;
-  header().changes.fetch_add(1);
   // A slave waiting for more room sleeps on until enough has come back;
   // the value is the slave's, so at worst it sleeps until its time-out.
-  if (header().waiters.load() > 0 && static_cast<int32_t>(total - header().wakeAt.load()) >= 0)
+  if (header().waiters.load() > 0 && static_cast<int32_t>(total - header().wakeAt.load()) >= 0) {
+    header().changes.fetch_add(1);
     ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+  }
 }
 
 void CSharedAudioRing::setWakeAt(uint32_t returnedTotal) { header().wakeAt.store(returnedTotal); }
@@ -77,22 +91,61 @@ void CSharedAudioRing::setWakeAt(uint32_t returnedTotal) { header().wakeAt.store
 uint32_t CSharedAudioRing::getReturnedTotal() const { return header().returned.load(); }
 
 void CSharedAudioRing::notifyChange() {
+  if (header().waiters.load() == 0) return;
   header().changes.fetch_add(1);
-  if (header().waiters.load() > 0)
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+  ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
 }
 
 uint32_t CSharedAudioRing::getChangeCount() const { return header().changes.load(); }
 
-void CSharedAudioRing::waitForChange(uint32_t seen, int32_t timeoutMs) {
-  header().waiters.fetch_add(1);
-  if (header().changes.load() == seen) {
-    struct timespec limit {
-      timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
-    };
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAIT, seen, &limit, nullptr, 0);
+void CSharedAudioRing::beginWait() { header().waiters.fetch_add(1); }
+
+void CSharedAudioRing::endWait() { header().waiters.fetch_sub(1); }
+
+void CSharedAudioRing::sleep(uint32_t seen, int32_t timeoutMs) {
+  struct timespec limit {
+    timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
+  };
+  ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header().changes), FUTEX_WAIT, seen, &limit, nullptr, 0);
+}
+
+void CSharedAudioRing::publish(const SSlot& slot) {
+  SHeader& h = header();
+  const uint32_t at = h.published.load(std::memory_order_relaxed);
+  auto& entry = h.queue[at % QueueSlots];
+  entry[0].store(std::bit_cast<uint64_t>(slot.timestamp), std::memory_order_relaxed);
+  entry[1].store(static_cast<uint32_t>(slot.offset) | uint64_t{static_cast<uint32_t>(slot.size)} << 32,
+                 std::memory_order_relaxed);
+  h.published.store(at + 1, std::memory_order_release);
+}
+
+void CSharedAudioRing::setPublished(uint32_t count) { header().published.store(count, std::memory_order_release); }
+
+uint32_t CSharedAudioRing::getPublished() const { return header().published.load(std::memory_order_relaxed); }
+
+void CSharedAudioRing::setQueueOpen(bool open) {
+  if ((header().queueOpen.load(std::memory_order_relaxed) != 0) != open)
+    header().queueOpen.store(open ? 1 : 0, std::memory_order_release);
+}
+
+uint32_t CSharedAudioRing::getTaken() const { return header().taken.load(std::memory_order_acquire); }
+
+bool CSharedAudioRing::isQueueOpen() const { return header().queueOpen.load(std::memory_order_acquire) != 0; }
+
+int32_t CSharedAudioRing::takePublished(SSlot* out, int32_t max) {
+  SHeader& h = header();
+  const uint32_t available = h.published.load(std::memory_order_acquire) - taken;
+  if (available > QueueSlots) return -1;
+  const uint32_t count = std::min<uint32_t>(available, static_cast<uint32_t>(std::max(max, 0)));
+  for (uint32_t i = 0; i < count; ++i) {
+    auto& entry = h.queue[(taken + i) % QueueSlots];
+    const uint64_t where = entry[1].load(std::memory_order_relaxed);
+    out[i] = {std::bit_cast<double>(entry[0].load(std::memory_order_relaxed)), static_cast<int32_t>(where & 0xFFFFFFFFu),
+              static_cast<int32_t>(where >> 32)};
   }
-  header().waiters.fetch_sub(1);
+  taken += count;
+  if (count > 0) h.taken.store(taken, std::memory_order_release);
+  return static_cast<int32_t>(count);
 }
 
 veko::P<CSharedAudioRing> CSharedAudioRing::create(int32_t bytes) {

@@ -16,11 +16,21 @@ namespace qmx2::common {
 // Only bytes cross it: every offset and size comes over the pipe and is
 // checked against getSize() by the reader. A header before the bytes
 // carries the slots the program gave back, so the slave can fill them
-// again without waiting for the next call; the program never reads it.
+// again without waiting for the next call, and a queue of the slots the
+// slave filled ahead, so the program takes them without a call while the
+// slave keeps the queue open. What the program reads from the header is
+// checked like a reply.
 class CSharedAudioRing : public veko::CObject {
 public:
   // The header before the bytes.
-  static constexpr int32_t HeaderBytes = 4096;
+  static constexpr int32_t HeaderBytes = 8192;
+  // Slots the queue holds between the two ends.
+  static constexpr uint32_t QueueSlots = 256;
+  struct SSlot {
+    double timestamp;
+    int32_t offset;
+    int32_t size;
+  };
   // Smallest and largest ring a slave accepts.
   static constexpr int32_t MinBytes = 4096;
   static constexpr int32_t MaxBytes = 1 << 26;
@@ -43,9 +53,33 @@ public:
   // Anyone: wakes a slave waiting in waitForChange.
   void notifyChange();
   // The slave: the count of changes, and a wait (at most timeoutMs) until
-  // it is no longer seen.
+  // it is no longer seen. Wakers count a change only while someone waits,
+  // so the waiter asks changed() once it counts as waiting and does not
+  // sleep if it says so.
   uint32_t getChangeCount() const;
-  void waitForChange(uint32_t seen, int32_t timeoutMs);
+  template <class F>
+  void waitForChange(uint32_t seen, int32_t timeoutMs, F&& changed) {
+    beginWait();
+    if (getChangeCount() == seen && !changed()) sleep(seen, timeoutMs);
+    endWait();
+  }
+
+  // The slave: puts a filled slot into the queue (the caller keeps the
+  // count below QueueSlots past the program's taken count).
+  void publish(const SSlot& slot);
+  // The slave: takes back what was published past count (the program's
+  // taken count, read while the program waits for a reply).
+  void setPublished(uint32_t count);
+  uint32_t getPublished() const;
+  // The slave: whether the program should look in the queue for chunks
+  // (while closed it asks over the pipe).
+  void setQueueOpen(bool open);
+  // The program: slots taken from the queue in all (wrapping).
+  uint32_t getTaken() const;
+  bool isQueueOpen() const;
+  // The program: copies up to max slots published past taken into out and
+  // counts them taken; -1 when the slave claims more than the queue holds.
+  int32_t takePublished(SSlot* out, int32_t max);
 
   veko::String getName() const { return veko::String::fromLatin1(name.c_str()); }
   // Removes the name (the memory stays until both ends let go).
@@ -55,10 +89,15 @@ public:
 
 private:
   struct SHeader;
+  void beginWait();
+  void sleep(uint32_t seen, int32_t timeoutMs);
+  void endWait();
   CSharedAudioRing(std::string name, uint8_t* data, int32_t size, bool owner);
   SHeader& header() const;
 
   std::string name;
+  // The program's taken count (its own; the header's copy is for the slave).
+  uint32_t taken = 0;
   uint8_t* data;
   int32_t size;
   bool named;

@@ -22,9 +22,15 @@ CSourceClient::CSourceClient(veko::IInStream* in, veko::IOutStream* out, veko::I
 }
 
 bool CSourceClient::isOpened() { return callBool(*makeP<isOpenedFunction>()); }
-void CSourceClient::open() { call(*makeP<openProc>()); }
-void CSourceClient::close() { call(*makeP<closeProc>()); }
-void CSourceClient::skipToTime(double time) { call(*makeP<skipToTimeProc>(nullptr, time)); }
+void CSourceClient::open() {
+  queueStale = true;
+  call(*makeP<openProc>()); }
+void CSourceClient::close() {
+  queueStale = true;
+  call(*makeP<closeProc>()); }
+void CSourceClient::skipToTime(double time) {
+  queueStale = true;
+  call(*makeP<skipToTimeProc>(nullptr, time)); }
 double CSourceClient::getDuration() { return callDouble(*makeP<getDurationFunction>()); }
 int32_t CSourceClient::getBufferStatus() { return callInteger(*makeP<getBufferStatusFunction>()); }
 bool CSourceClient::isEOF() { return callBool(*makeP<isEOFFunction>()); }
@@ -63,9 +69,12 @@ P<IAudioStreamInfos> CSourceClient::getAudioStreamInfos() {
   return P<IAudioStreamInfos>(got ? veko::checkedCastTo<IAudioStreamInfos>(got.get()) : nullptr);
 }
 
-void CSourceClient::setAudioStream(int32_t index) { call(*makeP<setAudioStreamProc>(nullptr, index)); }
+void CSourceClient::setAudioStream(int32_t index) {
+  queueStale = true;
+  call(*makeP<setAudioStreamProc>(nullptr, index)); }
 
 P<audio::IAudioChunk> CSourceClient::getNextAudioChunk() {
+  queueStale = true;
   P<audio::CAudioChunkRemote> into = makeP<audio::CAudioChunkRemote>(nullptr, memoryManager.get());
   P<veko::ISerializable> got = callObject(*makeP<getNextAudioChunkFunction>(), into.get());
   if (!got) return nullptr;
@@ -81,6 +90,7 @@ int32_t CSourceClient::getChannelConfiguration() { return callInteger(*makeP<get
 veko::String CSourceClient::getLog() { return callString(*makeP<getLogFunction>()); }
 
 P<CAudioChunkBatch> CSourceClient::getNextAudioChunks(int32_t maxChunks) {
+  queueStale = true;
   P<CAudioChunkBatch> into = makeP<CAudioChunkBatch>(memoryManager.get());
   P<veko::ISerializable> got = callObject(*makeP<getNextAudioChunksFunction>(nullptr, maxChunks), into.get());
   P<CAudioChunkBatch> batch = got ? P<CAudioChunkBatch>(veko::checkedCastTo<CAudioChunkBatch>(got.get())) : into;
@@ -94,16 +104,34 @@ P<CAudioChunkBatch> CSourceClient::getNextAudioChunks(int32_t maxChunks) {
 namespace qmx2::common {
 
 bool CSourceClient::attachAudioRing(const veko::String& name, int32_t bytes) {
+  queueStale = true;
   return callBool(*makeP<attachAudioRingFunction>(nullptr, name, bytes));
 }
 
 P<CAudioSlotBatch> CSourceClient::getNextAudioSlots(int32_t maxChunks) {
+  // How long to wait for the slave's next slot in an open queue before
+  // asking: it makes one in a few microseconds, a call costs far more.
+  constexpr int64_t QueueSpinUs = 200;
   P<CAudioSlotBatch> into = makeP<CAudioSlotBatch>(audioRing.get(), maxChunks, memoryManager.get());
+  if (!queueStale && into->takeQueued(QueueSpinUs)) return checkedQueued(into.get());
   P<veko::ISerializable> got = callObject(*makeP<getNextAudioSlotsFunction>(nullptr, maxChunks), into.get());
   // No object or nothing read: the reply carried no batch.
   if (!got || !into->getChunks())
     throw veko::CRemoteException(veko::String::fromLatin1("no chunk slots received"), veko::String());
+  // The slave has served everything sent before: its queue is current.
+  queueStale = false;
+  // Empty and not the end: the slave put earlier chunks into the queue.
+  if (into->getChunks()->getCount() == 0 && !into->getChunks()->isEnd() && into->takeQueued(0))
+    return checkedQueued(into.get());
   return into;
+}
+
+P<CAudioSlotBatch> CSourceClient::checkedQueued(CAudioSlotBatch* batch) {
+  // Nothing is asked between calls: a slave writing into the pipe now is
+  // found at once, not at the reply it would garble.
+  if (getUnreadBytes() > 0)
+    throw veko::CRemoteException(veko::String::fromLatin1("bytes from the slave out of turn"), veko::String());
+  return batch;
 }
 
 } // namespace qmx2::common

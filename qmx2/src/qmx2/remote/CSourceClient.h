@@ -54,11 +54,20 @@ public:
   // The slots are read against the ring set here; without one every slot
   // is refused.
   veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks) override;
-  void setAudioRing(CAudioRingSlots* ring) { audioRing = ring; }
+  void setAudioRing(CAudioRingSlots* ring) {
+    audioRing = ring;
+    queueStale = true;
+  }
 
 private:
+  // The chunks taken from the queue, once the pipe shows nothing unasked.
+  veko::P<CAudioSlotBatch> checkedQueued(CAudioSlotBatch* batch);
+
   veko::P<veko::IMemoryManager> memoryManager;
   veko::P<CAudioRingSlots> audioRing;
+  // After a call that drops what the slave read ahead (some go one way),
+  // the queue may still show slots from before it until the slave answers.
+  bool queueStale = true;
 };
 
 } // namespace qmx2::common

@@ -452,6 +452,11 @@ void CRemoteStreamClient::serverLoop() {
 
 bool CRemoteStreamClient::isServing() { return serverThread && !serverEnded; }
 
+uint32_t CRemoteStreamClient::getUnreadBytes() {
+  CMutexLock guard(exchangeLock);
+  return reader ? reader->getAvailableBytes() : 0;
+}
+
 void CRemoteStreamClient::stopServerThread() {
   CThreadStopList::remove(this);
   if (!serverThread) return;

@@ -74,6 +74,9 @@ public:
   void setPeerProcess(IProcess* process);
   // True while the server thread runs (it ends by itself when the peer goes).
   bool isServing();
+  // Bytes that arrived and no call has read yet (0 without a pipe). Between
+  // calls of an end that serves nothing, any such byte came out of turn.
+  uint32_t getUnreadBytes();
 
   class QuitProc : public CRemoteVoid {
   public:
