@@ -22,8 +22,6 @@ TEST(ApeCompress, RefusesWhatItCannotWrite) {
   EXPECT_EQ(APE::ErrorInvalidInputFile, compress.StartEx(&io, &wfe, 1000000, 2000, nullptr, -1));
   APE::FillWaveFormatEx(&wfe, 44100, 16, 2);
   EXPECT_EQ(APE::ErrorBadParameter, compress.StartEx(&io, &wfe, 1000000, 2500, nullptr, -1));
-  APE::FillWaveFormatEx(&wfe, 44100, 24, 2);
-  EXPECT_EQ(APE::ErrorBadParameter, compress.StartEx(&io, &wfe, 1000000, 5000, nullptr, -1));
   EXPECT_EQ(APE::ErrorBadParameter, compress.AddData(reinterpret_cast<const unsigned char*>("ab"), 2));
   // Nothing was written for any refusal.
   EXPECT_FALSE(std::filesystem::exists(folder.file("x.ape")));

@@ -42,7 +42,6 @@ TEST_P(ApeEncoderRoundTrip, FFmpegDecodesExactlyTheInput) {
 constexpr int64_t Long = 294912 * 2 + 1000;
 
 INSTANTIATE_TEST_SUITE_P(Signals, ApeEncoderRoundTrip,
-                         // 24-bit at level 5000 is refused by StartEx (see CompressTest).
                          ::testing::Values(SCase{Signal::Sine, 44100, 2, 2, Long, 2000},
                                            SCase{Signal::Sine, 48000, 1, 2, 50000, 2000},
                                            SCase{Signal::Silence, 44100, 2, 2, 30000, 2000},
@@ -60,7 +59,18 @@ INSTANTIATE_TEST_SUITE_P(Signals, ApeEncoderRoundTrip,
                                            SCase{Signal::Noise, 48000, 2, 3, 30000, 1000},
                                            SCase{Signal::Noise, 48000, 2, 3, 30000, 3000},
                                            SCase{Signal::Noise, 48000, 2, 2, 30000, 5000},
-                                           SCase{Signal::Sine, 48000, 1, 2, 30000, 5000}));
+                                           SCase{Signal::Sine, 48000, 1, 2, 30000, 5000},
+                                           // 24-bit at 5000: the decoder's stereo predictor sums in 64 bits there.
+                                           SCase{Signal::Sine, 44100, 2, 3, 30000, 5000},
+                                           SCase{Signal::Silence, 44100, 2, 3, 30000, 5000},
+                                           SCase{Signal::Noise, 48000, 2, 3, 30000, 5000},
+                                           SCase{Signal::Clicks, 48000, 2, 3, 30000, 5000},
+                                           SCase{Signal::Music, 44100, 2, 3, 60000, 5000},
+                                           SCase{Signal::Sine, 48000, 1, 3, 30000, 5000},
+                                           SCase{Signal::Silence, 48000, 1, 3, 30000, 5000},
+                                           SCase{Signal::Noise, 44100, 1, 3, 30000, 5000},
+                                           SCase{Signal::Clicks, 44100, 1, 3, 30000, 5000},
+                                           SCase{Signal::Music, 44100, 1, 3, 60000, 5000}));
 
 } // namespace
 } // namespace qmx2::ape::test

@@ -47,9 +47,6 @@ int CApeCompress::StartEx(CIO* target, const WAVEFORMATEX* wfe, int64_t maxAudio
       wfe->nSamplesPerSec == 0) {
     return ErrorInvalidInputFile;
   }
-  // 24-bit stereo at the insane level does not yet decode bit-exactly; no
-  // file is written that would not.
-  if (wfe->wBitsPerSample == 24 && compressionLevel == CompressionLevelInsane) return ErrorBadParameter;
   io = target;
   format = *wfe;
   level = compressionLevel;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "apesdk/IAPECompress.h"
+
 namespace APE {
 
 namespace {
@@ -32,6 +34,7 @@ const std::vector<SFilterSpec>& filterSpecs(int level) {
 
 // -1 for positive, 1 for negative, 0 for zero: the decoder's sign.
 inline int32_t apeSign(int32_t x) { return (x < 0) - (x > 0); }
+inline int32_t apeSign(int64_t x) { return (x < 0) - (x > 0); }
 
 inline int32_t wrapAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -40,8 +43,15 @@ inline int32_t wrapSub(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 inline uint32_t wrapMul(int32_t a, int32_t b) { return static_cast<uint32_t>(a) * static_cast<uint32_t>(b); }
-// (x * 31) >> 5 in 32 bits.
-inline int32_t decay(int32_t x) { return static_cast<int32_t>(static_cast<uint32_t>(x) * 31u) >> 5; }
+inline int64_t wrapAdd64(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+inline int64_t wrapSub64(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+inline uint64_t wrapMul64(int64_t a, int64_t b) { return static_cast<uint64_t>(a) * static_cast<uint64_t>(b); }
+// (x * 31) >> 5 in 64 bits.
+inline int64_t decay(int64_t x) { return static_cast<int64_t>(static_cast<uint64_t>(x) * 31u) >> 5; }
 
 constexpr int YDelayA = 18 + 8 * 4, YDelayB = 18 + 8 * 3, XDelayA = 18 + 8 * 2, XDelayB = 18 + 8;
 constexpr int YAdaptA = 18, XAdaptA = 14, YAdaptB = 10, XAdaptB = 5;
@@ -130,8 +140,9 @@ int32_t CApeFrameEncoder::CFilter::inverse(int32_t output) {
   const int16_t* steps = history.data() + adapt - order;
   uint32_t dot = 0;
   for (int i = 0; i < order; ++i) dot += wrapMul(coefficients[static_cast<size_t>(i)], past[i]);
-  // Rounded in 32 bits, wrapping as the decoder's sum does.
-  int32_t rounded = static_cast<int32_t>(dot + (1u << (fractionBits - 1))) >> fractionBits;
+  // The sum wraps at 32 bits; the decoder rounds it without wrapping.
+  int32_t rounded = static_cast<int32_t>(
+      (int64_t{static_cast<int32_t>(dot)} + (int64_t{1} << (fractionBits - 1))) >> fractionBits);
   int32_t input = wrapSub(output, rounded);
   int32_t sign = apeSign(input);
   if (sign > 0) {
@@ -140,16 +151,17 @@ int32_t CApeFrameEncoder::CFilter::inverse(int32_t output) {
     for (int i = 0; i < order; ++i) coefficients[static_cast<size_t>(i)] -= steps[i];
   }
   history[delay++] = static_cast<int16_t>(std::clamp(output, -32768, 32767));
-  int64_t magnitude = output < 0 ? -static_cast<int64_t>(output) : output;
+  // The decoder's unsigned running average, to the bit.
+  uint32_t magnitude = output < 0 ? 0u - static_cast<uint32_t>(output) : static_cast<uint32_t>(output);
   int16_t& step = history[adapt];
   if (magnitude) {
-    int level = (magnitude > int64_t{average} * 3) + (magnitude > (int64_t{average} * 4) / 3);
+    int level = (magnitude > uint64_t{average} * 3) + (magnitude > average + average / 3);
     int32_t size = 8 << level;
     step = static_cast<int16_t>(output > 0 ? -size : size);
   } else {
     step = 0;
   }
-  average = static_cast<int32_t>(average + (magnitude - average) / 16);
+  average += static_cast<uint32_t>(static_cast<int32_t>(magnitude - average) / 16);
   history[adapt - 1] = static_cast<int16_t>(history[adapt - 1] >> 1);
   history[adapt - 2] = static_cast<int16_t>(history[adapt - 2] >> 1);
   history[adapt - 8] = static_cast<int16_t>(history[adapt - 8] >> 1);
@@ -167,7 +179,7 @@ int32_t CApeFrameEncoder::CFilter::inverse(int32_t output) {
 void CApeFrameEncoder::SPredictor::reset() {
   std::memset(history, 0, sizeof history);
   index = 0;
-  static constexpr int32_t initialA[4] = {360, 317, -109, 98};
+  static constexpr int64_t initialA[4] = {360, 317, -109, 98};
   for (int c = 0; c < 2; ++c) {
     std::memcpy(coeffsA[c], initialA, sizeof initialA);
     std::memset(coeffsB[c], 0, sizeof coeffsB[c]);
@@ -177,12 +189,12 @@ void CApeFrameEncoder::SPredictor::reset() {
 
 void CApeFrameEncoder::SPredictor::advance() {
   if (++index == HistorySize) {
-    std::memmove(history, history + HistorySize, Size * sizeof(int32_t));
+    std::memmove(history, history + HistorySize, Size * sizeof(int64_t));
     index = 0;
   }
 }
 
-CApeFrameEncoder::CApeFrameEncoder(int c, int level) : channels(c) {
+CApeFrameEncoder::CApeFrameEncoder(int c, int level) : channels(c), wideSums(level >= CompressionLevelInsane) {
   for (int ch = 0; ch < 2; ++ch) {
     for (const SFilterSpec& spec : filterSpecs(level)) filters[ch].emplace_back(spec.order, spec.bits);
   }
@@ -199,47 +211,64 @@ void CApeFrameEncoder::resetFrame() {
 
 int32_t CApeFrameEncoder::predictStereo(int32_t output, int f, int delayA, int delayB, int adaptA, int adaptB) {
   SPredictor& p = predictor;
-  int32_t* buf = p.history + p.index;
+  int64_t* buf = p.history + p.index;
   buf[delayA] = p.lastA[f];
   buf[adaptA] = apeSign(buf[delayA]);
-  buf[delayA - 1] = wrapSub(buf[delayA], buf[delayA - 1]);
+  buf[delayA - 1] = wrapSub64(buf[delayA], buf[delayA - 1]);
   buf[adaptA - 1] = apeSign(buf[delayA - 1]);
-  uint32_t predictionA = wrapMul(buf[delayA], p.coeffsA[f][0]) + wrapMul(buf[delayA - 1], p.coeffsA[f][1]) +
-                         wrapMul(buf[delayA - 2], p.coeffsA[f][2]) + wrapMul(buf[delayA - 3], p.coeffsA[f][3]);
-  buf[delayB] = wrapSub(p.filterA[f ^ 1], decay(p.filterB[f]));
+  uint64_t predictionA = wrapMul64(buf[delayA], p.coeffsA[f][0]) + wrapMul64(buf[delayA - 1], p.coeffsA[f][1]) +
+                         wrapMul64(buf[delayA - 2], p.coeffsA[f][2]) + wrapMul64(buf[delayA - 3], p.coeffsA[f][3]);
+  buf[delayB] = wrapSub64(p.filterA[f ^ 1], decay(p.filterB[f]));
   buf[adaptB] = apeSign(buf[delayB]);
-  buf[delayB - 1] = wrapSub(buf[delayB], buf[delayB - 1]);
+  buf[delayB - 1] = wrapSub64(buf[delayB], buf[delayB - 1]);
   buf[adaptB - 1] = apeSign(buf[delayB - 1]);
   p.filterB[f] = p.filterA[f ^ 1];
-  uint32_t predictionB = wrapMul(buf[delayB], p.coeffsB[f][0]) + wrapMul(buf[delayB - 1], p.coeffsB[f][1]) +
-                         wrapMul(buf[delayB - 2], p.coeffsB[f][2]) + wrapMul(buf[delayB - 3], p.coeffsB[f][3]) +
-                         wrapMul(buf[delayB - 4], p.coeffsB[f][4]);
-  int32_t sum = static_cast<int32_t>(predictionA + static_cast<uint32_t>(static_cast<int32_t>(predictionB) >> 1));
-  int32_t lastA = wrapSub(output, decay(p.filterA[f]));
-  int32_t input = wrapSub(lastA, sum >> 10);
+  uint64_t predictionB = wrapMul64(buf[delayB], p.coeffsB[f][0]) + wrapMul64(buf[delayB - 1], p.coeffsB[f][1]) +
+                         wrapMul64(buf[delayB - 2], p.coeffsB[f][2]) + wrapMul64(buf[delayB - 3], p.coeffsB[f][3]) +
+                         wrapMul64(buf[delayB - 4], p.coeffsB[f][4]);
+  int64_t decayed = decay(p.filterA[f]);
+  int32_t input;
+  int64_t lastA;
+  if (wideSums) {
+    int64_t shifted =
+        static_cast<int64_t>(predictionA + static_cast<uint64_t>(static_cast<int64_t>(predictionB) >> 1)) >> 10;
+    input = static_cast<int32_t>(wrapSub64(wrapSub64(output, decayed), shifted));
+    // What the decoder rebuilds from the 32-bit input, even where the
+    // difference did not fit: its output keeps our low 32 bits.
+    lastA = wrapAdd64(input, shifted);
+  } else {
+    // Below the insane level the decoder keeps the low 32 bits of the sums.
+    int32_t sum = wrapAdd(static_cast<int32_t>(predictionA), static_cast<int32_t>(predictionB) >> 1);
+    int32_t shifted = sum >> 10;
+    input = wrapSub(static_cast<int32_t>(wrapSub64(output, decayed)), shifted);
+    lastA = wrapAdd(input, shifted);
+  }
   p.lastA[f] = lastA;
-  p.filterA[f] = output;
+  p.filterA[f] = wrapAdd64(lastA, decayed);
   int32_t sign = apeSign(input);
-  for (int k = 0; k < 4; ++k) p.coeffsA[f][k] = wrapAdd(p.coeffsA[f][k], buf[adaptA - k] * sign);
-  for (int k = 0; k < 5; ++k) p.coeffsB[f][k] = wrapAdd(p.coeffsB[f][k], buf[adaptB - k] * sign);
+  for (int k = 0; k < 4; ++k) p.coeffsA[f][k] = wrapAdd64(p.coeffsA[f][k], buf[adaptA - k] * sign);
+  for (int k = 0; k < 5; ++k) p.coeffsB[f][k] = wrapAdd64(p.coeffsB[f][k], buf[adaptB - k] * sign);
   return input;
 }
 
 int32_t CApeFrameEncoder::predictMono(int32_t output) {
   SPredictor& p = predictor;
-  int32_t* buf = p.history + p.index;
+  int64_t* buf = p.history + p.index;
   buf[YDelayA] = p.lastA[0];
-  buf[YDelayA - 1] = wrapSub(buf[YDelayA], buf[YDelayA - 1]);
-  uint32_t predictionA = wrapMul(buf[YDelayA], p.coeffsA[0][0]) + wrapMul(buf[YDelayA - 1], p.coeffsA[0][1]) +
-                         wrapMul(buf[YDelayA - 2], p.coeffsA[0][2]) + wrapMul(buf[YDelayA - 3], p.coeffsA[0][3]);
-  int32_t current = wrapSub(output, decay(p.filterA[0]));
-  int32_t input = wrapSub(current, static_cast<int32_t>(predictionA) >> 10);
+  buf[YDelayA - 1] = wrapSub64(buf[YDelayA], buf[YDelayA - 1]);
+  // The decoder keeps the low 32 bits of the mono sum at every level.
+  int32_t predictionA = static_cast<int32_t>(
+      wrapMul64(buf[YDelayA], p.coeffsA[0][0]) + wrapMul64(buf[YDelayA - 1], p.coeffsA[0][1]) +
+      wrapMul64(buf[YDelayA - 2], p.coeffsA[0][2]) + wrapMul64(buf[YDelayA - 3], p.coeffsA[0][3]));
+  int64_t decayed = decay(p.filterA[0]);
+  int32_t current = static_cast<int32_t>(wrapSub64(output, decayed));
+  int32_t input = wrapSub(current, predictionA >> 10);
   buf[YAdaptA] = apeSign(buf[YDelayA]);
   buf[YAdaptA - 1] = apeSign(buf[YDelayA - 1]);
   int32_t sign = apeSign(input);
-  for (int k = 0; k < 4; ++k) p.coeffsA[0][k] = wrapAdd(p.coeffsA[0][k], buf[YAdaptA - k] * sign);
+  for (int k = 0; k < 4; ++k) p.coeffsA[0][k] = wrapAdd64(p.coeffsA[0][k], buf[YAdaptA - k] * sign);
   p.lastA[0] = current;
-  p.filterA[0] = output;
+  p.filterA[0] = wrapAdd64(current, decayed);
   return input;
 }
 

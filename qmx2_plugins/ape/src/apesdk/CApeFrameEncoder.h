@@ -10,7 +10,9 @@ namespace APE {
 // adaptive predictor, the cascade of sign-LMS filters of the level and the
 // range coder, each the exact inverse of what a decoder does, with every
 // state reset at the start of a frame. Arithmetic wraps at 32 bits (16 for
-// the filter coefficients) where the decoder's does.
+// the filter coefficients) where the decoder's does; the predictor keeps its
+// state in 64 bits as the decoder does, and at the insane level its stereo
+// sums are not cut to 32 bits (24-bit input overflows them).
 class CApeFrameEncoder {
 public:
   // channels 1 or 2; level 1000 to 5000.
@@ -53,16 +55,16 @@ private:
     std::vector<int16_t> coefficients;
     std::vector<int16_t> history;
     size_t delay = 0, adapt = 0;
-    int32_t average = 0;
+    uint32_t average = 0;
   };
 
   struct SPredictor {
     static constexpr int HistorySize = 512;
     static constexpr int Size = 50;
-    int32_t history[HistorySize + Size];
+    int64_t history[HistorySize + Size];
     int index;
-    int32_t lastA[2], filterA[2], filterB[2];
-    int32_t coeffsA[2][4], coeffsB[2][5];
+    int64_t lastA[2], filterA[2], filterB[2];
+    int64_t coeffsA[2][4], coeffsB[2][5];
     void reset();
     void advance();
   };
@@ -74,6 +76,8 @@ private:
   void encodeValue(int32_t value, SRice& rice);
 
   int channels;
+  // Stereo prediction sums in full 64 bits (the insane level).
+  bool wideSums;
   std::vector<CFilter> filters[2];
   SPredictor predictor;
   SRice riceX{}, riceY{};
