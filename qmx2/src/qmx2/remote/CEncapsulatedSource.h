@@ -29,7 +29,8 @@ namespace qmx2::common {
 // made for audio alone reads chunks ahead, several per round trip; a seek,
 // a change of stream, open and close drop what was read ahead. Its sample
 // bytes then come through a ring of shared memory, which the slave fills
-// ahead while the chunks it gave are used; only slots cross the pipe.
+// ahead while the chunks it gave are used; the slots come through a queue
+// in the ring's header, the pipe only when the queue has none.
 class CEncapsulatedSource : public virtual IVideoSource, public virtual IAudioSource, public veko::CObject {
 public:
   CEncapsulatedSource(IQMXContext* context, const veko::String& pluginName, veko::IURI* uri, int32_t types,
