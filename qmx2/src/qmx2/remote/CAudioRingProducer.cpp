@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,16 +17,25 @@ namespace qmx2::common {
 namespace {
 // The producer whose thread is asking its source for a chunk right now.
 thread_local CAudioRingProducer* asking = nullptr;
+
+// Holds the source's lock, which outlives the producer.
+struct SHeld {
+  explicit SHeld(veko::IMutex* m) : mutex(m) { mutex->lock(); }
+  ~SHeld() { mutex->unlock(); }
+  SHeld(const SHeld&) = delete;
+  SHeld& operator=(const SHeld&) = delete;
+  veko::IMutex* mutex;
+};
 } // namespace
 
 // Regions whose slave block went, on any thread, until the producer takes
 // them in; it keeps the mapping while any block over it lives.
 class CAudioRingProducer::CLedger : public veko::CObject {
 public:
-  explicit CLedger(CSharedAudioRing* r) : ring(r), lock(veko::createMutex()) {}
+  explicit CLedger(CSharedAudioRing* r) : ring(r) {}
   void add(int64_t start) {
     {
-      veko::CMutexLock guard(lock);
+      std::lock_guard<std::mutex> guard(lock);
       gone.push_back(start);
       count.store(gone.size());
     }
@@ -35,7 +45,7 @@ public:
   void takeAll(std::vector<int64_t>& into) {
     into.clear();
     if (count.load() == 0) return;
-    veko::CMutexLock guard(lock);
+    std::lock_guard<std::mutex> guard(lock);
     into.swap(gone);
     count.store(0);
   }
@@ -48,7 +58,7 @@ public:
 
 private:
   veko::P<CSharedAudioRing> ring;
-  veko::P<veko::IMutex> lock;
+  std::mutex lock;
   std::vector<int64_t> gone;
   std::atomic<size_t> count{0};
   std::atomic<uint32_t> pokes{0};
@@ -67,7 +77,7 @@ private:
 };
 
 CAudioRingProducer::CAudioRingProducer(IAudioSource* a, const veko::P<veko::IMutex>& lock, CSharedAudioRing* r)
-    : audio(a), sourceLock(lock), ring(r), ledger(veko::makeP<CLedger>(r)), stateLock(veko::createMutex()),
+    : audio(a), sourceLock(lock), ring(r), ledger(veko::makeP<CLedger>(r)),
       wakeProducer(veko::createSignal()), wakeTaker(veko::createSignal()) {
   thread = veko::getThreadManager()->createThread(veko::SThreadStart::of(this, &CAudioRingProducer::run));
 }
@@ -81,7 +91,7 @@ CAudioRingProducer::~CAudioRingProducer() {
 
 void CAudioRingProducer::stop() {
   {
-    veko::CMutexLock guard(stateLock);
+    std::lock_guard<std::mutex> guard(state);
     stopping = true;
     wakeThread();
     notifyTaker();
@@ -95,9 +105,9 @@ template <class F>
 void CAudioRingProducer::waitFor(veko::ISignal& signal, F&& ready) {
   while (!ready()) {
     signal.reset();
-    stateLock->unlock();
+    state.unlock();
     signal.wait(1000);
-    stateLock->lock();
+    state.lock();
   }
 }
 
@@ -111,17 +121,17 @@ void CAudioRingProducer::restTaker(int64_t timeoutMs) {
   // A short spin first: the thread usually delivers within microseconds,
   // and waking a sleeping thread costs more than that.
   const uint64_t seen = takerTick.load(std::memory_order_acquire);
-  stateLock->unlock();
+  state.unlock();
   auto spinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinUs);
   while (takerTick.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < spinEnd)
     std::this_thread::yield();
-  stateLock->lock();
+  state.lock();
   if (takerTick.load(std::memory_order_acquire) != seen) return;
   takerAsleep = true;
   wakeTaker->reset();
-  stateLock->unlock();
+  state.unlock();
   wakeTaker->wait(timeoutMs);
-  stateLock->lock();
+  state.lock();
   takerAsleep = false;
 }
 
@@ -256,13 +266,13 @@ CAudioRingProducer::ERoom CAudioRingProducer::waitForRoom(int32_t size, uint64_t
     // A full ring ends the taker's wait for more.
     waitingForRoom = true;
     notifyTaker();
-    stateLock->unlock();
+    state.unlock();
     // Wakers only wake a sleeper: what they changed is looked at once more
     // after this thread counts itself as one.
     ring->waitForChange(changes, 1000, [&] {
       return ledger->getPokes() != pokes || static_cast<int32_t>(ring->getReturnedTotal() - wakeAt) >= 0;
     });
-    stateLock->lock();
+    state.lock();
     waitingForRoom = false;
   }
 }
@@ -273,7 +283,7 @@ veko::P<veko::IMemoryBlock> CAudioRingProducer::carveForCurrentThread(int32_t si
 }
 
 veko::P<veko::IMemoryBlock> CAudioRingProducer::carve(int32_t size) {
-  veko::CMutexLock guard(stateLock);
+  std::lock_guard<std::mutex> guard(state);
   if (stopping || !carving || size <= 0 || size > ring->getSize() / 2) return nullptr;
   // The thread took returns in just before it asked; only when short of
   // room is it worth looking again.
@@ -312,7 +322,7 @@ void CAudioRingProducer::run() {
     }
   } catch (...) {
     // Nothing leaves the thread; takers learn of the end by the flag.
-    veko::CMutexLock guard(stateLock);
+    std::lock_guard<std::mutex> guard(state);
     stopping = true;
     making = false;
     notifyTaker();
@@ -322,7 +332,7 @@ void CAudioRingProducer::run() {
 bool CAudioRingProducer::produceOne() {
   uint64_t madeIn;
   {
-    veko::CMutexLock guard(stateLock);
+    std::lock_guard<std::mutex> guard(state);
     waitFor(*wakeProducer, [&] { return stopping || (active && !end && !failure); });
     if (stopping) return false;
     madeIn = generation;
@@ -334,9 +344,9 @@ bool CAudioRingProducer::produceOne() {
   veko::P<audio::IAudioChunk> chunk;
   bool atEnd = false;
   {
-    veko::CMutexLock source(sourceLock);
+    SHeld source(sourceLock.get());
     {
-      veko::CMutexLock guard(stateLock);
+      std::lock_guard<std::mutex> guard(state);
       if (stopping) return false;
       // Dropped or paused while we waited for the source.
       if (madeIn != generation || !active) return true;
@@ -356,7 +366,7 @@ bool CAudioRingProducer::produceOne() {
     }
     asking = nullptr;
     if (failed) {
-      veko::CMutexLock guard(stateLock);
+      std::lock_guard<std::mutex> guard(state);
       keepCarvingUnlessHeld(-1);
       making = false;
       if (madeIn == generation) failure = failed;
@@ -364,7 +374,7 @@ bool CAudioRingProducer::produceOne() {
       return true;
     }
   }
-  veko::CMutexLock guard(stateLock);
+  std::lock_guard<std::mutex> guard(state);
   if (!chunk) {
     keepCarvingUnlessHeld(-1);
     making = false;
@@ -392,9 +402,9 @@ bool CAudioRingProducer::produceOne() {
       // The room is ours alone: the program reads it only once handed out.
       regions.push_back({start, start + size, false, 1});
       head = start + size;
-      stateLock->unlock();
+      state.unlock();
       if (size > 0) std::memcpy(ring->getData() + start % ringBytes, chunk->getData(), static_cast<size_t>(size));
-      stateLock->lock();
+      state.lock();
     }
   } else if (inRing) {
     regionAt(region)->hostHolds += 1;
@@ -425,7 +435,7 @@ bool CAudioRingProducer::produceOne() {
 }
 
 veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
-  veko::CMutexLock guard(stateLock);
+  std::lock_guard<std::mutex> guard(state);
   absorbReturns();
   // The first call after a rest answers as soon as it can.
   bool gather = active;
@@ -484,7 +494,7 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
 }
 
 void CAudioRingProducer::drop() {
-  veko::CMutexLock guard(stateLock);
+  std::lock_guard<std::mutex> guard(state);
   ++generation;
   unpublish(false);
   for (const SEntry& e : made)
@@ -499,7 +509,7 @@ void CAudioRingProducer::drop() {
 }
 
 veko::P<audio::IAudioChunk> CAudioRingProducer::takeOne() {
-  veko::CMutexLock guard(stateLock);
+  std::lock_guard<std::mutex> guard(state);
   // Chunks asked for one at a time come in order, the queue's first.
   unpublish(true);
   if (made.empty()) {
@@ -523,13 +533,13 @@ veko::P<audio::IAudioChunk> CAudioRingProducer::takeOne() {
 }
 
 bool CAudioRingProducer::holdsAhead() {
-  veko::CMutexLock guard(stateLock);
+  std::lock_guard<std::mutex> guard(state);
   syncTaken();
   return !made.empty() || !queued.empty() || making;
 }
 
 bool CAudioRingProducer::isEnd() {
-  veko::CMutexLock guard(stateLock);
+  std::lock_guard<std::mutex> guard(state);
   syncTaken();
   return end && made.empty() && queued.empty();
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 #include "qmx2/chunks/IAudioChunk.h"
@@ -142,7 +143,7 @@ private:
   veko::P<veko::IMutex> sourceLock;
   veko::P<CSharedAudioRing> ring;
   veko::P<CLedger> ledger;
-  veko::P<veko::IMutex> stateLock;
+  std::mutex state;
   // Set for the thread (asked, room, stop) and for takers (made, end).
   veko::P<veko::ISignal> wakeProducer;
   veko::P<veko::ISignal> wakeTaker;
