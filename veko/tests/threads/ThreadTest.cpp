@@ -140,7 +140,9 @@ TEST_P(LibraryThreads, EndBeforeTheTearDownWhenMainReturnsWithThemRunning) {
 INSTANTIATE_TEST_SUITE_P(Kinds, LibraryThreads,
                          ::testing::Values(SExitCase{"servers", 50}, SExitCase{"process", 20},
                                            SExitCase{"lookup", 10}, SExitCase{"dns", 10}),
-                         [](const ::testing::TestParamInfo<SExitCase>& info) { return std::string(info.param.threads); });
+                         [](const ::testing::TestParamInfo<SExitCase>& info) {
+                           return std::string(info.param.threads);
+                         });
 
 TEST(Thread, JoinOnItsOwnThreadAnswersAtOnce) {
   struct CSelfJoiner : CObject {

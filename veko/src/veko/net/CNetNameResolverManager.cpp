@@ -71,10 +71,10 @@ P<INetNameResolution> CNetNameResolverManager::startResolution(IURI* uri) {
 namespace {
 
 P<INetNameResolverManager>& makeManager(P<INetNameResolverManager>& out) {
-  out = P<INetNameResolverManager>(new CNetNameResolverManager({P<INetNameResolver>(new CTCPUDPNameResolver(), adoptRef),
-                                                                 P<INetNameResolver>(new win32::CDNSNameResolver(), adoptRef),
-                                                                 P<INetNameResolver>(new win32::CMXNameResolver(), adoptRef)}),
-                                    adoptRef);
+  std::vector<P<INetNameResolver>> resolvers{P<INetNameResolver>(new CTCPUDPNameResolver(), adoptRef),
+                                             P<INetNameResolver>(new win32::CDNSNameResolver(), adoptRef),
+                                             P<INetNameResolver>(new win32::CMXNameResolver(), adoptRef)};
+  out = P<INetNameResolverManager>(new CNetNameResolverManager(resolvers), adoptRef);
   return out;
 }
 
