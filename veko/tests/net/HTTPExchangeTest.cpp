@@ -296,8 +296,8 @@ TEST(HTTPResponse, PlainBodyEndsOnlyWhenThePeerCloses) {
 }
 
 TEST(HTTPExchange, PostAndChunkedAnswerOverASocket) {
-  CTestListener listener;
   std::string received;
+  CTestListener listener;
   listener.serve([&received](int fd) {
     received = receiveUntilClosed(fd);
     sendAll(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n210 \r\n6\r\nfound.\r\n0\r\n\r\n");

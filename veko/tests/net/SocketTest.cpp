@@ -103,9 +103,10 @@ TEST(TCPConnection, PeerCloseGivesShortReadsAndEndOfStream) {
 }
 
 TEST(TCPConnection, SkipsInPieces) {
-  CTestListener listener;
+  // Outlives the listener, whose peer thread reads it until joined.
   std::string data(3000, 'x');
   data += "END";
+  CTestListener listener;
   listener.serve([&data](int fd) { sendAll(fd, data); });
   P<IConnection> connection = connectTo(listener.getPort());
   P<IInStream> in = connection->getInStream();

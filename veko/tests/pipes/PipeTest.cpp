@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -153,6 +154,33 @@ TEST(PipeClientTest, BlockingReadsEndByTimeOutOrCancel) {
   EXPECT_FALSE(in->waitForData(10));
   pair.client->write("z", 1);
   EXPECT_TRUE(in->waitForData(5000));
+}
+
+// The server looks at a connection's attached object on its own thread
+// (to leave the connection to its owner) while the owner changes it.
+TEST(PipeClientTest, TheAttachedObjectChangesWhileAnotherThreadLooksAtIt) {
+  SLocalPair pair("attached");
+  ASSERT_TRUE(pair.connected);
+  constexpr int Rounds = 100000;
+  std::atomic<bool> looking{false};
+  std::atomic<bool> done{false};
+  std::thread looker([&] {
+    while (!done) {
+      P<IBase> attached = pair.serverSide->getAttachedObject();
+      looking = true;
+    }
+  });
+  ASSERT_TRUE(waitUntil([&] { return looking.load(); }));
+  P<CObject> last;
+  for (int i = 0; i < Rounds; ++i) {
+    last = makeP<CObject>();
+    pair.serverSide->setAttachedObject(last.get());
+  }
+  done = true;
+  looker.join();
+  EXPECT_EQ(pair.serverSide->getAttachedObject().get(), static_cast<IBase*>(last.get()));
+  pair.serverSide->setAttachedObject(nullptr);
+  EXPECT_FALSE(pair.serverSide->getAttachedObject());
 }
 
 TEST(PipeStreamTest, ReadTakesWhatWaitsAndNeverWaits) {

@@ -94,10 +94,11 @@ TEST(ThreadManager, MainThreadAndSleeps) {
 
 namespace {
 
-pid_t startExitHelper(const std::string& pipeName) {
+pid_t startExitHelper(const std::string& pipeName, const std::string& threads) {
   std::string program = VEKO_THREADS_EXIT_PATH;
   std::string name = pipeName;
-  char* argv[] = {program.data(), name.data(), nullptr};
+  std::string kind = threads;
+  char* argv[] = {program.data(), name.data(), kind.data(), nullptr};
   pid_t pid = 0;
   if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return -1;
   return pid;
@@ -112,19 +113,36 @@ int endOf(pid_t pid) {
 
 } // namespace
 
-TEST(LibraryThreads, EndBeforeTheTearDownWhenMainReturnsWithThemRunning) {
+struct SExitCase {
+  const char* threads;
+  int runs;
+};
+
+class LibraryThreads : public ::testing::TestWithParam<SExitCase> {};
+
+TEST_P(LibraryThreads, EndBeforeTheTearDownWhenMainReturnsWithThemRunning) {
   // Runs a few at once; each has a pipe name of its own.
-  constexpr int Runs = 50;
+  const SExitCase& c = GetParam();
   constexpr int AtOnce = 5;
   std::vector<int> ends;
-  for (int first = 0; first < Runs; first += AtOnce) {
+  for (int first = 0; first < c.runs; first += AtOnce) {
     std::vector<pid_t> running;
-    for (int i = first; i < first + AtOnce; ++i)
-      running.push_back(startExitHelper("exit-" + std::to_string(::getpid()) + "-" + std::to_string(i)));
+    for (int i = first; i < first + AtOnce && i < c.runs; ++i)
+      running.push_back(startExitHelper("exit-" + std::to_string(::getpid()) + "-" + c.threads + std::to_string(i),
+                                        c.threads));
     for (pid_t pid : running) ends.push_back(pid > 0 ? endOf(pid) : -1);
   }
-  EXPECT_EQ(ends, std::vector<int>(Runs, 0));
+  EXPECT_EQ(ends, std::vector<int>(static_cast<size_t>(c.runs), 0));
 }
+
+// Servers: pipe accept, remote-call servers, volume watcher. The look-ups
+// wait for a late answer, so they run fewer times.
+INSTANTIATE_TEST_SUITE_P(Kinds, LibraryThreads,
+                         ::testing::Values(SExitCase{"servers", 50}, SExitCase{"process", 20},
+                                           SExitCase{"lookup", 10}, SExitCase{"dns", 10}),
+                         [](const ::testing::TestParamInfo<SExitCase>& info) {
+                           return std::string(info.param.threads);
+                         });
 
 TEST(Thread, JoinOnItsOwnThreadAnswersAtOnce) {
   struct CSelfJoiner : CObject {

@@ -11,6 +11,10 @@ namespace veko::net {
 
 CConnectionManager::CConnectionManager() : lock(createMutex()), factories(CArray::create(10)) {}
 
+CConnectionManager::CConnectionManager(const std::vector<P<IConnectionFactory>>& initial) : CConnectionManager() {
+  for (const P<IConnectionFactory>& factory : initial) factories->add(factory.get());
+}
+
 void CConnectionManager::addFactory(IConnectionFactory* factory) {
   CMutexLock guard(lock);
   factories->add(factory);
@@ -44,9 +48,8 @@ P<IConnection> CConnectionManager::createConnection(INetAddress* address, int32_
 namespace {
 
 P<IConnectionManager>& makeManager(P<IConnectionManager>& out) {
-  P<CConnectionManager> manager(new CConnectionManager(), adoptRef);
-  manager->addFactory(P<IConnectionFactory>(new win32::CTCPConnectionFactory(), adoptRef).get());
-  out = manager;
+  out = P<IConnectionManager>(
+      new CConnectionManager({P<IConnectionFactory>(new win32::CTCPConnectionFactory(), adoptRef)}), adoptRef);
   return out;
 }
 

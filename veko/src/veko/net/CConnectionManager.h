@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "veko/base/CObject.h"
 #include "veko/containers/IArray.h"
 #include "veko/net/IConnectionManager.h"
@@ -11,6 +13,10 @@ namespace veko::net {
 class CConnectionManager : public CObject, public virtual IConnectionManager {
 public:
   CConnectionManager();
+  // Starts with these factories, entered without the lock: a singleton's
+  // creator runs under the registry's creation mutex, which a connect under
+  // the lock may take, so a creator never takes the lock.
+  explicit CConnectionManager(const std::vector<P<IConnectionFactory>>& initial);
 
   void addFactory(IConnectionFactory* factory) override;
   bool removeFactory(IConnectionFactory* factory) override;

@@ -13,6 +13,11 @@ namespace veko::net {
 
 CNetNameResolverManager::CNetNameResolverManager() : lock(createMutex()), resolvers(CArray::create(10)) {}
 
+CNetNameResolverManager::CNetNameResolverManager(const std::vector<P<INetNameResolver>>& initial)
+    : CNetNameResolverManager() {
+  for (const P<INetNameResolver>& resolver : initial) resolvers->add(resolver.get());
+}
+
 void CNetNameResolverManager::addResolver(INetNameResolver* resolver) {
   CMutexLock guard(lock);
   resolvers->add(resolver);
@@ -66,11 +71,10 @@ P<INetNameResolution> CNetNameResolverManager::startResolution(IURI* uri) {
 namespace {
 
 P<INetNameResolverManager>& makeManager(P<INetNameResolverManager>& out) {
-  P<CNetNameResolverManager> manager(new CNetNameResolverManager(), adoptRef);
-  manager->addResolver(P<INetNameResolver>(new CTCPUDPNameResolver(), adoptRef).get());
-  manager->addResolver(P<INetNameResolver>(new win32::CDNSNameResolver(), adoptRef).get());
-  manager->addResolver(P<INetNameResolver>(new win32::CMXNameResolver(), adoptRef).get());
-  out = manager;
+  std::vector<P<INetNameResolver>> resolvers{P<INetNameResolver>(new CTCPUDPNameResolver(), adoptRef),
+                                             P<INetNameResolver>(new win32::CDNSNameResolver(), adoptRef),
+                                             P<INetNameResolver>(new win32::CMXNameResolver(), adoptRef)};
+  out = P<INetNameResolverManager>(new CNetNameResolverManager(resolvers), adoptRef);
   return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "veko/base/CObject.h"
 #include "veko/containers/IArray.h"
 #include "veko/net/INetNameResolverManager.h"
@@ -12,6 +14,10 @@ namespace veko::net {
 class CNetNameResolverManager : public CObject, public virtual INetNameResolverManager {
 public:
   CNetNameResolverManager();
+  // Starts with these resolvers, entered without the lock: a singleton's
+  // creator runs under the registry's creation mutex, which a look-up under
+  // the lock may take, so a creator never takes the lock.
+  explicit CNetNameResolverManager(const std::vector<P<INetNameResolver>>& initial);
 
   void addResolver(INetNameResolver* resolver) override;
   bool removeResolver(INetNameResolver* resolver) override;

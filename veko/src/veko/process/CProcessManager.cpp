@@ -11,6 +11,10 @@ P<IProcess> requireProcess(P<IProcess> process, IURI* program) {
 
 CProcessManager::CProcessManager() : mutex(createMutex()) {}
 
+CProcessManager::CProcessManager(const std::vector<P<IProcessFactory>>& initial) : CProcessManager() {
+  for (const P<IProcessFactory>& factory : initial) factories.add(factory);
+}
+
 P<IProcess> CProcessManager::tryCreateProcess(IURI* program, const std::vector<String>& arguments,
                                               const PFrail<IURI>& workingFolder, const PFrail<IBase>& extra,
                                               int32_t priority) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "veko/base/CObject.h"
 #include "veko/containers/TSimpleArray.h"
 #include "veko/process/IProcessManager.h"
@@ -12,6 +14,10 @@ namespace veko {
 class CProcessManager : public CObject, public virtual IProcessManager {
 public:
   CProcessManager();
+  // Starts with these factories, entered without the lock: a singleton's
+  // creator runs under the registry's creation mutex, which a start under
+  // the lock may take, so a creator never takes the lock.
+  explicit CProcessManager(const std::vector<P<IProcessFactory>>& initial);
 
   P<IProcess> tryCreateProcess(IURI* program, const std::vector<String>& arguments,
                                const PFrail<IURI>& workingFolder, const PFrail<IBase>& extra,

@@ -2,11 +2,12 @@
 
 namespace veko {
 
-// The library's own long-lived threads (pipe servers, remote-call servers,
-// the volume watcher) must end before the process tears its singletons
-// and statics down. Their owners enter themselves here while the thread
-// runs; at exit, whatever is still entered is stopped and joined, newest
-// first, before anything it uses goes.
+// The library's own threads (pipe servers, remote-call servers, the volume
+// watcher, and through CListedThread a child's exit waiter and the name
+// look-ups) must end before the process tears its singletons and statics
+// down. Their owners enter themselves here while the thread runs; at exit,
+// whatever is still entered is stopped and joined, newest first, before
+// anything it uses goes.
 class CThreadStopList {
 public:
   // Ends and joins the owner's thread; must not throw.

@@ -26,6 +26,9 @@ void CMutexImpl::lock() { mutex.lock(); }
 void CMutexImpl::unlock() { mutex.unlock(); }
 bool CMutexImpl::tryLock(uint32_t timeoutMs) {
   if (timeoutMs == 0) return mutex.try_lock();
+  // Waits in pthread_mutex_clocklock on the monotonic clock. ThreadSanitizer
+  // (GCC 12, LLVM 14) does not intercept that call, so it misses the lock
+  // taken here and reports the matching unlock as of an unlocked mutex.
   return mutex.try_lock_for(std::chrono::milliseconds(timeoutMs));
 }
 

@@ -45,55 +45,75 @@ CPipeClient::CPipeClient(const String& n)
       outStream(makeP<COutStream>(this)) {}
 
 CPipeClient::CPipeClient(CFileHandle connected, const SPeerCredentials& peer)
-    : socket(std::move(connected)), wakeEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+    : socket(makeP<CSocket>(std::move(connected))), wakeEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       inStream(makeP<CInStream>(this)), outStream(makeP<COutStream>(this)), peerPid(peer.pid) {}
 
 CPipeClient::~CPipeClient() { attachedObject = nullptr; }
 
+P<CPipeClient::CSocket> CPipeClient::currentSocket() {
+  std::lock_guard<std::mutex> guard(stateLock);
+  return socket;
+}
+
 bool CPipeClient::connect() {
-  if (socket.isValid()) return true;
+  if (currentSocket()) return true;
   std::string path = getLocalSocketPath(name);
   CFileHandle fd = connectToLocalSocket(path, 1000);
   if (!fd.isValid()) return false;
   SPeerCredentials peer;
-  peerPid = getPeerCredentials(fd.get(), peer) ? peer.pid : -1;
-  socket = std::move(fd);
-  // A new socket has no receive time-out of its own yet.
-  receiveSlice = 0;
+  int64_t pid = getPeerCredentials(fd.get(), peer) ? peer.pid : -1;
+  // A connect of another thread that came first stands; this one goes.
+  P<CSocket> connected = makeP<CSocket>(std::move(fd));
+  std::lock_guard<std::mutex> guard(stateLock);
+  if (socket) return true;
+  peerPid = pid;
+  socket = connected;
   return true;
 }
 
 bool CPipeClient::close() {
-  // The shutdown wakes a reader of another thread before the descriptor goes.
-  if (socket.isValid()) ::shutdown(socket.get(), SHUT_RDWR);
-  socket.reset();
+  P<CSocket> closing;
+  {
+    std::lock_guard<std::mutex> guard(stateLock);
+    closing = std::move(socket);
+  }
+  // The shutdown wakes a reader of another thread; the descriptor goes with
+  // the last share.
+  if (closing) ::shutdown(closing->get(), SHUT_RDWR);
   return true;
 }
 
-void CPipeClient::markDisconnected() { socket.reset(); }
+void CPipeClient::markDisconnected(const P<CSocket>& s) {
+  std::lock_guard<std::mutex> guard(stateLock);
+  if (socket == s) socket = nullptr;
+}
 
-void CPipeClient::requireHandle() {
-  if (!socket.isValid()) throwPipeError("Invalid pipe handle");
+P<CPipeClient::CSocket> CPipeClient::requireHandle() {
+  P<CSocket> s = currentSocket();
+  if (!s) throwPipeError("Invalid pipe handle");
+  return s;
 }
 
 bool CPipeClient::isConnected() {
-  if (!socket.isValid()) return false;
+  P<CSocket> s = currentSocket();
+  if (!s) return false;
   char byte;
-  ssize_t n = ::recv(socket.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  ssize_t n = ::recv(s->get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR))) return true;
   // The peer has closed (or the connection broke): nothing can come any more.
-  markDisconnected();
+  markDisconnected(s);
   return false;
 }
 
 bool CPipeClient::hasPeerClosed() {
-  if (!socket.isValid()) return true;
-  pollfd entry{socket.get(), POLLRDHUP, 0};
+  P<CSocket> s = currentSocket();
+  if (!s) return true;
+  pollfd entry{s->get(), POLLRDHUP, 0};
   int n = ::poll(&entry, 1, 0);
   return n > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {
+WaitResult CPipeClient::waitForSocket(const CSocket& s, bool forWriting, int32_t timeoutMs) {
   // The first wait takes the time-out as it is; only a wake-up meant for
   // another thread needs the time that is left.
   int64_t deadline = -1;
@@ -106,7 +126,7 @@ WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {
       return WaitResult::Woken;
     if (!first && timeoutMs >= 0 && deadline < 0) deadline = started + timeoutMs;
     // The first wait starts from the clock read above.
-    WaitResult r = waitForDescriptor(socket.get(), forWriting, forWriting ? -1 : wakeEvent.get(),
+    WaitResult r = waitForDescriptor(s.get(), forWriting, forWriting ? -1 : wakeEvent.get(),
                                      first ? timeoutMs : timeLeft(deadline), first && timeoutMs >= 0 ? started : -1);
     if (r != WaitResult::Woken) return r;
     eventfd_t value;
@@ -115,29 +135,30 @@ WaitResult CPipeClient::waitForSocket(bool forWriting, int32_t timeoutMs) {
 }
 
 void CPipeClient::write(const void* buffer, uint32_t count) {
-  requireHandle();
+  P<CSocket> s = requireHandle();
   const auto* bytes = static_cast<const char*>(buffer);
   size_t done = 0;
-  int64_t deadline = ioTimeout < 0 ? -1 : getMonotonicMillis() + ioTimeout;
+  int32_t timeout = ioTimeout;
+  int64_t deadline = timeout < 0 ? -1 : getMonotonicMillis() + timeout;
   while (done < count) {
     // MSG_NOSIGNAL: a peer that has gone is an error here, not a SIGPIPE.
-    ssize_t n = ::send(socket.get(), bytes + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = ::send(s->get(), bytes + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      if (waitForSocket(true, timeLeft(deadline)) == WaitResult::Ready) continue;
+      if (waitForSocket(*s, true, timeLeft(deadline)) == WaitResult::Ready) continue;
     }
     throwPipeError("Error write data to pipe");
   }
 }
 
 bool CPipeClient::writeByte(uint8_t value) {
-  requireHandle();
+  P<CSocket> s = requireHandle();
   for (;;) {
-    ssize_t n = ::send(socket.get(), &value, 1, MSG_NOSIGNAL);
+    ssize_t n = ::send(s->get(), &value, 1, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     return n == 1;
   }
@@ -145,15 +166,16 @@ bool CPipeClient::writeByte(uint8_t value) {
 
 int32_t CPipeClient::readFully(void* buffer, int32_t count) {
   if (count <= 0) return 0;
-  requireHandle();
+  P<CSocket> s = requireHandle();
   char probe;
-  ssize_t peeked = ::recv(socket.get(), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+  ssize_t peeked = ::recv(s->get(), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
   if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EINTR)) throwPipeError("Invalid pipe handle");
   auto* bytes = static_cast<char*>(buffer);
   int32_t done = 0;
-  int64_t deadline = ioTimeout < 0 ? -1 : getMonotonicMillis() + ioTimeout;
+  int32_t timeout = ioTimeout;
+  int64_t deadline = timeout < 0 ? -1 : getMonotonicMillis() + timeout;
   while (done < count) {
-    ssize_t n = ::recv(socket.get(), bytes + done, static_cast<size_t>(count - done), MSG_DONTWAIT);
+    ssize_t n = ::recv(s->get(), bytes + done, static_cast<size_t>(count - done), MSG_DONTWAIT);
     if (n > 0) {
       done += static_cast<int32_t>(n);
       continue;
@@ -161,7 +183,7 @@ int32_t CPipeClient::readFully(void* buffer, int32_t count) {
     if (n == 0 || errno == ECONNRESET || errno == EPIPE) throw CFinishedError(String::fromLatin1("Pipe was closed"));
     if (errno == EINTR) continue;
     if (errno != EAGAIN) throwReadError(errorFromErrno(errno));
-    switch (waitForSocket(false, timeLeft(deadline))) {
+    switch (waitForSocket(*s, false, timeLeft(deadline))) {
     case WaitResult::Ready: break;
     case WaitResult::Woken: throw CAbortedError(String::fromLatin1("Read was aborted"));
     case WaitResult::TimedOut: throwReadError(TimeoutCode);
@@ -172,22 +194,22 @@ int32_t CPipeClient::readFully(void* buffer, int32_t count) {
 }
 
 int32_t CPipeClient::readAvailable(void* buffer, int32_t count) {
-  requireHandle();
+  P<CSocket> s = requireHandle();
   if (count <= 0) return 0;
   // One receive takes what has arrived: no size query before it. The end of
   // the connection reads as nothing, as an empty pipe does.
   for (;;) {
-    ssize_t n = ::recv(socket.get(), buffer, static_cast<size_t>(count), MSG_DONTWAIT);
+    ssize_t n = ::recv(s->get(), buffer, static_cast<size_t>(count), MSG_DONTWAIT);
     if (n >= 0) return static_cast<int32_t>(n);
     if (errno == EINTR) continue;
     return 0;
   }
 }
 
-void CPipeClient::setReceiveSlice(int32_t ms) {
-  if (receiveSlice.exchange(ms) == ms) return;
+void CPipeClient::setReceiveSlice(CSocket& s, int32_t ms) {
+  if (s.receiveSlice.exchange(ms) == ms) return;
   timeval bound{ms / 1000, (ms % 1000) * 1000};
-  ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+  ::setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
 }
 
 void CPipeClient::takeCancel() {
@@ -198,7 +220,7 @@ void CPipeClient::takeCancel() {
 }
 
 int32_t CPipeClient::readWhenReady(void* buffer, int32_t count, int32_t timeoutMs) {
-  requireHandle();
+  P<CSocket> s = requireHandle();
   if (count <= 0) return 0;
   // A receive that blocks (bounded by the socket's receive time-out) waits
   // and reads in one system call; no poll when bytes come in time.
@@ -214,9 +236,9 @@ int32_t CPipeClient::readWhenReady(void* buffer, int32_t count, int32_t timeoutM
       flags = MSG_DONTWAIT;
     } else {
       slice = left < 0 || left > CancelCheckMs ? CancelCheckMs : left;
-      setReceiveSlice(slice);
+      setReceiveSlice(*s, slice);
     }
-    ssize_t n = ::recv(socket.get(), buffer, static_cast<size_t>(count), flags);
+    ssize_t n = ::recv(s->get(), buffer, static_cast<size_t>(count), flags);
     if (n >= 0) return static_cast<int32_t>(n);
     int error = errno;
     // A broken connection reads as a closed one.
@@ -233,22 +255,33 @@ int32_t CPipeClient::readWhenReady(void* buffer, int32_t count, int32_t timeoutM
 }
 
 uint32_t CPipeClient::getAvailableBytes() {
-  requireHandle();
+  P<CSocket> s = requireHandle();
   int n = 0;
-  if (::ioctl(socket.get(), FIONREAD, &n) != 0 || n < 0) return 0;
+  if (::ioctl(s->get(), FIONREAD, &n) != 0 || n < 0) return 0;
   return static_cast<uint32_t>(n);
 }
 
 P<IInStream> CPipeClient::getInStream() { return isConnected() ? P<IInStream>(inStream) : nullptr; }
 P<IOutStream> CPipeClient::getOutStream() { return isConnected() ? P<IOutStream>(outStream) : nullptr; }
-P<IBase> CPipeClient::getAttachedObject() { return attachedObject; }
-void CPipeClient::setAttachedObject(IBase* object) { attachedObject = object; }
+P<IBase> CPipeClient::getAttachedObject() {
+  std::lock_guard<std::mutex> guard(stateLock);
+  return attachedObject;
+}
+
+void CPipeClient::setAttachedObject(IBase* object) {
+  P<IBase> previous;
+  std::lock_guard<std::mutex> guard(stateLock);
+  // The one it replaces goes after the lock.
+  previous = std::move(attachedObject);
+  attachedObject = object;
+}
 void CPipeClient::setIoTimeout(int32_t timeoutMs) { ioTimeout = timeoutMs; }
 int64_t CPipeClient::getPeerProcessId() { return peerPid; }
 
 bool CPipeClient::waitForData(int32_t timeoutMs) {
-  if (!socket.isValid()) return true;
-  switch (waitForSocket(false, timeoutMs)) {
+  P<CSocket> s = currentSocket();
+  if (!s) return true;
+  switch (waitForSocket(*s, false, timeoutMs)) {
   case WaitResult::Ready: return true;
   case WaitResult::Woken: throw CAbortedError(String::fromLatin1("Read was aborted"));
   case WaitResult::Failed: throwReadError(errorFromErrno(errno));

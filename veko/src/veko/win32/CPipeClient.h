@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "veko/base/CObject.h"
 #include "veko/streams/IPipeInStream.h"
@@ -14,7 +15,8 @@ namespace veko::win32 {
 // A local pipe connection over a Unix-domain stream socket. Made by name
 // (connected by connect) or over a socket that a server accepted. Reads
 // and writes never block in the system: they wait in poll, where a time-out
-// and cancelBlockingRead can end them.
+// and cancelBlockingRead can end them. Any thread may close it while
+// others use it (a server closes a connection whose peer has gone).
 class CPipeClient : public CObject, public virtual IPipeClient {
 public:
   explicit CPipeClient(const String& name);
@@ -90,16 +92,32 @@ public:
   };
 
 private:
+  // The connected socket, shared by the operations under way: a close or a
+  // disconnect drops only the client's share, so the descriptor is closed
+  // once the last of them has left, never under another thread's system
+  // call (whose number could meanwhile name another file).
+  class CSocket : public CObject {
+  public:
+    explicit CSocket(CFileHandle handle) : handle(std::move(handle)) {}
+    int get() const { return handle.get(); }
+    CFileHandle handle;
+    // The receive time-out set on the socket.
+    std::atomic<int32_t> receiveSlice{0};
+  };
+
+  P<CSocket> currentSocket();
   // Waits for the socket; Woken when the wait was cancelled for this thread.
-  WaitResult waitForSocket(bool forWriting, int32_t timeoutMs);
-  void markDisconnected();
+  WaitResult waitForSocket(const CSocket& s, bool forWriting, int32_t timeoutMs);
+  void markDisconnected(const P<CSocket>& s);
   // Bounds the socket's blocking receives (set only when it changes).
-  void setReceiveSlice(int32_t ms);
+  static void setReceiveSlice(CSocket& s, int32_t ms);
   // Throws CAbortedError when a cancel names this thread.
   void takeCancel();
-  void requireHandle();
+  P<CSocket> requireHandle();
 
-  CFileHandle socket;
+  // Guards socket and attachedObject.
+  std::mutex stateLock;
+  P<CSocket> socket;
   // Written by cancelBlockingRead to wake a waiting reader.
   CFileHandle wakeEvent;
   std::atomic<uint64_t> abortThreadId{0};
@@ -107,9 +125,8 @@ private:
   P<CInStream> inStream;
   P<COutStream> outStream;
   P<IBase> attachedObject;
-  int32_t ioTimeout = -1;
-  std::atomic<int32_t> receiveSlice{0};
-  int64_t peerPid = -1;
+  std::atomic<int32_t> ioTimeout{-1};
+  std::atomic<int64_t> peerPid{-1};
 };
 
 } // namespace veko::win32

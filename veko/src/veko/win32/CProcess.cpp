@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -10,7 +12,6 @@
 
 #include "veko/errors/CException.h"
 #include "veko/text/Localize.h"
-#include "veko/threads/IThread.h"
 #include "veko/win32/SystemError.h"
 
 extern char** environ;
@@ -87,17 +88,40 @@ CProcess::CProcess(const std::string& program, const std::vector<std::string>& a
   int nice = niceOfPriority(priority);
   // Raising priority needs privileges; the program then runs at normal priority.
   if (nice != 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice);
-  getThreadManager()->createThread(SThreadStart::of(this, &CProcess::waitForExit, true));
+  wakeEvent.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  waiter.start(SThreadStart::of(this, &CProcess::waitForExit, true), [this] {
+    if (wakeEvent.isValid()) ::eventfd_write(wakeEvent.get(), 1);
+  });
 }
 
 CProcess::~CProcess() = default;
 
 void CProcess::waitForExit() {
+  // Waits for the end of the process (readable pidfd) or a stop; without a
+  // pidfd, looks now and then.
+  for (;;) {
+    pollfd entries[2] = {{pidfd.get(), POLLIN, 0}, {wakeEvent.get(), POLLIN, 0}};
+    int n = ::poll(entries, 2, pidfd.isValid() ? -1 : 50);
+    if (n < 0 && errno != EINTR) break;
+    if (n > 0 && (entries[1].revents & POLLIN)) return;
+    if (n > 0 && entries[0].revents) break;
+    if (!pidfd.isValid()) {
+      int status = 0;
+      pid_t r = ::waitpid(pid, &status, WNOHANG);
+      if (r == 0 || (r < 0 && errno == EINTR)) continue;
+      reportExit(r, status);
+      return;
+    }
+  }
   int status = 0;
   pid_t r;
   do {
     r = ::waitpid(pid, &status, 0);
   } while (r < 0 && errno == EINTR);
+  reportExit(r, status);
+}
+
+void CProcess::reportExit(pid_t r, int status) {
   if (r == pid && WIFEXITED(status)) {
     exitCode = WEXITSTATUS(status);
   } else if (r == pid && WIFSIGNALED(status)) {

@@ -6,6 +6,7 @@
 
 #include "veko/base/CObject.h"
 #include "veko/sync/ISignal.h"
+#include "veko/threads/CListedThread.h"
 #include "veko/win32/IWin32Process.h"
 #include "veko/win32/LocalSocket.h"
 
@@ -14,7 +15,8 @@ namespace veko::win32 {
 // A program started with posix_spawn: the program and its arguments as
 // one argv, never through a shell. A waiter thread reaps the process and
 // tells the exit callbacks; it holds a reference, so the object lives at
-// least until its process has ended.
+// least until its process has ended. At exit the waiter is stopped: it
+// leaves the program running, unreaped and untold.
 class CProcess : public CObject, public virtual IWin32Process {
 public:
   // Throws when the program cannot be started ("Error executing file ...",
@@ -39,13 +41,18 @@ public:
 
 private:
   void waitForExit();
+  void reportExit(pid_t reaped, int status);
 
   pid_t pid = -1;
   CFileHandle pidfd;
+  // Written when the waiter is stopped.
+  CFileHandle wakeEvent;
   // Waited on by terminate; hasExited reads the flag, which costs no wait.
   P<ISignal> exited;
   std::atomic<bool> ended{false};
   std::atomic<int32_t> exitCode{-1};
+  // Last, so it leaves the stop list before anything else goes.
+  CListedThread waiter;
 };
 
 } // namespace veko::win32

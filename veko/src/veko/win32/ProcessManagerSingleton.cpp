@@ -10,9 +10,7 @@ P<IProcessManager>& createProcessManagerSingleton(P<IProcessManager>& out);
 
 // The manager starts with the platform's process factory.
 P<IProcessManager>& createProcessManagerSingleton(P<IProcessManager>& out) {
-  P<IProcessManager> manager(new CProcessManager(), adoptRef);
-  manager->addProcessFactory(makeP<CProcessFactory>().get());
-  out = manager;
+  out = P<IProcessManager>(new CProcessManager({makeP<CProcessFactory>()}), adoptRef);
   return out;
 }
 

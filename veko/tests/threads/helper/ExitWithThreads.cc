@@ -1,22 +1,38 @@
-// Starts the library's long-lived threads and returns from main without
-// stopping them: a pipe server's accept thread, remote-call server threads
-// on both ends of a connection, and the volume watcher of the file-system
-// registry. The objects are kept where no destructor reaches them, so only
-// the library can end their threads.
-// Usage: ExitWithThreads NAME   (NAME: a pipe name nobody else uses)
+// Starts threads of the library and returns from main without stopping
+// them. The objects are kept where no destructor reaches them, so only the
+// library can end their threads.
+// Usage: ExitWithThreads NAME [KIND]
+//   NAME: a pipe name nobody else uses.
+//   KIND "servers" (the default): a pipe server's accept thread, remote-call
+//     server threads on both ends of a connection, and the volume watcher
+//     of the file-system registry;
+//   "process": the exit waiter of a started program that is still running;
+//   "lookup": a host look-up still waiting for its answer;
+//   "dns": a DNS query still waiting for its answer.
 // Exit codes: 0 clean; 3 a thread of the library still ran after the
-// library's exit step; 10-13 setting up failed.
+// library's exit step; 10-14 setting up failed.
 #include <dirent.h>
+#include <netdb.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "veko/files/IFileSystemManager.h"
+#include "veko/net/CNetNameResolverManager.h"
+#include "veko/net/win32/DnsQuery.h"
+#include "veko/net/win32/HostLookup.h"
+#include "veko/process/IProcessManager.h"
 #include "veko/rpc/CRemoteStreamClient.h"
+#include "veko/system/ISystem.h"
+#include "veko/uri/CURI.h"
 #include "veko/win32/IPipeManager.h"
 
 using namespace veko;
@@ -71,10 +87,63 @@ bool waitUntil(bool (*done)(IPipeServer&), IPipeServer& server) {
   return true;
 }
 
+// A name server that answers late: the look-up is still under way when
+// main returns.
+constexpr auto SlowAnswer = std::chrono::milliseconds(300);
+
+// The started program: runs until this process has gone.
+int runAsChild(const char* parent) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (std::to_string(::getppid()) != parent) return 0;
+  for (;;) ::pause();
+}
+
+bool startChild(std::vector<P<IBase>>& kept) {
+  char self[4096] = {};
+  if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return false;
+  P<IURI> program = pathToURI(String::fromUTF8(self));
+  std::vector<String> arguments{String::fromLatin1("child"), String::fromUTF8(std::to_string(::getpid()).c_str())};
+  kept.push_back(getProcessManager()->createProcess(program.get(), arguments, PFrail<IURI>(), PFrail<IBase>(), 0));
+  return true;
+}
+
+bool startResolution(std::vector<P<IBase>>& kept, const char* uri) {
+  P<net::INetNameResolution> resolution = net::tryStartNameResolution(CURI::create(String::fromUTF8(uri)).get());
+  if (!resolution) return false;
+  kept.push_back(resolution);
+  return true;
+}
+
+bool startServers(const String& name, std::vector<P<IBase>>& kept) {
+  P<IPipeServer> server = getPipeManager()->createServer(name);
+  server->setWaitTimeout(1);
+  server->start();
+  kept.push_back(server);
+  P<IPipeClient> client = getPipeManager()->createClient(name);
+  if (!client->connect()) return false;
+  kept.push_back(client);
+  if (!waitUntil([](IPipeServer& s) { return s.getConnectionCount() > 0; }, *server)) return false;
+  P<IPipeClient> accepted = server->getConnection(0);
+
+  P<CRemoteStreamClient> near = makeP<CRemoteStreamClient>(client->getInStream().get(), client->getOutStream().get());
+  near->startServerThread(1);
+  kept.push_back(near);
+  P<CRemoteStreamClient> far =
+      makeP<CRemoteStreamClient>(accepted->getInStream().get(), accepted->getOutStream().get());
+  far->startServerThread(1);
+  kept.push_back(far);
+
+  P<IFileSystemManager> files = getFileSystemManager();
+  files->addVolumeListenerOwned(makeP<CQuietListener>().get());
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "child") == 0) return runAsChild(argv[2]);
   if (argc < 2) return 10;
+  std::string kind = argc >= 3 ? argv[2] : "servers";
   // A sanitizer may start a thread of its own with the first thread; that
   // one belongs to the start.
   std::thread([] {}).join();
@@ -86,26 +155,29 @@ int main(int argc, char** argv) {
   static std::vector<P<IBase>>* keptForEver = kept;
   (void)keptForEver;
 
-  P<IPipeServer> server = getPipeManager()->createServer(name);
-  server->setWaitTimeout(1);
-  server->start();
-  kept->push_back(server);
-  P<IPipeClient> client = getPipeManager()->createClient(name);
-  if (!client->connect()) return 11;
-  kept->push_back(client);
-  if (!waitUntil([](IPipeServer& s) { return s.getConnectionCount() > 0; }, *server)) return 12;
-  P<IPipeClient> accepted = server->getConnection(0);
-
-  P<CRemoteStreamClient> near = makeP<CRemoteStreamClient>(client->getInStream().get(), client->getOutStream().get());
-  near->startServerThread(1);
-  kept->push_back(near);
-  P<CRemoteStreamClient> far =
-      makeP<CRemoteStreamClient>(accepted->getInStream().get(), accepted->getOutStream().get());
-  far->startServerThread(1);
-  kept->push_back(far);
-
-  P<IFileSystemManager> files = getFileSystemManager();
-  files->addVolumeListenerOwned(makeP<CQuietListener>().get());
-  if (threadCount() < threadsAtStart + 4) return 13;
+  bool started = false;
+  int threadsStarted = 1;
+  if (kind == "servers") {
+    started = startServers(name, *kept);
+    threadsStarted = 4;
+  } else if (kind == "process") {
+    started = startChild(*kept);
+  } else if (kind == "lookup") {
+    net::win32::setHostLookupFunction([](const char*, const addrinfo*, addrinfo**) {
+      std::this_thread::sleep_for(SlowAnswer);
+      return EAI_AGAIN;
+    });
+    started = startResolution(*kept, "dns:localhost");
+  } else if (kind == "dns") {
+    net::win32::setDnsQueryFunction([](const std::string&, uint16_t, std::vector<net::win32::SDnsRecord>&) {
+      std::this_thread::sleep_for(SlowAnswer);
+      return -1;
+    });
+    started = startResolution(*kept, "dns-mx:example.test");
+  } else {
+    return 14;
+  }
+  if (!started) return 11;
+  if (threadCount() < threadsAtStart + threadsStarted) return 13;
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "veko/net/CIPAddress.h"
 #include "veko/net/win32/CMXNameResolver.h"
 #include "veko/net/win32/DnsQuery.h"
+#include "veko/threads/CListedThread.h"
 #include "veko/uri/CURI.h"
 
 namespace veko::net::win32 {
@@ -76,6 +77,8 @@ public:
   // The stored error as thrown, so that it is raised again with its class.
   std::exception_ptr thrown;
   uint16_t recordType;
+  // Last, so it leaves the stop list before anything else goes.
+  CListedThread worker;
 
 private:
   void query();
@@ -87,7 +90,8 @@ CDnsQueryResolver::CResolution::CResolution(uint16_t type, IURI& u, bool async)
   if (!asynchronous) {
     query->runQuery();
   } else {
-    worker = getThreadManager()->createThread(SThreadStart::of(query.get(), &CQuery::runQuery, true));
+    // A query cannot be interrupted: a stop waits for it.
+    query->worker.start(SThreadStart::of(query.get(), &CQuery::runQuery, true), nullptr);
   }
 }
 

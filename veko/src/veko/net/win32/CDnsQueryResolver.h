@@ -7,7 +7,6 @@
 #include "veko/net/INetNameResolver.h"
 #include "veko/sync/ISignal.h"
 #include "veko/text/String.h"
-#include "veko/threads/IThread.h"
 
 namespace veko::net::win32 {
 
@@ -24,7 +23,7 @@ public:
 
   // One query, run in the constructor or on a worker thread. The worker
   // holds only the query's own state, so the resolution may be released
-  // while the query still runs.
+  // while the query still runs; at exit it is joined once the query ends.
   class CResolution : public CObject, public virtual INetNameResolution {
   public:
     CResolution(uint16_t recordType, IURI& uri, bool asynchronous);
@@ -43,7 +42,6 @@ public:
     P<CQuery> query;
     bool cancelled = false;
     bool asynchronous;
-    P<IThread> worker;
   };
 
 private:

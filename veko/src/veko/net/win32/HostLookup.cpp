@@ -7,14 +7,46 @@
 #include <sys/socket.h>
 
 #include "veko/net/win32/CSocketError.h"
-#include "veko/threads/IThread.h"
 
 namespace veko::net::win32 {
+
+namespace {
+
+std::mutex& seamLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+HostLookupFunction& seam() {
+  static HostLookupFunction function;
+  return function;
+}
+
+int lookUp(const char* name, const addrinfo* hints, addrinfo** list) {
+  HostLookupFunction function;
+  {
+    std::lock_guard<std::mutex> guard(seamLock());
+    function = seam();
+  }
+  return function ? function(name, hints, list) : ::getaddrinfo(name, nullptr, hints, list);
+}
+
+} // namespace
+
+HostLookupFunction setHostLookupFunction(HostLookupFunction function) {
+  std::lock_guard<std::mutex> guard(seamLock());
+  HostLookupFunction previous = std::move(seam());
+  seam() = std::move(function);
+  return previous;
+}
 
 CHostLookup::CHostLookup(std::string n, veko::win32::WindowHandle w, uint32_t m)
     : name(std::move(n)), window(w), message(m) {}
 
-void CHostLookup::start() { getThreadManager()->createThread(SThreadStart::of(this, &CHostLookup::run, true)); }
+void CHostLookup::start() {
+  // getaddrinfo cannot be interrupted: a stop waits for it.
+  worker.start(SThreadStart::of(this, &CHostLookup::run, true), [this] { stopping = true; });
+}
 
 bool CHostLookup::getAddress(uint32_t& out) {
   std::lock_guard<std::mutex> guard(lock);
@@ -27,7 +59,7 @@ void CHostLookup::run() {
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
-  int gai = getaddrinfo(name.c_str(), nullptr, &hints, &list);
+  int gai = lookUp(name.c_str(), &hints, &list);
   int32_t error = socketErrorFromLookup(gai, errno);
   if (gai == 0) {
     std::lock_guard<std::mutex> guard(lock);
@@ -40,6 +72,7 @@ void CHostLookup::run() {
     }
   }
   if (list) freeaddrinfo(list);
+  if (stopping) return;
   veko::win32::messages::postMessage(window, message, 0,
                                      static_cast<veko::win32::LPARAM>(static_cast<uint32_t>(error) << 16));
 }
