@@ -150,6 +150,9 @@ void CAudioRingProducer::keepCarvingUnlessHeld(int64_t chunkRegion) {
 }
 
 CAudioRingProducer::SRegion* CAudioRingProducer::regionAt(int64_t start) {
+  // Mostly one of the newest: the chunk just made or the one before.
+  for (size_t back = 1; back <= 2 && back <= regions.size(); ++back)
+    if (regions[regions.size() - back].start == start) return &regions[regions.size() - back];
   auto it = std::lower_bound(regions.begin(), regions.end(), start,
                              [](const SRegion& r, int64_t at) { return r.start < at; });
   return it != regions.end() && it->start == start ? &*it : nullptr;

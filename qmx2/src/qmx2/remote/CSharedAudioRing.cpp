@@ -111,21 +111,24 @@ void CSharedAudioRing::sleep(uint32_t seen, int32_t timeoutMs) {
 
 void CSharedAudioRing::publish(const SSlot& slot) {
   SHeader& h = header();
-  const uint32_t at = h.published.load(std::memory_order_relaxed);
+  const uint32_t at = published;
   auto& entry = h.queue[at % QueueSlots];
   entry[0].store(std::bit_cast<uint64_t>(slot.timestamp), std::memory_order_relaxed);
   entry[1].store(static_cast<uint32_t>(slot.offset) | uint64_t{static_cast<uint32_t>(slot.size)} << 32,
                  std::memory_order_relaxed);
-  h.published.store(at + 1, std::memory_order_release);
+  published = at + 1;
+  h.published.store(published, std::memory_order_release);
 }
 
-void CSharedAudioRing::setPublished(uint32_t count) { header().published.store(count, std::memory_order_release); }
-
-uint32_t CSharedAudioRing::getPublished() const { return header().published.load(std::memory_order_relaxed); }
+void CSharedAudioRing::setPublished(uint32_t count) {
+  published = count;
+  header().published.store(count, std::memory_order_release);
+}
 
 void CSharedAudioRing::setQueueOpen(bool open) {
-  if ((header().queueOpen.load(std::memory_order_relaxed) != 0) != open)
-    header().queueOpen.store(open ? 1 : 0, std::memory_order_release);
+  if (open == queueOpen) return;
+  queueOpen = open;
+  header().queueOpen.store(open ? 1 : 0, std::memory_order_release);
 }
 
 uint32_t CSharedAudioRing::getTaken() const { return header().taken.load(std::memory_order_acquire); }

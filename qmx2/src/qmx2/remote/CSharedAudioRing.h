@@ -70,7 +70,6 @@ public:
   // The slave: takes back what was published past count (the program's
   // taken count, read while the program waits for a reply).
   void setPublished(uint32_t count);
-  uint32_t getPublished() const;
   // The slave: whether the program should look in the queue for chunks
   // (while closed it asks over the pipe).
   void setQueueOpen(bool open);
@@ -96,8 +95,11 @@ private:
   SHeader& header() const;
 
   std::string name;
-  // The program's taken count (its own; the header's copy is for the slave).
+  // Each end's own copy of what it writes into the header, so that it
+  // never reads back a line the other end is reading.
   uint32_t taken = 0;
+  uint32_t published = 0;
+  bool queueOpen = false;
   uint8_t* data;
   int32_t size;
   bool named;
