@@ -20,7 +20,9 @@ thread_local CAudioRingProducer* asking = nullptr;
 
 // Holds the source's lock, which outlives the producer.
 struct SHeld {
-  explicit SHeld(veko::IMutex* m) : mutex(m) { mutex->lock(); }
+  enum EAdopt { Adopt };
+  // Takes over a lock already held.
+  SHeld(veko::IMutex* m, EAdopt) : mutex(m) {}
   ~SHeld() { mutex->unlock(); }
   SHeld(const SHeld&) = delete;
   SHeld& operator=(const SHeld&) = delete;
@@ -34,6 +36,12 @@ class CAudioRingProducer::CLedger : public veko::CObject {
 public:
   explicit CLedger(CSharedAudioRing* r) : ring(r) {}
   void add(int64_t start) {
+    // Mostly the read-ahead thread lets go of its own chunk: it needs no
+    // lock and no wake for that.
+    if (onOwnThread()) {
+      own.push_back(start);
+      return;
+    }
     {
       std::lock_guard<std::mutex> guard(lock);
       gone.push_back(start);
@@ -44,11 +52,15 @@ public:
   // Swaps what came back into into (emptied first).
   void takeAll(std::vector<int64_t>& into) {
     into.clear();
+    if (onOwnThread()) into.swap(own);
     if (count.load() == 0) return;
     std::lock_guard<std::mutex> guard(lock);
-    into.swap(gone);
+    into.insert(into.end(), gone.begin(), gone.end());
+    gone.clear();
     count.store(0);
   }
+  // The read-ahead thread, while it runs.
+  void setOwnThread(bool on) { ownLedger = on ? this : nullptr; }
   // Wakes the producer if it sleeps; the count tells one about to sleep.
   void poke() {
     pokes.fetch_add(1);
@@ -57,9 +69,14 @@ public:
   uint32_t getPokes() const { return pokes.load(); }
 
 private:
+  bool onOwnThread() const { return ownLedger == this; }
+
+  static thread_local CLedger* ownLedger;
   veko::P<CSharedAudioRing> ring;
   std::mutex lock;
   std::vector<int64_t> gone;
+  // The read-ahead thread's own, touched by it alone.
+  std::vector<int64_t> own;
   std::atomic<size_t> count{0};
   std::atomic<uint32_t> pokes{0};
 };
@@ -319,7 +336,14 @@ int64_t CAudioRingProducer::carvedRegionOf(audio::IAudioChunk* chunk) {
   return -1;
 }
 
+thread_local CAudioRingProducer::CLedger* CAudioRingProducer::CLedger::ownLedger = nullptr;
+
 void CAudioRingProducer::run() {
+  ledger->setOwnThread(true);
+  struct SOff {
+    CLedger* ledger;
+    ~SOff() { ledger->setOwnThread(false); }
+  } off{ledger.get()};
   try {
     while (produceOne()) {
     }
@@ -332,29 +356,50 @@ void CAudioRingProducer::run() {
   }
 }
 
+bool CAudioRingProducer::roomForLast() const {
+  const int32_t ringBytes = ring->getSize();
+  return lastSize <= 0 || lastSize > ringBytes / 2 || placeAtHead(lastSize) + lastSize - released <= ringBytes;
+}
+
 bool CAudioRingProducer::produceOne() {
-  uint64_t madeIn;
+  uint64_t madeIn = 0;
+  // Mostly the thread goes on at once: both locks are taken once.
+  sourceLock->lock();
+  bool ready;
   {
     std::lock_guard<std::mutex> guard(state);
-    waitFor(*wakeProducer, [&] { return stopping || (active && !end && !failure); });
-    if (stopping) return false;
-    madeIn = generation;
-    // Room for a chunk like the last one first, so the source fills the ring.
-    int64_t ignored;
-    if (lastSize > 0 && lastSize <= ring->getSize() / 2 && waitForRoom(lastSize, madeIn, ignored) == ERoom::Abort)
+    ready = !stopping && active && !end && !failure && roomForLast();
+    if (ready) {
+      madeIn = generation;
+      making = true;
+    }
+  }
+  if (!ready) {
+    // Waits never hold the source: the serving side's calls need it.
+    sourceLock->unlock();
+    {
+      std::lock_guard<std::mutex> guard(state);
+      waitFor(*wakeProducer, [&] { return stopping || (active && !end && !failure); });
+      if (stopping) return false;
+      madeIn = generation;
+      // Room for a chunk like the last one first, so the source fills the ring.
+      int64_t ignored;
+      if (lastSize > 0 && lastSize <= ring->getSize() / 2 && waitForRoom(lastSize, madeIn, ignored) == ERoom::Abort)
+        return !stopping;
+    }
+    sourceLock->lock();
+    std::lock_guard<std::mutex> guard(state);
+    // Dropped, paused or stopped while we waited for the source.
+    if (stopping || madeIn != generation || !active) {
+      sourceLock->unlock();
       return !stopping;
+    }
+    making = true;
   }
   veko::P<audio::IAudioChunk> chunk;
   bool atEnd = false;
   {
-    SHeld source(sourceLock.get());
-    {
-      std::lock_guard<std::mutex> guard(state);
-      if (stopping) return false;
-      // Dropped or paused while we waited for the source.
-      if (madeIn != generation || !active) return true;
-      making = true;
-    }
+    SHeld source(sourceLock.get(), SHeld::Adopt);
     veko::P<veko::CException> failed;
     carvedInAsk.clear();
     try {

@@ -103,6 +103,9 @@ private:
   // Under the state lock: waits for room of size bytes (start set when
   // Found); Inline when the program holds the ring and waits for a chunk.
   ERoom waitForRoom(int32_t size, uint64_t madeIn, int64_t& start);
+  // Under the state lock: room for a chunk like the last one is free
+  // without a look at what came back.
+  bool roomForLast() const;
   // Under the state lock: where size bytes would start at head.
   int64_t placeAtHead(int32_t size) const;
   veko::P<veko::IMemoryBlock> carve(int32_t size);
