@@ -604,6 +604,8 @@ struct Carving {
   bool keep = false;
   // Each ask also takes a scratch block first and keeps it.
   bool scratch = false;
+  // Each chunk's block grows once it is filled, which moves its bytes.
+  bool grow = false;
   int chunks = 0;
   std::vector<P<veko::IMemoryBlock>> kept;
   std::vector<bool> fromRing;
@@ -619,6 +621,7 @@ struct Carving {
     chunks = count;
     kept.clear();
     fromRing.clear();
+    grow = false;
   }
   void letGo() {
     std::lock_guard<std::mutex> guard(lock);
@@ -648,6 +651,10 @@ public:
     P<veko::IMemoryBlock> block = c.memory->getBlock(1000);
     for (int i = 0; i < 1000; ++i) block->getData()[i] = static_cast<uint8_t>(i * 7 + next);
     c.fromRing.push_back(borrowed(block.get()));
+    if (c.grow) {
+      block->setSize(1001);
+      block->setSize(1000);
+    }
     if (c.keep) c.kept.push_back(block);
     return qmx2::audio::createAudioChunk(0.5 * next++, block.get());
   }
@@ -1006,6 +1013,26 @@ TEST(RemoteCarving, SingleChunkAsksKeepTheQueuesOrder) {
   }
   EXPECT_TRUE(c.client->getNextAudioSlots(1)->getChunks()->isEnd());
   for (int n = 0; n < 40; ++n) expectRampChunk(held[n].get(), n);
+}
+
+// A block that grows moves its bytes to the heap and gives its ring room
+// back at once, even while the plug-in keeps it: carving goes on for every
+// ask and every chunk still crosses through the ring (copied now), the
+// ring wrapping many times.
+TEST(RemoteCarving, GrownBlocksGiveTheirRoomBack) {
+  CarvedServed c(8192, true, 60);
+  Carving::get().grow = true;
+  SlotReader reader(c.client);
+  for (int n = 0; n < 60; ++n) {
+    P<qmx2::audio::IAudioChunk> chunk = reader.next();
+    expectRampChunk(chunk.get(), n);
+    EXPECT_GE(chunk->getData(), c.ring->getData()) << n;
+    EXPECT_LE(chunk->getData() + 1000, c.ring->getData() + 8192) << n;
+  }
+  EXPECT_FALSE(reader.next());
+  std::vector<bool> fromRing = c.fromRing();
+  ASSERT_EQ(fromRing.size(), 60u);
+  for (size_t n = 0; n < fromRing.size(); ++n) EXPECT_TRUE(fromRing[n]) << n;
 }
 
 } // namespace

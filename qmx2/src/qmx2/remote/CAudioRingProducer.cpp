@@ -81,14 +81,25 @@ private:
   std::atomic<uint32_t> pokes{0};
 };
 
-// Held by a carved block; its end (or the block's first reallocation)
-// tells the ledger.
-class CAudioRingProducer::CLease : public veko::CObject {
+// A block over carved ring room: its end, or its first reallocation (which
+// moves the bytes to the heap), tells the ledger.
+class CAudioRingProducer::CCarvedBlock : public veko::CMemoryBlock {
 public:
-  CLease(CLedger* l, int64_t s) : ledger(l), start(s) {}
-  ~CLease() override { ledger->add(start); }
+  CCarvedBlock(int32_t size, uint8_t* memory, CLedger* l, int64_t s)
+      : veko::CMemoryBlock(size, memory, nullptr), ledger(l), start(s) {}
+  ~CCarvedBlock() override { letGo(); }
+  void setCapacity(int32_t capacity) override {
+    const bool borrowed = isBorrowed();
+    veko::CMemoryBlock::setCapacity(capacity);
+    if (borrowed && !isBorrowed()) letGo();
+  }
 
 private:
+  void letGo() {
+    if (ledger) ledger->add(start);
+    ledger = nullptr;
+  }
+
   veko::P<CLedger> ledger;
   int64_t start;
 };
@@ -257,6 +268,7 @@ int64_t CAudioRingProducer::placeAtHead(int32_t size) const {
 CAudioRingProducer::ERoom CAudioRingProducer::waitForRoom(int32_t size, uint64_t madeIn, int64_t& start) {
   const int32_t ringBytes = ring->getSize();
   bool waited = false;
+  bool spun = false;
   while (true) {
     if (stopping || madeIn != generation) return ERoom::Abort;
     // Room still free from the last look needs no new one: the program's
@@ -282,6 +294,19 @@ CAudioRingProducer::ERoom CAudioRingProducer::waitForRoom(int32_t size, uint64_t
       wakeAt = seenReturned + static_cast<uint32_t>(std::clamp<int64_t>(quarter, 1, std::max<size_t>(lent.size(), 1)));
       ring->setWakeAt(wakeAt);
       waited = true;
+    }
+    if (!spun) {
+      // The program mostly gives a chunk back within microseconds: a
+      // moment's look costs less than sleeping and being woken.
+      spun = true;
+      const uint32_t returned = seenReturned;
+      state.unlock();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(RoomSpinUs);
+      while (ring->getReturnedTotal() == returned && ledger->getPokes() == pokes &&
+             std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      state.lock();
+      continue;
     }
     // A full ring ends the taker's wait for more.
     waitingForRoom = true;
@@ -316,8 +341,7 @@ veko::P<veko::IMemoryBlock> CAudioRingProducer::carve(int32_t size) {
   regions.push_back({start, start + size, true, 0});
   head = start + size;
   carvedInAsk.push_back(start);
-  veko::P<CLease> lease = veko::makeP<CLease>(ledger.get(), start);
-  return veko::makeP<veko::CMemoryBlock>(size, ring->getData() + start % ring->getSize(), lease.get());
+  return veko::makeP<CCarvedBlock>(size, ring->getData() + start % ring->getSize(), ledger.get(), start);
 }
 
 int64_t CAudioRingProducer::carvedRegionOf(audio::IAudioChunk* chunk) {

@@ -69,6 +69,8 @@ public:
   static constexpr int64_t GatherMs = 2;
   // How long a taker spins for a change before it sleeps.
   static constexpr int64_t SpinUs = 100;
+  // How long the thread looks for returns before it sleeps for room.
+  static constexpr int64_t RoomSpinUs = 20;
 
   // On the thread asking the source: a block of size bytes in free ring
   // room, or null (no room, too large, or not asked from the read-ahead).
@@ -76,7 +78,7 @@ public:
 
 private:
   class CLedger;
-  class CLease;
+  class CCarvedBlock;
   struct SEntry {
     double timestamp;
     int32_t offset;
