@@ -415,6 +415,37 @@ TEST(RemoteWire, QueuedSlotsArriveWithoutACall) {
   first = next = nullptr;
 }
 
+// The end right after the queue's slots needs no call either, and any
+// answer shows the queue current; after a seek the program asks again.
+TEST(RemoteWire, EndAfterQueuedSlotsNeedsNoCall) {
+  QueueEnds q;
+  q.p.give(Wire().str("return").str("Result").b(true).bytes);
+  EXPECT_TRUE(q.client->isOpened());
+  const std::string isOpened = Wire().str("function").str("isOpened").bytes;
+  EXPECT_EQ(q.p.take(isOpened.size()), isOpened);
+  q.slave->publish({0.5, 0, 4});
+  q.slave->setQueueOpen(true);
+  EXPECT_EQ(q.client->getNextAudioSlots(8)->getChunks()->getCount(), 1);
+  q.slave->publish({1.0, 16, 4});
+  q.slave->setQueueOpen(false);
+  q.slave->setEnded(true);
+  P<CAudioChunkBatch> last = q.client->getNextAudioSlots(8)->getChunks();
+  EXPECT_EQ(last->getCount(), 1);
+  EXPECT_FALSE(last->isEnd());
+  P<CAudioChunkBatch> end = q.client->getNextAudioSlots(8)->getChunks();
+  EXPECT_EQ(end->getCount(), 0);
+  EXPECT_TRUE(end->isEnd());
+  EXPECT_TRUE(q.p.quiet());
+  // A seek goes one way: the end it drops may still show until the slave
+  // answers, so the program asks.
+  q.client->skipToTime(0);
+  const std::string seek = Wire().str("void").str("skipToTime").str("fTimestamp").dbl(0).bytes;
+  q.p.give(QueueEnds::emptyReply());
+  q.slave->setEnded(false);
+  EXPECT_FALSE(q.client->getNextAudioSlots(8)->getChunks()->isEnd());
+  EXPECT_EQ(q.p.take(seek.size() + QueueEnds::call(8).size()).substr(seek.size()), QueueEnds::call(8));
+}
+
 // What the program reads from the queue is checked like a reply: a lie
 // costs the call, and nothing lent stays out.
 TEST(RemoteWire, QueueThatLiesIsRefused) {

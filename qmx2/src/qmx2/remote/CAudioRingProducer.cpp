@@ -227,7 +227,11 @@ void CAudioRingProducer::unpublish(bool keep) {
   queued.clear();
 }
 
-void CAudioRingProducer::updateQueue() { ring->setQueueOpen(active && made.empty() && !end && !failure && !stopping); }
+void CAudioRingProducer::updateQueue() {
+  ring->setQueueOpen(active && made.empty() && !end && !failure && !stopping);
+  // The end right after the queue's slots needs no call either.
+  ring->setEnded(end && made.empty() && !failure && !stopping);
+}
 
 void CAudioRingProducer::absorbReturns() {
   // Returned first: a slot the program gave back was taken before.

@@ -56,7 +56,12 @@ bool CAudioSlotBatch::takeQueued(int64_t spinUs) {
     }
   }
   if (count < 0) refuse("queue holding more slots than it can");
-  if (count == 0) return false;
+  if (count == 0) {
+    if (!shared->endsAtTaken()) return false;
+    chunks = veko::makeP<CAudioChunkBatch>(memoryManager.get());
+    chunks->setEnd(true);
+    return true;
+  }
   if (!memoryManager) memoryManager = veko::createMemoryManager();
   veko::P<CAudioChunkBatch> received = veko::makeP<CAudioChunkBatch>(memoryManager.get());
   int64_t slotBytes = 0;

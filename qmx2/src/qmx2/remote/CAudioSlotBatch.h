@@ -39,8 +39,9 @@ public:
   veko::P<CAudioChunkBatch> getChunks() const { return chunks; }
 
   // The reading side: the chunks the slave put into the ring's queue, if
-  // any (spinning up to spinUs for one while the queue is open). Checked
-  // like a reply: CRemoteException, nothing kept.
+  // any (spinning up to spinUs for one while the queue is open), or the
+  // end when the slave put it right after them. Checked like a reply:
+  // CRemoteException, nothing kept.
   bool takeQueued(int64_t spinUs);
 
   void serialize(veko::IDataOutStream* out) override;

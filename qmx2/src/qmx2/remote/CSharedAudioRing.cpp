@@ -27,6 +27,9 @@ struct CSharedAudioRing::SHeader {
   // The slave's.
   alignas(64) std::atomic<uint32_t> published;
   std::atomic<uint32_t> queueOpen;
+  // Set when the source ends after slot endAt (a published count).
+  std::atomic<uint32_t> ended;
+  std::atomic<uint32_t> endAt;
   // Written only while the slave waits.
   alignas(64) std::atomic<uint32_t> changes;
   std::atomic<uint32_t> waiters;
@@ -129,6 +132,19 @@ void CSharedAudioRing::setQueueOpen(bool open) {
   if (open == queueOpen) return;
   queueOpen = open;
   header().queueOpen.store(open ? 1 : 0, std::memory_order_release);
+}
+
+void CSharedAudioRing::setEnded(bool end) {
+  if (end == ended && (!end || header().endAt.load(std::memory_order_relaxed) == published)) return;
+  ended = end;
+  header().ended.store(0, std::memory_order_release);
+  header().endAt.store(published, std::memory_order_release);
+  if (end) header().ended.store(1, std::memory_order_release);
+}
+
+bool CSharedAudioRing::endsAtTaken() const {
+  return header().ended.load(std::memory_order_acquire) != 0 &&
+         header().endAt.load(std::memory_order_acquire) == taken;
 }
 
 uint32_t CSharedAudioRing::getTaken() const { return header().taken.load(std::memory_order_acquire); }

@@ -73,9 +73,15 @@ public:
   // The slave: whether the program should look in the queue for chunks
   // (while closed it asks over the pipe).
   void setQueueOpen(bool open);
+  // The slave: the source ends after the slots published so far (or no
+  // longer does, after a drop).
+  void setEnded(bool ended);
   // The program: slots taken from the queue in all (wrapping).
   uint32_t getTaken() const;
   bool isQueueOpen() const;
+  // The program: the slave said the source ends right after the slots
+  // taken so far.
+  bool endsAtTaken() const;
   // The program: copies up to max slots published past taken into out and
   // counts them taken; -1 when the slave claims more than the queue holds.
   int32_t takePublished(SSlot* out, int32_t max);
@@ -100,6 +106,7 @@ private:
   uint32_t taken = 0;
   uint32_t published = 0;
   bool queueOpen = false;
+  bool ended = false;
   uint8_t* data;
   int32_t size;
   bool named;

@@ -21,7 +21,12 @@ CSourceClient::CSourceClient(veko::IInStream* in, veko::IOutStream* out, veko::I
   setCallTimeout(callTimeoutMs);
 }
 
-bool CSourceClient::isOpened() { return callBool(*makeP<isOpenedFunction>()); }
+bool CSourceClient::isOpened() {
+  bool opened = callBool(*makeP<isOpenedFunction>());
+  // Any answer comes after every command sent before it was served.
+  queueStale = false;
+  return opened;
+}
 void CSourceClient::open() {
   queueStale = true;
   call(*makeP<openProc>()); }
@@ -33,7 +38,11 @@ void CSourceClient::skipToTime(double time) {
   call(*makeP<skipToTimeProc>(nullptr, time)); }
 double CSourceClient::getDuration() { return callDouble(*makeP<getDurationFunction>()); }
 int32_t CSourceClient::getBufferStatus() { return callInteger(*makeP<getBufferStatusFunction>()); }
-bool CSourceClient::isEOF() { return callBool(*makeP<isEOFFunction>()); }
+bool CSourceClient::isEOF() {
+  bool eof = callBool(*makeP<isEOFFunction>());
+  queueStale = false;
+  return eof;
+}
 void CSourceClient::setStartTime(double time) { call(*makeP<setStartTimeProc>(nullptr, time)); }
 double CSourceClient::getStartTime() { return callDouble(*makeP<getStartTimeFunction>()); }
 
