@@ -2,22 +2,18 @@
 
 #include <arpa/inet.h>
 #include <arpa/nameser.h>
-#include <mutex>
 #include <netinet/in.h>
 #include <resolv.h>
+
+#include "veko/net/win32/TSeam.h"
 
 namespace veko::net::win32 {
 
 namespace {
 
-std::mutex& seamLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-DnsQueryFunction& seam() {
-  static DnsQueryFunction function;
-  return function;
+TSeam<DnsQueryFunction>& seam() {
+  static TSeam<DnsQueryFunction> s;
+  return s;
 }
 
 // Answers are bounded by the largest DNS message over TCP.
@@ -66,19 +62,12 @@ int systemDnsQuery(const std::string& name, uint16_t type, std::vector<SDnsRecor
 }
 
 int runDnsQuery(const std::string& name, uint16_t type, std::vector<SDnsRecord>& answers) {
-  DnsQueryFunction function;
-  {
-    std::lock_guard<std::mutex> guard(seamLock());
-    function = seam();
-  }
+  DnsQueryFunction function = seam().get();
   return function ? function(name, type, answers) : systemDnsQuery(name, type, answers);
 }
 
 DnsQueryFunction setDnsQueryFunction(DnsQueryFunction function) {
-  std::lock_guard<std::mutex> guard(seamLock());
-  DnsQueryFunction previous = std::move(seam());
-  seam() = std::move(function);
-  return previous;
+  return seam().swap(std::move(function));
 }
 
 } // namespace veko::net::win32

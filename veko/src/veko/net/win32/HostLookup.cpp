@@ -7,37 +7,26 @@
 #include <sys/socket.h>
 
 #include "veko/net/win32/CSocketError.h"
+#include "veko/net/win32/TSeam.h"
 
 namespace veko::net::win32 {
 
 namespace {
 
-std::mutex& seamLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-HostLookupFunction& seam() {
-  static HostLookupFunction function;
-  return function;
+TSeam<HostLookupFunction>& seam() {
+  static TSeam<HostLookupFunction> s;
+  return s;
 }
 
 int lookUp(const char* name, const addrinfo* hints, addrinfo** list) {
-  HostLookupFunction function;
-  {
-    std::lock_guard<std::mutex> guard(seamLock());
-    function = seam();
-  }
+  HostLookupFunction function = seam().get();
   return function ? function(name, hints, list) : ::getaddrinfo(name, nullptr, hints, list);
 }
 
 } // namespace
 
 HostLookupFunction setHostLookupFunction(HostLookupFunction function) {
-  std::lock_guard<std::mutex> guard(seamLock());
-  HostLookupFunction previous = std::move(seam());
-  seam() = std::move(function);
-  return previous;
+  return seam().swap(std::move(function));
 }
 
 CHostLookup::CHostLookup(std::string n, veko::win32::WindowHandle w, uint32_t m)
