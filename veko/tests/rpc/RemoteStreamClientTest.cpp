@@ -360,9 +360,11 @@ TEST_P(RemotePeerTest, CallsProceduresServedInAnotherProcess) {
     EXPECT_EQ(got.get(), static_cast<ISerializable*>(target.get()));
     ASSERT_EQ(target->getSize(), 100000);
     EXPECT_EQ(target->getData()[99999], 0x5A);
+    remote->sendQuit();
   }
-
-  remote->sendQuit();
+  // On its server thread the peer stops serving after a call it does not
+  // know (what follows could not be told from garbage), and then ends by
+  // itself: a "Quit" sent now may find the pipe closed.
   ASSERT_TRUE(waitUntil([&] { return listener->process->hasExited(); }));
   EXPECT_EQ(listener->process->getExitCode(), 0);
 }
