@@ -17,17 +17,6 @@ namespace qmx2::common {
 namespace {
 // The producer whose thread is asking its source for a chunk right now.
 thread_local CAudioRingProducer* asking = nullptr;
-
-// Holds the source's lock, which outlives the producer.
-struct SHeld {
-  enum EAdopt { Adopt };
-  // Takes over a lock already held.
-  SHeld(veko::IMutex* m, EAdopt) : mutex(m) {}
-  ~SHeld() { mutex->unlock(); }
-  SHeld(const SHeld&) = delete;
-  SHeld& operator=(const SHeld&) = delete;
-  veko::IMutex* mutex;
-};
 } // namespace
 
 // Regions whose slave block went, on any thread, until the producer takes
@@ -262,6 +251,10 @@ void CAudioRingProducer::takeInGoneBlocks() {
   compact();
 }
 
+bool CAudioRingProducer::fitsAt(int64_t start, int32_t size) const {
+  return start + size - released <= ring->getSize();
+}
+
 int64_t CAudioRingProducer::placeAtHead(int32_t size) const {
   const int32_t ringBytes = ring->getSize();
   // A chunk never wraps: it starts at the ring's beginning instead.
@@ -278,13 +271,13 @@ CAudioRingProducer::ERoom CAudioRingProducer::waitForRoom(int32_t size, uint64_t
     // Room still free from the last look needs no new one: the program's
     // counts stay in its own cache until the ring runs short.
     start = placeAtHead(size);
-    if (!waited && start + size - released <= ringBytes) return ERoom::Found;
+    if (!waited && fitsAt(start, size)) return ERoom::Found;
     const uint32_t changes = ring->getChangeCount();
     const uint32_t pokes = ledger->getPokes();
     absorbReturns();
     if (stopping || madeIn != generation) return ERoom::Abort;
     start = placeAtHead(size);
-    const bool fits = start + size - released <= ringBytes;
+    const bool fits = fitsAt(start, size);
     // The program holds the ring and waits for a chunk.
     const bool hungry = takerWants > 0 && made.empty() && queued.empty();
     // Once waiting, it waits for a quarter of the ring, so that neither
@@ -337,10 +330,10 @@ veko::P<veko::IMemoryBlock> CAudioRingProducer::carve(int32_t size) {
   // The thread took returns in just before it asked; only when short of
   // room is it worth looking again.
   int64_t start = placeAtHead(size);
-  if (start + size - released > ring->getSize()) {
+  if (!fitsAt(start, size)) {
     absorbReturns();
     start = placeAtHead(size);
-    if (start + size - released > ring->getSize()) return nullptr;
+    if (!fitsAt(start, size)) return nullptr;
   }
   regions.push_back({start, start + size, true, 0});
   head = start + size;
@@ -386,7 +379,7 @@ void CAudioRingProducer::run() {
 
 bool CAudioRingProducer::roomForLast() const {
   const int32_t ringBytes = ring->getSize();
-  return lastSize <= 0 || lastSize > ringBytes / 2 || placeAtHead(lastSize) + lastSize - released <= ringBytes;
+  return lastSize <= 0 || lastSize > ringBytes / 2 || fitsAt(placeAtHead(lastSize), lastSize);
 }
 
 bool CAudioRingProducer::produceOne() {
@@ -427,7 +420,7 @@ bool CAudioRingProducer::produceOne() {
   veko::P<audio::IAudioChunk> chunk;
   bool atEnd = false;
   {
-    SHeld source(sourceLock.get(), SHeld::Adopt);
+    veko::CMutexHold source(sourceLock.get(), veko::CMutexHold::Adopt);
     veko::P<veko::CException> failed;
     carvedInAsk.clear();
     try {

@@ -108,6 +108,9 @@ private:
   // Under the state lock: room for a chunk like the last one is free
   // without a look at what came back.
   bool roomForLast() const;
+  // Under the state lock: size bytes at start leave room the program or
+  // the slave still holds untouched.
+  bool fitsAt(int64_t start, int32_t size) const;
   // Under the state lock: where size bytes would start at head.
   int64_t placeAtHead(int32_t size) const;
   veko::P<veko::IMemoryBlock> carve(int32_t size);

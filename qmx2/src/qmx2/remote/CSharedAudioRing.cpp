@@ -135,10 +135,11 @@ void CSharedAudioRing::setQueueOpen(bool open) {
 }
 
 void CSharedAudioRing::setEnded(bool end) {
-  if (end == ended && (!end || header().endAt.load(std::memory_order_relaxed) == published)) return;
+  if (end == ended && (!end || endAt == published)) return;
   ended = end;
+  endAt = published;
   header().ended.store(0, std::memory_order_release);
-  header().endAt.store(published, std::memory_order_release);
+  header().endAt.store(endAt, std::memory_order_release);
   if (end) header().ended.store(1, std::memory_order_release);
 }
 

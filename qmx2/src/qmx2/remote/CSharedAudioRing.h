@@ -107,6 +107,7 @@ private:
   uint32_t published = 0;
   bool queueOpen = false;
   bool ended = false;
+  uint32_t endAt = 0;
   uint8_t* data;
   int32_t size;
   bool named;

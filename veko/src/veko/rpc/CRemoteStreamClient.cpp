@@ -40,15 +40,6 @@ private:
   P<IMemoryBlock>* block;
 };
 
-// Holds a mutex for a scope without a reference count taken per call.
-struct SHeld {
-  explicit SHeld(IMutex* m) : mutex(m) { mutex->lock(); }
-  ~SHeld() { mutex->unlock(); }
-  SHeld(const SHeld&) = delete;
-  SHeld& operator=(const SHeld&) = delete;
-  IMutex* mutex;
-};
-
 void serializeAll(IEnum& variables, IDataOutStream* out) {
   while (variables.hasMore()) {
     if (P<CRemoteVar> v = toRemoteVar(variables)) v->serialize(out);
@@ -161,7 +152,7 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
     IMutex* mutex;
     ~Unlock() { mutex->unlock(); }
   } unlockCall{callLock.get()};
-  SHeld exchanging(exchangeLock.get());
+  CMutexHold exchanging(exchangeLock.get());
   requireInStep();
   // Kind and name are composed here; a call without parameters goes out
   // from here in one write, with no enumerator made for it.
@@ -300,7 +291,7 @@ P<CRemoteProc> CRemoteStreamClient::findProcedure(const std::string& name) {
 }
 
 CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_ptr& error) {
-  SHeld exchanging(exchangeLock.get());
+  CMutexHold exchanging(exchangeLock.get());
   // What arrives may be the late reply of a call that failed.
   if (outOfStep) return ServeResult::ProtocolError;
   // Kind and name are matched as their bytes: no text is made per call.
@@ -422,7 +413,7 @@ void CRemoteStreamClient::serverLoop() {
     } catch (const std::exception&) {
       break;
     }
-    SHeld calling(callLock.get());
+    CMutexHold calling(callLock.get());
     if (stopping) break;
     // What woke us is read at once; nothing there means the peer has gone,
     // or a call of another thread has taken the bytes.

@@ -44,4 +44,20 @@ private:
   P<IMutex> mutex;
 };
 
+// Scoped lock on a mutex its owner keeps alive: no reference is counted,
+// for paths taken once per call or per chunk.
+class CMutexHold {
+public:
+  enum EAdopt { Adopt };
+  explicit CMutexHold(IMutex* m) : mutex(m) { mutex->lock(); }
+  // Takes over a lock already held.
+  CMutexHold(IMutex* m, EAdopt) : mutex(m) {}
+  ~CMutexHold() { mutex->unlock(); }
+  CMutexHold(const CMutexHold&) = delete;
+  CMutexHold& operator=(const CMutexHold&) = delete;
+
+private:
+  IMutex* mutex;
+};
+
 } // namespace veko
