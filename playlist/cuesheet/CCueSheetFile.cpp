@@ -81,7 +81,7 @@ bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& track
   if (baseFolder && relativePaths && !location->isRelative()) location->relativize(*baseFolder);
   String name;
   if (!quotedPathValue(locationTextOf(location.get()), name)) return false;
-  writer.writeLines(String::fromLatin1("FILE ") + name + typeWordOf(*uri));
+  writer.writeLines(utf8Text("FILE ") + name + typeWordOf(*uri));
   if (trackNumber < 1) trackNumber = 1;
   for (int32_t i = 0; i < getTrackCount(); ++i) {
     CCueSheetTrack* track = castToCueSheetTrack(tracks->getAt(i));
@@ -95,17 +95,17 @@ bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& track
 bool CCueSheetFile::writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* sheet) {
   P<ICueSheetTrack> first = getTrack(0);
   if (!first) return false;
-  if (!ean.isEmpty()) writer.writeLines(String::fromLatin1("CATALOG ") + bareTextValue(ean));
+  if (!ean.isEmpty()) writer.writeLines(utf8Text("CATALOG ") + bareTextValue(ean));
   if (!cdTextFile.isEmpty()) {
     String name;
     if (!quotedPathValue(cdTextFile, name)) return false;
-    writer.writeLines(String::fromLatin1("CDTEXTFILE ") + name);
+    writer.writeLines(utf8Text("CDTEXTFILE ") + name);
   }
-  if (!discId.isEmpty()) writer.writeLines(String::fromLatin1("REM DISCID ") + bareTextValue(discId));
+  if (!discId.isEmpty()) writer.writeLines(utf8Text("REM DISCID ") + bareTextValue(discId));
   String genre = first->getGenre();
-  if (!genre.isEmpty()) writer.writeLines(String::fromLatin1("REM GENRE ") + bareTextValue(genre));
+  if (!genre.isEmpty()) writer.writeLines(utf8Text("REM GENRE ") + bareTextValue(genre));
   String date = first->getDate();
-  if (!date.isEmpty()) writer.writeLines(String::fromLatin1("REM DATE ") + bareTextValue(date));
+  if (!date.isEmpty()) writer.writeLines(utf8Text("REM DATE ") + bareTextValue(date));
 
   String performer = sheet ? sheet->getAlbumArtist() : String::emptyUTF8();
   if (performer.isEmpty()) performer = commonTrackText(*this, [](ICueSheetTrack& t) { return t.getPerformer(); });
@@ -113,9 +113,9 @@ bool CCueSheetFile::writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* s
   if (title.isEmpty()) title = commonTrackText(*this, [](ICueSheetTrack& t) { return t.getAlbum(); });
   String writerName = sheet ? sheet->getAlbumWriter() : String::emptyUTF8();
   if (writerName.isEmpty()) writerName = commonTrackText(*this, [](ICueSheetTrack& t) { return t.getSongwriter(); });
-  if (!performer.isEmpty()) writer.writeLines(String::fromLatin1("PERFORMER ") + quotedTextValue(performer));
-  if (!title.isEmpty()) writer.writeLines(String::fromLatin1("TITLE ") + quotedTextValue(title));
-  if (!writerName.isEmpty()) writer.writeLines(String::fromLatin1("SONGWRITER ") + quotedTextValue(writerName));
+  if (!performer.isEmpty()) writer.writeLines(utf8Text("PERFORMER ") + quotedTextValue(performer));
+  if (!title.isEmpty()) writer.writeLines(utf8Text("TITLE ") + quotedTextValue(title));
+  if (!writerName.isEmpty()) writer.writeLines(utf8Text("SONGWRITER ") + quotedTextValue(writerName));
   return true;
 }
 

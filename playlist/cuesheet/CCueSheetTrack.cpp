@@ -74,15 +74,15 @@ bool CCueSheetTrack::writeTrack(veko::ITextFileWriter& writer, int32_t number, b
   for (const String& text : indexes) {
     if (hasLineBreak(text)) return false;
   }
-  writer.writeLines(String::fromLatin1("  TRACK ") + twoDigits(number) + " AUDIO");
-  writer.writeLines(String::fromLatin1("    TITLE ") + quotedTextValue(title));
+  writer.writeLines(utf8Text("  TRACK ") + twoDigits(number) + " AUDIO");
+  writer.writeLines(utf8Text("    TITLE ") + quotedTextValue(title));
   if (withPeople) {
-    if (!performer.isEmpty()) writer.writeLines(String::fromLatin1("    PERFORMER ") + quotedTextValue(performer));
-    if (!songwriter.isEmpty()) writer.writeLines(String::fromLatin1("    SONGWRITER ") + quotedTextValue(songwriter));
+    if (!performer.isEmpty()) writer.writeLines(utf8Text("    PERFORMER ") + quotedTextValue(performer));
+    if (!songwriter.isEmpty()) writer.writeLines(utf8Text("    SONGWRITER ") + quotedTextValue(songwriter));
   }
   // Index texts are written as they are held.
   for (int32_t i = hasPregap() ? 0 : 1; i < getIndexCount(); ++i) {
-    writer.writeLines(String::fromLatin1("    INDEX ") + twoDigits(i) + " " + indexes[static_cast<size_t>(i)]);
+    writer.writeLines(utf8Text("    INDEX ") + twoDigits(i) + " " + indexes[static_cast<size_t>(i)]);
   }
   return true;
 }

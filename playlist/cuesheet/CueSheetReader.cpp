@@ -353,7 +353,7 @@ private:
     View ahead = nextLine();
     View trimmed = trimBlanks(ahead);
     if (trimmed.size() >= 4 && isWord(trimmed.substr(0, 3), u"REM") && trimmed[3] == u' ') {
-      part->setTitle(part->getTitle() + " - " + fromUnits(trimmed.substr(4)));
+      part->setTitle(utf8Text("") + part->getTitle() + " - " + fromUnits(trimmed.substr(4)));
       return step;
     }
     step.hasLine = true;

@@ -87,6 +87,8 @@ String singleLine(const String& value) {
   return String(value->replace(u"\r\n", u" ")).replace(u"\r", u" ").replace(u"\n", u" ");
 }
 
+String utf8Text(const char* ascii) { return String::fromUTF8(ascii); }
+
 std::u16string unitsOf(const String& text) {
   String wide = text.toUTF16();
   return std::u16string(reinterpret_cast<const char16_t*>(wide->getData()),

@@ -47,6 +47,10 @@ veko::String nameWithoutExtension(const veko::IURI& uri);
 veko::String singleLine(const veko::String& value);
 bool hasLineBreak(const veko::String& value);
 
+// The start of a written line, held as UTF-8: a Latin-1 text that is
+// appended characters beyond Latin-1 turns them into "?".
+veko::String utf8Text(const char* ascii);
+
 // The UTF-16 units of a text, for parsers that walk a line once.
 std::u16string unitsOf(const veko::String& text);
 veko::String fromUnits(std::u16string_view units);

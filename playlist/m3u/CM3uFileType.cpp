@@ -27,7 +27,7 @@ void CM3uFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
     P<IURI> itemUri = entry.item->getUri();
     String location = itemLocationText(itemUri.get());
     if (location.isNull() || location.getLength() == 0 || hasLineBreak(location)) continue;
-    String line = String::fromLatin1("#EXTINF:") + String::fromInt64(roundedDuration(entry.item->getDuration())) +
+    String line = utf8Text("#EXTINF:") + String::fromInt64(roundedDuration(entry.item->getDuration())) +
                   "," + singleLine(titleOrFileName(*entry.item));
     text.line(line);
     text.line(location);

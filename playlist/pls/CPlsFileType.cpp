@@ -38,12 +38,12 @@ void CPlsFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   if (entries.empty()) return;
   CListText text(veko::TextUTF8);
   text.line(String::fromLatin1("[playlist]"));
-  text.line(String::fromLatin1("NumberOfEntries=") + String::fromInt(static_cast<int32_t>(entries.size())));
+  text.line(utf8Text("NumberOfEntries=") + String::fromInt(static_cast<int32_t>(entries.size())));
   for (const Entry& e : entries) {
     String number = String::fromInt(e.number);
-    text.line(String::fromLatin1("File") + number + "=" + e.location);
-    if (!e.title.isNull() && e.title.getLength() > 0) text.line(String::fromLatin1("Title") + number + "=" + e.title);
-    text.line(String::fromLatin1("Length") + number + "=" + String::fromInt64(e.length));
+    text.line(utf8Text("File") + number + "=" + e.location);
+    if (!e.title.isNull() && e.title.getLength() > 0) text.line(utf8Text("Title") + number + "=" + e.title);
+    text.line(utf8Text("Length") + number + "=" + String::fromInt64(e.length));
   }
   text.line(String::fromLatin1("Version=2"));
   text.saveTo(*uri);

@@ -143,7 +143,7 @@ void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
     String time = w.item->getDuration() > 0 ? String::fromInt64(roundedDuration(w.item->getDuration()))
                                             : String::emptyUTF8();
     // Columns 0 Name, 1 Artist, 3 Album, 7 Time, 10 Track Number, 26 Location.
-    String line = field(w.item->getTitle()) + "\t" + field(w.item->getArtist()) + "\t\t" + field(w.item->getAlbum()) +
+    String line = utf8Text("") + field(w.item->getTitle()) + "\t" + field(w.item->getArtist()) + "\t\t" + field(w.item->getAlbum()) +
                   "\t\t\t\t" + time + "\t\t\t" + String::fromInt(w.position) + "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t" +
                   field(location);
     out.line(line);

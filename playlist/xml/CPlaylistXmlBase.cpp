@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "playlist/entries/EntryPaths.h"
 #include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/streams/CMemoryIOStream.h"
@@ -34,7 +35,7 @@ bool readDocument(veko::IURI& uri, TiXmlDocument& document) {
 void CPlaylistXmlBase::load(veko::IURI& uri) {
   TiXmlDocument document;
   TiXmlElement* root = readDocument(uri, document) ? document.FirstChildElement() : nullptr;
-  if (!root) throw veko::CException(veko::String::fromLatin1("Error loading playlist: ") + uri.toString(), veko::String());
+  if (!root) throw veko::CException(utf8Text("Error loading playlist: ") + uri.toString(), veko::String());
   readXml(*root, uri);
   flushItems();
 }

@@ -168,6 +168,16 @@ TEST_F(CueText, SplitModeMakesATrackOfEachFurtherIndex) {
   EXPECT_EQ(show(file->getTrack(3)->getTitle()), "Next");
 }
 
+TEST_F(CueText, SplitTitlesKeepTextsBeyondLatin1) {
+  P<CCueSheet> sheet = load(
+      "\xEF\xBB\xBF" "FILE a.wav\n  TRACK 01 AUDIO\n    TITLE \"Suite\"\n    INDEX 01 00:00:00\n"
+      "    INDEX 02 01:00:00\n    REM Cz\xC4\x99\xC5\x9B\xC4\x87 \xE6\x97\xA5\xE6\x9C\xAC\n",
+      true);
+  P<ICueSheetFile> file = sheet->getFile(0);
+  ASSERT_EQ(file->getTrackCount(), 2);
+  EXPECT_EQ(show(file->getTrack(1)->getTitle()), "Suite - Cz\xC4\x99\xC5\x9B\xC4\x87 \xE6\x97\xA5\xE6\x9C\xAC");
+}
+
 TEST_F(CueText, WritesTheHeaderFileLinesAndTracks) {
   CCueSheet sheet;
   P<ICueSheetFile> file = sheet.addFile(*veko::CURI::create(u8("file:///C:/Music/a.mp3")));

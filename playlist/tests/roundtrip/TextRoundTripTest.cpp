@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "playlist/cuesheet/CCueSheet.h"
+#include "playlist/cuesheet/CCueSheetFile.h"
+#include "playlist/cuesheet/CCueSheetTrack.h"
+#include "playlist/model/CPlaylistFactory.h"
+#include "playlist/model/CPlaylistItem.h"
+#include "support/ListTestSupport.h"
+
+using namespace playlist;
+using namespace playlist::test;
+using veko::P;
+using veko::String;
+
+namespace {
+
+// Texts beyond Latin-1: typographic quotes and dashes, Polish, Greek,
+// Cyrillic, Japanese, a character outside the basic plane.
+const std::vector<std::string> WideTexts = {
+    "\xE2\x80\x9E" "Zitat\xE2\x80\x9C \xE2\x80\x93 5 \xE2\x82\xAC",
+    "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84",
+    "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1",
+    "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+    "\xE6\x97\xA5\xE6\x9C\xAC \xC5\x84",
+    "\xF0\x9F\x8E\xB5 note",
+};
+
+// What Windows-1252, the code page of plain M3U files, holds beyond
+// Latin-1.
+const std::vector<std::string> CodePageTexts = {
+    "\xE2\x80\x9E" "Zitat\xE2\x80\x9C \xE2\x80\x93 5 \xE2\x82\xAC",
+    "\xC5\x92uvre \xE2\x80\xA6 \xC5\xA0" "ar\xC5\xBE",
+};
+
+struct ListCase {
+  const char* extension;
+  bool keepsAlbumAndArtist;
+  const std::vector<std::string>* texts;
+};
+
+const ListCase ListCases[] = {
+    {".m3u8", false, &WideTexts}, {".m3u", false, &CodePageTexts}, {".m3u8", false, &CodePageTexts}, {".pls", false, &WideTexts},
+    {".wpl", false, &WideTexts},  {".xspf", false, &WideTexts},    {".xml", true, &WideTexts},
+    {".txt", true, &WideTexts},   {".cue", true, &WideTexts},
+};
+
+class TextRoundTrip : public TempFolder {};
+
+} // namespace
+
+TEST_F(TextRoundTrip, EveryListWriterKeepsTextsBeyondLatin1) {
+  for (const ListCase& c : ListCases) {
+    SCOPED_TRACE(c.extension);
+    P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+    std::vector<std::string> uris;
+    for (size_t i = 0; i < c.texts->size(); ++i) {
+      const std::string& text = (*c.texts)[i];
+      P<veko::IURI> location = uri(std::to_string(i) + " " + text + ".mp3");
+      uris.push_back(show(location));
+      P<IPlaylistItem> item = createPlaylistItem(*location, u8(text), 60);
+      // One album for all: a cue sheet holds the album once.
+      item->setAlbum(u8(c.texts->front()));
+      item->setArtist(u8(text));
+      list->addItem(item.get());
+    }
+    std::string name = std::string("list") + c.extension;
+    ASSERT_TRUE(getPlaylistFactory()->savePlaylist(list.get(), *uri(name)));
+    P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri(name));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(countOf(*back), static_cast<int32_t>(c.texts->size()));
+    for (size_t i = 0; i < c.texts->size(); ++i) {
+      const std::string& text = (*c.texts)[i];
+      P<IPlaylistItem> item = itemAt(*back, static_cast<int32_t>(i));
+      EXPECT_EQ(show(item->getUri()), uris[i]);
+      EXPECT_EQ(show(item->getTitle()), text);
+      if (c.keepsAlbumAndArtist) {
+        EXPECT_EQ(show(item->getAlbum()), c.texts->front());
+        EXPECT_EQ(show(item->getArtist()), text);
+      }
+    }
+  }
+}
+
+TEST_F(TextRoundTrip, CueSheetWriterKeepsTextsBeyondLatin1) {
+  using namespace playlist::cuesheet;
+  for (const std::string& text : WideTexts) {
+    SCOPED_TRACE(text);
+    CCueSheet sheet;
+    sheet.setAlbum(u8(text));
+    sheet.setAlbumArtist(u8(text));
+    sheet.setAlbumWriter(u8(text));
+    P<ICueSheetFile> file = sheet.addFile(*uri(text + ".wav"));
+    ASSERT_TRUE(file);
+    file->setDiscId(u8(text));
+    file->setEAN(u8(text));
+    file->setCdTextFile(u8(text + ".cdt"));
+    P<ICueSheetTrack> track = file->addTrack();
+    track->setTitle(u8(text));
+    track->setPerformer(u8(text));
+    track->setSongwriter(u8(text));
+    track->setGenre(u8(text));
+    track->setDate(u8(text));
+    track->setIndexText(1, u8("00:00:00"));
+    ASSERT_TRUE(sheet.save(*uri("s.cue"), true));
+
+    CCueSheet back(*uri("s.cue"), false);
+    EXPECT_EQ(show(back.getAlbum()), text);
+    EXPECT_EQ(show(back.getAlbumArtist()), text);
+    EXPECT_EQ(show(back.getAlbumWriter()), text);
+    ASSERT_EQ(back.getFileCount(), 1);
+    P<ICueSheetFile> readFile = back.getFile(0);
+    EXPECT_EQ(show(readFile->getUri()), show(uri(text + ".wav")));
+    EXPECT_EQ(show(readFile->getDiscId()), text);
+    EXPECT_EQ(show(readFile->getEAN()), text);
+    EXPECT_EQ(show(readFile->getCdTextFile()), text + ".cdt");
+    ASSERT_EQ(readFile->getTrackCount(), 1);
+    P<ICueSheetTrack> readTrack = readFile->getTrack(0);
+    EXPECT_EQ(show(readTrack->getTitle()), text);
+    EXPECT_EQ(show(readTrack->getPerformer()), text);
+    EXPECT_EQ(show(readTrack->getSongwriter()), text);
+    EXPECT_EQ(show(readTrack->getGenre()), text);
+    EXPECT_EQ(show(readTrack->getDate()), text);
+  }
+}
+

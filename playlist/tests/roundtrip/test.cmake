@@ -1,0 +1,1 @@
+target_link_libraries(playlist_test_${name} PRIVATE playlist)
