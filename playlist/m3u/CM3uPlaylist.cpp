@@ -69,17 +69,17 @@ CM3uPlaylist::CM3uPlaylist(IURI& uri) : CPlaylistBase(0) { load(uri); }
 void CM3uPlaylist::load(IURI& given) {
   P<IURI> uri = given.clone();
   veko::CTextFileReader reader(*uri, isM3u8(*uri) ? veko::TextUTF8 : veko::TextCodePage);
-  String first = reader.hasMoreLines() ? reader.readLine() : String::emptyUTF8();
-  bool extended = first.equals("#EXTM3U");
-  if (!extended) reader.reset();
   P<IURI> folder = playlistFolder(*uri);
   std::vector<P<IPlaylistItem>> read;
   CM3uReader lines(read, folder.get());
   while (reader.hasMoreLines()) {
     String line = reader.readLine();
     if (line.getLength() == 0) continue;
-    if (extended && line->startsWith("#EXTINF:")) lines.extInf(line);
-    else lines.location(line);
+    // "#EXTINF:" counts also under a header that is not exactly "#EXTM3U";
+    // every other line that starts with "#" is a comment or a directive
+    // of another player, never an entry.
+    if (line->startsWith("#EXTINF:")) lines.extInf(line);
+    else if (!line->startsWith("#")) lines.location(line);
   }
   lines.finishPending();
   for (const P<IPlaylistItem>& item : read) appendItem(*item);

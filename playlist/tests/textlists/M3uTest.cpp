@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "playlist/m3u/CM3uFileType.h"
 #include "playlist/model/CPlaylistFactory.h"
 #include "playlist/model/CPlaylistItem.h"
@@ -85,10 +88,29 @@ TEST_F(M3u, ReadsExtInfLinesBesideThePlaylist) {
   EXPECT_EQ(show(itemAt(*list, 0)->getUri()), fileUri("song.mp3"));
 }
 
-TEST_F(M3u, AFirstLineThatIsNotExactlyExtM3uMeansThePlainForm) {
-  for (const char* first : {"#EXTM3U \n", "#extm3u\n"}) {
-    P<IPlaylist> list = load("p.m3u", std::string(first) + "#EXTINF:5,x\nb.mp3\n");
-    EXPECT_EQ(countOf(*list), 3) << first;
+TEST_F(M3u, CommentAndDirectiveLinesAreNoEntries) {
+  struct Case {
+    const char* content;
+    std::vector<std::string> locations; // beside the playlist
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      // Not exactly "#EXTM3U": a comment, the "#EXTINF:" lines still count.
+      {"#EXTM3U \n#EXTINF:5,x\nb.mp3\n", {"b.mp3"}, {"x"}},
+      {"#extm3u\n#EXTINF:5,x\nb.mp3\n", {"b.mp3"}, {"x"}},
+      // Directives of other players between an "#EXTINF:" line and its
+      // location keep the title.
+      {"#EXTM3U\n#PLAYLIST:Mix\n#EXTINF:5,x\n#EXTVLCOPT:start-time=3\n#EXTGRP:Rock\nb.mp3\n", {"b.mp3"}, {"x"}},
+      {"# a comment\na.mp3\n#b.mp3\n", {"a.mp3"}, {""}},
+      {"#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nseg1.ts\n#EXT-X-ENDLIST\n", {"seg1.ts"}, {""}},
+  };
+  for (const Case& c : cases) {
+    P<IPlaylist> list = load("c.m3u", c.content);
+    ASSERT_EQ(countOf(*list), static_cast<int32_t>(c.locations.size())) << c.content;
+    for (size_t i = 0; i < c.locations.size(); ++i) {
+      EXPECT_EQ(show(itemAt(*list, static_cast<int32_t>(i))->getUri()), fileUri(c.locations[i])) << c.content;
+      EXPECT_EQ(show(itemAt(*list, static_cast<int32_t>(i))->getTitle()), c.titles[i]) << c.content;
+    }
   }
 }
 
