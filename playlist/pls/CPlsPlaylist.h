@@ -4,9 +4,9 @@
 
 namespace playlist {
 
-// A PLS playlist: numbered "File", "Title" and "Length" keys. The reader
-// goes by the key names in the order File, Title, Length and ignores the
-// numbers.
+// A PLS playlist: numbered "File", "Title" and "Length" keys, their names
+// in any case. The File lines give the entries in order; Title and Length
+// lines belong to the entry of their number wherever they stand.
 class CPlsPlaylist : public CPlaylistBase {
 public:
   explicit CPlsPlaylist(veko::IURI& uri);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "playlist/model/CPlaylistFactory.h"
 #include "playlist/model/CPlaylistItem.h"
 #include "playlist/pls/CPlsFileType.h"
@@ -46,19 +49,40 @@ TEST_F(Pls, ReadsFileTitleLengthInThatOrder) {
   EXPECT_EQ(show(itemAt(*full, 0)->getTitle()), "A");
   EXPECT_EQ(itemAt(*full, 0)->getDuration(), 60);
   EXPECT_EQ(show(itemAt(*full, 0)->getUri()), fileUri("a.mp3"));
-
-  P<IPlaylist> swapped = load("File1=a.mp3\nLength1=60\nTitle1=A\n");
-  ASSERT_EQ(countOf(*swapped), 1);
-  EXPECT_EQ(itemAt(*swapped, 0)->getDuration(), 60);
-  EXPECT_TRUE(itemAt(*swapped, 0)->getTitle().isEmpty());
 }
 
-TEST_F(Pls, MatchesKeyNamesAtTheLineStartCaseSensitively) {
-  EXPECT_EQ(countOf(*load("[playlist]\nNumberOfEntries=0\n")), 0);
-  P<IPlaylist> list = load("file1=a.mp3\nFileName=x.mp3\nFile2=http://host/s.mp3\nFile3=smb://h/x.mp3\n");
-  ASSERT_EQ(countOf(*list), 2);
-  EXPECT_EQ(show(itemAt(*list, 0)->getUri()), fileUri("x.mp3"));
-  EXPECT_EQ(show(itemAt(*list, 1)->getUri()), "http://host/s.mp3");
+TEST_F(Pls, KeysInAnyCaseAndTitlesAndLengthsBelongToTheirNumber) {
+  struct Case {
+    const char* content;
+    std::vector<std::string> entries; // location beside the list, title, length
+  };
+  const Case cases[] = {
+      {"[playlist]\nNumberOfEntries=0\n", {}},
+      {"file1=a.mp3\nFILE2=b.mp3\nTitle2=B\n", {"a.mp3||-1", "b.mp3|B|-1"}},
+      {"File1=a.mp3\nLength1=60\nTitle1=A\n", {"a.mp3|A|60"}},
+      {"Title1=A\nLength1=60\nFile1=a.mp3\n", {"a.mp3|A|60"}},
+      {"[playlist]\nTitle2=B\nTitle1=A\nFile2=b.mp3\nLENGTH2=7\nFile1=a.mp3\nlength1=8\n",
+       {"b.mp3|B|7", "a.mp3|A|8"}},
+      {"File01=a.mp3\nTitle1=A\n", {"a.mp3|A|-1"}},
+      // Only digits follow the key name.
+      {"FileName=x.mp3\nFile1x=y.mp3\nTitles1=T\nFile1=a.mp3\n", {"a.mp3||-1"}},
+  };
+  for (const Case& c : cases) {
+    P<IPlaylist> list = load(c.content);
+    ASSERT_EQ(countOf(*list), static_cast<int32_t>(c.entries.size())) << c.content;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      P<IPlaylistItem> item = itemAt(*list, static_cast<int32_t>(i));
+      std::string seen = veko::uriToPath(*item->getUri()).toStdString().substr(folder.size() + 1) + "|" +
+                         show(item->getTitle()) + "|" + std::to_string(static_cast<int>(item->getDuration()));
+      EXPECT_EQ(seen, c.entries[i]) << c.content;
+    }
+  }
+}
+
+TEST_F(Pls, WebAddressesAndOtherSchemes) {
+  P<IPlaylist> list = load("File1=http://host/s.mp3\nFile2=smb://h/x.mp3\n");
+  ASSERT_EQ(countOf(*list), 1);
+  EXPECT_EQ(show(itemAt(*list, 0)->getUri()), "http://host/s.mp3");
 }
 
 TEST_F(Pls, RoundTripAndEmptySaves) {
