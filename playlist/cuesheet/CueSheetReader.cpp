@@ -171,6 +171,23 @@ int32_t indexNumber(View v) {
   return negative ? -n : n;
 }
 
+// An INDEX value: number, blank, time text.
+struct IndexValue {
+  bool spaced = false; // false: no blank, no index at all
+  int32_t number = -1;
+  View time;
+};
+
+IndexValue indexValue(View value) {
+  IndexValue out;
+  size_t blank = findBlank(value);
+  if (blank == View::npos) return out;
+  out.spaced = true;
+  out.number = indexNumber(value.substr(0, blank));
+  out.time = trimBlanks(value.substr(blank + 1));
+  return out;
+}
+
 bool containsAudio(View v) {
   for (size_t i = 0; i + 5 <= v.size(); ++i) {
     if (isWord(v.substr(i, 5), u"AUDIO")) return true;
@@ -279,6 +296,9 @@ private:
   View readTracks(ICueSheetFile& entry, ICueSheetTrack& model) {
     View line = trimBlanks(nextLine());
     P<ICueSheetTrack> track;
+    // INDEX 00 and 01 given before the first TRACK line ("gaps appended"
+    // layout): they belong to the track that follows.
+    String early[2];
     for (;;) {
       Analysed a = analyse(line);
       bool lineInHand = false;
@@ -286,8 +306,14 @@ private:
       if (a.keyword == Keyword::Track) {
         if (containsAudio(a.value)) {
           track = model.clone(false);
+          for (int32_t n = 0; n < 2; ++n) {
+            if (!early[n].isNull()) track->setIndexText(n, early[n]);
+            early[n] = String();
+          }
           entry.addTrackObject(track.get());
         }
+      } else if (!track && a.keyword == Keyword::Index && isEarlyIndex(a.value, early)) {
+        // Held for the next TRACK line.
       } else if (!track) {
         warn("Unexpected tag in line: %s, file: %s", line);
         return line;
@@ -325,19 +351,27 @@ private:
     View line;
   };
 
+  // An INDEX 00 or 01 value before the first TRACK line, kept in early.
+  static bool isEarlyIndex(View value, String (&early)[2]) {
+    IndexValue index = indexValue(value);
+    if (!index.spaced || (index.number != 0 && index.number != 1)) return false;
+    early[index.number] = fromUnits(index.time);
+    return true;
+  }
+
   IndexStep readIndex(View line, View value, ICueSheetFile& entry, ICueSheetTrack& track) {
     IndexStep step;
-    size_t blank = findBlank(value);
-    if (blank == View::npos) {
+    IndexValue index = indexValue(value);
+    if (!index.spaced) {
       warn("Unexpected Index format in line: %s, file: %s", line);
       return step;
     }
-    int32_t number = indexNumber(value.substr(0, blank));
+    const int32_t number = index.number;
     if (number < 0 || number > 99) {
       warn("Invalid track index in line: %s, file: %s", line);
       return step;
     }
-    String time = fromUnits(trimBlanks(value.substr(blank + 1)));
+    String time = fromUnits(index.time);
     if (!splitIndexes || number <= 1) {
       track.setIndexText(number, time);
       return step;

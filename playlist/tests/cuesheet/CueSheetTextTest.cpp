@@ -128,6 +128,39 @@ TEST_F(CueText, ALineBeforeTheFirstTrackEndsTheSection) {
   EXPECT_EQ(warnings->lines[0], "CCueSheet: Unexpected tag in line: REM GAP, file: " + fileUri("s.cue"));
 }
 
+TEST_F(CueText, IndexesBeforeTheTrackLineBelongToTheTrackThatFollows) {
+  // The "gaps appended" layout: each file opens with the indexes of its
+  // track before the TRACK line.
+  const char* layout =
+      "PERFORMER \"Band\"\nTITLE \"Album\"\nFILE \"01.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n"
+      "    INDEX 01 00:00:00\nFILE \"02.wav\" WAVE\n    INDEX 00 00:00:00\n    INDEX 01 00:01:50\n"
+      "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    PERFORMER \"Guest\"\nFILE \"03.wav\" WAVE\n    INDEX 01 00:00:00\n"
+      "  TRACK 03 AUDIO\n    TITLE \"Three\"\n";
+  for (bool split : {false, true}) {
+    SCOPED_TRACE(split);
+    warnings->lines.clear();
+    P<CCueSheet> sheet = load(layout, split);
+    EXPECT_EQ(show(sheet->getAlbum()), "Album");
+    EXPECT_EQ(show(sheet->getAlbumArtist()), "Band");
+    ASSERT_EQ(sheet->getFileCount(), 3);
+    const char* titles[] = {"One", "Two", "Three"};
+    for (int32_t f = 0; f < 3; ++f) {
+      P<ICueSheetFile> file = sheet->getFile(f);
+      ASSERT_EQ(file->getTrackCount(), 1) << f;
+      EXPECT_EQ(show(file->getTrack(0)->getTitle()), titles[f]);
+      EXPECT_EQ(show(file->getTrack(0)->getIndexText(1)), f == 1 ? "00:01:50" : "00:00:00");
+    }
+    P<ICueSheetTrack> two = sheet->getFile(1)->getTrack(0);
+    EXPECT_TRUE(two->hasPregap());
+    EXPECT_EQ(show(two->getIndexText(0)), "00:00:00");
+    EXPECT_EQ(show(two->getPerformer()), "Guest");
+    EXPECT_TRUE(warnings->lines.empty());
+  }
+  // The track's own index lines come later and win.
+  P<CCueSheet> own = load("FILE a.wav\n    INDEX 01 00:00:10\n  TRACK 01 AUDIO\n    INDEX 01 00:00:20\n");
+  EXPECT_EQ(show(own->getFile(0)->getTrack(0)->getIndexText(1)), "00:00:20");
+}
+
 TEST_F(CueText, IndexWarnings) {
   P<CCueSheet> sheet = load(
       "FILE a.wav\n  TRACK 01 AUDIO\n    INDEX 100 00:00:00\n    INDEX x 00:00:00\n    INDEX 01\n"
