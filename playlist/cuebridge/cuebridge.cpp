@@ -257,6 +257,7 @@ double cuebridge_CueSheetTrack_getIndex(cuebridge_track* track, int number) {
 }
 
 int cuebridge_CueSheetTrack_setIndex(cuebridge_track* track, int number, double seconds) {
+  if (number < 0 || number > playlist::cuesheet::MaxIndexNumber) return 0;
   return set<ICueSheetTrack>(track, [&](ICueSheetTrack& t) { t.setIndex(number, seconds); });
 }
 

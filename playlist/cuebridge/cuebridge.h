@@ -112,6 +112,7 @@ CUEBRIDGE_API int cuebridge_CueSheetTrack_setGenre(cuebridge_track* track, const
 CUEBRIDGE_API int cuebridge_CueSheetTrack_setDate(cuebridge_track* track, const char16_t* text);
 CUEBRIDGE_API int cuebridge_CueSheetTrack_getIndexCount(cuebridge_track* track);
 CUEBRIDGE_API double cuebridge_CueSheetTrack_getIndex(cuebridge_track* track, int number);
+/* 0, with the track unchanged, for a number outside 0 to 99. */
 CUEBRIDGE_API int cuebridge_CueSheetTrack_setIndex(cuebridge_track* track, int number, double seconds);
 CUEBRIDGE_API double cuebridge_CueSheetTrack_getSourceStartTime(cuebridge_track* track);
 CUEBRIDGE_API int cuebridge_CueSheetTrack_setSourceStartTime(cuebridge_track* track, double seconds);

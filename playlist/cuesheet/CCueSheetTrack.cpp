@@ -41,7 +41,7 @@ String CCueSheetTrack::getIndexText(int32_t n) {
 }
 
 void CCueSheetTrack::setIndexText(int32_t n, const String& text) {
-  if (n < 0) return;
+  if (n < 0 || n > MaxIndexNumber) return;
   while (n >= getIndexCount()) indexes.push_back(String::emptyUTF8());
   indexes[static_cast<size_t>(n)] = text.isNull() ? String::emptyUTF8() : text;
 }
@@ -52,7 +52,7 @@ double CCueSheetTrack::getIndex(int32_t n) {
 }
 
 void CCueSheetTrack::setIndex(int32_t n, double seconds) {
-  if (n < 0) return;
+  if (n < 0 || n > MaxIndexNumber) return;
   setIndexText(n, secondsToIndexText(seconds));
 }
 

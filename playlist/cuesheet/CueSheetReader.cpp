@@ -158,7 +158,7 @@ Analysed analyse(View line) {
 }
 
 // The decimal number, optionally signed; -1 when it is no number. Large
-// values stop growing at 1000: the caller refuses all above 99.
+// values stop growing at 1000: the caller refuses all above MaxIndexNumber.
 int32_t indexNumber(View v) {
   bool negative = !v.empty() && v.front() == u'-';
   if (!v.empty() && (v.front() == u'-' || v.front() == u'+')) v.remove_prefix(1);
@@ -367,7 +367,7 @@ private:
       return step;
     }
     const int32_t number = index.number;
-    if (number < 0 || number > 99) {
+    if (number < 0 || number > MaxIndexNumber) {
       warn("Invalid track index in line: %s, file: %s", line);
       return step;
     }

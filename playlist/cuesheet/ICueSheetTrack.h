@@ -8,6 +8,9 @@
 
 namespace playlist::cuesheet {
 
+// A cue sheet numbers indexes 0 to 99.
+constexpr int32_t MaxIndexNumber = 99;
+
 // One TRACK of a cue sheet. Index n is INDEX n, held as its mm:ss:ff text
 // (75 frames a second); times are seconds. Reading the start prefers INDEX
 // 00, setting it always sets INDEX 01.
@@ -17,7 +20,8 @@ public:
   virtual int32_t getIndexCount() = 0;
   // The empty text outside 0 to count-1.
   virtual veko::String getIndexText(int32_t n) = 0;
-  // Grows the list as needed; a negative n does nothing.
+  // Grows the list as needed; an n outside 0 to MaxIndexNumber does
+  // nothing.
   virtual void setIndexText(int32_t n, const veko::String& text) = 0;
   // -1 outside the list or for an empty or malformed text.
   virtual double getIndex(int32_t n) = 0;

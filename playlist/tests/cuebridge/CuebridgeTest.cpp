@@ -180,6 +180,18 @@ TEST(CuebridgeLibrary, SourceStartTimeSetsIndexOne) {
   cuebridge_destroy(track);
 }
 
+TEST(CuebridgeLibrary, IndexNumbersAreZeroToNinetyNine) {
+  cuebridge_track* track = EXPORT(cuebridge_CueSheetTrack_create)();
+  const std::pair<int, int> cases[] = {{-1, 0},   {100, 0}, {-2147483647 - 1, 0}, {2147483647, 0},
+                                       {99, 1},   {0, 1},   {1, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(EXPORT(cuebridge_CueSheetTrack_setIndex)(track, c.first, 3.0), c.second) << c.first;
+  }
+  EXPECT_EQ(EXPORT(cuebridge_CueSheetTrack_getIndexCount)(track), 100);
+  EXPECT_EQ(EXPORT(cuebridge_CueSheetTrack_getIndex)(track, 99), 3.0);
+  cuebridge_destroy(track);
+}
+
 TEST_F(Cuebridge, BuildSaveAndLoadASheet) {
   cuebridge_sheet* sheet = EXPORT(cuebridge_createCueSheet)();
   EXPECT_EQ(EXPORT(cuebridge_CueSheet_setAlbum)(sheet, u"Disc \"One\""), 1);

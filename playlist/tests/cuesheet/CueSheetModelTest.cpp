@@ -26,6 +26,12 @@ TEST(CueSheetTrack, NewTrackHasTwoEmptyIndexes) {
   track->setIndexText(-1, u8("00:01:00"));
   track->setIndex(-2, 5);
   EXPECT_EQ(track->getIndexCount(), 5);
+  // Index numbers end at 99.
+  track->setIndexText(100, u8("00:01:00"));
+  track->setIndex(2147483647, 5);
+  EXPECT_EQ(track->getIndexCount(), 5);
+  track->setIndex(99, 5);
+  EXPECT_EQ(track->getIndexCount(), 100);
 }
 
 TEST(IndexText, SecondsToTextNeverWritesFrame75) {
