@@ -229,6 +229,32 @@ TEST_F(ID3Tag, APictureTagLibCannotReadIsCountedAndRemovable) {
   EXPECT_EQ(tag->getCoverArtCount(), before - 1);
 }
 
+// An encoding byte that names none of ID3v2's encodings: the texts read
+// as TagLib gives them, and the tag can be saved over.
+TEST_F(ID3Tag, AFrameWhoseEncodingByteIsNoEncodingIsRead) {
+  for (char encoding : {'\x05', '\x07', '\xFF'}) {
+    SCOPED_TRACE(int(static_cast<unsigned char>(encoding)));
+    path = copyOfAudio(folder.path(), AudioKind::Mp3);
+    edit([](TagLib::MPEG::File& file) {
+      file.ID3v2Tag(true)->setTitle("Crafted");
+      file.ID3v2Tag(true)->setComment("Note");
+    }, TagLib::MPEG::File::ID3v2);
+    std::string bytes = readFile(path);
+    for (const char* id : {"TIT2", "COMM"}) {
+      size_t at = bytes.find(id);
+      ASSERT_NE(at, std::string::npos);
+      bytes[at + 10] = encoding;  // after id, size and flags
+    }
+    writeFile(path, bytes);
+    P<CID3Tag> tag = openTag();
+    tag->getTitle();
+    tag->getComment();
+    tag->setTitle(u8("Mended"));
+    tag->save();
+    EXPECT_EQ(show(openTag()->getTitle()), "Mended");
+  }
+}
+
 TEST_F(ID3Tag, AFileOfNoMpegDataOpensEmpty) {
   writeFile(path, std::string(2000, '\x01'));
   P<CID3Tag> tag = openTag();

@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +104,114 @@ TEST(CTagLibIOStream, MissingFileAndForeignScheme) {
   EXPECT_FALSE(missing.isOpen());
   EXPECT_THROW(taglib::CTagLibIOStream(*veko::CURI::create(u8("http://example.invalid/a.mp3"))),
                veko::CException);
+}
+
+TagLib::ByteVector bytes(const std::string& text) {
+  return TagLib::ByteVector(text.data(), static_cast<unsigned int>(text.size()));
+}
+
+// A save's copy, opened beside the file, with the stream directed to it.
+class SavingStream : public ::testing::Test {
+protected:
+  void start(const std::string& bytes, int64_t maxLength = 1 << 24, int64_t maxWritten = 1 << 26) {
+    writeFile(path, bytes);
+    writeFile(copyPath, bytes);
+    fd = ::open(copyPath.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    stream = std::make_unique<taglib::CTagLibIOStream>(*uriOf(path));
+    stream->beginSave(fd, maxLength, maxWritten);
+  }
+  void TearDown() override {
+    stream.reset();
+    if (fd >= 0) ::close(fd);
+  }
+  TempFolder folder;
+  std::string path = folder.file("song.mp3");
+  std::string copyPath = folder.file("copy");
+  int fd = -1;
+  std::unique_ptr<taglib::CTagLibIOStream> stream;
+};
+
+TEST_F(SavingStream, EditsGoToTheCopyAndLeaveTheFile) {
+  // Large enough that moving the tail takes more than one block.
+  const std::string big(3 * (1 << 20) + 17, 'b');
+  const struct {
+    const char* name;
+    std::string before;
+    std::function<void(taglib::CTagLibIOStream&)> edit;
+    std::string after;
+  } cases[] = {
+      {"write at a place", "0123456789", [](auto& s) { s.seek(3); s.writeBlock(bytes("ab")); }, "012ab56789"},
+      {"write past the end", "0123", [](auto& s) { s.seek(0, TagLib::IOStream::End); s.writeBlock(bytes("xy")); }, "0123xy"},
+      {"insert grows", "0123456789", [](auto& s) { s.insert(bytes("abcd"), 2, 1); }, "01abcd3456789"},
+      {"insert shrinks", "0123456789", [](auto& s) { s.insert(bytes("a"), 2, 5); }, "01a789"},
+      {"insert replaces alike", "0123456789", [](auto& s) { s.insert(bytes("ab"), 8, 2); }, "01234567ab"},
+      {"insert replaces the end by less", "0123456789", [](auto& s) { s.insert(bytes("a"), 6, 4); }, "012345a"},
+      {"insert at the end", "0123", [](auto& s) { s.insert(bytes("ab"), 4, 0); }, "0123ab"},
+      {"insert before a large tail", "a" + big, [](auto& s) { s.insert(bytes("TAG"), 0, 1); }, "TAG" + big},
+      {"remove from a large file", "TAG" + big, [](auto& s) { s.removeBlock(0, 3); }, big},
+      {"remove inside", "0123456789", [](auto& s) { s.removeBlock(2, 3); }, "0156789"},
+      {"remove past the end", "0123456789", [](auto& s) { s.removeBlock(7, 100); }, "0123456"},
+      {"truncate", "0123456789", [](auto& s) { s.truncate(4); }, "0123"},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    start(item.before);
+    item.edit(*stream);
+    EXPECT_EQ(stream->length(), static_cast<long>(item.after.size()));
+    EXPECT_TRUE(readFile(copyPath) == item.after);
+    EXPECT_TRUE(readFile(path) == item.before);
+    stream.reset();
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+TEST_F(SavingStream, ReadsSeeTheCopyAndClaimedLengthsAreCut) {
+  start("0123456789");
+  stream->insert(bytes("ab"), 0, 0);
+  stream->seek(0);
+  EXPECT_EQ(std::string(stream->readBlock(4).data(), 4), "ab01");
+  stream->seek(-2, TagLib::IOStream::End);
+  EXPECT_EQ(stream->readBlock(0xFFFFFFFFul).size(), 2u);
+  stream->seek(-100, TagLib::IOStream::Current);
+  EXPECT_EQ(stream->tell(), 12);
+  EXPECT_FALSE(stream->readOnly());
+  stream->endSave();
+  EXPECT_TRUE(stream->readOnly());
+  stream->seek(0);
+  EXPECT_EQ(std::string(stream->readBlock(2).data(), 2), "01");
+}
+
+TEST_F(SavingStream, GrowingPastTheBoundStops) {
+  const struct {
+    const char* name;
+    std::function<void(taglib::CTagLibIOStream&)> edit;
+  } cases[] = {
+      {"write", [](auto& s) { s.seek(95); s.writeBlock(bytes("0123456789")); }},
+      {"far seek", [](auto& s) { s.seek(1L << 40); s.writeBlock(bytes("x")); }},
+      {"insert", [](auto& s) { s.insert(bytes(std::string(60, 'i')), 0, 0); }},
+      {"truncate", [](auto& s) { s.truncate(101); }},
+      {"writes that never end", [](auto& s) { for (;;) { s.seek(0); s.writeBlock(bytes("loop")); } }},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    start(std::string(50, '.'), 100, 1000);
+    EXPECT_THROW(item.edit(*stream), veko::CFileError);
+    EXPECT_LE(readFile(copyPath).size(), 100u);
+    stream.reset();
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+TEST_F(SavingStream, WritesOutsideASaveAreRefused) {
+  start("0123");
+  stream->endSave();
+  EXPECT_THROW(stream->writeBlock(bytes("x")), veko::CFileAccessDeniedError);
+  EXPECT_THROW(stream->insert(bytes("x"), 0, 0), veko::CFileAccessDeniedError);
+  EXPECT_THROW(stream->truncate(1), veko::CFileAccessDeniedError);
+  EXPECT_EQ(readFile(path), "0123");
 }
 
 } // namespace

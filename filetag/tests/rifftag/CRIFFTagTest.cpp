@@ -1,6 +1,9 @@
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,52 @@ namespace {
 
 using namespace filetag::test;
 using veko::P;
+
+// A chunk as a RIFF reader that keeps to the rules sees it: every chunk
+// and list item is followed by a pad byte where it is odd.
+struct SRiffChunk {
+  std::string id;
+  std::string data;
+};
+
+uint32_t le32At(const std::string& bytes, size_t at) {
+  return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+         uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+// The chunks from `at` to `end`; a chunk running past the end fails the
+// test.
+std::vector<SRiffChunk> walkRiff(const std::string& bytes, size_t at, size_t end) {
+  std::vector<SRiffChunk> chunks;
+  while (at + 8 <= end) {
+    const uint32_t size = le32At(bytes, at + 4);
+    EXPECT_LE(at + 8 + size, end) << "chunk " << bytes.substr(at, 4) << " runs past its container";
+    if (at + 8 + size > end) break;
+    chunks.push_back({bytes.substr(at, 4), bytes.substr(at + 8, size)});
+    at += 8 + size + (size & 1);
+  }
+  EXPECT_EQ(at, end) << "bytes left over";
+  return chunks;
+}
+
+// The items of the file's INFO list by those rules, "id=data" each.
+std::vector<std::string> infoItemsOf(const std::string& file) {
+  std::vector<std::string> items;
+  for (const SRiffChunk& top : walkRiff(file, 12, file.size())) {
+    if (top.id != "LIST" || top.data.substr(0, 4) != "INFO") continue;
+    for (const SRiffChunk& item : walkRiff(top.data, 4, top.data.size())) items.push_back(item.id + "=" + item.data);
+  }
+  return items;
+}
+
+std::string run(const std::string& command) {
+  std::string output;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return output;
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
+  return output;
+}
 
 class RiffTag : public ::testing::Test {
 protected:
@@ -57,18 +106,69 @@ TEST_F(RiffTag, WithoutInfoEveryFieldIsEmptyAndASaveAppendsTheList) {
   EXPECT_EQ(filesInFolder(), 1u);
 }
 
-TEST_F(RiffTag, AnOddListGetsItsPadByte) {
+TEST_F(RiffTag, AnOddItemGetsItsPadByte) {
   P<CRIFFTag> tag = openWave(waveFile(body));
   tag->setTitle(u8("Hi"));
   tag->save();
   std::string file = saved();
-  // Content 4 + 8 + 3 = 15 bytes: the size says 15, a zero follows.
-  std::string expected = std::string("LIST") + le32(15) + "INFO" + "INAM" + le32(3) + std::string("Hi\0", 3) + '\0';
+  // Item data of 3 bytes: the item says 3, a zero follows, the list is 16.
+  std::string expected = std::string("LIST") + le32(16) + "INFO" + "INAM" + le32(3) + std::string("Hi\0", 3) + '\0';
   EXPECT_EQ(file.substr(12 + body.size()), expected);
   EXPECT_EQ(riffSize(file), file.size() - 8);
   tag->close();
   tag->open();
   EXPECT_EQ(show(tag->getTitle()), "Hi");
+}
+
+// Real RIFF writers follow an odd item with a pad byte; lists our earlier
+// writer made have none. Both read every item.
+TEST_F(RiffTag, ItemsAfterAnOddItemAreReadWithOrWithoutItsPadByte) {
+  const std::string date = std::string("2001\0", 5);
+  const std::string name = std::string("Title\0", 6);
+  const std::string genre = std::string("Rock\0", 5);
+  const struct {
+    const char* layout;
+    std::string items;
+  } cases[] = {
+      {"padded", chunk("ICRD", date) + chunk("INAM", name) + chunk("IGNR", genre)},
+      {"unpadded", infoItem("ICRD", date) + infoItem("INAM", name) + infoItem("IGNR", genre)},
+      {"pad byte not zero", infoItem("ICRD", date) + "x" + infoItem("INAM", name) + infoItem("IGNR", genre) + "x"},
+      {"odd text without terminator", chunk("ICRD", "2001") + infoItem("INAM", "Title") + "\0" + chunk("IGNR", "Rock")},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.layout);
+    P<CRIFFTag> tag = openWave(waveFile(body + listChunk("INFO", item.items)));
+    EXPECT_EQ(show(tag->getYear()), "2001");
+    EXPECT_EQ(show(tag->getTitle()), "Title");
+    EXPECT_EQ(show(tag->getGenre()), "Rock");
+  }
+}
+
+TEST_F(RiffTag, ASaveOverAPaddedListChangesTheTitleAndNothingElse) {
+  const std::string audio = dataChunk(101);
+  const std::string items = chunk("ICRD", std::string("2001\0", 5)) + chunk("INAM", std::string("Old\0", 4)) +
+                            chunk("IGNR", std::string("Rock\0", 5));
+  P<CRIFFTag> tag = openWave(waveFile(formatChunk() + audio + listChunk("INFO", items)));
+  tag->setTitle(u8("New title"));
+  tag->save();
+  const std::string file = saved();
+  EXPECT_EQ(riffSize(file), file.size() - 8);
+  std::vector<SRiffChunk> chunks = walkRiff(file, 12, file.size());
+  ASSERT_EQ(chunks.size(), 3u);
+  EXPECT_EQ(chunks[0].id, "fmt ");
+  EXPECT_EQ(chunks[1].id, "data");
+  // The audio chunk byte for byte, pad byte and place included.
+  EXPECT_EQ(file.substr(12, formatChunk().size() + audio.size()), formatChunk() + audio);
+  const std::vector<std::string> expected = {std::string("ICRD=2001\0", 10), std::string("INAM=New title\0", 15),
+                                             std::string("IGNR=Rock\0", 10)};
+  EXPECT_EQ(infoItemsOf(file), expected);
+
+  if (run("command -v ffprobe").empty()) return;
+  const std::string tags =
+      run("ffprobe -v error -show_entries format_tags=title,date,genre -of default=noprint_wrappers=1 '" + path + "'");
+  EXPECT_NE(tags.find("TAG:title=New title\n"), std::string::npos) << tags;
+  EXPECT_NE(tags.find("TAG:date=2001\n"), std::string::npos) << tags;
+  EXPECT_NE(tags.find("TAG:genre=Rock\n"), std::string::npos) << tags;
 }
 
 TEST_F(RiffTag, ItemTextsAndTheirZeroBytes) {
@@ -101,8 +201,8 @@ TEST_F(RiffTag, SettingReplacesTheFirstItemInPlace) {
   tag->setArtist(u8("New"));
   tag->setTitle(u8(""));
   tag->save();
-  std::string expected = infoItem("IART", std::string("New\0", 4)) + infoItem("ICMT", std::string("Keep\0", 5)) +
-                         infoItem("IART", std::string("Later\0", 6)) + infoItem("INAM", std::string(1, '\0'));
+  std::string expected = infoItem("IART", std::string("New\0", 4)) + chunk("ICMT", std::string("Keep\0", 5)) +
+                         infoItem("IART", std::string("Later\0", 6)) + chunk("INAM", std::string(1, '\0'));
   std::string file = saved();
   EXPECT_EQ(file.substr(12 + body.size()), listChunk("INFO", expected));
   EXPECT_TRUE(tag->getTitle().isEmpty());
@@ -155,7 +255,7 @@ TEST_F(RiffTag, TwoInfoListsAndForeignChunks) {
   tag->setArtist(u8("Me"));
   tag->save();
   std::string expectedList =
-      listChunk("INFO", infoItem("INAM", std::string("One\0", 4)) + infoItem("IART", std::string("Me\0", 3)));
+      listChunk("INFO", infoItem("INAM", std::string("One\0", 4)) + chunk("IART", std::string("Me\0", 3)));
   std::string file = saved();
   EXPECT_EQ(file.substr(12), formatChunk() + adtl + dataChunk(101) + bext + expectedList);
   EXPECT_EQ(riffSize(file), file.size() - 8);

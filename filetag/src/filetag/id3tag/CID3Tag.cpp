@@ -22,9 +22,13 @@ using veko::String;
 namespace {
 
 TagTextOrigin originOf(TagLib::ID3v2::Frame* frame) {
-  TagLib::String::Type encoding = TagLib::String::UTF8;
-  if (auto* text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame*>(frame)) encoding = text->textEncoding();
-  else if (auto* comment = dynamic_cast<TagLib::ID3v2::CommentsFrame*>(frame)) encoding = comment->textEncoding();
+  // TagLib keeps a frame's encoding byte as the file had it, also one that
+  // names no encoding: it is taken as a number, and only Latin-1 is legacy.
+  int encoding = TagLib::String::UTF8;
+  if (auto* text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame*>(frame))
+    encoding = static_cast<int>(text->textEncoding());
+  else if (auto* comment = dynamic_cast<TagLib::ID3v2::CommentsFrame*>(frame))
+    encoding = static_cast<int>(comment->textEncoding());
   return encoding == TagLib::String::Latin1 ? TagTextOrigin::Legacy8Bit : TagTextOrigin::Unicode;
 }
 

@@ -1,15 +1,16 @@
 #include "filetag/rifftag/CRIFFTag.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
-#include "filetag/win32/FileMode.h"
+#include "filetag/save/CReplacementFile.h"
 #include "veko/errors/CException.h"
 #include "veko/streams/IInStream.h"
 #include "veko/streams/IResetableStream.h"
 #include "veko/streams/ISeekableStream.h"
 #include "veko/streams/IStreamManager.h"
-#include "veko/system/ISystem.h"
+#include "veko/uri/IPathes.h"
 #include "veko/text/Localize.h"
 
 namespace filetag::rifftag {
@@ -45,6 +46,49 @@ bool equalsIgnoreCase4(const uint8_t* p, const char* id) {
 }
 
 bool isId(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+// Four printable characters, the first a letter or digit: what an item's
+// id looks like.
+bool looksLikeId(const uint8_t* p) {
+  if (!std::isalnum(p[0])) return false;
+  for (int i = 1; i < 4; ++i) {
+    if (p[i] < 0x20 || p[i] > 0x7E) return false;
+  }
+  return true;
+}
+
+// Whether an odd item of the list, whose data ends at `end`, is followed by
+// its pad byte. RIFF says it is; lists written without one are still read:
+// a pad is taken unless the byte after the data starts an item and the byte
+// after that does not.
+bool hasPadByte(const uint8_t* list, size_t size, size_t end) {
+  if (end >= size) return false;
+  if (list[end] == 0 || end + 1 == size) return true;
+  const bool padded = end + 1 + 4 <= size && looksLikeId(list + end + 1);
+  const bool unpadded = end + 4 <= size && looksLikeId(list + end);
+  return padded || !unpadded;
+}
+
+// The items of an INFO list's content as RIFF lays them out: id, size,
+// data and a pad byte after odd data. An item that claims more than the
+// list holds keeps what is there.
+std::vector<uint8_t> canonicalItems(const uint8_t* list, size_t size) {
+  std::vector<uint8_t> items;
+  size_t position = 0;
+  while (position + 8 <= size) {
+    const size_t start = position + 8;
+    const size_t length = std::min<size_t>(readLE32(list + position + 4), size - start);
+    uint8_t head[8];
+    std::memcpy(head, list + position, 4);
+    writeLE32(head + 4, static_cast<uint32_t>(length));
+    items.insert(items.end(), head, head + 8);
+    items.insert(items.end(), list + start, list + start + length);
+    if (length & 1) items.push_back(0);
+    position = start + length;
+    if ((length & 1) && hasPadByte(list, size, position)) ++position;
+  }
+  return items;
+}
 
 void readRiffHeader(veko::IInStream& in, veko::IURI* uri, uint8_t* header) {
   in.readFully(header, 12);
@@ -118,10 +162,12 @@ void CRIFFTag::readInfoList() {
       int64_t position = in->getPosition();
       uint64_t room = total >= 0 && position >= 0 ? static_cast<uint64_t>(total - position) : MaxUnsizedInfoBytes;
       if (content > room) break;
-      std::vector<uint8_t> list(static_cast<size_t>(content) + 12);
-      std::memcpy(list.data(), chunk, 8);
-      std::memcpy(list.data() + 8, type, 4);
-      in->readFully(list.data() + 12, static_cast<int32_t>(content));
+      std::vector<uint8_t> items(static_cast<size_t>(content));
+      in->readFully(items.data(), static_cast<int32_t>(content));
+      std::vector<uint8_t> list(chunk, chunk + 8);
+      list.insert(list.end(), type, type + 4);
+      std::vector<uint8_t> laidOut = canonicalItems(items.data(), items.size());
+      list.insert(list.end(), laidOut.begin(), laidOut.end());
       info.swap(list);
       break;
     }
@@ -137,7 +183,8 @@ int64_t CRIFFTag::findItem(const char* id) const {
   uint64_t position = 12;
   while (position + 8 <= used) {
     if (isId(info.data() + position, id)) return static_cast<int64_t>(position);
-    position += 8 + uint64_t{readLE32(info.data() + position + 4)};
+    const uint64_t length = readLE32(info.data() + position + 4);
+    position += 8 + length + (length & 1);
   }
   return -1;
 }
@@ -164,14 +211,16 @@ void CRIFFTag::setField(const char* id, const String& text) {
   }
   data.push_back(0);
   const uint32_t n = static_cast<uint32_t>(data.size());
+  // RIFF items are word-aligned: odd data is followed by a pad byte.
+  if (n & 1) data.push_back(0);
   if (info.empty()) info = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
   int64_t position = findItem(id);
   if (position >= 0) {
     const size_t start = static_cast<size_t>(position) + 8;
-    size_t oldLength = std::min<size_t>(readLE32(info.data() + position + 4), info.size() - start);
+    const size_t oldLength = readLE32(info.data() + position + 4);
     writeLE32(info.data() + position + 4, n);
     info.erase(info.begin() + static_cast<std::ptrdiff_t>(start),
-               info.begin() + static_cast<std::ptrdiff_t>(start + oldLength));
+               info.begin() + static_cast<std::ptrdiff_t>(start + oldLength + (oldLength & 1)));
     info.insert(info.begin() + static_cast<std::ptrdiff_t>(start), data.begin(), data.end());
   } else {
     uint8_t head[8];
@@ -186,21 +235,10 @@ void CRIFFTag::setField(const char* id, const String& text) {
 
 void CRIFFTag::save() {
   if (!modified) return;
-  P<veko::ISystem> system = veko::getSystem();
-  P<veko::IURI> folder = uri->getFolder();
-  if (!folder) throw veko::CFileNotFoundError(uri.get());
-  // Created only when new, beside the file so the rename stays on one file
-  // system; it replaces the file in one step, so whatever happens the
-  // folder holds the old file or the new one.
-  P<veko::IURI> temporary = system->createUniqueFile(*folder, String::fromLatin1("acn"), String::fromLatin1(".tmp"));
-  try {
-    writeFile(*temporary);
-    copyFileMode(*uri, *temporary);
-    system->moveFile(*temporary, *uri, true);
-  } catch (...) {
-    system->deleteFile(*temporary);
-    throw;
-  }
+  save::CReplacementFile replacement(*uri);
+  P<veko::IURI> target = veko::getPathes()->nativePathToURI(String::fromUTF8(replacement.path()));
+  writeFile(*target);
+  replacement.commit();
   modified = false;
 }
 
@@ -257,12 +295,8 @@ void CRIFFTag::writeFile(veko::IURI& target) {
   if (!info.empty()) {
     const uint32_t listSize = static_cast<uint32_t>(info.size() - 8);
     writeLE32(info.data() + 4, listSize);
+    // Its items are padded, so the list itself is of even size.
     out->write(info.data(), static_cast<int32_t>(info.size()));
-    // RIFF chunks are word-aligned: an odd list is followed by a pad byte.
-    if (listSize & 1) {
-      const uint8_t pad = 0;
-      out->write(&pad, 1);
-    }
   }
   uint8_t riffSize[4];
   writeLE32(riffSize, static_cast<uint32_t>(std::min<int64_t>(out->getPosition() - 8, UINT32_MAX)));

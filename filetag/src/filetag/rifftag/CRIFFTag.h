@@ -15,12 +15,13 @@ class ISeekableOutStream;
 namespace filetag::rifftag {
 
 // The text items of a WAVE file's LIST-INFO chunk, read and written by our
-// own chunk walker. The list is kept as the chunk's very bytes ("LIST",
-// size, "INFO", items laid end to end, each a Latin-1 text with a zero
-// byte) and edited in place. A save rewrites the whole file through a new
-// file beside it that replaces the old one in one rename; the audio and
-// every other chunk come from the file as it is then, the INFO list from
-// memory, at the end. No pictures, no album, no album artist.
+// own chunk walker. The list is kept as the chunk's bytes ("LIST", size,
+// "INFO", items each a Latin-1 text with a zero byte, followed by a pad
+// byte where it is odd) and edited in place; a list read without pad bytes
+// is kept with them. A save rewrites the whole file through a new file
+// beside it that replaces the old one in one rename; the audio and every
+// other chunk come from the file as it is then, the INFO list from memory,
+// at the end. No pictures, no album, no album artist.
 class CRIFFTag : public veko::CObject, public virtual IFileTag {
 public:
   explicit CRIFFTag(const veko::IURI& uri);

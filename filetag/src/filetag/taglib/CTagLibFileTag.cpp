@@ -1,6 +1,8 @@
 #include "filetag/taglib/CTagLibFileTag.h"
 
 #include "filetag/MimeTypes.h"
+#include "filetag/save/CReplacementFile.h"
+#include <taglib/tpropertymap.h>
 #include "filetag/taglib/CTagLibIOStream.h"
 #include "filetag/taglib/PictureBlocks.h"
 #include "veko/errors/CException.h"
@@ -11,6 +13,15 @@ namespace filetag::taglib {
 
 using veko::P;
 using veko::String;
+
+namespace {
+
+// Room for the padding and layout a format adds around its tag.
+constexpr int64_t SaveGrowthMargin = int64_t{1} << 20;
+// A save moves the file's bytes at most a few times.
+constexpr int64_t SaveWritesPerByte = 4;
+
+} // namespace
 
 CTagLibFileTag::CTagLibFileTag(const veko::IURI& u) : uri(u.clone()) {}
 
@@ -42,15 +53,46 @@ void CTagLibFileTag::save() {
     stream->releaseFile();
     throw veko::CFileFormatNotSupportedError(uri.get());
   }
-  bool readOnly = stream->readOnly();
-  bool saved = !readOnly && saveFile();
-  stream->releaseFile();
-  if (readOnly) throw veko::CFileAccessDeniedError(uri.get());
-  if (!saved) {
-    throw veko::CFileError(veko::localize("filetag.SaveFailed", "The tag of file '%FILE%' could not be saved.")
-                               .replace("%FILE%", veko::getURIDisplayText(*uri, true)),
-                           uri.get());
+  if (!stream->originalWritable()) {
+    stream->releaseFile();
+    throw veko::CFileAccessDeniedError(uri.get());
   }
+  const int64_t tagBytes = newTagDataBytes();
+  try {
+    save::CReplacementFile copy(*uri);
+    const int64_t size = copy.copyOriginal();
+    const int64_t maxLength = size + 2 * tagBytes + SaveGrowthMargin;
+    stream->beginSave(copy.descriptor(), maxLength, SaveWritesPerByte * maxLength);
+    const bool saved = saveFile();
+    stream->endSave();
+    if (!saved) {
+      throw veko::CFileError(veko::localize("filetag.SaveFailed", "The tag of file '%FILE%' could not be saved.")
+                                 .replace("%FILE%", veko::getURIDisplayText(*uri, true)),
+                             uri.get());
+    }
+    copy.commit();
+  } catch (...) {
+    // TagLib's file object may describe a save that never reached the
+    // file: it is read again from the file, which is as it was.
+    stream->endSave();
+    close();
+    open();
+    throw;
+  }
+}
+
+int64_t CTagLibFileTag::newTagDataBytes() {
+  int64_t bytes = 0;
+  for (const auto& [key, values] : file->properties()) {
+    bytes += static_cast<int64_t>(key.size()) + 8;
+    for (const TagLib::String& value : values) bytes += static_cast<int64_t>(value.size()) * 4 + 8;
+  }
+  const int pictures = getCoverArtCount();
+  for (int i = 0; i < pictures; ++i) {
+    P<ICoverArt> picture = getCoverArt(i);
+    if (picture) bytes += static_cast<int64_t>(picture->getDataSize()) + 1024;
+  }
+  return bytes;
 }
 
 void CTagLibFileTag::addCoverArtFromUri(const veko::IURI& pictureUri, int type) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <taglib/tfile.h>
@@ -29,8 +30,12 @@ public:
   void open() override;
   void close() override;
   veko::P<veko::IURI> getUri() override { return uri; }
-  // TagLib's save; throws when TagLib cannot write the file. The file is
-  // released afterwards and opened afresh by a later save.
+  // TagLib saves a copy beside the file, which then replaces it; throws
+  // when the copy cannot be made or written, TagLib cannot save it, or it
+  // grows past the file's size, twice the tag's data and a margin (a save
+  // that never ends). On any failure the file is as it was, the copy gone,
+  // and the tag read again from the file: the unsaved changes are lost with
+  // the save. The file is released afterwards and opened afresh when needed.
   void save() override;
 
   void setTitle(const veko::String& text) override { writeGeneric(&TagLib::Tag::setTitle, text); }
@@ -63,6 +68,8 @@ protected:
 
   // The tag the five generic fields go through.
   virtual TagLib::Tag* genericTag() const { return file ? file->tag() : nullptr; }
+  // What the tag holds now, in bytes: its texts and pictures.
+  int64_t newTagDataBytes();
   veko::String fromTagLib(const TagLib::String& text) { return fromTagLibString(text, textOrigin()); }
   veko::String readGeneric(TagLib::String (TagLib::Tag::*getter)() const);
   void writeGeneric(void (TagLib::Tag::*setter)(const TagLib::String&), const veko::String& text);

@@ -1,0 +1,1 @@
+brindlex_fuzz_target(tag_files LIBS filetag)
