@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,27 +137,38 @@ TEST_F(Encoding, QualityAndBitRatesArePassedOnOnlyWhenSet) {
   }
 }
 
-TEST_F(Encoding, WriterOfAnotherFormatGetsConvertedSamples) {
-  // Two seconds of 22050 Hz mono into a 44100 Hz stereo writer: two seconds
-  // of writer frames (less the resampler's held-back tail), both channels alike.
-  auto source = veko::makeP<RampSource>(2.0, 22050, 1, 2);
-  TRACKWRIGHT_Handle* s = wrap(source.get());
-  TRACKWRIGHT_Handle* f = makeFormat("converted.wav");
-  ASSERT_NE(nullptr, f);
-  TRACKWRIGHT_Handle* e = TRACKWRIGHT_CreateAudioEncoder(s, f);
-  ASSERT_NE(nullptr, e) << lastErrorMessage();
-  EXPECT_EQ(0, TRACKWRIGHT_AudioEncoder_Encode(e)) << lastErrorMessage();
-  std::ifstream in(folder / "converted.wav", std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_GT(bytes.size(), 44u);
-  size_t pcmBytes = bytes.size() - 44;
-  EXPECT_EQ(0u, pcmBytes % 4);
-  size_t frames = pcmBytes / 4;
-  EXPECT_LE(frames, 2u * 44100u);
-  EXPECT_GE(frames, 2u * 44100u - 200u);
-  const auto* pcm = reinterpret_cast<const int16_t*>(bytes.data() + 44);
-  for (size_t frame = 0; frame < frames; frame += 997) ASSERT_EQ(pcm[frame * 2], pcm[frame * 2 + 1]) << frame;
-  for (TRACKWRIGHT_Handle* h : {e, f, s}) TRACKWRIGHT_Handle_Destroy(h);
+TEST_F(Encoding, WriterOfAnotherRateGetsEveryInputFrameConverted) {
+  // The resampler's held-back tail comes out at the end: n input frames
+  // give round(n * out / in) writer frames, give or take one.
+  const struct {
+    double seconds;
+    int32_t inRate, inChannels, outRate;
+  } cases[] = {{2.0, 44100, 2, 48000}, {0.3711, 44100, 2, 48000}, {2.0, 22050, 1, 44100},
+               {1.0, 48000, 2, 44100}, {0.01, 44100, 2, 48000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.inRate) + " -> " + std::to_string(c.outRate) + ", " + std::to_string(c.seconds));
+    auto source = veko::makeP<RampSource>(c.seconds, c.inRate, c.inChannels, 2);
+    const auto inFrames = static_cast<int64_t>(c.seconds * c.inRate);
+    TRACKWRIGHT_Handle* s = wrap(source.get());
+    TRACKWRIGHT_Handle* f = makeFormat("converted.wav", 0.0, 0, 0, 0, c.outRate);
+    ASSERT_NE(nullptr, f);
+    TRACKWRIGHT_Handle* e = TRACKWRIGHT_CreateAudioEncoder(s, f);
+    ASSERT_NE(nullptr, e) << lastErrorMessage();
+    EXPECT_EQ(0, TRACKWRIGHT_AudioEncoder_Encode(e)) << lastErrorMessage();
+    for (TRACKWRIGHT_Handle* h : {e, f, s}) TRACKWRIGHT_Handle_Destroy(h);
+    std::ifstream in(folder / "converted.wav", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    size_t pcmBytes = bytes.size() - 44;
+    EXPECT_EQ(0u, pcmBytes % 4);
+    const auto frames = static_cast<int64_t>(pcmBytes / 4);
+    const auto expected = static_cast<int64_t>(std::llround(static_cast<double>(inFrames) * c.outRate / c.inRate));
+    EXPECT_LE(std::llabs(frames - expected), 1) << frames << " frames, " << expected << " expected";
+    if (c.inChannels == 1) {
+      const auto* pcm = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+      for (int64_t frame = 0; frame < frames; frame += 997) ASSERT_EQ(pcm[frame * 2], pcm[frame * 2 + 1]) << frame;
+    }
+  }
 }
 
 TEST_F(Encoding, UnknownExtensionGivesNoWriter) {
