@@ -4,7 +4,13 @@
 #include "qmx2/plugin/IPluginExtensions.h"
 #include "qmx2/plugin/ParamRecords.h"
 #include "qmx2/sources/IAudioInfo.h"
+#include "qmx2/log/CLogManager.h"
 #include "qmx2plugins/ffmpeg/CFFmpegPlugin.h"
+#include "qmx2plugins/ffmpeg/FFmpegLog.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 #include "support/PluginsTestSupport.h"
 
 namespace qmx2plugins::test {
@@ -161,6 +167,44 @@ TEST(FFmpegPlugin, BadFilesOfEveryKindRaiseQmxError) {
   P<IAudioSource> source = openAt(*handler, renamed);
   ASSERT_TRUE(source);
   EXPECT_EQ(readAll(*source).size(), 4410u * 4);
+}
+
+TEST(FFmpegPlugin, LibavLogLinesGoIntoTheFrameworkLogAtTheirLevelsNotToTheTerminal) {
+  TempFolder folder;
+  P<qmx2::audio::IQMXContextAudio> context = qmx2::audio::createContextAudio();
+  P<qmx2::common::ILogManager> log = qmx2::common::createLogManager(lit("log"));
+  log->setLogLevel(qmx2::common::FrameworkLogDebug);
+  context->setLogManager(log.get());
+  {
+    qmx2plugins::ffmpeg::CFFmpegPlugin plugin(context.get());
+    // Text under an MP3 name: libav says it detected MP3 with a low score.
+    std::string path = folder.file("text.mp3");
+    writeFile(path, Bytes(3000, 'a'));
+    IQMXPlugin::SSourceParams params = qmx2::common::makeSourceParams(44100, 2, 2, true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(plugin.tryCreateSource(uriOf(path).get(), qmx2::common::MediaAudioSource, true, &params),
+                 qmx2::common::CQMXError);
+    av_log(nullptr, AV_LOG_ERROR, "an error line %d\n", 7);
+    std::string terminal = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string::npos, terminal.find("[mp3 @")) << terminal;
+    EXPECT_EQ(std::string::npos, terminal.find("an error line")) << terminal;
+    std::string xml = log->getXml().toStdString();
+    EXPECT_NE(std::string::npos, xml.find("[mp3 @ 0x")) << xml;
+    EXPECT_NE(std::string::npos, xml.find("an error line 7")) << xml;
+  }
+  // Once its plug-in is gone, the context's log takes no more lines.
+  log->clear();
+  av_log(nullptr, AV_LOG_ERROR, "after the plug-in\n");
+  EXPECT_EQ(std::string::npos, log->getXml().toStdString().find("after the plug-in"));
+
+  const struct {
+    int av;
+    int framework;
+  } levels[] = {{AV_LOG_PANIC, qmx2::common::FrameworkLogError},     {AV_LOG_FATAL, qmx2::common::FrameworkLogError},
+                {AV_LOG_ERROR, qmx2::common::FrameworkLogError},     {AV_LOG_WARNING, qmx2::common::FrameworkLogWarning},
+                {AV_LOG_INFO, qmx2::common::FrameworkLogInfo},       {AV_LOG_VERBOSE, qmx2::common::FrameworkLogDebug},
+                {AV_LOG_DEBUG, qmx2::common::FrameworkLogDebug},     {AV_LOG_TRACE, qmx2::common::FrameworkLogDebug}};
+  for (const auto& l : levels) EXPECT_EQ(l.framework, qmx2plugins::ffmpeg::frameworkLevelOf(l.av)) << l.av;
 }
 
 TEST(FFmpegPlugin, WritersByExtensionAndTheirEstimates) {

@@ -185,6 +185,51 @@ INSTANTIATE_TEST_SUITE_P(
                       FactorCase{"All", std::string(Speed15) + Tempo2 + Pitch2 + Fade, 3.0, 3.0, 1.0}),
     [](const ::testing::TestParamInfo<FactorCase>& info) { return std::string(info.param.name); });
 
+TEST(EditorTracksTest, FactorsOutsideWhatTheStretcherAndConverterTakeAreRefusedByElement) {
+  auto one = [](const char* kind, const char* field, const char* value) {
+    return std::string("<Modifier><") + kind + "><" + field + ">" + value + "</" + field + "></" + kind + "></Modifier>";
+  };
+  const struct {
+    std::string modifiers;
+    const char* message;
+  } cases[] = {
+      {one("TrackModifierTempo", "SpeedFactor", "0"), "Track 1, TrackModifierTempo: SpeedFactor 0 is outside 0.5 to 2"},
+      {one("TrackModifierSpeed", "SpeedFactor", "-1"), "Track 1, TrackModifierSpeed: SpeedFactor -1 is outside"},
+      {one("TrackModifierSpeed", "SpeedFactor", "1e400"), "TrackModifierSpeed: SpeedFactor inf is outside"},
+      {one("TrackModifierPitch", "PitchFactor", "4.9e-324"), "TrackModifierPitch: PitchFactor 4.94066e-324 is outside"},
+      {one("TrackModifierPitch", "PitchFactor", "0"), "TrackModifierPitch: PitchFactor 0 is outside"},
+      {one("TrackModifierTempo", "SpeedFactor", "2.5"), "TrackModifierTempo: SpeedFactor 2.5 is outside"},
+      {one("TrackModifierTempo", "SpeedFactor", "0.49"), "TrackModifierTempo: SpeedFactor 0.49 is outside"},
+      {one("TrackModifierTempo", "SpeedFactor", "2") + one("TrackModifierPitch", "PitchFactor", "0.5"),
+       "Track 1, the time stretch of its modifiers together 4 is outside"},
+      {one("TrackModifierSpeed", "SpeedFactor", "2") + one("TrackModifierSpeed", "SpeedFactor", "2") +
+           one("TrackModifierSpeed", "SpeedFactor", "2") + one("TrackModifierSpeed", "SpeedFactor", "2"),
+       "Track 1, the resampling of its modifiers together 16 is outside 0.125 to 8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.modifiers);
+    // The second track is the bad one when the first is fine.
+    for (const std::string& text :
+         {oneTrack("<Modifiers>" + c.modifiers + "</Modifiers>"),
+          "<E><Tracks><Track/><Track><Modifiers>" + c.modifiers + "</Modifiers></Track></Tracks></E>"}) {
+      try {
+        read(text);
+        ADD_FAILURE() << "read";
+      } catch (const veko::CParseError& e) {
+        std::string message = e.getMessage().toStdString();
+        std::string expected = c.message;
+        if (text.find("<Track/>") != std::string::npos && expected.rfind("Track 1", 0) == 0) expected[6] = '2';
+        EXPECT_NE(std::string::npos, message.find(expected)) << message;
+      }
+    }
+  }
+  // The ends of the range are taken.
+  for (const char* value : {"0.5", "2"}) {
+    auto tracks = read(oneTrack("<Modifiers>" + one("TrackModifierTempo", "SpeedFactor", value) + "</Modifiers>"));
+    EXPECT_EQ(1, tracks->getCount());
+  }
+}
+
 TEST(EditorTracksTest, NeutralFactorTolerance) {
   EXPECT_TRUE(isNeutralFactor(1.0));
   EXPECT_TRUE(isNeutralFactor(1.000009));

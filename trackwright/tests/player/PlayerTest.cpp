@@ -23,6 +23,20 @@ protected:
   int64_t now() override { return clock.load(); }
 };
 
+// A device whose clock never moves from a time it reports, as ALSA's null
+// device behind PortAudio does (a time before its start included).
+class FrozenDevice : public veko::media::CNullAudioOutDevice {
+public:
+  explicit FrozenDevice(double time) : CNullAudioOutDevice(44100, 2, 2), time(time) {}
+  double getTime() override { return time; }
+
+protected:
+  int64_t now() override { return 1000000; }
+
+private:
+  double time;
+};
+
 struct Report {
   double duration, position;
   int32_t state;
@@ -255,6 +269,56 @@ TEST_F(Player, SourceInAnotherFormatIsConvertedToTheDeviceFormat) {
   EXPECT_LE(queued, 6 * 44100 * frameBytes);
   EXPECT_GE(queued, (6 * 44100 - 200) * frameBytes);
   player->stop();
+}
+
+TEST_F(Player, DeviceThatReportsNoProgressEndsWithinTheTimeOutPastTheSource) {
+  using namespace std::chrono;
+  for (double frozenAt : {0.0, -3.5, 0.25}) {
+    SCOPED_TRACE(frozenAt);
+    {
+      std::lock_guard<std::mutex> guard(reportsMutex);
+      reports.clear();
+    }
+    auto frozen = veko::makeP<FrozenDevice>(frozenAt);
+    auto source = veko::makeP<RampSource>(0.5);
+    auto player = veko::makeP<CPlayer>(source.get(), frozen.get());
+    player->setCallback(&onReport);
+    player->setProgressTimeout(milliseconds(300));
+    auto started = steady_clock::now();
+    player->play();
+    // The end is due after 0.5 s of source and 0.3 s of time-out; the thread
+    // looks at its clocks twice a second.
+    ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }, 10));
+    EXPECT_LT(steady_clock::now() - started, milliseconds(500 + 300 + 1500));
+    EXPECT_GE(steady_clock::now() - started, milliseconds(500 + 300));
+    EXPECT_EQ(trackwright::PlayerStopped, player->getState());
+    EXPECT_FALSE(frozen->isOpen());
+    std::vector<Report> seen = takeReports();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(2, seen.back().state);
+    for (const Report& r : seen) {
+      EXPECT_GE(r.position, 0.0);
+      EXPECT_LE(r.position, r.duration);
+    }
+  }
+}
+
+TEST_F(Player, PausedTimeDoesNotCountTowardsTheTimeOut) {
+  using namespace std::chrono;
+  auto frozen = veko::makeP<FrozenDevice>(0.0);
+  auto source = veko::makeP<RampSource>(0.2);
+  auto player = veko::makeP<CPlayer>(source.get(), frozen.get());
+  player->setProgressTimeout(milliseconds(200));
+  player->play();
+  player->pause();
+  auto pausedAt = steady_clock::now();
+  // Paused for longer than the source and the time-out: still there.
+  ASSERT_FALSE(waitFor([&] { return !player->hasThread(); }, 1));
+  EXPECT_GE(steady_clock::now() - pausedAt, seconds(1));
+  EXPECT_EQ(trackwright::PlayerPaused, player->getState());
+  player->pause();
+  ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }, 10));
+  EXPECT_EQ(trackwright::PlayerStopped, player->getState());
 }
 
 } // namespace

@@ -179,7 +179,23 @@ veko::P<audio::CAudioChunk> CSampleRateConverter::convertChunk(const uint8_t* da
 
   splitChannels(data, length, frames, configuration);
   if (!resampler) openResampler();
+  std::vector<const uint8_t*> in(static_cast<size_t>(targetChannels));
+  for (int32_t i = 0; i < targetChannels; ++i) in[i] = channelBlocks[i]->getData();
+  return resample(in.data(), frames);
+}
 
+veko::P<audio::CAudioChunk> CSampleRateConverter::drain() {
+  if (!resampler) return nullptr;
+  // Null input makes libswresample hand out the delay it holds.
+  veko::P<audio::CAudioChunk> rest = resample(nullptr, 0);
+  // A flushed context takes no more input: the next block starts afresh.
+  closeResampler();
+  channelBlocks.clear();
+  if (!rest || rest->getSize() <= 0) return nullptr;
+  return rest;
+}
+
+veko::P<audio::CAudioChunk> CSampleRateConverter::resample(const uint8_t** in, int32_t frames) {
   // All output the input allows, fetched in steps of one output block.
   const int32_t frameBytes = 2 * targetChannels;
   int64_t bound = swr_get_out_samples(resampler, frames);
@@ -188,8 +204,6 @@ veko::P<audio::CAudioChunk> CSampleRateConverter::convertChunk(const uint8_t* da
     fail("CSampleRateConverter: input block too large");
   veko::P<veko::IMemoryBlock> pcm =
       memoryManager->getBlock(static_cast<int32_t>((bound + OutputBlockFrames) * frameBytes));
-  std::vector<const uint8_t*> in(static_cast<size_t>(targetChannels));
-  for (int32_t i = 0; i < targetChannels; ++i) in[i] = channelBlocks[i]->getData();
   int32_t produced = 0;
   int32_t inFrames = frames;
   for (;;) {
@@ -197,9 +211,10 @@ veko::P<audio::CAudioChunk> CSampleRateConverter::convertChunk(const uint8_t* da
     if (need > std::numeric_limits<int32_t>::max()) fail("CSampleRateConverter: output too large");
     if (pcm->getSize() < need) pcm->setSize(static_cast<int32_t>(need));
     uint8_t* out = pcm->getData() + static_cast<size_t>(produced) * frameBytes;
-    int n = swr_convert(resampler, &out, OutputBlockFrames, in.data(), inFrames);
+    int n = swr_convert(resampler, &out, OutputBlockFrames, in, inFrames);
     if (n < 0) fail("CSampleRateConverter: resampling failed");
-    inFrames = 0;
+    // Further calls only fetch what is held; a null input stays a flush.
+    if (in) inFrames = 0;
     produced += n;
     if (n < OutputBlockFrames) break;
   }

@@ -17,7 +17,8 @@ namespace qmx2::samplerateconverter {
 // table, rate through libswresample, then the target sample size. The
 // resampler keeps the input it has not used yet (its delay), so a stream
 // converted block by block loses nothing; a call without data pushes one
-// second of silence through and so brings the held-back samples out.
+// second of silence through and so brings the held-back samples out;
+// drain brings them out without adding anything, at the end of a stream.
 // Belongs to one caller; takes no lock.
 class CSampleRateConverter : public veko::CObject {
 public:
@@ -68,6 +69,11 @@ public:
   // channelConfiguration picks among converters of equal counts (-1: none).
   veko::P<audio::CAudioChunk> convertChunk(const uint8_t* data, int32_t length, int32_t channelConfiguration);
 
+  // What the resampler still holds of the input given so far, as a chunk
+  // stamped after the last one; null when it holds nothing. The stream
+  // may go on after it.
+  veko::P<audio::CAudioChunk> drain();
+
   // The next chunk is stamped exactly seconds. Drops the resampler's
   // held-back input too, so nothing from before a seek plays after it.
   void restartAt(double seconds);
@@ -84,6 +90,8 @@ public:
 
 private:
   void splitChannels(const uint8_t* data, int32_t length, int32_t frames, int32_t channelConfiguration);
+  // The resampler's output for frames of the split channels (null: flush).
+  veko::P<audio::CAudioChunk> resample(const uint8_t** in, int32_t frames);
   void openResampler();
   void closeResampler();
 

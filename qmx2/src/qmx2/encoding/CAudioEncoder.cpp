@@ -39,7 +39,7 @@ bool CAudioEncoder::report(double total, double done) {
   return veko::askOldestFirst(listeners, [progress](IEncodeListener* l) { return l->onProgress(progress, 0); });
 }
 
-void CAudioEncoder::encode() {
+bool CAudioEncoder::encode() {
   if (!source->isOpened()) source->open();
   // A rate of 0 would make blocks of no frames and never end.
   if (source->getSampleRate() <= 0 || source->getChannelCount() <= 0 || source->getBytesPerSample() <= 0) {
@@ -63,13 +63,14 @@ void CAudioEncoder::encode() {
     if (!report(source->getDuration(), chunk->getTimestamp())) {
       format->close();
       source->close();
-      return;
+      return false;
     }
     format->writeAudioChunk(chunk.get());
   }
   report(source->getDuration(), source->getDuration());
   format->close();
   source->close();
+  return true;
 }
 
 } // namespace qmx2::common

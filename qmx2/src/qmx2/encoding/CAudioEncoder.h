@@ -1,12 +1,12 @@
 #pragma once
 
 #include "qmx2/sources/IEncodeListener.h"
+#include "qmx2/sources/IAudioFormat.h"
 #include "veko/base/CObject.h"
 #include "veko/containers/TFrailArray.h"
 
 namespace qmx2::common {
 
-class IAudioFormat;
 class IAudioSource;
 class IQMXContext;
 
@@ -24,8 +24,10 @@ public:
   virtual bool removeListener(IEncodeListener* listener);
 
   // Throws CQMXError for a source without a valid sample format, found
-  // once the source is open and before the writer is opened.
-  void encode();
+  // once the source is open and before the writer is opened. True when the
+  // whole source was written, false when a listener stopped it.
+  bool encode();
+  veko::P<IAudioFormat> getFormat() const { return format; }
 
 private:
   bool report(double total, double done);

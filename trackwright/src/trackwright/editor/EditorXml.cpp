@@ -1,5 +1,8 @@
 #include "trackwright/editor/EditorXml.h"
 
+#include <cstdio>
+#include <string>
+
 #include "trackwright/editor/CTrack.h"
 #include "trackwright/editor/CTrackModifier.h"
 #include "trackwright/editor/win32/CClassicNumberLocale.h"
@@ -26,6 +29,36 @@ void forEachChild(veko::CXmlNode& element, const char* name, Visit&& visit) {
     veko::P<veko::IBase> next = children->next();
     if (auto* node = veko::castTo<veko::CXmlNode>(next.get())) visit(*node);
   }
+}
+
+// SoundTouch takes rate and tempo changes of -50 % to +100 %, so each
+// factor and a track's time stretch stay within 0.5 to 2; a track's
+// resampling stays within 1/8 to 8, rates the converter and the framework
+// take. Outside them a factor of 0, below 0, infinite or denormal gave
+// absurd lengths and sizes.
+constexpr double MinFactor = 0.5;
+constexpr double MaxFactor = 2.0;
+constexpr double MinResampleFactor = 0.125;
+constexpr double MaxResampleFactor = 8.0;
+
+double checkedFactor(double factor, const std::string& where, const char* what, double low = MinFactor,
+                     double high = MaxFactor) {
+  // Written so that NaN fails too.
+  if (factor >= low && factor <= high) return factor;
+  char text[200];
+  std::snprintf(text, sizeof text, "%s %g is outside %g to %g", what, factor, low, high);
+  throw veko::CParseError(veko::String::fromUTF8(where + text));
+}
+
+double readFactor(veko::CXmlNode& kind, const char* kindName, const char* name) {
+  return checkedFactor(readChildDouble(kind, lit(name), 1.0), std::string(kindName) + ": ", name);
+}
+
+// Several modifiers of a track multiply: the products must stay in range too.
+void checkTrackFactors(const CTrack& track) {
+  checkedFactor(track.getStretchFactor(), "", "the time stretch of its modifiers together");
+  checkedFactor(track.getResampleFactor(), "", "the resampling of its modifiers together", MinResampleFactor,
+                MaxResampleFactor);
 }
 
 void readSpan(veko::CXmlNode& modifier, CTrackModifierSpan& span) {
@@ -79,19 +112,19 @@ veko::P<ITrackModifier> readEditorModifier(veko::CXmlNode& modifier) {
   if (veko::P<veko::CXmlNode> kind = modifier.getChild(lit("TrackModifierSpeed"))) {
     auto speed = veko::makeP<CTrackModifierSpeed>();
     readSpan(modifier, *speed);
-    speed->setSpeedFactor(readChildDouble(*kind, lit("SpeedFactor"), 1.0));
+    speed->setSpeedFactor(readFactor(*kind, "TrackModifierSpeed", "SpeedFactor"));
     return speed;
   }
   if (veko::P<veko::CXmlNode> kind = modifier.getChild(lit("TrackModifierTempo"))) {
     auto tempo = veko::makeP<CTrackModifierTempo>();
     readSpan(modifier, *tempo);
-    tempo->setSpeedFactor(readChildDouble(*kind, lit("SpeedFactor"), 1.0));
+    tempo->setSpeedFactor(readFactor(*kind, "TrackModifierTempo", "SpeedFactor"));
     return tempo;
   }
   if (veko::P<veko::CXmlNode> kind = modifier.getChild(lit("TrackModifierPitch"))) {
     auto pitch = veko::makeP<CTrackModifierPitch>();
     readSpan(modifier, *pitch);
-    pitch->setPitchFactor(readChildDouble(*kind, lit("PitchFactor"), 1.0));
+    pitch->setPitchFactor(readFactor(*kind, "TrackModifierPitch", "PitchFactor"));
     return pitch;
   }
   return nullptr;
@@ -118,10 +151,17 @@ veko::P<veko::IArray> readEditorTracks(const veko::String& text) {
     if (text.toStdString().rfind('/', 0) == 0) text = lit("file://") + text;
     veko::P<veko::IURI> uri = veko::CURI::create(text);
     track->setUri(uri.get());
-    if (veko::P<veko::CXmlNode> modifiers = element.getChild(lit("Modifiers"))) {
-      forEachChild(*modifiers, "Modifier", [&](veko::CXmlNode& node) {
-        if (veko::P<ITrackModifier> modifier = readEditorModifier(node)) track->addModifier(modifier.get());
-      });
+    try {
+      if (veko::P<veko::CXmlNode> modifiers = element.getChild(lit("Modifiers"))) {
+        forEachChild(*modifiers, "Modifier", [&](veko::CXmlNode& node) {
+          if (veko::P<ITrackModifier> modifier = readEditorModifier(node)) track->addModifier(modifier.get());
+        });
+      }
+      checkTrackFactors(*track);
+    } catch (const veko::CParseError& e) {
+      // The user finds the element by the track's place in the list.
+      throw veko::CParseError(veko::String::fromUTF8("Track " + std::to_string(tracks->getCount() + 1) + ", ") +
+                              e.getMessage());
     }
     tracks->add(track.get());
   });

@@ -21,19 +21,34 @@ bool CConvertingAudioSource::isOpened() { return source->isOpened(); }
 
 void CConvertingAudioSource::open() {
   source->open();
-  converter->restartAt(source->getStartTime());
+  restart(source->getStartTime());
+}
+
+void CConvertingAudioSource::restart(double time) {
+  converter->restartAt(time);
+  tail = nullptr;
+  tailTaken = false;
+}
+
+bool CConvertingAudioSource::takeTailAtEnd() {
+  if (!source->isEOF()) return false;
+  if (!tailTaken) {
+    tail = converter->drain();
+    tailTaken = true;
+  }
+  return true;
 }
 
 void CConvertingAudioSource::close() { source->close(); }
 
 void CConvertingAudioSource::skipToTime(double time) {
   source->skipToTime(time);
-  converter->restartAt(time);
+  restart(time);
 }
 
 double CConvertingAudioSource::getDuration() { return source->getDuration(); }
 int32_t CConvertingAudioSource::getBufferStatus() { return source->getBufferStatus(); }
-bool CConvertingAudioSource::isEOF() { return source->isEOF(); }
+bool CConvertingAudioSource::isEOF() { return takeTailAtEnd() && !tail; }
 void CConvertingAudioSource::setStartTime(double time) { source->setStartTime(time); }
 double CConvertingAudioSource::getStartTime() { return source->getStartTime(); }
 veko::P<veko::IURI> CConvertingAudioSource::getURI() { return source->getURI(); }
@@ -62,7 +77,11 @@ veko::P<qmx2::audio::IAudioChunk> CConvertingAudioSource::getNextAudioChunk() {
     veko::P<qmx2::audio::IAudioChunk> converted = converter->convertChunk(chunk->getData(), chunk->getSize(), -1);
     if (converted && converted->getSize() > 0) return converted;
   }
-  return nullptr;
+  // The resampler's delay comes out once the source has ended.
+  if (!takeTailAtEnd()) return nullptr;
+  veko::P<qmx2::audio::IAudioChunk> last = tail;
+  tail = nullptr;
+  return last;
 }
 
 } // namespace trackwright

@@ -11,7 +11,8 @@ namespace trackwright {
 // Hands out a source's chunks converted to another sample rate, channel
 // count and sample size, so a writer made for a format of its own gets
 // samples it reads right. Everything but the chunks and the format is the
-// inner source's.
+// inner source's. The frames the resampler holds at the end of the inner
+// source come out as a last chunk, so no input frame is lost.
 class CConvertingAudioSource : public veko::CObject, public virtual qmx2::common::IAudioSource {
 public:
   CConvertingAudioSource(qmx2::common::IAudioSource* source, int32_t sampleRate, int32_t channelCount,
@@ -38,9 +39,15 @@ public:
   int32_t getChannelConfiguration() override;
 
 private:
+  void restart(double time);
+  // Drains the resampler once the inner source has ended; false before.
+  bool takeTailAtEnd();
+
   veko::P<qmx2::common::IAudioSource> source;
   veko::P<qmx2::samplerateconverter::CSampleRateConverter> converter;
   const int32_t sampleRate, channelCount, bytesPerSample;
+  veko::P<qmx2::audio::IAudioChunk> tail;
+  bool tailTaken = false;
 };
 
 } // namespace trackwright

@@ -8,10 +8,13 @@
 #include "trackwright/app/CApp.h"
 #include "trackwright/encoding/CAudioFormatListenerCallback.h"
 #include "trackwright/encoding/CConvertingAudioSource.h"
+#include "trackwright/encoding/CStagedAudioFormat.h"
+#include "trackwright/encoding/OutputFiles.h"
 #include "trackwright/frame/CInstanceWrapper.h"
 #include "trackwright/frame/ExportFrame.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/uri/CURI.h"
+#include "veko/uri/IPathes.h"
 
 using qmx2::common::CAudioEncoder;
 using qmx2::common::IAudioFormat;
@@ -28,6 +31,27 @@ veko::P<qmx2::common::IQMXContext> writeContext() {
   return context;
 }
 
+// A local output is written under a hidden name and renamed into place by
+// the encoder once complete; other URIs go to their writer as they are.
+veko::P<IAudioFormat> createStagedFormat(qmx2::common::IPluginHandler& handler, veko::IURI& target,
+                                         int32_t sampleRate, int32_t channelCount, int32_t bytesPerSample) {
+  std::string finalPath = veko::uriToPath(target).toStdString();
+  if (finalPath.empty())
+    return handler.createAudioFormatDefault(&target, sampleRate, channelCount, bytesPerSample, 0);
+  std::string stagingPath = trackwright::stagingPathFor(finalPath);
+  veko::P<veko::IURI> staging = veko::getPathes()->nativePathToURI(veko::String::fromUTF8(stagingPath));
+  veko::P<IAudioFormat> inner =
+      handler.createAudioFormatDefault(staging.get(), sampleRate, channelCount, bytesPerSample, 0);
+  if (!inner) return nullptr;
+  return veko::makeP<trackwright::CStagedAudioFormat>(inner.get(), &target, stagingPath, finalPath);
+}
+
+// The local file a source reads, empty for none.
+std::string localPathOf(IAudioSource& source) {
+  veko::P<veko::IURI> uri = source.getURI();
+  return uri ? veko::uriToPath(*uri).toStdString() : std::string();
+}
+
 } // namespace
 
 extern "C" {
@@ -40,8 +64,7 @@ TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioFormatFromURI(const char16_t* uri, in
     veko::P<qmx2::common::IPluginHandler> handler = app ? app->getWritePluginHandler() : nullptr;
     if (!uri || !handler) return nullptr;
     veko::P<veko::IURI> target = veko::CURI::create(veko::String::copyWChar(uri));
-    veko::P<IAudioFormat> format =
-        handler->createAudioFormatDefault(target.get(), sampleRate, channelCount, bytesPerSample, 0);
+    veko::P<IAudioFormat> format = createStagedFormat(*handler, *target, sampleRate, channelCount, bytesPerSample);
     if (!format) return nullptr;
     if (quality > 0.0) format->setAudioQuality(quality);
     if (nominalBitRate > 0 || minBitRate > 0 || maxBitRate > 0)
@@ -63,7 +86,9 @@ int32_t TRACKWRIGHT_AudioFormat_Close(TRACKWRIGHT_Handle* handle) {
   return runExport<int32_t>(3, [&] {
     veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(handle);
     if (!format) return 5;
-    format->close();
+    // A close the host asks for finishes the file.
+    if (auto* staged = dynamic_cast<trackwright::CStagedAudioFormat*>(format.get())) staged->commit();
+    else format->close();
     return 0;
   });
 }
@@ -87,6 +112,10 @@ TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioEncoder(TRACKWRIGHT_Handle* sourceHan
     veko::P<IAudioSource> source = veko::CInstanceWrapper::access<IAudioSource>(sourceHandle);
     veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(formatHandle);
     if (!source || !format) return nullptr;
+    // Writing the input over itself would destroy it (also through a link).
+    auto* staged = dynamic_cast<trackwright::CStagedAudioFormat*>(format.get());
+    if (staged && trackwright::isSameFile(localPathOf(*source), staged->getFinalPath()))
+      throw veko::CError(veko::String::fromUTF8("The output is the input file itself: " + staged->getFinalPath()));
     // The encoder hands chunks on as the source delivers them; a writer made
     // for another format gets them through a converter, else it would misread them.
     if (source->getSampleRate() != format->getSampleRate() || source->getChannelCount() != format->getChannelCount() ||
@@ -113,7 +142,19 @@ int32_t TRACKWRIGHT_AudioEncoder_Encode(TRACKWRIGHT_Handle* handle) {
     trackwright::clearLastError();
     veko::P<CAudioEncoder> encoder = veko::CInstanceWrapper::access<CAudioEncoder>(handle);
     if (!encoder) return 10;
-    encoder->encode();
+    // Only a whole encode puts its file under the output's name; a failed
+    // or cancelled one leaves none.
+    auto* staged = dynamic_cast<trackwright::CStagedAudioFormat*>(encoder->getFormat().get());
+    try {
+      if (!encoder->encode()) {
+        if (staged) staged->discard();
+      } else if (staged) {
+        staged->commit();
+      }
+    } catch (...) {
+      if (staged) staged->discard();
+      throw;
+    }
     veko::P<veko::IMemoryManager> pool = writeContext()->getMemoryManager();
     if (pool) pool->clear();
     return 0;

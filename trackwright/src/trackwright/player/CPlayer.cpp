@@ -78,10 +78,26 @@ void CPlayer::call(double position, int32_t s) {
   if (PlayerCallback function = callback.load()) function(duration, position, s);
 }
 
+double CPlayer::position() {
+  // Some devices report times before their start (ALSA's null device).
+  return std::clamp(device->getTime() + startPosition.load(), 0.0, std::max(duration, 0.0));
+}
+
 void CPlayer::report(int32_t s) {
   if (seekPending.load()) return;
-  double position = state.load() == PlayerStopped ? 0.0 : device->getTime() + startPosition.load();
-  call(position, s);
+  call(state.load() == PlayerStopped ? 0.0 : position(), s);
+}
+
+void CPlayer::startWallClock() {
+  playingSince = Clock::now();
+  lastProgress = playingSince;
+  lastDeviceTime = device->getTime();
+  wallClockRunning = true;
+}
+
+void CPlayer::stopWallClock() {
+  if (wallClockRunning) playedBefore += Clock::now() - playingSince;
+  wallClockRunning = false;
 }
 
 void CPlayer::play() {
@@ -103,13 +119,30 @@ void CPlayer::play() {
     if (converter) converter->restartAt(startPosition.load());
     seekPending = false;
     device->start();
+    playedBefore = {};
+    startWallClock();
   }
   if (thread.joinable()) thread.join();
   threadRunning = true;
   thread = std::thread([this] { run(); });
 }
 
-bool CPlayer::passedEnd() { return device->getTime() + startPosition.load() > duration; }
+bool CPlayer::passedEnd() {
+  double time = device->getTime();
+  if (time + startPosition.load() > duration) return true;
+  if (state.load() != PlayerPlaying || !wallClockRunning) return false;
+  Clock::time_point now = Clock::now();
+  if (time != lastDeviceTime) {
+    lastDeviceTime = time;
+    lastProgress = now;
+  }
+  // A device that plays, however slowly, is waited for; one whose clock
+  // stands still ends once the rest of the source and the time-out have
+  // passed on the wall clock.
+  auto rest = std::chrono::duration<double>(std::max(duration - startPosition.load(), 0.0));
+  return now - lastProgress > progressTimeout &&
+         playedBefore + (now - playingSince) > std::chrono::duration_cast<Clock::duration>(rest) + progressTimeout;
+}
 
 void CPlayer::run() {
   bool silenceQueued = false;
@@ -195,6 +228,8 @@ void CPlayer::pause() {
     state = PlayerPaused;
     report(PlayerPaused);
     device->pause();
+    veko::CMutexLock guard(lock);
+    stopWallClock();
     return;
   }
   state = PlayerPlaying;
@@ -209,6 +244,8 @@ void CPlayer::pause() {
   }
   report(PlayerPlaying);
   device->start();
+  veko::CMutexLock guard(lock);
+  startWallClock();
 }
 
 void CPlayer::seek(double seconds) {

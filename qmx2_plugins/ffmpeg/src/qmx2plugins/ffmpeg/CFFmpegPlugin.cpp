@@ -6,6 +6,7 @@
 #include "qmx2plugins/common/PluginText.h"
 #include "qmx2plugins/ffmpeg/CFFmpegFormat.h"
 #include "qmx2plugins/ffmpeg/CFFmpegSource.h"
+#include "qmx2plugins/ffmpeg/FFmpegLog.h"
 #include "veko/uri/IURI.h"
 
 namespace qmx2plugins::ffmpeg {
@@ -26,7 +27,11 @@ CFFmpegPlugin::CFFmpegPlugin(IQMXContext* c)
     : CMediaPlugin(c, "qmx2_ffmpeg", MediaVideoSource | MediaAudioSource | MediaAudioFormat,
                    {"wav", "wave", "aif", "aiff", "aifc", "flac", "mp3", "mp2", "ogg", "oga", "opus", "m4a", "m4b",
                     "mp4", "aac", "wma", "asf", "ape", "mka", "mkv", "webm", "avi", "mov", "nut", "wv", "mpc", "ac3", "caf"},
-                   writerExtensions()) {}
+                   writerExtensions()) {
+  routeFFmpegLog(context.get());
+}
+
+CFFmpegPlugin::~CFFmpegPlugin() { releaseFFmpegLog(context.get()); }
 
 veko::P<ISource> CFFmpegPlugin::tryCreateSource(veko::IURI* uri, int32_t types, bool dontCloseAfterTesting,
                                                 SSourceParams* params) {

@@ -6,10 +6,12 @@ namespace qmx2plugins::ffmpeg {
 
 // qmx2_ffmpeg: reads the audio and the first video stream of whatever
 // libavformat/libavcodec decode and writes the kinds of CFFmpegFormat,
-// chosen by extension.
+// chosen by extension. libav's log goes into the framework log of its
+// context (FFmpegLog.h).
 class CFFmpegPlugin : public CMediaPlugin {
 public:
   explicit CFFmpegPlugin(qmx2::common::IQMXContext* context);
+  ~CFFmpegPlugin() override;
 
   // Opens the file to check it: CQMXError when it does not decode, null
   // when no source is asked for.

@@ -1,0 +1,87 @@
+#include "trackwright/encoding/OutputFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "veko/text/String.h"
+#include "veko/win32/SystemError.h"
+
+namespace trackwright {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncFolder(const std::string& path) {
+  int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
+[[noreturn]] void failAndDiscard(const std::string& stagingPath, const std::string& finalPath) {
+  int error = errno;
+  discardStagedFile(stagingPath);
+  errno = error;
+  veko::win32::throwErrno(veko::String::fromUTF8(finalPath));
+}
+
+} // namespace
+
+std::string stagingPathFor(const std::string& finalPath) {
+  static std::atomic<unsigned> counter{0};
+  static const unsigned salt = std::random_device{}();
+  size_t slash = finalPath.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+  char unique[64];
+  std::snprintf(unique, sizeof unique, ".partial-%ld-%u-%08x", static_cast<long>(::getpid()), counter++, salt);
+  return folder + "." + stem + unique + extension;
+}
+
+void commitStagedFile(const std::string& stagingPath, const std::string& finalPath) {
+  int fd = ::open(stagingPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ENOENT) return;
+    failAndDiscard(stagingPath, finalPath);
+  }
+  // What the writer wrote reaches the disk before the name points at it.
+  if (::fsync(fd) != 0) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    failAndDiscard(stagingPath, finalPath);
+  }
+  // A replaced file keeps its permissions.
+  struct stat old;
+  if (::stat(finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  ::close(fd);
+  if (::rename(stagingPath.c_str(), finalPath.c_str()) != 0) failAndDiscard(stagingPath, finalPath);
+  syncFolder(finalPath);
+}
+
+void discardStagedFile(const std::string& stagingPath) noexcept {
+  if (!stagingPath.empty()) ::unlink(stagingPath.c_str());
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace trackwright
