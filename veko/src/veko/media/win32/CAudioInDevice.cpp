@@ -13,7 +13,7 @@ class CAudioInDevice::CListeners : public CObject {
 public:
   CListeners() = default;
   explicit CListeners(Entries e) : entries(std::move(e)) {}
-  const Entries entries;
+  const Entries entries{};
 };
 
 namespace {
