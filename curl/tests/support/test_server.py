@@ -39,6 +39,13 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
+    def pour(self, piece):
+        try:
+            while True:
+                self.wfile.write(piece)
+        except OSError:
+            self.close_connection = True
+
     def echo(self):
         data = self.body()
         report = {
@@ -107,6 +114,19 @@ class Handler(BaseHTTPRequestHandler):
                 n -= len(piece)
             self.wfile.write(b"0\r\n\r\n")
             return None
+        if path == "/endless":
+            # Neither a length nor chunks: the body runs until the client hangs up.
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            return self.pour(CHUNK)
+        if path == "/endless-chunked":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            piece = b"%x\r\n%s\r\n" % (65536, CHUNK[:65536])
+            return self.pour(piece)
         if path == "/stall":
             self.send_response(200)
             self.send_header("Content-Length", "1000000")

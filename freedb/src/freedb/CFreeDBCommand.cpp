@@ -18,7 +18,8 @@ using veko::P;
 using veko::String;
 
 CFreeDBCommand::CFreeDBCommand(const String& name, const String& version, IFreeDBHandler* h, veko::IURI* server)
-    : clientName(name), clientVersion(version), handler(h), request(String::fromLiteral("POST")) {
+    : clientName(name), clientVersion(version), handler(h), timeoutMs(getServerTimeoutMs()),
+      request(String::fromLiteral("POST")) {
   if (server) {
     serverHost = server->getHost();
     serverPort = String::parseInt(server->getPortText());
@@ -78,6 +79,7 @@ void CFreeDBCommand::work() {
   if (phase == 5) return;
   try {
     step();
+    checkDeadline();
   } catch (const veko::CException& e) {
     releaseTransport();
     if (handler) handler->onError(e, String::fromLiteral("CFreeDBCommand: work"));
@@ -93,10 +95,18 @@ void CFreeDBCommand::work() {
   }
 }
 
+void CFreeDBCommand::checkDeadline() {
+  if (phase == 5 || std::chrono::steady_clock::now() < deadline) return;
+  throw veko::CError(veko::localize("freedb.CFreeDBCommand.TimedOut",
+                                    "The freedb server has not answered within %MS% ms.")
+                         .replace(String::fromLiteral("%MS%"), String::fromInt(timeoutMs)));
+}
+
 void CFreeDBCommand::step() {
   const String& host = proxyHost.isEmpty() ? serverHost : proxyHost;
   int32_t port = proxyHost.isEmpty() ? serverPort : proxyPort;
   if (phase == 0) {
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     P<veko::IURI> uri = veko::CURI::create(String::fromLiteral("dns"), host, String());
     resolution = veko::net::startNameResolution(uri.get());
     phase = 1;

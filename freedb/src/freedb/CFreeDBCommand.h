@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ namespace freedb {
 // One CDDB command posted to "/~cddb/cddb.cgi" of a CDDB server, directly
 // or through the desktop's HTTP proxy. Polled: every `work` advances name
 // look-up, connect, send and receive as far as the sockets allow without
-// waiting, so a window loop stays responsive. A command serves one exchange.
+// waiting, so a window loop stays responsive. A command serves one exchange,
+// which has a deadline from its first `work`: a server that has not
+// answered completely by then fails the command.
 class CFreeDBCommand : public veko::CObject {
 public:
   ~CFreeDBCommand() override;
@@ -27,6 +30,9 @@ public:
   void work();
   bool isFinished() const { return phase == 5; }
   virtual void cancel();
+  // The time the exchange may take; set before the first `work`.
+  void setTimeout(int32_t milliseconds) { timeoutMs = milliseconds; }
+  int32_t getTimeout() const { return timeoutMs; }
 
   int32_t getPhase() const { return phase; }
   const veko::String& getServerHost() const { return serverHost; }
@@ -59,10 +65,13 @@ protected:
 
 private:
   void step();
+  void checkDeadline();
   void receive();
   void releaseTransport();
 
   int32_t phase = 0;
+  int32_t timeoutMs;
+  std::chrono::steady_clock::time_point deadline;
   veko::net::CHTTPRequest request;
   veko::P<veko::net::CHTTPResponse> response;
   std::vector<uint8_t> body;

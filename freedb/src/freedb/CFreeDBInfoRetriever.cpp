@@ -49,7 +49,7 @@ String getLookupStatusText(int32_t state) {
 
 CFreeDBInfoRetriever::CFreeDBInfoRetriever(const CFreeDBDiscInfo& disc, const String& name, const String& version,
                                            IFreeDBHandler* h, std::vector<P<veko::IURI>> list)
-    : servers(std::move(list)), clientName(name), clientVersion(version), handler(h) {
+    : serverTimeoutMs(getServerTimeoutMs()), servers(std::move(list)), clientName(name), clientVersion(version), handler(h) {
   discInfo.assign(disc);
   if (discInfo.getDiscId() == -1) discInfo.computeDiscId();
   if (servers.empty()) {
@@ -76,6 +76,7 @@ void CFreeDBInfoRetriever::startQuery() {
   ++queryAttempts;
   query = veko::makeP<CFreeDBQueryCommand>(discInfo, clientName, clientVersion, handler,
                                            servers[static_cast<size_t>(queryAttempts - 1)].get());
+  query->setTimeout(serverTimeoutMs);
   state = Query;
 }
 
@@ -147,6 +148,7 @@ void CFreeDBInfoRetriever::runRead() {
     while (index >= count) index -= count;
     read = veko::makeP<CFreeDBReadCommand>(*match, clientName, clientVersion, handler,
                                            servers[static_cast<size_t>(index)].get());
+    read->setTimeout(serverTimeoutMs);
   }
   read->work();
   if (!read->isFinished()) return;

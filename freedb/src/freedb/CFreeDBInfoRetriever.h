@@ -10,8 +10,9 @@
 namespace freedb {
 
 // The whole CDDB lookup of an audio disc: query, choice of a match, read,
-// with the next server of the list tried when a query or read fails. The
-// caller polls `work` from its window loop until it answers true.
+// with the next server of the list tried when a query or read fails or
+// misses its deadline. The caller polls `work` from its window loop until
+// it answers true.
 class CFreeDBInfoRetriever : public veko::CObject {
 public:
   enum { Start = 0, Query = 1, SelectResult = 2, DiscDialog = 3, Read = 4, Finished = 5 };
@@ -24,6 +25,8 @@ public:
 
   bool work();
   void cancel();
+  // The deadline of each query and read, per server (the setting unless set).
+  void setServerTimeout(int32_t milliseconds) { serverTimeoutMs = milliseconds; }
 
   int32_t getState() const { return state; }
   veko::P<CAudioCDInfo> getResult() const { return result; }
@@ -48,6 +51,7 @@ private:
   veko::String errorText;
   int32_t queryAttempts = 0;
   int32_t readAttempts = 0;
+  int32_t serverTimeoutMs;
   std::vector<veko::P<veko::IURI>> servers;
   veko::String clientName;
   veko::String clientVersion;

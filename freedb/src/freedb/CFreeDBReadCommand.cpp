@@ -122,7 +122,7 @@ void CFreeDBReadCommand::parseXmcdLine(const std::string& line) {
       if (c < '0' || c > '9') return;
       track = track * 10 + (c - '0');
     }
-    if (track > MaxTrackNumber) return;
+    if (track >= MaxTracks) return;
     cdInfo->growTracks(track + 1);
     splitArtistTitle(value, artist, title);
     auto entry = cdInfo->getTrack(track);

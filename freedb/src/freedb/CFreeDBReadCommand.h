@@ -13,8 +13,9 @@ namespace freedb {
 class CFreeDBReadCommand : public CFreeDBCommand {
 public:
   enum { Failed = -1, Running = 0, Read = 1 };
-  // Audio discs hold at most 99 tracks; higher TTITLE numbers are ignored.
-  static constexpr int32_t MaxTrackNumber = 99;
+  // Audio discs hold at most 99 tracks, named TTITLE0 to TTITLE98; higher
+  // numbers are ignored.
+  static constexpr int32_t MaxTracks = 99;
 
   // A match whose category is not a CDDB category name finishes the command
   // at once with the invalid-reply error: it never reaches a request.

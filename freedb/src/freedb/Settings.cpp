@@ -8,9 +8,21 @@ namespace {
 
 constexpr const char* MakerServerHost = "freedb.brindlex.com";
 
-std::string setting() {
-  const char* value = std::getenv("BRINDLEX_CDDB_SERVER");
+std::string setting(const char* name = "BRINDLEX_CDDB_SERVER") {
+  const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
+}
+
+// The whole decimal number of a text, -1 for anything else or above `most`.
+int32_t parseBounded(const std::string& text, int32_t most) {
+  if (text.empty()) return -1;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+    if (value > most) return -1;
+  }
+  return static_cast<int32_t>(value);
 }
 
 } // namespace
@@ -26,13 +38,13 @@ int32_t getDefaultServerPort() {
   std::string value = setting();
   size_t colon = value.find(':');
   if (value.empty() || colon == std::string::npos) return 80;
-  int32_t port = 0;
-  for (size_t i = colon + 1; i < value.size(); ++i) {
-    if (value[i] < '0' || value[i] > '9') return 80;
-    port = port * 10 + (value[i] - '0');
-    if (port > 65535) return 80;
-  }
+  int32_t port = parseBounded(value.substr(colon + 1), 65535);
   return port > 0 ? port : 80;
+}
+
+int32_t getServerTimeoutMs() {
+  int32_t ms = parseBounded(setting("BRINDLEX_CDDB_TIMEOUT_MS"), 24 * 3600 * 1000);
+  return ms > 0 ? ms : DefaultServerTimeoutMs;
 }
 
 } // namespace freedb

@@ -213,5 +213,32 @@ TEST(Settings, DefaultServerIsASetting) {
   ::unsetenv("BRINDLEX_CDDB_SERVER");
 }
 
+TEST(Settings, ServerTimeoutIsASettingOfWholeMilliseconds) {
+  const struct {
+    const char* text;
+    int32_t ms;
+  } cases[] = {
+      {nullptr, DefaultServerTimeoutMs}, {"250", 250}, {"0", DefaultServerTimeoutMs},
+      {"-5", DefaultServerTimeoutMs},    {"1.5", DefaultServerTimeoutMs}, {"", DefaultServerTimeoutMs},
+      {"99999999999", DefaultServerTimeoutMs},
+  };
+  for (const auto& c : cases) {
+    if (c.text) {
+      ::setenv("BRINDLEX_CDDB_TIMEOUT_MS", c.text, 1);
+    } else {
+      ::unsetenv("BRINDLEX_CDDB_TIMEOUT_MS");
+    }
+    EXPECT_EQ(getServerTimeoutMs(), c.ms) << (c.text ? c.text : "unset");
+  }
+  ::setenv("BRINDLEX_CDDB_TIMEOUT_MS", "1234", 1);
+  CFreeDBDiscInfo disc;
+  auto uri = veko::CURI::create(String::fromLiteral("http://127.0.0.1:1/"));
+  auto c = veko::makeP<CFreeDBQueryCommand>(disc, String::fromLiteral("Brindlex"), String::fromLiteral("2.1.0"),
+                                            nullptr, uri.get());
+  EXPECT_EQ(c->getTimeout(), 1234);
+  ::unsetenv("BRINDLEX_CDDB_TIMEOUT_MS");
+  EXPECT_EQ(DefaultServerTimeoutMs, 10000);
+}
+
 } // namespace
 } // namespace freedb

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -190,6 +191,51 @@ TEST_F(Lookup, ReadAnsweredWithAnErrorIsAnError) {
   EXPECT_FALSE(r->getResult());
   EXPECT_TRUE(r->hasError());
   EXPECT_EQ(r->getErrorText().toStdString(), "The server returned an error message (code 401).");
+}
+
+// Servers that never answer in full miss the deadline of the whole command,
+// however their bytes come, and the lookup asks the next server.
+TEST_F(Lookup, ServersThatMissTheDeadlineFailOverToTheNext) {
+  constexpr std::chrono::milliseconds Deadline(300);
+  const std::string queryReply = CCddbTestServer::replyText("200 rock 7a0b1c0d Band / Album\r\n");
+  const std::string readReply = CCddbTestServer::replyText(ReadReply);
+  enum How { Silent, StalledInTheHead, StalledInTheBody, Trickled };
+  const struct {
+    How how;
+    bool onRead;
+  } cases[] = {
+      {Silent, false},           {StalledInTheHead, false}, {StalledInTheBody, false}, {Trickled, false},
+      {Silent, true},            {StalledInTheBody, true},  {Trickled, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "how " << k.how << (k.onRead ? " on the read" : " on the query"));
+    CCddbTestServer bad, good;
+    if (k.onRead) bad.replyWith("200 rock 7a0b1c0d Band / Album\r\n");
+    const std::string& reply = k.onRead ? readReply : queryReply;
+    switch (k.how) {
+      case Silent: bad.replyNever(); break;
+      case StalledInTheHead: bad.replyStalled(reply, 20); break;
+      case StalledInTheBody: bad.replyStalled(reply, reply.size() - 4); break;
+      // A byte every 40 ms: each wait is short, the whole reply is not.
+      case Trickled: bad.replyTrickled(reply, std::chrono::milliseconds(40)); break;
+    }
+    if (!k.onRead) good.replyWith("200 rock 7a0b1c0d Band / Album\r\n");
+    good.replyWith(ReadReply);
+    auto h = veko::makeP<CScriptedHandler>();
+    auto r = make(h.get(), {&bad, &good});
+    r->setServerTimeout(static_cast<int32_t>(Deadline.count()));
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run(*r));
+    auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(r->getResult());
+    EXPECT_EQ(r->getResult()->getTitle().toStdString(), "Album");
+    EXPECT_FALSE(r->hasError());
+    EXPECT_EQ(h->errors, std::vector<std::string>{"CFreeDBCommand: work|The freedb server has not answered within "
+                                                  "300 ms."});
+    EXPECT_GE(took, Deadline);
+    EXPECT_LT(took, Deadline + std::chrono::seconds(5));
+    EXPECT_EQ(good.getRequests().size(), k.onRead ? 1u : 2u);
+  }
 }
 
 TEST_F(Lookup, CancelDuringQuery) {

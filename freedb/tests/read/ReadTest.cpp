@@ -73,8 +73,9 @@ TEST_F(ReadReply, TrackRules) {
       {"TTITLE3=Song\r\n", 4, 3, "", "Song"},
       {"TTITLE3=Song\r\n", 4, 0, "", ""},
       {"# DTITLE=x\r\nTTITLEx=Song\r\nTTITLE=Song\r\n", 0, 0, "", ""},
-      {"TTITLE99=Last\r\n", 100, 99, "", "Last"},
-      {"TTITLE100=Too far\r\nTTITLE4000000000=Far\r\nTTITLE-1=Neg\r\n", 0, 0, "", ""},
+      // Numbers count from 0: TTITLE98 names the last of the 99 tracks a disc holds.
+      {"TTITLE98=Last\r\n", 99, 98, "", "Last"},
+      {"TTITLE99=Too far\r\nTTITLE100=Too far\r\nTTITLE4000000000=Far\r\nTTITLE-1=Neg\r\n", 0, 0, "", ""},
       {"ttitle1 = AC / DC / Live \r\n", 2, 1, "AC", "DC / Live"},
       {"TTITLE0=Very long ti\r\nTTITLE0=tle\r\n", 1, 0, "", "Very long title"},
       {"TTITLE0=A\nTTITLE1=B\n", 2, 1, "", "B"},

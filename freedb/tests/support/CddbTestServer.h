@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -19,7 +20,9 @@
 namespace freedb::test {
 
 // An HTTP server on 127.0.0.1 that answers each connection with the next
-// scripted reply (raw bytes, head included) and records every request.
+// scripted reply (raw bytes, head included) and records every request. A
+// reply may be held back: sent one byte per pace, or cut off after some
+// bytes with the connection kept open until the client leaves.
 class CCddbTestServer {
 public:
   CCddbTestServer() {
@@ -43,16 +46,22 @@ public:
   int getPort() const { return port; }
   std::string getURI() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
-  // A reply with this status and CDDB text as its body.
+  // The bytes of a reply with this status and CDDB text as its body.
+  static std::string replyText(const std::string& body, int status = 200, const std::string& reason = "OK") {
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: text/plain\r\n" +
+           "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  }
   void replyWith(const std::string& body, int status = 200, const std::string& reason = "OK") {
-    std::lock_guard<std::mutex> guard(lock);
-    replies.push_back("HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: text/plain\r\n" +
-                      "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    std::string bytes = replyText(body, status, reason);
+    script({bytes, bytes.size()});
   }
   // A connection that is accepted and then left without an answer.
-  void replyNever() {
-    std::lock_guard<std::mutex> guard(lock);
-    replies.push_back(std::string("\0", 1));
+  void replyNever() { script({std::string(), 0, true}); }
+  // The first `sent` bytes of a reply, then nothing more.
+  void replyStalled(const std::string& bytes, size_t sent) { script({bytes, sent, true}); }
+  // A reply one byte at a time, a byte per `pace`.
+  void replyTrickled(const std::string& bytes, std::chrono::milliseconds pace) {
+    script({bytes, bytes.size(), false, pace});
   }
 
   std::vector<std::string> getRequests() {
@@ -61,6 +70,19 @@ public:
   }
 
 private:
+  struct SReply {
+    std::string bytes;
+    size_t sent = 0;
+    // Kept open after the bytes sent, until the client leaves.
+    bool hold = false;
+    std::chrono::milliseconds pace{0};
+  };
+
+  void script(SReply reply) {
+    std::lock_guard<std::mutex> guard(lock);
+    replies.push_back(std::move(reply));
+  }
+
   void run() {
     while (!stop) {
       pollfd entry{handle, POLLIN, 0};
@@ -72,9 +94,27 @@ private:
     }
   }
 
+  // Waits up to `wait` for the client to leave; true when it has.
+  bool clientLeft(int client, std::chrono::milliseconds wait) {
+    pollfd entry{client, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(wait.count())) != 1) return false;
+    char b[256];
+    return ::recv(client, b, sizeof b, MSG_DONTWAIT) <= 0;
+  }
+
+  bool sendAll(int client, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      ssize_t n = ::send(client, data + done, size - done, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
   void serve(int client) {
     std::string in = readRequest(client);
-    std::string out;
+    SReply out;
     {
       std::lock_guard<std::mutex> guard(lock);
       requests.push_back(in);
@@ -83,21 +123,16 @@ private:
         replies.pop_front();
       }
     }
-    if (out == std::string("\0", 1)) {
-      while (!stop) {
-        pollfd entry{client, POLLIN, 0};
-        if (::poll(&entry, 1, 20) == 1) {
-          char b[256];
-          if (::recv(client, b, sizeof b, 0) <= 0) return;
-        }
+    size_t sent = std::min(out.sent, out.bytes.size());
+    if (out.pace.count() > 0) {
+      for (size_t i = 0; i < sent && !stop; ++i) {
+        if (!sendAll(client, out.bytes.data() + i, 1) || clientLeft(client, out.pace)) return;
       }
+    } else if (!sendAll(client, out.bytes.data(), sent)) {
       return;
     }
-    size_t done = 0;
-    while (done < out.size()) {
-      ssize_t n = ::send(client, out.data() + done, out.size() - done, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      done += static_cast<size_t>(n);
+    if (!out.hold) return;
+    while (!stop && !clientLeft(client, std::chrono::milliseconds(20))) {
     }
   }
 
@@ -131,7 +166,7 @@ private:
   int port = 0;
   std::atomic<bool> stop{false};
   std::mutex lock;
-  std::deque<std::string> replies;
+  std::deque<SReply> replies;
   std::vector<std::string> requests;
   std::thread peer;
 };

@@ -1,11 +1,17 @@
 #include "curlpp/http/CHTTPBaseResponse.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "curlpp/http/CHTTPException.h"
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
 #include "veko/json/CJsonParser.h"
+#include "veko/memory/IMemoryBlock.h"
 #include "veko/streams/CMemoryIOStream.h"
 #include "veko/streams/CStringOutStream.h"
 #include "veko/streams/ISeekableStream.h"
+#include "veko/text/Localize.h"
 
 namespace curlpp::http {
 
@@ -15,11 +21,34 @@ using veko::String;
 void CHTTPBaseResponse::setHeader(IHTTPHeader* h) { header = h; }
 P<IHTTPHeader> CHTTPBaseResponse::getHeader() { return header; }
 
+String bodyLimitText(int64_t limit) {
+  return veko::localize("curlpp.http.CHTTPResponse.BodyTooLong",
+                        "The response body is longer than the limit of %LIMIT% bytes.")
+      .replace(String::fromLiteral("%LIMIT%"), String::fromInt64(limit));
+}
+
 CHTTPResponse::CHTTPResponse(veko::IIOStream* b) : body(b) {
-  if (!body) body = veko::CMemoryIOStream::create();
+  if (!body) {
+    memoryBody = veko::CMemoryIOStream::create();
+    body = memoryBody;
+  }
+}
+
+void CHTTPResponse::makeRoom(int64_t end) {
+  if (end > maxBodyBytes) {
+    throw CHTTPException(bodyLimitText(maxBodyBytes), String::fromLiteral(BodyLimitExceptionType), 0);
+  }
+  // The stream doubles its block when a write reaches the capacity; growing
+  // it here first keeps the block within the limit (and one byte).
+  P<veko::IMemoryBlock> block = memoryBody->getMemoryBlock();
+  if (end < block->getCapacity()) return;
+  int64_t most = std::min<int64_t>(maxBodyBytes, std::numeric_limits<int32_t>::max() - 1) + 1;
+  int64_t wanted = std::max<int64_t>(end + 1, int64_t{block->getCapacity()} * 2);
+  block->reserve(static_cast<int32_t>(std::min(wanted, most)));
 }
 
 int32_t CHTTPResponse::write(const void* data, int32_t length) {
+  if (memoryBody) makeRoom(memoryBody->getPosition() + length);
   body->write(data, length);
   return length;
 }

@@ -118,12 +118,15 @@ void CHTTPClient::setLowSpeedLimit(int32_t bytesPerSecond, int32_t seconds) {
   lowSpeedSeconds = seconds;
 }
 
+void CHTTPClient::setMaxBodySize(int64_t bytes) { maxBodyBytes = bytes; }
+
 void CHTTPClient::addListener(IHTTPListener* listener) { listeners.add(listener); }
 void CHTTPClient::addListenerOwned(IHTTPListener* listener) { listeners.addOwned(listener); }
 bool CHTTPClient::removeListener(IHTTPListener* listener) { return listeners.remove(listener); }
 
 P<IHTTPResponse> CHTTPClient::execute(IHTTPRequest* request) {
-  P<IHTTPResponse> response(new CHTTPResponse(), veko::adoptRef);
+  P<CHTTPResponse> response(new CHTTPResponse(), veko::adoptRef);
+  response->setMaxBodySize(maxBodyBytes);
   currentResponse = response;
   perform(request, response.get());
   return response;
@@ -154,7 +157,9 @@ void CHTTPClient::setDefaults() {
   // The header parser takes HTTP/1.x status lines only.
   check(curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
   check(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
-  check(curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 256L * 1024));
+  // Only a hint: libcurl refuses a new size while it still holds the buffer
+  // of a transfer that failed, and that must not fail the next transfer.
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 256L * 1024);
   check(curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs)));
   check(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeedBytes)));
   check(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedSeconds)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "curlpp/CURLBase.h"
+#include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPHeader.h"
 #include "curlpp/http/IHTTPClient.h"
 #include "veko/containers/TFrailArray.h"
@@ -52,6 +53,7 @@ public:
   void setBasicAuth(const veko::String& user, const veko::String& password) override;
   void setConnectTimeout(int32_t milliseconds) override;
   void setLowSpeedLimit(int32_t bytesPerSecond, int32_t seconds) override;
+  void setMaxBodySize(int64_t bytes) override;
 
   veko::P<veko::IURI> getProxy() const { return proxy; }
 
@@ -100,6 +102,7 @@ private:
   int32_t connectTimeoutMs = DefaultConnectTimeoutMs;
   int32_t lowSpeedBytes = DefaultLowSpeedBytes;
   int32_t lowSpeedSeconds = DefaultLowSpeedSeconds;
+  int64_t maxBodyBytes = CHTTPResponse::DefaultMaxBodyBytes;
   std::exception_ptr callbackError;
 };
 

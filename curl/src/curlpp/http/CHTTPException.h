@@ -6,6 +6,9 @@
 
 namespace curlpp::http {
 
+// The type of the error of a body longer than its response's limit.
+inline constexpr const char* BodyLimitExceptionType = "curlpp.http.BodyTooLong";
+
 // A response whose post-processing failed, with its HTTP status code.
 class CHTTPException : public veko::CException {
 public:

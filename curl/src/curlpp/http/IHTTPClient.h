@@ -64,6 +64,9 @@ public:
   // and the slowest speed (bytes per second) allowed for `seconds` on end.
   virtual void setConnectTimeout(int32_t milliseconds) = 0;
   virtual void setLowSpeedLimit(int32_t bytesPerSecond, int32_t seconds) = 0;
+  // The largest body `execute` keeps in memory; a longer one ends the
+  // transfer with an error that names the limit.
+  virtual void setMaxBodySize(int64_t bytes) = 0;
 
   CProgressEvent progressEvent;
 };

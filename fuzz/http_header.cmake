@@ -1,0 +1,1 @@
+brindlex_fuzz_target(http_header LIBS curlhttp veko)

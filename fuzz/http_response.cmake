@@ -1,0 +1,1 @@
+brindlex_fuzz_target(http_response LIBS veko_net veko)

@@ -1,0 +1,1 @@
+brindlex_fuzz_target(xmcd LIBS freedb veko_net veko)
