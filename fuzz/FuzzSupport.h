@@ -27,6 +27,25 @@ inline P<CMemoryIOStream> memoryStreamOf(const std::string& bytes) {
   return CMemoryIOStream::create(block.get());
 }
 
+// A memory stream that, like a pipe, does not tell its size: readers then
+// cannot check a length against what is left.
+class CUnsizedStream : public CMemoryIOStream {
+public:
+  using CMemoryIOStream::CMemoryIOStream;
+  int64_t getSize() override { return -1; }
+};
+
+inline P<CMemoryIOStream> unsizedStreamOf(const std::string& bytes) {
+  auto block = makeP<CMemoryBlock>(static_cast<int32_t>(bytes.size()), bytes.data());
+  return P<CMemoryIOStream>(new CUnsizedStream(block.get()), adoptRef);
+}
+
+// A block read from size bytes of input holds about them, whatever size
+// the input claims for it.
+inline bool boundedByInput(const IMemoryBlock& block, size_t size) {
+  return static_cast<size_t>(block.getCapacity()) <= 2 * size + 65536;
+}
+
 inline std::string contentOf(CMemoryIOStream& stream) {
   P<IMemoryBlock> block = stream.getMemoryBlock();
   return std::string(reinterpret_cast<const char*>(block->getData()), static_cast<size_t>(stream.getSize()));
