@@ -1,5 +1,6 @@
 // XML value stores: any file opens (a damaged one as an empty store, kept
-// aside); what a store reads is what it reads again after a save.
+// aside); every name listed reads; what a store reads is what it reads
+// again after a save.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,14 +24,17 @@ void walk(IValueStore& store, const std::string& path, Values& out, int depth) {
   P<IEnum> names = store.getValueNames();
   while (names->hasMore()) {
     String name = nextAsString(names);
-    out[path + "|" + name.toStdString()] = store.getString(name, String(), nullptr).toStdString();
+    bool found = false;
+    out[path + "|" + name.toStdString()] = store.getString(name, String(), &found).toStdString();
+    fuzz::require(found, "a listed value reads");
   }
   if (depth > 64) return;
   P<IEnum> children = store.getChildNames();
   while (children->hasMore()) {
     String name = nextAsString(children);
     P<IValueStore> child = store.getChild(name, ValueStoreRead);
-    if (child) walk(*child, path + "/" + name.toStdString(), out, depth + 1);
+    fuzz::require(child != nullptr, "a listed child opens");
+    walk(*child, path + "/" + name.toStdString(), out, depth + 1);
   }
 }
 
