@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,33 @@
 #include "veko/streams/CMemoryIOStream.h"
 #include "veko/text/String.h"
 
+// Present where a sanitizer runs the allocations (every fuzz and CI build).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+
 namespace veko::fuzz {
+
+inline std::atomic<size_t> largestAllocationSeen{0};
+
+inline void noteAllocation(const volatile void*, size_t size) {
+  size_t seen = largestAllocationSeen.load(std::memory_order_relaxed);
+  while (size > seen && !largestAllocationSeen.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
+}
+
+inline void noteFree(const volatile void*) {}
+
+// Starts watching the size of single allocations from here on; false
+// where no sanitizer reports them.
+inline bool watchAllocations() {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                                __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+  largestAllocationSeen.store(0, std::memory_order_relaxed);
+  return installed;
+}
+
+// The largest single allocation since watchAllocations (0 unwatched).
+inline size_t largestAllocation() { return largestAllocationSeen.load(std::memory_order_relaxed); }
 
 // A broken contract is a crash, so the engine keeps the input.
 inline void require(bool condition, const char* contract) {
