@@ -1,9 +1,12 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "veko/memory/CMemoryBlock.h"
@@ -76,6 +79,21 @@ inline bool boundedByInput(const IMemoryBlock& block, size_t size) {
 inline std::string contentOf(CMemoryIOStream& stream) {
   P<IMemoryBlock> block = stream.getMemoryBlock();
   return std::string(reinterpret_cast<const char*>(block->getData()), static_cast<size_t>(stream.getSize()));
+}
+
+// A folder of this process for the files a target writes, removed at its exit.
+inline const std::filesystem::path& folder() {
+  static const auto* made = [] {
+    auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("veko-fuzz-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*p);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder(), ignored);
+    });
+    return p;
+  }();
+  return *made;
 }
 
 // Inputs beyond this add nothing but time.

@@ -2,9 +2,6 @@
 // the entry gets the right header (size and time of its source) or is
 // taken as it stands. Loading never throws; an entry that gives a media
 // file stays and writes back to the same record, any other is removed.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -20,21 +17,6 @@ using namespace veko;
 using qmx2::mediainfo::CMediaFileCache;
 
 namespace {
-
-// A folder of this process, removed at its exit.
-const std::filesystem::path& folder() {
-  static const auto* made = [] {
-    auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                        ("veko-fuzz-cache-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*p);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder(), ignored);
-    });
-    return p;
-  }();
-  return *made;
-}
 
 std::string headerFor(const std::string& source) {
   int64_t size = 0;
@@ -54,7 +36,7 @@ std::string headerFor(const std::string& source) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > fuzz::MaxInput) return 0;
   static const std::string source = [] {
-    std::string path = (folder() / "media.bin").string();
+    std::string path = (fuzz::folder() / "media.bin").string();
     std::ofstream(path, std::ios::binary) << "media bytes";
     return path;
   }();

@@ -3,11 +3,8 @@
 // fails with the framework's error; chunks come in whole frames of the
 // asked format, none larger than the chunk maker's bound, in time order;
 // a seek inside the file starts the next chunk at its time.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -22,21 +19,6 @@
 using namespace veko;
 
 namespace {
-
-// A folder of this process, removed at its exit.
-const std::filesystem::path& folder() {
-  static const auto* made = [] {
-    auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                        ("veko-fuzz-wav-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*p);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder(), ignored);
-    });
-    return p;
-  }();
-  return *made;
-}
 
 struct SAsked {
   int32_t rate, channels, bytes;
@@ -65,7 +47,7 @@ void readSome(qmx2plugins::wav::CWavSource& source, int32_t frameBytes, int32_t 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > fuzz::MaxInput) return 0;
   uint8_t plan = data[0];
-  std::filesystem::path file = folder() / "input.wav";
+  std::filesystem::path file = fuzz::folder() / "input.wav";
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   P<IURI> uri = getPathes()->nativePathToURI(String::fromUTF8(file.string()));

@@ -1,9 +1,6 @@
 // XML value stores: any file opens (a damaged one as an empty store, kept
 // aside); every name listed reads; what a store reads is what it reads
 // again after a save.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,26 +35,11 @@ void walk(IValueStore& store, const std::string& path, Values& out, int depth) {
   }
 }
 
-// A folder of this process, removed at its exit.
-const std::filesystem::path& folder() {
-  static const auto* made = [] {
-    auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                        ("veko-fuzz-store-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*p);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder(), ignored);
-    });
-    return p;
-  }();
-  return *made;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > fuzz::MaxInput) return 0;
-  std::filesystem::path file = folder() / "store.xml";
+  std::filesystem::path file = fuzz::folder() / "store.xml";
   std::filesystem::remove(file.string() + ".bad");
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                  static_cast<std::streamsize>(size));
