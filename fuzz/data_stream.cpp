@@ -1,6 +1,7 @@
-// Typed data streams: the first byte chooses a sequence of reads; every
-// read gives a value or an end of data, and what is read writes back to the
-// same bytes.
+// Typed data streams: the first byte chooses a sequence of reads and
+// whether the stream tells its size; every read gives a value or an end of
+// data, what is read writes back to the same bytes, and a memory block
+// costs about the bytes it came with.
 #include "FuzzSupport.h"
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > fuzz::MaxInput) return 0;
   uint8_t plan = data[0];
   std::string body = fuzz::bytesOf(data + 1, size - 1);
-  P<CMemoryIOStream> in = fuzz::memoryStreamOf(body);
+  // The top bit hides the stream's size, as a pipe does.
+  P<CMemoryIOStream> in = (plan & 0x80) ? fuzz::unsizedStreamOf(body) : fuzz::memoryStreamOf(body);
   P<CDataInStream> reader = CDataInStream::create(in.get());
   P<CMemoryIOStream> out = CMemoryIOStream::create();
   P<CDataOutStream> writer = CDataOutStream::create(out.get());
@@ -36,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 5: writer->writeBool(reader->readBool()); break;
       case 6: {
         P<IMemoryBlock> block = CMemoryBlock::create();
-        P<ISerializable> object = reader->readObject(castTo<ISerializable>(block.get()));
-        (void)object;
+        try {
+          (void)reader->readObject(castTo<ISerializable>(block.get()));
+        } catch (const CException&) {
+        }
+        fuzz::require(fuzz::boundedByInput(*block, body.size()), "a block grows with the bytes that come");
         return 0;
       }
       }

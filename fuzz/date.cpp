@@ -1,5 +1,6 @@
 // Date parsers: any text gives a date-time or a parse error; a parsed
-// ISO 8601 date-time printed in ISO form parses to the same fields.
+// ISO 8601 date-time is a time of the day (hour 24 only as 24:00:00) and,
+// printed in ISO form, parses to the same fields.
 #include <cstdio>
 
 #include "FuzzSupport.h"
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CDateTime parsed = parser.parse(text);
     fuzz::require(parsed.month >= 1 && parsed.month <= 12, "a month of the year");
     fuzz::require(parsed.day >= 1 && parsed.day <= daysInMonth(parsed.year, parsed.month), "a day of the month");
+    fuzz::require(parsed.hour < 24 || (parsed.hour == 24 && parsed.minute == 0 && parsed.second == 0),
+                  "hour 24 only as the end of the day");
     if (parsed.year >= 0 && parsed.year <= 9999) {
       CISO8601Parser again;
       fuzz::require(sameFields(again.parse(String::fromUTF8(isoText(parsed))), parsed), "ISO text parses to itself");

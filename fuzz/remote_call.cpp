@@ -1,7 +1,9 @@
 // Remote-call frames: bytes from a peer are served call by call, each one
-// answered, refused or ending the exchange, never more; and any bytes as a
-// reply give a result or a remote error.
+// answered, refused or ending the exchange, never more, a received memory
+// block costing about the bytes it came with; and any bytes as a reply give
+// a result or a remote error.
 #include "FuzzSupport.h"
+#include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
 #include "veko/rpc/CRemoteStreamClient.h"
 
@@ -31,6 +33,15 @@ public:
   P<CRemoteVarBool> flag = makeP<CRemoteVarBool>(text("flag"), false);
 };
 
+// Takes a memory block: a served call reads it from a stream without a size.
+class CStore : public CRemoteVoid {
+public:
+  CStore() : CRemoteVoid(text("Store")) { addParameter(data.get()); }
+  void execute() override {}
+  P<IMemoryBlock> block = CMemoryBlock::create();
+  P<CRemoteVarObject> data = makeP<CRemoteVarObject>(text("data"), castTo<ISerializable>(block.get()));
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto server = makeP<CRemoteStreamClient>(in.get(), out.get());
     server->addProcedure(makeP<CEcho>().get());
     server->addProcedure(makeP<CNote>().get());
+    P<CStore> store = makeP<CStore>();
+    server->addProcedure(store.get());
     for (int calls = 0; calls < 64; ++calls) {
       int64_t before = in->getPosition();
       try {
@@ -51,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::require(in->getPosition() <= static_cast<int64_t>(bytes.size()), "no read past the frames");
       if (in->getPosition() == before) break;
     }
+    fuzz::require(fuzz::boundedByInput(*store->block, bytes.size()), "a served block grows with the bytes that come");
   }
   {
     P<CMemoryIOStream> in = fuzz::memoryStreamOf(bytes);

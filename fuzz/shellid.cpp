@@ -1,5 +1,6 @@
 // Shell-namespace URIs: any "shellid:" text gives an item list or a URI
-// error; the printed form of a list parses to a list printing the same.
+// error; the printed form of a list parses to the same items, printing
+// the same.
 #include "FuzzSupport.h"
 #include "veko/errors/CException.h"
 #include "veko/uri/CURI.h"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       P<win32::CItemIDList> again = win32::shellURIToItemIDList(*CURI::create(printed));
       fuzz::require(win32::itemIDListToShellURI(*again, folder)->toString().equals(printed),
                     "a printed list parses to itself");
+      fuzz::require(again->equals(*list), "a printed list parses to the same items");
     }
   } catch (const CException&) {
   }

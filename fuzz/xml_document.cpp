@@ -27,8 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string first;
   try {
     first = saved(*document);
-  } catch (const CError&) {
-    // Names that cannot be read back, or an encoding no writer has, are refused.
+  } catch (const CError& e) {
+    // Names that cannot be read back, or an encoding no writer has, are
+    // refused; a declaration that loaded always saves.
+    fuzz::require(!e.getMessage().startsWith(String::fromLiteral("An XML declaration value")),
+                  "a loaded declaration saves");
     return 0;
   }
   auto again = makeP<CXmlDocument>(String::fromLiteral("UTF-8"), String::fromLiteral("1.0"));

@@ -1,8 +1,6 @@
 // XML value stores: any file opens (a damaged one as an empty store, kept
-// aside); what a store reads is what it reads again after a save.
-#include <unistd.h>
-
-#include <cstdlib>
+// aside); every name listed reads; what a store reads is what it reads
+// again after a save.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,37 +21,25 @@ void walk(IValueStore& store, const std::string& path, Values& out, int depth) {
   P<IEnum> names = store.getValueNames();
   while (names->hasMore()) {
     String name = nextAsString(names);
-    out[path + "|" + name.toStdString()] = store.getString(name, String(), nullptr).toStdString();
+    bool found = false;
+    out[path + "|" + name.toStdString()] = store.getString(name, String(), &found).toStdString();
+    fuzz::require(found, "a listed value reads");
   }
   if (depth > 64) return;
   P<IEnum> children = store.getChildNames();
   while (children->hasMore()) {
     String name = nextAsString(children);
     P<IValueStore> child = store.getChild(name, ValueStoreRead);
-    if (child) walk(*child, path + "/" + name.toStdString(), out, depth + 1);
+    fuzz::require(child != nullptr, "a listed child opens");
+    walk(*child, path + "/" + name.toStdString(), out, depth + 1);
   }
-}
-
-// A folder of this process, removed at its exit.
-const std::filesystem::path& folder() {
-  static const auto* made = [] {
-    auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                        ("veko-fuzz-store-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*p);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder(), ignored);
-    });
-    return p;
-  }();
-  return *made;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > fuzz::MaxInput) return 0;
-  std::filesystem::path file = folder() / "store.xml";
+  std::filesystem::path file = fuzz::folder() / "store.xml";
   std::filesystem::remove(file.string() + ".bad");
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                  static_cast<std::streamsize>(size));

@@ -89,6 +89,55 @@ TEST_P(PictureKinds, PipeSizesMustFitTheData) {
   EXPECT_EQ(errorOf([&] { makePicture(c.type, c.w, c.h, false, 0.0, 1); }), "picture data does not fit its size");
 }
 
+// A memory stream that, like the slave's pipe, does not tell its size.
+class CSizelessStream : public veko::CMemoryIOStream {
+public:
+  using veko::CMemoryIOStream::CMemoryIOStream;
+  int64_t getSize() override { return -1; }
+};
+
+// A lying sender's block size costs the receiver no more than the
+// picture's own width, height and kind ask; bytes beyond them are passed
+// over, so the next value on the stream is read where it lies.
+TEST_P(PictureKinds, PipeBlockIsBoundedByThePictureSize) {
+  const KindCase& c = GetParam();
+  CQMXPictureRemote sender(makePicture(c.type, c.w, c.h).get(), nullptr);
+  const Bytes wire = bytesOf(sender);
+  const size_t sizeAt = 4 + 8 + 4 + 4 + 1;
+  struct Case {
+    const char* what;
+    int32_t claimed;
+    int32_t extra;
+    bool read;
+  } cases[] = {
+      {"1 GiB claimed", 1 << 30, 0, false},
+      {"2 GiB - 1 claimed", 0x7FFFFFFF, 0, false},
+      {"8 bytes beyond the pixels", c.bytes + 8, 8, true},
+  };
+  for (const Case& k : cases) {
+    Bytes bad = wire;
+    std::memcpy(bad.data() + sizeAt, &k.claimed, 4);
+    bad.insert(bad.end(), static_cast<size_t>(k.extra), 0xEE);
+    appendLE(bad, 0x12345678, 4);
+    auto block = veko::makeP<veko::CMemoryBlock>(static_cast<int32_t>(bad.size()), bad.data());
+    P<veko::CMemoryIOStream> memory(new CSizelessStream(block.get()), veko::adoptRef);
+    P<veko::CDataInStream> in = veko::CDataInStream::create(memory.get());
+    P<veko::IMemoryManager> manager = veko::createMemoryManager();
+    {
+      CQMXPictureRemote receiver(nullptr, manager.get());
+      if (k.read) {
+        ASSERT_TRUE(receiver.deserialize(in.get())) << k.what;
+        EXPECT_EQ(bytesOf(*receiver.getPicture()), bytesOf(*sender.getPicture())) << k.what;
+        EXPECT_EQ(in->readInt(), 0x12345678) << k.what;
+      } else {
+        EXPECT_THROW(receiver.deserialize(in.get()), veko::CStreamError) << k.what;
+        EXPECT_FALSE(receiver.getPicture()) << k.what;
+      }
+    }
+    EXPECT_LT(manager->getCachedSize(), 4096u) << k.what;
+  }
+}
+
 // The 4 x 2 NV12 picture carries 12 bytes.
 INSTANTIATE_TEST_SUITE_P(All, PictureKinds,
                          ::testing::Values(KindCase{PictureRGB, 4, 2, 32, ""}, KindCase{PictureYUY2, 4, 2, 16, "yuy2rgbMain"},

@@ -242,6 +242,63 @@ TEST(WavPlugin, BadFilesRaiseQmxErrorAndTheHandlerLogsAndPassesOver) {
   EXPECT_NE(context->getLogManager()->getXml().toStdString().find("CQMXError"), std::string::npos);
 }
 
+// A rate the framework does not convert is refused by name, whatever the
+// reader asks for; the ends of the range open.
+TEST(WavPlugin, RatesOutsideTheSupportedRangeAreRefusedByName) {
+  TempFolder folder;
+  struct Case {
+    uint32_t rate;
+    const char* error;
+  } cases[] = {
+      {1, "WAVE sample rate of 1 Hz is outside the supported 1000 to 768000 Hz"},
+      {999, "WAVE sample rate of 999 Hz is outside the supported 1000 to 768000 Hz"},
+      {768001, "WAVE sample rate of 768001 Hz is outside the supported 1000 to 768000 Hz"},
+      {0xFFFFFFFFu, "WAVE sample rate of 2147483647 Hz is outside the supported 1000 to 768000 Hz"},
+      {1000, nullptr},
+      {768000, nullptr},
+  };
+  P<qmx2::audio::IQMXContextAudio> context;
+  auto handler = handlerFor({"qmx2_wav"}, &context);
+  qmx2plugins::wav::CWavPlugin plugin(context.get());
+  for (const Case& c : cases) {
+    std::string path = folder.file("rate" + std::to_string(c.rate) + ".wav");
+    writeFile(path, handMadeWav(1, static_cast<int32_t>(c.rate), 1, 16, Bytes(12000), false));
+    IQMXPlugin::SSourceParams params = qmx2::common::makeSourceParams(44100, 2, 2, true);
+    std::string error = "opened";
+    try {
+      (void)plugin.tryCreateSource(uriOf(path).get(), qmx2::common::MediaAudioSource, true, &params);
+    } catch (const qmx2::common::CQMXError& e) {
+      error = e.getMessage().toStdString();
+    }
+    EXPECT_EQ(error, c.error ? c.error : "opened") << c.rate;
+  }
+}
+
+// Upsampling by the largest ratio the rates allow gives chunks of at most
+// the bound, one after the other in time, and every frame the input gives.
+TEST(WavPlugin, UpsampledChunksStayBounded) {
+  TempFolder folder;
+  std::string path = folder.file("low.wav");
+  const int64_t frames = 2000;
+  writeFile(path, handMadeWav(1, 1000, 1, 16, sinePcm(frames, 1000, 1, 2), false));
+  auto handler = handlerFor({"qmx2_wav"});
+  P<IAudioSource> source = openThroughHandler(*handler, path, 768000, 2, 2);
+  ASSERT_TRUE(source);
+  int64_t total = 0;
+  size_t chunks = 0;
+  for (int guard = 0; guard < 100000 && !source->isEOF(); ++guard) {
+    P<qmx2::audio::IAudioChunk> chunk = source->getNextAudioChunk();
+    if (!chunk) continue;
+    ASSERT_LE(chunk->getSize(), CPcmChunkMaker::MaxChunkFrames * 4);
+    EXPECT_NEAR(chunk->getTimestamp(), static_cast<double>(total) / 768000, 1e-9);
+    total += chunk->getSize() / 4;
+    ++chunks;
+  }
+  EXPECT_TRUE(source->isEOF());
+  EXPECT_GT(chunks, 1u);
+  EXPECT_NEAR(static_cast<double>(total), frames * 768.0, 768.0 * 4);
+}
+
 TEST(WavPlugin, AnswersItsKindsAndExtensions) {
   auto handler = handlerFor({"qmx2_wav"});
   P<IQMXPlugin> plugin = handler->getPlugin(0);

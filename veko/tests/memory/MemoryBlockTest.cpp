@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -310,6 +311,39 @@ TEST(MemoryBlockSerializationTest, SizeFromTheStreamIsCheckedBeforeAllocating) {
     }
     EXPECT_EQ(b->getSize(), c.sizeAfter) << c.what;
     EXPECT_LE(b->getCapacity(), 5) << c.what;
+  }
+}
+
+// From a sizeless stream (a pipe, a served call) the block grows with the
+// bytes that arrive: a size that lies costs about the bytes that came, and
+// a large block that does come is read whole.
+TEST(MemoryBlockSerializationTest, SizelessStreamGrowsWithTheBytesThatCome) {
+  struct Case {
+    const char* what;
+    int32_t claimed;
+    int32_t sent;
+    bool whole;
+  } cases[] = {
+      {"1 GiB claimed, 6 sent", 1 << 30, 6, false},
+      {"256 MiB claimed, 100 KB sent", 256 << 20, 100000, false},
+      {"64 KiB + 1 claimed, 64 KiB sent", 65537, 65536, false},
+      {"300 KB claimed and sent", 300000, 300000, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(4 + static_cast<size_t>(c.sent));
+    std::memcpy(bytes.data(), &c.claimed, 4);
+    for (int32_t i = 0; i < c.sent; ++i) bytes[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(i * 7);
+    P<IMemoryBlock> source = blockOf(bytes);
+    P<CMemoryIOStream> stream(new CSizelessStream(source.get()), adoptRef);
+    P<IMemoryBlock> b = CMemoryBlock::create();
+    P<CDataInStream> in = CDataInStream::create(stream.get());
+    if (c.whole) {
+      EXPECT_TRUE(b->deserialize(in.get())) << c.what;
+      EXPECT_EQ(bytesOf(*b), std::vector<uint8_t>(bytes.begin() + 4, bytes.end())) << c.what;
+    } else {
+      EXPECT_THROW(b->deserialize(in.get()), CEndOfStreamError) << c.what;
+    }
+    EXPECT_LE(b->getCapacity(), 2 * std::max(c.sent, 65536)) << c.what;
   }
 }
 

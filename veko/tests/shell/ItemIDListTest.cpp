@@ -169,6 +169,14 @@ TEST(ShellURI, ParseErrors) {
       // An empty last item cannot be told from the folder mark.
       {"shellid:/1f50//", "format", nullptr},
       {"shellid:/1f50///1f5aa///", "format", nullptr},
+      // A lone digit gives an item without data: first or last it would
+      // print as the desktop, a host name or the folder mark.
+      {"shellid:/0", "format", "The URI ('shellid:/0') has an invalid format."},
+      {"shellid:/x", "format", nullptr},
+      {"shellid:/0/", "format", nullptr},
+      {"shellid:/1f50/0", "format", nullptr},
+      {"shellid:/0/1f50", "format", nullptr},
+      {"shellid:/1f50/0/aa", "none", nullptr},
   };
   for (const Case& c : cases) {
     std::string kind;

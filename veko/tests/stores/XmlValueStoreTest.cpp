@@ -118,6 +118,35 @@ TEST_F(XmlValueStore, NamesAreEscapedReversibly) {
   for (const Case& c : cases) EXPECT_EQ(again->getString(s(c.name), String(), nullptr).toStdString(), c.key);
 }
 
+// A file may hold keys we would write otherwise ("__32__sp" reads as
+// " sp", which we would store as "__L____32__sp"): each name listed reads
+// its value and child, and a change goes to the key that is there.
+TEST_F(XmlValueStore, KeysWrittenOtherwiseReadAsTheyAreListed) {
+  writeFile(Mark + "<valuestore __32__sp=\"1\" __L__sp=\"2\" a__L__b=\"3\" __0032__x=\"4\">"
+                   "<__32__kid n=\"5\" /></valuestore>\n");
+  P<CXmlValueStore> store = open();
+  struct Case {
+    const char* name;
+    const char* value;
+  } cases[] = {{" sp", "1"}, {"sp", "2"}, {"ab", "3"}, {" x", "4"}};
+  std::vector<std::string> expected;
+  for (const Case& c : cases) expected.push_back(c.name);
+  EXPECT_EQ(namesOf(store->getValueNames()), expected);
+  for (const Case& c : cases) {
+    EXPECT_TRUE(store->hasValue(s(c.name))) << c.name;
+    EXPECT_EQ(store->getString(s(c.name), String(), nullptr).toStdString(), c.value) << c.name;
+  }
+  EXPECT_EQ(namesOf(store->getChildNames()), std::vector<std::string>{" kid"});
+  ASSERT_TRUE(store->hasChild(s(" kid")));
+  P<IValueStore> kid = store->getChild(s(" kid"), ValueStoreRead);
+  ASSERT_TRUE(kid);
+  EXPECT_EQ(kid->getInt(s("n"), 0, nullptr), 5);
+  store->setString(s(" sp"), s("9"));
+  store->removeValue(s("sp"));
+  store->removeChild(s(" kid"));
+  EXPECT_EQ(fileContent(), Mark + "<valuestore __32__sp=\"9\" a__L__b=\"3\" __0032__x=\"4\" />\n");
+}
+
 TEST_F(XmlValueStore, ChildrenAreFoundCreatedAndRemoved) {
   P<CXmlValueStore> store = open();
   EXPECT_FALSE(store->getChild(s("missing"), ValueStoreRead));

@@ -56,7 +56,8 @@ TEST(ISO8601Parser, AcceptedForms) {
       {u"2010-05-17T08:15:30.123456Z", {2010, 5, 17, 8, 15, 30, Utc}},
       {u"2010-05-17 08:15:30,5Z", {2010, 5, 17, 8, 15, 30, Utc}},
       {u"2010-05-17T08:15:30", {2010, 5, 17, 8, 15, 30, Utc}},
-      {u"2012-02-29T24:00:60Z", {2012, 2, 29, 24, 0, 60, Utc}},
+      {u"2012-02-29T24:00:00Z", {2012, 2, 29, 24, 0, 0, Utc}},
+      {u"2012-02-29T24:00:00.000Z", {2012, 2, 29, 24, 0, 0, Utc}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(String(c.text).toStdString());
@@ -88,6 +89,11 @@ TEST(ISO8601Parser, ErrorTextsCarryTheBytePosition) {
       {u"2010/05/17", "'datepart-fullyear' expected ':' or '' but '/' found at '8'"},
       {u"2010-05/17", "'datespec-full' expected '-' or '' but '/' found at '14'"},
       {u"2010-05-17T08:15:30+2:00", "Time hour must be 2 digits at '42'"},
+      // Hour 24 is the end of the day, 24:00:00, and nothing later.
+      {u"1999-12-31T24:59:59", "Time hour 24 only allowed as 24:00:00 at '38'"},
+      {u"2012-02-29T24:00:60Z", "Time hour 24 only allowed as 24:00:00 at '38'"},
+      {u"2012-02-29T24:01:00Z", "Time hour 24 only allowed as 24:00:00 at '38'"},
+      {u"2012-02-29T24:00:00.5Z", "Time hour 24 only allowed as 24:00:00 at '42'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(String(c.text).toStdString());

@@ -46,6 +46,10 @@ TEST(MimeType, IncompleteTextsThrow) {
       {"", "Incomplete Mimetype: "},
       {".unknown", "Incomplete Mimetype: "},
       {"a//b", "Incomplete Mimetype: a//b"},
+      // An empty subtype would print as "a/", which is no type.
+      {"a//", "Incomplete Mimetype: a//"},
+      {"//", "Incomplete Mimetype: //"},
+      {"\t\t//", "Incomplete Mimetype: \t\t//"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

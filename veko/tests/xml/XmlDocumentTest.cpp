@@ -133,6 +133,32 @@ TEST(XmlDocument, LoadsWithAndWithoutMarksAndRoundTrips) {
   EXPECT_EQ(saved(*again), first);
 }
 
+// A declared value that could not be saved again is not taken, so what
+// loads also saves; plain values are kept as they were declared.
+TEST(XmlDocument, DeclarationValuesThatCannotBeSavedAreNotTaken) {
+  struct Case {
+    const char* declaration;
+    const char* encoding;
+    const char* version;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"\xFF\xFE\"?>", "own", "1.0"},
+      {"<?xml version=\"1.\xC3\xA4\" encoding=\"ISO-8859-1\"?>", "ISO-8859-1", "9.9"},
+      {"<?xml version=\"1 0\" encoding=\"a b\"?>", "own", "9.9"},
+      {"<?xml version=\"1.1\" encoding=\"latin1\"?>", "latin1", "1.1"},
+  };
+  for (const Case& c : cases) {
+    auto document = makeP<CXmlDocument>(s("own"), s("9.9"));
+    document->loadFromStream(streamOf(std::string(c.declaration) + "<r/>"));
+    EXPECT_EQ(document->getEncoding().toStdString(), c.encoding) << c.declaration;
+    EXPECT_EQ(document->getVersion().toStdString(), c.version) << c.declaration;
+    std::string first;
+    EXPECT_NO_THROW(first = saved(*document)) << c.declaration;
+    auto again = makeP<CXmlDocument>(s("other"), s("0.0"));
+    again->loadFromStream(streamOf(first));
+    EXPECT_EQ(saved(*again), first) << c.declaration;
+  }
+}
+
 TEST(XmlDocument, ParseErrorsNameFileAndLineAndKeepTheRoot) {
   auto document = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
   document->loadFromStream(streamOf("<ok/>"));
@@ -260,11 +286,15 @@ TEST(XmlDocument, MixedContentAndOddNamesDoNotDrift) {
   auto markedAgain = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
   markedAgain->loadFromStream(streamOf(markedText));
   EXPECT_EQ(saved(*markedAgain), markedText);
-    // Declaration values are printed as they stand: one that would not read
-  // back is refused too.
+  // Declaration values are printed as they stand: one that would not read
+  // back is refused too; one that was loaded is not taken, so it saves.
+  P<CXmlNode> plainRoot;
+  P<CXmlDocument> given = documentWithRoot("&utf", plainRoot);
+  EXPECT_THROW(saved(*given), CError);
   auto declared = makeP<CXmlDocument>(s("utf-8"), s("1.0"));
   declared->loadFromStream(streamOf("<?xml version=\"1.0\" encoding=\"&amp;utf\" ?><a />"));
-  EXPECT_THROW(saved(*declared), CError);
+  EXPECT_EQ(declared->getEncoding().toStdString(), "utf-8");
+  EXPECT_NO_THROW(saved(*declared));
   P<CXmlNode> fine;
   P<CXmlDocument> good = documentWithRoot("utf-8", fine);
   fine->setAttribute(s("x\xEF\xBB\xBFy"), s("v"));

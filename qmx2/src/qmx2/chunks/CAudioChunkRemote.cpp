@@ -2,6 +2,7 @@
 
 #include "qmx2/chunks/CAudioChunk.h"
 #include "qmx2/common/CQMXError.h"
+#include "veko/memory/CMemoryBlock.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/streams/IDataInStream.h"
@@ -43,8 +44,9 @@ bool CAudioChunkRemote::deserialize(veko::IDataInStream* in) {
   if (size < 0) return false;
   if (knowsRest ? size > streamSize - position : size > MaxReceivedBytes) return false;
   if (!memoryManager) memoryManager = veko::createMemoryManager();
-  veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(size);
-  if (size > 0) in->readFully(block->getData(), size);
+  // Without a known rest the block grows as the bytes arrive.
+  veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(0);
+  veko::readSerializedBlockBytes(*block, *in, size);
   chunk = createAudioChunk(timestamp, block.get());
   return true;
 }

@@ -33,7 +33,8 @@ public:
   void serialize(veko::IDataOutStream* out) override;
   // A negative count, or one larger than the stream can still hold (or than
   // MaxReceivedBytes when it cannot tell), is a failed read: false, no
-  // chunk, nothing allocated. A stream that ends early throws its error.
+  // chunk, nothing allocated. A stream that ends early throws its error;
+  // from a stream of unknown size the block grows only as bytes arrive.
   bool deserialize(veko::IDataInStream* in) override;
 
 private:

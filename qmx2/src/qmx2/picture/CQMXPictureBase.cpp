@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "qmx2/common/CQMXError.h"
+#include "veko/memory/CMemoryBlock.h"
 #include "veko/streams/IDataInStream.h"
 #include "veko/streams/IDataOutStream.h"
 
@@ -55,10 +56,15 @@ bool CQMXPictureBase::deserialize(veko::IDataInStream* in) {
   const int32_t w = in->readInt();
   const int32_t h = in->readInt();
   const bool b = in->readBool();
+  // The picture's own size bounds what is kept of its block: a size that
+  // lies costs no allocation, what lies beyond the pixels is skipped.
+  const int64_t required = requiredBytes(getType(), w, h);
+  const int32_t n = veko::readSerializedBlockSize(*in);
+  const int32_t kept = required < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(n, required));
   // A fresh block: the old one may be shared with plane views and chunks.
   veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(0);
-  if (!block->deserialize(in)) return false;
-  const int64_t required = requiredBytes(getType(), w, h);
+  veko::readSerializedBlockBytes(*block, *in, kept);
+  if (n > kept) in->skipFully(n - kept);
   if (required < 0 || block->getSize() < required) return false;
   timestamp = t;
   bottomUp = b;

@@ -81,21 +81,44 @@ void CMemoryBlockBase::serialize(IDataOutStream* out) {
 }
 
 bool CMemoryBlockBase::deserialize(IDataInStream* in) {
-  int32_t n = in->readInt32();
+  int32_t n = readSerializedBlockSize(*in);
+  readSerializedBlockBytes(*this, *in, n);
+  return true;
+}
+
+int32_t readSerializedBlockSize(IDataInStream& in) {
+  int32_t n = in.readInt32();
   // Damaged or hostile data must not make us allocate up to 2 GiB for bytes
   // that never come.
-  int64_t streamSize = in->getSize();
-  int64_t position = in->getPosition();
+  int64_t streamSize = in.getSize();
+  int64_t position = in.getPosition();
   bool knowsRest = streamSize >= 0 && position >= 0 && position <= streamSize;
-  bool tooLarge = knowsRest ? false : n > MaxDeserializedSize;
+  bool tooLarge = knowsRest ? false : n > CMemoryBlockBase::MaxDeserializedSize;
   if (n < 0 || tooLarge) {
     throw CStreamError(localize("veko.CMemoryBlockBase.InvalidSize", "Invalid size of a memory block in the data stream."),
-                       in->getURI().get());
+                       in.getURI().get());
   }
-  if (knowsRest && n > streamSize - position) throw CEndOfStreamError(in->getURI().get());
-  setSize(n);
-  if (n > 0) in->readFully(getData(), n);
-  return true;
+  if (knowsRest && n > streamSize - position) throw CEndOfStreamError(in.getURI().get());
+  return n;
+}
+
+void readSerializedBlockBytes(IMemoryBlock& block, IDataInStream& in, int32_t count) {
+  // Bytes of a stream of known size were checked to be there; from any
+  // other the block doubles at most as each step of bytes arrives.
+  constexpr int32_t FirstStep = 65536;
+  if (count <= FirstStep || in.getSize() >= 0) {
+    block.setSize(count);
+    if (count > 0) in.readFully(block.getData(), count);
+    return;
+  }
+  block.setSize(0);
+  int32_t done = 0;
+  while (done < count) {
+    int32_t step = std::min(count - done, std::max(FirstStep, done));
+    block.setSize(done + step);
+    in.readFully(block.getData() + done, step);
+    done += step;
+  }
 }
 
 // ---- CMemoryBlock ----

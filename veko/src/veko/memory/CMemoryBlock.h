@@ -39,6 +39,8 @@ public:
   // against what the stream still holds when it knows its size and
   // position (CEndOfStreamError, the block unchanged), else against
   // MaxDeserializedSize (CStreamError). A negative size is a CStreamError.
+  // From a stream that does not know its size the block grows as the bytes
+  // arrive, so a size that lies costs no more than the bytes sent.
   bool deserialize(IDataInStream* in) override;
 
 protected:
@@ -50,6 +52,14 @@ protected:
   int32_t capacity = 0;
   int32_t size = 0;
 };
+
+// The two halves of a block's serialised form for readers that bound it
+// themselves. readSerializedBlockSize reads and checks the size as
+// deserialize does; readSerializedBlockBytes reads count bytes into block
+// (its size then count), growing it step by step from a stream that does
+// not know its size. An end of data throws as readFully does.
+int32_t readSerializedBlockSize(IDataInStream& in);
+void readSerializedBlockBytes(IMemoryBlock& block, IDataInStream& in, int32_t count);
 
 // The plain heap block: owns its buffer, or borrows memory that another
 // object keeps and holds that object alive until it first reallocates.

@@ -178,7 +178,7 @@ int32_t CXmlValueStore::getAccess() { return access; }
 
 void CXmlValueStore::setString(const String& name, const String& value) {
   checkCurrent();
-  element->SetAttribute(escapeKey(name).toStdString(), valueText(value).toStdString());
+  element->SetAttribute(attributeKey(name), valueText(value).toStdString());
   changed();
 }
 
@@ -204,7 +204,7 @@ void CXmlValueStore::storeBinary(const String& name, const void* bytes, int32_t 
 
 String CXmlValueStore::getString(const String& name, const String& defaultValue, bool* found) {
   checkCurrent();
-  const std::string* value = element->Attribute(escapeKey(name).toStdString());
+  const std::string* value = element->Attribute(attributeKey(name));
   if (found) *found = value != nullptr;
   return value ? String::fromUTF8(*value) : defaultValue;
 }
@@ -248,15 +248,29 @@ P<IMemoryBlock> CXmlValueStore::loadBinary(const String& name, const P<IMemoryBl
   return decodeBase64(text.data(), static_cast<int32_t>(text.size()));
 }
 
-TiXmlElement* CXmlValueStore::findChildElement(const std::string& key) { return element->FirstChildElement(key); }
+std::string CXmlValueStore::attributeKey(const String& name) {
+  std::string key = escapeKey(name).toStdString();
+  if (element->Attribute(key)) return key;
+  for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+    if (unescapeKey(String::fromUTF8(a->Name())).equals(name)) return a->Name();
+  }
+  return key;
+}
+
+TiXmlElement* CXmlValueStore::findChild(const String& name) {
+  if (TiXmlElement* child = element->FirstChildElement(escapeKey(name).toStdString())) return child;
+  for (TiXmlElement* e = element->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    if (unescapeKey(String::fromUTF8(e->ValueStr())).equals(name)) return e;
+  }
+  return nullptr;
+}
 
 P<IValueStore> CXmlValueStore::getChild(const String& name, int32_t flags) {
   checkCurrent();
-  std::string key = escapeKey(name).toStdString();
-  TiXmlElement* child = findChildElement(key);
+  TiXmlElement* child = findChild(name);
   if (!child) {
     if (!(flags & ValueStoreWrite)) return nullptr;
-    child = element->LinkEndChild(new TiXmlElement(key))->ToElement();
+    child = element->LinkEndChild(new TiXmlElement(escapeKey(name).toStdString()))->ToElement();
     if (!child) return nullptr;
     changed();
   }
@@ -265,12 +279,12 @@ P<IValueStore> CXmlValueStore::getChild(const String& name, int32_t flags) {
 
 bool CXmlValueStore::hasValue(const String& name) {
   checkCurrent();
-  return element->Attribute(escapeKey(name).toStdString()) != nullptr;
+  return element->Attribute(attributeKey(name)) != nullptr;
 }
 
 bool CXmlValueStore::hasChild(const String& name) {
   checkCurrent();
-  return findChildElement(escapeKey(name).toStdString()) != nullptr;
+  return findChild(name) != nullptr;
 }
 
 P<IEnum> CXmlValueStore::getValueNames() {
@@ -293,13 +307,13 @@ P<IEnum> CXmlValueStore::getChildNames() {
 
 void CXmlValueStore::removeValue(const String& name) {
   checkCurrent();
-  element->RemoveAttribute(escapeKey(name).toStdString());
+  element->RemoveAttribute(attributeKey(name));
   changed();
 }
 
 void CXmlValueStore::removeChild(const String& name) {
   checkCurrent();
-  TiXmlElement* child = findChildElement(escapeKey(name).toStdString());
+  TiXmlElement* child = findChild(name);
   if (!child) return;
   element->RemoveChild(child);
   changed();

@@ -74,7 +74,11 @@ private:
   // Child stores made before a reload of their root refuse to work on the
   // replaced document instead of losing their changes quietly.
   void checkCurrent();
-  TiXmlElement* findChildElement(const std::string& key);
+  // The key a value or child of that name is kept under: its escaped form,
+  // or a key of the file that reads as the name although we would write it
+  // otherwise ("__32__sp" for " sp"), so that every name listed can be read.
+  std::string attributeKey(const String& name);
+  TiXmlElement* findChild(const String& name);
   void changed();
   void setModified();
   void reloadDocument(bool atCreation);

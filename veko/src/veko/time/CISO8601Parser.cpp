@@ -93,10 +93,14 @@ CDateTime CISO8601Parser::parseInput() {
   if (second > 60)
     failWithPosition("Time seconds only 00-58, 00-59, 00-60 (based on leap-second rules) allowed at '%d'");
 
+  bool fraction = false;
   if (tryPeek(c) && (c == u',' || c == u'.')) {
     advance();
-    while (isNextDigit()) advance();
+    while (isNextDigit()) fraction = readChar() != u'0' || fraction;
   }
+  // Hour 24 is the end of the day only: 24:00:00, nothing after it.
+  if (hour == 24 && (minute != 0 || second != 0 || fraction))
+    failWithPosition("Time hour 24 only allowed as 24:00:00 at '%d'");
 
   if (tryPeek(c)) {
     if (c == u'Z') {

@@ -16,7 +16,9 @@ CMimeType::CMimeType(const String& input) : type(String::emptyUTF8()), subtype(S
   String text = input;
   if (text.getLength() > 0 && text.charAt(0) == '.') text = MimeExtensionTable().getMimeType(text);
   std::vector<uritext::Text> pieces = uritext::split(text, u'/');
-  if (pieces.size() != 2) {
+  // An empty subtype ("a//") is refused too: its printed form would not
+  // parse again.
+  if (pieces.size() != 2 || pieces[1].empty()) {
     throw CException(String::fromLatin1("Incomplete Mimetype: ") + text, String::emptyUTF8());
   }
   type = uritext::toString(pieces[0]);

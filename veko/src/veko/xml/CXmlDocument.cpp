@@ -50,12 +50,18 @@ String parseErrorText(IURI* uri, int32_t row) {
 
 // TinyXML prints the declaration's values as they are: only the characters
 // of encoding names and versions read back the same.
-void requireDeclarationValue(const String& value) {
+bool isPlainDeclarationValue(const String& value) {
   for (char c : value.toStdString()) {
     bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
                  c == '-' || c == ':';
-    if (!plain) throw CError(String::fromLiteral("An XML declaration value that cannot be read back cannot be saved: ") + value);
+    if (!plain) return false;
   }
+  return true;
+}
+
+void requireDeclarationValue(const String& value) {
+  if (!isPlainDeclarationValue(value))
+    throw CError(String::fromLiteral("An XML declaration value that cannot be read back cannot be saved: ") + value);
 }
 
 bool isFileURI(IURI& uri) { return !uri.hasScheme() || uri.isScheme(String::fromLiteral("file")); }
@@ -93,8 +99,12 @@ void CXmlDocument::loadFromStream(const P<IInStream>& stream) {
   String newEncoding = encoding;
   String newVersion = version;
   if (const TiXmlNode* first = parsed.FirstChild(); first && first->ToDeclaration()) {
-    newEncoding = String::fromUTF8(first->ToDeclaration()->Encoding());
-    newVersion = String::fromUTF8(first->ToDeclaration()->Version());
+    // A declared value that could not be saved again (bytes that were not
+    // UTF-8, spaces) is not taken: the document keeps its own and saves.
+    String declared = String::fromUTF8(first->ToDeclaration()->Encoding());
+    if (isPlainDeclarationValue(declared)) newEncoding = declared;
+    declared = String::fromUTF8(first->ToDeclaration()->Version());
+    if (isPlainDeclarationValue(declared)) newVersion = declared;
   }
   P<CXmlNode> newRoot(new CXmlNode(nullptr, *element, textLength), adoptRef);
   encoding = newEncoding;

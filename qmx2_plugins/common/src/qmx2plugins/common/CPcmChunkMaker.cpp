@@ -1,5 +1,6 @@
 #include "qmx2plugins/common/CPcmChunkMaker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -15,12 +16,20 @@ namespace qmx2plugins {
 namespace {
 
 constexpr int32_t MaxChannels = 8;
-constexpr int32_t MaxRate = 768000;
 
 } // namespace
 
+bool isSupportedSampleRate(int32_t rate) { return rate >= MinSampleRate && rate <= MaxSampleRate; }
+
+void checkSampleRate(int32_t rate, const char* what) {
+  if (isSupportedSampleRate(rate)) return;
+  throw qmx2::common::CQMXError(lit(what) + lit(" sample rate of ") + veko::String::fromInt(rate) +
+                                lit(" Hz is outside the supported ") + veko::String::fromInt(MinSampleRate) +
+                                lit(" to ") + veko::String::fromInt(MaxSampleRate) + lit(" Hz"));
+}
+
 bool isValidPcmFormat(const SPcmFormat& f) {
-  return f.rate > 0 && f.rate <= MaxRate && f.channels > 0 && f.channels <= MaxChannels && f.bytesPerSample >= 1 &&
+  return isSupportedSampleRate(f.rate) && f.channels > 0 && f.channels <= MaxChannels && f.bytesPerSample >= 1 &&
          f.bytesPerSample <= 4;
 }
 
@@ -101,11 +110,24 @@ bool CPcmChunkMaker::holdsFrames() { return converter && converter->getMaxOutFra
 
 veko::P<qmx2::audio::IAudioChunk> CPcmChunkMaker::drain() {
   if (!converter) return nullptr;
+  draining = true;
   return convert(nullptr, 0);
 }
 
+veko::P<qmx2::audio::IAudioChunk> CPcmChunkMaker::takePending() {
+  if (!pending) return nullptr;
+  if (draining) return convert(nullptr, 0);
+  // Planes without frames: the resampler gives what it holds without the
+  // flush that null planes mean.
+  static const uint8_t none = 0;
+  std::vector<const uint8_t*> noInput(static_cast<size_t>(std::max(input.channels, 1)), &none);
+  return convert(noInput.data(), 0);
+}
+
 veko::P<qmx2::audio::IAudioChunk> CPcmChunkMaker::convert(const uint8_t* const* planes, int32_t frames) {
-  int32_t capacity = converter->getMaxOutFrames(frames);
+  int32_t bound = converter->getMaxOutFrames(frames);
+  pending = bound > MaxChunkFrames;
+  int32_t capacity = std::min(bound, MaxChunkFrames);
   if (capacity <= 0) return nullptr;
   int32_t width = output.bytesPerSample == 3 ? 4 : output.bytesPerSample;
   veko::P<veko::IMemoryBlock> block = blockOf(capacity * output.channels * width);
@@ -130,6 +152,7 @@ veko::P<qmx2::audio::IAudioChunk> CPcmChunkMaker::convert(const uint8_t* const* 
 
 void CPcmChunkMaker::restartAt(int64_t outputFrame) {
   position = outputFrame;
+  pending = draining = false;
   if (converter) converter->reset();
 }
 

@@ -39,7 +39,16 @@ SPcmFormat requestedFormat(const qmx2::common::IQMXPlugin::SSourceParams* params
 // The packed type libswresample writes for a width (24-bit goes as 32).
 AVSampleFormat sampleFormatForWidth(int32_t bytesPerSample);
 
-// 1 to 8 channels of 1 to 4 bytes at a rate up to 768 kHz.
+// The rates the framework converts between. Outside them a resampler's
+// output per input frame grows without sense (a 1 Hz file asked for at
+// 44.1 kHz), so they are refused.
+constexpr int32_t MinSampleRate = 1000;
+constexpr int32_t MaxSampleRate = 768000;
+bool isSupportedSampleRate(int32_t rate);
+// CQMXError naming what, the rate and the range when it is not supported.
+void checkSampleRate(int32_t rate, const char* what);
+
+// 1 to 8 channels of 1 to 4 bytes at a supported rate.
 bool isValidPcmFormat(const SPcmFormat& format);
 
 // The channel-configuration code a source reports for its channel count.
@@ -52,8 +61,13 @@ void widen24(const uint8_t* in, size_t samples, std::vector<int32_t>& out);
 // format, stamped with their time on the output's own frame count. Equal
 // formats are copied as they stand, so samples stay bit-identical; 24-bit
 // input comes as packed 3-byte samples (inPacked24) and is widened first.
+// A converted chunk holds at most MaxChunkFrames; what more the input
+// gives stays in the resampler for takePending, which a source asks before
+// it reads further input.
 class CPcmChunkMaker {
 public:
+  static constexpr int32_t MaxChunkFrames = 65536;
+
   CPcmChunkMaker(veko::IMemoryManager* memoryManager, const SSampleFormat& input, bool inPacked24,
                  const SPcmFormat& output);
   ~CPcmChunkMaker();
@@ -63,6 +77,9 @@ public:
   // What the resampler still holds, at the end of the medium; null when
   // nothing.
   veko::P<qmx2::audio::IAudioChunk> drain();
+  // The next piece of output that did not fit the last chunk, or null.
+  veko::P<qmx2::audio::IAudioChunk> takePending();
+  bool hasPending() const { return pending; }
   // Whether drain could still give frames: a source whose input is done is
   // at its end only when nothing is held, since readers ask isEOF first and
   // take a null chunk before the end as a failure.
@@ -87,6 +104,8 @@ private:
   std::vector<int32_t> widened;
   std::vector<int32_t> narrowed;
   int64_t position = 0;
+  bool pending = false;
+  bool draining = false;
 };
 
 } // namespace qmx2plugins

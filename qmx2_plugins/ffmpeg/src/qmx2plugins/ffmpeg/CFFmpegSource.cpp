@@ -179,7 +179,7 @@ double CFFmpegSource::getDuration() {
 
 bool CFFmpegSource::isEOF() {
   if (!format) return !video.isOpen() || video.isEOF();
-  return decoderDone && !framePending && (drained || !maker || !maker->holdsFrames());
+  return decoderDone && !framePending && (!maker || (!maker->hasPending() && (drained || !maker->holdsFrames())));
 }
 
 bool CFFmpegSource::decodeFrame() {
@@ -256,6 +256,9 @@ veko::P<qmx2::audio::IAudioChunk> CFFmpegSource::chunkOfFrame() {
 
 veko::P<qmx2::audio::IAudioChunk> CFFmpegSource::getNextAudioChunk() {
   if (!format) return nullptr;
+  // Output the last frame gave beyond one chunk comes before more input.
+  if (maker)
+    if (veko::P<qmx2::audio::IAudioChunk> chunk = maker->takePending()) return chunk;
   while (true) {
     if (!framePending && !decodeFrame()) break;
     framePending = false;

@@ -102,7 +102,7 @@ double CWavSource::getDuration() {
 }
 
 bool CWavSource::isEOF() {
-  return !stream || (frame >= info.getFrameCount() && (drained || !maker || !maker->holdsFrames()));
+  return !stream || (frame >= info.getFrameCount() && !maker->hasPending() && (drained || !maker->holdsFrames()));
 }
 
 void CWavSource::skipToTime(double time) {
@@ -128,6 +128,8 @@ veko::P<qmx2::common::IAudioStreamInfos> CWavSource::getAudioStreamInfos() {
 
 veko::P<qmx2::audio::IAudioChunk> CWavSource::getNextAudioChunk() {
   if (!stream) return nullptr;
+  // Output the last read gave beyond one chunk comes before more input.
+  if (veko::P<qmx2::audio::IAudioChunk> chunk = maker->takePending()) return chunk;
   int64_t total = info.getFrameCount();
   while (frame < total) {
     int64_t frames = total - frame < FramesPerChunk ? total - frame : FramesPerChunk;

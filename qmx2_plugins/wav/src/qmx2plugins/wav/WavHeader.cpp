@@ -1,8 +1,11 @@
 #include "qmx2plugins/wav/WavHeader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "qmx2/common/CQMXError.h"
+#include "qmx2plugins/common/CPcmChunkMaker.h"
 #include "qmx2plugins/common/PluginText.h"
 #include "veko/errors/CException.h"
 #include "veko/streams/ISeekableStream.h"
@@ -91,8 +94,9 @@ SWavInfo readWavHeader(veko::ISeekableInStream& in) {
                                         info.bitsPerSample == 24 || info.bitsPerSample == 32);
       bool floatOk = info.isFloat && (info.bitsPerSample == 32 || info.bitsPerSample == 64);
       if (!pcmOk && !floatOk) fail("unsupported WAVE sample format");
-      if (info.channels < 1 || info.channels > 8 || rate < 1 || rate > 768000) fail("unsupported WAVE layout");
-      info.rate = static_cast<int32_t>(rate);
+      if (info.channels < 1 || info.channels > 8) fail("unsupported WAVE layout");
+      info.rate = static_cast<int32_t>(std::min<uint32_t>(rate, std::numeric_limits<int32_t>::max()));
+      checkSampleRate(info.rate, "WAVE");
       if (info.blockAlign != info.channels * info.bitsPerSample / 8) fail("WAVE block size does not match its samples");
       haveFormat = true;
       size -= static_cast<uint64_t>(want);

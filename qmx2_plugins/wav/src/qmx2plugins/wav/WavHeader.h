@@ -30,7 +30,8 @@ struct SWavInfo {
 // chunks padded to even length, unknown chunks skipped. Every size is
 // checked against the file's size first. CQMXError when the file is not a
 // WAVE file, is cut off before its samples, or holds a layout other than
-// 1 to 8 channels of 8/16/24/32-bit integer or 32/64-bit float samples.
+// 1 to 8 channels of 8/16/24/32-bit integer or 32/64-bit float samples,
+// or a rate the framework does not support (the error names it).
 SWavInfo readWavHeader(veko::ISeekableInStream& in);
 
 // The header of a PCM file of that layout and data size: the plain 44-byte

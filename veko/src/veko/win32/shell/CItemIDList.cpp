@@ -164,6 +164,9 @@ P<CItemIDList> shellURIToItemIDList(const IURI& uri) {
     // An item's size is 16 bits: a longer segment cannot be one item.
     if ((end - start) / 2 > MaxItemDataSize) throw CURIFormatError(uriObject);
     fromHexString(String(path.data() + start, static_cast<int32_t>(end - start)), block.get(), 2);
+    // A first or last item without data (a lone digit: "/0", "/1f50/0")
+    // would print as no list, a host name or the folder mark.
+    if (block->getSize() == 2 && (start == 1 || end >= path.size())) throw CURIFormatError(uriObject);
     setItemSize(reinterpret_cast<SHITEMID*>(block->getData()), static_cast<uint16_t>(block->getSize()));
     result->appendItem(reinterpret_cast<const SHITEMID*>(block->getData()));
     if (end >= path.size()) break;

@@ -73,7 +73,8 @@ P<IURI> itemIDListToShellURI(const CItemIDList& list, bool folder);
 P<IURI> itemIDListToShellURI(const ITEMIDLIST* list, bool folder);
 // The list of a "shellid" URI. Throws CURITypeNotSupportedError for another
 // scheme, CURIFormatError for a path that does not begin with "/" or for a
-// segment too long for one item, CParseError for a non-hexadecimal segment.
+// segment too long for one item or a first or last item without data,
+// CParseError for a non-hexadecimal segment.
 // "shellid:/" gives a list object with no raw list at all.
 P<CItemIDList> shellURIToItemIDList(const IURI& uri);
 
