@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -24,6 +25,8 @@
 #include "qmx2/remote/CPluginModuleBoxed.h"
 #include "qmx2/remote/CQMXPluginBoxed.h"
 #include "qmx2/remote/CSlaveHandler.h"
+#include "qmx2/remote/CSlavePool.h"
+#include "qmx2/encoding/CSampleReader.h"
 #include "qmx2/sources/IAudioFormat.h"
 #include "qmx2/sources/IAudioStreamInfos.h"
 #include "qmx2/sources/IAudioInfo.h"
@@ -235,25 +238,186 @@ TEST_F(Boxed, ChunksHeldByTheProgramNeitherStallNorChange) {
   }
 }
 
-TEST_F(Boxed, NestedOpensKeepOneSlaveAndTheLastCloseEndsIt) {
-  P<CEncapsulatedSource> s = source("nested.tst");
-  EXPECT_FALSE(s->isOpened());
-  EXPECT_TRUE(s->isEOF());
-  EXPECT_EQ(s->getBufferStatus(), 100);
-  EXPECT_FALSE(s->getNextAudioChunk());
+// Sets the pool of warm slaves for one test and empties it afterwards.
+struct PoolLimits {
+  explicit PoolLimits(int32_t count, int32_t idleMs = 60000) { CSlavePool::setLimits(count, idleMs); }
+  ~PoolLimits() {
+    CSlavePool::clear();
+    CSlavePool::setLimits(2, 10000);
+  }
+};
+
+// Nested opens only count. The last close lets the slave go: kept warm, the
+// next open is served by the same process; with no room kept, it ends and
+// the next open starts another.
+TEST_F(Boxed, NestedOpensKeepOneSlaveAndTheLastCloseLetsItGo) {
+  for (int32_t kept : {2, 0}) {
+    SCOPED_TRACE(kept);
+    PoolLimits limits(kept);
+    P<CEncapsulatedSource> s = source("nested.tst");
+    EXPECT_FALSE(s->isOpened());
+    EXPECT_TRUE(s->isEOF());
+    EXPECT_EQ(s->getBufferStatus(), 100);
+    EXPECT_FALSE(s->getNextAudioChunk());
+    s->open();
+    P<veko::IProcess> first = s->getSlave()->getProcess();
+    s->open();
+    EXPECT_EQ(s->getSlave()->getProcess().get(), first.get());
+    s->close();
+    EXPECT_EQ(s->getOpenCount(), 1);
+    EXPECT_TRUE(s->isOpened());
+    s->close();
+    EXPECT_FALSE(s->getSlave());
+    EXPECT_FALSE(s->isOpened());
+    EXPECT_EQ(CSlavePool::getCount(), kept > 0 ? 1 : 0);
+    if (kept == 0) {
+      EXPECT_TRUE(endsWithin(first.get(), 20000));
+    }
+    s->open();
+    EXPECT_EQ(s->getSlave()->getProcess().get() == first.get(), kept > 0);
+    EXPECT_EQ(readAll(*s).size(), 20u);
+    s->close();
+  }
+}
+
+// isOpened is known to the host: a slave that is stopped meanwhile is not
+// asked (a call would time out and end it). Once the slave has died the
+// source answers closed.
+TEST_F(Boxed, IsOpenedIsAnsweredWithoutACall) {
+  P<CEncapsulatedSource> s = source("opened.tst");
   s->open();
-  P<veko::IProcess> first = s->getSlave()->getProcess();
-  s->open();
-  EXPECT_EQ(s->getSlave()->getProcess().get(), first.get());
-  s->close();
-  EXPECT_EQ(s->getOpenCount(), 1);
+  P<veko::IProcess> process = s->getSlave()->getProcess();
+  ASSERT_EQ(::kill(process->getProcessId(), SIGSTOP), 0);
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(s->isOpened());
+  EXPECT_FALSE(process->hasExited());
+  ASSERT_EQ(::kill(process->getProcessId(), SIGCONT), 0);
+  EXPECT_EQ(readAll(*s).size(), 20u);
   EXPECT_TRUE(s->isOpened());
+  ASSERT_EQ(::kill(process->getProcessId(), SIGKILL), 0);
+  EXPECT_TRUE(endsWithin(process.get(), 20000));
+  EXPECT_FALSE(s->isOpened());
   s->close();
-  EXPECT_FALSE(s->getSlave());
-  EXPECT_TRUE(endsWithin(first.get(), 20000));
-  s->open();
-  EXPECT_NE(s->getSlave()->getProcess().get(), first.get());
-  s->close();
+  expectNextOpenWorks();
+}
+
+// Exact reads over a boxed source (its end told by the chunks read ahead)
+// give the bytes and the reads an in-process source gives.
+TEST_F(Boxed, SampleReaderReadsTheSameAsInProcess) {
+  P<IQMXPlugin> local = createPluginModule(context.get(), *fileURI("qmx2_slavetest.so"));
+  auto readFrames = [&](ISource* s, int32_t frames) {
+    P<CSampleReader> reader = createSampleReader(context.get(), veko::castTo<IAudioSource>(s));
+    reader->open();
+    std::vector<uint8_t> bytes;
+    int32_t reads = 0;
+    while (reader->hasMoreData()) {
+      P<qmx2::audio::IAudioChunk> c = reader->read(frames);
+      if (!c) break;
+      ++reads;
+      bytes.insert(bytes.end(), c->getData(), c->getData() + c->getSize());
+    }
+    EXPECT_FALSE(reader->hasMoreData());
+    reader->close();
+    return std::make_pair(reads, bytes);
+  };
+  for (int32_t frames : {1, 441, 4096, 5000}) {
+    SCOPED_TRACE(frames);
+    P<ISource> inProcess = local->tryCreateSource(fileURI("r.tst").get(), 2, false, &params);
+    P<CEncapsulatedSource> boxed = source("r.tst");
+    auto expected = readFrames(inProcess.get(), frames);
+    auto got = readFrames(boxed.get(), frames);
+    EXPECT_EQ(got.first, expected.first);
+    EXPECT_EQ(got.second.size(), 20u * 4096 * 4);
+    EXPECT_TRUE(got.second == expected.second);
+  }
+}
+
+// A warm slave serves a fresh source: the next file from its start, in
+// full, whatever the last source read or where it stopped.
+TEST_F(Boxed, WarmSlaveServesTheNextSourceFromItsStart) {
+  PoolLimits limits(2);
+  P<IQMXPlugin> local = createPluginModule(context.get(), *fileURI("qmx2_slavetest.so"));
+  P<ISource> inProcess = local->tryCreateSource(fileURI("b.tst").get(), 2, false, &params);
+  inProcess->open();
+  std::vector<Chunk> expected = readAll(*veko::castTo<IAudioSource>(inProcess.get()));
+  P<CEncapsulatedSource> first = source("a.tst");
+  first->open();
+  P<veko::IProcess> process = first->getSlave()->getProcess();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(first->getNextAudioChunk());
+  first->skipToTime(0.5);
+  first->close();
+  P<CEncapsulatedSource> second = source("b.tst");
+  second->open();
+  EXPECT_EQ(second->getSlave()->getProcess().get(), process.get());
+  EXPECT_EQ(readAll(*second), expected);
+  second->close();
+  // The first source opens again from its start, in the same slave.
+  first->open();
+  EXPECT_EQ(first->getSlave()->getProcess().get(), process.get());
+  EXPECT_EQ(readAll(*first).size(), 20u);
+  first->close();
+}
+
+// A kept slave that died, or that hangs, while it waited: the next open
+// gets a slave of its own and works; a slave started for other context
+// values is not taken.
+TEST_F(Boxed, KeptSlaveThatDiedHangsOrDiffersIsNotUsed) {
+  struct Case {
+    const char* name;
+    int signal;
+  };
+  for (const Case& c : {Case{"killed", SIGKILL}, Case{"stopped", SIGSTOP}, Case{"other options", 0}}) {
+    SCOPED_TRACE(c.name);
+    PoolLimits limits(2);
+    P<CEncapsulatedSource> first = source("a.tst");
+    first->open();
+    P<veko::IProcess> process = first->getSlave()->getProcess();
+    first->close();
+    ASSERT_EQ(CSlavePool::getCount(), 1);
+    if (c.signal != 0) {
+      ASSERT_EQ(::kill(process->getProcessId(), c.signal), 0);
+    } else {
+      context->setOptionMask(context->getOptionMask() + 1);
+    }
+    if (c.signal == SIGKILL) {
+      EXPECT_TRUE(endsWithin(process.get(), 20000));
+    }
+    P<CEncapsulatedSource> next = source("after.tst");
+    next->open();
+    EXPECT_NE(next->getSlave()->getProcess().get(), process.get());
+    EXPECT_EQ(readAll(*next).size(), 20u);
+    next->close();
+    if (c.signal == SIGSTOP) {
+      EXPECT_TRUE(endsWithin(process.get(), 20000));
+    }
+  }
+}
+
+// The pool keeps no more than its bound; what it lets go ends, and so does
+// what it holds when it is emptied (at exit, or when the module goes):
+// the slaves end and their files are deleted.
+TEST_F(Boxed, PoolKeepsItsBoundAndEndsWhatItLetsGo) {
+  PoolLimits limits(2);
+  std::vector<P<CEncapsulatedSource>> sources;
+  std::vector<P<veko::IProcess>> processes;
+  std::vector<P<veko::IURI>> logs;
+  for (const char* name : {"p1.tst", "p2.tst", "p3.tst"}) {
+    sources.push_back(source(name));
+    sources.back()->open();
+    processes.push_back(sources.back()->getSlave()->getProcess());
+    logs.push_back(sources.back()->getSlave()->getLogFile());
+  }
+  for (auto& s : sources) s->close();
+  EXPECT_EQ(CSlavePool::getCount(), 2);
+  // The oldest went first.
+  EXPECT_TRUE(endsWithin(processes[0].get(), 20000));
+  EXPECT_FALSE(veko::getSystem()->fileExists(*logs[0]));
+  EXPECT_TRUE(veko::getSystem()->fileExists(*logs[2]));
+  module = nullptr;
+  EXPECT_EQ(CSlavePool::getCount(), 0);
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_TRUE(endsWithin(processes[i].get(), 20000));
+    EXPECT_FALSE(veko::getSystem()->fileExists(*logs[i]));
+  }
 }
 
 TEST_F(Boxed, EachQueryStartsItsOwnSlave) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "support/TrackwrightTestSupport.h"
 #include "trackwright/app/CApp.h"
 
@@ -78,6 +81,52 @@ TEST_F(Sources, FetchTakesOneFramePerStepInBlocksOfHundred) {
   }
   EXPECT_EQ(1, TRACKWRIGHT_AudioSource_IsOpened(h));
   TRACKWRIGHT_Handle_Destroy(h);
+}
+
+// Whatever the step, block k holds the first frames of steps 100k..100k+99,
+// its progress is the last of them as a fraction of the duration, and when
+// the callback stops the fetch the source was read no further than reads
+// of one step each would have read it (whole source chunks of 1000 frames).
+TEST_F(Sources, FetchTakesEachStepsFirstFrameAndReadsNoFurtherThanStepwise) {
+  struct Case {
+    const char* name;
+    double seconds;
+    double step;
+    int32_t stopAt;
+  } cases[] = {
+      {"every frame", 3.0, 1.0 / 44100, -1},
+      {"every frame, stopped", 3.0, 1.0 / 44100, 7},
+      {"waveform", 12.5, 0.01, -1},
+      {"waveform, stopped", 12.5, 0.01, 3},
+      {"steps larger than a read holds", 40.0, 7.0, -1},
+      {"a few steps per read", 31.0, 0.3, -1},
+      {"a few steps per read, stopped", 31.0, 0.3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fetch = Fetch();
+    fetch.stopAt = c.stopAt;
+    auto source = veko::makeP<RampSource>(c.seconds);
+    TRACKWRIGHT_Handle* h = wrap(source.get());
+    const int64_t total = static_cast<int64_t>(c.seconds * 44100);
+    const int64_t frames = std::max<int64_t>(1, static_cast<int64_t>(std::floor(44100 * c.step)));
+    const int64_t steps = (total + frames - 1) / frames;
+    const size_t blocks = c.stopAt > 0 ? static_cast<size_t>(c.stopAt) : static_cast<size_t>(steps / 100);
+    EXPECT_EQ(c.stopAt > 0 ? 0 : 1, TRACKWRIGHT_AudioSource_FetchStreamSamples(h, &Fetch::callback, c.step, 0));
+    ASSERT_EQ(blocks, fetch.progress.size());
+    for (size_t k = 0; k < blocks; ++k) {
+      int64_t first = static_cast<int64_t>(k) * 100 * frames;
+      int64_t last = first + 99 * frames;
+      EXPECT_FLOAT_EQ(RampSource::sample(first, 0) / 32768.0f, fetch.firstSamples[2 * k]);
+      EXPECT_FLOAT_EQ(RampSource::sample(first, 1) / 32768.0f, fetch.firstSamples[2 * k + 1]);
+      EXPECT_DOUBLE_EQ(static_cast<double>(last) / 44100 / (static_cast<double>(total) / 44100), fetch.progress[k]);
+    }
+    if (c.stopAt > 0) {
+      int64_t read = static_cast<int64_t>(c.stopAt) * 100 * frames;
+      EXPECT_EQ(std::min(total, (read + 999) / 1000 * 1000), source->getPosition());
+    }
+    TRACKWRIGHT_Handle_Destroy(h);
+  }
 }
 
 TEST_F(Sources, FetchRefusals) {

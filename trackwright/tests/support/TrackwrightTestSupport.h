@@ -96,6 +96,9 @@ public:
   int32_t getBytesPerSample() override { return bytes; }
   int32_t getChannelConfiguration() override { return 0; }
 
+  // Frames handed out so far.
+  int64_t getPosition() const { return position; }
+
   static int16_t sample(int64_t frame, int32_t channel) {
     return static_cast<int16_t>((frame * 7 + channel * 1000) % 32768);
   }

@@ -9,6 +9,7 @@
 #include "qmx2/common/CQMXError.h"
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/picture/IQMXPicture.h"
+#include "qmx2/remote/CSlavePool.h"
 #include "qmx2/remote/CSourceClient.h"
 #include "qmx2/sources/IAudioStreamInfos.h"
 #include "veko/base/Cast.h"
@@ -70,9 +71,11 @@ P<CSlaveHandler> CEncapsulatedSource::getSlave() {
 
 bool CEncapsulatedSource::isOpened() {
   veko::CMutexLock guard(lock);
-  P<ISource> source = sourceGuard->getObject();
-  if (!slave || !slave->hasProcess() || !slave->isConnected() || !source) return false;
-  return remote([&] { return source->isOpened(); });
+  // Only an open or close changes the remote source's state, and each asks
+  // it afterwards: what it answered then holds while its slave runs.
+  if (!slave || !slave->hasProcess() || !sourceGuard->getObject()) return false;
+  P<veko::IProcess> process = slave->getProcess();
+  return remoteOpened && process && !process->hasExited();
 }
 
 void CEncapsulatedSource::open() {
@@ -84,21 +87,37 @@ void CEncapsulatedSource::open() {
   try {
     openFirst();
   } catch (...) {
+    // A kept slave that had died while it waited fails the first call made
+    // into it: that open starts over once with a slave of its own.
+    bool retry = slave && reusedUntried;
     // A failed first open leaves nothing behind: the next one starts over.
     tearDown();
-    throw;
+    if (!retry) throw;
+    try {
+      openFirst(false);
+    } catch (...) {
+      tearDown();
+      throw;
+    }
   }
   openCount = 1;
 }
 
-void CEncapsulatedSource::openFirst() {
+void CEncapsulatedSource::openFirst(bool mayReuse) {
   dropReadAhead();
+  remoteOpened = false;
   if (!slave) {
-    slave = veko::makeP<CSlaveHandler>(context.get(), pluginName, SlavePriority, uriList.get());
+    reusedUntried = false;
+    if (mayReuse) slave = CSlavePool::take(context.get(), pluginName, uriList.get());
+    reusedUntried = slave != nullptr;
+    if (!slave) slave = veko::makeP<CSlaveHandler>(context.get(), pluginName, SlavePriority, uriList.get());
     params.keepOpened = 1;
     P<IQMXPlugin> client = slave->getClient();
     P<ISource> source = remote([&] { return client->tryCreateSource(uri.get(), types, false, &params); });
+    reusedUntried = false;
     if (!source) {
+      // The plug-in refused: its slave is as good as before and may serve the next source.
+      CSlavePool::give(slave);
       slave = nullptr;
       throw CQMXError(withURI("could not create source \"%s\" in slave", uri.get()));
     }
@@ -115,12 +134,12 @@ void CEncapsulatedSource::openFirst() {
   P<ISource> source = sourceGuard->getObject();
   if (!source) throw CQMXError(withURI("source could not be created \"%s\"", uri.get()));
   queueMutex = veko::createMutex();
+  // A source made here is not open yet; one kept across a failed open may be.
   remote([&] {
     if (!source->isOpened()) source->open();
   });
   // The open is one-way: a slave that died in it shows here.
-  bool alive = remote([&] { return slave->isConnected() && source->isOpened(); });
-  (void)alive;
+  remoteOpened = remote([&] { return slave->isConnected() && source->isOpened(); });
   if (!slave->isConnected() || !slave->hasProcess())
     throw CQMXError(withURI("source could not be created - slave crashed after opening \"%s\"", uri.get()));
   if (!prefetchThread && context && context->getContextFlag2()) {
@@ -156,14 +175,16 @@ void CEncapsulatedSource::attachRing(ISource* source) {
   client->setAudioRing(audioRing.get());
 }
 
-void CEncapsulatedSource::tearDown() {
+void CEncapsulatedSource::tearDown(bool keepSlave) {
   veko::CMutexLock guard(lock);
   dropReadAhead();
+  remoteOpened = false;
   audioRing = nullptr;
   videoGuard->setObject(nullptr);
   audioGuard->setObject(nullptr);
   sourceGuard->setObject(nullptr);
-  if (slave) slave->killSlave();
+  if (slave && keepSlave) CSlavePool::give(slave);
+  else if (slave) slave->killSlave();
   slave = nullptr;
 }
 
@@ -181,14 +202,18 @@ void CEncapsulatedSource::close() {
   stopPrefetch();
   clearQueue();
   veko::CMutexLock guard(lock);
+  // A slave whose source closed and answered afterwards is in step and
+  // holds no open file: it is kept warm for the next source of its plug-in.
+  bool inStep = false;
   if (P<ISource> source = sourceGuard->getObject(); source && slave && slave->hasProcess()) {
     try {
       remote([&] { source->close(); });
+      inStep = !remote([&] { return source->isOpened(); });
     } catch (const veko::CException&) {
     }
   }
   queueMutex = nullptr;
-  tearDown();
+  tearDown(inStep);
 }
 
 void CEncapsulatedSource::skipToTime(double time) {
@@ -228,6 +253,12 @@ bool CEncapsulatedSource::isEOF() {
   // Chunks read ahead are still to come; after them the slave's answer is known.
   if (readAhead && readAhead->getCount() > 0) return false;
   if (readAhead && readAhead->isEnd()) return true;
+  // Reading ahead, the next chunks or the end say it without a call of its own.
+  if (P<IAudioSource> audio = audioGuard->getObject(); audio && readsAhead()) {
+    fillReadAhead(audio.get());
+    if (readAhead->getCount() > 0) return false;
+    if (readAhead->isEnd()) return true;
+  }
   return remote([&] { return source->isEOF(); });
 }
 
@@ -309,14 +340,17 @@ P<audio::IAudioChunk> CEncapsulatedSource::getNextAudioChunk() {
   if (!readAhead || readAhead->getCount() == 0) {
     // The end stays the end until a seek or a change of stream drops it.
     if (readAhead && readAhead->isEnd()) return nullptr;
-    auto* server = veko::castTo<ISourceServer>(audio.get());
-    if (audioRing) {
-      readAhead = remote([&] { return server->getNextAudioSlots(RingChunks)->getChunks(); });
-    }
-    else
-      readAhead = remote([&] { return server->getNextAudioChunks(ReadAheadChunks); });
+    fillReadAhead(audio.get());
   }
   return readAhead->take();
+}
+
+void CEncapsulatedSource::fillReadAhead(IAudioSource* audio) {
+  auto* server = veko::castTo<ISourceServer>(audio);
+  if (audioRing)
+    readAhead = remote([&] { return server->getNextAudioSlots(RingChunks)->getChunks(); });
+  else
+    readAhead = remote([&] { return server->getNextAudioChunks(ReadAheadChunks); });
 }
 
 bool CEncapsulatedSource::readsAhead() {

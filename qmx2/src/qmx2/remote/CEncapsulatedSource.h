@@ -24,7 +24,10 @@ namespace qmx2::common {
 // at the first open. Every call into the slave is made under one lock; a
 // call that fails on the pipe (time-out, slave gone, broken reply) ends the
 // slave, so the source then answers as closed and the next open starts a
-// new one. Nested opens only count; the last close ends the slave. With
+// new one. Nested opens only count; the last close hands a slave that is
+// in step to the pool of warm slaves (CSlavePool), where the next open of a
+// source of the same plug-in finds it, and ends any other. isOpened is
+// answered from the last open's answer while the slave runs. With
 // the context's flag 2 a thread keeps up to three pictures ahead. A source
 // made for audio alone reads chunks ahead, several per round trip; a seek,
 // a change of stream, open and close drop what was read ahead. Its sample
@@ -85,8 +88,10 @@ private:
   // (not an error reply of the slave) ends the slave before it passes on.
   template <class F>
   auto remote(F&& call) -> decltype(call());
-  void openFirst();
-  void tearDown();
+  // mayReuse: a warm slave of the pool may serve it.
+  void openFirst(bool mayReuse = true);
+  // keepSlave: the slave is in step and goes to the pool instead of ending.
+  void tearDown(bool keepSlave = false);
   void fetchSlaveLog();
   void prefetchPictures();
   void prefetchLoop();
@@ -96,6 +101,8 @@ private:
   // Under the lock: whether chunks are read ahead, and dropping them.
   bool readsAhead();
   void dropReadAhead();
+  // Under the lock: the next chunks (or the end) from the slave.
+  void fillReadAhead(IAudioSource* audio);
   // Under the lock, with a new remote source: shares a ring with it.
   void attachRing(ISource* source);
   int32_t cachedVideoValue(int32_t& cache, int32_t (IVideoSource::*get)());
@@ -111,6 +118,10 @@ private:
   veko::P<veko::CException> prefetchError;
   bool videoWanted;
   veko::P<CSlaveHandler> slave;
+  // What the remote source answered isOpened after the last open.
+  bool remoteOpened = false;
+  // The slave came from the pool and has not answered a call yet.
+  bool reusedUntried = false;
   veko::String pluginName;
   int32_t types;
   veko::P<veko::IURI> uri;

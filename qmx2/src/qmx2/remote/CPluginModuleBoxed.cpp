@@ -4,11 +4,20 @@
 #include "qmx2/remote/CEncapsulatedFormat.h"
 #include "qmx2/remote/CEncapsulatedSource.h"
 #include "qmx2/remote/CQMXPluginBoxed.h"
+#include "qmx2/remote/CSlavePool.h"
 
 namespace qmx2::common {
 
 CPluginModuleBoxed::CPluginModuleBoxed(IQMXContext* c, const veko::String& name, CThreadSafeList<veko::IURI>* list)
     : context(c), pluginName(name), uriList(list) {}
+
+CPluginModuleBoxed::~CPluginModuleBoxed() {
+  try {
+    CSlavePool::drop(context.get());
+  } catch (...) {
+    // Ending a kept slave cannot keep its module from going.
+  }
+}
 
 int32_t CPluginModuleBoxed::getValidTypes() {
   return veko::makeP<CQMXPluginBoxed>(context.get(), pluginName, uriList.get())->getValidTypes();

@@ -12,10 +12,12 @@ namespace qmx2::common {
 // A plug-in of a boxed handler: its work runs in slave processes. Queries
 // go through a CQMXPluginBoxed (one slave each, nothing cached); sources
 // and writers are encapsulated ones that start their own slave when opened,
-// so creation never answers null: a refusal shows at the open.
+// so creation never answers null: a refusal shows at the open. When the
+// module goes, the warm slaves kept for its context go with it.
 class CPluginModuleBoxed : public veko::CObject, public virtual IQMXPlugin {
 public:
   CPluginModuleBoxed(IQMXContext* context, const veko::String& pluginName, CThreadSafeList<veko::IURI>* uriList);
+  ~CPluginModuleBoxed() override;
 
   veko::String getPluginName() override { return pluginName; }
   int32_t getValidTypes() override;

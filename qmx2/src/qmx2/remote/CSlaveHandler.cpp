@@ -1,6 +1,7 @@
 #include "qmx2/remote/CSlaveHandler.h"
 
 #include <string>
+#include <utility>
 
 #include "qmx2/common/CQMXError.h"
 #include "qmx2/context/CBaseDirectories.h"
@@ -93,14 +94,9 @@ String CSlaveHandler::getPipeName() {
   return f.getResult();
 }
 
-std::vector<String> CSlaveHandler::getArguments() {
+std::vector<String> CSlaveHandler::contextArguments() {
   P<ILogManager> log = context->getLogManager();
   return {
-      String::fromInt64(static_cast<int64_t>(veko::getSystem()->getCurrentProcessId())),
-      getPipeName(),
-      pluginName,
-      logFile->toASCIIString(),
-      crashLogFile->toASCIIString(),
       String::fromInt(log ? log->getLogLevel() : 0),
       String::fromInt64(context->getOptionMask()),
       lit(context->getContextFlag2() ? "1" : "0"),
@@ -108,10 +104,35 @@ std::vector<String> CSlaveHandler::getArguments() {
   };
 }
 
+std::vector<String> CSlaveHandler::getArguments() {
+  std::vector<String> args = {
+      String::fromInt64(static_cast<int64_t>(veko::getSystem()->getCurrentProcessId())),
+      getPipeName(),
+      pluginName,
+      logFile->toASCIIString(),
+      crashLogFile->toASCIIString(),
+  };
+  for (String& value : contextArguments()) args.push_back(std::move(value));
+  return args;
+}
+
+bool CSlaveHandler::isAlive() { return process && !process->hasExited() && isConnected(); }
+
+bool CSlaveHandler::fits(IQMXContext* c, const String& name, CThreadSafeList<veko::IURI>* list) {
+  if (c != context.get() || list != uriList.get() || !name.equals(pluginName) || !client) return false;
+  std::vector<String> now = contextArguments();
+  if (now.size() != startedWith.size()) return false;
+  for (size_t i = 0; i < now.size(); ++i)
+    if (!now[i].equals(startedWith[i])) return false;
+  return true;
+}
+
 bool CSlaveHandler::onPipeCreated() {
   P<veko::IURI> program = slaveProgramURI();
   P<veko::IURI> folder = veko::getSystem()->getCurrentFolder();
-  process = veko::getProcessManager()->createProcess(program.get(), getArguments(),
+  std::vector<String> args = getArguments();
+  startedWith.assign(args.end() - 4, args.end());
+  process = veko::getProcessManager()->createProcess(program.get(), args,
                                                      veko::PFrail<veko::IURI>(folder.get(), false),
                                                      veko::PFrail<veko::IBase>(), priority);
   return true;

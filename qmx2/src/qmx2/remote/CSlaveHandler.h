@@ -39,6 +39,12 @@ public:
   // Ends the process at once (10 ms wait); the release then sends nothing.
   void killSlave();
   bool hasProcess() { return process != nullptr; }
+  // Running and connected, as far as the host can tell without a call.
+  bool isAlive();
+  // Started for this plug-in, crash list and context, and the context's
+  // values on the slave's command line are still what they were.
+  bool fits(IQMXContext* context, const veko::String& pluginName, CThreadSafeList<veko::IURI>* uriList);
+  veko::P<IQMXContext> getContext() { return context; }
 
   bool onPipeCreated() override;
   veko::P<veko::IProcess> getExpectedPeer() override { return process; }
@@ -60,6 +66,7 @@ private:
   void createSlave();
   void forwardSlaveLog();
   void checkForSlaveError();
+  std::vector<veko::String> contextArguments();
 
   int32_t priority;
   veko::P<veko::IProcess> process;
@@ -71,6 +78,9 @@ private:
   veko::String pluginName;
   veko::P<veko::IURI> crashLogFile;
   veko::P<veko::IURI> logFile;
+  // The context's values the slave was started with (log level, option
+  // mask, the two flags).
+  std::vector<veko::String> startedWith;
 
   static std::atomic<int32_t> connectTimeoutMs;
   static std::atomic<int32_t> callTimeoutMs;

@@ -1,4 +1,5 @@
 // Audio-source handles: open, close, measure and read sources as float blocks.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int32_t FramesPerBlock = 100;
 constexpr double SampleScale = 0.000030517578125;
+// The most one read of a fetch takes from the source.
+constexpr int64_t MaxReadBytes = int64_t{1} << 20;
 
 veko::P<veko::IMutex> appLock() {
   veko::P<trackwright::CApp> app = currentApp();
@@ -130,21 +133,36 @@ uint8_t TRACKWRIGHT_AudioSource_FetchStreamSamples(TRACKWRIGHT_Handle* handle, T
     }
     veko::P<qmx2::common::CSampleReader> reader = qmx2::common::createSampleReader(context.get(), source.get());
     // At least one frame per step, or a tiny step would read nothing for ever.
-    double wanted = std::floor(source->getSampleRate() * step);
+    const int32_t rate = source->getSampleRate();
+    double wanted = std::floor(rate * step);
     int32_t frames = wanted < 1.0 ? 1 : wanted > 1e8 ? 100000000 : static_cast<int32_t>(wanted);
     const double duration = source->getDuration();
+    const int64_t frameBytes = int64_t{channels} * 2;
+    // The steps up to the next callback are read at once: the source is read
+    // exactly as far as step by step whenever the callback runs, but each
+    // read and each test for more data (a slave's state) counts once.
+    const int64_t stepsPerRead = std::max<int64_t>(1, MaxReadBytes / (frameBytes * frames));
     int32_t filled = 0;
     while (reader->hasMoreData()) {
-      veko::P<qmx2::audio::IAudioChunk> chunk = reader->read(frames);
+      const int64_t steps = std::min<int64_t>(stepsPerRead, (n - filled) / channels);
+      const int64_t start = reader->getPosition();
+      veko::P<qmx2::audio::IAudioChunk> chunk = reader->read(static_cast<int32_t>(steps * frames));
       if (!chunk) break;
-      if (chunk->getSize() < channels * 2) continue;
+      const int64_t size = chunk->getSize();
       const auto* pcm = reinterpret_cast<const int16_t*>(chunk->getData());
-      for (int32_t c = 0; c < channels; ++c) samples[filled++] = static_cast<float>(pcm[c] * SampleScale);
-      if (filled == n) {
-        // A zero duration would make the progress a division by zero.
-        double progress = duration > 0.0 ? chunk->getTimestamp() / duration : 0.0;
-        if (!callback(handle, progress, samples, n, userValue)) return 0;
-        filled = 0;
+      for (int64_t k = 0; k < steps; ++k) {
+        const int64_t offset = k * frames * frameBytes;
+        // The part of a step that the source still had: its first frame or nothing.
+        if (size - offset < frameBytes) break;
+        const int16_t* frame = pcm + offset / 2;
+        for (int32_t c = 0; c < channels; ++c) samples[filled++] = static_cast<float>(frame[c] * SampleScale);
+        if (filled == n) {
+          // A zero duration would make the progress a division by zero.
+          double time = static_cast<double>(start + k * frames) / rate;
+          double progress = duration > 0.0 ? time / duration : 0.0;
+          if (!callback(handle, progress, samples, n, userValue)) return 0;
+          filled = 0;
+        }
       }
     }
     return 1;
