@@ -1,5 +1,9 @@
 // Probing 500 generated files through each back end, beside libavformat's
-// open and stream analysis alone, and a cache hit.
+// open and stream analysis alone, and a cache hit; and cold probes of MP3
+// and FLAC files through libqmx2_mediainfo.so's export, as a host makes
+// them, beside libavformat's open and stream analysis of the same files,
+// with MediaInfo's own open of them (the floor of the default back end)
+// and the FFmpeg back end through the same export.
 #include <benchmark/benchmark.h>
 
 #include <ftw.h>
@@ -11,12 +15,19 @@
 #include <string>
 #include <vector>
 
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <MediaInfoDLL/MediaInfoDLL.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
 #include "qmx2/mediainfo/cache/CMediaFileCache.h"
+#include "qmx2_mediainfo.h"
+#include "support/MediaFixtures.h"
 #include "qmx2/mediainfo/loader/ffmpeg/CLoader.h"
 #include "qmx2/mediainfo/loader/mediainfo/CLoader.h"
 #include "veko/uri/CURI.h"
@@ -81,9 +92,10 @@ Corpus& corpus() {
   return c;
 }
 
-void removeCacheEntry(veko::IURI& uri) {
+// False when there was no entry to remove.
+bool removeCacheEntry(veko::IURI& uri) {
   std::string entry = veko::uriToPath(*qmx2::mediainfo::CMediaFileCache::mediaFileCacheKey(uri)).toStdString();
-  ::unlink(entry.c_str());
+  return ::unlink(entry.c_str()) == 0;
 }
 
 void BM_AvformatAlone(benchmark::State& state) {
@@ -134,5 +146,125 @@ void BM_MediaInfoBackEndCacheHit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MediaInfoBackEndCacheHit);
+
+// Ten-second songs, tagged, a few of each kind.
+constexpr int SongCount = 8;
+
+struct Songs {
+  std::vector<std::string> paths[2];
+  std::vector<veko::P<veko::IURI>> uris[2];
+  std::vector<std::u16string> hostUris[2];
+
+  Songs() {
+    const std::string& folder = corpus().folder;
+    qmx2_mediainfo_test::Tags tags{"The Album", "The Artist", "The Title", "7", "Jazz", "1999"};
+    for (int i = 0; i < SongCount; ++i) {
+      std::string mp3 = folder + "/song" + std::to_string(i) + ".mp3";
+      std::string flac = folder + "/song" + std::to_string(i) + ".flac";
+      qmx2_mediainfo_test::encodeMp3(mp3, 44100, 2, 10.0, tags);
+      qmx2_mediainfo_test::encodeFlac(flac, 44100, 2, 10.0, tags);
+      add(0, mp3);
+      add(1, flac);
+    }
+  }
+  void add(int kind, const std::string& path) {
+    paths[kind].push_back(path);
+    uris[kind].push_back(veko::CURI::create(veko::String::fromUTF8(("file://" + path).c_str())));
+    hostUris[kind].push_back(qmx2_mediainfo_test::fileUri(path));
+  }
+};
+
+Songs& songs() {
+  static Songs s;
+  return s;
+}
+
+const char* songKind(int64_t kind) { return kind == 0 ? "mp3" : "flac"; }
+
+void BM_SongAvformatAlone(benchmark::State& state) {
+  Songs& s = songs();
+  auto kind = static_cast<int>(state.range(0));
+  size_t i = 0;
+  for (auto _ : state) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, s.paths[kind][i++ % SongCount].c_str(), nullptr, nullptr) == 0) {
+      avformat_find_stream_info(format, nullptr);
+      benchmark::DoNotOptimize(format->nb_streams);
+      avformat_close_input(&format);
+    }
+  }
+  state.SetLabel(songKind(kind));
+}
+BENCHMARK(BM_SongAvformatAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What the default back end cannot go below: MediaInfo's own instance,
+// open and two fields, with the library kept loaded.
+void BM_SongMediaInfoAlone(benchmark::State& state) {
+  Songs& s = songs();
+  auto kind = static_cast<int>(state.range(0));
+  if (MediaInfoDLL_Load() != 1) {
+    state.SkipWithError("no MediaInfo library");
+    return;
+  }
+  std::vector<std::wstring> paths;
+  for (const std::string& p : s.paths[kind]) paths.emplace_back(p.begin(), p.end());
+  size_t i = 0;
+  for (auto _ : state) {
+    void* handle = MediaInfo_New();
+    MediaInfo_Open(handle, paths[i++ % SongCount].c_str());
+    benchmark::DoNotOptimize(MediaInfo_Get(handle, MediaInfo_Stream_General, 0, L"Format", MediaInfo_Info_Text,
+                                           MediaInfo_Info_Name));
+    benchmark::DoNotOptimize(MediaInfo_Get(handle, MediaInfo_Stream_General, 0, L"Duration", MediaInfo_Info_Text,
+                                           MediaInfo_Info_Name));
+    MediaInfo_Delete(handle);
+  }
+  MediaInfoDLL_UnLoad();
+  state.SetLabel(songKind(kind));
+}
+BENCHMARK(BM_SongMediaInfoAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SongFfmpegProbeThroughLibrary(benchmark::State& state) {
+  Songs& s = songs();
+  auto kind = static_cast<int>(state.range(0));
+  size_t i = 0;
+  for (auto _ : state) {
+    qmx2_mediainfo_object* file = qmx2_mediainfo_createMediaFileEx(s.hostUris[kind][i++ % SongCount].c_str(), u"ffmpeg");
+    if (!file) {
+      state.SkipWithError("probe failed");
+      break;
+    }
+    benchmark::DoNotOptimize(qmx2_mediainfo_mediafile_getFormat(file));
+    qmx2_mediainfo_handle_destroy(file);
+  }
+  state.SetLabel(songKind(kind));
+}
+BENCHMARK(BM_SongFfmpegProbeThroughLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Each probe finds no cache entry: its entry is removed, untimed, first.
+void BM_SongColdProbeThroughLibrary(benchmark::State& state) {
+  Songs& s = songs();
+  auto kind = static_cast<int>(state.range(0));
+  size_t i = 0;
+  for (auto _ : state) {
+    size_t n = i++ % SongCount;
+    state.PauseTiming();
+    // From the second round on, the entry the library wrote is there: else
+    // the library keeps its entries elsewhere and the probes are no cold ones.
+    if (!removeCacheEntry(*s.uris[kind][n]) && i > SongCount) {
+      state.SkipWithError("no cache entry where the library writes it");
+      break;
+    }
+    state.ResumeTiming();
+    qmx2_mediainfo_object* file = qmx2_mediainfo_createMediaFile(s.hostUris[kind][n].c_str());
+    if (!file) {
+      state.SkipWithError("probe failed");
+      break;
+    }
+    benchmark::DoNotOptimize(qmx2_mediainfo_mediafile_getFormat(file));
+    qmx2_mediainfo_handle_destroy(file);
+  }
+  state.SetLabel(songKind(kind));
+}
+BENCHMARK(BM_SongColdProbeThroughLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

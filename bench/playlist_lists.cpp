@@ -1,8 +1,12 @@
 // Reading and writing a 20000-entry M3U8 and a 99-track cue sheet, beside
-// libcue parsing the same sheet and a plain line split of the same M3U8.
+// libcue parsing the same sheet and a plain line split of the same M3U8;
+// and the sheet read through libcuebridge.so, every track's title,
+// performer and start fetched, beside libcue reading the same from the file.
 #include <benchmark/benchmark.h>
 #include <libcue.h>
 #include <stdlib.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cuebridge.h"
 #include "playlist/cuesheet/CCueSheet.h"
 #include "playlist/m3u/CM3uFileType.h"
 #include "veko/containers/IArray.h"
@@ -117,6 +122,48 @@ void CueReadLibcue(benchmark::State& state) {
   }
 }
 
+void CueFieldsThroughBridge(benchmark::State& state) {
+  veko::String wide = veko::String::fromUTF8(fixtures().cuePath).toTerminatedWChar();
+  std::u16string path(wide.wideData());
+  for (auto _ : state) {
+    cuebridge_sheet* sheet = cuebridge_loadCueSheet(path.c_str(), 0);
+    cuebridge_file* file = cuebridge_CueSheet_getFile(sheet, 0);
+    int count = cuebridge_CueSheetFile_getTrackCount(file);
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+      cuebridge_track* track = cuebridge_CueSheetFile_getTrack(file, i);
+      cuebridge_string* title = cuebridge_CueSheetTrack_getTitle(track);
+      cuebridge_string* performer = cuebridge_CueSheetTrack_getPerformer(track);
+      total += cuebridge_CueSheetTrack_getIndex(track, 1) + cuebridge_string_text(title)[0] +
+               cuebridge_string_text(performer)[0];
+      cuebridge_destroy(performer);
+      cuebridge_destroy(title);
+      cuebridge_destroy(track);
+    }
+    benchmark::DoNotOptimize(total);
+    cuebridge_destroy(file);
+    cuebridge_destroy(sheet);
+  }
+}
+
+void CueFieldsLibcue(benchmark::State& state) {
+  for (auto _ : state) {
+    FILE* in = std::fopen(fixtures().cuePath.c_str(), "rb");
+    Cd* cd = cue_parse_file(in);
+    std::fclose(in);
+    int count = cd_get_ntrack(cd);
+    double total = 0;
+    for (int i = 1; i <= count; ++i) {
+      Track* track = cd_get_track(cd, i);
+      Cdtext* text = track_get_cdtext(track);
+      total += static_cast<double>(track_get_index(track, 1)) / 75.0 + cdtext_get(PTI_TITLE, text)[0] +
+               cdtext_get(PTI_PERFORMER, text)[0];
+    }
+    benchmark::DoNotOptimize(total);
+    cd_delete(cd);
+  }
+}
+
 void CueWrite(benchmark::State& state) {
   playlist::cuesheet::CCueSheet sheet(*fixtures().cue, false);
   veko::P<veko::IURI> out = veko::getPathes()->nativePathToURI(veko::String::fromUTF8(fixtures().folder + "/out.cue"));
@@ -130,4 +177,6 @@ BENCHMARK(M3u8PlainLineSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(M3u8Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(CueRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CueReadLibcue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CueFieldsThroughBridge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CueFieldsLibcue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CueWrite)->Unit(benchmark::kMicrosecond);

@@ -42,11 +42,13 @@ TEST(IndexText, SecondsToTextNeverWritesFrame75) {
 }
 
 TEST(IndexText, TextToSeconds) {
-  EXPECT_DOUBLE_EQ(indexTextToSeconds(u8("03:20:15")), 200.2);
-  EXPECT_EQ(indexTextToSeconds(u8("3:20")), -1);
-  EXPECT_EQ(indexTextToSeconds(u8("03:20:15:00")), -1);
-  EXPECT_EQ(indexTextToSeconds(u8("aa:10:00")), 10);
-  EXPECT_EQ(indexTextToSeconds(u8("")), -1);
+  const std::pair<const char*, double> cases[] = {
+      {"03:20:15", 200.2},       {"3:20", -1},          {"03:20:15:00", -1},     {"aa:10:00", 10},
+      {"", -1},                  {"0:0:0", 0},          {"99:59:74", 5999 + 74 / 75.0},
+      {"1:2:3", 62 + 3 / 75.0},  {":20:15", 20.2},      {"03:20:15:", 200.2},    {"03::15", 180.2},
+      {"03:20:1x", 200},         {"-1:20:15", -39.8},   {"1234567890:00:00", 1234567890 * 60.0}, {"123456789:00:00", 123456789 * 60.0},
+      {"\xEF\xBC\x93:20:15", 20.2}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(indexTextToSeconds(u8(c.first)), c.second) << c.first;
 }
 
 TEST(CueSheetTrack, StartPrefersThePregapAndSettingItWritesIndexOne) {

@@ -166,14 +166,41 @@ TEST_F(MediaInfoBackEnd, MappingRulesOverScriptedFields) {
   EXPECT_EQ(fake->acquired, fake->released);
 }
 
-TEST_F(MediaInfoBackEnd, ContainerNamesAreExactAndTagsNeedAudio) {
+// MediaInfo names the container "Ogg"; the names are matched without
+// regard to case, so these files get their code and their tags.
+TEST_F(MediaInfoBackEnd, OggFilesWithVorbisComments) {
+  struct Case {
+    const char* name;
+    const char* encoder;
+    int32_t rate;
+    int32_t codec;
+  } cases[] = {{"tone.ogg", "libvorbis", 44100, CodecVorbis}, {"tone.opus", "libopus", 48000, CodecOpus}};
+  for (const Case& c : cases) {
+    std::string path = folder.file(c.name);
+    encodeOgg(path, c.encoder, c.rate, 2, 1.0, SampleTags);
+    P<IMediaFile> f = probe(path);
+    ASSERT_TRUE(f) << c.name;
+    EXPECT_EQ(f->getFormat(), FormatOgg) << c.name;
+    ASSERT_EQ(f->getAudioStreams()->getCount(), 1) << c.name;
+    EXPECT_EQ(audioAt(*f, 0)->getCodecID(), c.codec) << c.name;
+    EXPECT_EQ(audioAt(*f, 0)->getChannelCount(), 2) << c.name;
+    EXPECT_NEAR(f->getDuration(), 1.0, 0.1) << c.name;
+    EXPECT_EQ(f->getAlbumName().toStdString(), "The Album") << c.name;
+    EXPECT_EQ(f->getArtistName().toStdString(), "The Artist") << c.name;
+    EXPECT_EQ(f->getTrackName().toStdString(), "The Title") << c.name;
+    EXPECT_EQ(f->getGenre().toStdString(), "Jazz") << c.name;
+  }
+}
+
+TEST_F(MediaInfoBackEnd, ContainerNamesIgnoreCaseAndTagsNeedAudio) {
   struct Case {
     const char* format;
     int32_t audioCount;
     int32_t code;
     bool tags;
-  } cases[] = {{"wave", 1, FormatUnknown, false}, {"Matroska", 1, FormatMatroska, false},
-               {"OGG", 1, FormatOgg, true},      {"Windows Media", 1, FormatWindowsMedia, true},
+  } cases[] = {{"wave", 1, FormatWave, true},     {"Matroska", 1, FormatMatroska, false},
+               {"OGG", 1, FormatOgg, true},       {"Ogg", 1, FormatOgg, true},
+               {"Wav", 1, FormatUnknown, false},  {"Windows Media", 1, FormatWindowsMedia, true},
                {"FLAC", 0, FormatFlac, false},   {"Monkey's Audio", 1, FormatMonkeysAudio, true},
                {"MPEG-4", 1, FormatMpeg4, false}};
   int n = 0;

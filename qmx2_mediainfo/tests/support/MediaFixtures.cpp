@@ -52,9 +52,9 @@ void infoEntry(std::string& list, const char* id, const std::string& text) {
   list += value;
 }
 
-void setTags(AVFormatContext* format, const Tags& tags) {
+void setTags(AVDictionary** metadata, const Tags& tags) {
   auto set = [&](const char* key, const std::string& value) {
-    if (!value.empty()) av_dict_set(&format->metadata, key, value.c_str(), 0);
+    if (!value.empty()) av_dict_set(metadata, key, value.c_str(), 0);
   };
   set("album", tags.album);
   set("artist", tags.artist);
@@ -324,7 +324,7 @@ void writeWav(const std::string& path, int32_t rate, int32_t channels, int32_t b
 
 void encodeMp3(const std::string& path, int32_t rate, int32_t channels, double seconds, const Tags& tags) {
   Writer w(path, "mp3");
-  setTags(w.format, tags);
+  setTags(&w.format->metadata, tags);
   Writer::Encoder& audio = w.addAudio("libmp3lame", AV_SAMPLE_FMT_FLTP, rate, channels);
   w.open();
   w.encodeAudio(audio, seconds);
@@ -333,8 +333,20 @@ void encodeMp3(const std::string& path, int32_t rate, int32_t channels, double s
 
 void encodeFlac(const std::string& path, int32_t rate, int32_t channels, double seconds, const Tags& tags) {
   Writer w(path, "flac");
-  setTags(w.format, tags);
+  setTags(&w.format->metadata, tags);
   Writer::Encoder& audio = w.addAudio("flac", AV_SAMPLE_FMT_S16, rate, channels);
+  w.open();
+  w.encodeAudio(audio, seconds);
+  w.finish();
+}
+
+void encodeOgg(const std::string& path, const char* encoder, int32_t rate, int32_t channels, double seconds,
+               const Tags& tags) {
+  Writer w(path, "ogg");
+  bool opus = std::strcmp(encoder, "libopus") == 0;
+  Writer::Encoder& audio = w.addAudio(encoder, opus ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP, rate, channels);
+  // Ogg keeps its comments per stream.
+  setTags(&audio.stream->metadata, tags);
   w.open();
   w.encodeAudio(audio, seconds);
   w.finish();
@@ -342,7 +354,7 @@ void encodeFlac(const std::string& path, int32_t rate, int32_t channels, double 
 
 void encodeMatroska(const std::string& path, double seconds, int32_t width, int32_t height, const Tags& tags) {
   Writer w(path, "matroska");
-  setTags(w.format, tags);
+  setTags(&w.format->metadata, tags);
   Writer::Encoder& audio = w.addAudio("mp2", AV_SAMPLE_FMT_S16, 48000, 2);
   AVStream* subtitle = w.addSubtitle();
   Writer::Encoder& video = w.addVideo("mpeg4", width, height, AVRational{4, 3});

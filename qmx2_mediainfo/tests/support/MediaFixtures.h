@@ -46,6 +46,10 @@ void writeWav(const std::string& path, int32_t sampleRate, int32_t channels, int
 void encodeMp3(const std::string& path, int32_t sampleRate, int32_t channels, double seconds, const Tags& tags);
 // FLAC (16-bit) with the tags as Vorbis comments.
 void encodeFlac(const std::string& path, int32_t sampleRate, int32_t channels, double seconds, const Tags& tags);
+// Ogg with one audio stream from the named libavcodec encoder ("libvorbis"
+// or "libopus"), the tags as the stream's Vorbis comments.
+void encodeOgg(const std::string& path, const char* encoder, int32_t sampleRate, int32_t channels, double seconds,
+               const Tags& tags);
 // Matroska with an MP2 audio stream (0), a SubRip subtitle stream (1) and
 // an MPEG-4 video stream (2) of width x height with a 4:3 sample aspect
 // ratio; the tags are written as Matroska tags.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "veko/base/CObject.h"
 #include "veko/capi/CInstanceWrapper.h"
@@ -68,6 +69,60 @@ TEST(InstanceWrapper, TextHandlesLayTheirTextWhereHostsReadIt) {
     EXPECT_EQ(seen.text, handle->getText());
     handle->destroy();
   }
+}
+
+// Thousands of handles of both kinds, freed out of order: the live list
+// grows and shrinks and still tells every live handle from a freed one.
+TEST(InstanceWrapper, ManyHandlesFreedOutOfOrder) {
+  auto thing = veko::makeP<Thing>();
+  std::vector<veko::IInstanceWrapper*> handles;
+  for (int i = 0; i < 5000; ++i) {
+    if (i % 3 == 0) {
+      handles.push_back(new veko::CStringInstanceWrapper(veko::String::fromLatin1("t")));
+    } else {
+      handles.push_back(new veko::CInstanceWrapper(thing.get()));
+    }
+  }
+  auto isText = [](size_t i) { return i % 3 == 0; };
+  auto check = [&](const std::vector<bool>& gone) {
+    for (size_t i = 0; i < handles.size(); ++i) {
+      const void* h = handles[i];
+      bool live = !gone[i];
+      EXPECT_EQ(live, veko::IInstanceWrapper::findLive(h) != nullptr) << i;
+      EXPECT_EQ(live && !isText(i), veko::CInstanceWrapper::find(h) != nullptr) << i;
+      EXPECT_EQ(live && isText(i), veko::CStringInstanceWrapper::find(h) != nullptr) << i;
+    }
+  };
+  std::vector<bool> gone(handles.size(), false);
+  // Every seventh, then all but every hundredth: both shrink the list.
+  for (size_t i = 0; i < handles.size(); i += 7) {
+    handles[i]->destroy();
+    gone[i] = true;
+  }
+  check(gone);
+  for (size_t i = 0; i < handles.size(); ++i) {
+    if (gone[i] || i % 100 == 0) continue;
+    handles[i]->destroy();
+    gone[i] = true;
+  }
+  check(gone);
+  int32_t objectsLeft = 0;
+  for (size_t i = 0; i < handles.size(); ++i) objectsLeft += !gone[i] && !isText(i);
+  EXPECT_EQ(thing->getRefCount(), 1 + objectsLeft);
+  for (size_t i = 0; i < handles.size(); ++i) {
+    if (!gone[i]) handles[i]->destroy();
+  }
+  EXPECT_EQ(thing->getRefCount(), 1);
+}
+
+// A text handle keeps its own text, also of a text that borrowed its units.
+TEST(InstanceWrapper, TextHandlesOutliveABorrowedText) {
+  std::u16string units = u"borrowed";
+  auto* handle = new veko::CStringInstanceWrapper(veko::String::borrowWChar(units.c_str(), 8));
+  units.assign(u"changed!");
+  EXPECT_EQ(std::u16string(handle->getText()), u"borrowed");
+  EXPECT_EQ(handle->getLength(), 8);
+  handle->destroy();
 }
 
 } // namespace

@@ -226,10 +226,11 @@ namespace veko::test {
 
 namespace {
 
-// Raw bytes in one encoding, invalid ones included, as a string.
-String rawString(EncodingId id, const std::string& bytes) {
+// Raw bytes in one encoding, invalid ones included, as a string; its
+// character count is counted unless given.
+String rawString(EncodingId id, const std::string& bytes, int32_t count = -1) {
   return String(P<IString>(new CString(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                       static_cast<int32_t>(bytes.size()), -1, false,
+                                       static_cast<int32_t>(bytes.size()), count, false,
                                        P<ICharEncoding>(encodingOf(id)), StringStorageMode::Copy),
                            adoptRef));
 }
@@ -276,9 +277,15 @@ TEST(StringStorage, ConversionAndCursorMatchTheEncodings) {
     EncodingId id;
     const char* what;
     std::string bytes;
+    int32_t count = -1;
   } sources[] = {
       {EncodingUTF8, "ascii", ascii},
       {EncodingUTF8, "mixed", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z" + ascii},
+      {EncodingUTF8, "east asian",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xEF\xBC\x81\xEE\x80\x80\xEF\xBF\xBD\xED\x9F\xBF\xEE\x80\x80\xF0\xA0\x80\x8B" + ascii},
+      {EncodingUTF8, "count below the bytes", "ab\xE6\x97\xA5" "cd" + ascii, 3},
+      {EncodingUTF8, "count below the characters", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xF0\x9F\x98\x80", 2},
+      {EncodingUTF32, "full width and private use", units32({0xFF01, 0xE000, 0xFFFF, 0xD7FF, 0xDFFF, 0x10000})},
       {EncodingUTF8, "broken", std::string("\x80" "a\xC0\x80" "b\xC3" "c\xE0\x81\x81" "d\xED\xA0\x80" "e\xF4\x90\x80\x80"
                                            "\xF0\x80\x81\x81" "f\xFF\xC1\x81\xE2\x82")},
       {EncodingUTF16, "pairs and strays", units16({'a', 0xD83D, 0xDE00, 0xDC00, 'b', 0xD800, 'c', 0xE9, 0x4E2D, 0xD801})},
@@ -290,7 +297,7 @@ TEST(StringStorage, ConversionAndCursorMatchTheEncodings) {
   const EncodingId targets[] = {EncodingCodePage, EncodingLatin1, EncodingUTF8, EncodingUTF16, EncodingUTF32};
   for (const auto& src : sources) {
     SCOPED_TRACE(src.what);
-    String s = rawString(src.id, src.bytes);
+    String s = rawString(src.id, src.bytes, src.count);
     for (EncodingId to : targets) {
       SCOPED_TRACE(to);
       P<ICharEncoding> target = encodingOf(to);
@@ -304,7 +311,9 @@ TEST(StringStorage, ConversionAndCursorMatchTheEncodings) {
                             target->getEncodedSize(0)),
                 0);
     }
-    // The cursor's blocks against the encoding's own block decoding.
+    // The cursor's blocks against the encoding's own block decoding, which
+    // knows no character count but the bytes'.
+    if (src.count >= 0) continue;
     ICharEncoding* e = s->getEncoding().get();
     std::vector<uint32_t> byEncoding, byCursor;
     std::vector<int32_t> offsetsByEncoding, offsetsByCursor;

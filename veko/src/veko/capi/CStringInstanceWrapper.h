@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "veko/capi/IInstanceWrapper.h"
 #include "veko/text/String.h"
@@ -24,7 +23,8 @@ public:
 private:
   const char16_t* text = nullptr;
   int32_t length = 0;
-  std::u16string storage;
+  // The zero-terminated wide text the pointer reads.
+  String storage;
 };
 
 } // namespace veko

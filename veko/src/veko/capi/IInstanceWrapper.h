@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace veko {
 
 // A handle handed to a C host. The host frees it exactly once, through
@@ -17,6 +19,11 @@ public:
 
   // The live handle at this address, or null.
   static IInstanceWrapper* findLive(const void* handle);
+
+protected:
+  // The kind the live list keeps beside the handle, so that telling an
+  // object handle from a text handle takes no dynamic cast.
+  explicit IInstanceWrapper(int32_t kind);
 };
 
 } // namespace veko

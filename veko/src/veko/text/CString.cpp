@@ -1,7 +1,10 @@
 #include "veko/text/CString.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "veko/base/Cast.h"
@@ -16,6 +19,7 @@ namespace veko {
 namespace {
 
 void deleteBytes(const uint8_t* p) { delete[] p; }
+void freeBytes(const uint8_t* p) { std::free(const_cast<uint8_t*>(p)); }
 
 P<ICharEncoding> enc(EncodingId id) { return encodingOf(id); }
 
@@ -157,9 +161,12 @@ struct UTF8Writer {
 };
 struct UTF16Writer {
   using AsciiUnit = uint16_t;
-  [[gnu::always_inline]] int32_t size(uint32_t c) const { return c < 0xD800 ? 2 : utf16SizeRare(c); }
+  // One unit for every BMP character but the surrogates (full-width forms
+  // and the private use area are common in East Asian text).
+  [[gnu::always_inline]] static bool oneUnit(uint32_t c) { return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFF); }
+  [[gnu::always_inline]] int32_t size(uint32_t c) const { return oneUnit(c) ? 2 : utf16SizeRare(c); }
   [[gnu::always_inline]] int32_t put(uint32_t c, uint8_t* out, int32_t room, int32_t pos) const {
-    if (c >= 0xD800) return utf16PutRare(c, out, room, pos);
+    if (!oneUnit(c)) return utf16PutRare(c, out, room, pos);
     uint16_t u = static_cast<uint16_t>(c);
     std::memcpy(out + pos, &u, 2);
     return pos + 2;
@@ -178,7 +185,53 @@ struct Converted {
   uint8_t* data = nullptr;
   int32_t byteLength = 0;
   int32_t charCount = 0;
+  // Allocated by malloc rather than new[].
+  bool mallocated = false;
 };
+
+// UTF-8 to UTF-16 in one pass instead of measuring first: no UTF-8
+// character gives more 16-bit units than it has bytes, nor more than two,
+// so a buffer of that bound always holds the text, and realloc gives back
+// what is left over. Every decoded character is a scalar value of one or
+// two units; none is dropped. Answers false, having kept nothing, when the
+// bytes hold more characters than the string says.
+bool convertUTF8ToUTF16(const IString& source, Converted& out) {
+  const uint8_t* d = source.getData();
+  int32_t n = source.getByteLength();
+  int32_t chars = source.getLength();
+  int64_t units = std::min<int64_t>(n, 2 * static_cast<int64_t>(chars));
+  if (units > INT32_MAX / 2 - 1) return false;
+  auto* buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(units + 1) * 2));
+  if (!buffer) throw std::bad_alloc();
+  UTF8Reader read;
+  UTF16Writer write;
+  int32_t decoded = 0;
+  int32_t pos = 0;
+  int32_t p = 0;
+  uint32_t c;
+  for (;;) {
+    if (int32_t run = read.asciiRun(d, n, p)) {
+      decoded += run;
+      if (decoded > chars) break;
+      pos = putAscii<uint16_t>(read, d + p, run, buffer, pos);
+      p += run;
+    }
+    if (!read(d, n, p, c)) break;
+    if (++decoded > chars) break;
+    pos = write.put(c, buffer, static_cast<int32_t>(units * 2), pos);
+  }
+  if (decoded != chars) {
+    std::free(buffer);
+    return false;
+  }
+  buffer[pos] = 0;
+  buffer[pos + 1] = 0;
+  if (pos < units * 2) {
+    if (auto* smaller = static_cast<uint8_t*>(std::realloc(buffer, static_cast<size_t>(pos) + 2))) buffer = smaller;
+  }
+  out = {buffer, pos, chars, true};
+  return true;
+}
 
 // Measures, allocates once, then writes; when the text comes out byte for
 // byte as it went in (same encoding, nothing skipped, every character in
@@ -268,7 +321,9 @@ bool convertKnown(const IString& source, ICharEncoding* target, Converted& out) 
   switch (from) {
   case EncodingCodePage: return convertFrom(source, target, false, CodePageReader{}, out);
   case EncodingLatin1: return convertFrom(source, target, same, Latin1Reader{}, out);
-  case EncodingUTF8: return convertFrom(source, target, same, UTF8Reader{}, out);
+  case EncodingUTF8:
+    if (target->getId() == EncodingUTF16 && convertUTF8ToUTF16(source, out)) return true;
+    return convertFrom(source, target, same, UTF8Reader{}, out);
   case EncodingUTF16: return convertFrom(source, target, same, UTF16Reader{}, out);
   case EncodingUTF32: return convertFrom(source, target, same, UTF32Reader{}, out);
   default: return false;
@@ -304,6 +359,7 @@ CString::CString(const IString& source, const P<ICharEncoding>& target) {
     data = direct.data;
     byteLength = direct.byteLength;
     charCount = direct.charCount;
+    if (direct.mallocated) deleter = &freeBytes;
     return;
   }
   // Measure first, then allocate once at the final size.

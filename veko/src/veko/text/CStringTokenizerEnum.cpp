@@ -39,11 +39,11 @@ String CStringTokenizerEnum::next() {
 }
 
 int32_t CStringTokenizerEnum::count() const {
-  CStringTokenizerEnum again(text, separator);
+  // The steps next() takes from the start, without the pieces.
   int32_t n = 0;
-  while (again.hasMore()) {
-    again.next();
-    ++n;
+  for (size_t from = 0; from < text.size(); ++n) {
+    size_t end = text.find(separator, from);
+    from = end == std::u16string::npos ? text.size() : end + 1;
   }
   return n;
 }

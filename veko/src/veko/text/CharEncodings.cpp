@@ -1,6 +1,7 @@
 #include "veko/text/CharEncodings.h"
 
 #include <cstring>
+#include <new>
 
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/errors/CException.h"
@@ -495,9 +496,18 @@ int32_t CUTF32CharEncoding::decodePrevious(uint32_t& c, const uint8_t* data, int
 // ---- singletons ----
 
 namespace {
+// Never destroyed: a string freed late in the process's exit still reads
+// through its encoding. Static storage, so nothing is left on the heap.
+template <class T>
+T* lastingEncoding() {
+  alignas(T) static unsigned char storage[sizeof(T)];
+  static T* encoding = new (storage) T();
+  return encoding;
+}
+
 template <class T>
 P<T>& makeEncoding(P<T>& out) {
-  out = P<T>(new T(), adoptRef);
+  out = P<T>(lastingEncoding<T>());
   return out;
 }
 } // namespace
@@ -523,13 +533,15 @@ P<CUTF32CharEncoding> getUTF32CharEncoding() {
   return CGlobalObjFactory::getSingleton<CUTF32CharEncoding>(&key, &makeEncoding<CUTF32CharEncoding>);
 }
 
+// The same objects the accessors register, without a look-up in the
+// registry: every string construction asks for one.
 P<ICharEncoding> encodingOf(EncodingId id) {
   switch (id) {
-  case EncodingCodePage: return getCPCharEncoding();
-  case EncodingLatin1: return getLatin1CharEncoding();
-  case EncodingUTF8: return getUTF8CharEncoding();
-  case EncodingUTF16: return getUTF16CharEncoding();
-  case EncodingUTF32: return getUTF32CharEncoding();
+  case EncodingCodePage: return P<ICharEncoding>(lastingEncoding<CCPCharEncoding>());
+  case EncodingLatin1: return P<ICharEncoding>(lastingEncoding<CLatin1CharEncoding>());
+  case EncodingUTF8: return P<ICharEncoding>(lastingEncoding<CUTF8CharEncoding>());
+  case EncodingUTF16: return P<ICharEncoding>(lastingEncoding<CUTF16CharEncoding>());
+  case EncodingUTF32: return P<ICharEncoding>(lastingEncoding<CUTF32CharEncoding>());
   default: return nullptr;
   }
 }

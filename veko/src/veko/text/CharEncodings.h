@@ -6,9 +6,14 @@
 namespace veko {
 
 // What the five encodings share: the counting and block-decoding routines
-// written once over each encoding's own decodeNext/decodePrevious.
+// written once over each encoding's own decodeNext/decodePrevious. The
+// encodings are stateless and last as long as the process, so their
+// references are not counted: every string holds one, and an atomic count
+// on five shared objects cost more than most string operations.
 class CCharEncodingBase : public CObject, public virtual ICharEncoding {
 public:
+  void addRef() override {}
+  void release() override {}
   int32_t countChars(const uint8_t* data, int32_t length, int32_t pos) override;
   int32_t decodeForward(uint32_t* codePoints, int32_t maxCount, int32_t& count, const uint8_t* data,
                         int32_t length, int32_t pos, int32_t* positions) override;

@@ -30,8 +30,10 @@ constexpr NameCode Codecs[] = {
 } // namespace
 
 int32_t containerFromFormat(const veko::String& format) {
+  // Without regard to case: MediaInfo names Ogg "Ogg", and a release may
+  // spell any other name its own way.
   for (const NameCode& entry : Containers) {
-    if (format.equals(veko::String::fromUTF8(entry.name))) return entry.code;
+    if (format.equalsIgnoreCase(veko::String::fromUTF8(entry.name))) return entry.code;
   }
   return FormatUnknown;
 }

@@ -6,8 +6,8 @@
 
 namespace qmx2::mediainfo::loader::mediainfo {
 
-// The general "Format" of MediaInfo as a container code: exact names, case
-// included; 0 for any other.
+// The general "Format" of MediaInfo as a container code, ignoring case; 0
+// for any other.
 int32_t containerFromFormat(const veko::String& format);
 // A stream's "Format" as a codec code, ignoring case; MPEG audio is 5 here,
 // its layer is told by audioCodecFromFormat.
