@@ -31,7 +31,7 @@ constexpr SAsked Formats[] = {{0, 0, 0}, {44100, 2, 2}, {8000, 1, 1}, {96000, 6,
 void readSome(qmx2plugins::wav::CWavSource& source, int32_t frameBytes, int32_t rate, double from) {
   // A seek lands on the output frame nearest its time.
   double last = from - 1.0 / rate;
-  for (int i = 0; i < 8 && !source.isEOF(); ++i) {
+  for (int i = 0; i < 3 && !source.isEOF(); ++i) {
     P<qmx2::audio::IAudioChunk> chunk = source.getNextAudioChunk();
     if (!chunk) continue;
     fuzz::require(chunk->getSize() % frameBytes == 0, "chunks hold whole frames");

@@ -78,7 +78,8 @@ TEST_P(PictureKinds, PipeSizesMustFitTheData) {
   const KindCase& c = GetParam();
   CQMXPictureRemote sender(makePicture(c.type, c.w, c.h).get(), nullptr);
   Bytes wire = bytesOf(sender);
-  for (auto [w, h] : {std::pair{c.w * 10, c.h}, std::pair{-c.w, c.h}, std::pair{65536, 65536}}) {
+  for (auto [w, h] : {std::pair{c.w * 10, c.h}, std::pair{-c.w, c.h}, std::pair{65536, 65536},
+                      std::pair{0x7FFFFFFF, 0x7FFFFFFF}, std::pair{0x7FFFFFFF, 2}}) {
     Bytes bad = wire;
     std::memcpy(bad.data() + 12, &w, 4);
     std::memcpy(bad.data() + 16, &h, 4);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <future>
 
 #include "pipes/PipeTestSupport.h"
 #include "streams/StreamTestSupport.h"
+#include "veko/base/Cast.h"
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/rpc/CRemoteStreamClient.h"
 #include "veko/streams/CDataOutStream.h"
@@ -144,6 +147,48 @@ TEST(RemoteStreamClientTest, ServesOnlyWellFormedCallsOfKnownProcedures) {
   wrongName.remote->addProcedure(makeP<CAdd>().get());
   EXPECT_EQ(messageOf<CRemoteException>([&] { wrongName.remote->serveOneCall(); }), "Parameter not expected");
   EXPECT_EQ(wrongName.sent(), hexOf(wireString("Error: Parameter not expected")));
+}
+
+// A served call reads through the end point's reader, which knows no size:
+// a memory block parameter grows as its bytes arrive, so a size that lies
+// costs about the bytes sent, and one that tells the truth is read whole.
+TEST(RemoteStreamClientTest, AServedBlockCostsAboutTheBytesSent) {
+  class CStore : public CRemoteVoid {
+  public:
+    CStore() : CRemoteVoid(text("Store")) { addParameter(data.get()); }
+    void execute() override { ++calls; }
+    P<IMemoryBlock> block = CMemoryBlock::create();
+    P<CRemoteVarObject> data = makeP<CRemoteVarObject>(text("data"), castTo<ISerializable>(block.get()));
+    int calls = 0;
+  };
+  struct Case {
+    const char* what;
+    int32_t claimed;
+    int32_t sent;
+  } cases[] = {
+      {"1 GiB claimed, 8 bytes sent", 1 << 30, 8},
+      {"256 MiB claimed, 100 KB sent", 256 << 20, 100000},
+      {"200 KB claimed and sent", 200000, 200000},
+  };
+  for (const Case& c : cases) {
+    Bytes block(static_cast<size_t>(c.sent), 0x5A);
+    Bytes size(4);
+    std::memcpy(size.data(), &c.claimed, 4);
+    Bytes marker = {0x40, 0xE2, 0x01, 0x00};
+    SMemoryEnd end(concat({wireString("void"), wireString("Store"), wireString("data"), {0}, size, block,
+                           c.claimed == c.sent ? marker : Bytes{}}));
+    P<CStore> store = makeP<CStore>();
+    end.remote->addProcedure(store.get());
+    try {
+      end.remote->serveOneCall();
+    } catch (const CException&) {
+    }
+    EXPECT_LE(store->block->getCapacity(), 2 * std::max(c.sent, 65536)) << c.what;
+    EXPECT_EQ(store->calls, c.claimed == c.sent ? 1 : 0) << c.what;
+    if (c.claimed == c.sent) {
+      EXPECT_EQ(store->block->getSize(), c.sent) << c.what;
+    }
+  }
 }
 
 TEST(RemoteStreamClientTest, AProcedureThatThrowsStillAnswers) {

@@ -14,6 +14,9 @@ namespace qmx2::common {
 int64_t CQMXPictureBase::requiredBytes(int32_t type, int32_t w, int32_t h) {
   if (w < 0 || h < 0) return -1;
   const int64_t pixels = int64_t{w} * h;
+  // The converted form has 4 bytes a pixel and must fit a block too; tested
+  // first, so that no product below can overflow.
+  if (pixels > std::numeric_limits<int32_t>::max() / 4) return -1;
   int64_t bytes;
   switch (type) {
   case PictureRGB: bytes = pixels * 4; break;
@@ -22,8 +25,6 @@ int64_t CQMXPictureBase::requiredBytes(int32_t type, int32_t w, int32_t h) {
   case PictureYV12: bytes = pixels + 2 * (pixels / 4); break;
   default: return -1;
   }
-  // The converted form has 4 bytes a pixel and must fit a block too.
-  if (pixels * 4 > std::numeric_limits<int32_t>::max()) return -1;
   return bytes;
 }
 
