@@ -12,7 +12,7 @@
 using namespace veko;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Three 32-bit numbers a track; a disc holds at most 99, some more are tried.
+  // Three 32-bit numbers a track; a disc holds at most 99, a few more are tried.
   if (size > 12 * 128) return 0;
   freedb::CFreeDBDiscInfo disc;
   try {
@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(id == disc.getDiscId(), "the computed id is kept");
   fuzz::require(static_cast<uint32_t>(id & 0xff) == static_cast<uint32_t>(tracks & 0xff), "the low byte counts the tracks");
   fuzz::require(disc.getDiscLength() >= 0, "a disc length is not negative");
+  fuzz::require((static_cast<uint32_t>(id) >> 24) < 255, "the high byte is a checksum modulo 255");
+
   freedb::CFreeDBDiscInfo copy;
   copy.assign(disc);
   fuzz::require(copy.computeDiscId() == id, "the id depends on the tracks alone");

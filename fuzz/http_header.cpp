@@ -2,6 +2,8 @@
 // and the body after them into a response with a small memory limit. An
 // accepted status line printed again gives the same status; a body is kept
 // whole or refused exactly when it passes the limit.
+#include <cstdio>
+
 #include "FuzzSupport.h"
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPHeader.h"
@@ -35,8 +37,9 @@ size_t parseHead(CHTTPHeader& header, const std::string& bytes) {
 
 void checkStatusLine(CHTTPHeader& header) {
   fuzz::require(header.getStatusCode() >= 0 && header.getStatusCode() <= 999, "a status code has three digits");
-  String printed = header.getVersion() + " " + String::fromInt(header.getStatusCode()) + " " +
-                   header.getReasonPhrase() + "\r\n";
+  char code[8];
+  std::snprintf(code, sizeof code, " %03d ", header.getStatusCode());
+  String printed = header.getVersion() + code + header.getReasonPhrase() + "\r\n";
   P<CHTTPHeader> again = makeP<CHTTPHeader>();
   try {
     again->parse(printed);

@@ -2,6 +2,7 @@
 // same bytes read a few at a time over a stream that is never ready with
 // more give the same status, fields and body, or both fail.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "FuzzSupport.h"
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "read at once or in pieces, the status line is the same");
   fuzz::require(whole.body == pieces.body, "read at once or in pieces, the body is the same");
   if (!whole.chunked && !whole.length.empty()) {
-    fuzz::require(std::to_string(whole.body.size()) == whole.length, "a sized body has its announced length");
+    fuzz::require(static_cast<long long>(whole.body.size()) == std::strtoll(whole.length.c_str(), nullptr, 10),
+                  "a sized body has its announced length");
   }
   return 0;
 }

@@ -125,6 +125,8 @@ int CHttpBase::progressCallback(void* user, int64_t, int64_t, int64_t, int64_t) 
 CHttpGet::CHttpGet(veko::IURI& uri) : text(veko::String::fromLiteral("")) { setURL(uri); }
 
 bool CHttpGet::onData(const uint8_t* data, int32_t length) {
+  if (received + length > maxBodyBytes) throw CCurlError(curlpp::http::bodyLimitText(maxBodyBytes));
+  received += length;
   text += veko::String::fromUTF8(reinterpret_cast<const char*>(data), length);
   return true;
 }

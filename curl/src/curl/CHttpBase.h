@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "curlpp/http/CHTTPBaseResponse.h"
 #include "veko/base/CObject.h"
 #include "veko/text/String.h"
 #include "veko/uri/IURI.h"
@@ -59,15 +60,19 @@ private:
   std::exception_ptr callbackError;
 };
 
-// Collects the body as text (UTF-8).
+// Collects the body as text (UTF-8), up to a limit: a longer body ends the
+// transfer with an error that names it.
 class CHttpGet : public CHttpBase {
 public:
   explicit CHttpGet(veko::IURI& uri);
   bool onData(const uint8_t* data, int32_t length) override;
   veko::String getResponse() const { return text; }
+  void setMaxBodySize(int64_t bytes) { maxBodyBytes = bytes; }
 
 private:
   veko::String text;
+  int64_t received = 0;
+  int64_t maxBodyBytes = curlpp::http::CHTTPResponse::DefaultMaxBodyBytes;
 };
 
 } // namespace curl

@@ -68,6 +68,28 @@ TEST(HttpGet, CollectsTextCodeAndFields) {
   EXPECT_EQ(str(get->getResponseHeader(s("X-None"))), "");
 }
 
+TEST(HttpGet, AnEndlessBodyEndsAtTheLimit) {
+  const struct {
+    const char* path;
+    int64_t limit;
+  } cases[] = {{"/bytes?n=1001", 1000}, {"/endless", 1 << 20}, {"/endless-chunked", 1 << 20}};
+  for (const auto& c : cases) {
+    P<curl::CHttpGet> get = veko::makeP<curl::CHttpGet>(*at(c.path));
+    get->setMaxBodySize(c.limit);
+    try {
+      get->perform();
+      ADD_FAILURE() << c.path << " ended without an error";
+    } catch (const veko::CException& e) {
+      EXPECT_NE(str(e.getMessage()).find(std::to_string(c.limit) + " bytes"), std::string::npos)
+          << str(e.getMessage());
+    }
+  }
+  P<curl::CHttpGet> exact = veko::makeP<curl::CHttpGet>(*at("/bytes?n=1000"));
+  exact->setMaxBodySize(1000);
+  exact->perform();
+  EXPECT_EQ(exact->getResponse().getLength(), 1000);
+}
+
 TEST(HttpDownload, TotalsFromContentLength) {
   struct Case {
     const char* path;

@@ -385,6 +385,11 @@ TEST(HTTPHeader, AcceptedAndRefusedLines) {
       {"HTTP/1.2 200 OK\r\n", false, 0, nullptr},
       {"HTTP/1.1 200OK\r\n", false, 0, nullptr},
       {"HTTP/1.1 200 OK\r\r", false, 0, nullptr},
+      // A status code has three digits: more would overflow, fewer are none.
+      {"HTTP/1.1 10102 OK\r\n", false, 0, nullptr},
+      {"HTTP/1.1 99999999999 OK\r\n", false, 0, nullptr},
+      {"HTTP/1.1 20 OK\r\n", false, 0, nullptr},
+      {"HTTP/1.1 OK\r\n", false, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

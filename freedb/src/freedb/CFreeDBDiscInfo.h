@@ -12,6 +12,12 @@ namespace freedb {
 // from it.
 class CFreeDBDiscInfo : public veko::CObject {
 public:
+  // The frames of the longest audio disc, 99:59:74, and its most tracks.
+  static constexpr int32_t MaxFrames = 449999;
+  static constexpr int32_t MaxTracks = 99;
+
+  // Each number 0 to MaxFrames and at most MaxTracks tracks, else
+  // CInvalidArgError and the disc stays as it was.
   void addTrack(int32_t start, int32_t pregap, int32_t length);
   int32_t computeDiscId();
   void assign(const CFreeDBDiscInfo& other);

@@ -98,7 +98,10 @@ bool CFreeDBReadCommand::parseXmcd(const std::string& text) {
   }
 }
 
-void CFreeDBReadCommand::parseXmcdLine(const std::string& line) {
+void CFreeDBReadCommand::parseXmcdLine(const std::string& bytes) {
+  // Decoded first: bytes that are not UTF-8 are dropped before the line is
+  // trimmed and split, so what is split is the text that is kept.
+  std::string line = String::fromUTF8ToWChar(bytes.data(), static_cast<int32_t>(bytes.size())).toStdString();
   if (line.empty() || line[0] == '#') return;
   size_t equals = line.find('=');
   if (equals == std::string::npos) return;

@@ -5,6 +5,7 @@
 #include "freedb/CAudioCDInfo.h"
 #include "freedb/CFreeDBCommand.h"
 #include "freedb/CFreeDBDiscDesc.h"
+#include "freedb/CFreeDBDiscInfo.h"
 
 namespace freedb {
 
@@ -15,7 +16,7 @@ public:
   enum { Failed = -1, Running = 0, Read = 1 };
   // Audio discs hold at most 99 tracks, named TTITLE0 to TTITLE98; higher
   // numbers are ignored.
-  static constexpr int32_t MaxTracks = 99;
+  static constexpr int32_t MaxTracks = CFreeDBDiscInfo::MaxTracks;
 
   // A match whose category is not a CDDB category name finishes the command
   // at once with the invalid-reply error: it never reaches a request.
@@ -35,7 +36,7 @@ protected:
 
 private:
   bool parseXmcd(const std::string& text);
-  void parseXmcdLine(const std::string& line);
+  void parseXmcdLine(const std::string& bytes);
 
   int32_t resultKind = Running;
   veko::P<CAudioCDInfo> cdInfo;

@@ -46,6 +46,44 @@ TEST(DiscInfo, NoTracksGiveZeros) {
   EXPECT_EQ(disc.getDiscLength(), 0);
 }
 
+// The numbers come from the burning engine; anything that is no table of
+// contents of a disc is refused before it reaches the id's arithmetic.
+TEST(DiscInfo, TracksOutsideADiscAreRefused) {
+  const struct {
+    int32_t start, pregap, length;
+  } refused[] = {
+      {-1, 150, 33000},       {0, -1, 33000},  {0, 150, -1},
+      {CFreeDBDiscInfo::MaxFrames + 1, 0, 1}, {0, CFreeDBDiscInfo::MaxFrames + 1, 1},
+      {0, 150, CFreeDBDiscInfo::MaxFrames + 1}, {-1207959551, -939524085, 550},
+  };
+  for (const auto& t : refused) {
+    CFreeDBDiscInfo disc;
+    EXPECT_THROW(disc.addTrack(t.start, t.pregap, t.length), veko::CInvalidArgError) << t.start << " " << t.length;
+    EXPECT_EQ(disc.getTrackCount(), 0);
+  }
+  CFreeDBDiscInfo full;
+  for (int32_t i = 0; i < CFreeDBDiscInfo::MaxTracks; ++i) full.addTrack(i * 3000, i == 0 ? 150 : 0, 3000);
+  EXPECT_THROW(full.addTrack(99 * 3000, 0, 3000), veko::CInvalidArgError) << "a hundredth track";
+  EXPECT_EQ(full.computeDiscId() & 0xff, 99);
+  CFreeDBDiscInfo longest;
+  longest.addTrack(0, CFreeDBDiscInfo::MaxFrames, CFreeDBDiscInfo::MaxFrames);
+  longest.addTrack(CFreeDBDiscInfo::MaxFrames, 0, CFreeDBDiscInfo::MaxFrames);
+  longest.computeDiscId();
+  EXPECT_EQ(longest.getDiscId() & 0xff, 2);
+}
+
+// A first pregap past the lead-out leaves no playing time, never a negative
+// one that would run into the checksum byte of the id.
+TEST(DiscInfo, PlayingTimeIsNeverNegative) {
+  CFreeDBDiscInfo disc;
+  disc.addTrack(0, 30000, 3000);
+  disc.addTrack(3000, 0, 3000);
+  disc.computeDiscId();
+  EXPECT_EQ(disc.getDiscLength(), 0);
+  EXPECT_EQ(static_cast<uint32_t>(disc.getDiscId()) & 0x00ffff00u, 0u);
+  EXPECT_EQ(cddbDiscId({30000}, 150) & 0x00ffff00u, 0u);
+}
+
 TEST(DiscInfo, AssignCopiesEverything) {
   CFreeDBDiscInfo disc, copy;
   disc.addTrack(0, 150, 33000);

@@ -79,6 +79,9 @@ TEST_F(ReadReply, TrackRules) {
       {"ttitle1 = AC / DC / Live \r\n", 2, 1, "AC", "DC / Live"},
       {"TTITLE0=Very long ti\r\nTTITLE0=tle\r\n", 1, 0, "", "Very long title"},
       {"TTITLE0=A\nTTITLE1=B\n", 2, 1, "", "B"},
+      // Bytes that are not UTF-8 are dropped before a value is trimmed and split.
+      {"TTITLE0=Band /\xff\xff Song\r\n", 1, 0, "Band", "Song"},
+      {"TTITLE0=\xff  Song \xfe\r\n", 1, 0, "", "Song"},
   };
   for (const auto& k : cases) {
     auto c = command();

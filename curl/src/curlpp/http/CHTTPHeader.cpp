@@ -53,8 +53,12 @@ void CHTTPHeader::parseStatusLine() {
   }
   expectChar(u' ');
   statusCode = -1;
+  // Three digits, as HTTP has them; a longer run would overflow the code.
   int32_t code = 0;
-  while (hasMoreChars() && isNextDigit()) code = code * 10 + (readChar() - u'0');
+  for (int digit = 0; digit < 3; ++digit) {
+    if (!hasMoreChars() || !isNextDigit()) failAt(String::fromLiteral("A status code has three digits"));
+    code = code * 10 + (readChar() - u'0');
+  }
   statusCode = code;
   expectChar(u' ');
   reasonPhrase = readToLineEnd();

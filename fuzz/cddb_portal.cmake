@@ -1,0 +1,1 @@
+brindlex_fuzz_target(cddb_portal LIBS portal curlhttp veko)
