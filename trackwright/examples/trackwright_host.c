@@ -1,21 +1,65 @@
 /* trackwright_host: how a host loads and drives libtrackwright.so.
- *   trackwright_host info FILE       duration of an audio file
- *   trackwright_host encode IN OUT   encodes IN to OUT (by OUT's extension) with a progress bar
+ *   trackwright_host info FILE       duration and sample format of an audio file
+ *   trackwright_host encode [--rate HZ] [--channels N] [--bits N] IN OUT
+ *                                    encodes IN to OUT (by OUT's extension), in IN's own rate,
+ *                                    channels and bit depth where OUT's format holds them
  *   trackwright_host play FILE       plays FILE on the default output device (the null device when there is none)
  *   trackwright_host tags FILE [field=value ...]
  *                                    sets the given fields (title, artist, album, albumartist, track, year,
  *                                    genre, comment), stores them, and prints the tag and its pictures
- * FILE may be a path or a URI. Only trackwright.h is used. */
+ * Options: --quiet (no progress), --help, --version. FILE may be a path or a
+ * URI. Exit codes: 0 success, 1 failure, 2 usage. The sample format of a
+ * source is read with libqmx2_mediainfo.so; the rest goes through
+ * trackwright.h. */
 #include <errno.h>
 #include <limits.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "qmx2_mediainfo.h"
 #include "trackwright.h"
+
+#ifndef TRACKWRIGHT_HOST_VERSION
+#define TRACKWRIGHT_HOST_VERSION "unknown"
+#endif
+
+enum { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
+
+/* The media kind of writers in TRACKWRIGHT_getValidCodecExtensions. */
+enum { MEDIA_AUDIO_FORMAT = 16 };
+
+static const char* const usageText =
+    "usage: trackwright_host [--quiet] COMMAND ...\n"
+    "  info FILE                       duration and sample format of an audio file\n"
+    "  encode [OPTIONS] IN OUT         encode IN to OUT, the format chosen by OUT's extension\n"
+    "      --rate HZ                   sample rate of OUT (default: IN's where OUT's format holds it)\n"
+    "      --channels N                channel count of OUT, 1 to 8 (default: IN's)\n"
+    "      --bits N                    bits per sample, 8, 16, 24 or 32 (default: IN's)\n"
+    "  play FILE                       play FILE on the default output device\n"
+    "  tags FILE [FIELD=VALUE ...]     set and store tag fields, then print the tag\n"
+    "      fields: title, artist, album, albumartist, track, year, genre, comment\n"
+    "  --quiet, -q                     no progress display\n"
+    "  --help, -h                      this text\n"
+    "  --version                       the version\n"
+    "FILE, IN and OUT are local files (paths or file URIs).\n"
+    "Exit codes: 0 success, 1 failure, 2 usage.\n";
+
+static int showProgress = 0;
+/* The progress line is open on stderr: a message first ends it. */
+static int progressLineOpen = 0;
+static pthread_mutex_t outputLock = PTHREAD_MUTEX_INITIALIZER;
+
+static void endProgressLine(void) {
+  if (!progressLineOpen) return;
+  fputc('\n', stderr);
+  progressLineOpen = 0;
+}
 
 /* UTF-8 to UTF-16 for the paths given on the command line (BMP and pairs). */
 static char16_t* widen(const char* text) {
@@ -69,98 +113,261 @@ static char16_t* uriOf(const char* path) {
   return uri;
 }
 
-/* UTF-16 to UTF-8 on stdout. */
-static void printText(const char16_t* text) {
+/* UTF-16 as UTF-8 on a stream. */
+static void printText(FILE* stream, const char16_t* text) {
   for (; text && *text; ++text) {
     unsigned long c = *text;
     if (c >= 0xD800 && c < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*++text - 0xDC00);
     if (c < 0x80) {
-      putchar((int)c);
+      fputc((int)c, stream);
     } else if (c < 0x800) {
-      putchar((int)(0xC0 | (c >> 6)));
-      putchar((int)(0x80 | (c & 0x3F)));
+      fputc((int)(0xC0 | (c >> 6)), stream);
+      fputc((int)(0x80 | (c & 0x3F)), stream);
     } else if (c < 0x10000) {
-      putchar((int)(0xE0 | (c >> 12)));
-      putchar((int)(0x80 | ((c >> 6) & 0x3F)));
-      putchar((int)(0x80 | (c & 0x3F)));
+      fputc((int)(0xE0 | (c >> 12)), stream);
+      fputc((int)(0x80 | ((c >> 6) & 0x3F)), stream);
+      fputc((int)(0x80 | (c & 0x3F)), stream);
     } else {
-      putchar((int)(0xF0 | (c >> 18)));
-      putchar((int)(0x80 | ((c >> 12) & 0x3F)));
-      putchar((int)(0x80 | ((c >> 6) & 0x3F)));
-      putchar((int)(0x80 | (c & 0x3F)));
+      fputc((int)(0xF0 | (c >> 18)), stream);
+      fputc((int)(0x80 | ((c >> 12) & 0x3F)), stream);
+      fputc((int)(0x80 | ((c >> 6) & 0x3F)), stream);
+      fputc((int)(0x80 | (c & 0x3F)), stream);
     }
   }
 }
 
-/* Prints a text handle and frees it. */
+/* Prints a text handle on stdout and frees it. */
 static void printHandle(TRACKWRIGHT_Handle* text) {
-  printText(TRACKWRIGHT_StringHandle_GetText(text));
+  printText(stdout, TRACKWRIGHT_StringHandle_GetText(text));
   TRACKWRIGHT_Handle_Destroy(text);
 }
 
-static void printLastError(const char* what) {
-  TRACKWRIGHT_Handle* message = TRACKWRIGHT_GetLastErrorMessage();
-  fprintf(stderr, "%s failed", what);
-  if (message) {
-    const char16_t* text = TRACKWRIGHT_StringHandle_GetText(message);
+static int isWordChar(char16_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+/* The library's texts may start with the name of the class that raised
+ * them ("CPlayer::init could not ...", "CWavSource: ..."): a user has no
+ * use for it. A class name is C, a capital and a lower-case letter on. */
+static const char16_t* withoutClassName(const char16_t* text) {
+  if (!text || text[0] != 'C' || !(text[1] >= 'A' && text[1] <= 'Z')) return text;
+  const char16_t* p = text + 1;
+  int lower = 0;
+  for (;;) {
+    for (; isWordChar(*p); ++p) lower |= *p >= 'a' && *p <= 'z';
+    if (p[0] == ':' && p[1] == ':' && isWordChar(p[2])) {
+      p += 2;
+      continue;
+    }
+    break;
+  }
+  if (*p == ':') ++p;
+  if (!lower || *p != ' ') return text;
+  while (*p == ' ') ++p;
+  return *p ? p : text;
+}
+
+/* "trackwright_host: WHAT 'PATH': CAUSE" on stderr, the cause being the
+ * library's last error (or the given text when there is none). */
+static int fail(const char* what, const char* path, const char* cause) {
+  pthread_mutex_lock(&outputLock);
+  endProgressLine();
+  fprintf(stderr, "trackwright_host: %s", what);
+  if (path) fprintf(stderr, " '%s'", path);
+  TRACKWRIGHT_Handle* message = cause ? NULL : TRACKWRIGHT_GetLastErrorMessage();
+  const char16_t* text = message ? withoutClassName(TRACKWRIGHT_StringHandle_GetText(message)) : NULL;
+  if (text && *text) {
     fputs(": ", stderr);
-    for (; text && *text; ++text) fputc(*text < 128 ? (int)*text : '?', stderr);
-    TRACKWRIGHT_Handle_Destroy(message);
+    printText(stderr, text);
+  } else {
+    fprintf(stderr, ": %s", cause ? cause : "unknown error");
   }
   fputc('\n', stderr);
+  if (message) TRACKWRIGHT_Handle_Destroy(message);
+  pthread_mutex_unlock(&outputLock);
+  return EXIT_FAILED;
+}
+
+static int usageError(const char* problem, const char* detail) {
+  fprintf(stderr, "trackwright_host: %s%s%s\n", problem, detail ? ": " : "", detail ? detail : "");
+  fputs("Try 'trackwright_host --help'.\n", stderr);
+  return EXIT_USAGE;
 }
 
 static uint8_t progressBar(double progress, int32_t reserved) {
   (void)reserved;
+  if (progress < 0.0) progress = 0.0;
+  if (progress > 1.0) progress = 1.0;
   int filled = (int)(progress * 40.0 + 0.5);
+  pthread_mutex_lock(&outputLock);
   fprintf(stderr, "\r[%-40.*s] %3d%%", filled, "########################################", (int)(progress * 100.0 + 0.5));
-  if (progress >= 1.0) fputc('\n', stderr);
+  progressLineOpen = 1;
+  if (progress >= 1.0) endProgressLine();
+  pthread_mutex_unlock(&outputLock);
   return 1;
 }
 
-static TRACKWRIGHT_Handle* openSource(const char* path) {
-  char16_t* uri = uriOf(path);
-  if (!uri) return NULL;
-  TRACKWRIGHT_Handle* source = TRACKWRIGHT_CreateAudioSourceFromURI(uri, 44100, 2, 2, 0);
-  free(uri);
-  if (!source) printLastError("opening the source");
+/* The sample format of a file as the media probe reads it; zeros where it
+ * cannot tell. */
+typedef struct {
+  int rate, channels, bytes;
+} Format;
+
+static Format probeFormat(const char16_t* uri) {
+  static const char16_t mediainfo[] = u"mediainfo";
+  static const char16_t ffmpeg[] = u"ffmpeg";
+  const char16_t* backEnds[] = {mediainfo, ffmpeg};
+  Format found = {0, 0, 0};
+  for (size_t i = 0; i < 2 && found.rate == 0; ++i) {
+    qmx2_mediainfo_object* file = qmx2_mediainfo_createMediaFileEx(uri, backEnds[i]);
+    if (!file) continue;
+    qmx2_mediainfo_object* stream =
+        qmx2_mediainfo_mediafile_getAudioStreamCount(file) > 0 ? qmx2_mediainfo_mediafile_getAudioStream(file, 0) : NULL;
+    if (stream) {
+      Format f = {qmx2_mediainfo_audiostream_getSampleRate(stream), qmx2_mediainfo_audiostream_getChannelCount(stream),
+                  qmx2_mediainfo_audiostream_getBytesPerSample(stream)};
+      if (f.rate > 0 && f.rate <= 768000 && f.channels > 0 && f.channels <= 8) found = f;
+      qmx2_mediainfo_handle_destroy(stream);
+    }
+    qmx2_mediainfo_handle_destroy(file);
+  }
+  /* Decoders of lossy formats hand out float or 64-bit samples: 16 bits
+   * then, as for a depth the probe does not know. */
+  if (found.bytes < 1 || found.bytes > 4) found.bytes = 2;
+  return found;
+}
+
+/* What each written format holds at most; the writers choose the rate
+ * their codec takes themselves (MP3 and Opus at most 48 kHz). */
+static const struct {
+  const char* extension;
+  int maxBytes, maxChannels;
+} writerLimits[] = {{"wav", 4, 8}, {"flac", 3, 8}, {"ape", 3, 2}, {"mp3", 4, 2}, {"ogg", 4, 8},
+                    {"oga", 4, 8}, {"opus", 4, 2}, {"m4a", 4, 8}, {"wma", 4, 2}};
+
+static const char* extensionOf(const char* path) {
+  const char* slash = strrchr(path, '/');
+  const char* dot = strrchr(path, '.');
+  return dot && (!slash || dot > slash + 1) ? dot + 1 : "";
+}
+
+static void fitToWriter(Format* format, const char* extension) {
+  for (size_t i = 0; i < sizeof writerLimits / sizeof writerLimits[0]; ++i) {
+    if (strcasecmp(writerLimits[i].extension, extension) != 0) continue;
+    if (format->bytes > writerLimits[i].maxBytes) format->bytes = writerLimits[i].maxBytes;
+    if (format->channels > writerLimits[i].maxChannels) format->channels = writerLimits[i].maxChannels;
+  }
+}
+
+/* The extensions the library writes, "a, b, c", in a buffer of the caller;
+ * whether the given one is among them. */
+static int writableExtensions(const char* extension, char* list, size_t size) {
+  int found = 0;
+  list[0] = 0;
+  TRACKWRIGHT_Handle* extensions = TRACKWRIGHT_getValidCodecExtensions(MEDIA_AUDIO_FORMAT);
+  int32_t count = extensions ? TRACKWRIGHT_getExtensionCount(extensions) : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    TRACKWRIGHT_Handle* name = TRACKWRIGHT_getExtension(extensions, i);
+    const char16_t* text = name ? TRACKWRIGHT_StringHandle_GetText(name) : NULL;
+    char ascii[32];
+    size_t n = 0;
+    for (; text && *text && n + 1 < sizeof ascii; ++text) ascii[n++] = *text < 128 ? (char)*text : '?';
+    ascii[n] = 0;
+    if (n > 0 && strstr(list, ascii) == NULL && strlen(list) + n + 3 < size) {
+      if (list[0]) strcat(list, ", ");
+      strcat(list, ascii);
+    }
+    if (n > 0 && strcasecmp(ascii, extension) == 0) found = 1;
+    if (name) TRACKWRIGHT_Handle_Destroy(name);
+  }
+  if (extensions) TRACKWRIGHT_Handle_Destroy(extensions);
+  return found;
+}
+
+static TRACKWRIGHT_Handle* openSource(const char* path, const char16_t* uri, Format format) {
+  TRACKWRIGHT_Handle* source = TRACKWRIGHT_CreateAudioSourceFromURI(uri, format.rate, format.channels, format.bytes, 0);
+  if (!source) fail("cannot open", path, NULL);
   return source;
 }
 
 static int info(const char* path) {
-  TRACKWRIGHT_Handle* source = openSource(path);
-  if (!source) return 1;
-  printf("%s: %.3f s\n", path, TRACKWRIGHT_AudioSource_GetDuration(source));
+  char16_t* uri = uriOf(path);
+  if (!uri) return fail("cannot open", path, strerror(errno));
+  Format format = probeFormat(uri);
+  Format read = {format.rate ? format.rate : 44100, format.channels ? format.channels : 2, format.bytes};
+  TRACKWRIGHT_Handle* source = openSource(path, uri, read);
+  free(uri);
+  if (!source) return EXIT_FAILED;
+  double duration = TRACKWRIGHT_AudioSource_GetDuration(source);
   TRACKWRIGHT_Handle_Destroy(source);
-  return 0;
+  if (duration < 0.0) return fail("cannot read", path, NULL);
+  printf("%s: %.3f s", path, duration);
+  if (format.rate) printf(", %d Hz, %d channels, %d bits", format.rate, format.channels, format.bytes * 8);
+  putchar('\n');
+  return EXIT_OK;
 }
 
-static int encode(const char* in, const char* out) {
-  TRACKWRIGHT_Handle* source = openSource(in);
-  if (!source) return 1;
-  char16_t* target = uriOf(out);
+/* Paths of one existing file (also through a link). */
+static int sameFile(const char* a, const char* b) {
+  struct stat first, second;
+  if (stat(a, &first) != 0 || stat(b, &second) != 0) return 0;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+static int encode(const char* in, const char* out, Format wanted) {
+  if (!strstr(in, "://") && !strstr(out, "://") && sameFile(in, out))
+    return fail("cannot encode", in, "the output is the input file itself");
+  char16_t* source16 = uriOf(in);
+  char16_t* target16 = uriOf(out);
+  if (!source16 || !target16) {
+    free(source16);
+    free(target16);
+    return fail("cannot encode", in, strerror(errno));
+  }
+  /* The source's own format unless an option says otherwise, within what
+   * the target holds; 44.1 kHz stereo where the probe cannot tell. */
+  const char* extension = extensionOf(out);
+  Format own = probeFormat(source16);
+  Format format = {wanted.rate ? wanted.rate : own.rate ? own.rate : 44100,
+                   wanted.channels ? wanted.channels : own.channels ? own.channels : 2,
+                   wanted.bytes ? wanted.bytes : own.bytes};
+  Format fitted = format;
+  fitToWriter(&fitted, extension);
+  if (!wanted.bytes) format.bytes = fitted.bytes;
+  if (!wanted.channels) format.channels = fitted.channels;
+
+  int rc = EXIT_FAILED;
+  TRACKWRIGHT_Handle* source = NULL;
+  TRACKWRIGHT_Handle* encoder = NULL;
+  TRACKWRIGHT_Handle* target =
+      TRACKWRIGHT_CreateAudioFormatFromURI(target16, format.rate, format.channels, format.bytes, 0.0, 0, 0, 0);
   if (!target) {
-    TRACKWRIGHT_Handle_Destroy(source);
-    return 1;
-  }
-  TRACKWRIGHT_Handle* format = TRACKWRIGHT_CreateAudioFormatFromURI(target, 44100, 2, 2, 0.0, 0, 0, 0);
-  free(target);
-  int rc = 1;
-  if (!format) {
-    printLastError("making the writer");
-  } else {
-    TRACKWRIGHT_Handle* encoder = TRACKWRIGHT_CreateAudioEncoder(source, format);
-    if (!encoder) {
-      printLastError("making the encoder");
+    char writable[512];
+    if (writableExtensions(extension, writable, sizeof writable)) {
+      fail("cannot write", out, NULL);
     } else {
-      TRACKWRIGHT_AudioEncoder_SetCallback(encoder, progressBar);
-      rc = TRACKWRIGHT_AudioEncoder_Encode(encoder);
-      if (rc != 0) printLastError("encoding");
-      TRACKWRIGHT_Handle_Destroy(encoder);
+      char cause[640];
+      snprintf(cause, sizeof cause, "no writer for '%s' files; the extensions that can be written are %s",
+               extension[0] ? extension : "(none)", writable[0] ? writable : "(none)");
+      fail("cannot write", out, cause);
     }
-    TRACKWRIGHT_Handle_Destroy(format);
+  } else {
+    source = openSource(in, source16, format);
   }
-  TRACKWRIGHT_Handle_Destroy(source);
+  if (source) {
+    encoder = TRACKWRIGHT_CreateAudioEncoder(source, target);
+    if (!encoder) fail("cannot encode", in, NULL);
+  }
+  if (encoder) {
+    if (showProgress) TRACKWRIGHT_AudioEncoder_SetCallback(encoder, progressBar);
+    if (TRACKWRIGHT_AudioEncoder_Encode(encoder) == 0) rc = EXIT_OK;
+    else fail("encoding failed for", out, NULL);
+    TRACKWRIGHT_Handle_Destroy(encoder);
+  }
+  if (target) TRACKWRIGHT_Handle_Destroy(target);
+  if (source) TRACKWRIGHT_Handle_Destroy(source);
+  free(source16);
+  free(target16);
   return rc;
 }
 
@@ -175,42 +382,59 @@ static void onPlayer(double duration, double position, int32_t state) {
   if (state == 2) {
     playStopped = 1;
     pthread_cond_broadcast(&playChanged);
-  } else if ((int)position != lastSecond) {
+  } else if (showProgress && (int)position != lastSecond) {
     lastSecond = (int)position;
+    pthread_mutex_lock(&outputLock);
     fprintf(stderr, "\r%6.1f / %.1f s", position, duration);
+    progressLineOpen = 1;
+    pthread_mutex_unlock(&outputLock);
   }
   pthread_mutex_unlock(&playLock);
 }
 
 static int play(const char* path) {
   char16_t* uri = uriOf(path);
-  if (!uri) return 1;
-  TRACKWRIGHT_Handle* player = TRACKWRIGHT_CreatePlayerFromURI(uri);
+  if (!uri) return fail("cannot open", path, strerror(errno));
+  /* Opened first for the reason when it cannot be; the player plays it in
+   * the device's format. */
+  Format device = {44100, 2, 2};
+  TRACKWRIGHT_Handle* source = openSource(path, uri, device);
   free(uri);
+  if (!source) return EXIT_FAILED;
+  double duration = TRACKWRIGHT_AudioSource_GetDuration(source);
+  TRACKWRIGHT_Handle* player = TRACKWRIGHT_CreatePlayerFromAudioSource(source);
   if (!player) {
-    printLastError("making the player");
-    return 1;
+    TRACKWRIGHT_Handle_Destroy(source);
+    return fail("cannot play", path, NULL);
   }
   int rc = TRACKWRIGHT_Player_SetCallback(player, onPlayer);
   if (rc == 0) rc = TRACKWRIGHT_Player_Play(player);
   if (rc != 0) {
-    printLastError("playing");
+    rc = fail("cannot play", path, NULL);
   } else {
-    /* The end is reported by the player; the deadline only guards a
-     * player that never reports. */
+    /* The player ends by itself at the end of the source, also on a device
+     * that reports no progress; the deadline only guards against a player
+     * that never reports. */
     struct timespec deadline;
     clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += 24 * 3600;
+    deadline.tv_sec += (time_t)(duration > 0.0 ? duration : 0.0) + 120;
     pthread_mutex_lock(&playLock);
     int waited = 0;
     while (!playStopped && waited != ETIMEDOUT) waited = pthread_cond_timedwait(&playChanged, &playLock, &deadline);
     pthread_mutex_unlock(&playLock);
-    fputc('\n', stderr);
-    puts(playStopped ? "stopped" : "no end reported");
-    rc = playStopped ? 0 : 1;
+    pthread_mutex_lock(&outputLock);
+    endProgressLine();
+    pthread_mutex_unlock(&outputLock);
+    if (playStopped) {
+      puts("stopped");
+      rc = EXIT_OK;
+    } else {
+      rc = fail("playing did not end", path, "the player reported no end");
+    }
   }
   TRACKWRIGHT_Player_Stop(player);
   TRACKWRIGHT_Handle_Destroy(player);
+  TRACKWRIGHT_Handle_Destroy(source);
   return rc;
 }
 
@@ -232,38 +456,79 @@ static const struct {
 };
 #define TAG_FIELD_COUNT (sizeof tagFields / sizeof tagFields[0])
 
-static int setTagField(TRACKWRIGHT_Handle* tag, const char* assignment) {
+static int findTagField(const char* assignment) {
   const char* equals = strchr(assignment, '=');
   for (size_t i = 0; equals && i < TAG_FIELD_COUNT; ++i) {
     if (strlen(tagFields[i].name) == (size_t)(equals - assignment) &&
-        strncmp(tagFields[i].name, assignment, (size_t)(equals - assignment)) == 0) {
-      char16_t* value = widen(equals + 1);
-      if (!value) return 1;
-      tagFields[i].set(tag, value);
-      free(value);
-      return 0;
-    }
+        strncmp(tagFields[i].name, assignment, (size_t)(equals - assignment)) == 0)
+      return (int)i;
   }
-  fprintf(stderr, "not a field=value: %s\n", assignment);
+  return -1;
+}
+
+/* The first bytes of each tagged format, so that no tag of one format is
+ * written into a file of another that only carries its name. */
+static size_t id3Size(const unsigned char* b, size_t n) {
+  if (n < 10 || memcmp(b, "ID3", 3) != 0) return 0;
+  return 10 + (((size_t)(b[6] & 0x7F) << 21) | ((size_t)(b[7] & 0x7F) << 14) | ((size_t)(b[8] & 0x7F) << 7) |
+               (size_t)(b[9] & 0x7F));
+}
+
+static int contentMatchesName(const char* path) {
+  unsigned char b[4096];
+  FILE* file = fopen(path, "rb");
+  if (!file) return 1; /* the library says why it cannot be read */
+  size_t n = fread(b, 1, sizeof b, file);
+  fclose(file);
+  const char* e = extensionOf(path);
+  size_t skip = id3Size(b, n);
+  const unsigned char* after = skip + 4 <= n ? b + skip : NULL;
+  if (!strcasecmp(e, "mp3")) return skip > 0 || (n >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0);
+  if (!strcasecmp(e, "flac")) return after && memcmp(after, "fLaC", 4) == 0;
+  if (!strcasecmp(e, "ape")) return after && memcmp(after, "MAC ", 4) == 0;
+  if (!strcasecmp(e, "ogg") || !strcasecmp(e, "oga") || !strcasecmp(e, "opus")) return n >= 4 && !memcmp(b, "OggS", 4);
+  if (!strcasecmp(e, "m4a") || !strcasecmp(e, "m4b") || !strcasecmp(e, "mp4")) return n >= 8 && !memcmp(b + 4, "ftyp", 4);
+  if (!strcasecmp(e, "wma") || !strcasecmp(e, "asf"))
+    return n >= 8 && !memcmp(b, "\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8);
+  if (!strcasecmp(e, "wav")) return n >= 12 && (!memcmp(b, "RIFF", 4) || !memcmp(b, "RF64", 4)) && !memcmp(b + 8, "WAVE", 4);
   return 1;
 }
 
 static int tags(const char* path, int count, char** assignments) {
+  for (int i = 0; i < count; ++i)
+    if (findTagField(assignments[i]) < 0) return usageError("not a field=value", assignments[i]);
+  if (!strstr(path, "://")) {
+    struct stat info;
+    if (stat(path, &info) != 0) return fail("cannot read the tags of", path, strerror(errno));
+    if (!S_ISREG(info.st_mode)) return fail("cannot read the tags of", path, "not a regular file");
+    if (!contentMatchesName(path)) {
+      char cause[200];
+      snprintf(cause, sizeof cause, "its content is not a '%s' file", extensionOf(path));
+      return fail("cannot read the tags of", path, cause);
+    }
+  }
   char16_t* uri = uriOf(path);
-  if (!uri) return 1;
+  if (!uri) return fail("cannot read the tags of", path, strerror(errno));
+  if (!TRACKWRIGHT_UriSupportsFileTags(uri)) {
+    free(uri);
+    return fail("cannot read the tags of", path, "files of this type carry no tags");
+  }
   TRACKWRIGHT_Handle* tag = TRACKWRIGHT_CreateFileTag(uri);
   free(uri);
-  if (!tag) {
-    printLastError("reading the tag");
-    return 1;
+  if (!tag) return fail("cannot read the tags of", path, NULL);
+  int rc = EXIT_OK;
+  for (int i = 0; i < count; ++i) {
+    const char* equals = strchr(assignments[i], '=');
+    char16_t* value = widen(equals + 1);
+    if (!value) {
+      rc = fail("cannot set tags of", path, strerror(errno));
+      break;
+    }
+    tagFields[findTagField(assignments[i])].set(tag, value);
+    free(value);
   }
-  int rc = 0;
-  for (int i = 0; i < count && rc == 0; ++i) rc = setTagField(tag, assignments[i]);
-  if (rc == 0 && count > 0 && TRACKWRIGHT_StoreFileTag(tag) != TRACKWRIGHT_OK) {
-    printLastError("storing the tag");
-    rc = 1;
-  }
-  if (rc == 0) {
+  if (rc == EXIT_OK && count > 0 && TRACKWRIGHT_StoreFileTag(tag) != TRACKWRIGHT_OK) rc = fail("cannot store the tags of", path, NULL);
+  if (rc == EXIT_OK) {
     for (size_t i = 0; i < TAG_FIELD_COUNT; ++i) {
       printf("%s: ", tagFields[i].name);
       printHandle(tagFields[i].get(tag));
@@ -286,22 +551,72 @@ static int tags(const char* path, int count, char** assignments) {
   return rc;
 }
 
+/* A whole number within low and high, or -1. */
+static long numberIn(const char* text, long low, long high) {
+  char* end = NULL;
+  errno = 0;
+  long value = strtol(text, &end, 10);
+  if (errno || !end || *end || end == text || value < low || value > high) return -1;
+  return value;
+}
+
 int main(int argc, char** argv) {
-  if (argc < 3 || (strcmp(argv[1], "encode") == 0 && argc < 4)) {
-    fprintf(stderr, "usage: %s info FILE | encode IN OUT | play FILE | tags FILE [field=value ...]\n", argv[0]);
-    return 2;
+  int quiet = 0;
+  Format wanted = {0, 0, 0};
+  char* words[4];
+  int wordCount = 0;
+  int tagStart = -1;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    /* After "tags FILE" every word is a field assignment. */
+    if (tagStart < 0 && wordCount == 2 && strcmp(words[0], "tags") == 0) tagStart = i;
+    if (tagStart >= 0) break;
+    if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
+      fputs(usageText, stdout);
+      return EXIT_OK;
+    }
+    if (!strcmp(a, "--version")) {
+      printf("trackwright_host %s\n", TRACKWRIGHT_HOST_VERSION);
+      return EXIT_OK;
+    }
+    if (!strcmp(a, "--quiet") || !strcmp(a, "-q")) {
+      quiet = 1;
+    } else if (!strcmp(a, "--rate") || !strcmp(a, "--channels") || !strcmp(a, "--bits")) {
+      if (i + 1 >= argc) return usageError("a value is missing after", a);
+      const char* value = argv[++i];
+      long n = !strcmp(a, "--rate")       ? numberIn(value, 1000, 768000)
+               : !strcmp(a, "--channels") ? numberIn(value, 1, 8)
+                                          : numberIn(value, 8, 32);
+      if (n < 0 || (!strcmp(a, "--bits") && n % 8 != 0)) return usageError("not a valid value for", a);
+      if (!strcmp(a, "--rate")) wanted.rate = (int)n;
+      else if (!strcmp(a, "--channels")) wanted.channels = (int)n;
+      else wanted.bytes = (int)n / 8;
+    } else if (a[0] == '-' && a[1] != 0) {
+      return usageError("unknown option", a);
+    } else if (wordCount < 4) {
+      words[wordCount++] = argv[i];
+    } else {
+      return usageError("too many arguments", a);
+    }
   }
-  if (TRACKWRIGHT_OnBeforeStartup() == TRACKWRIGHT_ERR_OTHER_INSTANCE) fputs("another instance runs\n", stderr);
-  if (TRACKWRIGHT_InitStartup() != 0) {
-    printLastError("start-up");
-    return 1;
-  }
-  int rc = 2;
-  if (strcmp(argv[1], "info") == 0) rc = info(argv[2]);
-  else if (strcmp(argv[1], "encode") == 0) rc = encode(argv[2], argv[3]);
-  else if (strcmp(argv[1], "play") == 0) rc = play(argv[2]);
-  else if (strcmp(argv[1], "tags") == 0) rc = tags(argv[2], argc - 3, argv + 3);
-  else fprintf(stderr, "unknown command: %s\n", argv[1]);
+  if (tagStart < 0 && wordCount == 2 && strcmp(words[0], "tags") == 0) tagStart = argc;
+  if (wordCount == 0) return usageError("no command given", NULL);
+  const char* command = words[0];
+  int argumentsWanted = !strcmp(command, "encode") ? 3 : !strcmp(command, "info") || !strcmp(command, "play") || !strcmp(command, "tags") ? 2 : 0;
+  if (argumentsWanted == 0) return usageError("unknown command", command);
+  if (wordCount != argumentsWanted) return usageError(wordCount < argumentsWanted ? "missing arguments for" : "too many arguments for", command);
+  if ((wanted.rate || wanted.channels || wanted.bytes) && strcmp(command, "encode") != 0)
+    return usageError("--rate, --channels and --bits are options of", "encode");
+
+  showProgress = !quiet && isatty(STDERR_FILENO);
+  /* No single-instance hand-over here: that is for the application; a
+   * command-line host runs beside any other. */
+  if (TRACKWRIGHT_InitStartup() != 0) return fail("cannot start the library", NULL, NULL);
+  int rc;
+  if (!strcmp(command, "info")) rc = info(words[1]);
+  else if (!strcmp(command, "encode")) rc = encode(words[1], words[2], wanted);
+  else if (!strcmp(command, "play")) rc = play(words[1]);
+  else rc = tags(words[1], argc - tagStart, argv + tagStart);
   TRACKWRIGHT_DeInitAll();
   return rc;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -156,6 +157,29 @@ INSTANTIATE_TEST_SUITE_P(Rates, SampleRateStream,
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "to" + std::to_string(info.param.second);
                          });
+
+TEST(SampleRateConverter, DrainGivesExactlyTheHeldBackFramesAndTheStreamGoesOn) {
+  const struct {
+    int32_t from, to, frames;
+  } cases[] = {{44100, 48000, 44100}, {44100, 48000, 1237}, {48000, 44100, 48000}, {22050, 44100, 5000},
+               {44100, 44100, 3000}, {8000, 48000, 17}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to) + ", " + std::to_string(c.frames));
+    CSampleRateConverter converter(c.from, 2, 2, c.to, 2, 2, nullptr, false);
+    std::vector<int16_t> in = sine(c.from, 2, c.frames, 440, 12000);
+    P<audio::CAudioChunk> body = converter.convertChunk(bytes(in), length(in), -1);
+    P<audio::CAudioChunk> tail = converter.drain();
+    ASSERT_TRUE(tail);
+    const int64_t frames = (body->getSize() + tail->getSize()) / 4;
+    const auto expected = static_cast<int64_t>(std::llround(static_cast<double>(c.frames) * c.to / c.from));
+    EXPECT_LE(std::llabs(frames - expected), 1) << frames << " for " << expected;
+    EXPECT_DOUBLE_EQ(static_cast<double>(body->getSize() / 4) / c.to, tail->getTimestamp());
+    // Nothing is held after a drain; a stream that goes on starts afresh.
+    EXPECT_FALSE(converter.drain());
+    P<audio::CAudioChunk> next = converter.convertChunk(bytes(in), length(in), -1);
+    EXPECT_DOUBLE_EQ(static_cast<double>(frames) / c.to, next->getTimestamp());
+  }
+}
 
 TEST(SampleRateConverter, EqualRatesStillResampleWithTheirDelay) {
   CSampleRateConverter converter(44100, 1, 2, 44100, 1, 2, nullptr, false);

@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -147,6 +150,14 @@ TEST_F(Encoding, CancelledOrFailedEncodeLeavesNoFileAndAnOldOutputAsItWas) {
 
 TEST_F(Encoding, FinishedEncodeReplacesAnOldOutputAndLeavesNothingElse) {
   std::ofstream(folder / "song.wav", std::ios::binary) << "the old song";
+  // What a killed encode of the same output left: its process is gone.
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string stale = ".song.partial-" + std::to_string(gone) + "-0-0000abcd.wav";
+  const std::string running = ".song.partial-" + std::to_string(::getppid()) + "-0-0000abcd.wav";
+  std::ofstream(folder / stale) << "half a song";
+  std::ofstream(folder / running) << "being written";
   std::filesystem::permissions(folder / "song.wav", std::filesystem::perms(0640));
   auto source = veko::makeP<RampSource>(1.0);
   TRACKWRIGHT_Handle* s = wrap(source.get());
@@ -157,7 +168,8 @@ TEST_F(Encoding, FinishedEncodeReplacesAnOldOutputAndLeavesNothingElse) {
   EXPECT_EQ(44u + 44100u * 4u, std::filesystem::file_size(folder / "song.wav"));
   EXPECT_EQ(std::filesystem::perms(0640),
             std::filesystem::status(folder / "song.wav").permissions() & std::filesystem::perms::mask);
-  EXPECT_EQ(std::vector<std::string>{}, otherFiles(folder, {"song.wav"}));
+  // The stale one is gone; one of a process that runs is not touched.
+  EXPECT_EQ(std::vector<std::string>{running}, otherFiles(folder, {"song.wav"}));
   for (TRACKWRIGHT_Handle* h : {e, f, s}) TRACKWRIGHT_Handle_Destroy(h);
 }
 

@@ -87,7 +87,7 @@ TEST_F(EndToEnd, HostEncodesTagsAndPlaysAGeneratedWav) {
             "pictures: 0\n",
             printed.second);
   auto unknown = runHost("tags " + flac + " tempo=3");
-  EXPECT_EQ(1, unknown.first);
+  EXPECT_EQ(2, unknown.first);  // a usage error
 
   // The tags did not disturb the audio: the library reads it back.
   std::u16string uri = fileUri("out.flac");

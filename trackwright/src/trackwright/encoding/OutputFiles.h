@@ -13,7 +13,8 @@ namespace trackwright {
 // picked by it): "<folder>/.<stem>.partial-<pid>-<n>-<random>.<ext>".
 std::string stagingPathFor(const std::string& finalPath);
 
-// Flushes the staged file to disk and renames it over finalPath; a staged
+// Flushes the staged file to disk and renames it over finalPath, then
+// removes the hidden files of finalPath that killed encodes left; a staged
 // file that was never made is no error. Throws the system error with
 // finalPath, removing the staged file.
 void commitStagedFile(const std::string& stagingPath, const std::string& finalPath);

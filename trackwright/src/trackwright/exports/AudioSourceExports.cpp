@@ -15,6 +15,9 @@
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/sync/IMutex.h"
+#include "veko/system/ISystem.h"
+#include "veko/text/Localize.h"
+#include "veko/uri/IPathes.h"
 #include "veko/uri/CURI.h"
 
 using qmx2::common::IAudioSource;
@@ -51,6 +54,21 @@ veko::P<qmx2::common::IQMXContext> readContext() {
   return context;
 }
 
+// No plug-in opened the URI: the reason a user can act on, as the error
+// of the call (the plug-ins' own trials go to the framework log).
+[[noreturn]] void failUnopenedSource(veko::IURI& uri) {
+  veko::String path = veko::uriToPath(uri);
+  if (path.isEmpty()) throw veko::CURITypeNotSupportedError(&uri);
+  veko::P<veko::ISystem> system = veko::getSystem();
+  if (system->folderExists(uri))
+    throw veko::CFileError(
+        veko::localize("trackwright.source.Folder", "'%FILE%' is a folder, not an audio file.").replace(
+            veko::String::fromLatin1("%FILE%"), path),
+        &uri);
+  if (!system->fileExists(uri)) throw veko::CFileNotFoundError(&uri);
+  throw veko::CFileFormatNotSupportedError(&uri);
+}
+
 } // namespace
 
 extern "C" {
@@ -64,6 +82,7 @@ TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioSourceFromURI(const char16_t* uri, in
     veko::P<veko::IURI> target = veko::CURI::create(veko::String::copyWChar(uri));
     veko::P<IAudioSource> source =
         handler->openAudioSourceDefault(target.get(), sampleRate, channelCount, bytesPerSample, flag != 0);
+    if (!source) failUnopenedSource(*target);
     return veko::wrapObject(source.get());
   });
 }

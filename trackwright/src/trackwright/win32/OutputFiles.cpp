@@ -1,12 +1,15 @@
 #include "trackwright/encoding/OutputFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "veko/text/String.h"
@@ -36,20 +39,50 @@ void syncFolder(const std::string& path) {
   veko::win32::throwErrno(veko::String::fromUTF8(finalPath));
 }
 
+struct SNameParts {
+  std::string folder, stem, extension;
+};
+
+SNameParts partsOf(const std::string& finalPath) {
+  size_t slash = finalPath.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {folder, name, std::string()};
+  return {folder, name.substr(0, dot), name.substr(dot)};
+}
+
+// Hidden files of this output that killed encodes left: their process no
+// longer runs.
+void removeStalePartials(const std::string& finalPath) {
+  SNameParts parts = partsOf(finalPath);
+  const std::string prefix = "." + parts.stem + ".partial-";
+  DIR* dir = ::opendir(parts.folder.empty() ? "." : parts.folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + parts.extension.size() ||
+        name.compare(name.size() - parts.extension.size(), parts.extension.size(), parts.extension) != 0)
+      continue;
+    long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string full = parts.folder + name;
+    struct stat info;
+    if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+      ::unlink(full.c_str());
+  }
+  ::closedir(dir);
+}
+
 } // namespace
 
 std::string stagingPathFor(const std::string& finalPath) {
   static std::atomic<unsigned> counter{0};
   static const unsigned salt = std::random_device{}();
-  size_t slash = finalPath.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
-  size_t dot = name.rfind('.');
-  std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+  SNameParts parts = partsOf(finalPath);
   char unique[64];
   std::snprintf(unique, sizeof unique, ".partial-%ld-%u-%08x", static_cast<long>(::getpid()), counter++, salt);
-  return folder + "." + stem + unique + extension;
+  return parts.folder + "." + parts.stem + unique + parts.extension;
 }
 
 void commitStagedFile(const std::string& stagingPath, const std::string& finalPath) {
@@ -71,6 +104,7 @@ void commitStagedFile(const std::string& stagingPath, const std::string& finalPa
   ::close(fd);
   if (::rename(stagingPath.c_str(), finalPath.c_str()) != 0) failAndDiscard(stagingPath, finalPath);
   syncFolder(finalPath);
+  removeStalePartials(finalPath);
 }
 
 void discardStagedFile(const std::string& stagingPath) noexcept {

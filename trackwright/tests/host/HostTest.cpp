@@ -1,0 +1,326 @@
+// The example host as a user runs it: exit codes, messages and output of
+// the built program, run as a child process on files the tests make.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <future>
+#include <regex>
+#include <vector>
+
+#include "support/HostRoad.h"
+
+extern char** environ;
+
+namespace {
+
+using hostroad::put16;
+using hostroad::put32;
+
+struct HostRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+// Runs the host with the arguments; stderr on a terminal of its own when
+// asked; files it writes limited in size when a limit is given (writes past
+// it fail, as on a full disk).
+HostRun runHost(const std::vector<std::string>& arguments, bool terminal = false, rlim_t fileSizeLimit = 0) {
+  std::vector<std::string> words = {TRACKWRIGHT_HOST};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int out[2], err[2] = {-1, -1};
+  int master = -1, slave = -1;
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  if (terminal ? ::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 : ::pipe2(err, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, terminal ? slave : err[1], 2);
+  if (terminal) posix_spawn_file_actions_addclose(&actions, master);
+  pid_t pid = -1;
+  // The child inherits the limit and the ignored SIGXFSZ; this process
+  // keeps them only while it spawns.
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  if (fileSizeLimit) {
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limited = {fileSizeLimit, old.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  if (fileSizeLimit) {
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  ::close(terminal ? slave : err[1]);
+  HostRun run;
+  if (spawned != 0) return run;
+  std::array<pollfd, 2> fds = {pollfd{out[0], POLLIN, 0}, pollfd{terminal ? master : err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open = 2;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (::poll(fds.data(), fds.size(), 1000) < 0 && errno != EINTR) break;
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(got));
+      } else {
+        // A terminal's master reads EIO once the child has closed its side.
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (const pollfd& f : fds)
+    if (f.fd >= 0) ::close(f.fd);
+  int status = 0;
+  if (open > 0) ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A PCM WAV of a 440 Hz sine in any depth of 8 to 32 bits.
+void writeWav(const std::filesystem::path& path, int32_t rate, int32_t channels, int32_t bits, double seconds) {
+  const int32_t bytes = bits / 8;
+  const auto frames = static_cast<uint32_t>(seconds * rate);
+  const uint32_t dataBytes = frames * static_cast<uint32_t>(channels * bytes);
+  std::ofstream out(path, std::ios::binary);
+  out.write("RIFF", 4);
+  put32(out, 36 + dataBytes);
+  out.write("WAVEfmt ", 8);
+  put32(out, 16);
+  put16(out, 1);
+  put16(out, static_cast<uint16_t>(channels));
+  put32(out, static_cast<uint32_t>(rate));
+  put32(out, static_cast<uint32_t>(rate * channels * bytes));
+  put16(out, static_cast<uint16_t>(channels * bytes));
+  put16(out, static_cast<uint16_t>(bits));
+  out.write("data", 4);
+  put32(out, dataBytes);
+  const double peak = bits == 8 ? 100.0 : 0.4 * static_cast<double>((int64_t{1} << (bits - 1)) - 1);
+  for (uint32_t f = 0; f < frames; ++f) {
+    auto v = static_cast<int64_t>(peak * std::sin(2.0 * M_PI * 440.0 * f / rate));
+    if (bits == 8) v += 128;
+    for (int32_t c = 0; c < channels; ++c)
+      for (int32_t b = 0; b < bytes; ++b) out.put(static_cast<char>((v >> (8 * b)) & 0xff));
+  }
+}
+
+// Runs each case's work a few at a time (each run starts a library and
+// its slaves), the results in the cases' order.
+template <class Result, class Case, class Work>
+std::vector<Result> runInBatches(const Case& cases, Work work) {
+  std::vector<Result> results;
+  std::vector<std::future<Result>> batch;
+  for (const auto& c : cases) {
+    batch.push_back(std::async(std::launch::async, [&c, &work] { return work(c); }));
+    if (batch.size() == 4) {
+      for (auto& f : batch) results.push_back(f.get());
+      batch.clear();
+    }
+  }
+  for (auto& f : batch) results.push_back(f.get());
+  return results;
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class Host : public ::testing::Test {
+protected:
+  std::filesystem::path folder;
+  void SetUp() override {
+    ::setenv("TRACKWRIGHT_HOME", TRACKWRIGHT_BIN_DIR, 1);
+    folder = std::filesystem::temp_directory_path() /
+             ("twhost-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    // Another program of the user holds the single-instance claim, as a
+    // running application would: the command-line host must not mind.
+    TRACKWRIGHT_OnBeforeStartup();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::string path(const std::string& name) { return (folder / name).string(); }
+};
+
+// What every run's stderr must not show a user.
+void expectNothingInternal(const HostRun& run) {
+  static const std::regex className("\\bC[A-Z][A-Za-z0-9]*[a-z][A-Za-z0-9]*(::|: )");
+  EXPECT_FALSE(std::regex_search(run.err, className)) << run.err;
+  EXPECT_EQ(std::string::npos, run.err.find(" @ 0x")) << run.err;  // libav's own log lines
+  EXPECT_EQ(std::string::npos, run.err.find("another instance")) << run.err;
+}
+
+TEST_F(Host, ExitCodesAndMessages) {
+  writeWav(folder / "sine.wav", 44100, 2, 16, 0.5);
+  std::ofstream(folder / "text.mp3") << "just some text\n";
+  std::filesystem::create_directories(folder / "folder.wav");
+  std::filesystem::copy_file(folder / "sine.wav", folder / "wave.mp3");
+  std::filesystem::create_symlink(folder / "sine.wav", folder / "link.wav");
+  const std::string sine = path("sine.wav");
+  const std::string wave = contentOf(folder / "sine.wav");
+  const struct {
+    std::vector<std::string> arguments;
+    int exit;
+    std::string out;  // found in stdout ("" for none wanted)
+    std::string err;  // found in stderr ("" for an empty stderr)
+  } cases[] = {
+      {{}, 2, "", "no command given"},
+      {{"--help"}, 0, "usage: trackwright_host", ""},
+      {{"info", "--help"}, 0, "Exit codes: 0 success, 1 failure, 2 usage.", ""},
+      {{"--version"}, 0, "trackwright_host 7", ""},
+      {{"bogus", sine}, 2, "", "unknown command: bogus"},
+      {{"--frobnicate", "info", sine}, 2, "", "unknown option: --frobnicate"},
+      {{"info"}, 2, "", "missing arguments for: info"},
+      {{"info", sine, "more"}, 2, "", "too many arguments for: info"},
+      {{"encode", sine}, 2, "", "missing arguments for: encode"},
+      {{"encode", "--rate", "fast", sine, path("o.wav")}, 2, "", "not a valid value for: --rate"},
+      {{"encode", "--bits", "12", sine, path("o.wav")}, 2, "", "not a valid value for: --bits"},
+      {{"encode", "--channels"}, 2, "", "a value is missing after: --channels"},
+      {{"info", "--rate", "48000", sine}, 2, "", "are options of: encode"},
+      {{"tags", sine, "tempo=3"}, 2, "", "not a field=value: tempo=3"},
+      {{"info", sine}, 0, sine + ": 0.500 s, 44100 Hz, 2 channels, 16 bits\n", ""},
+      {{"info", path("missing.wav")}, 1, "",
+       "trackwright_host: cannot open '" + path("missing.wav") + "': The file '" + path("missing.wav") +
+           "' was not found.\n"},
+      {{"info", path("folder.wav")}, 1, "", "cannot open '" + path("folder.wav") + "': '" + path("folder.wav") +
+                                                "' is a folder, not an audio file."},
+      {{"info", path("text.mp3")}, 1, "", "cannot open '" + path("text.mp3") + "': The format of file '"},
+      {{"info", "http://127.0.0.1:9/song.mp3"}, 1, "", "This type of URI ('http://127.0.0.1:9/song.mp3') is not supported."},
+      {{"play", path("missing.wav")}, 1, "", "cannot open '" + path("missing.wav") + "': The file '"},
+      {{"encode", sine, path("out.xyz")}, 1, "",
+       "cannot write '" + path("out.xyz") + "': no writer for 'xyz' files; the extensions that can be written are "},
+      {{"encode", sine, sine}, 1, "", "cannot encode '" + sine + "': the output is the input file itself"},
+      {{"encode", sine, path("link.wav")}, 1, "", "the output is the input file itself"},
+      {{"encode", path("missing.wav"), path("o.flac")}, 1, "", "cannot open '" + path("missing.wav") + "'"},
+      {{"tags", path("missing.mp3")}, 1, "", "cannot read the tags of '" + path("missing.mp3") + "': No such file"},
+      {{"tags", path("folder.wav")}, 1, "", "not a regular file"},
+      {{"tags", path("text.mp3")}, 1, "", "cannot read the tags of '" + path("text.mp3") + "': its content is not a 'mp3' file"},
+      {{"tags", path("wave.mp3"), "title=Wrong"}, 1, "", "its content is not a 'mp3' file"},
+      {{"play", path("sine.wav")}, 0, "stopped\n", ""},
+  };
+  std::vector<HostRun> runs = runInBatches<HostRun>(cases, [](const auto& c) { return runHost(c.arguments); });
+  size_t index = 0;
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& a : c.arguments) line += " " + a;
+    SCOPED_TRACE(line);
+    const HostRun& run = runs[index++];
+    EXPECT_EQ(c.exit, run.exit) << run.err;
+    if (c.out.empty()) EXPECT_EQ("", run.out);
+    else EXPECT_NE(std::string::npos, run.out.find(c.out)) << run.out;
+    if (c.err.empty()) EXPECT_EQ("", run.err);
+    else EXPECT_NE(std::string::npos, run.err.find(c.err)) << run.err;
+    // Usage errors point to the help; failures say what, which file and why.
+    if (c.exit == 2) {
+      EXPECT_NE(std::string::npos, run.err.find("Try 'trackwright_host --help'.")) << run.err;
+    } else if (c.exit == 1) {
+      EXPECT_EQ(0u, run.err.rfind("trackwright_host: ", 0)) << run.err;
+    }
+    expectNothingInternal(run);
+  }
+  // Refused runs wrote nothing.
+  EXPECT_EQ(wave, contentOf(folder / "sine.wav"));
+  EXPECT_EQ(wave, contentOf(folder / "wave.mp3"));
+  for (const char* name : {"o.wav", "o.flac", "out.xyz"}) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+}
+
+TEST_F(Host, EncodeKeepsTheSourceFormatWhereTheTargetHoldsIt) {
+  const struct {
+    int32_t rate, channels, bits;
+    const char* target;
+    std::vector<std::string> options;
+    const char* format;  // as info prints it
+  } cases[] = {
+      {96000, 2, 24, "flac", {}, "96000 Hz, 2 channels, 24 bits"},
+      {96000, 2, 24, "ape", {}, "96000 Hz, 2 channels, 24 bits"},
+      {96000, 2, 24, "wav", {}, "96000 Hz, 2 channels, 24 bits"},
+      {22050, 1, 16, "flac", {}, "22050 Hz, 1 channels, 16 bits"},
+      {22050, 1, 16, "wav", {}, "22050 Hz, 1 channels, 16 bits"},
+      {48000, 1, 8, "wav", {}, "48000 Hz, 1 channels, 8 bits"},
+      {32000, 1, 16, "mp3", {}, "32000 Hz, 1 channels"},
+      {96000, 2, 24, "mp3", {}, "48000 Hz, 2 channels"},
+      {96000, 2, 24, "wav", {"--rate", "44100", "--channels", "1", "--bits", "16"}, "44100 Hz, 1 channels, 16 bits"},
+      {22050, 1, 16, "flac", {"--channels", "2", "--rate", "48000"}, "48000 Hz, 2 channels, 16 bits"},
+  };
+  for (size_t n = 0; n < std::size(cases); ++n)
+    writeWav(path("in" + std::to_string(n) + ".wav"), cases[n].rate, cases[n].channels, cases[n].bits, 0.25);
+  // Each case encodes, then reads what it wrote.
+  std::vector<std::pair<HostRun, HostRun>> runs =
+      runInBatches<std::pair<HostRun, HostRun>>(cases, [&](const auto& c) {
+        const size_t n = static_cast<size_t>(&c - cases);
+        const std::string out = path("out" + std::to_string(n) + "." + c.target);
+        std::vector<std::string> arguments = {"encode"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {path("in" + std::to_string(n) + ".wav"), out});
+        HostRun encoded = runHost(arguments);
+        return std::make_pair(encoded, encoded.exit == 0 ? runHost({"info", out}) : HostRun{});
+      });
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const auto& c = cases[n];
+    SCOPED_TRACE(std::to_string(c.rate) + "/" + std::to_string(c.channels) + "/" + std::to_string(c.bits) + " to " +
+                 c.target);
+    const auto& [encoded, info] = runs[n];
+    EXPECT_EQ(0, encoded.exit) << encoded.err;
+    EXPECT_EQ(0, info.exit) << info.err;
+    EXPECT_NE(std::string::npos, info.out.find(c.format)) << info.out;
+  }
+}
+
+TEST_F(Host, ProgressOnlyOnATerminalAndNeverUnderAnError) {
+  writeWav(folder / "sine.wav", 44100, 2, 16, 2.0);
+  const struct {
+    bool terminal;
+    bool quiet;
+    bool bar;
+  } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.terminal ? "terminal" : "pipe") + (c.quiet ? " quiet" : ""));
+    std::vector<std::string> arguments;
+    if (c.quiet) arguments.push_back("--quiet");
+    arguments.insert(arguments.end(), {"encode", path("sine.wav"), path("out" + std::to_string(n++) + ".flac")});
+    HostRun run = runHost(arguments, c.terminal);
+    EXPECT_EQ(0, run.exit) << run.err;
+    EXPECT_EQ(c.bar, run.err.find("100%") != std::string::npos) << run.err;
+    EXPECT_EQ(c.bar, run.err.find("[####") != std::string::npos) << run.err;
+  }
+  // An error after the bar began starts a line of its own: the disk is
+  // full (a file-size limit) a second into the output; nothing is left.
+  HostRun failed = runHost({"encode", path("sine.wav"), path("full.wav")}, true, 100000);
+  EXPECT_EQ(1, failed.exit);
+  EXPECT_NE(std::string::npos, failed.err.find("]   0%")) << failed.err;
+  size_t at = failed.err.find("trackwright_host: encoding failed for '" + path("full.wav") + "': ");
+  ASSERT_NE(std::string::npos, at) << failed.err;
+  EXPECT_TRUE(at > 0 && failed.err[at - 1] == '\n') << failed.err;
+  expectNothingInternal(failed);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ((std::vector<std::string>{"out0.flac", "out1.flac", "out2.flac", "sine.wav"}), left);
+}
+
+} // namespace
