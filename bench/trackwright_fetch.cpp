@@ -245,8 +245,9 @@ void BM_EveryFrame_Libav(benchmark::State& state) { fetchThroughLibav(state, pic
 // A boxed FLAC source made by the read plug-in handler as the exports make
 // it, opened, its first chunk taken, closed and released.
 void BM_OpenToFirstChunk_Boxed(benchmark::State& state) {
-  P<trackwright::CApp> app = trackwright::currentApp();
+  // The fixtures first: making them starts the library.
   P<veko::IURI> flac = uri(fileUri(files().longFlac));
+  P<trackwright::CApp> app = trackwright::currentApp();
   for (auto _ : state) {
     P<qmx2::common::IAudioSource> source =
         app->getReadPluginHandler()->openAudioSourceDefault(flac.get(), Rate, 2, 2, false);

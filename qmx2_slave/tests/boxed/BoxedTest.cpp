@@ -357,6 +357,24 @@ TEST_F(Boxed, WarmSlaveServesTheNextSourceFromItsStart) {
   first->close();
 }
 
+// A source let go while open (as a host drops one it fetched from) closes
+// first: its slave stays warm and serves the next source.
+TEST_F(Boxed, SourceReleasedOpenLeavesItsSlaveWarm) {
+  PoolLimits limits(2);
+  P<CEncapsulatedSource> first = source("a.tst");
+  first->open();
+  P<veko::IProcess> process = first->getSlave()->getProcess();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(first->getNextAudioChunk());
+  first = nullptr;
+  EXPECT_EQ(CSlavePool::getCount(), 1);
+  EXPECT_FALSE(process->hasExited());
+  P<CEncapsulatedSource> next = source("after.tst");
+  next->open();
+  EXPECT_EQ(next->getSlave()->getProcess().get(), process.get());
+  EXPECT_EQ(readAll(*next).size(), 20u);
+  next->close();
+}
+
 // A kept slave that died, or that hangs, while it waited: the next open
 // gets a slave of its own and works; a slave started for other context
 // values is not taken.
