@@ -28,7 +28,14 @@ namespace {
 using veko::P;
 
 constexpr int32_t Rate = 44100;
-constexpr double Seconds = 600.0;
+
+// Ten minutes; BENCH_TRACKWRIGHT_SECONDS makes a shorter file for the
+// checks that run each benchmark alone.
+double fixtureSeconds() {
+  const char* given = std::getenv("BENCH_TRACKWRIGHT_SECONDS");
+  double seconds = given ? std::atof(given) : 0.0;
+  return seconds > 0.0 ? seconds : 600.0;
+}
 
 void put16(std::ofstream& out, uint16_t v) {
   const char b[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
@@ -46,7 +53,7 @@ struct SFiles {
     ::setenv("TRACKWRIGHT_HOME", TRACKWRIGHT_BIN_DIR, 1);
     folder = std::filesystem::temp_directory_path() / ("bench-trackwright-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    const uint32_t frames = static_cast<uint32_t>(Seconds * Rate);
+    const uint32_t frames = static_cast<uint32_t>(fixtureSeconds() * Rate);
     std::ofstream out(folder / "ten.wav", std::ios::binary);
     out.write("RIFF", 4);
     put32(out, 36 + frames * 4);
@@ -90,6 +97,13 @@ SFiles& files() {
   return made;
 }
 
+// Making the fixtures starts the library: a benchmark run on its own asks
+// for them before it asks for the library's objects.
+P<trackwright::CApp> startedApp() {
+  files();
+  return trackwright::currentApp();
+}
+
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 P<veko::IURI> uri(const std::string& text) { return veko::CURI::create(veko::String::fromUTF8(text)); }
@@ -106,7 +120,7 @@ void BM_Encode_Exports(benchmark::State& state) {
 }
 
 void BM_Encode_Framework(benchmark::State& state) {
-  P<trackwright::CApp> app = trackwright::currentApp();
+  P<trackwright::CApp> app = startedApp();
   P<veko::IURI> wav = uri(files().wavUri), flac = uri(files().flacUri);
   for (auto _ : state) {
     P<qmx2::common::IAudioSource> source =
@@ -143,7 +157,7 @@ void BM_FetchStreamSamples_Exports(benchmark::State& state) {
 
 // The same reads through the sample reader, keeping one frame a step.
 void BM_ReadSamples_Framework(benchmark::State& state) {
-  P<trackwright::CApp> app = trackwright::currentApp();
+  P<trackwright::CApp> app = startedApp();
   P<veko::IURI> wav = uri(files().wavUri);
   for (auto _ : state) {
     P<qmx2::common::IAudioSource> source =
