@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWav.h"
+
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/encoding/CAudioEncoder.h"
 #include "qmx2/encoding/CSampleReader.h"
@@ -37,15 +39,6 @@ double fixtureSeconds() {
   return seconds > 0.0 ? seconds : 600.0;
 }
 
-void put16(std::ofstream& out, uint16_t v) {
-  const char b[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
-  out.write(b, 2);
-}
-void put32(std::ofstream& out, uint32_t v) {
-  put16(out, static_cast<uint16_t>(v & 0xffff));
-  put16(out, static_cast<uint16_t>(v >> 16));
-}
-
 struct SFiles {
   std::filesystem::path folder;
   std::string wavUri, flacUri;
@@ -55,18 +48,7 @@ struct SFiles {
     std::filesystem::create_directories(folder);
     const uint32_t frames = static_cast<uint32_t>(fixtureSeconds() * Rate);
     std::ofstream out(folder / "ten.wav", std::ios::binary);
-    out.write("RIFF", 4);
-    put32(out, 36 + frames * 4);
-    out.write("WAVEfmt ", 8);
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, 2);
-    put32(out, Rate);
-    put32(out, Rate * 4);
-    put16(out, 4);
-    put16(out, 16);
-    out.write("data", 4);
-    put32(out, frames * 4);
+    bench::writeStereo16Header(out, Rate, frames);
     std::vector<char> block(static_cast<size_t>(Rate) * 4);
     for (uint32_t f = 0; f < frames; f += Rate) {
       for (int32_t i = 0; i < Rate; ++i) {
