@@ -215,13 +215,15 @@ void CEncapsulatedSource::close() {
   stopPrefetch();
   clearQueue();
   veko::CMutexLock guard(lock);
-  // A slave whose source closed and answered afterwards is in step and
-  // holds no open file: it is kept warm for the next source of its plug-in.
+  // A slave whose source was told to close holds no open file: it is kept
+  // warm for the next source of its plug-in. The close is one-way; a slave
+  // that failed in it fails the next source's first call, which then
+  // starts a slave of its own.
   bool inStep = false;
   if (P<ISource> source = sourceGuard->getObject(); source && slave && slave->hasProcess()) {
     try {
       remote([&] { source->close(); });
-      inStep = !remote([&] { return source->isOpened(); });
+      inStep = slave->isAlive();
     } catch (const veko::CException&) {
     }
   }
