@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWav.h"
+
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/encoding/CAudioEncoder.h"
 #include "qmx2/encoding/CSampleReader.h"
@@ -28,15 +30,13 @@ namespace {
 using veko::P;
 
 constexpr int32_t Rate = 44100;
-constexpr double Seconds = 600.0;
 
-void put16(std::ofstream& out, uint16_t v) {
-  const char b[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
-  out.write(b, 2);
-}
-void put32(std::ofstream& out, uint32_t v) {
-  put16(out, static_cast<uint16_t>(v & 0xffff));
-  put16(out, static_cast<uint16_t>(v >> 16));
+// Ten minutes; BENCH_TRACKWRIGHT_SECONDS makes a shorter file for the
+// checks that run each benchmark alone.
+double fixtureSeconds() {
+  const char* given = std::getenv("BENCH_TRACKWRIGHT_SECONDS");
+  double seconds = given ? std::atof(given) : 0.0;
+  return seconds > 0.0 ? seconds : 600.0;
 }
 
 struct SFiles {
@@ -46,20 +46,9 @@ struct SFiles {
     ::setenv("TRACKWRIGHT_HOME", TRACKWRIGHT_BIN_DIR, 1);
     folder = std::filesystem::temp_directory_path() / ("bench-trackwright-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    const uint32_t frames = static_cast<uint32_t>(Seconds * Rate);
+    const uint32_t frames = static_cast<uint32_t>(fixtureSeconds() * Rate);
     std::ofstream out(folder / "ten.wav", std::ios::binary);
-    out.write("RIFF", 4);
-    put32(out, 36 + frames * 4);
-    out.write("WAVEfmt ", 8);
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, 2);
-    put32(out, Rate);
-    put32(out, Rate * 4);
-    put16(out, 4);
-    put16(out, 16);
-    out.write("data", 4);
-    put32(out, frames * 4);
+    bench::writeStereo16Header(out, Rate, frames);
     std::vector<char> block(static_cast<size_t>(Rate) * 4);
     for (uint32_t f = 0; f < frames; f += Rate) {
       for (int32_t i = 0; i < Rate; ++i) {
@@ -90,6 +79,13 @@ SFiles& files() {
   return made;
 }
 
+// Making the fixtures starts the library: a benchmark run on its own asks
+// for them before it asks for the library's objects.
+P<trackwright::CApp> startedApp() {
+  files();
+  return trackwright::currentApp();
+}
+
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 P<veko::IURI> uri(const std::string& text) { return veko::CURI::create(veko::String::fromUTF8(text)); }
@@ -106,7 +102,7 @@ void BM_Encode_Exports(benchmark::State& state) {
 }
 
 void BM_Encode_Framework(benchmark::State& state) {
-  P<trackwright::CApp> app = trackwright::currentApp();
+  P<trackwright::CApp> app = startedApp();
   P<veko::IURI> wav = uri(files().wavUri), flac = uri(files().flacUri);
   for (auto _ : state) {
     P<qmx2::common::IAudioSource> source =
@@ -143,7 +139,7 @@ void BM_FetchStreamSamples_Exports(benchmark::State& state) {
 
 // The same reads through the sample reader, keeping one frame a step.
 void BM_ReadSamples_Framework(benchmark::State& state) {
-  P<trackwright::CApp> app = trackwright::currentApp();
+  P<trackwright::CApp> app = startedApp();
   P<veko::IURI> wav = uri(files().wavUri);
   for (auto _ : state) {
     P<qmx2::common::IAudioSource> source =

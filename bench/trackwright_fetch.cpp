@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWav.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -39,30 +41,10 @@ constexpr int32_t Rate = 44100;
 constexpr int32_t BlockFrames = 100;
 constexpr float Scale = 0.000030517578125f;
 
-void put16(std::ofstream& out, uint16_t v) {
-  const char b[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
-  out.write(b, 2);
-}
-void put32(std::ofstream& out, uint32_t v) {
-  put16(out, static_cast<uint16_t>(v & 0xffff));
-  put16(out, static_cast<uint16_t>(v >> 16));
-}
-
 void writeWav(const std::filesystem::path& file, double seconds) {
   const auto frames = static_cast<uint32_t>(seconds * Rate);
   std::ofstream out(file, std::ios::binary);
-  out.write("RIFF", 4);
-  put32(out, 36 + frames * 4);
-  out.write("WAVEfmt ", 8);
-  put32(out, 16);
-  put16(out, 1);
-  put16(out, 2);
-  put32(out, Rate);
-  put32(out, Rate * 4);
-  put16(out, 4);
-  put16(out, 16);
-  out.write("data", 4);
-  put32(out, frames * 4);
+  bench::writeStereo16Header(out, Rate, frames);
   std::vector<char> block;
   for (uint32_t f = 0; f < frames;) {
     uint32_t n = std::min<uint32_t>(Rate, frames - f);
@@ -182,25 +164,52 @@ float sampleAt(const AVFrame* frame, int index, int channel, int channels) {
   }
 }
 
+// The peer's file opened as a host would open it: the container, its
+// stream facts, the audio stream's decoder.
+struct SDecoder {
+  AVFormatContext* input = nullptr;
+  AVCodecContext* decoder = nullptr;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  int stream = -1;
+  explicit SDecoder(const std::string& path) {
+    check(avformat_open_input(&input, path.c_str(), nullptr, nullptr));
+    check(avformat_find_stream_info(input, nullptr));
+    stream = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    check(stream);
+    const AVCodec* codec = avcodec_find_decoder(input->streams[stream]->codecpar->codec_id);
+    decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
+    check(avcodec_open2(decoder, codec, nullptr));
+  }
+  ~SDecoder() {
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&input);
+  }
+  SDecoder(const SDecoder&) = delete;
+  SDecoder& operator=(const SDecoder&) = delete;
+  // The next packet of the stream to the decoder; false at the end.
+  bool feed() {
+    if (av_read_frame(input, packet) < 0) return false;
+    if (packet->stream_index == stream) avcodec_send_packet(decoder, packet);
+    av_packet_unref(packet);
+    return true;
+  }
+};
+
 // The peer: decode the file and keep one frame every step frames, handing
 // them out 100 frames at a time with the position as a fraction.
 void libavPeaks(const std::string& path, int64_t stepFrames) {
-  AVFormatContext* input = nullptr;
-  check(avformat_open_input(&input, path.c_str(), nullptr, nullptr));
-  check(avformat_find_stream_info(input, nullptr));
-  int stream = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  check(stream);
-  const AVCodec* codec = avcodec_find_decoder(input->streams[stream]->codecpar->codec_id);
-  AVCodecContext* decoder = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
-  check(avcodec_open2(decoder, codec, nullptr));
+  SDecoder d(path);
+  AVCodecContext* decoder = d.decoder;
+  AVFrame* frame = d.frame;
   const int channels = decoder->ch_layout.nb_channels;
-  const double duration = static_cast<double>(input->duration) / AV_TIME_BASE;
+  const double duration = static_cast<double>(d.input->duration) / AV_TIME_BASE;
   std::vector<float> block(static_cast<size_t>(channels) * BlockFrames);
   size_t filled = 0;
   int64_t position = 0, next = 0;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
   auto take = [&] {
     while (avcodec_receive_frame(decoder, frame) == 0) {
       for (; next < position + frame->nb_samples; next += stepFrames) {
@@ -215,17 +224,9 @@ void libavPeaks(const std::string& path, int64_t stepFrames) {
       av_frame_unref(frame);
     }
   };
-  while (av_read_frame(input, packet) >= 0) {
-    if (packet->stream_index == stream) avcodec_send_packet(decoder, packet);
-    av_packet_unref(packet);
-    take();
-  }
+  while (d.feed()) take();
   avcodec_send_packet(decoder, nullptr);
   take();
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&decoder);
-  avformat_close_input(&input);
 }
 
 void fetchThroughLibav(benchmark::State& state, const std::filesystem::path& file, int64_t stepFrames) {
@@ -245,8 +246,9 @@ void BM_EveryFrame_Libav(benchmark::State& state) { fetchThroughLibav(state, pic
 // A boxed FLAC source made by the read plug-in handler as the exports make
 // it, opened, its first chunk taken, closed and released.
 void BM_OpenToFirstChunk_Boxed(benchmark::State& state) {
-  P<trackwright::CApp> app = trackwright::currentApp();
+  // The fixtures first: making them starts the library.
   P<veko::IURI> flac = uri(fileUri(files().longFlac));
+  P<trackwright::CApp> app = trackwright::currentApp();
   for (auto _ : state) {
     P<qmx2::common::IAudioSource> source =
         app->getReadPluginHandler()->openAudioSourceDefault(flac.get(), Rate, 2, 2, false);
@@ -268,29 +270,11 @@ void BM_OpenToFirstChunk_Boxed(benchmark::State& state) {
 void BM_OpenToFirstChunk_Libav(benchmark::State& state) {
   const std::string path = files().longFlac.string();
   for (auto _ : state) {
-    AVFormatContext* input = nullptr;
-    check(avformat_open_input(&input, path.c_str(), nullptr, nullptr));
-    check(avformat_find_stream_info(input, nullptr));
-    int stream = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    check(stream);
-    const AVCodec* codec = avcodec_find_decoder(input->streams[stream]->codecpar->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
-    check(avcodec_open2(decoder, codec, nullptr));
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    SDecoder d(path);
     bool got = false;
-    while (!got && av_read_frame(input, packet) >= 0) {
-      if (packet->stream_index == stream) avcodec_send_packet(decoder, packet);
-      av_packet_unref(packet);
-      got = avcodec_receive_frame(decoder, frame) == 0;
-    }
+    while (!got && d.feed()) got = avcodec_receive_frame(d.decoder, d.frame) == 0;
     if (!got) state.SkipWithError("no frame");
-    benchmark::DoNotOptimize(frame->data[0]);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&input);
+    benchmark::DoNotOptimize(d.frame->data[0]);
   }
 }
 

@@ -357,28 +357,51 @@ TEST_F(Boxed, WarmSlaveServesTheNextSourceFromItsStart) {
   first->close();
 }
 
-// A kept slave that died, or that hangs, while it waited: the next open
-// gets a slave of its own and works; a slave started for other context
-// values is not taken.
+// A source let go while open (as a host drops one it fetched from) closes
+// first: its slave stays warm and serves the next source.
+TEST_F(Boxed, SourceReleasedOpenLeavesItsSlaveWarm) {
+  PoolLimits limits(2);
+  P<CEncapsulatedSource> first = source("a.tst");
+  first->open();
+  P<veko::IProcess> process = first->getSlave()->getProcess();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(first->getNextAudioChunk());
+  first = nullptr;
+  EXPECT_EQ(CSlavePool::getCount(), 1);
+  EXPECT_FALSE(process->hasExited());
+  P<CEncapsulatedSource> next = source("after.tst");
+  next->open();
+  EXPECT_EQ(next->getSlave()->getProcess().get(), process.get());
+  EXPECT_EQ(readAll(*next).size(), 20u);
+  next->close();
+}
+
+// A kept slave that died, or that hangs, while it waited, or that died in
+// its last source's close: the next open gets a slave of its own and works;
+// a slave started for other context values is not taken.
 TEST_F(Boxed, KeptSlaveThatDiedHangsOrDiffersIsNotUsed) {
+  enum Fault { Killed, Stopped, OtherOptions, DiedInClose };
   struct Case {
     const char* name;
-    int signal;
+    const char* first;
+    Fault fault;
   };
-  for (const Case& c : {Case{"killed", SIGKILL}, Case{"stopped", SIGSTOP}, Case{"other options", 0}}) {
+  for (const Case& c : {Case{"killed", "a.tst", Killed}, Case{"stopped", "a.tst", Stopped},
+                        Case{"other options", "a.tst", OtherOptions}, Case{"died in close", "killclose.tst", DiedInClose}}) {
     SCOPED_TRACE(c.name);
     PoolLimits limits(2);
-    P<CEncapsulatedSource> first = source("a.tst");
+    P<CEncapsulatedSource> first = source(c.first);
     first->open();
     P<veko::IProcess> process = first->getSlave()->getProcess();
     first->close();
-    ASSERT_EQ(CSlavePool::getCount(), 1);
-    if (c.signal != 0) {
-      ASSERT_EQ(::kill(process->getProcessId(), c.signal), 0);
-    } else {
-      context->setOptionMask(context->getOptionMask() + 1);
+    // A slave that dies in the one-way close may still be kept for a moment.
+    if (c.fault != DiedInClose) {
+      ASSERT_EQ(CSlavePool::getCount(), 1);
     }
-    if (c.signal == SIGKILL) {
+    if (c.fault == Killed || c.fault == Stopped) {
+      ASSERT_EQ(::kill(process->getProcessId(), c.fault == Killed ? SIGKILL : SIGSTOP), 0);
+    }
+    if (c.fault == OtherOptions) context->setOptionMask(context->getOptionMask() + 1);
+    if (c.fault == Killed) {
       EXPECT_TRUE(endsWithin(process.get(), 20000));
     }
     P<CEncapsulatedSource> next = source("after.tst");
@@ -386,7 +409,7 @@ TEST_F(Boxed, KeptSlaveThatDiedHangsOrDiffersIsNotUsed) {
     EXPECT_NE(next->getSlave()->getProcess().get(), process.get());
     EXPECT_EQ(readAll(*next).size(), 20u);
     next->close();
-    if (c.signal == SIGSTOP) {
+    if (c.fault != OtherOptions) {
       EXPECT_TRUE(endsWithin(process.get(), 20000));
     }
   }

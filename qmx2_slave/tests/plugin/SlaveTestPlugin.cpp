@@ -1,7 +1,8 @@
 // A plug-in for the boxed tests. Its sources deliver 4096-frame stereo
 // 16-bit chunks of a ramp (20 of them, 2000 for a file named with "long").
 // Words in the file name make it misbehave inside the slave: "refuse"
-// (no source), "killopen" / "segvopen" (dies in open), "killread",
+// (no source), "killopen" / "segvopen" (dies in open), "killclose" (dies
+// in close), "killread",
 // "stopread", "garbage", "huge", "badslot", "badsize" (at the third chunk,
 // or the hundredth with "late": dies, stops, writes junk into the pipe, or
 // a reply claiming a gigabyte chunk, a slot outside the ring or a negative
@@ -71,7 +72,10 @@ public:
     if (has(uri.get(), "segvopen")) ::raise(SIGSEGV);
     opened = true;
   }
-  void close() override { opened = false; }
+  void close() override {
+    if (has(uri.get(), "killclose")) ::raise(SIGKILL);
+    opened = false;
+  }
   void skipToTime(double t) override { index = static_cast<int32_t>(t * 44100 / Frames); }
   double getDuration() override { return static_cast<double>(chunks) * Frames / 44100; }
   int32_t getBufferStatus() override { return 100; }

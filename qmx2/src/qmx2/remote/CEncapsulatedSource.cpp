@@ -51,6 +51,15 @@ CEncapsulatedSource::CEncapsulatedSource(IQMXContext* c, const String& name, vek
 }
 
 CEncapsulatedSource::~CEncapsulatedSource() {
+  // Released while open (a host lets go of a source it fetched from): closed
+  // as the last close would, so a slave in step stays warm for the next one.
+  try {
+    if (openCount > 0) {
+      openCount = 1;
+      close();
+    }
+  } catch (...) {
+  }
   try {
     stopPrefetch();
   } catch (...) {
@@ -113,6 +122,8 @@ void CEncapsulatedSource::openFirst(bool mayReuse) {
     if (!slave) slave = veko::makeP<CSlaveHandler>(context.get(), pluginName, SlavePriority, uriList.get());
     params.keepOpened = 1;
     P<IQMXPlugin> client = slave->getClient();
+    // The slave's log crosses at most once per interval, whoever asks.
+    lastLogFetch = slave->getLogFetchedAt();
     P<ISource> source = remote([&] { return client->tryCreateSource(uri.get(), types, false, &params); });
     reusedUntried = false;
     if (!source) {
@@ -134,12 +145,14 @@ void CEncapsulatedSource::openFirst(bool mayReuse) {
   P<ISource> source = sourceGuard->getObject();
   if (!source) throw CQMXError(withURI("source could not be created \"%s\"", uri.get()));
   queueMutex = veko::createMutex();
-  // A source made here is not open yet; one kept across a failed open may be.
-  remote([&] {
-    if (!source->isOpened()) source->open();
+  // The plug-in keeps the source it tested open (keepOpened): then no open is sent.
+  bool wasOpen = remote([&] {
+    bool opened = source->isOpened();
+    if (!opened) source->open();
+    return opened;
   });
   // The open is one-way: a slave that died in it shows here.
-  remoteOpened = remote([&] { return slave->isConnected() && source->isOpened(); });
+  remoteOpened = wasOpen || remote([&] { return slave->isConnected() && source->isOpened(); });
   if (!slave->isConnected() || !slave->hasProcess())
     throw CQMXError(withURI("source could not be created - slave crashed after opening \"%s\"", uri.get()));
   if (!prefetchThread && context && context->getContextFlag2()) {
@@ -202,13 +215,15 @@ void CEncapsulatedSource::close() {
   stopPrefetch();
   clearQueue();
   veko::CMutexLock guard(lock);
-  // A slave whose source closed and answered afterwards is in step and
-  // holds no open file: it is kept warm for the next source of its plug-in.
+  // A slave whose source was told to close holds no open file: it is kept
+  // warm for the next source of its plug-in. The close is one-way; a slave
+  // that failed in it fails the next source's first call, which then
+  // starts a slave of its own.
   bool inStep = false;
   if (P<ISource> source = sourceGuard->getObject(); source && slave && slave->hasProcess()) {
     try {
       remote([&] { source->close(); });
-      inStep = !remote([&] { return source->isOpened(); });
+      inStep = slave->isAlive();
     } catch (const veko::CException&) {
     }
   }
@@ -371,6 +386,7 @@ void CEncapsulatedSource::fetchSlaveLog() {
   P<ILogManager> log = context ? context->getLogManager() : nullptr;
   if (!text.isEmpty() && log) log->logXmlText(log->getLogLevel(), text);
   lastLogFetch = now == 0 ? 1 : now;
+  slave->setLogFetchedAt(lastLogFetch);
 }
 
 // The prefetch thread's body: its failure is kept for getNextPicture.

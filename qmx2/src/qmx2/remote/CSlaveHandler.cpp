@@ -6,6 +6,7 @@
 #include "qmx2/common/CQMXError.h"
 #include "qmx2/context/CBaseDirectories.h"
 #include "qmx2/log/ILogManager.h"
+#include "qmx2/remote/SlaveCalls.h"
 #include "veko/errors/CException.h"
 #include "veko/log/ILogManager.h"
 #include "veko/memory/IMemoryManager.h"
@@ -158,6 +159,8 @@ void CSlaveHandler::createSlave() {
   if (P<ILogManager> log = context->getLogManager()) {
     String text = client->getLog();
     if (!text.isEmpty()) log->logXmlText(log->getLogLevel(), text);
+    uint32_t now = tickCount();
+    logFetchedAt = now == 0 ? 1 : now;
   }
 }
 

@@ -45,6 +45,9 @@ public:
   // values on the slave's command line are still what they were.
   bool fits(IQMXContext* context, const veko::String& pluginName, CThreadSafeList<veko::IURI>* uriList);
   veko::P<IQMXContext> getContext() { return context; }
+  // Tick count of the last fetch of the slave's log by any of its users.
+  uint32_t getLogFetchedAt() const { return logFetchedAt; }
+  void setLogFetchedAt(uint32_t tick) { logFetchedAt = tick; }
 
   bool onPipeCreated() override;
   veko::P<veko::IProcess> getExpectedPeer() override { return process; }
@@ -81,6 +84,7 @@ private:
   // The context's values the slave was started with (log level, option
   // mask, the two flags).
   std::vector<veko::String> startedWith;
+  uint32_t logFetchedAt = 0;
 
   static std::atomic<int32_t> connectTimeoutMs;
   static std::atomic<int32_t> callTimeoutMs;
