@@ -1,10 +1,7 @@
 #include "veko/text/CString.h"
 
-#include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "veko/base/Cast.h"
@@ -19,7 +16,6 @@ namespace veko {
 namespace {
 
 void deleteBytes(const uint8_t* p) { delete[] p; }
-void freeBytes(const uint8_t* p) { std::free(const_cast<uint8_t*>(p)); }
 
 P<ICharEncoding> enc(EncodingId id) { return encodingOf(id); }
 
@@ -185,51 +181,63 @@ struct Converted {
   uint8_t* data = nullptr;
   int32_t byteLength = 0;
   int32_t charCount = 0;
-  // Allocated by malloc rather than new[].
-  bool mallocated = false;
 };
 
-// UTF-8 to UTF-16 in one pass instead of measuring first: no UTF-8
-// character gives more 16-bit units than it has bytes, nor more than two,
-// so a buffer of that bound always holds the text, and realloc gives back
-// what is left over. Every decoded character is a scalar value of one or
-// two units; none is dropped. Answers false, having kept nothing, when the
-// bytes hold more characters than the string says.
+// The UTF-16 units of valid UTF-8: one for every byte that starts a
+// character, one more for every four-byte one. A plain loop over the
+// bytes, which the compiler makes wide.
+int64_t utf16UnitsOfValidUTF8(const uint8_t* d, int32_t n) {
+  int64_t units = 0;
+  for (int32_t i = 0; i < n; ++i) units += ((d[i] & 0xC0) != 0x80) + (d[i] >= 0xF0);
+  return units;
+}
+
+// UTF-8 to UTF-16 with one decoding pass: the size comes from a count of
+// lead bytes instead of a first decoding. Invalid bytes (skipped) can only
+// make the text shorter than counted, or, when they hold more units than
+// the count, the writer stops and the general path converts the text.
+// Answers false, having kept nothing, then and when the bytes hold more
+// characters than the string says.
 bool convertUTF8ToUTF16(const IString& source, Converted& out) {
   const uint8_t* d = source.getData();
   int32_t n = source.getByteLength();
   int32_t chars = source.getLength();
-  int64_t units = std::min<int64_t>(n, 2 * static_cast<int64_t>(chars));
+  int64_t units = utf16UnitsOfValidUTF8(d, n);
   if (units > INT32_MAX / 2 - 1) return false;
-  auto* buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(units + 1) * 2));
-  if (!buffer) throw std::bad_alloc();
+  auto room = static_cast<int32_t>(units * 2);
+  auto* buffer = new uint8_t[static_cast<size_t>(room) + 2];
   UTF8Reader read;
   UTF16Writer write;
   int32_t decoded = 0;
   int32_t pos = 0;
   int32_t p = 0;
+  bool fits = true;
   uint32_t c;
   for (;;) {
     if (int32_t run = read.asciiRun(d, n, p)) {
       decoded += run;
-      if (decoded > chars) break;
+      if (decoded > chars || pos + 2 * run > room) {
+        fits = false;
+        break;
+      }
       pos = putAscii<uint16_t>(read, d + p, run, buffer, pos);
       p += run;
     }
     if (!read(d, n, p, c)) break;
-    if (++decoded > chars) break;
-    pos = write.put(c, buffer, static_cast<int32_t>(units * 2), pos);
+    int32_t need = c <= 0xFFFF ? 2 : 4;
+    if (++decoded > chars || pos + need > room) {
+      fits = false;
+      break;
+    }
+    pos = write.put(c, buffer, room, pos);
   }
-  if (decoded != chars) {
-    std::free(buffer);
+  if (!fits || decoded != chars) {
+    delete[] buffer;
     return false;
   }
   buffer[pos] = 0;
   buffer[pos + 1] = 0;
-  if (pos < units * 2) {
-    if (auto* smaller = static_cast<uint8_t*>(std::realloc(buffer, static_cast<size_t>(pos) + 2))) buffer = smaller;
-  }
-  out = {buffer, pos, chars, true};
+  out = {buffer, pos, chars};
   return true;
 }
 
@@ -359,7 +367,6 @@ CString::CString(const IString& source, const P<ICharEncoding>& target) {
     data = direct.data;
     byteLength = direct.byteLength;
     charCount = direct.charCount;
-    if (direct.mallocated) deleter = &freeBytes;
     return;
   }
   // Measure first, then allocate once at the final size.
