@@ -176,7 +176,8 @@ bool CPipeClient::writeByte(uint8_t value) {
   P<CSocket> s = requireHandle();
   for (;;) {
     ssize_t n = ::send(s->get(), &value, 1, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    // EAGAIN: a send slice of a large write has been set on the socket.
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     return n == 1;
   }
 }
