@@ -223,6 +223,31 @@ bool convertUTF8ToUTF16(const IString& source, Converted& out) {
       pos = putAscii<uint16_t>(read, d + p, run, buffer, pos);
       p += run;
     }
+    // A run of well-formed two- and three-byte characters (most of East
+    // Asian and European text) read in place. No room check: every unit
+    // written has its own lead byte in the count.
+    while (p + 3 <= n) {
+      uint32_t b = d[p];
+      uint32_t b1 = d[p + 1];
+      uint32_t v;
+      if ((b & 0xF0) == 0xE0) {
+        uint32_t b2 = d[p + 2];
+        if (((b1 | b2) & 0xC0) != 0x80 || ((b1 & b2) & 0xC0) != 0x80) break;
+        v = ((b & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+        // Overlong forms and encoded surrogates are left to the reader.
+        if (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF)) break;
+        p += 3;
+      } else if ((b & 0xE0) == 0xC0 && b >= 0xC2 && (b1 & 0xC0) == 0x80) {
+        v = ((b & 0x1F) << 6) | (b1 & 0x3F);
+        p += 2;
+      } else {
+        break;
+      }
+      auto u = static_cast<uint16_t>(v);
+      std::memcpy(buffer + pos, &u, 2);
+      pos += 2;
+      ++decoded;
+    }
     if (!read(d, n, p, c)) break;
     int32_t need = c <= 0xFFFF ? 2 : 4;
     if (++decoded > chars || pos + need > room) {
