@@ -52,13 +52,21 @@ TEST(InstanceWrapper, TheObjectLivesAsLongAsItsHandle) {
 }
 
 TEST(InstanceWrapper, TextHandlesLayTheirTextWhereHostsReadIt) {
-  const struct {
+  struct Case {
     veko::String value;
     std::u16string expected;
-  } cases[] = {{veko::String::fromLatin1("caf\xe9"), u"caf\u00e9"},
-               {veko::String::fromUTF8("\xe2\x82\xac x"), u"\u20ac x"},
-               {veko::String::emptyUTF8(), u""},
-               {veko::String(), u""}};
+  };
+  static const uint32_t wideChars[] = {'a', 0xD800, 0x110000, 0x1F600, 'b'};
+  static const char16_t strayUnits[] = {u'a', 0xD800, u'b', 0};
+  const Case cases[] = {{veko::String::fromLatin1("caf\xe9"), u"caf\u00e9"},
+                        {veko::String::fromUTF8("\xe2\x82\xac x"), u"\u20ac x"},
+                        {veko::String::emptyUTF8(), u""},
+                        {veko::String(), u""},
+                        {veko::String::fromUTF8("\xF0\x9F\x98\x80 and \xEF\xBC\x81"), u"\U0001F600 and \uFF01"},
+                        {veko::String::fromUTF8(std::string_view("ab\0cd", 5)), u"ab"},
+                        {veko::String::fromUTF32(wideChars, 5), u"a\U0001F600b"},
+                        {veko::String::borrowWChar(strayUnits, 3), std::u16string(strayUnits, 3)},
+                        {veko::String::fromUTF8("wide").toWChar(), u"wide"}};
   for (const auto& c : cases) {
     auto* handle = new veko::CStringInstanceWrapper(c.value);
     HostTextHandle seen;

@@ -61,3 +61,29 @@ TEST(PipeWaitingReadTest, TakesWhatComesOrTellsWhyNothingCame) {
 }
 
 } // namespace veko::test
+
+namespace veko::test {
+
+// Writes far larger than the socket holds wait for room and arrive whole
+// and in order; one that finds no room before the I/O time-out fails.
+TEST(PipeLargeWriteTest, ArrivesWholeOrFailsAtTheTimeOut) {
+  SLocalPair pair("largewrite");
+  ASSERT_TRUE(pair.connected);
+  for (size_t size : {size_t{1}, size_t{300000}, size_t{4 << 20}}) {
+    std::string sent(size, '\0');
+    for (size_t i = 0; i < size; ++i) sent[i] = static_cast<char>(i * 31 + size);
+    std::thread writer([&] { pair.client->write(sent.data(), static_cast<uint32_t>(size)); });
+    std::string got(size, '\0');
+    EXPECT_EQ(pair.serverSide->getInStream()->readFully(got.data(), static_cast<int32_t>(size)),
+              static_cast<int32_t>(size));
+    writer.join();
+    EXPECT_TRUE(got == sent) << size;
+  }
+  pair.client->setIoTimeout(300);
+  std::string flood(8 << 20, 'x');
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(pair.client->write(flood.data(), static_cast<uint32_t>(flood.size())), CException);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+}
+
+} // namespace veko::test

@@ -198,6 +198,100 @@ TEST(RemoteStreamClientTest, AProcedureThatThrowsStillAnswers) {
   EXPECT_EQ(end.sent(), hexOf(wireString("Error: boom")));
 }
 
+// A function whose one result is a block of `size` bytes; its serialized
+// form throws after the bytes when told to.
+class CBlockReply : public CRemoteFunction {
+public:
+  class CBrokenBlock : public CObject, public virtual ISerializable {
+  public:
+    explicit CBrokenBlock(int32_t size) : bytes(static_cast<size_t>(size), 'b') {}
+    void serialize(IDataOutStream* out) override {
+      out->writeInt32(static_cast<int32_t>(bytes.size()));
+      out->write(bytes.data(), static_cast<int32_t>(bytes.size()));
+      throw CError(text("broken after the bytes"));
+    }
+    bool deserialize(IDataInStream*) override { return false; }
+    std::string bytes;
+  };
+
+  CBlockReply(int32_t size, bool broken) : CRemoteFunction(text("Block")) {
+    addParameter(makeP<CRemoteVarInteger>(text("size"), 0).get());
+    P<ISerializable> value;
+    if (broken) {
+      value = makeP<CBrokenBlock>(size);
+    } else {
+      P<IMemoryBlock> block = CMemoryBlock::create(size);
+      for (int32_t i = 0; i < size; ++i) block->getData()[i] = static_cast<uint8_t>(i * 7);
+      value = block;
+    }
+    addResult(makeP<CRemoteVarObject>(text("block"), value.get()).get());
+  }
+  void execute() override {}
+};
+
+Bytes blockCall() { return concat({wireString("function"), wireString("Block"), wireString("size"), {0, 0, 0, 0}}); }
+
+// Small and large results, one after the other, leave the end point with
+// exactly what the protocol puts on the wire for each, in order.
+TEST(RemoteStreamClientTest, LargeResultsGoOutWholeAndInOrder) {
+  const int32_t sizes[] = {10, 200000, 16, 65536, 65535, 1048576};
+  Bytes calls;
+  for (size_t i = 0; i < std::size(sizes); ++i) calls = concat({calls, blockCall()});
+  SMemoryEnd end(calls);
+  P<CMemoryIOStream> expected = CMemoryIOStream::create();
+  P<CDataOutStream> reference = CDataOutStream::create(expected.get());
+  for (int32_t size : sizes) {
+    P<CBlockReply> reply = makeP<CBlockReply>(size, false);
+    end.remote->addProcedure(reply.get());
+    ASSERT_TRUE(end.remote->serveOneCall()) << size;
+    reference->writeString(text("return"));
+    reply->getFirstResult()->serialize(reference.get());
+  }
+  reference->flush();
+  EXPECT_TRUE(contentOf(*end.out) == contentOf(*expected));
+}
+
+// Once part of a large result has gone out, a failure after it cannot be
+// answered: an error reply would be read as the rest of the result.
+TEST(RemoteStreamClientTest, AFailureAfterALargeResultHasGoneSendsNothingMore) {
+  for (int32_t size : {100, 100000}) {
+    SMemoryEnd end(concat({blockCall(), blockCall()}));
+    end.remote->addProcedure(makeP<CBlockReply>(size, true).get());
+    EXPECT_EQ(messageOf<CError>([&] { end.remote->serveOneCall(); }), "broken after the bytes") << size;
+    Bytes sent = contentOf(*end.out);
+    if (size < 65536) {
+      EXPECT_EQ(hexOf(sent), hexOf(wireString("Error: broken after the bytes")));
+    } else {
+      std::string tail(sent.end() - size, sent.end());
+      EXPECT_EQ(tail, std::string(static_cast<size_t>(size), 'b'));
+      EXPECT_EQ(std::string(sent.begin(), sent.end()).find("Error"), std::string::npos);
+    }
+  }
+}
+
+// A call's large parameter goes out whole after the call's head.
+TEST(RemoteStreamClientTest, LargeParametersGoOutWhole) {
+  SMemoryEnd end({});
+  P<IMemoryBlock> block = CMemoryBlock::create(300000);
+  block->fill(0x33);
+  class CStore : public CRemoteVoid {
+  public:
+    CStore() : CRemoteVoid(text("Store")) {}
+    void execute() override {}
+  };
+  P<CStore> store = makeP<CStore>();
+  store->addParameter(makeP<CRemoteVarObject>(text("block"), block.get()).get());
+  end.remote->call(*store);
+  P<CMemoryIOStream> expected = CMemoryIOStream::create();
+  P<CDataOutStream> reference = CDataOutStream::create(expected.get());
+  reference->writeString(text("void"));
+  reference->writeString(text("Store"));
+  P<IEnum> parameters = store->getParameters();
+  while (parameters->hasMore()) toRemoteVar(*parameters)->serialize(reference.get());
+  reference->flush();
+  EXPECT_TRUE(contentOf(*end.out) == contentOf(*expected));
+}
+
 TEST(RemoteStreamClientTest, TheServerThreadNeedsAPipe) {
   SMemoryEnd end({});
   EXPECT_EQ(messageOf<CRemoteException>([&] { end.remote->startServerThread(50); }),

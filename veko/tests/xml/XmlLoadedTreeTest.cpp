@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "veko/containers/IEnum.h"
 #include "veko/errors/CException.h"
@@ -92,6 +93,32 @@ TEST(XmlLoadedTree, LargeTreesOutliveTheirDocumentToo) {
   EXPECT_EQ(last->getAttributeInt(s("id"), -1), 2999);
   EXPECT_EQ(last->getChild(s("title"))->getChildText().toStdString(), "T2999");
   EXPECT_EQ(last->getAttribute(s("pad"), String()).getLength(), 200);
+}
+
+// A freed large tree's block serves the next tree of its size: trees of
+// texts of one length, made one after the other, each freed or kept, read
+// as their own texts.
+TEST(XmlLoadedTree, LargeTreesOfOneSizeOneAfterTheOther) {
+  auto textOf = [](char fill) {
+    std::string text = "<list>\n";
+    for (int i = 0; i < 3000; ++i) {
+      text += "\t<item id=\"" + std::to_string(10000 + i) + "\" pad=\"" + std::string(200, fill) + "\">\n\t\t<title>" +
+              std::string(1, fill) + std::to_string(10000 + i) + "</title>\n\t</item>\n";
+    }
+    return text + "</list>\n";
+  };
+  std::vector<P<CXmlNode>> kept;
+  for (char fill : {'a', 'b', 'c', 'd'}) {
+    std::string text = textOf(fill);
+    ASSERT_GT(text.size(), 512u * 1024u);
+    P<CXmlDocument> document = loaded(text);
+    EXPECT_EQ(saved(*document), Declaration + text) << fill;
+    if (fill == 'b') kept.push_back(document->getRootNode());
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  P<CXmlNode> item = kept[0]->getChildAt(1234);
+  EXPECT_EQ(item->getAttribute(s("pad"), String()).toStdString(), std::string(200, 'b'));
+  EXPECT_EQ(item->getChild(s("title"))->getChildText().toStdString(), "b11234");
 }
 
 // The printer reads the parsed bytes of untouched nodes and the Strings of

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "veko/capi/IInstanceWrapper.h"
 #include "veko/text/String.h"
@@ -23,8 +24,7 @@ public:
 private:
   const char16_t* text = nullptr;
   int32_t length = 0;
-  // The zero-terminated wide text the pointer reads.
-  String storage;
+  std::u16string storage;
 };
 
 } // namespace veko

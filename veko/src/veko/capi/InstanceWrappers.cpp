@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "veko/capi/CInstanceWrapper.h"
 #include "veko/capi/CStringInstanceWrapper.h"
+#include "veko/text/CCodePointCursor.h"
 
 namespace veko {
 
@@ -94,12 +96,30 @@ CLiveHandles& liveHandles() {
 
 enum : int32_t { KindOther = 0, KindObject = 1, KindText = 2 };
 
-// The handle's own wide text: a conversion is its alone; a text that was
-// wide already may borrow its units from elsewhere, so it is copied.
-String ownWideText(const String& value) {
-  String wide = value.toTerminatedWChar();
-  if (wide.get() == value.get() && wide.wideData()) return String::copyWChar(wide.wideData());
-  return wide;
+// The handle's own UTF-16 copy of the text, up to its first zero as a C
+// host reads it, made in place: wide units are copied as they are, other
+// texts encoded unit by unit as the UTF-16 conversion encodes them
+// (surrogate code points and values beyond Unicode are dropped).
+std::u16string wideCopyOf(const String& value) {
+  std::u16string out;
+  if (value.isNull()) return out;
+  if (value->hasEncodingId(EncodingUTF16)) {
+    const auto* units = reinterpret_cast<const char16_t*>(value->getData());
+    size_t n = static_cast<size_t>(value->getByteLength() / 2);
+    out.assign(units, std::find(units, units + n, u'\0'));
+    return out;
+  }
+  out.reserve(static_cast<size_t>(value.getLength()));
+  CCodePointCursor cursor(*value);
+  for (uint32_t c; cursor.next(c) && c != 0;) {
+    if (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFF)) {
+      out.push_back(static_cast<char16_t>(c));
+    } else if (c >= 0x10000 && c <= 0x10FFFF) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+  }
+  return out;
 }
 
 IInstanceWrapper* handleOfKind(const void* handle, int32_t kind) {
@@ -130,12 +150,9 @@ CInstanceWrapper* CInstanceWrapper::find(const void* handle) {
 }
 
 CStringInstanceWrapper::CStringInstanceWrapper(const String& value)
-    : IInstanceWrapper(KindText), storage(ownWideText(value)) {
-  // The text ends at its first zero, as a C host reads it.
-  static const char16_t none[] = u"";
-  const char16_t* wide = storage.wideData();
-  text = wide ? wide : none;
-  length = static_cast<int32_t>(std::char_traits<char16_t>::length(text));
+    : IInstanceWrapper(KindText), storage(wideCopyOf(value)) {
+  text = storage.c_str();
+  length = static_cast<int32_t>(storage.size());
 }
 
 CStringInstanceWrapper::~CStringInstanceWrapper() = default;

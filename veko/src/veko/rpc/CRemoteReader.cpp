@@ -95,7 +95,7 @@ int32_t CRemoteReader::readPipe(void* target, int32_t count, int32_t waitMs) {
   }
 }
 
-int32_t CRemoteReader::receive(void* target, int32_t count) {
+int32_t CRemoteReader::receive(void* target, int32_t count, bool blockingWait) {
   // Without a call's deadline each wait takes the pipe's I/O time-out: a
   // peer that stops in the middle of a message must not hold the end point.
   int64_t until = deadline;
@@ -106,7 +106,7 @@ int32_t CRemoteReader::receive(void* target, int32_t count) {
   // A reply is hardly ever there the moment its call went out: its first
   // read waits and reads in one instead of asking in vain. Other reads
   // take what has come and wait only when nothing has.
-  bool waitAndRead = waitFirst;
+  bool waitAndRead = waitFirst || blockingWait;
   // The deadline was set just now, as the call went out: the first wait
   // takes the whole time-out without a clock read.
   bool fresh = waitFirst && deadline >= 0 && deadlineSpan > 0;
@@ -160,8 +160,9 @@ int32_t CRemoteReader::readFully(void* target, int32_t count) {
   while (done < count) {
     int32_t want = count - done;
     if (static_cast<size_t>(want) >= buffer.size()) {
-      // Large values go straight to their place.
-      done += receive(bytes + done, want);
+      // Large values go straight to their place, each piece waited for in
+      // the receive: the sender fills the socket many times over.
+      done += receive(bytes + done, want, true);
     } else {
       end = static_cast<size_t>(receive(buffer.data(), static_cast<int32_t>(buffer.size())));
       start = 0;

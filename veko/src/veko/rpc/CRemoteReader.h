@@ -61,7 +61,9 @@ private:
   // At least one byte from the pipe, at most count; waits for them in the
   // pipe and throws at the deadline, when the peer has ended or the pipe
   // was closed.
-  int32_t receive(void* target, int32_t count);
+  // blockingWait: wait inside the receive itself, as a call's first read
+  // does; the rest of a large value comes so without a poll per piece.
+  int32_t receive(void* target, int32_t count, bool blockingWait = false);
   static constexpr int32_t NoWait = -2;
   // The pipe's read, or with waitMs its readWhenReady; a pipe closed on
   // this side is CFinishedError.

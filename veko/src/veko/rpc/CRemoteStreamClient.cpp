@@ -20,26 +20,6 @@ constexpr int32_t ScratchBlockSize = 1048576;
 constexpr uint32_t MaxKindLength = 16;
 constexpr uint32_t MaxNameLength = 4096;
 
-// Appends what is written to the end point's current scratch block.
-class CBlockOutStream : public CObject, public virtual IOutStream {
-public:
-  explicit CBlockOutStream(P<IMemoryBlock>* block) : block(block) {}
-  int64_t getPosition() override { return (*block)->getSize(); }
-  int64_t getSize() override { return (*block)->getSize(); }
-  bool isClosed() override { return false; }
-  void close() override {}
-  P<IURI> getURI() override { return nullptr; }
-  void write(const void* bytes, int32_t count) override { (*block)->append(bytes, count); }
-  int32_t writeSome(const void* bytes, int32_t count) override {
-    write(bytes, count);
-    return count;
-  }
-  void flush() override {}
-
-private:
-  P<IMemoryBlock>* block;
-};
-
 void serializeAll(IEnum& variables, IDataOutStream* out) {
   while (variables.hasMore()) {
     if (P<CRemoteVar> v = toRemoteVar(variables)) v->serialize(out);
@@ -76,7 +56,58 @@ String errorStatus(const std::exception& e) {
   return String::fromLatin1("Error: ") + String::fromUTF8(e.what());
 }
 
+// Values this large are not copied into the scratch block.
+constexpr int32_t PassThroughBytes = 65536;
+
 } // namespace
+
+// Appends what is written to the end point's current scratch block. A
+// large value goes to the pipe at once, after what the block holds: a
+// reply of a megabyte is not copied once more on its way out. Once it has,
+// the message can no longer be taken back.
+class CRemoteMessageSink : public CObject, public virtual IOutStream {
+public:
+  CRemoteMessageSink(P<IMemoryBlock>* block, IOutStream* pipe) : block(block), pipe(pipe) {}
+  int64_t getPosition() override { return sent + (*block)->getSize(); }
+  int64_t getSize() override { return getPosition(); }
+  bool isClosed() override { return false; }
+  void close() override {}
+  P<IURI> getURI() override { return nullptr; }
+  void write(const void* bytes, int32_t count) override {
+    if (count < PassThroughBytes) {
+      (*block)->append(bytes, count);
+      return;
+    }
+    passed = true;
+    if (int32_t held = (*block)->getSize()) {
+      pipe->write((*block)->getData(), held);
+      sent += held;
+      (*block)->setSize(0);
+    }
+    pipe->write(bytes, count);
+    sent += count;
+  }
+  int32_t writeSome(const void* bytes, int32_t count) override {
+    write(bytes, count);
+    return count;
+  }
+  void flush() override {}
+
+  // A new message begins in the emptied block.
+  void begin() {
+    (*block)->setSize(0);
+    passed = false;
+    sent = 0;
+  }
+  // True when part of the message has gone out.
+  bool hasPassedThrough() const { return passed; }
+
+private:
+  P<IMemoryBlock>* block;
+  IOutStream* pipe;
+  bool passed = false;
+  int64_t sent = 0;
+};
 
 CRemoteStreamClient::CRemoteStreamClient(IInStream* i, IOutStream* o)
     : in(i), out(o), exchangeLock(createMutex()), callLock(createMutex()), stopSignal(createSignal()) {
@@ -92,7 +123,8 @@ CRemoteStreamClient::CRemoteStreamClient(IInStream* i, IOutStream* o)
     dataOut = CDataOutStream::create(o);
   }
   setMemoryManager(createMemoryManager());
-  messageOut = CDataOutStream::create(makeP<CBlockOutStream>(&scratchBlock).get());
+  messageSink = makeP<CRemoteMessageSink>(&scratchBlock, out.get());
+  messageOut = CDataOutStream::create(messageSink.get());
 }
 
 CRemoteStreamClient::~CRemoteStreamClient() {
@@ -162,10 +194,16 @@ void CRemoteStreamClient::call(CRemoteProc& proc) {
   auto headSize = static_cast<int32_t>(callHead.size());
   bool bare = proc.getParameterCount() == 0;
   if (!bare) {
-    scratchBlock->setSize(0);
+    messageSink->begin();
     scratchBlock->append(callHead.data(), headSize);
     P<IEnum> parameters = proc.getParameters();
-    serializeAll(*parameters, messageOut.get());
+    try {
+      serializeAll(*parameters, messageOut.get());
+    } catch (...) {
+      // Half a call has reached the peer: nothing after it can be read.
+      if (messageSink->hasPassedThrough()) outOfStep = true;
+      throw;
+    }
   }
   // Until the whole reply has been read, the stream is out of step: after a
   // time-out the late reply would be taken for the next call's.
@@ -308,14 +346,14 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
 
   auto replyError = [&](const std::exception& e) {
     if (!isFunction) return;
-    scratchBlock->setSize(0);
+    messageSink->begin();
     messageOut->writeString(errorStatus(e));
     sendMessage();
   };
   P<CRemoteProc> proc = findProcedure(nameBytes);
   if (!proc) {
     if (isFunction) {
-      scratchBlock->setSize(0);
+      messageSink->begin();
       writeKeyword(*messageOut, "notfound");
       sendMessage();
     } else {
@@ -348,12 +386,13 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
     return ServeResult::ProtocolError;
   }
   try {
+    messageSink->begin();
     proc->execute();
     if (isFunction) {
       CRemoteFunction* function = proc->asFunction();
       if (!function) function = checkedCastTo<CRemoteFunction>(proc.get());
       if (function->getResultCount() > 0) {
-        scratchBlock->setSize(0);
+        messageSink->begin();
         scratchBlock->append(ReturnStatus, sizeof ReturnStatus);
         P<IEnum> results = function->getResults();
         serializeAll(*results, messageOut.get());
@@ -364,9 +403,11 @@ CRemoteStreamClient::ServeResult CRemoteStreamClient::serveCall(std::exception_p
       }
     }
   } catch (const std::exception& e) {
+    error = std::current_exception();
+    // Part of the reply has gone: an error after it would be read as its rest.
+    if (messageSink->hasPassedThrough()) return ServeResult::ProtocolError;
     // The caller waits for a reply: it gets the error instead of silence.
     replyError(e);
-    error = std::current_exception();
     return ServeResult::Failed;
   }
   return ServeResult::Served;

@@ -21,6 +21,8 @@
 
 namespace veko {
 
+class CRemoteMessageSink;
+
 // One end of the remote-call protocol over an input and an output stream.
 // It calls the peer's procedures by name and serves those registered with
 // addProcedure, either one call at a time (processNextCall) or on a server
@@ -106,7 +108,9 @@ private:
   P<IMutex> callLock;
   P<IMemoryManager> memoryManager;
   P<IMemoryBlock> scratchBlock;
-  // Composes one message in the scratch block.
+  // Composes one message in the scratch block; large values go straight
+  // to the pipe behind what is composed so far.
+  P<CRemoteMessageSink> messageSink;
   P<IDataOutStream> messageOut;
   // A call's kind and name as they go on the wire.
   std::string callHead;

@@ -1,10 +1,7 @@
 #include "veko/text/CString.h"
 
-#include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "veko/base/Cast.h"
@@ -19,7 +16,6 @@ namespace veko {
 namespace {
 
 void deleteBytes(const uint8_t* p) { delete[] p; }
-void freeBytes(const uint8_t* p) { std::free(const_cast<uint8_t*>(p)); }
 
 P<ICharEncoding> enc(EncodingId id) { return encodingOf(id); }
 
@@ -185,51 +181,88 @@ struct Converted {
   uint8_t* data = nullptr;
   int32_t byteLength = 0;
   int32_t charCount = 0;
-  // Allocated by malloc rather than new[].
-  bool mallocated = false;
 };
 
-// UTF-8 to UTF-16 in one pass instead of measuring first: no UTF-8
-// character gives more 16-bit units than it has bytes, nor more than two,
-// so a buffer of that bound always holds the text, and realloc gives back
-// what is left over. Every decoded character is a scalar value of one or
-// two units; none is dropped. Answers false, having kept nothing, when the
-// bytes hold more characters than the string says.
+// The UTF-16 units of valid UTF-8: one for every byte that starts a
+// character, one more for every four-byte one. A plain loop over the
+// bytes, which the compiler makes wide.
+int64_t utf16UnitsOfValidUTF8(const uint8_t* d, int32_t n) {
+  int64_t units = 0;
+  for (int32_t i = 0; i < n; ++i) units += ((d[i] & 0xC0) != 0x80) + (d[i] >= 0xF0);
+  return units;
+}
+
+// UTF-8 to UTF-16 with one decoding pass: the size comes from a count of
+// lead bytes instead of a first decoding. Invalid bytes (skipped) can only
+// make the text shorter than counted, or, when they hold more units than
+// the count, the writer stops and the general path converts the text.
+// Answers false, having kept nothing, then and when the bytes hold more
+// characters than the string says.
 bool convertUTF8ToUTF16(const IString& source, Converted& out) {
   const uint8_t* d = source.getData();
   int32_t n = source.getByteLength();
   int32_t chars = source.getLength();
-  int64_t units = std::min<int64_t>(n, 2 * static_cast<int64_t>(chars));
+  int64_t units = utf16UnitsOfValidUTF8(d, n);
   if (units > INT32_MAX / 2 - 1) return false;
-  auto* buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(units + 1) * 2));
-  if (!buffer) throw std::bad_alloc();
+  auto room = static_cast<int32_t>(units * 2);
+  auto* buffer = new uint8_t[static_cast<size_t>(room) + 2];
   UTF8Reader read;
   UTF16Writer write;
   int32_t decoded = 0;
   int32_t pos = 0;
   int32_t p = 0;
+  bool fits = true;
   uint32_t c;
   for (;;) {
     if (int32_t run = read.asciiRun(d, n, p)) {
       decoded += run;
-      if (decoded > chars) break;
+      if (decoded > chars || pos + 2 * run > room) {
+        fits = false;
+        break;
+      }
       pos = putAscii<uint16_t>(read, d + p, run, buffer, pos);
       p += run;
     }
+    // A run of well-formed two- and three-byte characters (most of East
+    // Asian and European text) read in place. No room check: every unit
+    // written has its own lead byte in the count.
+    while (p + 3 <= n) {
+      uint32_t b = d[p];
+      uint32_t b1 = d[p + 1];
+      uint32_t v;
+      if ((b & 0xF0) == 0xE0) {
+        uint32_t b2 = d[p + 2];
+        if (((b1 | b2) & 0xC0) != 0x80 || ((b1 & b2) & 0xC0) != 0x80) break;
+        v = ((b & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+        // Overlong forms and encoded surrogates are left to the reader.
+        if (v < 0x800 || (v >= 0xD800 && v <= 0xDFFF)) break;
+        p += 3;
+      } else if ((b & 0xE0) == 0xC0 && b >= 0xC2 && (b1 & 0xC0) == 0x80) {
+        v = ((b & 0x1F) << 6) | (b1 & 0x3F);
+        p += 2;
+      } else {
+        break;
+      }
+      auto u = static_cast<uint16_t>(v);
+      std::memcpy(buffer + pos, &u, 2);
+      pos += 2;
+      ++decoded;
+    }
     if (!read(d, n, p, c)) break;
-    if (++decoded > chars) break;
-    pos = write.put(c, buffer, static_cast<int32_t>(units * 2), pos);
+    int32_t need = c <= 0xFFFF ? 2 : 4;
+    if (++decoded > chars || pos + need > room) {
+      fits = false;
+      break;
+    }
+    pos = write.put(c, buffer, room, pos);
   }
-  if (decoded != chars) {
-    std::free(buffer);
+  if (!fits || decoded != chars) {
+    delete[] buffer;
     return false;
   }
   buffer[pos] = 0;
   buffer[pos + 1] = 0;
-  if (pos < units * 2) {
-    if (auto* smaller = static_cast<uint8_t*>(std::realloc(buffer, static_cast<size_t>(pos) + 2))) buffer = smaller;
-  }
-  out = {buffer, pos, chars, true};
+  out = {buffer, pos, chars};
   return true;
 }
 
@@ -359,7 +392,6 @@ CString::CString(const IString& source, const P<ICharEncoding>& target) {
     data = direct.data;
     byteLength = direct.byteLength;
     charCount = direct.charCount;
-    if (direct.mallocated) deleter = &freeBytes;
     return;
   }
   // Measure first, then allocate once at the final size.

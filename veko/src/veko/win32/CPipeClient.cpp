@@ -148,10 +148,27 @@ void CPipeClient::write(const void* buffer, uint32_t count) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      if (waitForSocket(*s, true, timeLeft(deadline)) == WaitResult::Ready) continue;
-    }
+    if (n < 0 && errno == EAGAIN && sendWaiting(*s, bytes + done, count - done, deadline, done)) continue;
     throwPipeError("Error write data to pipe");
+  }
+}
+
+// The socket is full: a send that blocks for at most a slice waits for
+// room and writes in one system call, where a poll and a send per piece
+// would cost a wake-up each. False at the deadline or on an error.
+bool CPipeClient::sendWaiting(CSocket& s, const char* bytes, size_t count, int64_t deadline, size_t& done) {
+  if (!s.sendSliceSet.exchange(true)) {
+    timeval bound{CancelCheckMs / 1000, (CancelCheckMs % 1000) * 1000};
+    ::setsockopt(s.get(), SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+  }
+  for (;;) {
+    ssize_t n = ::send(s.get(), bytes, count, MSG_NOSIGNAL);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno != EINTR && errno != EAGAIN) return false;
+    if (deadline >= 0 && timeLeft(deadline) <= 0) return false;
   }
 }
 
@@ -159,7 +176,8 @@ bool CPipeClient::writeByte(uint8_t value) {
   P<CSocket> s = requireHandle();
   for (;;) {
     ssize_t n = ::send(s->get(), &value, 1, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    // EAGAIN: a send slice of a large write has been set on the socket.
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     return n == 1;
   }
 }

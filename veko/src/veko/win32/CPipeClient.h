@@ -103,11 +103,15 @@ private:
     CFileHandle handle;
     // The receive time-out set on the socket.
     std::atomic<int32_t> receiveSlice{0};
+    // Set once: large writes wait for room inside send, a slice at a time.
+    std::atomic<bool> sendSliceSet{false};
   };
 
   P<CSocket> currentSocket();
   // Waits for the socket; Woken when the wait was cancelled for this thread.
   WaitResult waitForSocket(const CSocket& s, bool forWriting, int32_t timeoutMs);
+  // Writes more of a write that found the socket full; false when it failed.
+  static bool sendWaiting(CSocket& s, const char* bytes, size_t count, int64_t deadline, size_t& done);
   void markDisconnected(const P<CSocket>& s);
   // Bounds the socket's blocking receives (set only when it changes).
   static void setReceiveSlice(CSocket& s, int32_t ms);

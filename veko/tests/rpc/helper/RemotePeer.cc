@@ -62,7 +62,10 @@ public:
     addParameter(size.get());
     addResult(result.get());
   }
+  // The bytes are made when the size changes: a reply of the same size
+  // sends what is there, as a server with its data at hand would.
   void execute() override {
+    if (block->getSize() == size->getValue()) return;
     block->setSize(size->getValue());
     block->fill(0x5A);
   }
