@@ -65,7 +65,7 @@ run_isolated() {
 expect_output() { # expect_output REGEX[;REGEX...] COMMAND...
   local patterns=$1 out pattern
   shift
-  out=$("$@") || fail "$* exited with $?: $out"
+  out=$("$@" 2>"$work/stderr.txt") || fail "$* exited with $?: $out $(cat "$work/stderr.txt")"
   IFS=';' read -ra list <<<"$patterns"
   for pattern in "${list[@]}"; do
     grep -Eq "$pattern" <<<"$out" || fail "$* printed '$out', expected /$pattern/"

@@ -42,7 +42,15 @@ int main(int argc, char** argv) {
     double seconds = source ? TRACKWRIGHT_AudioSource_GetDuration(source) : -1.0;
     TRACKWRIGHT_Handle_Destroy(source);
     printf("trackwright: %.3f s, %d extensions\n", seconds, (int)extensions);
-    if (!source || extensions <= 0) failures++;
+    if (!source || seconds <= 0.0) {
+      TRACKWRIGHT_Handle* message = TRACKWRIGHT_GetLastErrorMessage();
+      const char16_t* text = message ? TRACKWRIGHT_StringHandle_GetText(message) : NULL;
+      fputs("trackwright: opening the source failed: ", stderr);
+      for (; text && *text; ++text) fputc(*text < 128 ? (int)*text : '?', stderr);
+      fputc('\n', stderr);
+      TRACKWRIGHT_Handle_Destroy(message);
+    }
+    if (!source || seconds <= 0.0 || extensions <= 0) failures++;
   }
   TRACKWRIGHT_DeInitAll();
 
