@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace veko::win32 {
@@ -44,6 +45,15 @@ std::string runningModuleFolder() {
   return path.empty() ? std::string() : folderOf(absolutePath(path));
 }
 
+// Installed, a library in the library folder finds what it loads in the
+// private folder beside it; in the build tree everything shares one folder.
+std::string withPrivateFolder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  std::string privateFolder = (folder == "/" ? folder : folder + "/") + "brindlex";
+  struct stat info{};
+  return ::stat(privateFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? privateFolder : folder;
+}
+
 } // namespace
 
 std::string getProgramFolder() {
@@ -52,7 +62,7 @@ std::string getProgramFolder() {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
   }
-  static const std::string moduleFolder = runningModuleFolder();
+  static const std::string moduleFolder = withPrivateFolder(runningModuleFolder());
   return moduleFolder;
 }
 
