@@ -86,4 +86,21 @@ TEST(PipeLargeWriteTest, ArrivesWholeOrFailsAtTheTimeOut) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
 }
 
+// A peer that has gone reads as the end, also once a connection check of
+// another thread has given the connection up before the read began.
+TEST(PipeWaitingReadTest, AGonePeerReadsAsTheEndAfterTheConnectionIsGivenUp) {
+  SLocalPair pair("gonepeer");
+  ASSERT_TRUE(pair.connected);
+  IPipeInStream& in = pipeIn(*pair.serverSide);
+  pair.client->close();
+  ASSERT_TRUE(waitUntil([&] { return !pair.serverSide->isConnected(); }));
+  char buffer[10];
+  EXPECT_EQ(in.readWhenReady(buffer, 10, 1000), 0);
+  EXPECT_EQ(in.readWhenReady(buffer, 10, -1), 0);
+  EXPECT_EQ(in.readSome(buffer, 10), 0);
+  // Closed by its owner, the connection has no handle to read through.
+  pair.serverSide->close();
+  EXPECT_THROW(in.readWhenReady(buffer, 10, 0), CException);
+}
+
 } // namespace veko::test

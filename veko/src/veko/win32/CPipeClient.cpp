@@ -68,24 +68,43 @@ bool CPipeClient::connect() {
   if (socket) return true;
   peerPid = pid;
   socket = connected;
+  peerGone = false;
   return true;
 }
 
 bool CPipeClient::close() {
+  closeConnection(false);
+  return true;
+}
+
+void CPipeClient::closeAfterPeerLeft() { closeConnection(true); }
+
+void CPipeClient::closeConnection(bool peerLeft) {
   P<CSocket> closing;
   {
     std::lock_guard<std::mutex> guard(stateLock);
     closing = std::move(socket);
+    peerGone = peerLeft;
   }
   // The shutdown wakes a reader of another thread; the descriptor goes with
   // the last share.
   if (closing) ::shutdown(closing->get(), SHUT_RDWR);
-  return true;
 }
 
 void CPipeClient::markDisconnected(const P<CSocket>& s) {
   std::lock_guard<std::mutex> guard(stateLock);
-  if (socket == s) socket = nullptr;
+  if (socket != s) return;
+  socket = nullptr;
+  peerGone = true;
+}
+
+P<CPipeClient::CSocket> CPipeClient::socketForEndingRead() {
+  {
+    std::lock_guard<std::mutex> guard(stateLock);
+    // Another thread's connection check may have seen the peer go first.
+    if (socket || peerGone) return socket;
+  }
+  throwPipeError("Invalid pipe handle");
 }
 
 P<CPipeClient::CSocket> CPipeClient::requireHandle() {
@@ -212,8 +231,8 @@ int32_t CPipeClient::readFully(void* buffer, int32_t count) {
 }
 
 int32_t CPipeClient::readAvailable(void* buffer, int32_t count) {
-  P<CSocket> s = requireHandle();
-  if (count <= 0) return 0;
+  P<CSocket> s = socketForEndingRead();
+  if (!s || count <= 0) return 0;
   // One receive takes what has arrived: no size query before it. The end of
   // the connection reads as nothing, as an empty pipe does.
   for (;;) {
@@ -238,8 +257,8 @@ void CPipeClient::takeCancel() {
 }
 
 int32_t CPipeClient::readWhenReady(void* buffer, int32_t count, int32_t timeoutMs) {
-  P<CSocket> s = requireHandle();
-  if (count <= 0) return 0;
+  P<CSocket> s = socketForEndingRead();
+  if (!s || count <= 0) return 0;
   // A receive that blocks (bounded by the socket's receive time-out) waits
   // and reads in one system call; no poll when bytes come in time.
   // The clock is read only once a first slice has passed in vain.

@@ -26,6 +26,8 @@ public:
 
   bool connect() override;
   bool close() override;
+  // Closes a connection whose peer has gone: its readers see the end, not an error.
+  void closeAfterPeerLeft();
   bool isConnected() override;
   void write(const void* buffer, uint32_t count) override;
   bool writeByte(uint8_t value) override;
@@ -113,15 +115,21 @@ private:
   // Writes more of a write that found the socket full; false when it failed.
   static bool sendWaiting(CSocket& s, const char* bytes, size_t count, int64_t deadline, size_t& done);
   void markDisconnected(const P<CSocket>& s);
+  void closeConnection(bool peerLeft);
   // Bounds the socket's blocking receives (set only when it changes).
   static void setReceiveSlice(CSocket& s, int32_t ms);
   // Throws CAbortedError when a cancel names this thread.
   void takeCancel();
   P<CSocket> requireHandle();
+  // The socket for a read that takes what has come; null when the peer has
+  // gone, which such a read tells as the end rather than as an error.
+  P<CSocket> socketForEndingRead();
 
   // Guards socket and attachedObject.
   std::mutex stateLock;
   P<CSocket> socket;
+  // The connection was given up because the peer closed (not by close()).
+  bool peerGone = false;
   // Written by cancelBlockingRead to wake a waiting reader.
   CFileHandle wakeEvent;
   std::atomic<uint64_t> abortThreadId{0};

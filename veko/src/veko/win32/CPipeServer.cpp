@@ -206,7 +206,7 @@ void CPipeServer::checkConnections() {
     bool peerClosed = client->hasPeerClosed();
     if (!client->isConnected() || (peerClosed && connection->reportedAfterClose)) {
       // A peer gone with bytes nobody read keeps no descriptor open.
-      client->close();
+      client->closeAfterPeerLeft();
       fireDisconnected(this, client.get());
       if (i < connections.size() && connections[i]->client == client)
         connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
