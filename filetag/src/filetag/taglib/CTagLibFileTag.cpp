@@ -16,8 +16,9 @@ using veko::String;
 
 namespace {
 
-// Room for the padding and layout a format adds around its tag.
-constexpr int64_t SaveGrowthMargin = int64_t{1} << 20;
+// Room for the padding and layout a format adds around a grown tag (TagLib
+// adds a few KiB at most; padding a file had is in its size already).
+constexpr int64_t SaveGrowthMargin = int64_t{64} << 10;
 // A save moves the file's bytes at most a few times.
 constexpr int64_t SaveWritesPerByte = 4;
 
