@@ -107,6 +107,22 @@ TEST_P(SafeSave, WithRoomTheSameSaveSucceeds) {
   EXPECT_EQ(tag->getComment().getLength(), 20000);
 }
 
+TEST_P(SafeSave, ASaveThroughALinkReplacesTheFileItLeadsTo) {
+  const std::string link = folder.file(std::string("link") + GetParam().extension);
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  P<CFileTagFactory> factory = veko::makeP<CFileTagFactory>();
+  {
+    P<IFileTag> tag = factory->createFileTag(*uriOf(link));
+    tag->setTitle(u8("Through the link"));
+    tag->save();
+  }
+  struct stat info;
+  ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(show(factory->createFileTag(*uriOf(path))->getTitle()), "Through the link");
+  EXPECT_EQ(namesIn(folder.path()).size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SafeSave, ::testing::ValuesIn(Formats),
                          [](const ::testing::TestParamInfo<SFormatCase>& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -33,6 +34,11 @@ std::string localPathOf(const veko::IURI& uri) {
 
 CReplacementFile::CReplacementFile(const veko::IURI& originalUri)
     : uri(originalUri.clone()), original(localPathOf(originalUri)) {
+  // A link stays a link: the file it leads to is the one replaced.
+  if (char* resolved = ::realpath(original.c_str(), nullptr)) {
+    original = resolved;
+    std::free(resolved);
+  }
   // Hidden and named after the file, the user's alone.
   const uint32_t code = veko::win32::createSiblingTempFile(original, temporary);
   if (code != 0) {
@@ -81,6 +87,9 @@ int64_t CReplacementFile::copyOriginal() {
 void CReplacementFile::commit() {
   struct stat info;
   if (::stat(original.c_str(), &info) != 0) fail();
+  // The owner as well where the process may give it (a save by root); the
+  // mode after it, since a change of owner clears set-id bits.
+  if (::fchown(fd, info.st_uid, info.st_gid) != 0 && errno != EPERM) fail();
   if (::fchmod(fd, info.st_mode & 07777) != 0) fail();
   // A write the disk refused late shows here, not after the rename.
   if (::fsync(fd) != 0) fail();
