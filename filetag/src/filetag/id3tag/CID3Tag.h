@@ -14,6 +14,13 @@ class CID3Tag : public taglib::CTagLibFileTag {
 public:
   explicit CID3Tag(const veko::IURI& uri);
 
+  // The generic fields replace frames TagLib cannot decode (encrypted,
+  // compressed beyond it): TagLib would give them the text and keep none.
+  void setTitle(const veko::String& text) override;
+  void setArtist(const veko::String& text) override;
+  void setAlbum(const veko::String& text) override;
+  void setGenre(const veko::String& text) override;
+  void setComment(const veko::String& text) override;
   veko::String getTitle() override { return readField("TIT2", &TagLib::Tag::title); }
   veko::String getArtist() override { return readField("TPE1", &TagLib::Tag::artist); }
   veko::String getAlbum() override { return readField("TALB", &TagLib::Tag::album); }
@@ -44,6 +51,7 @@ private:
   // declares; empty without one.
   veko::String firstFrameText(const char* frameId);
   void replaceTextFrame(const char* frameId, const veko::String& text);
+  void removeUndecodedFrames(const char* frameId);
   TagLib::ID3v2::Frame* pictureFrameAt(int index);
 
   TagLib::ID3v2::Tag* id3v2 = nullptr;
