@@ -32,13 +32,14 @@ std::vector<std::string> namesIn(const std::string& folder) {
   return names;
 }
 
-// Edits that make every format's tag grow by tens of kilobytes.
+// Edits that make every format's tag grow by hundreds of kilobytes, more
+// than a save's margin: the bound counts the new picture.
 void makeLargeEdit(IFileTag& tag) {
   tag.setTitle(veko::String::fromUTF8("A new title"));
   tag.setComment(veko::String::fromUTF8(std::string(20000, 'c')));
   if (auto* pictures = veko::castTo<ICoverArtFileTag>(&tag)) {
     std::string picture = jpegBytes();
-    picture.resize(64 * 1024, '\x5A');
+    picture.resize(200 * 1024, '\x5A');
     pictures->addCoverArt(blockOf(picture).get(), veko::CMimeType(u8("image/jpeg")), 3);
   }
 }

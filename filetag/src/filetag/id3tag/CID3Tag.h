@@ -43,6 +43,7 @@ protected:
   void afterOpen() override;
   void beforeClose() override;
   bool saveFile() override;
+  int64_t pictureBytes() override;
 
 private:
   // ID3v2's text when it has one, else the combined view (ID3v1).

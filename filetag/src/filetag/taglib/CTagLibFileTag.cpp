@@ -88,12 +88,7 @@ int64_t CTagLibFileTag::newTagDataBytes() {
     bytes += static_cast<int64_t>(key.size()) + 8;
     for (const TagLib::String& value : values) bytes += static_cast<int64_t>(value.size()) * 4 + 8;
   }
-  const int pictures = getCoverArtCount();
-  for (int i = 0; i < pictures; ++i) {
-    P<ICoverArt> picture = getCoverArt(i);
-    if (picture) bytes += static_cast<int64_t>(picture->getDataSize()) + 1024;
-  }
-  return bytes;
+  return bytes + pictureBytes();
 }
 
 void CTagLibFileTag::addCoverArtFromUri(const veko::IURI& pictureUri, int type) {

@@ -70,6 +70,9 @@ protected:
   virtual TagLib::Tag* genericTag() const { return file ? file->tag() : nullptr; }
   // What the tag holds now, in bytes: its texts and pictures.
   int64_t newTagDataBytes();
+  // The bytes of the pictures the tag holds, read without picture views
+  // (they repair what they show).
+  virtual int64_t pictureBytes() { return 0; }
   veko::String fromTagLib(const TagLib::String& text) { return fromTagLibString(text, textOrigin()); }
   veko::String readGeneric(TagLib::String (TagLib::Tag::*getter)() const);
   void writeGeneric(void (TagLib::Tag::*setter)(const TagLib::String&), const veko::String& text);
