@@ -8,6 +8,7 @@
 #include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/text/Localize.h"
+#include "veko/uri/IPathes.h"
 
 namespace filetag::taglib {
 
@@ -66,7 +67,7 @@ void CTagLibFileTag::save() {
     stream->beginSave(copy.descriptor(), maxLength, SaveWritesPerByte * maxLength);
     const bool saved = saveFile();
     stream->endSave();
-    if (!saved) {
+    if (!saved || !readsBack(copy.path())) {
       throw veko::CFileError(veko::localize("filetag.SaveFailed", "The tag of file '%FILE%' could not be saved.")
                                  .replace("%FILE%", veko::getURIDisplayText(*uri, true)),
                              uri.get());
@@ -80,6 +81,13 @@ void CTagLibFileTag::save() {
     open();
     throw;
   }
+}
+
+bool CTagLibFileTag::readsBack(const std::string& copyPath) {
+  P<veko::IURI> copyUri = veko::getPathes()->nativePathToURI(String::fromUTF8(copyPath));
+  CTagLibIOStream copyStream(*copyUri);
+  std::unique_ptr<TagLib::File> again = createFile(&copyStream);
+  return again && again->isValid();
 }
 
 int64_t CTagLibFileTag::newTagDataBytes() {
