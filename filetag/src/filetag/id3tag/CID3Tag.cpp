@@ -90,38 +90,16 @@ void CID3Tag::replaceTextFrame(const char* frameId, const String& text) {
   id3v2->addFrame(frame);
 }
 
-void CID3Tag::removeUndecodedFrames(const char* frameId) {
-  if (!id3v2) return;
-  // A copy: removing changes the tag's list.
-  const TagLib::ID3v2::FrameList frames = id3v2->frameList(frameId);
-  for (TagLib::ID3v2::Frame* frame : frames) {
-    if (dynamic_cast<TagLib::ID3v2::UnknownFrame*>(frame)) id3v2->removeFrame(frame, true);
+void CID3Tag::writeReplacing(const char* frameId, void (TagLib::Tag::*setter)(const TagLib::String&),
+                             const String& text) {
+  if (id3v2) {
+    // A copy: removing changes the tag's list.
+    const TagLib::ID3v2::FrameList frames = id3v2->frameList(frameId);
+    for (TagLib::ID3v2::Frame* frame : frames) {
+      if (dynamic_cast<TagLib::ID3v2::UnknownFrame*>(frame)) id3v2->removeFrame(frame, true);
+    }
   }
-}
-
-void CID3Tag::setTitle(const String& text) {
-  removeUndecodedFrames("TIT2");
-  CTagLibFileTag::setTitle(text);
-}
-
-void CID3Tag::setArtist(const String& text) {
-  removeUndecodedFrames("TPE1");
-  CTagLibFileTag::setArtist(text);
-}
-
-void CID3Tag::setAlbum(const String& text) {
-  removeUndecodedFrames("TALB");
-  CTagLibFileTag::setAlbum(text);
-}
-
-void CID3Tag::setGenre(const String& text) {
-  removeUndecodedFrames("TCON");
-  CTagLibFileTag::setGenre(text);
-}
-
-void CID3Tag::setComment(const String& text) {
-  removeUndecodedFrames("COMM");
-  CTagLibFileTag::setComment(text);
+  writeGeneric(setter, text);
 }
 
 void CID3Tag::setAlbumArtist(const String& text) { replaceTextFrame("TPE2", text); }
