@@ -87,7 +87,14 @@ bool CTagLibFileTag::readsBack(const std::string& copyPath) {
   P<veko::IURI> copyUri = veko::getPathes()->nativePathToURI(String::fromUTF8(copyPath));
   CTagLibIOStream copyStream(*copyUri);
   std::unique_ptr<TagLib::File> again = createFile(&copyStream);
-  return again && again->isValid();
+  if (!again || !again->isValid()) return false;
+  // Its tag too: TagLib writes some tags where it cannot find them again
+  // (an APE tag in a file that holds nothing else).
+  TagLib::Tag* saved = file->tag();
+  TagLib::Tag* read = again->tag();
+  if (!saved) return true;
+  return read && read->title() == saved->title() && read->artist() == saved->artist() &&
+         read->album() == saved->album();
 }
 
 int64_t CTagLibFileTag::newTagDataBytes() {

@@ -70,9 +70,10 @@ protected:
 
   // The tag the five generic fields go through.
   virtual TagLib::Tag* genericTag() const { return file ? file->tag() : nullptr; }
-  // TagLib reads the saved copy as a file of the format: a save never
-  // turns a file TagLib reads into one it refuses (a damaged file whose
-  // junk TagLib skipped only behind the atom the save mended).
+  // TagLib reads the saved copy as a file of the format with the tag's
+  // title, artist and album: a save never turns a file TagLib reads into
+  // one it refuses (a damaged file whose junk TagLib skipped only behind
+  // the atom the save mended), nor writes a tag it cannot find again.
   bool readsBack(const std::string& copyPath);
   // What the tag holds now, in bytes: its texts and pictures.
   int64_t newTagDataBytes();
