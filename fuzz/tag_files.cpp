@@ -67,9 +67,11 @@ void readEverything(filetag::IFileTag& tag) {
     if (!picture) continue;
     picture->getType();
     picture->getDataSize();
-    picture->getData();
+    // A stored MIME type that is none and cannot be repaired is an error
+    // of the picture, not of the tag.
     try {
       picture->getMimeType();
+      picture->getData();
     } catch (const CException&) {
     }
   }
@@ -110,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       P<filetag::IFileTag> again = factory->createFileTag(*uri);
       readEverything(*again);
       fuzz::require(again->getTitle().equals(title), "a saved title reads back");
-    } catch (const CException&) {
+    } catch (const CException& error) {
+      std::fprintf(stderr, "%s\n", String(error.getMessage()).toStdString().c_str());
       fuzz::require(false, "a saved file opens again");
     }
   }

@@ -45,6 +45,16 @@ protected:
   std::string path;
 };
 
+// TagLib would write a tag into a file of nothing but it, and never find
+// it there again: the save is refused and the file left as it was.
+TEST_F(APETag, ASaveTagLibCannotReadBackIsRefused) {
+  writeFile(path, "");
+  P<CAPETag> tag = openTag();
+  tag->setTitle(u8("Lost"));
+  EXPECT_THROW(tag->save(), veko::CFileError);
+  EXPECT_EQ(readFile(path), "");
+}
+
 TEST_F(APETag, KeysOfOtherWritersMoveToOurs) {
   edit([](TagLib::APE::Tag& t) {
     t.addValue("TRACKNUMBER", "3");

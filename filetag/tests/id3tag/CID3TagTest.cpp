@@ -255,6 +255,41 @@ TEST_F(ID3Tag, AFrameWhoseEncodingByteIsNoEncodingIsRead) {
   }
 }
 
+// Frames TagLib cannot decode (here: marked encrypted) are replaced by
+// what is set, not kept in its place.
+TEST_F(ID3Tag, FieldsSetOverFramesTagLibCannotDecodeAreSaved) {
+  edit([](TagLib::MPEG::File& file) {
+    TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+    tag->setTitle("Old title");
+    tag->setArtist("Old artist");
+    tag->setAlbum("Old album");
+    tag->setGenre("Old genre");
+    tag->setComment("Old comment");
+  }, TagLib::MPEG::File::ID3v2);
+  std::string bytes = readFile(path);
+  for (const char* id : {"TIT2", "TPE1", "TALB", "TCON", "COMM"}) {
+    size_t at = bytes.find(id);
+    ASSERT_NE(at, std::string::npos) << id;
+    bytes[at + 9] = '\x04';  // ID3v2.4 frame flags: encrypted
+  }
+  writeFile(path, bytes);
+  {
+    P<CID3Tag> tag = openTag();
+    tag->setTitle(u8("Title"));
+    tag->setArtist(u8("Artist"));
+    tag->setAlbum(u8("Album"));
+    tag->setGenre(u8("Genre"));
+    tag->setComment(u8("Comment"));
+    tag->save();
+  }
+  P<CID3Tag> tag = openTag();
+  EXPECT_EQ(show(tag->getTitle()), "Title");
+  EXPECT_EQ(show(tag->getArtist()), "Artist");
+  EXPECT_EQ(show(tag->getAlbum()), "Album");
+  EXPECT_EQ(show(tag->getGenre()), "Genre");
+  EXPECT_EQ(show(tag->getComment()), "Comment");
+}
+
 TEST_F(ID3Tag, AFileOfNoMpegDataOpensEmpty) {
   writeFile(path, std::string(2000, '\x01'));
   P<CID3Tag> tag = openTag();

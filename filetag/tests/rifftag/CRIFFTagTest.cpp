@@ -171,6 +171,37 @@ TEST_F(RiffTag, ASaveOverAPaddedListChangesTheTitleAndNothingElse) {
   EXPECT_NE(tags.find("TAG:genre=Rock\n"), std::string::npos) << tags;
 }
 
+// Lists other than INFO are walked for an INFO list inside them, but only
+// within their own bounds; a top-level INFO list (the one a save writes)
+// wins over one inside another list.
+TEST_F(RiffTag, TheInfoListIsFoundWhereverOtherListsLeadTheWalk) {
+  const std::string top = listChunk("INFO", chunk("INAM", std::string("Top\0", 4)));
+  const std::string inner = listChunk("wrap", listChunk("INFO", chunk("INAM", std::string("Inner\0", 6))));
+  // A sub-chunk claiming far more than its list holds.
+  const std::string overrun = listChunk("adtl", "labl" + le32(0x4F0049) + "xy");
+  const struct {
+    const char* name;
+    std::string chunks;
+    const char* title;
+  } cases[] = {
+      {"after a list whose sub-chunk overruns it", overrun + top, "Top"},
+      {"only inside another list", inner, "Inner"},
+      {"at the top after one inside a list", inner + top, "Top"},
+      {"at the top before one inside a list", top + inner, "Top"},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    P<CRIFFTag> tag = openWave(waveFile(body + item.chunks));
+    EXPECT_EQ(show(tag->getTitle()), item.title);
+    tag->setArtist(u8("Saved"));
+    tag->save();
+    tag->close();
+    tag->open();
+    EXPECT_EQ(show(tag->getTitle()), item.title);
+    EXPECT_EQ(show(tag->getArtist()), "Saved");
+  }
+}
+
 TEST_F(RiffTag, ItemTextsAndTheirZeroBytes) {
   const std::pair<std::string, std::string> cases[] = {
       {std::string("Abc\0", 4), "Abc"},

@@ -32,13 +32,14 @@ std::vector<std::string> namesIn(const std::string& folder) {
   return names;
 }
 
-// Edits that make every format's tag grow by tens of kilobytes.
+// Edits that make every format's tag grow by hundreds of kilobytes, more
+// than a save's margin: the bound counts the new picture.
 void makeLargeEdit(IFileTag& tag) {
   tag.setTitle(veko::String::fromUTF8("A new title"));
   tag.setComment(veko::String::fromUTF8(std::string(20000, 'c')));
   if (auto* pictures = veko::castTo<ICoverArtFileTag>(&tag)) {
     std::string picture = jpegBytes();
-    picture.resize(64 * 1024, '\x5A');
+    picture.resize(200 * 1024, '\x5A');
     pictures->addCoverArt(blockOf(picture).get(), veko::CMimeType(u8("image/jpeg")), 3);
   }
 }
@@ -105,6 +106,22 @@ TEST_P(SafeSave, WithRoomTheSameSaveSucceeds) {
   P<IFileTag> tag = veko::makeP<CFileTagFactory>()->createFileTag(*uriOf(path));
   EXPECT_EQ(show(tag->getTitle()), "A new title");
   EXPECT_EQ(tag->getComment().getLength(), 20000);
+}
+
+TEST_P(SafeSave, ASaveThroughALinkReplacesTheFileItLeadsTo) {
+  const std::string link = folder.file(std::string("link") + GetParam().extension);
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  P<CFileTagFactory> factory = veko::makeP<CFileTagFactory>();
+  {
+    P<IFileTag> tag = factory->createFileTag(*uriOf(link));
+    tag->setTitle(u8("Through the link"));
+    tag->save();
+  }
+  struct stat info;
+  ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(show(factory->createFileTag(*uriOf(path))->getTitle()), "Through the link");
+  EXPECT_EQ(namesIn(folder.path()).size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SafeSave, ::testing::ValuesIn(Formats),

@@ -77,6 +77,16 @@ bool CAPETag::saveFile() {
   return ape->save();
 }
 
+// Binary items, pictures among them, are not among the tag's texts.
+int64_t CAPETag::pictureBytes() {
+  int64_t bytes = 0;
+  if (!tag) return bytes;
+  for (const auto& [key, item] : tag->itemListMap()) {
+    if (item.type() == TagLib::APE::Item::Binary) bytes += item.binaryData().size() + key.size() + 16;
+  }
+  return bytes;
+}
+
 void CAPETag::moveForeignKeys() {
   const TagLib::APE::ItemListMap& items = tag->itemListMap();
   for (const auto& [from, to] : ForeignKeys) {

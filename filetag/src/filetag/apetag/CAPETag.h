@@ -42,6 +42,7 @@ protected:
   void afterOpen() override;
   void beforeClose() override;
   bool saveFile() override;
+  int64_t pictureBytes() override;
   TagLib::Tag* genericTag() const override { return tag; }
 
 private:

@@ -19,6 +19,10 @@ std::unique_ptr<TagLib::File> CFLACTag::createFile(taglib::CTagLibIOStream* s) {
 
 void CFLACTag::afterOpen() { comment = flac()->xiphComment(false); }
 
+int64_t CFLACTag::pictureBytes() {
+  return CXiphTag::pictureBytes() + (file ? xiph::pictureListBytes(flac()->pictureList()) : 0);
+}
+
 int CFLACTag::getCoverArtCount() { return file ? static_cast<int>(flac()->pictureList().size()) : 0; }
 
 TagLib::FLAC::Picture* CFLACTag::pictureAt(int index) {

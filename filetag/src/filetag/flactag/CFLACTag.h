@@ -19,6 +19,7 @@ public:
 protected:
   std::unique_ptr<TagLib::File> createFile(taglib::CTagLibIOStream* stream) override;
   void afterOpen() override;
+  int64_t pictureBytes() override;
 
 private:
   TagLib::FLAC::File* flac() const { return static_cast<TagLib::FLAC::File*>(file.get()); }

@@ -90,6 +90,18 @@ void CID3Tag::replaceTextFrame(const char* frameId, const String& text) {
   id3v2->addFrame(frame);
 }
 
+void CID3Tag::writeReplacing(const char* frameId, void (TagLib::Tag::*setter)(const TagLib::String&),
+                             const String& text) {
+  if (id3v2) {
+    // A copy: removing changes the tag's list.
+    const TagLib::ID3v2::FrameList frames = id3v2->frameList(frameId);
+    for (TagLib::ID3v2::Frame* frame : frames) {
+      if (dynamic_cast<TagLib::ID3v2::UnknownFrame*>(frame)) id3v2->removeFrame(frame, true);
+    }
+  }
+  writeGeneric(setter, text);
+}
+
 void CID3Tag::setAlbumArtist(const String& text) { replaceTextFrame("TPE2", text); }
 String CID3Tag::getAlbumArtist() { return firstFrameText("TPE2"); }
 
@@ -112,6 +124,18 @@ void CID3Tag::setYear(const String& text) {
 
 // The ID3v1 year is not read: ID3v2's date is the one the user set.
 String CID3Tag::getYear() { return firstFrameText("TDRC"); }
+
+int64_t CID3Tag::pictureBytes() {
+  int64_t bytes = 0;
+  if (id3v2) {
+    // A frame's size is known once it was read; a new one has its picture.
+    for (TagLib::ID3v2::Frame* frame : id3v2->frameList("APIC")) {
+      auto* picture = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(frame);
+      bytes += (picture ? picture->picture().size() + picture->description().size() * 4 : frame->size()) + 64;
+    }
+  }
+  return bytes;
+}
 
 int CID3Tag::getCoverArtCount() { return id3v2 ? static_cast<int>(id3v2->frameList("APIC").size()) : 0; }
 

@@ -14,6 +14,13 @@ class CID3Tag : public taglib::CTagLibFileTag {
 public:
   explicit CID3Tag(const veko::IURI& uri);
 
+  // The generic fields replace frames TagLib cannot decode (encrypted,
+  // compressed beyond it): TagLib would give them the text and keep none.
+  void setTitle(const veko::String& text) override { writeReplacing("TIT2", &TagLib::Tag::setTitle, text); }
+  void setArtist(const veko::String& text) override { writeReplacing("TPE1", &TagLib::Tag::setArtist, text); }
+  void setAlbum(const veko::String& text) override { writeReplacing("TALB", &TagLib::Tag::setAlbum, text); }
+  void setGenre(const veko::String& text) override { writeReplacing("TCON", &TagLib::Tag::setGenre, text); }
+  void setComment(const veko::String& text) override { writeReplacing("COMM", &TagLib::Tag::setComment, text); }
   veko::String getTitle() override { return readField("TIT2", &TagLib::Tag::title); }
   veko::String getArtist() override { return readField("TPE1", &TagLib::Tag::artist); }
   veko::String getAlbum() override { return readField("TALB", &TagLib::Tag::album); }
@@ -36,6 +43,7 @@ protected:
   void afterOpen() override;
   void beforeClose() override;
   bool saveFile() override;
+  int64_t pictureBytes() override;
 
 private:
   // ID3v2's text when it has one, else the combined view (ID3v1).
@@ -44,6 +52,8 @@ private:
   // declares; empty without one.
   veko::String firstFrameText(const char* frameId);
   void replaceTextFrame(const char* frameId, const veko::String& text);
+  void writeReplacing(const char* frameId, void (TagLib::Tag::*setter)(const TagLib::String&),
+                      const veko::String& text);
   TagLib::ID3v2::Frame* pictureFrameAt(int index);
 
   TagLib::ID3v2::Tag* id3v2 = nullptr;

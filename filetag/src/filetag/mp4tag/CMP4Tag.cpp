@@ -80,6 +80,12 @@ TagLib::MP4::CoverArtList CMP4Tag::pictures() const {
   return tag->item("covr").toCoverArtList();
 }
 
+int64_t CMP4Tag::pictureBytes() {
+  int64_t bytes = 0;
+  for (const TagLib::MP4::CoverArt& picture : pictures()) bytes += picture.data().size() + 32;
+  return bytes;
+}
+
 int CMP4Tag::getCoverArtCount() { return static_cast<int>(pictures().size()); }
 
 P<ICoverArt> CMP4Tag::getCoverArt(int index) {

@@ -34,6 +34,7 @@ protected:
 private:
   TagLib::MP4::Tag* mp4Tag() const { return file ? dynamic_cast<TagLib::MP4::Tag*>(file->tag()) : nullptr; }
   TagLib::MP4::CoverArtList pictures() const;
+  int64_t pictureBytes() override;
 };
 
 } // namespace filetag::mp4tag

@@ -117,6 +117,66 @@ uint64_t copyBytes(veko::IInStream& in, veko::IOutStream& out, uint64_t count, s
   return copied;
 }
 
+// The first INFO list at the top level and the first inside another list,
+// each as the chunk's bytes with its items laid out.
+struct SInfoLists {
+  std::vector<uint8_t> topLevel;
+  std::vector<uint8_t> nested;
+};
+
+constexpr int MaxListDepth = 8;
+
+// Walks the chunks from `at` (bytes into the file) to `end`; the sub-chunks
+// of other lists are walked within their list. False once the walk cannot
+// go on: a list the file cannot hold.
+bool findInfoLists(veko::IInStream& in, uint64_t& at, uint64_t end, int depth, SInfoLists& found) {
+  while (at + 8 <= end && !in.isEOF()) {
+    uint8_t chunk[8];
+    in.readFully(chunk, 8);
+    at += 8;
+    const uint32_t size = readLE32(chunk + 4);
+    const uint64_t chunkEnd = at + size;
+    // A sub-chunk that runs past its list ends the list's walk.
+    if (depth > 0 && chunkEnd > end) {
+      skipBytes(in, end - at);
+      at = end;
+      return true;
+    }
+    if (isId(chunk, "LIST") && size > 4) {
+      uint8_t type[4];
+      in.readFully(type, 4);
+      at += 4;
+      std::vector<uint8_t>& target = depth == 0 ? found.topLevel : found.nested;
+      if (isId(type, "INFO") && target.empty()) {
+        // The size is checked against what the file holds before anything
+        // is allocated; a list cut short is not kept.
+        const uint64_t content = uint64_t{size} - 4;
+        const int64_t total = in.getSize();
+        const int64_t position = in.getPosition();
+        const uint64_t room =
+            total >= 0 && position >= 0 ? static_cast<uint64_t>(total - position) : MaxUnsizedInfoBytes;
+        if (content > room) return false;
+        std::vector<uint8_t> items(static_cast<size_t>(content));
+        in.readFully(items.data(), static_cast<int32_t>(content));
+        at += content;
+        target.assign(chunk, chunk + 8);
+        target.insert(target.end(), type, type + 4);
+        std::vector<uint8_t> laidOut = canonicalItems(items.data(), items.size());
+        target.insert(target.end(), laidOut.begin(), laidOut.end());
+        if (depth == 0) return true;
+      } else if (!isId(type, "INFO") && depth < MaxListDepth) {
+        if (!findInfoLists(in, at, chunkEnd, depth + 1, found)) return false;
+      }
+    }
+    // On to the next chunk, past the pad byte of an odd one.
+    uint64_t next = chunkEnd + (size & 1);
+    if (depth > 0) next = std::min(next, end);
+    if (next > at) skipBytes(in, next - at);
+    at = std::max(at, next);
+  }
+  return true;
+}
+
 } // namespace
 
 CRIFFTag::CRIFFTag(const veko::IURI& u) : uri(u.clone()) {}
@@ -142,39 +202,17 @@ void CRIFFTag::readInfoList() {
   P<veko::IInStream> in = veko::openStream(*uri, 1);
   uint8_t header[12];
   readRiffHeader(*in, uri.get(), header);
+  SInfoLists found;
+  uint64_t at = 12;
   try {
-    while (!in->isEOF()) {
-      uint8_t chunk[8];
-      in->readFully(chunk, 8);
-      uint32_t size = readLE32(chunk + 4);
-      if (!isId(chunk, "LIST") || size <= 4) {
-        skipBytes(*in, uint64_t{size} + (size & 1));
-        continue;
-      }
-      uint8_t type[4];
-      in->readFully(type, 4);
-      // Another list: its sub-chunks are walked like top-level chunks.
-      if (!isId(type, "INFO")) continue;
-      // The size is checked against what the file holds before anything
-      // is allocated; a list cut short is not kept.
-      uint64_t content = uint64_t{size} - 4;
-      int64_t total = in->getSize();
-      int64_t position = in->getPosition();
-      uint64_t room = total >= 0 && position >= 0 ? static_cast<uint64_t>(total - position) : MaxUnsizedInfoBytes;
-      if (content > room) break;
-      std::vector<uint8_t> items(static_cast<size_t>(content));
-      in->readFully(items.data(), static_cast<int32_t>(content));
-      std::vector<uint8_t> list(chunk, chunk + 8);
-      list.insert(list.end(), type, type + 4);
-      std::vector<uint8_t> laidOut = canonicalItems(items.data(), items.size());
-      list.insert(list.end(), laidOut.begin(), laidOut.end());
-      info.swap(list);
-      break;
-    }
+    findInfoLists(*in, at, UINT64_MAX, 0, found);
   } catch (const veko::CEndOfStreamError&) {
     // The file ends inside a chunk: what was read whole counts.
   }
   in->close();
+  // A save writes a top-level list and leaves lists inside others alone,
+  // so the top-level one is what the file says.
+  info.swap(found.topLevel.empty() ? found.nested : found.topLevel);
 }
 
 int64_t CRIFFTag::findItem(const char* id) const {

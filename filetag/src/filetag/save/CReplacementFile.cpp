@@ -4,32 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "veko/errors/CException.h"
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/SystemError.h"
+#include "veko/win32/files/LocalFiles.h"
 
 namespace filetag::save {
 
 namespace {
 
 constexpr size_t CopyBlockBytes = 1 << 20;
-
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 } // namespace
 
@@ -44,17 +34,22 @@ std::string localPathOf(const veko::IURI& uri) {
 
 CReplacementFile::CReplacementFile(const veko::IURI& originalUri)
     : uri(originalUri.clone()), original(localPathOf(originalUri)) {
-  // Hidden, and named after the file and this process, so what a kill
-  // left is easy to tell from the user's files.
-  static std::atomic<unsigned> counter{0};
-  const std::string stem = folderOf(original) + "/." + nameOf(original) + ".tagsave" + std::to_string(::getpid()) + "-";
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = stem + std::to_string(counter++);
-    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno != EEXIST && errno != EINTR) break;
+  // A link stays a link: the file it leads to is the one replaced.
+  if (char* resolved = ::realpath(original.c_str(), nullptr)) {
+    original = resolved;
+    std::free(resolved);
   }
-  if (fd < 0) {
+  // Hidden and named after the file, the user's alone.
+  const uint32_t code = veko::win32::createSiblingTempFile(original, temporary);
+  if (code != 0) {
     temporary.clear();
+    veko::win32::throwSystemError(code, veko::String(), uri.get());
+  }
+  fd = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    errno = error;
     fail();
   }
 }
@@ -69,30 +64,20 @@ void CReplacementFile::fail() { veko::win32::throwErrno(veko::String(), uri.get(
 int64_t CReplacementFile::copyOriginal() {
   int in = ::open(original.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) fail();
+  auto failClosing = [&] {
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    fail();
+  };
   std::vector<char> buffer(CopyBlockBytes);
   int64_t total = 0;
   for (;;) {
     ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(in);
-      errno = error;
-      fail();
-    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failClosing();
     if (got == 0) break;
-    ssize_t done = 0;
-    while (done < got) {
-      ssize_t put = ::pwrite(fd, buffer.data() + done, static_cast<size_t>(got - done), total + done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        int error = put == 0 ? ENOSPC : errno;
-        ::close(in);
-        errno = error;
-        fail();
-      }
-      done += put;
-    }
+    if (!veko::win32::writeAll(fd, buffer.data(), static_cast<size_t>(got))) failClosing();
     total += got;
   }
   ::close(in);
@@ -102,6 +87,9 @@ int64_t CReplacementFile::copyOriginal() {
 void CReplacementFile::commit() {
   struct stat info;
   if (::stat(original.c_str(), &info) != 0) fail();
+  // The owner as well where the process may give it (a save by root); the
+  // mode after it, since a change of owner clears set-id bits.
+  if (::fchown(fd, info.st_uid, info.st_gid) != 0 && errno != EPERM) fail();
   if (::fchmod(fd, info.st_mode & 07777) != 0) fail();
   // A write the disk refused late shows here, not after the rename.
   if (::fsync(fd) != 0) fail();
@@ -110,7 +98,8 @@ void CReplacementFile::commit() {
   if (::close(descriptorToClose) != 0) fail();
   if (::rename(temporary.c_str(), original.c_str()) != 0) fail();
   committed = true;
-  int folder = ::open(folderOf(original).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string folderPath = std::filesystem::path(original).parent_path();
+  int folder = ::open(folderPath.empty() ? "." : folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

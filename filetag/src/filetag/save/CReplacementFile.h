@@ -14,8 +14,9 @@ namespace filetag::save {
 // The new version of a file, made beside it and renamed over it once it is
 // whole: every tag save goes through one, so whatever happens (a full disk,
 // a failed write, a kill) the folder holds the old file or the new one.
-// The copy is the user's alone (0600) while it fills; `commit` checks the
-// writes reached the disk (fsync, close), gives it the old file's mode,
+// A link is followed: the file it leads to is replaced. The copy is the
+// user's alone (0600) while it fills; `commit` checks the writes reached
+// the disk (fsync, close), gives it the old file's owner and mode,
 // renames it over the file and makes the rename durable (fsync of the
 // folder). Until then the destructor removes it. Errors are thrown as
 // system errors with the file's URI.

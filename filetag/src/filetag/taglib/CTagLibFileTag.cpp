@@ -8,6 +8,7 @@
 #include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/text/Localize.h"
+#include "veko/uri/IPathes.h"
 
 namespace filetag::taglib {
 
@@ -16,8 +17,9 @@ using veko::String;
 
 namespace {
 
-// Room for the padding and layout a format adds around its tag.
-constexpr int64_t SaveGrowthMargin = int64_t{1} << 20;
+// Room for the padding and layout a format adds around a grown tag (TagLib
+// adds a few KiB at most; padding a file had is in its size already).
+constexpr int64_t SaveGrowthMargin = int64_t{64} << 10;
 // A save moves the file's bytes at most a few times.
 constexpr int64_t SaveWritesPerByte = 4;
 
@@ -65,7 +67,7 @@ void CTagLibFileTag::save() {
     stream->beginSave(copy.descriptor(), maxLength, SaveWritesPerByte * maxLength);
     const bool saved = saveFile();
     stream->endSave();
-    if (!saved) {
+    if (!saved || !readsBack(copy.path())) {
       throw veko::CFileError(veko::localize("filetag.SaveFailed", "The tag of file '%FILE%' could not be saved.")
                                  .replace("%FILE%", veko::getURIDisplayText(*uri, true)),
                              uri.get());
@@ -81,18 +83,27 @@ void CTagLibFileTag::save() {
   }
 }
 
+bool CTagLibFileTag::readsBack(const std::string& copyPath) {
+  P<veko::IURI> copyUri = veko::getPathes()->nativePathToURI(String::fromUTF8(copyPath));
+  CTagLibIOStream copyStream(*copyUri);
+  std::unique_ptr<TagLib::File> again = createFile(&copyStream);
+  if (!again || !again->isValid()) return false;
+  // Its tag too: TagLib writes some tags where it cannot find them again
+  // (an APE tag in a file that holds nothing else).
+  TagLib::Tag* saved = file->tag();
+  TagLib::Tag* read = again->tag();
+  if (!saved) return true;
+  return read && read->title() == saved->title() && read->artist() == saved->artist() &&
+         read->album() == saved->album();
+}
+
 int64_t CTagLibFileTag::newTagDataBytes() {
   int64_t bytes = 0;
   for (const auto& [key, values] : file->properties()) {
     bytes += static_cast<int64_t>(key.size()) + 8;
     for (const TagLib::String& value : values) bytes += static_cast<int64_t>(value.size()) * 4 + 8;
   }
-  const int pictures = getCoverArtCount();
-  for (int i = 0; i < pictures; ++i) {
-    P<ICoverArt> picture = getCoverArt(i);
-    if (picture) bytes += static_cast<int64_t>(picture->getDataSize()) + 1024;
-  }
-  return bytes;
+  return bytes + pictureBytes();
 }
 
 void CTagLibFileTag::addCoverArtFromUri(const veko::IURI& pictureUri, int type) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <taglib/tfile.h>
 #include <taglib/tag.h>
@@ -35,7 +36,8 @@ public:
   // grows past the file's size, twice the tag's data and a margin (a save
   // that never ends). On any failure the file is as it was, the copy gone,
   // and the tag read again from the file: the unsaved changes are lost with
-  // the save. The file is released afterwards and opened afresh when needed.
+  // the save. A copy TagLib cannot read again is not kept either. The file
+  // is released afterwards and opened afresh when needed.
   void save() override;
 
   void setTitle(const veko::String& text) override { writeGeneric(&TagLib::Tag::setTitle, text); }
@@ -68,8 +70,16 @@ protected:
 
   // The tag the five generic fields go through.
   virtual TagLib::Tag* genericTag() const { return file ? file->tag() : nullptr; }
+  // TagLib reads the saved copy as a file of the format with the tag's
+  // title, artist and album: a save never turns a file TagLib reads into
+  // one it refuses (a damaged file whose junk TagLib skipped only behind
+  // the atom the save mended), nor writes a tag it cannot find again.
+  bool readsBack(const std::string& copyPath);
   // What the tag holds now, in bytes: its texts and pictures.
   int64_t newTagDataBytes();
+  // The bytes of the pictures the tag holds, read without picture views
+  // (they repair what they show).
+  virtual int64_t pictureBytes() { return 0; }
   veko::String fromTagLib(const TagLib::String& text) { return fromTagLibString(text, textOrigin()); }
   veko::String readGeneric(TagLib::String (TagLib::Tag::*getter)() const);
   void writeGeneric(void (TagLib::Tag::*setter)(const TagLib::String&), const veko::String& text);

@@ -30,12 +30,14 @@ void CTagLibIOStream::releaseFile() {
   if (readDescriptor >= 0) ::close(readDescriptor);
   readDescriptor = -1;
   triedOpen = false;
+  knownSize = -1;
 }
 
 bool CTagLibIOStream::originalWritable() const { return ::access(path.c_str(), W_OK) == 0; }
 
 void CTagLibIOStream::beginSave(int descriptor, int64_t lengthBound, int64_t writeBound) {
   saveDescriptor = descriptor;
+  knownSize = -1;
   maxLength = lengthBound;
   maxWritten = writeBound;
   written = 0;
@@ -56,9 +58,11 @@ int CTagLibIOStream::current() const {
 }
 
 int64_t CTagLibIOStream::sizeOf(int descriptor) const {
+  if (knownSize >= 0) return knownSize;
   struct stat info;
   if (descriptor < 0 || ::fstat(descriptor, &info) != 0) return 0;
-  return static_cast<int64_t>(info.st_size);
+  knownSize = static_cast<int64_t>(info.st_size);
+  return knownSize;
 }
 
 void CTagLibIOStream::failWrite() const { veko::win32::throwErrno(veko::String(), uri.get()); }
@@ -89,6 +93,7 @@ void CTagLibIOStream::writeAt(int64_t offset, const char* bytes, size_t count) {
   const auto amount = static_cast<int64_t>(count);
   if (offset < 0 || offset > maxLength - amount || amount > maxWritten - written) failBound();
   written += amount;
+  knownSize = -1;
   size_t done = 0;
   while (done < count) {
     ssize_t put = ::pwrite(saveDescriptor, bytes + done, count - done, offset + static_cast<int64_t>(done));
@@ -102,6 +107,7 @@ void CTagLibIOStream::writeAt(int64_t offset, const char* bytes, size_t count) {
 void CTagLibIOStream::setLength(int64_t newLength) {
   if (saveDescriptor < 0) throw veko::CFileAccessDeniedError(uri.get());
   if (newLength < 0 || newLength > maxLength) failBound();
+  knownSize = -1;
   if (::ftruncate(saveDescriptor, newLength) != 0) failWrite();
 }
 

@@ -76,6 +76,9 @@ private:
   int64_t maxWritten = 0;
   int64_t written = 0;
   int64_t position = 0;
+  // The size of the file read or written, known until it changes: TagLib
+  // reads in many small blocks.
+  mutable int64_t knownSize = -1;
 };
 
 } // namespace filetag::taglib

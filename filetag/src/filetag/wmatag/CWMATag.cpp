@@ -62,6 +62,12 @@ TagLib::ASF::AttributeList CWMATag::pictures() const {
   return found == attributes.end() ? TagLib::ASF::AttributeList() : found->second;
 }
 
+int64_t CWMATag::pictureBytes() {
+  int64_t bytes = 0;
+  for (const TagLib::ASF::Attribute& picture : pictures()) bytes += picture.toPicture().dataSize() + 32;
+  return bytes;
+}
+
 int CWMATag::getCoverArtCount() { return static_cast<int>(pictures().size()); }
 
 P<ICoverArt> CWMATag::getCoverArt(int index) {

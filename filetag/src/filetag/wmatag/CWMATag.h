@@ -35,6 +35,7 @@ private:
   veko::String attributeText(const char* name) const;
   void storeText(const char* name, const veko::String& text);
   TagLib::ASF::AttributeList pictures() const;
+  int64_t pictureBytes() override;
 };
 
 } // namespace filetag::wmatag

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <taglib/flacpicture.h>
 #include <taglib/xiphcomment.h>
 
 #include "filetag/taglib/CTagLibFileTag.h"
@@ -23,11 +24,15 @@ public:
 
 protected:
   void beforeClose() override { comment = nullptr; }
+  int64_t pictureBytes() override;
 
   TagLib::Ogg::XiphComment* comment = nullptr;
 
 private:
   EmptyText emptyText;
 };
+
+// The data of the pictures with room for their headers, in bytes.
+int64_t pictureListBytes(const TagLib::List<TagLib::FLAC::Picture*>& pictures);
 
 } // namespace filetag::xiph
