@@ -37,6 +37,15 @@ String typeWordOf(const IURI& uri) {
   return String::fromLatin1(" WAVE");
 }
 
+bool startsInColonPart(const String& text) {
+  for (int32_t i = 0; i < text.getLength(); ++i) {
+    uint32_t c = text.charAt(i);
+    if (c == ':') return true;
+    if (c == '/' || c == '\\') return false;
+  }
+  return false;
+}
+
 } // namespace
 
 CCueSheetFile::CCueSheetFile()
@@ -79,8 +88,12 @@ bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& track
   if (getTrackCount() == 0 || !uri || uri->isEmpty()) return false;
   P<IURI> location = uri->clone();
   if (baseFolder && relativePaths && !location->isRelative()) location->relativize(*baseFolder);
+  String text = locationTextOf(location.get());
+  // A relative name whose first part holds a ":" would read back as a
+  // scheme or a drive: "./" keeps it a path.
+  if (location->isRelative() && startsInColonPart(text)) text = text.prependChars("./");
   String name;
-  if (!quotedPathValue(locationTextOf(location.get()), name)) return false;
+  if (!quotedPathValue(text, name)) return false;
   writer.writeLines(utf8Text("FILE ") + name + typeWordOf(*uri));
   if (trackNumber < 1) trackNumber = 1;
   for (int32_t i = 0; i < getTrackCount(); ++i) {

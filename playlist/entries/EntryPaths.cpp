@@ -1,5 +1,6 @@
 #include "playlist/entries/EntryPaths.h"
 
+#include "veko/system/ISystem.h"
 #include "veko/uri/CURI.h"
 #include "veko/uri/IPathes.h"
 #include "veko/win32/CPathes.h"
@@ -59,7 +60,44 @@ void resolveInPlace(IURI& uri, const IURI* base) {
 
 bool isAcceptedEntryUri(const IURI& uri) {
   if (uri.isEmpty()) return false;
-  return isLocal(uri) || uri.isScheme(String::fromLatin1("http")) || uri.isScheme(String::fromLatin1("https"));
+  if (!uri.hasScheme()) {
+    String path = uri.getPath();
+    return path.getLength() > 0 && path.charAt(0) == '/';
+  }
+  return uri.isScheme(String::fromLatin1("file")) || uri.isScheme(String::fromLatin1("http")) ||
+         uri.isScheme(String::fromLatin1("https"));
+}
+
+bool startsWithScheme(const String& text) {
+  const int32_t n = text.getLength();
+  auto isLetter = [](uint32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (n < 3 || !isLetter(text.charAt(0))) return false;
+  for (int32_t i = 1; i < n; ++i) {
+    uint32_t c = text.charAt(i);
+    if (c == ':') return i >= 2;
+    if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
+P<IURI> entryTextToUri(const String& text, const IURI* folder) {
+  if (text.isNull() || text.getLength() == 0) return nullptr;
+  P<IURI> uri;
+  if (startsWithScheme(text)) {
+    uri = veko::CURI::create(text);
+  } else {
+    uri = pathTextToUri(text);
+    if (uri) resolveInPlace(*uri, folder);
+  }
+  if (!uri || !isAcceptedEntryUri(*uri)) return nullptr;
+  return uri;
+}
+
+P<IURI> listFolder(const IURI& listUri) {
+  if (listUri.hasScheme()) return listUri.getParent();
+  P<IURI> absolute = listUri.clone();
+  absolute->resolve(*veko::getSystem()->getCurrentFolder());
+  return absolute->getParent();
 }
 
 String locationTextOf(const IURI* uri) {

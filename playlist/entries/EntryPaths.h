@@ -30,8 +30,24 @@ veko::P<veko::IURI> resolveAgainst(const veko::P<veko::IURI>& uri, const veko::I
 void resolveInPlace(veko::IURI& uri, const veko::IURI* base);
 
 // Only local files and web addresses become entries: a list from elsewhere
-// must not smuggle in other schemes (javascript:, data:, smb: ...).
+// must not smuggle in other schemes (javascript:, data:, smb: ...). A URI
+// without scheme counts only with an absolute path: a relative one would
+// read as a scheme of its own ("javascript:alert(1)").
 bool isAcceptedEntryUri(const veko::IURI& uri);
+
+// True when the text starts with a URI scheme and its ":": two or more
+// letters, digits, "+", "-" or "." led by a letter, so a drive letter
+// ("C:") or a path ("/a://b") is none.
+bool startsWithScheme(const veko::String& text);
+
+// The URI of an entry written as text, or null: a text that starts with a
+// scheme is a URI, any other text a path (POSIX or Windows) resolved
+// against the folder. Only file and web URIs become entries.
+veko::P<veko::IURI> entryTextToUri(const veko::String& text, const veko::IURI* folder);
+
+// The folder of a list: the base of its relative entries, always absolute
+// (a list opened by a relative path is taken from the current folder).
+veko::P<veko::IURI> listFolder(const veko::IURI& listUri);
 
 // The text written for a URI: the native path of a local file, the URI's
 // own text for another scheme, the null string for a null or empty URI.

@@ -6,16 +6,14 @@
 
 namespace playlist {
 
-// The URI of an entry written as text, or null: a text with "://" after
-// its first character is a URI, any other text a path (POSIX or Windows)
-// resolved against the base, the folder of the playlist. Only file and
-// web URIs become entries.
+// The URI of an entry written as text, or null (see entryTextToUri); the
+// base is the folder of the playlist.
 veko::P<veko::IURI> makeItemUri(const veko::String& text, const veko::IURI* base);
 
 // The text written for an item's URI (see locationTextOf).
 veko::String itemLocationText(const veko::IURI* uri);
 
-// The folder of a playlist: the base of its relative entries.
+// The folder of a playlist: the base of its relative entries, absolute.
 veko::P<veko::IURI> playlistFolder(const veko::IURI& playlistUri);
 
 enum class EntryFilter {

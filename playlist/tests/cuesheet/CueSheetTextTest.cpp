@@ -268,6 +268,17 @@ TEST_F(CueText, RelativePaths) {
   EXPECT_EQ(show(back->getFile(1)->getUri()), fileUri("sub/b.wav"));
 }
 
+TEST_F(CueText, RelativeNamesThatLookLikeSchemesOrDrivesReadBackTheSame) {
+  CCueSheet sheet;
+  std::filesystem::create_directory(path("ab:c"));
+  const char* names[] = {"ab:c.wav", "x:y.wav", "ab:c/d.wav", "#1 a.wav"};
+  for (const char* name : names) sheet.addFile(*uri(name))->addTrackObject(track("t", "00:00:00").get());
+  std::string text = saved(sheet, true);
+  P<CCueSheet> back = veko::makeP<CCueSheet>(*uri("out.cue"), false);
+  ASSERT_EQ(back->getFileCount(), 4) << text;
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(show(back->getFile(i)->getUri()), fileUri(names[i])) << text;
+}
+
 TEST_F(CueText, QuotesAndLineBreaksReadBackTheSame) {
   CCueSheet sheet;
   sheet.setAlbum(u8("'Tis \"the\" album\\n"));

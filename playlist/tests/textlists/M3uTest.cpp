@@ -177,6 +177,22 @@ TEST_F(M3u, RoundTripKeepsLocationsTitlesAndWholeSeconds) {
   }
 }
 
+TEST_F(M3u, PosixPathsWithUriMarksReadBackTheSame) {
+  std::filesystem::create_directories(path("x:/y"));
+  P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+  for (const char* name : {"x://y#z.mp3", "x:/y/a#b?c.mp3", "ab:c.mp3"}) {
+    list->addItem(item(fileUri(name), name, 1).get());
+  }
+  for (const char* file : {"p.m3u", "p.m3u8"}) {
+    getPlaylistFactory()->savePlaylist(list.get(), *uri(file));
+    P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri(file));
+    ASSERT_EQ(countOf(*back), countOf(*list)) << file;
+    for (int32_t i = 0; i < countOf(*list); ++i) {
+      EXPECT_EQ(show(itemAt(*back, i)->getUri()), show(itemAt(*list, i)->getUri())) << file;
+    }
+  }
+}
+
 TEST_F(M3u, AMissingFileFailsTheLoad) {
   EXPECT_THROW(type.loadPlaylist(*uri("missing.m3u")), veko::CException);
 }
