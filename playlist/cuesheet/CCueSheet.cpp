@@ -1,5 +1,7 @@
 #include "playlist/cuesheet/CCueSheet.h"
 
+#include <cstring>
+
 #include "playlist/cuesheet/CCueSheetFile.h"
 #include "playlist/cuesheet/CueSheetReader.h"
 #include "playlist/entries/SaveFile.h"
@@ -49,7 +51,12 @@ bool CCueSheet::save(IURI& u, bool relativePaths) {
     if (!entry->writeFileEntry(writer, trackNumber, baseFolder.get(), relativePaths)) return false;
   }
   writer.flush();
-  saveListFile(*target, memory->getMemoryBlock()->getData(), static_cast<size_t>(memory->getSize()));
+  const auto* bytes = memory->getMemoryBlock()->getData();
+  const auto size = static_cast<size_t>(memory->getSize());
+  // A NUL in a value would end the sheet for every reader: such a sheet
+  // cannot be written so that it reads back.
+  if (std::memchr(bytes, 0, size)) return false;
+  saveListFile(*target, bytes, size);
   uri = target;
   return true;
 }

@@ -38,12 +38,9 @@ String typeWordOf(const IURI& uri) {
 }
 
 bool startsInColonPart(const String& text) {
-  for (int32_t i = 0; i < text.getLength(); ++i) {
-    uint32_t c = text.charAt(i);
-    if (c == ':') return true;
-    if (c == '/' || c == '\\') return false;
-  }
-  return false;
+  std::u16string units = unitsOf(text);
+  size_t colon = units.find(u':');
+  return colon != std::u16string::npos && units.find_first_of(u"/\\") > colon;
 }
 
 } // namespace

@@ -72,7 +72,7 @@ bool CCueSheetTrack::writeTrack(veko::ITextFileWriter& writer, int32_t number, b
   // An index text is written verbatim: one with a line break would split
   // the sheet, so the track counts as invalid.
   for (const String& text : indexes) {
-    if (hasLineBreak(text)) return false;
+    if (breaksLine(text)) return false;
   }
   writer.writeLines(utf8Text("  TRACK ") + twoDigits(number) + " AUDIO");
   writer.writeLines(utf8Text("    TITLE ") + quotedTextValue(title));

@@ -69,13 +69,15 @@ bool isAcceptedEntryUri(const IURI& uri) {
 }
 
 bool startsWithScheme(const String& text) {
-  const int32_t n = text.getLength();
-  auto isLetter = [](uint32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (n < 3 || !isLetter(text.charAt(0))) return false;
-  for (int32_t i = 1; i < n; ++i) {
-    uint32_t c = text.charAt(i);
-    if (c == ':') return i >= 2;
-    if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  if (text.isNull()) return false;
+  const std::u16string units = unitsOf(text);
+  const size_t n = units.size();
+  auto isLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  if (n < 3 || !isLetter(units[0])) return false;
+  for (size_t i = 1; i < n; ++i) {
+    char16_t c = units[i];
+    if (c == u':') return i >= 2;
+    if (!isLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.') return false;
   }
   return false;
 }
@@ -116,13 +118,18 @@ String nameWithoutExtension(const IURI& uri) {
   return name.substring(0, name.getLength() - cut);
 }
 
-bool hasLineBreak(const String& value) {
-  return !value->find(u"\n").isNone() || !value->find(u"\r").isNone();
+bool breaksLine(const String& value) {
+  if (value.isNull()) return false;
+  return unitsOf(value).find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string::npos;
 }
 
 String singleLine(const String& value) {
-  if (!hasLineBreak(value)) return value;
-  return String(value->replace(u"\r\n", u" ")).replace(u"\r", u" ").replace(u"\n", u" ");
+  if (!breaksLine(value)) return value;
+  std::u16string units = unitsOf(String(value->replace(u"\r\n", u" ")));
+  for (char16_t& c : units) {
+    if (c == u'\r' || c == u'\n' || c == 0) c = u' ';
+  }
+  return fromUnits(units);
 }
 
 String utf8Text(const char* ascii) { return String::fromUTF8(ascii); }

@@ -59,9 +59,11 @@ veko::String locationTextOf(const veko::IURI* uri);
 veko::String nameWithoutExtension(const veko::IURI& uri);
 
 // A value for a line-based file: line breaks become blanks, so a title
-// never splits into a line of its own.
+// never splits into a line of its own, and so do NUL characters, where
+// the readers end a text.
 veko::String singleLine(const veko::String& value);
-bool hasLineBreak(const veko::String& value);
+// The value holds a line break or a NUL.
+bool breaksLine(const veko::String& value);
 
 // The start of a written line, held as UTF-8: a Latin-1 text that is
 // appended characters beyond Latin-1 turns them into "?".

@@ -139,7 +139,7 @@ void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
   for (const WrittenItem& w : itemsToWrite(playlist, EntryFilter::File)) {
     P<IURI> itemUri = w.item->getUri();
     String location = itemLocationText(itemUri.get());
-    if (location.isNull() || location.getLength() == 0 || hasLineBreak(location)) continue;
+    if (location.isNull() || location.getLength() == 0 || breaksLine(location)) continue;
     String time = w.item->getDuration() > 0 ? String::fromInt64(roundedDuration(w.item->getDuration()))
                                             : String::emptyUTF8();
     // Columns 0 Name, 1 Artist, 3 Album, 7 Time, 10 Track Number, 26 Location.
