@@ -48,4 +48,12 @@ inline bool isAcceptedEntryText(const std::string& uri) {
   return scheme == "file" && uri.compare(colon, 3, "://") == 0;
 }
 
+// A text from a C library, its characters beyond ASCII as "?": enough to
+// read a URI's scheme.
+inline std::string asciiOf(const char16_t* text) {
+  std::string out;
+  for (; text && *text; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
+  return out;
+}
+
 } // namespace veko::fuzz

@@ -8,16 +8,6 @@
 #include "ListFuzzFiles.h"
 #include "cuebridge.h"
 
-namespace {
-
-std::string narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
-  return out;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5 || size > veko::fuzz::MaxInput) return 0;
   // Four bytes of an index number, a mode byte, then the sheet.
@@ -31,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int f = 0; f < files; ++f) {
     cuebridge_file* file = cuebridge_CueSheet_getFile(sheet, f);
     cuebridge_string* uri = cuebridge_CueSheetFile_getUri(file);
-    veko::fuzz::require(uri && veko::fuzz::isAcceptedEntryText(narrow(uri->text)),
+    veko::fuzz::require(uri && veko::fuzz::isAcceptedEntryText(veko::fuzz::asciiOf(uri->text)),
                         "every FILE entry is a local file or a web address");
     cuebridge_destroy(uri);
     const int tracks = cuebridge_CueSheetFile_getTrackCount(file);

@@ -15,12 +15,6 @@ const char* const NarrowNames[] = {"in.m3u", "in.m3u8", "in.pls", "in.wpl", "in.
 const char16_t* const Saved[] = {u"out.m3u", u"out.m3u8", u"out.pls", u"out.wpl",
                                  u"out.xspf", u"out.xml",  u"out.txt", u"out.cue"};
 
-std::string narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
-  return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < count; ++i) {
     listbridge_item* item = listbridge_Playlist_getItemAt(list, i);
     listbridge_string* uri = listbridge_PlayListItem_getUri(item);
-    veko::fuzz::require(uri && veko::fuzz::isAcceptedEntryText(narrow(uri->text)),
+    veko::fuzz::require(uri && veko::fuzz::isAcceptedEntryText(veko::fuzz::asciiOf(uri->text)),
                         "every entry is a local file or a web address");
     listbridge_destroy(uri);
     listbridge_destroy(listbridge_PlayListItem_getTitle(item));
