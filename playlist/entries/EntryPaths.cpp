@@ -60,12 +60,14 @@ void resolveInPlace(IURI& uri, const IURI* base) {
 
 bool isAcceptedEntryUri(const IURI& uri) {
   if (uri.isEmpty()) return false;
-  if (!uri.hasScheme()) {
+  if (isLocal(uri)) {
+    // A local entry names a file: not a folder, nor a bare server
+    // ("\\server"), which the writers could not write back.
     String path = uri.getPath();
-    return path.getLength() > 0 && path.charAt(0) == '/';
+    if (path.getLength() == 0 || uri.isFolder()) return false;
+    return uri.hasScheme() || path.charAt(0) == '/';
   }
-  return uri.isScheme(String::fromLatin1("file")) || uri.isScheme(String::fromLatin1("http")) ||
-         uri.isScheme(String::fromLatin1("https"));
+  return uri.isScheme(String::fromLatin1("http")) || uri.isScheme(String::fromLatin1("https"));
 }
 
 bool startsWithScheme(const String& text) {

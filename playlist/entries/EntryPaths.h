@@ -32,7 +32,8 @@ void resolveInPlace(veko::IURI& uri, const veko::IURI* base);
 // Only local files and web addresses become entries: a list from elsewhere
 // must not smuggle in other schemes (javascript:, data:, smb: ...). A URI
 // without scheme counts only with an absolute path: a relative one would
-// read as a scheme of its own ("javascript:alert(1)").
+// read as a scheme of its own ("javascript:alert(1)"). A local entry is a
+// file, never a folder.
 bool isAcceptedEntryUri(const veko::IURI& uri);
 
 // True when the text starts with a URI scheme and its ":": two or more

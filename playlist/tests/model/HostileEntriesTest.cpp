@@ -55,6 +55,11 @@ TEST(EntryTexts, SchemesAndPaths) {
       {"shellid:xyz", "<none>"},
       {"smb://host/x.mp3", "<none>"},
       {"", "<none>"},
+      // Folders and bare servers are no files.
+      {"\\\\server", "<none>"},
+      {"C:\\Music\\", "<none>"},
+      {"/data/", "<none>"},
+      {"file:///data/", "<none>"},
   };
   for (const auto& c : cases) EXPECT_EQ(show(makeItemUri(u8(c.first), base.get())), c.second) << c.first;
 }
