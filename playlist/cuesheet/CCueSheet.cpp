@@ -45,10 +45,11 @@ bool CCueSheet::save(IURI& u, bool relativePaths) {
   P<veko::CMemoryIOStream> memory = veko::CMemoryIOStream::create();
   veko::CTextFileWriter writer(memory.get(), false);
   writer.setBOMType(veko::BOMUTF8);
-  if (!entries.front()->writeSheetHeader(writer, this)) return false;
+  HeaderPeople header;
+  if (!entries.front()->writeSheetHeader(writer, this, header)) return false;
   int32_t trackNumber = 0;
   for (CCueSheetFile* entry : entries) {
-    if (!entry->writeFileEntry(writer, trackNumber, baseFolder.get(), relativePaths)) return false;
+    if (!entry->writeFileEntry(writer, trackNumber, baseFolder.get(), relativePaths, header)) return false;
   }
   writer.flush();
   const auto* bytes = memory->getMemoryBlock()->getData();
