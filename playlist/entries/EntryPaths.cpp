@@ -64,8 +64,7 @@ bool isAcceptedEntryUri(const IURI& uri) {
     // A local entry names a file: not a folder, nor a bare server
     // ("\\server"), which the writers could not write back.
     String path = uri.getPath();
-    if (path.getLength() == 0 || uri.isFolder()) return false;
-    return uri.hasScheme() || path.charAt(0) == '/';
+    return path.getLength() > 0 && path.charAt(0) == '/' && !uri.isFolder();
   }
   return uri.isScheme(String::fromLatin1("http")) || uri.isScheme(String::fromLatin1("https"));
 }

@@ -30,10 +30,10 @@ veko::P<veko::IURI> resolveAgainst(const veko::P<veko::IURI>& uri, const veko::I
 void resolveInPlace(veko::IURI& uri, const veko::IURI* base);
 
 // Only local files and web addresses become entries: a list from elsewhere
-// must not smuggle in other schemes (javascript:, data:, smb: ...). A URI
-// without scheme counts only with an absolute path: a relative one would
-// read as a scheme of its own ("javascript:alert(1)"). A local entry is a
-// file, never a folder.
+// must not smuggle in other schemes (javascript:, data:, smb: ...). A local
+// URI counts only with an absolute path: a relative one would read as a
+// scheme of its own ("javascript:alert(1)") or resolve against whatever
+// folder its reader is in. A local entry is a file, never a folder.
 bool isAcceptedEntryUri(const veko::IURI& uri);
 
 // True when the text starts with a URI scheme and its ":": two or more

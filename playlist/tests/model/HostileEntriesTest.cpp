@@ -60,6 +60,9 @@ TEST(EntryTexts, SchemesAndPaths) {
       {"C:\\Music\\", "<none>"},
       {"/data/", "<none>"},
       {"file:///data/", "<none>"},
+      // A file URI with a relative path names no file of its own.
+      {"file:data/a.mp3", "<none>"},
+      {"file:g/localhost/data/a.mp3", "<none>"},
   };
   for (const auto& c : cases) EXPECT_EQ(show(makeItemUri(u8(c.first), base.get())), c.second) << c.first;
 }
