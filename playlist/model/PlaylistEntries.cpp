@@ -53,8 +53,10 @@ String titleOrFileName(IPlaylistItem& item) {
   return uri ? nameWithoutExtension(*uri) : String::emptyUTF8();
 }
 
+bool isWritableDuration(double seconds) { return seconds > 0 && seconds <= MaxDurationSeconds; }
+
 long long roundedDuration(double value) {
-  if (!(value > 0)) return -1;
+  if (!isWritableDuration(value)) return -1;
   return std::llround(value);
 }
 

@@ -36,11 +36,18 @@ std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter);
 // The title, or the file name without extension when it is null or empty.
 veko::String titleOrFileName(IPlaylistItem& item);
 
-// A positive duration rounded to whole units, halves away from zero; -1
+// Beyond this (some 30,000 years) a duration is none at all: its whole
+// units would not fit the numbers written.
+constexpr double MaxDurationSeconds = 1e12;
+// A positive duration up to MaxDurationSeconds; the others are written as
+// no duration.
+bool isWritableDuration(double seconds);
+
+// A writable duration rounded to whole units, halves away from zero; -1
 // for none.
 long long roundedDuration(double value);
 
-// Whole milliseconds of a positive duration, as a decimal text.
+// Whole milliseconds of a writable duration, as a decimal text.
 veko::String millisecondsText(double seconds);
 
 // A duration read from milliseconds: -1 when absent or not a number, the

@@ -166,3 +166,18 @@ TEST_F(TextRoundTrip, ACueSheetWithANulIsNotWritten) {
     EXPECT_EQ(readFile(path("s.cue")), "old");
   }
 }
+
+TEST_F(TextRoundTrip, DurationsBeyondAnyNumberReadBackAsNone) {
+  for (const char* extension : {".m3u8", ".pls", ".txt", ".wpl", ".xspf", ".xml"}) {
+    SCOPED_TRACE(extension);
+    P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+    for (double duration : {5e30, 1e300, 61.0}) list->addItem(createPlaylistItem(*uri("a.mp3"), u8("t"), duration).get());
+    std::string name = std::string("d") + extension;
+    ASSERT_TRUE(getPlaylistFactory()->savePlaylist(list.get(), *uri(name)));
+    P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri(name));
+    ASSERT_EQ(countOf(*back), 3);
+    EXPECT_EQ(itemAt(*back, 0)->getDuration(), -1);
+    EXPECT_EQ(itemAt(*back, 1)->getDuration(), -1);
+    EXPECT_EQ(itemAt(*back, 2)->getDuration(), 61);
+  }
+}

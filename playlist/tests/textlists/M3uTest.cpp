@@ -40,7 +40,8 @@ TEST_F(M3u, WritesTheExtendedFormWithCrLf) {
 }
 
 TEST_F(M3u, RoundsDurationsHalvesAwayFromZero) {
-  const std::pair<double, const char*> cases[] = {{0.4, "0"}, {0, "-1"}, {-3, "-1"}, {2.5, "3"}, {214.5, "215"}};
+  const std::pair<double, const char*> cases[] = {{0.4, "0"}, {0, "-1"},     {-3, "-1"},   {2.5, "3"},
+                                                  {214.5, "215"}, {5e30, "-1"}, {1e300, "-1"}};
   P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
   for (const auto& c : cases) list->addItem(item("file:///data/a.mp3", "t", c.first).get());
   type.savePlaylist(list.get(), *uri("d.m3u"));
