@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,10 +18,17 @@ namespace veko::fuzz {
 
 inline const std::string& listFolder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/brindlex-list-fuzz-XXXXXX";
+    // A plain array outlives every object with a destructor, so the exit
+    // handler below may still read it.
+    static char pattern[] = "/tmp/brindlex-list-fuzz-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     require(made != nullptr, "a private folder for the inputs");
     require(::chdir(made) == 0, "the private folder is the current folder");
+    // Gone when the run ends, so replays leave nothing behind.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(pattern, ignored);
+    });
     return std::string(made);
   }();
   return folder;
