@@ -1,5 +1,7 @@
 #include "playlist/cuesheet/CCueSheet.h"
 
+#include <cstring>
+
 #include "playlist/cuesheet/CCueSheetFile.h"
 #include "playlist/cuesheet/CueSheetReader.h"
 #include "playlist/entries/SaveFile.h"
@@ -43,13 +45,19 @@ bool CCueSheet::save(IURI& u, bool relativePaths) {
   P<veko::CMemoryIOStream> memory = veko::CMemoryIOStream::create();
   veko::CTextFileWriter writer(memory.get(), false);
   writer.setBOMType(veko::BOMUTF8);
-  if (!entries.front()->writeSheetHeader(writer, this)) return false;
+  HeaderPeople header;
+  if (!entries.front()->writeSheetHeader(writer, this, header)) return false;
   int32_t trackNumber = 0;
   for (CCueSheetFile* entry : entries) {
-    if (!entry->writeFileEntry(writer, trackNumber, baseFolder.get(), relativePaths)) return false;
+    if (!entry->writeFileEntry(writer, trackNumber, baseFolder.get(), relativePaths, header)) return false;
   }
   writer.flush();
-  saveListFile(*target, memory->getMemoryBlock()->getData(), static_cast<size_t>(memory->getSize()));
+  const auto* bytes = memory->getMemoryBlock()->getData();
+  const auto size = static_cast<size_t>(memory->getSize());
+  // A NUL in a value would end the sheet for every reader: such a sheet
+  // cannot be written so that it reads back.
+  if (std::memchr(bytes, 0, size)) return false;
+  saveListFile(*target, bytes, size);
   uri = target;
   return true;
 }

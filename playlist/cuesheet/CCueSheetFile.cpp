@@ -37,6 +37,12 @@ String typeWordOf(const IURI& uri) {
   return String::fromLatin1(" WAVE");
 }
 
+bool startsInColonPart(const String& text) {
+  std::u16string units = unitsOf(text);
+  size_t colon = units.find(u':');
+  return colon != std::u16string::npos && units.find_first_of(u"/\\") > colon;
+}
+
 } // namespace
 
 CCueSheetFile::CCueSheetFile()
@@ -76,23 +82,37 @@ void CCueSheetFile::setUri(IURI* u) {
 
 bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& trackNumber, const IURI* baseFolder,
                                    bool relativePaths) {
+  return writeFileEntry(writer, trackNumber, baseFolder, relativePaths, HeaderPeople());
+}
+
+bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& trackNumber, const IURI* baseFolder,
+                                   bool relativePaths, const HeaderPeople& header) {
   if (getTrackCount() == 0 || !uri || uri->isEmpty()) return false;
   P<IURI> location = uri->clone();
   if (baseFolder && relativePaths && !location->isRelative()) location->relativize(*baseFolder);
+  String text = locationTextOf(location.get());
+  // A relative name whose first part holds a ":" would read back as a
+  // scheme or a drive: "./" keeps it a path.
+  if (location->isRelative() && startsInColonPart(text)) text = text.prependChars("./");
   String name;
-  if (!quotedPathValue(locationTextOf(location.get()), name)) return false;
+  if (!quotedPathValue(text, name)) return false;
   writer.writeLines(utf8Text("FILE ") + name + typeWordOf(*uri));
   if (trackNumber < 1) trackNumber = 1;
   for (int32_t i = 0; i < getTrackCount(); ++i) {
     CCueSheetTrack* track = castToCueSheetTrack(tracks->getAt(i));
     if (!track) throw veko::CCastError(tracks->getAt(i), typeid(CCueSheetTrack));
-    if (!track->writeTrack(writer, trackNumber, true)) return false;
+    if (!track->writeTrack(writer, trackNumber, true, header)) return false;
     ++trackNumber;
   }
   return true;
 }
 
 bool CCueSheetFile::writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* sheet) {
+  HeaderPeople ignored;
+  return writeSheetHeader(writer, sheet, ignored);
+}
+
+bool CCueSheetFile::writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* sheet, HeaderPeople& header) {
   P<ICueSheetTrack> first = getTrack(0);
   if (!first) return false;
   if (!ean.isEmpty()) writer.writeLines(utf8Text("CATALOG ") + bareTextValue(ean));
@@ -116,6 +136,7 @@ bool CCueSheetFile::writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* s
   if (!performer.isEmpty()) writer.writeLines(utf8Text("PERFORMER ") + quotedTextValue(performer));
   if (!title.isEmpty()) writer.writeLines(utf8Text("TITLE ") + quotedTextValue(title));
   if (!writerName.isEmpty()) writer.writeLines(utf8Text("SONGWRITER ") + quotedTextValue(writerName));
+  header = {performer, writerName};
   return true;
 }
 

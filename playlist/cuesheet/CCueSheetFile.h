@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playlist/cuesheet/CCueSheetTrack.h"
 #include "playlist/cuesheet/ICueSheetFile.h"
 #include "veko/base/CObject.h"
 #include "veko/containers/IArray.h"
@@ -38,8 +39,13 @@ public:
   // without URI or tracks, or at a track that cannot be written.
   virtual bool writeFileEntry(veko::ITextFileWriter& writer, int32_t& trackNumber, const veko::IURI* baseFolder,
                               bool relativePaths);
+  // The same under the people of the sheet's header.
+  bool writeFileEntry(veko::ITextFileWriter& writer, int32_t& trackNumber, const veko::IURI* baseFolder,
+                      bool relativePaths, const HeaderPeople& header);
   // The sheet-level lines, from the sheet and this (first) entry.
   virtual bool writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* sheet);
+  // The same, handing out the people the header names.
+  bool writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* sheet, HeaderPeople& header);
 
 private:
   veko::P<veko::IArray> tracks;

@@ -68,17 +68,32 @@ P<ICueSheetTrack> CCueSheetTrack::clone(bool withIndexes) {
 }
 
 bool CCueSheetTrack::writeTrack(veko::ITextFileWriter& writer, int32_t number, bool withPeople) {
+  return writeTrack(writer, number, withPeople, HeaderPeople());
+}
+
+namespace {
+
+// A track's own value, written also when it is empty under a header value:
+// otherwise the track would read back with the header's.
+void writePerson(veko::ITextFileWriter& writer, const char* line, const String& own, const String& header) {
+  if (!own.isEmpty() || !header.isEmpty()) writer.writeLines(utf8Text(line) + quotedTextValue(own));
+}
+
+} // namespace
+
+bool CCueSheetTrack::writeTrack(veko::ITextFileWriter& writer, int32_t number, bool withPeople,
+                                const HeaderPeople& header) {
   if (title.isEmpty() || indexes[1].isEmpty()) return false;
   // An index text is written verbatim: one with a line break would split
   // the sheet, so the track counts as invalid.
   for (const String& text : indexes) {
-    if (hasLineBreak(text)) return false;
+    if (breaksLine(text)) return false;
   }
   writer.writeLines(utf8Text("  TRACK ") + twoDigits(number) + " AUDIO");
   writer.writeLines(utf8Text("    TITLE ") + quotedTextValue(title));
   if (withPeople) {
-    if (!performer.isEmpty()) writer.writeLines(utf8Text("    PERFORMER ") + quotedTextValue(performer));
-    if (!songwriter.isEmpty()) writer.writeLines(utf8Text("    SONGWRITER ") + quotedTextValue(songwriter));
+    writePerson(writer, "    PERFORMER ", performer, header.performer);
+    writePerson(writer, "    SONGWRITER ", songwriter, header.songwriter);
   }
   // Index texts are written as they are held.
   for (int32_t i = hasPregap() ? 0 : 1; i < getIndexCount(); ++i) {

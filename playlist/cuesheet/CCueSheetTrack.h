@@ -13,6 +13,13 @@ namespace playlist::cuesheet {
 
 // The track of the cue-sheet model. A new track holds INDEX 00 and INDEX
 // 01, both empty; the index list never shrinks.
+// The performer and songwriter of a sheet's header, which a reader gives
+// every track that names none of its own.
+struct HeaderPeople {
+  veko::String performer;
+  veko::String songwriter;
+};
+
 class CCueSheetTrack : public veko::CObject, public virtual ICueSheetTrack {
 public:
   CCueSheetTrack();
@@ -44,6 +51,8 @@ public:
   // The TRACK block; false, with nothing written, for a track without
   // title or INDEX 01.
   virtual bool writeTrack(veko::ITextFileWriter& writer, int32_t number, bool withPeople);
+  // The same under the sheet-level people of the header.
+  bool writeTrack(veko::ITextFileWriter& writer, int32_t number, bool withPeople, const HeaderPeople& header);
 
 private:
   std::vector<veko::String> indexes;

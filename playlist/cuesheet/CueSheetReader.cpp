@@ -220,7 +220,7 @@ struct Pending {
 
 class CReader {
 public:
-  CReader(CCueSheet& s, IURI& uri, bool split) : sheet(s), sheetUri(uri), folder(uri.getParent()), splitIndexes(split) {
+  CReader(CCueSheet& s, IURI& uri, bool split) : sheet(s), sheetUri(uri), folder(listFolder(uri)), splitIndexes(split) {
     // Decoded as the text-file reader decodes (a byte-order mark, else the
     // code page) and cut here once, as it cuts: every CR dropped, a line
     // ends at LF, a final LF starts no empty line.
@@ -241,7 +241,7 @@ public:
       Analysed a = analyse(current);
       switch (a.keyword) {
       case Keyword::File:
-        current = readFileSection(a.raw);
+        current = readFileSection(a.raw, current);
         continue;
       case Keyword::DiscId: pending.discId = a.text(); break;
       case Keyword::Catalog: pending.ean = a.text(); break;
@@ -278,9 +278,12 @@ private:
   }
 
   // Reads up to the line that ends the section and hands it back.
-  View readFileSection(View fileValue) {
-    P<IURI> uri = resolveAgainst(pathTextToUri(fileNameFromValue(fileValue)), folder.get());
-    P<ICueSheetFile> entry = createCueSheetFile(*uri);
+  View readFileSection(View fileValue, View line) {
+    P<IURI> uri = entryTextToUri(fileNameFromValue(fileValue), folder.get());
+    // The section of a refused entry is read all the same, into an entry
+    // that is never added.
+    if (!uri) warn("Refused file entry in line: %s, file: %s", line);
+    P<ICueSheetFile> entry = uri ? createCueSheetFile(*uri) : createEmptyCueSheetFile();
     entry->setDiscId(pending.discId);
     entry->setEAN(pending.ean);
     entry->setCdTextFile(pending.cdTextFile);
@@ -289,7 +292,7 @@ private:
     model->setDate(pending.date);
     model->setSongwriter(pending.songwriter);
     View ending = readTracks(*entry, *model);
-    sheet.addFileObject(entry.get());
+    if (uri) sheet.addFileObject(entry.get());
     return ending;
   }
 

@@ -33,12 +33,12 @@ veko::String quotedTextValue(const veko::String& value) {
 
 veko::String bareTextValue(const veko::String& value) {
   std::u16string units = unitsOf(value);
-  bool plain = !units.empty() && !isEdgeChar(units.front()) && !isEdgeChar(units.back()) && !hasLineBreak(value);
+  bool plain = !units.empty() && !isEdgeChar(units.front()) && !isEdgeChar(units.back()) && !breaksLine(value);
   return plain ? value : quotedTextValue(value);
 }
 
 bool quotedPathValue(const veko::String& path, veko::String& out) {
-  if (hasLineBreak(path)) return false;
+  if (breaksLine(path)) return false;
   out = fromUnits(u"\"" + unitsOf(path) + u"\"");
   return true;
 }

@@ -1,5 +1,6 @@
 #include "playlist/entries/EntryPaths.h"
 
+#include "veko/system/ISystem.h"
 #include "veko/uri/CURI.h"
 #include "veko/uri/IPathes.h"
 #include "veko/win32/CPathes.h"
@@ -59,7 +60,47 @@ void resolveInPlace(IURI& uri, const IURI* base) {
 
 bool isAcceptedEntryUri(const IURI& uri) {
   if (uri.isEmpty()) return false;
-  return isLocal(uri) || uri.isScheme(String::fromLatin1("http")) || uri.isScheme(String::fromLatin1("https"));
+  if (isLocal(uri)) {
+    // A local entry names a file: not a folder, nor a bare server
+    // ("\\server"), which the writers could not write back.
+    String path = uri.getPath();
+    return path.getLength() > 0 && path.charAt(0) == '/' && !uri.isFolder();
+  }
+  return uri.isScheme(String::fromLatin1("http")) || uri.isScheme(String::fromLatin1("https"));
+}
+
+bool startsWithScheme(const String& text) {
+  if (text.isNull()) return false;
+  const std::u16string units = unitsOf(text);
+  const size_t n = units.size();
+  auto isLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  if (n < 3 || !isLetter(units[0])) return false;
+  for (size_t i = 1; i < n; ++i) {
+    char16_t c = units[i];
+    if (c == u':') return i >= 2;
+    if (!isLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.') return false;
+  }
+  return false;
+}
+
+P<IURI> entryTextToUri(const String& text, const IURI* folder) {
+  if (text.isNull() || text.getLength() == 0) return nullptr;
+  P<IURI> uri;
+  if (startsWithScheme(text)) {
+    uri = veko::CURI::create(text);
+  } else {
+    uri = pathTextToUri(text);
+    if (uri) resolveInPlace(*uri, folder);
+  }
+  if (!uri || !isAcceptedEntryUri(*uri)) return nullptr;
+  return uri;
+}
+
+P<IURI> listFolder(const IURI& listUri) {
+  if (listUri.hasScheme()) return listUri.getParent();
+  P<IURI> absolute = listUri.clone();
+  absolute->resolve(*veko::getSystem()->getCurrentFolder());
+  return absolute->getParent();
 }
 
 String locationTextOf(const IURI* uri) {
@@ -78,13 +119,18 @@ String nameWithoutExtension(const IURI& uri) {
   return name.substring(0, name.getLength() - cut);
 }
 
-bool hasLineBreak(const String& value) {
-  return !value->find(u"\n").isNone() || !value->find(u"\r").isNone();
+bool breaksLine(const String& value) {
+  if (value.isNull()) return false;
+  return unitsOf(value).find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string::npos;
 }
 
 String singleLine(const String& value) {
-  if (!hasLineBreak(value)) return value;
-  return String(value->replace(u"\r\n", u" ")).replace(u"\r", u" ").replace(u"\n", u" ");
+  if (!breaksLine(value)) return value;
+  std::u16string units = unitsOf(String(value->replace(u"\r\n", u" ")));
+  for (char16_t& c : units) {
+    if (c == u'\r' || c == u'\n' || c == 0) c = u' ';
+  }
+  return fromUnits(units);
 }
 
 String utf8Text(const char* ascii) { return String::fromUTF8(ascii); }

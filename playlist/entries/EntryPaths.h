@@ -30,8 +30,25 @@ veko::P<veko::IURI> resolveAgainst(const veko::P<veko::IURI>& uri, const veko::I
 void resolveInPlace(veko::IURI& uri, const veko::IURI* base);
 
 // Only local files and web addresses become entries: a list from elsewhere
-// must not smuggle in other schemes (javascript:, data:, smb: ...).
+// must not smuggle in other schemes (javascript:, data:, smb: ...). A local
+// URI counts only with an absolute path: a relative one would read as a
+// scheme of its own ("javascript:alert(1)") or resolve against whatever
+// folder its reader is in. A local entry is a file, never a folder.
 bool isAcceptedEntryUri(const veko::IURI& uri);
+
+// True when the text starts with a URI scheme and its ":": two or more
+// letters, digits, "+", "-" or "." led by a letter, so a drive letter
+// ("C:") or a path ("/a://b") is none.
+bool startsWithScheme(const veko::String& text);
+
+// The URI of an entry written as text, or null: a text that starts with a
+// scheme is a URI, any other text a path (POSIX or Windows) resolved
+// against the folder. Only file and web URIs become entries.
+veko::P<veko::IURI> entryTextToUri(const veko::String& text, const veko::IURI* folder);
+
+// The folder of a list: the base of its relative entries, always absolute
+// (a list opened by a relative path is taken from the current folder).
+veko::P<veko::IURI> listFolder(const veko::IURI& listUri);
 
 // The text written for a URI: the native path of a local file, the URI's
 // own text for another scheme, the null string for a null or empty URI.
@@ -43,9 +60,11 @@ veko::String locationTextOf(const veko::IURI* uri);
 veko::String nameWithoutExtension(const veko::IURI& uri);
 
 // A value for a line-based file: line breaks become blanks, so a title
-// never splits into a line of its own.
+// never splits into a line of its own, and so do NUL characters, where
+// the readers end a text.
 veko::String singleLine(const veko::String& value);
-bool hasLineBreak(const veko::String& value);
+// The value holds a line break or a NUL.
+bool breaksLine(const veko::String& value);
 
 // The start of a written line, held as UTF-8: a Latin-1 text that is
 // appended characters beyond Latin-1 turns them into "?".

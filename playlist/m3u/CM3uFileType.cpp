@@ -26,7 +26,7 @@ void CM3uFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   for (const WrittenItem& entry : itemsToWrite(*playlist, EntryFilter::Local)) {
     P<IURI> itemUri = entry.item->getUri();
     String location = itemLocationText(itemUri.get());
-    if (location.isNull() || location.getLength() == 0 || hasLineBreak(location)) continue;
+    if (location.isNull() || location.getLength() == 0 || breaksLine(location)) continue;
     String line = utf8Text("#EXTINF:") + String::fromInt64(roundedDuration(entry.item->getDuration())) +
                   "," + singleLine(titleOrFileName(*entry.item));
     text.line(line);

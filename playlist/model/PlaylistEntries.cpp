@@ -13,23 +13,11 @@ using veko::IURI;
 using veko::P;
 using veko::String;
 
-P<IURI> makeItemUri(const String& text, const IURI* base) {
-  if (text.isNull() || text.getLength() == 0) return nullptr;
-  P<IURI> uri;
-  veko::CharPosition marker = text->find("://");
-  if (!marker.isNone() && marker.index > 0) {
-    uri = veko::CURI::create(text);
-  } else {
-    uri = pathTextToUri(text);
-    if (uri) resolveInPlace(*uri, base);
-  }
-  if (!uri || !isAcceptedEntryUri(*uri)) return nullptr;
-  return uri;
-}
+P<IURI> makeItemUri(const String& text, const IURI* base) { return entryTextToUri(text, base); }
 
 String itemLocationText(const IURI* uri) { return locationTextOf(uri); }
 
-P<IURI> playlistFolder(const IURI& playlistUri) { return playlistUri.getParent(); }
+P<IURI> playlistFolder(const IURI& playlistUri) { return listFolder(playlistUri); }
 
 namespace {
 
@@ -65,8 +53,10 @@ String titleOrFileName(IPlaylistItem& item) {
   return uri ? nameWithoutExtension(*uri) : String::emptyUTF8();
 }
 
+bool isWritableDuration(double seconds) { return seconds > 0 && seconds <= MaxDurationSeconds; }
+
 long long roundedDuration(double value) {
-  if (!(value > 0)) return -1;
+  if (!isWritableDuration(value)) return -1;
   return std::llround(value);
 }
 

@@ -6,16 +6,14 @@
 
 namespace playlist {
 
-// The URI of an entry written as text, or null: a text with "://" after
-// its first character is a URI, any other text a path (POSIX or Windows)
-// resolved against the base, the folder of the playlist. Only file and
-// web URIs become entries.
+// The URI of an entry written as text, or null (see entryTextToUri); the
+// base is the folder of the playlist.
 veko::P<veko::IURI> makeItemUri(const veko::String& text, const veko::IURI* base);
 
 // The text written for an item's URI (see locationTextOf).
 veko::String itemLocationText(const veko::IURI* uri);
 
-// The folder of a playlist: the base of its relative entries.
+// The folder of a playlist: the base of its relative entries, absolute.
 veko::P<veko::IURI> playlistFolder(const veko::IURI& playlistUri);
 
 enum class EntryFilter {
@@ -38,11 +36,18 @@ std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter);
 // The title, or the file name without extension when it is null or empty.
 veko::String titleOrFileName(IPlaylistItem& item);
 
-// A positive duration rounded to whole units, halves away from zero; -1
+// Beyond this (some 30,000 years) a duration is none at all: its whole
+// units would not fit the numbers written.
+constexpr double MaxDurationSeconds = 1e12;
+// A positive duration up to MaxDurationSeconds; the others are written as
+// no duration.
+bool isWritableDuration(double seconds);
+
+// A writable duration rounded to whole units, halves away from zero; -1
 // for none.
 long long roundedDuration(double value);
 
-// Whole milliseconds of a positive duration, as a decimal text.
+// Whole milliseconds of a writable duration, as a decimal text.
 veko::String millisecondsText(double seconds);
 
 // A duration read from milliseconds: -1 when absent or not a number, the

@@ -31,7 +31,7 @@ void CPlsFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   for (const WrittenItem& w : itemsToWrite(*playlist, EntryFilter::None)) {
     P<IURI> itemUri = w.item->getUri();
     String location = itemLocationText(itemUri.get());
-    if (location.isNull() || location.getLength() == 0 || hasLineBreak(location)) continue;
+    if (location.isNull() || location.getLength() == 0 || breaksLine(location)) continue;
     entries.push_back({w.position, location, singleLine(w.item->getTitle()), roundedDuration(w.item->getDuration())});
   }
   // An empty save never replaces a playlist with an empty one.

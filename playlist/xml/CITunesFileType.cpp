@@ -89,7 +89,7 @@ void CITunesFileType::writeXml(IPlaylist& playlist, IURI& given) {
     if (hasText(w.item->getTitle())) addKeyValue(*track, "Name", "string", utf8Of(w.item->getTitle()));
     if (hasText(w.item->getArtist())) addKeyValue(*track, "Artist", "string", utf8Of(w.item->getArtist()));
     if (hasText(w.item->getAlbum())) addKeyValue(*track, "Album", "string", utf8Of(w.item->getAlbum()));
-    if (w.item->getDuration() > 0) {
+    if (isWritableDuration(w.item->getDuration())) {
       addKeyValue(*track, "Total Time", "integer", utf8Of(millisecondsText(w.item->getDuration())));
     }
     addKeyValue(*track, "Location", "string", location);
@@ -139,8 +139,8 @@ void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
   for (const WrittenItem& w : itemsToWrite(playlist, EntryFilter::File)) {
     P<IURI> itemUri = w.item->getUri();
     String location = itemLocationText(itemUri.get());
-    if (location.isNull() || location.getLength() == 0 || hasLineBreak(location)) continue;
-    String time = w.item->getDuration() > 0 ? String::fromInt64(roundedDuration(w.item->getDuration()))
+    if (location.isNull() || location.getLength() == 0 || breaksLine(location)) continue;
+    String time = isWritableDuration(w.item->getDuration()) ? String::fromInt64(roundedDuration(w.item->getDuration()))
                                             : String::emptyUTF8();
     // Columns 0 Name, 1 Artist, 3 Album, 7 Time, 10 Track Number, 26 Location.
     String line = utf8Text("") + field(w.item->getTitle()) + "\t" + field(w.item->getArtist()) + "\t\t" + field(w.item->getAlbum()) +

@@ -110,8 +110,8 @@ void CITunesPlaylist::loadText(IURI& given) {
     while (f.size() < 27) f.push_back(fields.next());
     String location = String(f[26]->trimAny(" \t", 2));
     if (location.getLength() == 0) continue;
-    P<IURI> itemUri = resolveAgainst(pathTextToUri(location), folder.get());
-    if (!itemUri || !isAcceptedEntryUri(*itemUri)) continue;
+    P<IURI> itemUri = entryTextToUri(location, folder.get());
+    if (!itemUri) continue;
     P<IPlaylistItem> item = createPlaylistItem(*itemUri, f[0].toUTF16(), veko::CDouble::parseOrDefault(f[7], -1));
     item->setAlbum(f[3]);
     item->setArtist(f[1]);

@@ -32,7 +32,7 @@ void CWplFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
     String title = w.item->getTitle();
     if (!title.isNull() && title.getLength() > 0) element.SetAttribute("trackTitle", utf8Of(title));
     double duration = w.item->getDuration();
-    if (duration > 0) element.SetAttribute("duration", utf8Of(millisecondsText(duration)));
+    if (isWritableDuration(duration)) element.SetAttribute("duration", utf8Of(millisecondsText(duration)));
     media.push_back(element);
   }
   // An empty save never replaces a playlist with an empty one.

@@ -23,9 +23,8 @@ void CWplPlaylist::readXml(TiXmlElement& root, IURI& uri) {
   TiXmlElement* seq = body->FirstChildElement("seq");
   if (!seq) throw veko::CException(String::fromLatin1("No Seq Element found"), String());
   for (TiXmlElement* media = seq->FirstChildElement(); media; media = media->NextSiblingElement()) {
-    // "src" is a path: WPL files hold no web addresses.
-    P<IURI> itemUri = resolveAgainst(pathTextToUri(textOf(media->Attribute("src")).toUTF16()), folder.get());
-    if (!itemUri || !isAcceptedEntryUri(*itemUri)) continue;
+    P<IURI> itemUri = entryTextToUri(textOf(media->Attribute("src")).toUTF16(), folder.get());
+    if (!itemUri) continue;
     const char* duration = media->Attribute("duration");
     P<IPlaylistItem> item = createPlaylistItem(*itemUri, textOf(media->Attribute("trackTitle")),
                                                durationFromMilliseconds(textOf(duration), duration != nullptr));

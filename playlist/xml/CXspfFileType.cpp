@@ -40,7 +40,7 @@ void CXspfFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
     insertOptional(track, makeTextElement("title", w.item->getTitle()));
     insertOptional(track, makeTextElement("creator", w.item->getArtist()));
     insertOptional(track, makeTextElement("album", w.item->getAlbum()));
-    if (w.item->getDuration() > 0) insertOptional(track, makeTextElement("duration", millisecondsText(w.item->getDuration())));
+    if (isWritableDuration(w.item->getDuration())) insertOptional(track, makeTextElement("duration", millisecondsText(w.item->getDuration())));
     trackList.InsertEndChild(track);
     ++written;
   }

@@ -2,6 +2,7 @@
 
 #include "cuebridge.h"
 #include "support/BridgeTestSupport.h"
+#include "support/HostileLists.h"
 #include "support/ListTestSupport.h"
 
 extern "C" int cuebridge_test_from_c(void* library);
@@ -243,5 +244,25 @@ TEST_F(Cuebridge, FailuresGiveTheNeutralResultAndADebugMessage) {
   // A sheet without entries writes nothing.
   EXPECT_EQ(EXPORT(cuebridge_CueSheet_save)(sheet, wuri("out.cue").c_str(), 0), 0);
   EXPECT_FALSE(exists(path("out.cue")));
+  cuebridge_destroy(sheet);
+}
+
+TEST_F(Cuebridge, SheetsOpenedByRelativePathsGiveOnlyLocalFilesResolved) {
+  for (const ListFile& file : hostileListFiles()) {
+    if (std::string(file.name) == "l.cue") writeFile(path(file.name), file.content);
+  }
+  CurrentFolder here(folder);
+  ASSERT_TRUE(here.isMoved());
+  cuebridge_sheet* sheet = EXPORT(cuebridge_loadCueSheet)(u"l.cue", 0);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(EXPORT(cuebridge_CueSheet_getFileCount)(sheet), 1);
+  cuebridge_file* file = EXPORT(cuebridge_CueSheet_getFile)(sheet, 0);
+  EXPECT_EQ(text(EXPORT(cuebridge_CueSheetFile_getUri)(file)), fileUri("a.mp3"));
+  EXPECT_EQ(EXPORT(cuebridge_CueSheetFile_getTrackCount)(file), 1);
+  cuebridge_destroy(file);
+  cuebridge_sheet* loaded = EXPORT(cuebridge_createCueSheet)();
+  EXPECT_EQ(EXPORT(cuebridge_CueSheet_load)(loaded, u"l.cue", 0), 1);
+  EXPECT_EQ(EXPORT(cuebridge_CueSheet_getFileCount)(loaded), 1);
+  cuebridge_destroy(loaded);
   cuebridge_destroy(sheet);
 }

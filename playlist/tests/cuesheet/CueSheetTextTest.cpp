@@ -268,6 +268,31 @@ TEST_F(CueText, RelativePaths) {
   EXPECT_EQ(show(back->getFile(1)->getUri()), fileUri("sub/b.wav"));
 }
 
+TEST_F(CueText, RelativeNamesThatLookLikeSchemesOrDrivesReadBackTheSame) {
+  CCueSheet sheet;
+  std::filesystem::create_directory(path("ab:c"));
+  const char* names[] = {"ab:c.wav", "x:y.wav", "ab:c/d.wav", "#1 a.wav"};
+  for (const char* name : names) sheet.addFile(*uri(name))->addTrackObject(track("t", "00:00:00").get());
+  std::string text = saved(sheet, true);
+  P<CCueSheet> back = veko::makeP<CCueSheet>(*uri("out.cue"), false);
+  ASSERT_EQ(back->getFileCount(), 4) << text;
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(show(back->getFile(i)->getUri()), fileUri(names[i])) << text;
+}
+
+TEST_F(CueText, TracksWithoutPeopleOfTheirOwnReadBackWithout) {
+  // Sheet-level lines after the tracks name people the tracks do not have.
+  P<CCueSheet> sheet = load(
+      "FILE \"/data/a.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"t\"\n    INDEX 01 00:00:00\n"
+      "FILE \"javascript:x\" WAVE\nPERFORMER \"Band\"\nSONGWRITER \"Pen\"\n");
+  EXPECT_EQ(show(sheet->getAlbumArtist()), "Band");
+  EXPECT_TRUE(sheet->getFile(0)->getTrack(0)->getPerformer().isEmpty());
+  std::string once = saved(*sheet);
+  P<CCueSheet> back = veko::makeP<CCueSheet>(*uri("out.cue"), false);
+  EXPECT_TRUE(back->getFile(0)->getTrack(0)->getPerformer().isEmpty()) << once;
+  EXPECT_TRUE(back->getFile(0)->getTrack(0)->getSongwriter().isEmpty()) << once;
+  EXPECT_EQ(saved(*back), once);
+}
+
 TEST_F(CueText, QuotesAndLineBreaksReadBackTheSame) {
   CCueSheet sheet;
   sheet.setAlbum(u8("'Tis \"the\" album\\n"));

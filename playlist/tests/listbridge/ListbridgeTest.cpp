@@ -4,6 +4,7 @@
 
 #include "listbridge.h"
 #include "support/BridgeTestSupport.h"
+#include "support/HostileLists.h"
 #include "support/ListTestSupport.h"
 #include "veko/log/ILogManager.h"
 
@@ -226,4 +227,20 @@ TEST_F(Listbridge, RoundTripsThroughEveryFileType) {
   listbridge_destroy(back);
   listbridge_destroy(pls);
   listbridge_destroy(list);
+}
+
+TEST_F(Listbridge, ListsOpenedByRelativePathsGiveOnlyLocalFilesResolved) {
+  std::vector<ListFile> files = hostileListFiles();
+  for (const ListFile& file : files) writeFile(path(file.name), file.content);
+  CurrentFolder here(folder);
+  ASSERT_TRUE(here.isMoved());
+  for (const ListFile& file : files) {
+    listbridge_playlist* list = EXPORT(listbridge_PlaylistFactory_loadPlaylist)(w(file.name).c_str());
+    ASSERT_NE(list, nullptr) << file.name;
+    ASSERT_EQ(EXPORT(listbridge_Playlist_getItemsCount)(list), 1) << file.name;
+    listbridge_item* item = EXPORT(listbridge_Playlist_getItemAt)(list, 0);
+    EXPECT_EQ(text(EXPORT(listbridge_PlayListItem_getUri)(item)), fileUri("a.mp3")) << file.name;
+    listbridge_destroy(item);
+    listbridge_destroy(list);
+  }
 }

@@ -126,3 +126,58 @@ TEST_F(TextRoundTrip, CueSheetWriterKeepsTextsBeyondLatin1) {
   }
 }
 
+
+TEST_F(TextRoundTrip, NulCharactersNeverCutAList) {
+  const std::string nul("\0", 1);
+  for (const char* extension : {".m3u8", ".m3u", ".pls", ".txt", ".wpl", ".xspf", ".xml"}) {
+    SCOPED_TRACE(extension);
+    P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+    list->addItem(createPlaylistItem(*uri("a.mp3"), u8("one" + nul + "two"), 1).get());
+    list->addItem(createPlaylistItem(*uri("b" + nul + "c.mp3"), u8("left out"), 1).get());
+    list->addItem(createPlaylistItem(*uri("d.mp3"), u8("last"), 1).get());
+    std::string name = std::string("n") + extension;
+    ASSERT_TRUE(getPlaylistFactory()->savePlaylist(list.get(), *uri(name)));
+    P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri(name));
+    ASSERT_GE(countOf(*back), 2);
+    EXPECT_EQ(show(itemAt(*back, 0)->getUri()), fileUri("a.mp3"));
+    EXPECT_EQ(show(itemAt(*back, countOf(*back) - 1)->getUri()), fileUri("d.mp3"));
+    EXPECT_EQ(show(itemAt(*back, countOf(*back) - 1)->getTitle()), "last");
+    for (int32_t i = 0; i < countOf(*back); ++i) {
+      EXPECT_EQ(show(itemAt(*back, i)->getTitle()).find('\0'), std::string::npos);
+    }
+  }
+}
+
+TEST_F(TextRoundTrip, ACueSheetWithANulIsNotWritten) {
+  using namespace playlist::cuesheet;
+  const std::string nul("\0", 1);
+  struct Case {
+    std::string file;
+    std::string title;
+  };
+  const Case cases[] = {{"a" + nul + "b.wav", "t"}, {"a.wav", "one" + nul + "two"}};
+  for (const Case& c : cases) {
+    writeFile(path("s.cue"), "old");
+    CCueSheet sheet;
+    P<ICueSheetTrack> track = sheet.addFile(*uri(c.file))->addTrack();
+    track->setTitle(u8(c.title));
+    track->setIndexText(1, u8("00:00:00"));
+    EXPECT_FALSE(sheet.save(*uri("s.cue"), false));
+    EXPECT_EQ(readFile(path("s.cue")), "old");
+  }
+}
+
+TEST_F(TextRoundTrip, DurationsBeyondAnyNumberReadBackAsNone) {
+  for (const char* extension : {".m3u8", ".pls", ".txt", ".wpl", ".xspf", ".xml"}) {
+    SCOPED_TRACE(extension);
+    P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+    for (double duration : {5e30, 1e300, 61.0}) list->addItem(createPlaylistItem(*uri("a.mp3"), u8("t"), duration).get());
+    std::string name = std::string("d") + extension;
+    ASSERT_TRUE(getPlaylistFactory()->savePlaylist(list.get(), *uri(name)));
+    P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri(name));
+    ASSERT_EQ(countOf(*back), 3);
+    EXPECT_EQ(itemAt(*back, 0)->getDuration(), -1);
+    EXPECT_EQ(itemAt(*back, 1)->getDuration(), -1);
+    EXPECT_EQ(itemAt(*back, 2)->getDuration(), 61);
+  }
+}

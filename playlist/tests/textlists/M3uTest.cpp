@@ -40,7 +40,8 @@ TEST_F(M3u, WritesTheExtendedFormWithCrLf) {
 }
 
 TEST_F(M3u, RoundsDurationsHalvesAwayFromZero) {
-  const std::pair<double, const char*> cases[] = {{0.4, "0"}, {0, "-1"}, {-3, "-1"}, {2.5, "3"}, {214.5, "215"}};
+  const std::pair<double, const char*> cases[] = {{0.4, "0"}, {0, "-1"},     {-3, "-1"},   {2.5, "3"},
+                                                  {214.5, "215"}, {5e30, "-1"}, {1e300, "-1"}};
   P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
   for (const auto& c : cases) list->addItem(item("file:///data/a.mp3", "t", c.first).get());
   type.savePlaylist(list.get(), *uri("d.m3u"));
@@ -174,6 +175,22 @@ TEST_F(M3u, RoundTripKeepsLocationsTitlesAndWholeSeconds) {
     EXPECT_EQ(show(itemAt(*back, i)->getUri()), show(itemAt(*list, i)->getUri()));
     EXPECT_EQ(show(itemAt(*back, i)->getTitle()), show(itemAt(*list, i)->getTitle()));
     EXPECT_EQ(itemAt(*back, i)->getDuration(), itemAt(*list, i)->getDuration());
+  }
+}
+
+TEST_F(M3u, PosixPathsWithUriMarksReadBackTheSame) {
+  std::filesystem::create_directories(path("x:/y"));
+  P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+  for (const char* name : {"x://y#z.mp3", "x:/y/a#b?c.mp3", "ab:c.mp3"}) {
+    list->addItem(item(fileUri(name), name, 1).get());
+  }
+  for (const char* file : {"p.m3u", "p.m3u8"}) {
+    getPlaylistFactory()->savePlaylist(list.get(), *uri(file));
+    P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri(file));
+    ASSERT_EQ(countOf(*back), countOf(*list)) << file;
+    for (int32_t i = 0; i < countOf(*list); ++i) {
+      EXPECT_EQ(show(itemAt(*back, i)->getUri()), show(itemAt(*list, i)->getUri())) << file;
+    }
   }
 }
 

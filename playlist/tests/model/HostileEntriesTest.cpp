@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "playlist/cuesheet/CCueSheet.h"
+#include "playlist/cuesheet/CCueSheetFile.h"
+#include "playlist/model/CPlaylistFactory.h"
+#include "playlist/model/PlaylistEntries.h"
+#include "support/HostileLists.h"
+#include "support/ListTestSupport.h"
+
+using namespace playlist;
+using namespace playlist::test;
+using veko::P;
+
+namespace {
+
+class HostileEntries : public TempFolder {};
+
+} // namespace
+
+TEST_F(HostileEntries, ListsOpenedByAbsoluteOrRelativePathsGiveOnlyLocalFilesResolved) {
+  std::vector<ListFile> files = hostileListFiles();
+  for (const ListFile& file : files) writeFile(path(file.name), file.content);
+  CurrentFolder here(folder);
+  ASSERT_TRUE(here.isMoved());
+  for (const ListFile& file : files) {
+    for (bool relative : {true, false}) {
+      SCOPED_TRACE(std::string(file.name) + (relative ? " relative" : " absolute"));
+      P<veko::IURI> location = relative ? veko::getPathes()->nativePathToURI(u8(file.name)) : uri(file.name);
+      P<IPlaylist> list = getPlaylistFactory()->loadPlaylist(*location);
+      ASSERT_TRUE(list);
+      ASSERT_EQ(countOf(*list), 1);
+      EXPECT_EQ(show(itemAt(*list, 0)->getUri()), fileUri("a.mp3"));
+    }
+  }
+  cuesheet::CCueSheet sheet(*veko::getPathes()->nativePathToURI(u8("l.cue")), false);
+  ASSERT_EQ(sheet.getFileCount(), 1);
+  EXPECT_EQ(show(sheet.getFile(0)->getUri()), fileUri("a.mp3"));
+  EXPECT_EQ(sheet.getFile(0)->getTrackCount(), 1);
+}
+
+TEST(EntryTexts, SchemesAndPaths) {
+  const P<veko::IURI> base = veko::getPathes()->nativePathToURI(u8("/lists/"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://host/a.mp3", "http://host/a.mp3"},
+      {"HTTPS://host/a.mp3", "HTTPS://host/a.mp3"},
+      {"file:///data/a.mp3", "file:///data/a.mp3"},
+      {"C:\\Music\\a.mp3", "file:///C:/Music/a.mp3"},
+      {"C:/Music/a.mp3", "file:///C:/Music/a.mp3"},
+      {"a.mp3", "file:///lists/a.mp3"},
+      // A POSIX path is a path also when it holds "://" or "#".
+      {"/data/x://y#z.mp3", "file:///data/x://y%23z.mp3"},
+      {"javascript:alert(1)", "<none>"},
+      {"data:text/plain,x", "<none>"},
+      {"registry:HKEY_CURRENT_USER/x", "<none>"},
+      {"shellid:xyz", "<none>"},
+      {"smb://host/x.mp3", "<none>"},
+      {"", "<none>"},
+      // Folders and bare servers are no files.
+      {"\\\\server", "<none>"},
+      {"C:\\Music\\", "<none>"},
+      {"/data/", "<none>"},
+      {"file:///data/", "<none>"},
+      // A file URI with a relative path names no file of its own.
+      {"file:data/a.mp3", "<none>"},
+      {"file:g/localhost/data/a.mp3", "<none>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(show(makeItemUri(u8(c.first), base.get())), c.second) << c.first;
+}
