@@ -8,6 +8,7 @@
 #include "audiotools/GeneratedSource.h"
 #include "support/TrackwrightTestSupport.h"
 #include "trackwright.h"
+#include "trackwright/beats/AubioLibrary.h"
 #include "trackwright/beats/CAubioBeatDetector.h"
 #include "trackwright/beats/CAubioBeatFinder.h"
 #include "trackwright/beats/CAubioLog.h"
@@ -116,6 +117,43 @@ TEST_F(BeatExportsTest, ForeignHandlesGiveTheNeutralResults) {
   TRACKWRIGHT_Handle_Destroy(handle);
 }
 
+namespace {
+
+// aubio looked up under a soname no system has.
+class MissingAubioTest : public BeatExportsTest {
+protected:
+  static constexpr const char* Missing = "libaubio-missing.so.5";
+  void SetUp() override {
+    BeatExportsTest::SetUp();
+    aubiolib::setAubioLibraryName(Missing);
+  }
+  void TearDown() override { aubiolib::setAubioLibraryName(aubiolib::AubioSoname); }
+};
+
+} // namespace
+
+TEST_F(MissingAubioTest, BeatDetectionFailsNamingTheLibraryAndWorksOnceItLoads) {
+  auto source = veko::makeP<twtest::GeneratedSource>(clickTrack(20.0, 120.0), Rate, 2);
+  TRACKWRIGHT_Handle* handle = twtest::wrap(source.get());
+  EXPECT_EQ(nullptr, TRACKWRIGHT_CreateBeatFinderFromAudioSource(handle, 0.0, 0.0, &recordProgress, 0));
+  EXPECT_NE(std::string::npos, twtest::lastErrorMessage().find(Missing));
+  EXPECT_FALSE(source->isOpened());
+  try {
+    aubiolib::CAubioBeatDetector detector(2, Rate, 2, 9, 1024, 512);
+    ADD_FAILURE() << "a detector without aubio";
+  } catch (const veko::CError& e) {
+    EXPECT_EQ("Could not load the aubio library libaubio-missing.so.5.", e.getMessage().toStdString());
+  }
+
+  // A failed load is not kept: the next use with the real name loads it.
+  aubiolib::setAubioLibraryName(aubiolib::AubioSoname);
+  TRACKWRIGHT_Handle* finder = TRACKWRIGHT_CreateBeatFinderFromAudioSource(handle, 0.0, 0.0, nullptr, 0);
+  ASSERT_TRUE(finder) << twtest::lastErrorMessage();
+  EXPECT_NEAR(120.0, TRACKWRIGHT_BeatFinder_BeatsPerMinute(finder), 1.0);
+  TRACKWRIGHT_Handle_Destroy(finder);
+  TRACKWRIGHT_Handle_Destroy(handle);
+}
+
 TEST(BeatNearTest, FollowsTheWindowRule) {
   CAubioBeatFinder finder(nullptr);
   EXPECT_FALSE(finder.findBeats(0.0, 0.0, nullptr));
@@ -211,6 +249,8 @@ TEST(AubioLogTest, AubioLinesReachTheSinksAtTheirLevels) {
   auto debug = veko::makeP<RecordingLog>(veko::LogDebug);
   auto warning = veko::makeP<RecordingLog>(veko::LogWarning);
   veko::P<aubiolib::CAubioLog> bridge = aubiolib::getAubioLog();
+  // Loading aubio puts the bridge in place.
+  veko::P<aubiolib::CAubioLibrary> aubio = aubiolib::getAubioLibrary();
   bridge->addLog(debug.get());
   bridge->addLog(warning.get());
   bridge->addLog(nullptr);

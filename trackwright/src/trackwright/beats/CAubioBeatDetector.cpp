@@ -1,16 +1,11 @@
 #include "trackwright/beats/CAubioBeatDetector.h"
 
-// aubio's parts (phase vocoder, peak picker, beat tracker) are declared
-// only in its unstable headers.
-#define AUBIO_UNSTABLE 1
-#include <aubio/aubio.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "trackwright/beats/CAubioLog.h"
+#include "trackwright/beats/AubioLibrary.h"
 
 namespace aubiolib {
 
@@ -35,6 +30,9 @@ float aubioRound(float x) { return std::floor(static_cast<float>(static_cast<dou
 // onsets: aubio's tempo object keeps its peak-picked onsets to itself, and a
 // second onset object would analyse every hop again.
 struct CAubioBeatDetector::Aubio {
+  // Kept while aubio's objects live; loaded on first use.
+  veko::P<CAubioLibrary> library = getAubioLibrary();
+  const AubioFunctions& f = library->get();
   aubio_pvoc_t* pv = nullptr;
   aubio_specdesc_t* od = nullptr;
   aubio_peakpicker_t* pp = nullptr;
@@ -70,7 +68,7 @@ struct CAubioBeatDetector::Aubio {
   bool silentAt(uint_t back, float db) {
     if (back * hop > totalFrames) return true;
     const uint_t at = (slot + HistoryHops - back) % HistoryHops;
-    if (silentState[at] < 0) silentState[at] = aubio_silence_detection(&hops[at], db) == 1 ? 1 : 0;
+    if (silentState[at] < 0) silentState[at] = f.aubio_silence_detection(&hops[at], db) == 1 ? 1 : 0;
     return silentState[at] == 1;
   }
 
@@ -84,15 +82,15 @@ struct CAubioBeatDetector::Aubio {
   }
 
   ~Aubio() {
-    if (pv) del_aubio_pvoc(pv);
-    if (od) del_aubio_specdesc(od);
-    if (pp) del_aubio_peakpicker(pp);
-    if (bt) del_aubio_beattracking(bt);
-    if (grain) del_cvec(grain);
-    if (descriptor) del_fvec(descriptor);
-    if (picked) del_fvec(picked);
-    if (dfframe) del_fvec(dfframe);
-    if (predicted) del_fvec(predicted);
+    if (pv) f.del_aubio_pvoc(pv);
+    if (od) f.del_aubio_specdesc(od);
+    if (pp) f.del_aubio_peakpicker(pp);
+    if (bt) f.del_aubio_beattracking(bt);
+    if (grain) f.del_cvec(grain);
+    if (descriptor) f.del_fvec(descriptor);
+    if (picked) f.del_fvec(picked);
+    if (dfframe) f.del_fvec(dfframe);
+    if (predicted) f.del_fvec(predicted);
   }
 };
 
@@ -173,7 +171,6 @@ CAubioBeatDetector::CAubioBeatDetector(int32_t channels, int32_t sampleRate, int
                                        int32_t window, int32_t hop)
     : channelCount(channels), bytesPerSample(bytesPerSample), sampleRate(sampleRate), hopSize(hop),
       aubio(std::make_unique<Aubio>()) {
-  getAubioLog();
   if (channels < 1 || sampleRate < 1 || window < 1 || hop < 1 || bytesPerSample < 1 || bytesPerSample > 4) return;
   // aubio's tempo object takes "default" as its specflux.
   std::string name = method >= 1 && method <= 16 ? onsetMethodName(method).toStdString() : "specflux";
@@ -182,23 +179,23 @@ CAubioBeatDetector::CAubioBeatDetector(int32_t channels, int32_t sampleRate, int
   a.hop = h;
   // As aubio's tempo object: about 6 s of descriptor, tracked every quarter.
   const double hops = std::min(5.8 * sampleRate / hop, 65536.0);
-  a.winlen = std::max<uint_t>(aubio_next_power_of_two(static_cast<uint_t>(hops)), 4);
+  a.winlen = std::max<uint_t>(a.f.aubio_next_power_of_two(static_cast<uint_t>(hops)), 4);
   a.step = a.winlen / 4;
-  a.pv = new_aubio_pvoc(w, h);
-  a.od = new_aubio_specdesc(name.c_str(), w);
-  a.pp = new_aubio_peakpicker();
-  a.bt = new_aubio_beattracking(a.winlen, h, r);
-  a.grain = new_cvec(w);
+  a.pv = a.f.new_aubio_pvoc(w, h);
+  a.od = a.f.new_aubio_specdesc(name.c_str(), w);
+  a.pp = a.f.new_aubio_peakpicker();
+  a.bt = a.f.new_aubio_beattracking(a.winlen, h, r);
+  a.grain = a.f.new_cvec(w);
   a.history.assign(static_cast<size_t>(h) * HistoryHops, 0.0f);
   for (uint_t i = 0; i < HistoryHops; ++i) a.hops[i] = fvec_t{h, a.history.data() + static_cast<size_t>(i) * h};
   a.silentState[0] = -1;
-  a.descriptor = new_fvec(1);
-  a.picked = new_fvec(1);
-  a.dfframe = new_fvec(a.winlen);
-  a.predicted = new_fvec(a.step);
+  a.descriptor = a.f.new_fvec(1);
+  a.picked = a.f.new_fvec(1);
+  a.dfframe = a.f.new_fvec(a.winlen);
+  a.predicted = a.f.new_fvec(a.step);
   if (!a.ready()) return;
-  a.thresholded = aubio_peakpicker_get_thresholded_input(a.pp);
-  aubio_peakpicker_set_threshold(a.pp, a.threshold);
+  a.thresholded = a.f.aubio_peakpicker_get_thresholded_input(a.pp);
+  a.f.aubio_peakpicker_set_threshold(a.pp, a.threshold);
   a.onsetDelay = static_cast<uint_t>(OnsetDelayHops * hop);
   a.minimumInterval = static_cast<uint_t>(aubioRound(static_cast<float>(MinimumOnsetIntervalS * sampleRate)));
 }
@@ -210,7 +207,7 @@ void CAubioBeatDetector::setSilence(double db) { silence = static_cast<float>(db
 void CAubioBeatDetector::setThreshold(double threshold) {
   if (!aubio->ready()) return;
   aubio->threshold = static_cast<float>(threshold);
-  aubio_peakpicker_set_threshold(aubio->pp, aubio->threshold);
+  aubio->f.aubio_peakpicker_set_threshold(aubio->pp, aubio->threshold);
 }
 
 double CAubioBeatDetector::getThreshold() { return aubio->ready() ? aubio->threshold : 0.3; }
@@ -225,10 +222,10 @@ double CAubioBeatDetector::getBeat(int32_t index) {
   return beats[static_cast<size_t>(index)];
 }
 
-double CAubioBeatDetector::getBpm() { return aubio->ready() ? aubio_beattracking_get_bpm(aubio->bt) : 0.0; }
+double CAubioBeatDetector::getBpm() { return aubio->ready() ? aubio->f.aubio_beattracking_get_bpm(aubio->bt) : 0.0; }
 
 double CAubioBeatDetector::getConfidence() {
-  return aubio->ready() ? aubio_beattracking_get_confidence(aubio->bt) : 0.0;
+  return aubio->ready() ? aubio->f.aubio_beattracking_get_confidence(aubio->bt) : 0.0;
 }
 
 bool CAubioBeatDetector::process(const uint8_t* data, int32_t frames) {
@@ -261,16 +258,16 @@ void CAubioBeatDetector::runHop() {
 
   // The tempo object's hop: the beat tracker runs on the last window of
   // thresholded descriptor values every step hops.
-  aubio_pvoc_do(a.pv, input, a.grain);
-  aubio_specdesc_do(a.od, a.grain, a.descriptor);
+  a.f.aubio_pvoc_do(a.pv, input, a.grain);
+  a.f.aubio_specdesc_do(a.od, a.grain, a.descriptor);
   if (a.blockpos == static_cast<sint_t>(a.step) - 1) {
-    aubio_beattracking_do(a.bt, a.dfframe, a.predicted);
+    a.f.aubio_beattracking_do(a.bt, a.dfframe, a.predicted);
     std::memmove(a.dfframe->data, a.dfframe->data + a.step, (a.winlen - a.step) * sizeof(smpl_t));
     std::fill(a.dfframe->data + (a.winlen - a.step), a.dfframe->data + a.winlen, 0.0f);
     a.blockpos = -1;
   }
   ++a.blockpos;
-  aubio_peakpicker_do(a.pp, a.descriptor, a.picked);
+  a.f.aubio_peakpicker_do(a.pp, a.descriptor, a.picked);
   a.dfframe->data[a.winlen - a.step + static_cast<uint_t>(a.blockpos)] = a.thresholded->data[0];
   float tactus = 0.0f;
   const auto position = static_cast<float>(a.blockpos);
@@ -313,8 +310,8 @@ void CAubioBeatDetector::runHop() {
   }
   if (tactus != 0.0f) {
     beats.push_back(static_cast<float>(a.lastBeat) / static_cast<float>(sampleRate));
-    tempos.push_back(aubio_beattracking_get_bpm(a.bt));
-    confidence = aubio_beattracking_get_confidence(a.bt);
+    tempos.push_back(a.f.aubio_beattracking_get_bpm(a.bt));
+    confidence = a.f.aubio_beattracking_get_confidence(a.bt);
     ++newBeats;
   }
 }

@@ -22,7 +22,14 @@ veko::P<CAubioLog>& createLog(veko::P<CAubioLog>& target) {
   return target;
 }
 
-void aubioCallback(sint_t level, const char_t* message, void* data) {
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+void aubioLogCallback(int level, const char* message, void* data) {
   // No exception may go back into aubio.
   try {
     veko::P<CAubioLog> bridge(static_cast<CAubioLog*>(data));
@@ -31,19 +38,9 @@ void aubioCallback(sint_t level, const char_t* message, void* data) {
   }
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
+CAubioLog::CAubioLog() : sinks(veko::CArray::create(10)) {}
 
-} // namespace
-
-CAubioLog::CAubioLog() : sinks(veko::CArray::create(10)) { aubio_log_set_function(&aubioCallback, this); }
-
-CAubioLog::~CAubioLog() {
-  aubio_log_reset();
-  sinks->removeAll();
-}
+CAubioLog::~CAubioLog() { sinks->removeAll(); }
 
 veko::P<CAubioLog> getAubioLog() { return veko::CGlobalObjFactory::getSingleton<CAubioLog>(&logKey, &createLog); }
 

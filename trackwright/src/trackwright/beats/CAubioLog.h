@@ -10,8 +10,8 @@
 
 namespace aubiolib {
 
-// Routes aubio's log lines into our logs: registered with aubio while it
-// lives, a singleton of the global object factory.
+// Routes aubio's log lines into our logs: registered with aubio while aubio
+// is loaded, a singleton of the global object factory.
 class CAubioLog : public veko::CObject {
 public:
   CAubioLog();
@@ -30,5 +30,8 @@ private:
 };
 
 veko::P<CAubioLog> getAubioLog();
+
+// aubio's log function: data is the bridge.
+void aubioLogCallback(int level, const char* message, void* data);
 
 } // namespace aubiolib
