@@ -1,6 +1,8 @@
 /* Loads the library given as the first argument (and with "init" starts and
  * stops it), then lists what of aubio and libav is mapped: exit 0 when
- * nothing is, 1 when something is, 2 when the library does not load. */
+ * nothing is, 1 when something is, 2 when the library does not load. A
+ * started library has loaded its in-process write plug-ins, which bring
+ * libav with them, so then only aubio is looked for. */
 #include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
@@ -14,7 +16,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%s\n", dlerror());
     return 2;
   }
+  size_t unwanted = sizeof Unwanted / sizeof Unwanted[0];
   if (argc > 2 && strcmp(argv[2], "init") == 0) {
+    unwanted = 1;
     int (*initStartup)(void) = (int (*)(void))dlsym(library, "TRACKWRIGHT_InitStartup");
     void (*deInitAll)(void) = (void (*)(void))dlsym(library, "TRACKWRIGHT_DeInitAll");
     if (!initStartup || !deInitAll || initStartup() != 0) return 2;
@@ -25,7 +29,7 @@ int main(int argc, char** argv) {
   int found = 0;
   char line[4096];
   while (fgets(line, sizeof line, maps)) {
-    for (size_t i = 0; i < sizeof Unwanted / sizeof Unwanted[0]; ++i) {
+    for (size_t i = 0; i < unwanted; ++i) {
       if (strstr(line, Unwanted[i])) {
         printf("mapped: %s", line);
         found = 1;
