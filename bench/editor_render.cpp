@@ -21,6 +21,7 @@
 #include "qmx2/sources/CSilentAudioSource.h"
 #include "qmx2/tracks/CAudioTrack.h"
 #include "qmx2/tracks/CAudioTracklist.h"
+#include "BenchWav.h"
 #include "trackwright.h"
 #include "trackwright/app/CApp.h"
 #include "trackwright/editor/CTrack.h"
@@ -44,30 +45,10 @@ constexpr float Tempo = 1.25f;
 constexpr int32_t MixFrames = 2000;   // the list's unified chunk
 constexpr int32_t ReadFrames = 4410;  // what the peer reads per file call
 
-void put16(std::ofstream& out, uint16_t v) {
-  const char b[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
-  out.write(b, 2);
-}
-void put32(std::ofstream& out, uint32_t v) {
-  put16(out, static_cast<uint16_t>(v & 0xffff));
-  put16(out, static_cast<uint16_t>(v >> 16));
-}
-
 void writeWav(const fs::path& path, double seconds, double freq) {
   const auto frames = static_cast<uint32_t>(seconds * Rate);
   std::ofstream out(path, std::ios::binary);
-  out.write("RIFF", 4);
-  put32(out, 36 + frames * 4);
-  out.write("WAVEfmt ", 8);
-  put32(out, 16);
-  put16(out, 1);
-  put16(out, 2);
-  put32(out, Rate);
-  put32(out, Rate * 4);
-  put16(out, 4);
-  put16(out, 16);
-  out.write("data", 4);
-  put32(out, frames * 4);
+  bench::writeStereo16Header(out, Rate, frames);
   std::vector<int16_t> block(static_cast<size_t>(Rate) * 2);
   for (uint32_t f = 0; f < frames; f += Rate) {
     const uint32_t n = std::min<uint32_t>(Rate, frames - f);

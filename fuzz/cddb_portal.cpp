@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   try {
     P<portal::freedb::CReadParser> read = makeP<portal::freedb::CReadParser>(text);
+    fuzz::require(read->getTrackCount() <= 99, "a disc has at most 99 tracks");
     for (int32_t i = 0; i < read->getTrackCount(); ++i) {
       (void)read->getTrackArtist(i);
       (void)read->getTrackTitle(i);

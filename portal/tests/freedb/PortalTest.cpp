@@ -124,6 +124,24 @@ TEST(ReadParser, Records) {
   EXPECT_EQ(str(parser.getTrackArtist(-1)), "");
 }
 
+// A disc has at most 99 tracks, however many changes of number a reply holds.
+TEST(ReadParser, AtMost99Tracks) {
+  struct SCase {
+    const char* name;
+    std::string records;
+    int32_t tracks;
+  };
+  std::string renumbered, numbered;
+  for (int i = 0; i < 150; ++i) renumbered += "TTITLE" + std::to_string(i % 2) + "=Song\n";
+  for (int i = 0; i < 100; ++i) numbered += "TTITLE" + std::to_string(i) + "=Song\n";
+  const SCase cases[] = {{"changing numbers", renumbered, 99}, {"TTITLE0 to TTITLE99", numbered, 99},
+                         {"TTITLE99 alone", "TTITLE99=Late\n", 0}};
+  for (const SCase& c : cases) {
+    CReadParser parser(s(("210 rock 1\nDTITLE=a / b\n" + c.records + ".\n").c_str()));
+    EXPECT_EQ(parser.getTrackCount(), c.tracks) << c.name;
+  }
+}
+
 TEST(ReadParser, OtherStatusReadsNothing) {
   CReadParser parser(s("401 Specified CDDB entry not found.\r\nDTITLE=x / y\r\n"));
   EXPECT_EQ(parser.getStatus(), 401);

@@ -104,20 +104,8 @@ HostRun runHost(const std::vector<std::string>& arguments, bool terminal = false
 void writeWav(const std::filesystem::path& path, int32_t rate, int32_t channels, int32_t bits, double seconds) {
   const int32_t bytes = bits / 8;
   const auto frames = static_cast<uint32_t>(seconds * rate);
-  const uint32_t dataBytes = frames * static_cast<uint32_t>(channels * bytes);
   std::ofstream out(path, std::ios::binary);
-  out.write("RIFF", 4);
-  put32(out, 36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  put32(out, 16);
-  put16(out, 1);
-  put16(out, static_cast<uint16_t>(channels));
-  put32(out, static_cast<uint32_t>(rate));
-  put32(out, static_cast<uint32_t>(rate * channels * bytes));
-  put16(out, static_cast<uint16_t>(channels * bytes));
-  put16(out, static_cast<uint16_t>(bits));
-  out.write("data", 4);
-  put32(out, dataBytes);
+  hostroad::writePcmHeader(out, rate, channels, bits, frames);
   const double peak = bits == 8 ? 100.0 : 0.4 * static_cast<double>((int64_t{1} << (bits - 1)) - 1);
   for (uint32_t f = 0; f < frames; ++f) {
     auto v = static_cast<int64_t>(peak * std::sin(2.0 * M_PI * 440.0 * f / rate));

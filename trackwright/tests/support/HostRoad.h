@@ -40,11 +40,10 @@ inline void put32(std::ofstream& out, uint32_t v) {
   put16(out, static_cast<uint16_t>(v >> 16));
 }
 
-// A 16-bit PCM WAV of a 440 Hz sine.
-inline void writeSineWav(const std::filesystem::path& path, int32_t rate, int32_t channels, double seconds) {
-  const uint32_t frames = static_cast<uint32_t>(seconds * rate);
-  const uint32_t dataBytes = frames * static_cast<uint32_t>(channels) * 2;
-  std::ofstream out(path, std::ios::binary);
+// The RIFF and format chunks and the data chunk's header of a PCM WAVE.
+inline void writePcmHeader(std::ofstream& out, int32_t rate, int32_t channels, int32_t bits, uint32_t frames) {
+  const int32_t bytes = bits / 8;
+  const uint32_t dataBytes = frames * static_cast<uint32_t>(channels * bytes);
   out.write("RIFF", 4);
   put32(out, 36 + dataBytes);
   out.write("WAVEfmt ", 8);
@@ -52,11 +51,18 @@ inline void writeSineWav(const std::filesystem::path& path, int32_t rate, int32_
   put16(out, 1);
   put16(out, static_cast<uint16_t>(channels));
   put32(out, static_cast<uint32_t>(rate));
-  put32(out, static_cast<uint32_t>(rate * channels * 2));
-  put16(out, static_cast<uint16_t>(channels * 2));
-  put16(out, 16);
+  put32(out, static_cast<uint32_t>(rate * channels * bytes));
+  put16(out, static_cast<uint16_t>(channels * bytes));
+  put16(out, static_cast<uint16_t>(bits));
   out.write("data", 4);
   put32(out, dataBytes);
+}
+
+// A 16-bit PCM WAV of a 440 Hz sine.
+inline void writeSineWav(const std::filesystem::path& path, int32_t rate, int32_t channels, double seconds) {
+  const uint32_t frames = static_cast<uint32_t>(seconds * rate);
+  std::ofstream out(path, std::ios::binary);
+  writePcmHeader(out, rate, channels, 16, frames);
   for (uint32_t f = 0; f < frames; ++f) {
     auto v = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * f / rate));
     for (int32_t c = 0; c < channels; ++c) put16(out, static_cast<uint16_t>(v));

@@ -64,6 +64,10 @@ void CReadParser::skipWhitespace() {
   while (more() && (peek() == ' ' || peek() == '\t' || peek() == '\r' || peek() == '\n')) ++at;
 }
 
+void CReadParser::keepTrack(const std::pair<std::string, std::string>& entry) {
+  if (tracks.size() <= static_cast<size_t>(MaxTrackNumber)) tracks.push_back(entry);
+}
+
 void CReadParser::parseRecords() {
   std::pair<std::string, std::string> entry;
   int64_t lastNumber = -1;
@@ -76,7 +80,7 @@ void CReadParser::parseRecords() {
     std::string key = text.substr(start, at - start);
     if (key.empty()) return;
     if (key != "TTITLE" && (!entry.first.empty() || !entry.second.empty())) {
-      tracks.push_back(entry);
+      keepTrack(entry);
       entry = {};
     }
     if (key == "DISCID") {
@@ -109,8 +113,11 @@ void CReadParser::parseRecords() {
       size_t digits = at;
       while (more() && isDigit(peek()) && at - digits < 9) number = number * 10 + (text[at++] - '0');
       expect('=');
-      if (number != lastNumber) {
-        if (!entry.first.empty() || !entry.second.empty()) tracks.push_back(entry);
+      if (number > MaxTrackNumber) {
+        // A disc has at most 99 tracks: TTITLE0 to TTITLE98.
+        restOfLine();
+      } else if (number != lastNumber) {
+        if (!entry.first.empty() || !entry.second.empty()) keepTrack(entry);
         entry = {};
         entry.first = trimSpaces(readUntil("/\r\n"));
         if (peek() == '/') {

@@ -35,6 +35,9 @@ private:
   std::string restOfLine() { return readUntil("\r\n"); }
   void skipWhitespace();
   void parseRecords();
+  // Keeps a track while the disc has room for it.
+  void keepTrack(const std::pair<std::string, std::string>& entry);
+  static constexpr int64_t MaxTrackNumber = 98;
 
   std::string text;
   size_t at = 0;
