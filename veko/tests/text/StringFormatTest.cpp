@@ -13,7 +13,7 @@ namespace veko::test {
 namespace {
 
 const char* const mismatch = "argument does not match the field's format "
-                             "specification for '";
+                             "directive for '";
 
 // One argument as a caller would push it.
 struct Arg {

@@ -16,9 +16,8 @@ namespace {
 
 const char* const tooManyFlags = "too many field flags specified in '";
 const char* const invalidFormat = "invalid format string in '";
-// The formatter's own message text, kept byte for byte.
 const char* const argumentMismatch = "argument does not match the field's format "
-                                     "specification for '";
+                                     "directive for '";
 const char* const expectedWidth = "expected integer value (field width) in '";
 const char* const expectedPrecision = "expected integer value (field precision) in '";
 
