@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "veko/base/Cast.h"
-#include "veko/gui/CRGBAImage.h"
+#include "veko/gui/image/CRGBAImage.h"
 #include "veko/system/IIcon.h"
 #include "veko/win32/icons/CIcon.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "veko/gui/CRGBAImage.h"
+#include "veko/gui/image/CRGBAImage.h"
 #include "veko/text/String.h"
 #include "veko/win32/icons/IconImages.h"
 

@@ -1,6 +1,6 @@
 #include "veko/win32/icons/CIcon.h"
 
-#include "veko/gui/IRGBAImage.h"
+#include "veko/gui/image/IRGBAImage.h"
 
 namespace veko::win32 {
 

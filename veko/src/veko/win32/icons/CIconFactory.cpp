@@ -2,7 +2,7 @@
 
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/errors/CException.h"
-#include "veko/gui/CRGBAImage.h"
+#include "veko/gui/image/CRGBAImage.h"
 #include "veko/streams/CBase64InStream.h"
 #include "veko/streams/CBase64OutStream.h"
 #include "veko/streams/CStringInStream.h"

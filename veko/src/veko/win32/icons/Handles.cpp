@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "veko/base/Cast.h"
-#include "veko/gui/IRGBAImage.h"
+#include "veko/gui/image/IRGBAImage.h"
 #include "veko/win32/TokenTable.h"
 
 namespace veko::win32 {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "veko/gui/CRGBAImage.h"
+#include "veko/gui/image/CRGBAImage.h"
 #include "veko/text/String.h"
 
 namespace veko::win32 {

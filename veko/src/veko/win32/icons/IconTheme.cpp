@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "veko/gui/IRGBAImage.h"
+#include "veko/gui/image/IRGBAImage.h"
 #include "veko/text/String.h"
 #include "veko/win32/icons/BuiltinIcons.h"
 #include "veko/win32/icons/IconImages.h"

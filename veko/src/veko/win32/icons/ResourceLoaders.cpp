@@ -4,7 +4,7 @@
 
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
-#include "veko/gui/IRGBAImage.h"
+#include "veko/gui/image/IRGBAImage.h"
 #include "veko/text/String.h"
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"

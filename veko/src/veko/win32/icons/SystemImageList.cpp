@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "veko/gui/IRGBAImage.h"
+#include "veko/gui/image/IRGBAImage.h"
 #include "veko/text/String.h"
 #include "veko/win32/icons/IconTheme.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "veko/errors/CException.h"
-#include "veko/gui/CRGBAImage.h"
+#include "veko/gui/image/CRGBAImage.h"
 
 namespace veko::test {
 

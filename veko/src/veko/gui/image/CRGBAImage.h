@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "veko/base/CObject.h"
-#include "veko/gui/IRGBAImage.h"
+#include "veko/gui/image/IRGBAImage.h"
 
 namespace veko::gui {
 

@@ -1,4 +1,4 @@
-#include "veko/gui/CRGBAImage.h"
+#include "veko/gui/image/CRGBAImage.h"
 
 #include <cstring>
 
