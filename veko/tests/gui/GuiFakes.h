@@ -63,6 +63,10 @@ class CFakeCoreWindow : public CObject, public virtual gui::ICoreFrameWindow {
 public:
   CFakeCoreWindow(gui::IWindow* window, std::string system, const P<CCallLog>& log, bool forHandle = false)
       : window(window), system(std::move(system)), log(log), forHandle(forHandle) {
+    // A new core window starts from the toolkit window's state.
+    text = window->getText();
+    visible = window->isVisible();
+    rect = window->getRect();
     CColor c;
     foregroundSet = window->getForegroundColor(c);
     if (foregroundSet) foreground = c;
