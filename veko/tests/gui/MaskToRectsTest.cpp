@@ -66,6 +66,9 @@ TEST(MaskToRectsTest, KnownMasks) {
       {"identical mixed columns", {"##", "..", "##"}, {{0, 0, 2, 1}, {0, 2, 2, 1}}},
       {"rounded corners", {".##.", "####", ".##."},
        {{1, 0, 2, 3}, {0, 1, 1, 1}, {3, 1, 1, 1}}},
+      {"full 4 x 2", {"####", "####"}, {{0, 0, 4, 2}}},
+      {"frame", {"####", "#..#", "####"}, {{0, 0, 1, 3}, {1, 0, 2, 1}, {3, 0, 1, 3}, {1, 2, 2, 1}}},
+      {"checkerboard", {"#.#.", ".#.#"}, {{0, 0, 1, 1}, {2, 0, 1, 1}, {1, 1, 1, 1}, {3, 1, 1, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +101,23 @@ TEST(MaskToRectsTest, IrregularShapeIsCoveredExactlyAndSorted) {
   expectExactCover(mask, rects);
   for (size_t i = 1; i < rects.size(); ++i) {
     EXPECT_TRUE(rects[i - 1].y < rects[i].y || (rects[i - 1].y == rects[i].y && rects[i - 1].x < rects[i].x));
+  }
+}
+
+TEST(MaskToRectsTest, EveryFourByThreeMaskIsCoveredExactlyAndSorted) {
+  P<gui::CMaskToRects> converter = makeP<gui::CMaskToRects>();
+  for (uint32_t bits = 0; bits < (1u << 12); ++bits) {
+    CTextMask mask({});
+    mask.width = 4;
+    mask.height = 3;
+    for (int i = 0; i < 12; ++i) mask.pixels.push_back((bits >> i) & 1 ? 1 : 0);
+    std::vector<CRect> rects = convert(*converter, mask);
+    SCOPED_TRACE(bits);
+    expectExactCover(mask, rects);
+    for (size_t i = 1; i < rects.size(); ++i) {
+      ASSERT_TRUE(rects[i - 1].y < rects[i].y || (rects[i - 1].y == rects[i].y && rects[i - 1].x < rects[i].x));
+    }
+    if (HasFailure()) return;
   }
 }
 
