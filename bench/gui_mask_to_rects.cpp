@@ -1,6 +1,8 @@
 // A 512 x 512 rounded-rectangle window shape turned into rectangles by
 // CMaskToRects, beside a pixman region built from the mask's row spans (what
 // a GTK back end would hand to gtk_widget_shape_combine_region otherwise).
+// Argument 48 is the rounded rectangle's corner radius; 256 makes the mask a
+// disc, whose rows all differ.
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
@@ -14,11 +16,10 @@
 namespace {
 
 constexpr int32_t Side = 512;
-constexpr int32_t Radius = 48;
 
 class CRoundedMask : public veko::CObject, public virtual veko::gui::IMask {
 public:
-  CRoundedMask() : pixels(static_cast<size_t>(Side) * Side) {
+  explicit CRoundedMask(int32_t Radius) : pixels(static_cast<size_t>(Side) * Side) {
     for (int32_t y = 0; y < Side; ++y) {
       for (int32_t x = 0; x < Side; ++x) {
         // Distance to the nearest corner's centre, only inside the corner squares.
@@ -35,23 +36,24 @@ public:
   std::vector<uint8_t> pixels;
 };
 
-CRoundedMask& mask() {
-  static veko::P<CRoundedMask> m = veko::makeP<CRoundedMask>();
-  return *m;
+CRoundedMask& mask(int64_t radius) {
+  static veko::P<CRoundedMask> rounded = veko::makeP<CRoundedMask>(48);
+  static veko::P<CRoundedMask> disc = veko::makeP<CRoundedMask>(256);
+  return radius == 48 ? *rounded : *disc;
 }
 
 void BM_MaskToRects(benchmark::State& state) {
   veko::P<veko::gui::CMaskToRects> converter = veko::makeP<veko::gui::CMaskToRects>();
   for (auto _ : state) {
-    converter->run(mask());
+    converter->run(mask(state.range(0)));
     benchmark::DoNotOptimize(converter->getCount());
   }
   state.counters["rects"] = converter->getCount();
 }
-BENCHMARK(BM_MaskToRects);
+BENCHMARK(BM_MaskToRects)->Arg(48)->Arg(256);
 
 void BM_PixmanRegionFromRowSpans(benchmark::State& state) {
-  const uint8_t* pixels = mask().getData();
+  const uint8_t* pixels = mask(state.range(0)).getData();
   std::vector<pixman_box32_t> boxes;
   int rects = 0;
   for (auto _ : state) {
@@ -74,6 +76,6 @@ void BM_PixmanRegionFromRowSpans(benchmark::State& state) {
   }
   state.counters["rects"] = rects;
 }
-BENCHMARK(BM_PixmanRegionFromRowSpans);
+BENCHMARK(BM_PixmanRegionFromRowSpans)->Arg(48)->Arg(256);
 
 } // namespace
