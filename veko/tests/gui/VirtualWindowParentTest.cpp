@@ -230,6 +230,25 @@ TEST(VirtualWindowParentTest, PaintSkipsInvisibleAndClippedChildren) {
   EXPECT_EQ(draw->clips.size(), 1u);
 }
 
+TEST(VirtualWindowParentTest, ChildrenTakeTheirPlaceInTheHostsZOrderWhateverTheOrderTheyCameIn) {
+  SHost h;
+  std::vector<P<CTestWindow>> windows;
+  for (const char* name : {"low", "middle", "high"}) {
+    windows.push_back(makeP<CTestWindow>(name));
+    h.host->addChildWindow(windows.back().get(), nullptr);
+    windows.back()->setRect({0, 0, 10, 10});
+  }
+  std::vector<P<CHandler>> handlers;
+  for (int index : {2, 0, 1}) {
+    handlers.push_back(makeP<CHandler>(nameOf(windows[static_cast<size_t>(index)].get()),
+                                       windows[static_cast<size_t>(index)].get(), h.heard));
+    h.parent->addChild(windows[static_cast<size_t>(index)].get(), handlers.back().get(), 0);
+  }
+  P<CFakeDraw> draw = makeP<CFakeDraw>(CRect{0, 0, 200, 200});
+  h.parent->paint(draw.get());
+  EXPECT_EQ(h.heard->entries, (std::vector<std::string>{"low paint", "middle paint", "high paint"}));
+}
+
 TEST(VirtualWindowParentTest, KeysGoToTheFocusedChildAndFocusChangesAreToldOnce) {
   SHost h;
   CHandler* a = h.child("a", {0, 0, 10, 10}, Focus);
