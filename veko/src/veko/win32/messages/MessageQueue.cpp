@@ -302,10 +302,7 @@ void clearWake() {
 }
 
 std::function<void()> getThreadWaker() {
-  return [queue = threadQueue()] {
-    std::lock_guard<std::mutex> guard(queue->mutex);
-    queue->wakeUp();
-  };
+  return [queue = threadQueue()] { queue->wakeUp(); };
 }
 
 std::optional<std::chrono::steady_clock::time_point> getNextTimerDue() {
