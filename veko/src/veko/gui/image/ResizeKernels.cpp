@@ -1,4 +1,4 @@
-#include "freeimage/ResizeKernels.h"
+#include "veko/gui/image/ResizeKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-namespace freeimage {
+namespace veko::gui {
 
 namespace {
 
@@ -250,4 +250,4 @@ void resizePixels(int32_t mode, const uint8_t* source, int32_t sw, int32_t sh, i
   }
 }
 
-} // namespace freeimage
+} // namespace veko::gui

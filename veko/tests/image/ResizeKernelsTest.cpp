@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "freeimage/ResizeKernels.h"
+#include "veko/gui/image/ResizeKernels.h"
 
-namespace freeimage {
+namespace veko::gui {
 namespace {
 
 // A block of width x height pixels whose every byte is `value`, sized
@@ -165,4 +165,4 @@ TEST(Kernels, UnknownModeWritesNothing) {
 }
 
 } // namespace
-} // namespace freeimage
+} // namespace veko::gui
