@@ -140,8 +140,9 @@ TEST(ScanConverter, FactoriesDeclineWhatIsNoRGBAFormat) {
     manager.createConverter(source.get(), rgba.get());
     FAIL();
   } catch (const gui::CImageConversionError& e) {
-    EXPECT_EQ(e.getMessage().toStdString(), "Error converting image data (No suitable converter could be created from '" +
-                                                sourceText + "' to '" + rgba->toString().toStdString() + "'.).");
+    EXPECT_EQ(e.getMessage().toStdString(),
+              "Error converting image data (No suitable converter could be created from '" + sourceText + "' to '" +
+                  rgba->toString().toStdString() + "'.).");
   }
   EXPECT_EQ(gui::CImageConversionError().getMessage().toStdString(), "Error converting image data.");
 }
