@@ -318,28 +318,53 @@ void resizeBilinear(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, u
 
 namespace {
 
+// Rows made from source rows, each made once and kept in a ring while taps
+// still reach it: destination rows visit source rows forward, and one
+// destination row's taps span no more rows than the ring holds.
+class CRowRing {
+public:
+  CRowRing(const std::vector<STaps>& rows, size_t rowValues) : rowValues(rowValues) {
+    for (const STaps& r : rows) slots = std::max(slots, r.taps.size());
+    values.resize(slots * rowValues);
+    rowInSlot.assign(slots, -1);
+  }
+
+  template <class Make>
+  const float* get(int32_t n, Make&& make) {
+    size_t slot = static_cast<size_t>(n) % slots;
+    float* out = values.data() + slot * rowValues;
+    if (rowInSlot[slot] != n) {
+      make(n, out);
+      rowInSlot[slot] = n;
+    }
+    return out;
+  }
+
+private:
+  size_t rowValues;
+  size_t slots = 1;
+  std::vector<float> values;
+  std::vector<int32_t> rowInSlot;
+};
+
+void linearise(const uint8_t* line, size_t bytes, float* out) {
+  const float* linear = gammaTables().linear;
+  for (size_t b = 0; b < bytes; ++b) out[b] = linear[line[b]];
+}
+
 // Lanczos: a destination row sums, over its row taps, the column-filtered
-// source rows, in the same order of operations as summing per pixel. The
-// neighbouring destination rows share most of their taps, so each filtered
-// row is made once and kept in a ring while taps still reach it: rows are
-// visited forward and one row's taps span fewer rows than the ring holds.
+// source rows, in the same order of operations as summing per pixel; the
+// neighbouring destination rows share most of their filtered rows.
 void lanczosResize(const uint8_t* source, int32_t sw, int32_t ss, uint8_t* destination, int32_t x, int32_t y,
                    int32_t width, int32_t height, int32_t ds, const std::vector<STaps>& columns,
                    const std::vector<STaps>& rows) {
   const SGammaTables& tables = gammaTables();
   const auto rowValues = static_cast<size_t>(width) * 4;
-  size_t slots = 1;
-  for (const STaps& r : rows) slots = std::max(slots, r.taps.size());
-  std::vector<float> filtered(slots * rowValues);
-  std::vector<int32_t> rowInSlot(slots, -1);
+  CRowRing filtered(rows, rowValues);
   std::vector<float> linear(static_cast<size_t>(sw) * 4);
   std::vector<float> value(rowValues);
-  auto filteredRow = [&](int32_t n) -> const float* {
-    size_t slot = static_cast<size_t>(n) % slots;
-    float* out = filtered.data() + slot * rowValues;
-    if (rowInSlot[slot] == n) return out;
-    const uint8_t* line = source + static_cast<int64_t>(n) * ss;
-    for (size_t b = 0; b < linear.size(); ++b) linear[b] = tables.linear[line[b]];
+  auto filter = [&](int32_t n, float* out) {
+    linearise(source + static_cast<int64_t>(n) * ss, linear.size(), linear.data());
     for (int32_t j = 0; j < width; ++j) {
       float sum[4] = {0, 0, 0, 0};
       for (const STap& c : columns[static_cast<size_t>(j)].taps) {
@@ -348,13 +373,11 @@ void lanczosResize(const uint8_t* source, int32_t sw, int32_t ss, uint8_t* desti
       }
       for (int k = 0; k < 4; ++k) out[static_cast<size_t>(j) * 4 + static_cast<size_t>(k)] = sum[k];
     }
-    rowInSlot[slot] = n;
-    return out;
   };
   for (int32_t i = 0; i < height; ++i) {
     std::fill(value.begin(), value.end(), 0.0f);
     for (const STap& r : rows[static_cast<size_t>(i)].taps) {
-      const float* row = filteredRow(r.index);
+      const float* row = filtered.get(r.index, filter);
       for (size_t v = 0; v < rowValues; ++v) value[v] += r.weight * row[v];
     }
     uint8_t* out = destination + static_cast<int64_t>(y + i) * ds + static_cast<int64_t>(x) * 4;
@@ -365,30 +388,12 @@ void lanczosResize(const uint8_t* source, int32_t sw, int32_t ss, uint8_t* desti
   }
 }
 
-} // namespace
-
-void resizeGamma(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
-                 int32_t y, int32_t width, int32_t height, int32_t ds) {
-  if (sw < 1 || sh < 1 || width < 1 || height < 1) return;
+// Area averaging straight from the source bytes: the rows' bytes and the
+// 256 linear values stay in the first-level cache, which a linearised
+// copy of the rows would not.
+void areaResize(const uint8_t* source, int32_t ss, uint8_t* destination, int32_t x, int32_t y, int32_t width,
+                int32_t height, int32_t ds, const std::vector<STaps>& columns, const std::vector<STaps>& rows) {
   const SGammaTables& tables = gammaTables();
-  float rx = static_cast<float>(sw) / static_cast<float>(width);
-  float ry = static_cast<float>(sh) / static_cast<float>(height);
-  std::vector<STaps> columns(static_cast<size_t>(width)), rows(static_cast<size_t>(height));
-  if (rx <= 1 && ry <= 1) {
-    for (int32_t j = 0; j < width; ++j) columns[static_cast<size_t>(j)] = lanczosTaps(j, rx, sw);
-    for (int32_t i = 0; i < height; ++i) rows[static_cast<size_t>(i)] = lanczosTaps(i, ry, sh);
-    lanczosResize(source, sw, ss, destination, x, y, width, height, ds, columns, rows);
-    return;
-  }
-  float s = 0;
-  for (int32_t j = 0; j < width; ++j) {
-    float e = s + rx;
-    columns[static_cast<size_t>(j)] = areaTaps(s, e, sw);
-    s = e;
-  }
-  for (int32_t i = 0; i < height; ++i) {
-    rows[static_cast<size_t>(i)] = areaTaps(static_cast<float>(i) * ry, static_cast<float>(i + 1) * ry, sh);
-  }
   for (int32_t i = 0; i < height; ++i) {
     const STaps& row = rows[static_cast<size_t>(i)];
     uint8_t* out = destination + static_cast<int64_t>(y + i) * ds + static_cast<int64_t>(x) * 4;
@@ -409,6 +414,32 @@ void resizeGamma(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint
       }
     }
   }
+}
+
+} // namespace
+
+void resizeGamma(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
+                 int32_t y, int32_t width, int32_t height, int32_t ds) {
+  if (sw < 1 || sh < 1 || width < 1 || height < 1) return;
+  float rx = static_cast<float>(sw) / static_cast<float>(width);
+  float ry = static_cast<float>(sh) / static_cast<float>(height);
+  std::vector<STaps> columns(static_cast<size_t>(width)), rows(static_cast<size_t>(height));
+  if (rx <= 1 && ry <= 1) {
+    for (int32_t j = 0; j < width; ++j) columns[static_cast<size_t>(j)] = lanczosTaps(j, rx, sw);
+    for (int32_t i = 0; i < height; ++i) rows[static_cast<size_t>(i)] = lanczosTaps(i, ry, sh);
+    lanczosResize(source, sw, ss, destination, x, y, width, height, ds, columns, rows);
+    return;
+  }
+  float s = 0;
+  for (int32_t j = 0; j < width; ++j) {
+    float e = s + rx;
+    columns[static_cast<size_t>(j)] = areaTaps(s, e, sw);
+    s = e;
+  }
+  for (int32_t i = 0; i < height; ++i) {
+    rows[static_cast<size_t>(i)] = areaTaps(static_cast<float>(i) * ry, static_cast<float>(i + 1) * ry, sh);
+  }
+  areaResize(source, ss, destination, x, y, width, height, ds, columns, rows);
 }
 
 void resizePixels(int32_t mode, const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination,
