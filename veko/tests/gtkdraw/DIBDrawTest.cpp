@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "veko/gui/win32/draw/CDIBDraw.h"
 #include "veko/gui/win32/draw/CDoubleBuffer.h"
+#include "veko/gui/win32/fonts/CFont.h"
 
 namespace veko::gui::win32 {
 namespace {
@@ -193,6 +195,21 @@ TEST(DIBDraw, DirectFillRectMakesItsAlphaWhole) {
   }
 }
 
+TEST(DIBDraw, DirectTextMakesTheAlphaOfItsBoundsWhole) {
+  P<CDIBDraw> d = CDIBDraw::create(60, 20);
+  d->getRGBAImage()->setOpacity(0.0);
+  d->getRGBAImage()->setOpaque(true);
+  d->setColor(0xFFFFFF);
+  d->drawText({1, 1}, String(u"Wide"));
+  const SSize size = d->getTextSize(String(u"Wide"));
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 60; ++x) {
+      const bool inside = x >= 1 && x < 1 + size.width && y >= 1 && y < 1 + size.height;
+      EXPECT_EQ(pixel(*d, x, y) >> 24, inside ? 255u : 0u) << x << "," << y;
+    }
+  }
+}
+
 // The software blends once ignored the clip stack.
 TEST(DIBDraw, SoftwareBlendsStayInsideTheClip) {
   P<CDIBDraw> d = transparent(CDIBDraw::create(10, 10));
@@ -274,6 +291,33 @@ TEST(DIBDraw, DrawTextInRectTruncatesTheAlignment) {
   ASSERT_EQ(d->texts.size(), 1u);
   EXPECT_EQ(d->texts[0], (SPoint{13, 12}));
   EXPECT_EQ(d->getClip(), (CRect{0, 0, 200, 50}));
+}
+
+// A text is measured by shaping alone until it is drawn, after which its
+// laid-out line answers: both must agree.
+TEST(DIBDraw, ShapedAndLaidOutTextsMeasureAlike) {
+  const char16_t* texts[] = {u"", u" ", u"AVATAR To Wa", u"fi fl ffi", u"caf\u00e9 na\u00efve", u"\u2026",
+                             u"  two  spaces  ", u"\u05e9\u05dc\u05d5\u05dd abc", u"12:30, (x) [y]!",
+                             u"a\tb", u"\u65e5\u672c"};
+  std::vector<String> all;
+  for (const char16_t* t : texts) all.emplace_back(t);
+  // Printable ASCII at random, with and without letters.
+  std::mt19937 random(7);
+  for (int i = 0; i < 300; ++i) {
+    std::string ascii;
+    const int length = 1 + static_cast<int>(random() % 30);
+    for (int c = 0; c < length; ++c) ascii += static_cast<char>(i % 3 ? 0x20 + random() % 95 : '0' + random() % 10);
+    all.push_back(String::fromUTF8(ascii));
+  }
+  for (const char* description : {"DejaVu Sans 9", "DejaVu Serif Bold Italic 17px", "DejaVu Sans Mono 11"}) {
+    P<CDIBDraw> d = CDIBDraw::create(400, 40);
+    d->setFont(CFont::fromDescription(description));
+    for (const String& text : all) {
+      const SSize shaped = d->getTextSize(text);
+      d->drawText({0, 0}, text);
+      EXPECT_EQ(d->getTextSize(text), shaped) << description << " " << text.toStdString();
+    }
+  }
 }
 
 TEST(DIBDraw, TextBlocksWrapInTheSurfaceFont) {

@@ -50,6 +50,9 @@ CDCDrawBase::CDCDrawBase() = default;
 
 CDCDrawBase::~CDCDrawBase() {
   if (layout) g_object_unref(layout);
+  forgetShaping();
+  if (glyphs) pango_glyph_string_free(glyphs);
+  if (noAttributes) pango_attr_list_unref(noAttributes);
   if (cr) {
     // The base state and the caller's state saved by attachDC.
     cairo_restore(cr);
@@ -86,6 +89,7 @@ void CDCDrawBase::attachDC(cairo_t* context, GtkWidget* widget, bool owns, const
 
   color = CColor();
   layout = pango_cairo_create_layout(cr);
+  noAttributes = pango_attr_list_new();
   PangoFontDescription* description = currentFont ? pango_font_description_copy(currentFont)
                                                   : pango_font_description_from_string(defaultFontDescription);
   font = P<IFont>(new CFont(description, pango_layout_get_context(layout), true), adoptRef);
@@ -121,6 +125,7 @@ void CDCDrawBase::setEffectiveOpacity(double value) {
 void CDCDrawBase::setFont(const P<IFont>& value) {
   IWin32Font* native = checkedCastTo<IWin32Font>(value.get());
   if (!native) throwCastError(nullptr, typeid(IWin32Font));
+  if (value.get() == font.get()) return;
   font = value;
   applyFontToLayout();
 }
@@ -144,7 +149,10 @@ void CDCDrawBase::applyFontToLayout() {
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
   pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
   cairo_font_options_destroy(options);
+  pango_context_set_font_description(pango_layout_get_context(layout), native->getHandle());
   pango_layout_context_changed(layout);
+  layoutText = String();
+  forgetShaping();
 }
 
 void CDCDrawBase::translate(const SPoint& delta) {
@@ -220,17 +228,91 @@ void CDCDrawBase::restoreState(const P<IDrawState>& state) {
 }
 
 PangoLayout* CDCDrawBase::layoutFor(const String& text) {
+  if (!layoutText.isNull() && layoutText.equals(text)) return layout;
+  layoutText = text;
   const String utf8 = text.toUTF8();
   const int32_t bytes = utf8->getByteLength();
   pango_layout_set_text(layout, bytes > 0 ? reinterpret_cast<const char*>(utf8->getData()) : "", bytes);
   return layout;
 }
 
-SSize CDCDrawBase::getTextSize(const String& text) {
+void CDCDrawBase::prepareShaping() {
+  int width = 0;
+  int height = 0;
+  pango_layout_get_pixel_size(layoutFor(String::emptyUTF8()), &width, &height);
+  lineHeight = height;
+  PangoContext* context = pango_layout_get_context(layout);
+  primaryFont = pango_context_load_font(context, castTo<IWin32Font>(font.get())->getHandle());
+  // Text of printable ASCII with a letter is one Latin run in the primary
+  // font when that font has every such character: its analysis is kept.
+  bool asciiCovered = primaryFont != nullptr;
+  for (gunichar c = 0x20; c < 0x7F && asciiCovered; ++c) asciiCovered = pango_font_has_char(primaryFont, c);
+  if (asciiCovered) {
+    GList* items = pango_itemize(context, "a", 0, 1, noAttributes, nullptr);
+    if (items && !items->next && static_cast<PangoItem*>(items->data)->analysis.font == primaryFont) {
+      latinItem = static_cast<PangoItem*>(items->data);
+      items->data = nullptr;
+    }
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  }
+  if (!glyphs) glyphs = pango_glyph_string_new();
+}
+
+void CDCDrawBase::forgetShaping() {
+  lineHeight = -1;
+  if (primaryFont) g_object_unref(primaryFont);
+  primaryFont = nullptr;
+  if (latinItem) pango_item_free(latinItem);
+  latinItem = nullptr;
+}
+
+bool CDCDrawBase::shapeExtent(const String& text, SSize& size) {
+  const String utf8 = text.toUTF8();
+  const int32_t bytes = utf8->getByteLength();
+  const auto* data = reinterpret_cast<const char*>(utf8->getData());
+  bool ascii = true;
+  bool letter = false;
+  for (int32_t i = 0; i < bytes; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    // Pango's layout expands tabs and breaks lines: those texts take it.
+    if (c == '\t' || c == '\n' || c == '\r') return false;
+    if (c < 0x20 || c >= 0x7F) ascii = false;
+    letter = letter || static_cast<unsigned>((c | 0x20) - 'a') < 26u;
+  }
+  if (lineHeight < 0) prepareShaping();
+  int64_t width = 0;
+  if (bytes > 0 && ascii && letter && latinItem) {
+    pango_shape_with_flags(data, bytes, data, bytes, &latinItem->analysis, glyphs, PANGO_SHAPE_ROUND_POSITIONS);
+    width = pango_glyph_string_get_width(glyphs);
+  } else if (bytes > 0) {
+    GList* items = pango_itemize(pango_layout_get_context(layout), data, 0, bytes, noAttributes, nullptr);
+    bool plain = true;
+    for (GList* l = items; l && plain; l = l->next) {
+      auto* item = static_cast<PangoItem*>(l->data);
+      // Only the font of the empty line keeps its line height.
+      plain = item->analysis.font == primaryFont;
+      pango_shape_with_flags(data + item->offset, item->length, data, bytes, &item->analysis, glyphs,
+                             PANGO_SHAPE_ROUND_POSITIONS);
+      width += pango_glyph_string_get_width(glyphs);
+    }
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    if (!plain) return false;
+  }
+  size = {static_cast<int32_t>(PANGO_PIXELS_CEIL(width)), lineHeight};
+  return true;
+}
+
+SSize CDCDrawBase::layoutExtent(const String& text) {
   int width = 0;
   int height = 0;
   pango_layout_get_pixel_size(layoutFor(text), &width, &height);
   return {width, height};
+}
+
+SSize CDCDrawBase::getTextSize(const String& text) {
+  SSize size;
+  if ((layoutText.isNull() || !layoutText.equals(text)) && shapeExtent(text, size)) return size;
+  return layoutExtent(text);
 }
 
 int32_t CDCDrawBase::getTextWidth(const String& text) {
@@ -259,29 +341,15 @@ void CDCDrawBase::paintLine(const SPoint& from, const SPoint& to, double sourceA
   if (from.x == to.x || from.y == to.y) {
     cairo_rectangle(cr, std::min(from.x, to.x), std::min(from.y, to.y), std::abs(to.x - from.x) + 1,
                     std::abs(to.y - from.y) + 1);
-  } else {
-    // The pixels of the blending line, joined into runs along the major axis,
-    // so a line looks the same however it is drawn.
-    const bool steep = std::abs(to.y - from.y) > std::abs(to.x - from.x);
-    bool open = false;
-    SPoint runStart;
-    SPoint last;
-    auto flushRun = [&] {
-      const int32_t x = std::min(runStart.x, last.x);
-      const int32_t y = std::min(runStart.y, last.y);
-      cairo_rectangle(cr, x, y, std::abs(last.x - runStart.x) + 1, std::abs(last.y - runStart.y) + 1);
-    };
-    walkLine(from, to, [&](const SPoint& p) {
-      if (open && (steep ? p.x == last.x : p.y == last.y)) {
-        last = p;
-        return;
-      }
-      if (open) flushRun();
-      runStart = last = p;
-      open = true;
-    });
-    if (open) flushRun();
+    cairo_fill(cr);
+    return;
   }
+  // An unantialiased one-pixel stroke between the pixel centres, then the
+  // end pixel, which a stroke may leave out.
+  cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
+  cairo_line_to(cr, to.x + 0.5, to.y + 0.5);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, to.x, to.y, 1, 1);
   cairo_fill(cr);
 }
 
@@ -321,10 +389,13 @@ void CDCDrawBase::paintFillEllipse(const CRect& r, double sourceAlpha) {
 }
 
 void CDCDrawBase::paintText(const SPoint& p, const String& text, double sourceAlpha) {
+  paintLayout(p, layoutFor(text), sourceAlpha);
+}
+
+void CDCDrawBase::paintLayout(const SPoint& p, PangoLayout* lines, double sourceAlpha) {
   setSource(sourceAlpha);
-  PangoLayout* l = layoutFor(text);
   cairo_move_to(cr, p.x, p.y);
-  pango_cairo_show_layout(cr, l);
+  pango_cairo_show_layout(cr, lines);
   cairo_new_path(cr);
 }
 
@@ -381,11 +452,14 @@ void CDCDrawBase::fillEllipse(const CRect& rect) {
 
 void CDCDrawBase::drawText(const SPoint& p, const String& text) {
   if (alpha == 0) return;
-  const SSize size = getTextSize(text);
+  // Laid out once, for the bounds and the drawing.
+  const SSize size = layoutExtent(text);
   const CRect bounds{p.x, p.y, size.width, size.height};
   if (!canDrawDirect(bounds)) return blendText(p, text);
   paintText(p, text, 1.0);
+  partialCoverage = true;
   finishDirectDraw(bounds);
+  partialCoverage = false;
 }
 
 void CDCDrawBase::drawTextInRect(const CRect& rect, const String& text, double alignX, double alignY, bool clip) {

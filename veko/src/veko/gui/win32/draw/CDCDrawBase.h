@@ -133,12 +133,17 @@ protected:
   void paintEllipse(const CRect& rect, int32_t penWidth, double sourceAlpha);
   void paintFillEllipse(const CRect& rect, double sourceAlpha);
   void paintText(const SPoint& p, const String& text, double sourceAlpha);
+  // A laid-out text of any surface of this back end.
+  void paintLayout(const SPoint& p, PangoLayout* lines, double sourceAlpha);
   void drawTextBlockDirect(const CRect& rect, const String& text, double alignX, double alignY, bool clip,
                            ITextRuns* runs, double lineSpacing);
-  // Visits the points of the line a..b as the blending line walks them.
-  template <class Visit>
-  static void walkLine(const SPoint& from, const SPoint& to, Visit&& visit);
   PangoLayout* layoutFor(const String& text);
+  // The pixel extent of the text's layout.
+  SSize layoutExtent(const String& text);
+  // Whether the direct drawing being finished may have left alpha below
+  // 255: cairo's "over" with an opaque colour makes every pixel it covers
+  // opaque, so only antialiased text edges can.
+  bool isPartialCoverage() const { return partialCoverage; }
   double getComplement() const { return complement; }
 
   // The part of an image drawn at p (device coordinates) that the clip
@@ -158,6 +163,11 @@ private:
   void paintScan(IImageScan& scan, const CRect& device, bool opaque);
   void clipContext(const CRect& device);
   void applyFontToLayout();
+  // The extent of one line shaped without a layout: false when the text
+  // needs one (tabs, line ends, a fallback font whose height may differ).
+  bool shapeExtent(const String& text, SSize& size);
+  void prepareShaping();
+  void forgetShaping();
 
   cairo_t* cr = nullptr;
   GtkWidget* window = nullptr;
@@ -174,6 +184,15 @@ private:
   TSimpleArray<CRect> clipStack{10};
   CRect clipRect;
   PangoLayout* layout = nullptr;
+  // The text the layout holds, so measuring and drawing one text lay it out once.
+  String layoutText;
+  bool partialCoverage = false;
+  // The height of a line in the current font, -1 until measured.
+  int32_t lineHeight = -1;
+  PangoAttrList* noAttributes = nullptr;
+  PangoFont* primaryFont = nullptr;
+  PangoItem* latinItem = nullptr;
+  PangoGlyphString* glyphs = nullptr;
 };
 
 template <class Draw>
@@ -187,22 +206,6 @@ void CDCDrawBase::withFullOpacity(Draw&& draw) {
     throw;
   }
   setEffectiveOpacity(saved);
-}
-
-template <class Visit>
-void CDCDrawBase::walkLine(const SPoint& from, const SPoint& to, Visit&& visit) {
-  const int32_t dx = to.x - from.x;
-  const int32_t dy = to.y - from.y;
-  const int32_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-  const double stepX = n ? static_cast<double>(dx) / n : 0.0;
-  const double stepY = n ? static_cast<double>(dy) / n : 0.0;
-  double x = from.x;
-  double y = from.y;
-  for (int32_t i = 0; i <= n; ++i) {
-    visit(SPoint{static_cast<int32_t>(x + 0.5), static_cast<int32_t>(y + 0.5)});
-    x += stepX;
-    y += stepY;
-  }
 }
 
 } // namespace veko::gui::win32

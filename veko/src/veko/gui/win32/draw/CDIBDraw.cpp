@@ -1,6 +1,7 @@
 #include "veko/gui/win32/draw/CDIBDraw.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
@@ -18,6 +19,24 @@ CRect moved(const CRect& r, const SPoint& by) {
 
 bool isEmpty(const CRect& r) {
   return r.width <= 0 || r.height <= 0;
+}
+
+// The points of the line a..b: n = the longer side's steps, each point
+// rounded from its exact position, both ends included.
+template <class Visit>
+void walkLine(const SPoint& from, const SPoint& to, Visit&& visit) {
+  const int32_t dx = to.x - from.x;
+  const int32_t dy = to.y - from.y;
+  const int32_t n = std::max(std::abs(dx), std::abs(dy));
+  const double stepX = n ? static_cast<double>(dx) / n : 0.0;
+  const double stepY = n ? static_cast<double>(dy) / n : 0.0;
+  double x = from.x;
+  double y = from.y;
+  for (int32_t i = 0; i <= n; ++i) {
+    visit(SPoint{static_cast<int32_t>(x + 0.5), static_cast<int32_t>(y + 0.5)});
+    x += stepX;
+    y += stepY;
+  }
 }
 
 [[noreturn]] void throwSurfaceError(const char* type) {
@@ -71,14 +90,17 @@ void CDIBDraw::endPixelAccess(const CRect& device) {
 }
 
 void CDIBDraw::finishDirectDraw(const CRect& bounds) {
-  // Cairo leaves the alpha bytes of an opaque surface as they come out of its
-  // premultiplied arithmetic: they are made whole again.
+  // Antialiased text over alpha bytes below 255 (an image marked opaque is
+  // only taken to be) leaves partial alpha: it is made whole again. Every
+  // other direct drawing leaves the pixels it covers opaque already.
+  if (!isPartialCoverage()) return;
   const CRect area = moved(bounds, getOrigin()).intersection({0, 0, width, height});
   if (isEmpty(area)) return;
   beginPixelAccess();
   uint8_t* row = image->getFirstRow() + static_cast<ptrdiff_t>(area.y) * image->getStride() + area.x * 4;
   for (int32_t y = 0; y < area.height; ++y, row += image->getStride()) {
-    for (int32_t x = 0; x < area.width; ++x) row[x * 4 + 3] = 255;
+    auto* pixel = reinterpret_cast<uint32_t*>(row);
+    for (int32_t x = 0; x < area.width; ++x) pixel[x] |= 0xFF000000u;
   }
   endPixelAccess(area);
 }
@@ -203,11 +225,10 @@ void CDIBDraw::blendFillEllipse(const CRect& rect) {
 }
 
 void CDIBDraw::blendText(const SPoint& p, const String& text) {
-  const SSize size = getTextSize(text);
-  blendThroughScratch({p.x, p.y, size.width, size.height}, Coverage::Text, [&](CDIBDraw& s) {
-    s.setFont(getFont());
-    s.drawText(p, text);
-  });
+  const SSize size = layoutExtent(text);
+  // The scratch surface draws this surface's layout, in this font, as it is.
+  blendThroughScratch({p.x, p.y, size.width, size.height}, Coverage::Text,
+                      [&](CDIBDraw& s) { s.paintLayout(p, layoutFor(text), 1.0); });
 }
 
 void CDIBDraw::blendTextBlock(const CRect& rect, const String& text, double alignX, double alignY, bool clip,
