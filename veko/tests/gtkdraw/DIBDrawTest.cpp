@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "veko/errors/CException.h"
 #include "veko/gui/win32/draw/CDIBDraw.h"
 #include "veko/gui/win32/draw/CDoubleBuffer.h"
 #include "veko/gui/win32/fonts/CFont.h"
@@ -90,11 +91,34 @@ const std::vector<std::function<void(IDraw&)>>& everyPrimitive() {
   return all;
 }
 
-TEST(DIBDraw, ANewSurfaceIsOpaqueBlack) {
+TEST(DIBDraw, ANewSurfaceIsOpaqueBlackInTheDefaultFont) {
   P<CDIBDraw> d = CDIBDraw::create(4, 3);
   EXPECT_TRUE(d->getRGBAImage()->isOpaque());
   EXPECT_TRUE(changed(*d, 0xFF000000u).empty());
   EXPECT_EQ(d->getClip(), (CRect{0, 0, 4, 3}));
+  // Measured at the surface's resolution, as a font of the screen is.
+  auto* font = dynamic_cast<CFont*>(d->getFont().get());
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->getPixelSize(), 12);
+  EXPECT_EQ(font->getSize(), 18);
+}
+
+TEST(DIBDraw, ForeignFontsAndStatesAreRefused) {
+  class CForeignFont : public CObject, public virtual IFont {
+  public:
+    String getFaceName() override { return String(); }
+    int32_t getStyle() override { return 0; }
+    int32_t getAntialiasing() override { return -1; }
+    int32_t getSize() override { return 15; }
+    int32_t getAscent() override { return 1; }
+    int32_t getDescent() override { return 1; }
+    int32_t getExternalLeading() override { return 0; }
+    P<IFont> createDerivedFont(int32_t, int32_t, int64_t) override { return this; }
+  };
+  class CForeignState : public CObject, public virtual IDrawState {};
+  P<CDIBDraw> d = CDIBDraw::create(4, 3);
+  EXPECT_THROW(d->setFont(P<IFont>(new CForeignFont, adoptRef)), CCastError);
+  EXPECT_THROW(d->restoreState(P<IDrawState>(new CForeignState, adoptRef)), CCastError);
 }
 
 TEST(DIBDraw, AlphaZeroDrawsNothingAndBlendsNothing) {

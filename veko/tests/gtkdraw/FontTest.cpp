@@ -22,13 +22,14 @@ TEST(Font, BoldFromWeight700) {
 }
 
 TEST(Font, MeasuresTheFaceFontconfigChose) {
-  P<CFont> font = CFont::fromDescription("Sans 9");
+  P<CFont> font = CFont::fromDescription("DejaVu Sans 9");
   EXPECT_EQ(font->getFaceName().toStdString(), "DejaVu Sans");
   EXPECT_EQ(font->getPixelSize(), 12);
-  EXPECT_GT(font->getAscent(), font->getDescent());
-  EXPECT_GT(font->getDescent(), 0);
-  // The toolkit size: the cell's points over 0.6.
-  EXPECT_EQ(font->getSize(), static_cast<int32_t>((font->getAscent() + font->getDescent()) * 72 / 96 / 0.6));
+  EXPECT_EQ(font->getAscent(), 12);
+  EXPECT_EQ(font->getDescent(), 3);
+  EXPECT_EQ(font->getExternalLeading(), 0);
+  // The toolkit size: a 15 pixel cell is 11 points at 96 DPI, over 0.6.
+  EXPECT_EQ(font->getSize(), 18);
   EXPECT_EQ(font->getAntialiasing(), -1);
 }
 

@@ -49,16 +49,24 @@ CDCDrawBase::CDCDrawBaseState::CDCDrawBaseState(CColor color, double opacityFact
 CDCDrawBase::CDCDrawBase() = default;
 
 CDCDrawBase::~CDCDrawBase() {
+  detachDC();
+}
+
+void CDCDrawBase::detachDC() {
   if (layout) g_object_unref(layout);
+  layout = nullptr;
   forgetShaping();
   if (glyphs) pango_glyph_string_free(glyphs);
+  glyphs = nullptr;
   if (noAttributes) pango_attr_list_unref(noAttributes);
+  noAttributes = nullptr;
   if (cr) {
     // The base state and the caller's state saved by attachDC.
     cairo_restore(cr);
     cairo_restore(cr);
     if (ownsContext) cairo_destroy(cr);
   }
+  cr = nullptr;
 }
 
 void CDCDrawBase::attachDC(cairo_t* context, GtkWidget* widget, bool owns, const PangoFontDescription* currentFont) {

@@ -5,6 +5,7 @@
 
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
+#include "veko/gui/image/COpacityFactorTable.h"
 #include "veko/gui/image/CScalingImageScan.h"
 #include "veko/gui/image/ScanCompositing.h"
 #include "veko/text/Localize.h"
@@ -70,6 +71,7 @@ CDIBDraw::CDIBDraw(int32_t w, int32_t h) {
 
 CDIBDraw::~CDIBDraw() {
   scratch = nullptr;
+  detachDC();
   if (surface) cairo_surface_destroy(surface);
 }
 
@@ -285,6 +287,18 @@ P<CWin32Bitmap> CDIBDraw::imageToBitmap(IImage* source) {
   pixels->fill(0, 0.0);
   pixels->setOpaque(false);
   temporary->drawImage({0, 0}, source, nullptr, 0);
+  // The bitmap is a cairo surface of its own from here on: its colours are
+  // premultiplied at this boundary.
+  const uint32_t* table = COpacityFactorTable::get().data();
+  temporary->beginPixelAccess();
+  uint8_t* row = pixels->getFirstRow();
+  for (int32_t y = 0; y < h; ++y, row += pixels->getStride()) {
+    for (uint8_t* p = row; p < row + static_cast<ptrdiff_t>(w) * 4; p += 4) {
+      const uint32_t weight = table[p[3]];
+      for (int32_t c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * weight) >> 16);
+    }
+  }
+  temporary->endPixelAccess({0, 0, w, h});
   P<IBase> handle = temporary->getBitmap();
   return checkedCastTo<CWin32Bitmap>(handle.get());
 }

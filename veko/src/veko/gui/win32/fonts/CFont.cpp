@@ -35,7 +35,10 @@ CFont::CFont(PangoFontDescription* handle, PangoContext* context, bool ownsHandl
              int32_t decorations)
     : handle(handle), ownsHandle(ownsHandle), antialiasing(antialiasing) {
   PangoContext* measuring = context ? context : createScreenContext();
+  // A context without a resolution of its own has its font map's; one that
+  // reports 0 measures as if it had 72 DPI.
   double dpi = pango_cairo_context_get_resolution(measuring);
+  if (dpi < 0) dpi = pango_cairo_font_map_get_resolution(PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(measuring)));
   if (dpi <= 0) dpi = 72;
 
   PangoFont* font = pango_context_load_font(measuring, handle);
