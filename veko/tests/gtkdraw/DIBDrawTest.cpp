@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "veko/errors/CException.h"
+#include "veko/system/IIcon.h"
 #include "veko/gui/win32/draw/CDIBDraw.h"
 #include "veko/gui/win32/draw/CDoubleBuffer.h"
 #include "veko/gui/win32/fonts/CFont.h"
@@ -116,7 +117,12 @@ TEST(DIBDraw, ForeignFontsAndStatesAreRefused) {
     P<IFont> createDerivedFont(int32_t, int32_t, int64_t) override { return this; }
   };
   class CForeignState : public CObject, public virtual IDrawState {};
+  class CForeignIcon : public CObject, public virtual IIcon {
+  public:
+    void getSize(int32_t& w, int32_t& h) override { w = h = 1; }
+  };
   P<CDIBDraw> d = CDIBDraw::create(4, 3);
+  EXPECT_THROW(d->drawIcon({0, 0}, P<IIcon>(new CForeignIcon, adoptRef).get()), CCastError);
   EXPECT_THROW(d->setFont(P<IFont>(new CForeignFont, adoptRef)), CCastError);
   EXPECT_THROW(d->restoreState(P<IDrawState>(new CForeignState, adoptRef)), CCastError);
 }

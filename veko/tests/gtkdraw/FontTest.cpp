@@ -51,6 +51,11 @@ TEST(Font, DerivedFontsTakeTheToolkitSizeAndStyle) {
   EXPECT_EQ(styled->getStyle(), FontItalic | FontUnderline);
   EXPECT_EQ(dynamic_cast<CFont*>(styled.get())->getPixelSize(), 24);
   EXPECT_EQ(pango_font_description_get_weight(dynamic_cast<CFont*>(styled.get())->getHandle()), PANGO_WEIGHT_NORMAL);
+
+  // Size 1 is a height of 0: the default size.
+  P<IFont> tiny = bold->createDerivedFont(1, 0, 0);
+  EXPECT_GT(dynamic_cast<CFont*>(tiny.get())->getPixelSize(), 0);
+  EXPECT_GT(tiny->getAscent(), 0);
 }
 
 class CRecordingCache : public IBrushCache {

@@ -20,7 +20,6 @@ namespace veko::gui::win32 {
 
 namespace {
 
-constexpr const char* defaultFontDescription = "Sans 9";
 constexpr char16_t ellipsis[] = u"\u2026";
 
 CRect moved(const CRect& r, const SPoint& by) {
@@ -99,7 +98,7 @@ void CDCDrawBase::attachDC(cairo_t* context, GtkWidget* widget, bool owns, const
   layout = pango_cairo_create_layout(cr);
   noAttributes = pango_attr_list_new();
   PangoFontDescription* description = currentFont ? pango_font_description_copy(currentFont)
-                                                  : pango_font_description_from_string(defaultFontDescription);
+                                                  : pango_font_description_from_string(CFont::defaultDescription);
   font = P<IFont>(new CFont(description, pango_layout_get_context(layout), true), adoptRef);
   applyFontToLayout();
 
