@@ -195,6 +195,12 @@ void CDIBDraw::blendThroughScratch(const CRect& bounds, Coverage coverage, Draw&
   scratch->beginPixelAccess();
   IRGBAImage& pixels = *scratch->image;
   uint8_t* row = pixels.getFirstRow() + static_cast<ptrdiff_t>(device.y) * pixels.getStride() + device.x * 4;
+  // The covered part: only it is composed, pixels of no coverage would not
+  // change what shows.
+  int32_t left = device.width;
+  int32_t right = -1;
+  int32_t top = device.height;
+  int32_t bottom = -1;
   for (int32_t y = 0; y < device.height; ++y, row += pixels.getStride()) {
     uint8_t* pixel = row;
     for (int32_t x = 0; x < device.width; ++x, pixel += 4) {
@@ -209,11 +215,20 @@ void CDIBDraw::blendThroughScratch(const CRect& bounds, Coverage coverage, Draw&
         pixel[2] = static_cast<uint8_t>(c & 0xFF);
         pixel[3] = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(d * textScale), 0, 255));
       }
+      if (pixel[3] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
     }
   }
   scratch->endPixelAccess(device);
   scratch->image->setOpaque(false);
-  drawImage({area.x, area.y}, scratch->image.get(), &device, 0);
+  if (right >= 0) {
+    const CRect ink{device.x + left, device.y + top, right - left + 1, bottom - top + 1};
+    drawImage({ink.x - origin.x, ink.y - origin.y}, scratch->image.get(), &ink, 0);
+  }
   scratch->translate({-origin.x, -origin.y});
   scratch->popClip();
 }
