@@ -10,6 +10,7 @@
 #include "veko/gui/win32/draw/CDIBDraw.h"
 #include "veko/gui/win32/draw/CDoubleBuffer.h"
 #include "veko/gui/win32/fonts/CFont.h"
+#include "gtkdraw/FakeDraw.h"
 
 namespace veko::gui::win32 {
 namespace {
@@ -346,6 +347,33 @@ TEST(DIBDraw, ShapedAndLaidOutTextsMeasureAlike) {
       const SSize shaped = d->getTextSize(text);
       d->drawText({0, 0}, text);
       EXPECT_EQ(d->getTextSize(text), shaped) << description << " " << text.toStdString();
+    }
+  }
+}
+
+// Plain text searches from the previous line's break count, which holds
+// because real widths grow with every word: a run list, measured candidate
+// by candidate, must give the same blocks.
+TEST(DIBDraw, PlainAndStyledTextWrapAlike) {
+  std::mt19937 random(3);
+  std::u16string words;
+  for (int i = 0; i < 600; ++i) {
+    if (i) words += i % 97 == 0 ? u"\n" : u" ";
+    const int length = 1 + static_cast<int>(random() % 11);
+    for (int c = 0; c < length; ++c) words += static_cast<char16_t>((c == 0 && i % 5 == 0 ? u'A' : u'a') + random() % 26);
+  }
+  const String text(words.c_str());
+  P<testing::CFakeRuns> whole(new testing::CFakeRuns({{0, text.getLength(), nullptr}}), adoptRef);
+  for (const char* description : {"DejaVu Sans 9", "DejaVu Serif Italic 15px"}) {
+    P<CDIBDraw> d = CDIBDraw::create(10, 10);
+    d->setFont(CFont::fromDescription(description));
+    for (int32_t width : {40, 97, 200, 333, 640}) {
+      int32_t plainLines = 0;
+      int32_t styledLines = 0;
+      const SSize plain = d->measureTextBlock(text, width, &plainLines, nullptr, 1.0);
+      const SSize styled = d->measureTextBlock(text, width, &styledLines, whole.get(), 1.0);
+      EXPECT_EQ(plainLines, styledLines) << description << " " << width;
+      EXPECT_EQ(plain, styled) << description << " " << width;
     }
   }
 }
