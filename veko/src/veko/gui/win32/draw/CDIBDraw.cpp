@@ -243,9 +243,14 @@ void CDIBDraw::blendFillEllipse(const CRect& rect) {
 
 void CDIBDraw::blendText(const SPoint& p, const String& text) {
   const SSize size = layoutExtent(text);
+  // Only the glyphs' ink can be covered: the rest of the line's bounds is
+  // left out of the work.
+  PangoRectangle ink;
+  pango_layout_get_pixel_extents(layoutFor(text), &ink, nullptr);
+  const CRect bounds = CRect{p.x + ink.x, p.y + ink.y, ink.width, ink.height}.intersection(
+      {p.x, p.y, size.width, size.height});
   // The scratch surface draws this surface's layout, in this font, as it is.
-  blendThroughScratch({p.x, p.y, size.width, size.height}, Coverage::Text,
-                      [&](CDIBDraw& s) { s.paintLayout(p, layoutFor(text), 1.0); });
+  blendThroughScratch(bounds, Coverage::Text, [&](CDIBDraw& s) { s.paintLayout(p, layoutFor(text), 1.0); });
 }
 
 void CDIBDraw::blendTextBlock(const CRect& rect, const String& text, double alignX, double alignY, bool clip,
