@@ -20,9 +20,22 @@ CSourceServer::~CSourceServer() {
   if (producer) producer->stop();
 }
 
+void CSourceServer::lockForCall() {
+  // Counted while it waits: the read-ahead thread lets it in before its next chunk.
+  waitingCalls.fetch_add(1, std::memory_order_acq_rel);
+  try {
+    lock->lock();
+  } catch (...) {
+    waitingCalls.fetch_sub(1, std::memory_order_acq_rel);
+    throw;
+  }
+  waitingCalls.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 template <class F>
 auto CSourceServer::locked(F&& call) -> decltype(call()) {
-  veko::CMutexLock guard(lock);
+  lockForCall();
+  veko::CMutexHold guard(lock.get(), veko::CMutexHold::Adopt);
   return call();
 }
 
@@ -163,7 +176,8 @@ veko::P<audio::IAudioChunk> CSourceServer::getNextAudioChunk() {
 veko::P<CAudioChunkBatch> CSourceServer::getNextAudioChunks(int32_t maxChunks) {
   // One reply stays small enough to pass the pipe in a few writes.
   constexpr int64_t BatchBytes = 1 << 20;
-  veko::CMutexLock guard(lock);
+  lockForCall();
+  veko::CMutexHold guard(lock.get(), veko::CMutexHold::Adopt);
   veko::P<CAudioChunkBatch> batch = veko::makeP<CAudioChunkBatch>(nullptr);
   if (!audio) {
     batch->setEnd(true);
@@ -186,11 +200,12 @@ bool CSourceServer::attachAudioRing(const veko::String& name, int32_t bytes) {
   // An earlier ring's thread ends outside the lock: it may wait for it.
   veko::P<CAudioRingProducer> earlier = locked([&] { return std::exchange(producer, nullptr); });
   if (earlier) earlier->stop();
-  veko::CMutexLock guard(lock);
+  lockForCall();
+  veko::CMutexHold guard(lock.get(), veko::CMutexHold::Adopt);
   if (!audio) return false;
   veko::P<CSharedAudioRing> ring = CSharedAudioRing::attach(name, bytes);
   if (!ring) return false;
-  producer = veko::makeP<CAudioRingProducer>(audio.get(), lock, ring.get());
+  producer = veko::makeP<CAudioRingProducer>(audio.get(), lock, ring.get(), &waitingCalls);
   return true;
 }
 

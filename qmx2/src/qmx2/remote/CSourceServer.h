@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/remote/CAudioRingProducer.h"
 #include "qmx2/remote/ISourceServer.h"
@@ -61,6 +63,8 @@ public:
   veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks) override;
 
 private:
+  // Takes the source lock for a call; the read-ahead thread gives way to it.
+  void lockForCall();
   template <class F>
   auto locked(F&& call) -> decltype(call());
   // Under the lock: the next chunk, read ahead or from the source.
@@ -74,6 +78,8 @@ private:
   veko::P<ILogManager> log;
   veko::P<veko::IMutex> lock;
   veko::P<CAudioRingProducer> producer;
+  // Calls waiting for the lock; the producer reads it.
+  std::atomic<int32_t> waitingCalls{0};
   // The stream last chosen; a new source reads stream 0.
   int32_t audioStream = 0;
 };
