@@ -357,6 +357,43 @@ TEST_F(Boxed, WarmSlaveServesTheNextSourceFromItsStart) {
   first->close();
 }
 
+// A closed audio source that opens again while its slave still waits is
+// served by the same source in the slave, reopened as an in-process source
+// is: the same chunks after the same reads, seek and close. Once the slave
+// died while it waited, the open starts a slave of its own.
+TEST_F(Boxed, ReopenWhileTheSlaveWaitsReopensItsOwnSource) {
+  PoolLimits limits(2);
+  P<IQMXPlugin> local = createPluginModule(context.get(), *fileURI("qmx2_slavetest.so"));
+  auto readAfterReopen = [](ISource& s) {
+    s.open();
+    auto* audio = veko::castTo<IAudioSource>(&s);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(audio->getNextAudioChunk());
+    s.skipToTime(0.5);
+    s.close();
+    s.open();
+    return readAll(*audio);
+  };
+  P<ISource> inProcess = local->tryCreateSource(fileURI("a.tst").get(), 2, false, &params);
+  std::vector<Chunk> expected = readAfterReopen(*inProcess);
+  P<CEncapsulatedSource> boxed = source("a.tst");
+  boxed->open();
+  P<veko::IProcess> process = boxed->getSlave()->getProcess();
+  P<ISource> remote = boxed->getRemoteSource();
+  boxed->close();
+  EXPECT_EQ(readAfterReopen(*boxed), expected);
+  EXPECT_EQ(boxed->getSlave()->getProcess().get(), process.get());
+  EXPECT_EQ(boxed->getRemoteSource().get(), remote.get());
+  boxed->close();
+  ASSERT_EQ(::kill(process->getProcessId(), SIGSTOP), 0);
+  boxed->open();
+  EXPECT_NE(boxed->getSlave()->getProcess().get(), process.get());
+  EXPECT_NE(boxed->getRemoteSource().get(), remote.get());
+  EXPECT_FALSE(readAll(*boxed).empty());
+  boxed->close();
+  ::kill(process->getProcessId(), SIGKILL);
+  EXPECT_TRUE(endsWithin(process.get(), 20000));
+}
+
 // A source let go while open (as a host drops one it fetched from) closes
 // first: its slave stays warm and serves the next source.
 TEST_F(Boxed, SourceReleasedOpenLeavesItsSlaveWarm) {
