@@ -163,6 +163,7 @@ void CEncapsulatedSource::openFirst(bool mayReuse) {
   remoteOpened = wasOpen || remote([&] { return slave->isConnected() && source->isOpened(); });
   // A kept slave has answered.
   reusedUntried = false;
+  readSinceOpen = false;
   if (!slave->isConnected() || !slave->hasProcess())
     throw CQMXError(withURI("source could not be created - slave crashed after opening \"%s\"", uri.get()));
   // Only pictures are fetched ahead.
@@ -181,7 +182,10 @@ void CEncapsulatedSource::openFirst(bool mayReuse) {
 
 bool CEncapsulatedSource::parks() {
   // Audio alone: a video source keeps pictures and sizes of its own.
-  return !(types & 1) && sourceGuard->getObject() != nullptr;
+  // Only a source nothing was read from since its open: read-ahead or a
+  // seek may have moved the remote one, and a plug-in's reopen need not
+  // go back to the start, while a new source starts there.
+  return !(types & 1) && !readSinceOpen && sourceGuard->getObject() != nullptr;
 }
 
 void CEncapsulatedSource::resumeParked() {
@@ -264,6 +268,7 @@ void CEncapsulatedSource::skipToTime(double time) {
   veko::CMutexLock guard(lock);
   P<ISource> source = sourceGuard->getObject();
   if (!source) return;
+  readSinceOpen = true;
   dropReadAhead();
   remote([&] { source->skipToTime(time); });
   if (context && context->getContextFlag2() && queueMutex) {
@@ -294,6 +299,7 @@ bool CEncapsulatedSource::isEOF() {
   veko::CMutexLock guard(lock);
   P<ISource> source = sourceGuard->getObject();
   if (!source) return true;
+  readSinceOpen = true;
   // Chunks read ahead are still to come; after them the slave's answer is known.
   if (readAhead && readAhead->getCount() > 0) return false;
   if (readAhead && readAhead->isEnd()) return true;
@@ -368,6 +374,7 @@ P<IAudioStreamInfos> CEncapsulatedSource::getAudioStreamInfos() {
 void CEncapsulatedSource::setAudioStream(int32_t index) {
   veko::CMutexLock guard(lock);
   if (P<IAudioSource> audio = audioGuard->getObject()) {
+    readSinceOpen = true;
     // Another stream starts afresh; the stream already chosen goes on.
     if (index != audioStream) dropReadAhead();
     audioStream = index;
@@ -380,6 +387,7 @@ P<audio::IAudioChunk> CEncapsulatedSource::getNextAudioChunk() {
   veko::CMutexLock guard(lock);
   P<IAudioSource> audio = audioGuard->getObject();
   if (!audio) return nullptr;
+  readSinceOpen = true;
   if (!readsAhead()) return remote([&] { return audio->getNextAudioChunk(); });
   if (!readAhead || readAhead->getCount() == 0) {
     // The end stays the end until a seek or a change of stream drops it.

@@ -27,9 +27,10 @@ namespace qmx2::common {
 // new one. Nested opens only count; the last close hands a slave that is
 // in step to the pool of warm slaves (CSlavePool), where the next open of a
 // source of the same plug-in finds it, and ends any other. A source for
-// audio alone leaves its closed remote source (and their ring) parked in
-// that slave: its own next open, while the slave still waits, reopens it
-// there instead of making a new one. isOpened is
+// audio alone that was closed before anything was read from it (a plug-in
+// handler's trial open) leaves its remote source (and their ring) parked
+// in that slave: its own next open, while the slave still waits, reopens
+// it there instead of making a new one. isOpened is
 // answered from the last open's answer while the slave runs. With
 // the context's flag 2 a thread keeps up to three pictures ahead. A source
 // made for audio alone reads chunks ahead, several per round trip; a seek,
@@ -131,6 +132,8 @@ private:
   veko::P<CSlaveHandler> slave;
   // What the remote source answered isOpened after the last open.
   bool remoteOpened = false;
+  // Chunks were asked for (or a seek or stream change made) since the open.
+  bool readSinceOpen = false;
   // The slave came from the pool and has not answered a call yet.
   bool reusedUntried = false;
   veko::String pluginName;
