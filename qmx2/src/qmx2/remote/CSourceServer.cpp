@@ -1,6 +1,7 @@
 #include "qmx2/remote/CSourceServer.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "qmx2/chunks/IAudioChunk.h"
@@ -198,19 +199,29 @@ veko::P<CAudioChunkBatch> CSourceServer::getNextAudioChunks(int32_t maxChunks) {
 
 bool CSourceServer::attachAudioRing(const veko::String& name, int32_t bytes) {
   // An earlier ring's thread ends outside the lock: it may wait for it.
-  veko::P<CAudioRingProducer> earlier = locked([&] { return std::exchange(producer, nullptr); });
+  veko::P<CAudioRingProducer> earlier = locked([&] {
+    std::lock_guard<std::mutex> guard(producerAccess);
+    return std::exchange(producer, nullptr);
+  });
   if (earlier) earlier->stop();
   lockForCall();
   veko::CMutexHold guard(lock.get(), veko::CMutexHold::Adopt);
   if (!audio) return false;
   veko::P<CSharedAudioRing> ring = CSharedAudioRing::attach(name, bytes);
   if (!ring) return false;
-  producer = veko::makeP<CAudioRingProducer>(audio.get(), lock, ring.get(), &waitingCalls);
+  auto made = veko::makeP<CAudioRingProducer>(audio.get(), lock, ring.get(), &waitingCalls);
+  std::lock_guard<std::mutex> access(producerAccess);
+  producer = made;
   return true;
 }
 
 veko::P<CAudioSlotBatch> CSourceServer::getNextAudioSlots(int32_t maxChunks) {
-  veko::P<CAudioRingProducer> p = locked([&] { return producer; });
+  // Not the source lock: the thread holds it while it makes a chunk.
+  veko::P<CAudioRingProducer> p;
+  {
+    std::lock_guard<std::mutex> guard(producerAccess);
+    p = producer;
+  }
   if (!p) throw veko::CException(veko::String::fromLatin1("no audio ring attached"), veko::String());
   // Not under the lock: the thread needs the source to make what we wait for.
   return p->take(maxChunks);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/remote/CAudioRingProducer.h"
@@ -77,7 +78,9 @@ private:
   veko::P<IAudioSource> audio;
   veko::P<ILogManager> log;
   veko::P<veko::IMutex> lock;
+  // Set under the lock and producerAccess; read under either.
   veko::P<CAudioRingProducer> producer;
+  std::mutex producerAccess;
   // Calls waiting for the lock; the producer reads it.
   std::atomic<int32_t> waitingCalls{0};
   // The stream last chosen; a new source reads stream 0.
