@@ -1,4 +1,4 @@
-#include "trackwright/app/SonameLibrary.h"
+#include "qmx2/common/SonameLibrary.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 
 #include "veko/base/CObject.h"
 
-namespace trackwright {
+namespace qmx2::common {
 
 namespace {
 
@@ -31,4 +31,4 @@ veko::P<veko::IDynamicLibrary> loadLibraryBySoname(const char* soname) {
   return veko::makeP<CSonameLibrary>(handle);
 }
 
-} // namespace trackwright
+} // namespace qmx2::common
