@@ -9,7 +9,7 @@ extern "C" {
 #include <libswresample/version.h>
 }
 
-#include "qmx2/common/SonameLibrary.h"
+#include "veko/win32/SonameLibrary.h"
 #include "veko/errors/CException.h"
 
 namespace qmx2::samplerateconverter {
@@ -22,7 +22,7 @@ constexpr const char* AvutilSoname = "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERS
 [[noreturn]] void fail(const std::string& text) { throw veko::CError(veko::String::fromLatin1(text.c_str())); }
 
 veko::P<veko::IDynamicLibrary> load(const char* soname) {
-  veko::P<veko::IDynamicLibrary> library = common::loadLibraryBySoname(soname);
+  veko::P<veko::IDynamicLibrary> library = veko::win32::loadLibraryBySoname(soname);
   if (!library) fail(std::string("Could not load the resampling library ") + soname + ".");
   return library;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "qmx2/common/SonameLibrary.h"
+#include "veko/win32/SonameLibrary.h"
 
 namespace trackwright {
 
-using qmx2::common::loadLibraryBySoname;
+using veko::win32::loadLibraryBySoname;
 
 } // namespace trackwright

@@ -1,4 +1,4 @@
-#include "qmx2/common/SonameLibrary.h"
+#include "veko/win32/SonameLibrary.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 
 #include "veko/base/CObject.h"
 
-namespace qmx2::common {
+namespace veko::win32 {
 
 namespace {
 
@@ -31,4 +31,4 @@ veko::P<veko::IDynamicLibrary> loadLibraryBySoname(const char* soname) {
   return veko::makeP<CSonameLibrary>(handle);
 }
 
-} // namespace qmx2::common
+} // namespace veko::win32
