@@ -357,6 +357,50 @@ TEST_F(Boxed, WarmSlaveServesTheNextSourceFromItsStart) {
   first->close();
 }
 
+// A closed audio source that opens again while its slave still waits is
+// served by the same source in the slave when nothing was read from it
+// (as after a plug-in handler's trial open); once it was read, or after a
+// seek, it gets a new one that starts at the beginning. A slave that
+// stopped while it waited is not used again: the open starts its own.
+TEST_F(Boxed, ReopenWhileTheSlaveWaitsReopensOnlyAnUnreadSource) {
+  PoolLimits limits(2);
+  P<CEncapsulatedSource> boxed = source("a.tst");
+  boxed->open();
+  P<veko::IProcess> process = boxed->getSlave()->getProcess();
+  P<ISource> remote = boxed->getRemoteSource();
+  EXPECT_GT(boxed->getDuration(), 0.0);
+  boxed->close();
+  boxed->open();
+  EXPECT_EQ(boxed->getSlave()->getProcess().get(), process.get());
+  EXPECT_EQ(boxed->getRemoteSource().get(), remote.get());
+  EXPECT_EQ(readAll(*boxed).size(), 20u);
+  boxed->close();
+  for (bool seek : {false, true}) {
+    SCOPED_TRACE(seek);
+    boxed->open();
+    remote = boxed->getRemoteSource();
+    if (seek) boxed->skipToTime(0.5);
+    else ASSERT_TRUE(boxed->getNextAudioChunk());
+    boxed->close();
+    boxed->open();
+    EXPECT_EQ(boxed->getSlave()->getProcess().get(), process.get());
+    EXPECT_NE(boxed->getRemoteSource().get(), remote.get());
+    EXPECT_EQ(readAll(*boxed).size(), 20u);
+    boxed->close();
+  }
+  boxed->open();
+  remote = boxed->getRemoteSource();
+  boxed->close();
+  ASSERT_EQ(::kill(process->getProcessId(), SIGSTOP), 0);
+  boxed->open();
+  EXPECT_NE(boxed->getSlave()->getProcess().get(), process.get());
+  EXPECT_NE(boxed->getRemoteSource().get(), remote.get());
+  EXPECT_EQ(readAll(*boxed).size(), 20u);
+  boxed->close();
+  ::kill(process->getProcessId(), SIGKILL);
+  EXPECT_TRUE(endsWithin(process.get(), 20000));
+}
+
 // A source let go while open (as a host drops one it fetched from) closes
 // first: its slave stays warm and serves the next source.
 TEST_F(Boxed, SourceReleasedOpenLeavesItsSlaveWarm) {

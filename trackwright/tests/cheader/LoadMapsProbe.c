@@ -1,13 +1,16 @@
 /* Loads the library given as the first argument (and with "init" starts and
- * stops it), then lists what of aubio and libav is mapped: exit 0 when
- * nothing is, 1 when something is, 2 when the library does not load. A
- * started library has loaded its in-process write plug-ins, which bring
- * libav with them, so then only aubio is looked for. */
+ * stops it), then lists what of aubio, libav (the resampler's libraries
+ * included) and PortAudio is mapped: exit 0 when nothing is, 1 when
+ * something is, 2 when the library does not load. A started library has
+ * loaded its in-process write plug-ins, which bring libav with them, and
+ * may have asked PortAudio for its devices, so then only aubio is looked
+ * for. */
 #include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
 
-static const char* const Unwanted[] = {"libaubio", "libavformat", "libavcodec"};
+static const char* const Unwanted[] = {"libaubio", "libavformat", "libavcodec", "libavutil", "libswresample",
+                                       "libportaudio"};
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

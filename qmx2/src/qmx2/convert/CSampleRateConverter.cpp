@@ -9,11 +9,7 @@
 #include "veko/errors/CException.h"
 #include "veko/memory/IMemoryBlock.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "qmx2/convert/SwrLibrary.h"
 
 namespace qmx2::samplerateconverter {
 
@@ -105,29 +101,31 @@ uint8_t CSampleRateConverter::to8Bit(int16_t sample) {
 }
 
 void CSampleRateConverter::openResampler() {
+  const SwrFunctions& lib = swrFunctions();
+  swr = &lib;
   AVChannelLayout layout;
-  av_channel_layout_default(&layout, targetChannels);
+  lib.av_channel_layout_default(&layout, targetChannels);
   SwrContext* context = nullptr;
-  int result = swr_alloc_set_opts2(&context, &layout, AV_SAMPLE_FMT_S16, targetRate, &layout, AV_SAMPLE_FMT_S16P,
+  int result = lib.swr_alloc_set_opts2(&context, &layout, AV_SAMPLE_FMT_S16, targetRate, &layout, AV_SAMPLE_FMT_S16P,
                                    sourceRate, 0, nullptr);
-  av_channel_layout_uninit(&layout);
+  lib.av_channel_layout_uninit(&layout);
   if (result < 0 || !context) fail("CSampleRateConverter: could not create the resampler");
   // 16 taps, 1024 phases, no interpolation between phases, cutoff at the
   // lower Nyquist frequency; equal rates are resampled too.
-  av_opt_set_int(context, "filter_size", 16, 0);
-  av_opt_set_int(context, "phase_shift", 10, 0);
-  av_opt_set_int(context, "linear_interp", 0, 0);
-  av_opt_set_double(context, "cutoff", 1.0, 0);
-  av_opt_set_int(context, "flags", SWR_FLAG_RESAMPLE, 0);
-  if (swr_init(context) < 0) {
-    swr_free(&context);
+  lib.av_opt_set_int(context, "filter_size", 16, 0);
+  lib.av_opt_set_int(context, "phase_shift", 10, 0);
+  lib.av_opt_set_int(context, "linear_interp", 0, 0);
+  lib.av_opt_set_double(context, "cutoff", 1.0, 0);
+  lib.av_opt_set_int(context, "flags", SWR_FLAG_RESAMPLE, 0);
+  if (lib.swr_init(context) < 0) {
+    lib.swr_free(&context);
     fail("CSampleRateConverter: could not initialise the resampler");
   }
   resampler = context;
 }
 
 void CSampleRateConverter::closeResampler() {
-  if (resampler) swr_free(&resampler);
+  if (resampler) swr->swr_free(&resampler);
   resampler = nullptr;
 }
 
@@ -198,7 +196,8 @@ veko::P<audio::CAudioChunk> CSampleRateConverter::drain() {
 veko::P<audio::CAudioChunk> CSampleRateConverter::resample(const uint8_t** in, int32_t frames) {
   // All output the input allows, fetched in steps of one output block.
   const int32_t frameBytes = 2 * targetChannels;
-  int64_t bound = swr_get_out_samples(resampler, frames);
+  const SwrFunctions& lib = *swr;
+  int64_t bound = lib.swr_get_out_samples(resampler, frames);
   if (bound < 0) bound = 0;
   if ((bound + OutputBlockFrames) * frameBytes > std::numeric_limits<int32_t>::max())
     fail("CSampleRateConverter: input block too large");
@@ -211,7 +210,7 @@ veko::P<audio::CAudioChunk> CSampleRateConverter::resample(const uint8_t** in, i
     if (need > std::numeric_limits<int32_t>::max()) fail("CSampleRateConverter: output too large");
     if (pcm->getSize() < need) pcm->setSize(static_cast<int32_t>(need));
     uint8_t* out = pcm->getData() + static_cast<size_t>(produced) * frameBytes;
-    int n = swr_convert(resampler, &out, OutputBlockFrames, in, inFrames);
+    int n = lib.swr_convert(resampler, &out, OutputBlockFrames, in, inFrames);
     if (n < 0) fail("CSampleRateConverter: resampling failed");
     // Further calls only fetch what is held; a null input stays a flush.
     if (in) inFrames = 0;

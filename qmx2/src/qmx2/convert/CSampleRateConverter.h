@@ -12,6 +12,8 @@ struct SwrContext;
 
 namespace qmx2::samplerateconverter {
 
+struct SwrFunctions;
+
 // Turns interleaved little-endian PCM blocks of one format into chunks of
 // another: samples to signed 16 bits, channels through the converter
 // table, rate through libswresample, then the target sample size. The
@@ -104,6 +106,8 @@ private:
   uint32_t producedFrames = 0;
   std::vector<veko::P<veko::IMemoryBlock>> channelBlocks;
   SwrContext* resampler = nullptr;
+  // The loaded library's functions, from the first resampler on.
+  const SwrFunctions* swr = nullptr;
   std::vector<veko::P<CChannelConverter>> channelConverters;
 };
 

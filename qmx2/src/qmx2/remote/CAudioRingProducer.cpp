@@ -93,8 +93,9 @@ private:
   int64_t start;
 };
 
-CAudioRingProducer::CAudioRingProducer(IAudioSource* a, const veko::P<veko::IMutex>& lock, CSharedAudioRing* r)
-    : audio(a), sourceLock(lock), ring(r), ledger(veko::makeP<CLedger>(r)),
+CAudioRingProducer::CAudioRingProducer(IAudioSource* a, const veko::P<veko::IMutex>& lock, CSharedAudioRing* r,
+                                       const std::atomic<int32_t>* waiting)
+    : audio(a), sourceLock(lock), waitingCalls(waiting), ring(r), ledger(veko::makeP<CLedger>(r)),
       wakeProducer(veko::createSignal()), wakeTaker(veko::createSignal()) {
   thread = veko::getThreadManager()->createThread(veko::SThreadStart::of(this, &CAudioRingProducer::run));
 }
@@ -382,10 +383,17 @@ bool CAudioRingProducer::roomForLast() const {
   return lastSize <= 0 || lastSize > ringBytes / 2 || fitsAt(placeAtHead(lastSize), lastSize);
 }
 
+void CAudioRingProducer::lockSourceAfterCalls() {
+  // A lock taken again at once passes a waiting call by, chunk after chunk,
+  // until the ring is full: a close or a seek then waits for milliseconds.
+  while (waitingCalls && waitingCalls->load(std::memory_order_acquire) > 0) std::this_thread::yield();
+  sourceLock->lock();
+}
+
 bool CAudioRingProducer::produceOne() {
   uint64_t madeIn = 0;
   // Mostly the thread goes on at once: both locks are taken once.
-  sourceLock->lock();
+  lockSourceAfterCalls();
   bool ready;
   {
     std::lock_guard<std::mutex> guard(state);
@@ -408,7 +416,7 @@ bool CAudioRingProducer::produceOne() {
       if (lastSize > 0 && lastSize <= ring->getSize() / 2 && waitForRoom(lastSize, madeIn, ignored) == ERoom::Abort)
         return !stopping;
     }
-    sourceLock->lock();
+    lockSourceAfterCalls();
     std::lock_guard<std::mutex> guard(state);
     // Dropped, paused or stopped while we waited for the source.
     if (stopping || madeIn != generation || !active) {

@@ -46,7 +46,11 @@ namespace qmx2::common {
 // empty, so the order of chunks holds on both paths.
 class CAudioRingProducer : public veko::CObject {
 public:
-  CAudioRingProducer(IAudioSource* audio, const veko::P<veko::IMutex>& sourceLock, CSharedAudioRing* ring);
+  // waitingCalls (may be null, else it outlives the thread, which stop()
+  // ends) counts the serving side's calls waiting for the source lock: the
+  // thread lets them in before it asks for its next chunk.
+  CAudioRingProducer(IAudioSource* audio, const veko::P<veko::IMutex>& sourceLock, CSharedAudioRing* ring,
+                     const std::atomic<int32_t>* waitingCalls = nullptr);
   ~CAudioRingProducer() override;
 
   // The next chunks made ahead, at least one unless the source ended or
@@ -99,6 +103,8 @@ private:
 
   void run();
   bool produceOne();
+  // Takes the source lock once no call of the serving side waits for it.
+  void lockSourceAfterCalls();
   // Under the state lock: waits until ready() holds, the signal unlocked.
   template <class F>
   void waitFor(veko::ISignal& signal, F&& ready);
@@ -149,6 +155,7 @@ private:
 
   veko::P<IAudioSource> audio;
   veko::P<veko::IMutex> sourceLock;
+  const std::atomic<int32_t>* waitingCalls;
   veko::P<CSharedAudioRing> ring;
   veko::P<CLedger> ledger;
   std::mutex state;

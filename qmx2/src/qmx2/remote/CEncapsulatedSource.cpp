@@ -36,13 +36,14 @@ String lit(const char* text) { return String::fromLatin1(text); }
 } // namespace
 
 std::atomic<int32_t> CEncapsulatedSource::ringBytes{512 << 10};
+std::atomic<uint64_t> CEncapsulatedSource::lastParkToken{0};
 
 CEncapsulatedSource::CEncapsulatedSource(IQMXContext* c, const String& name, veko::IURI* u, int32_t t,
                                          const IQMXPlugin::SSourceParams* p, CThreadSafeList<veko::IURI>* list)
     : sourceGuard(veko::makeP<CEmbeddedMutex<ISource>>(false)),
       videoGuard(veko::makeP<CEmbeddedMutex<IVideoSource>>(false)),
       audioGuard(veko::makeP<CEmbeddedMutex<IAudioSource>>(false)), lock(veko::createMutex()), context(c),
-      uriList(list), videoWanted((t & 1) != 0), pluginName(name), types(t), uri(u ? u->clone() : nullptr) {
+      uriList(list), parkToken(++lastParkToken), videoWanted((t & 1) != 0), pluginName(name), types(t), uri(u ? u->clone() : nullptr) {
   sourceGuard->setMutex(lock.get());
   videoGuard->setMutex(lock.get());
   audioGuard->setMutex(lock.get());
@@ -64,6 +65,7 @@ CEncapsulatedSource::~CEncapsulatedSource() {
     stopPrefetch();
   } catch (...) {
   }
+  CSlavePool::forget(parkToken);
   slave = nullptr;
   pictureQueue.clear();
 }
@@ -113,12 +115,17 @@ void CEncapsulatedSource::open() {
 }
 
 void CEncapsulatedSource::openFirst(bool mayReuse) {
+  bool resumed = false;
   dropReadAhead();
   remoteOpened = false;
   if (!slave) {
     reusedUntried = false;
-    if (mayReuse) slave = CSlavePool::take(context.get(), pluginName, uriList.get());
+    if (mayReuse) slave = CSlavePool::take(context.get(), pluginName, uriList.get(), parkToken);
     reusedUntried = slave != nullptr;
+    resumed = slave && slave->isParkedFor(parkToken);
+    if (resumed) resumeParked();
+  }
+  if (!sourceGuard->getObject()) {
     if (!slave) slave = veko::makeP<CSlaveHandler>(context.get(), pluginName, SlavePriority, uriList.get());
     params.keepOpened = 1;
     P<IQMXPlugin> client = slave->getClient();
@@ -145,17 +152,22 @@ void CEncapsulatedSource::openFirst(bool mayReuse) {
   P<ISource> source = sourceGuard->getObject();
   if (!source) throw CQMXError(withURI("source could not be created \"%s\"", uri.get()));
   queueMutex = veko::createMutex();
-  // The plug-in keeps the source it tested open (keepOpened): then no open is sent.
+  // The plug-in keeps the source it tested open (keepOpened): then no open
+  // is sent. A parked source was closed by this one: it needs no asking.
   bool wasOpen = remote([&] {
-    bool opened = source->isOpened();
+    bool opened = !resumed && source->isOpened();
     if (!opened) source->open();
     return opened;
   });
   // The open is one-way: a slave that died in it shows here.
   remoteOpened = wasOpen || remote([&] { return slave->isConnected() && source->isOpened(); });
+  // A kept slave has answered.
+  reusedUntried = false;
+  readSinceOpen = false;
   if (!slave->isConnected() || !slave->hasProcess())
     throw CQMXError(withURI("source could not be created - slave crashed after opening \"%s\"", uri.get()));
-  if (!prefetchThread && context && context->getContextFlag2()) {
+  // Only pictures are fetched ahead.
+  if (!prefetchThread && videoWanted && context && context->getContextFlag2()) {
     stopSignal = veko::createSignal();
     stopSignal->reset();
     spaceSignal = veko::createSignal();
@@ -166,6 +178,25 @@ void CEncapsulatedSource::openFirst(bool mayReuse) {
     prefetchThread->setPriority(4);
   }
   fetchSlaveLog();
+}
+
+bool CEncapsulatedSource::parks() {
+  // Audio alone: a video source keeps pictures and sizes of its own.
+  // Only a source nothing was read from since its open: read-ahead or a
+  // seek may have moved the remote one, and a plug-in's reopen need not
+  // go back to the start, while a new source starts there.
+  return !(types & 1) && !readSinceOpen && sourceGuard->getObject() != nullptr;
+}
+
+void CEncapsulatedSource::resumeParked() {
+  CSlaveHandler::SParked parked = slave->unpark();
+  P<ISource> source = parked.source;
+  sourceGuard->setObject(source.get());
+  videoGuard->setObject(veko::castTo<IVideoSource>(source.get()));
+  audioGuard->setObject(veko::castTo<IAudioSource>(source.get()));
+  audioRing = parked.ring;
+  // The stream it read stays chosen; the start time may have changed while closed.
+  remote([&] { source->setStartTime(startTime); });
 }
 
 void CEncapsulatedSource::attachRing(ISource* source) {
@@ -227,6 +258,8 @@ void CEncapsulatedSource::close() {
     } catch (const veko::CException&) {
     }
   }
+  // Closed, the remote source waits in its slave for this source's next open.
+  if (inStep && parks()) slave->park(parkToken, {sourceGuard->getObject(), audioRing});
   queueMutex = nullptr;
   tearDown(inStep);
 }
@@ -235,6 +268,7 @@ void CEncapsulatedSource::skipToTime(double time) {
   veko::CMutexLock guard(lock);
   P<ISource> source = sourceGuard->getObject();
   if (!source) return;
+  readSinceOpen = true;
   dropReadAhead();
   remote([&] { source->skipToTime(time); });
   if (context && context->getContextFlag2() && queueMutex) {
@@ -265,6 +299,7 @@ bool CEncapsulatedSource::isEOF() {
   veko::CMutexLock guard(lock);
   P<ISource> source = sourceGuard->getObject();
   if (!source) return true;
+  readSinceOpen = true;
   // Chunks read ahead are still to come; after them the slave's answer is known.
   if (readAhead && readAhead->getCount() > 0) return false;
   if (readAhead && readAhead->isEnd()) return true;
@@ -339,6 +374,7 @@ P<IAudioStreamInfos> CEncapsulatedSource::getAudioStreamInfos() {
 void CEncapsulatedSource::setAudioStream(int32_t index) {
   veko::CMutexLock guard(lock);
   if (P<IAudioSource> audio = audioGuard->getObject()) {
+    readSinceOpen = true;
     // Another stream starts afresh; the stream already chosen goes on.
     if (index != audioStream) dropReadAhead();
     audioStream = index;
@@ -351,6 +387,7 @@ P<audio::IAudioChunk> CEncapsulatedSource::getNextAudioChunk() {
   veko::CMutexLock guard(lock);
   P<IAudioSource> audio = audioGuard->getObject();
   if (!audio) return nullptr;
+  readSinceOpen = true;
   if (!readsAhead()) return remote([&] { return audio->getNextAudioChunk(); });
   if (!readAhead || readAhead->getCount() == 0) {
     // The end stays the end until a seek or a change of stream drops it.

@@ -26,7 +26,11 @@ namespace qmx2::common {
 // slave, so the source then answers as closed and the next open starts a
 // new one. Nested opens only count; the last close hands a slave that is
 // in step to the pool of warm slaves (CSlavePool), where the next open of a
-// source of the same plug-in finds it, and ends any other. isOpened is
+// source of the same plug-in finds it, and ends any other. A source for
+// audio alone that was closed before anything was read from it (a plug-in
+// handler's trial open) leaves its remote source (and their ring) parked
+// in that slave: its own next open, while the slave still waits, reopens
+// it there instead of making a new one. isOpened is
 // answered from the last open's answer while the slave runs. With
 // the context's flag 2 a thread keeps up to three pictures ahead. A source
 // made for audio alone reads chunks ahead, several per round trip; a seek,
@@ -81,6 +85,8 @@ public:
 
   // For tests: the slave of the open source (null when closed).
   veko::P<CSlaveHandler> getSlave();
+  // For tests: the slave's source this one talks to (null when closed).
+  veko::P<ISource> getRemoteSource() { return sourceGuard->getObject(); }
   int32_t getOpenCount() { return openCount; }
 
 private:
@@ -103,6 +109,10 @@ private:
   void dropReadAhead();
   // Under the lock: the next chunks (or the end) from the slave.
   void fillReadAhead(IAudioSource* audio);
+  // Under the lock: whether a closed remote source may wait in its slave.
+  bool parks();
+  // Under the lock, with the slave that holds this source's parked one.
+  void resumeParked();
   // Under the lock, with a new remote source: shares a ring with it.
   void attachRing(ISource* source);
   int32_t cachedVideoValue(int32_t& cache, int32_t (IVideoSource::*get)());
@@ -116,10 +126,14 @@ private:
   veko::P<IQMXContext> context;
   veko::P<CThreadSafeList<veko::IURI>> uriList;
   veko::P<veko::CException> prefetchError;
+  // Names this source to the slave pool when its closed remote source is parked.
+  uint64_t parkToken;
   bool videoWanted;
   veko::P<CSlaveHandler> slave;
   // What the remote source answered isOpened after the last open.
   bool remoteOpened = false;
+  // Chunks were asked for (or a seek or stream change made) since the open.
+  bool readSinceOpen = false;
   // The slave came from the pool and has not answered a call yet.
   bool reusedUntried = false;
   veko::String pluginName;
@@ -156,6 +170,7 @@ private:
   veko::P<CAudioRingSlots> audioRing;
 
   static std::atomic<int32_t> ringBytes;
+  static std::atomic<uint64_t> lastParkToken;
 };
 
 } // namespace qmx2::common

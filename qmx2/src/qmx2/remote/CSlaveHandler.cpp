@@ -117,6 +117,16 @@ std::vector<String> CSlaveHandler::getArguments() {
   return args;
 }
 
+void CSlaveHandler::park(uint64_t token, SParked what) {
+  parkedToken = token;
+  parked = std::move(what);
+}
+
+CSlaveHandler::SParked CSlaveHandler::unpark() {
+  parkedToken = 0;
+  return std::exchange(parked, SParked{});
+}
+
 bool CSlaveHandler::isAlive() { return process && !process->hasExited() && isConnected(); }
 
 bool CSlaveHandler::fits(IQMXContext* c, const String& name, CThreadSafeList<veko::IURI>* list) {

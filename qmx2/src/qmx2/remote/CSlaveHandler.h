@@ -6,7 +6,9 @@
 
 #include "qmx2/context/IQMXContext.h"
 #include "qmx2/plugin/CThreadSafeList.h"
+#include "qmx2/remote/CAudioRingSlots.h"
 #include "qmx2/remote/CQMXPluginClient.h"
+#include "qmx2/sources/ISource.h"
 #include "veko/base/CObject.h"
 #include "veko/process/IProcess.h"
 #include "veko/win32/IPipeClient.h"
@@ -49,6 +51,18 @@ public:
   uint32_t getLogFetchedAt() const { return logFetchedAt; }
   void setLogFetchedAt(uint32_t tick) { logFetchedAt = tick; }
 
+  // The closed source of the last user and the ring it shares, kept while
+  // the slave waits in the pool: the same user's next open reopens it
+  // instead of making a new one. The token names the user (0: none).
+  struct SParked {
+    veko::P<ISource> source;
+    veko::P<CAudioRingSlots> ring;
+  };
+  void park(uint64_t token, SParked parked);
+  bool isParkedFor(uint64_t token) const { return token != 0 && parkedToken == token; }
+  // Hands out what is parked and forgets it.
+  SParked unpark();
+
   bool onPipeCreated() override;
   veko::P<veko::IProcess> getExpectedPeer() override { return process; }
 
@@ -85,6 +99,8 @@ private:
   // mask, the two flags).
   std::vector<veko::String> startedWith;
   uint32_t logFetchedAt = 0;
+  uint64_t parkedToken = 0;
+  SParked parked;
 
   static std::atomic<int32_t> connectTimeoutMs;
   static std::atomic<int32_t> callTimeoutMs;

@@ -74,24 +74,43 @@ void release(Released& slaves) {
 } // namespace
 
 veko::P<CSlaveHandler> CSlavePool::take(IQMXContext* context, const veko::String& pluginName,
-                                        CThreadSafeList<veko::IURI>* uriList) {
+                                        CThreadSafeList<veko::IURI>* uriList, uint64_t token) {
   Released gone;
   veko::P<CSlaveHandler> found;
+  CSlaveHandler::SParked letGo;
   {
     SPool& p = pool();
     std::lock_guard<std::mutex> guard(p.lock);
     sweep(p, gone);
-    // Newest first: it has waited least.
+    auto fitting = p.idle.rend();
+    // The token's own first, else the newest: it has waited least.
     for (auto it = p.idle.rbegin(); it != p.idle.rend(); ++it) {
       if (!it->slave->fits(context, pluginName, uriList)) continue;
-      found = std::move(it->slave);
-      p.idle.erase(std::next(it).base());
+      if (fitting == p.idle.rend()) fitting = it;
+      if (!it->slave->isParkedFor(token)) continue;
+      fitting = it;
       break;
+    }
+    if (fitting != p.idle.rend()) {
+      found = std::move(fitting->slave);
+      p.idle.erase(std::next(fitting).base());
+      if (!found->isParkedFor(token)) letGo = found->unpark();
     }
     listed(p);
   }
   release(gone);
   return found;
+}
+
+void CSlavePool::forget(uint64_t token) {
+  CSlaveHandler::SParked letGo;
+  SPool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  for (SIdle& entry : p.idle) {
+    if (!entry.slave->isParkedFor(token)) continue;
+    letGo = entry.slave->unpark();
+    break;
+  }
 }
 
 void CSlavePool::give(const veko::P<CSlaveHandler>& slave) {

@@ -18,14 +18,18 @@ namespace qmx2::common {
 // of the same plug-in, context and crash list takes it: no process start,
 // no plug-in load. Only a slave that is running and connected is kept; it
 // serves a fresh source made by its plug-in, so nothing of the old source
-// goes on. The pool holds a few slaves (the oldest goes first), each for a
-// bounded idle time, and ends what it holds at exit. Thread-safe.
+// goes on, unless the source that closed in it opens again (it is parked
+// in its slave). The pool holds a few slaves (the oldest goes first), each
+// for a bounded idle time, and ends what it holds at exit. Thread-safe.
 class CSlavePool {
 public:
-  // An idle slave that fits, or null. Slaves that died or waited too long
-  // are ended on the way.
+  // An idle slave that fits, or null; the one whose parked source is the
+  // token's first, and only that one keeps what is parked. Slaves that died
+  // or waited too long are ended on the way.
   static veko::P<CSlaveHandler> take(IQMXContext* context, const veko::String& pluginName,
-                                     CThreadSafeList<veko::IURI>* uriList);
+                                     CThreadSafeList<veko::IURI>* uriList, uint64_t token = 0);
+  // The token's user goes: a slave it parked a source in lets that go.
+  static void forget(uint64_t token);
   // Keeps the slave when it is alive and there is room; else ends it.
   static void give(const veko::P<CSlaveHandler>& slave);
   // Ends the slaves kept for this context (its plug-in handler goes).

@@ -1,6 +1,7 @@
 #include "qmx2/remote/CSourceServer.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "qmx2/chunks/IAudioChunk.h"
@@ -20,9 +21,22 @@ CSourceServer::~CSourceServer() {
   if (producer) producer->stop();
 }
 
+void CSourceServer::lockForCall() {
+  // Counted while it waits: the read-ahead thread lets it in before its next chunk.
+  waitingCalls.fetch_add(1, std::memory_order_acq_rel);
+  try {
+    lock->lock();
+  } catch (...) {
+    waitingCalls.fetch_sub(1, std::memory_order_acq_rel);
+    throw;
+  }
+  waitingCalls.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 template <class F>
 auto CSourceServer::locked(F&& call) -> decltype(call()) {
-  veko::CMutexLock guard(lock);
+  lockForCall();
+  veko::CMutexHold guard(lock.get(), veko::CMutexHold::Adopt);
   return call();
 }
 
@@ -163,7 +177,8 @@ veko::P<audio::IAudioChunk> CSourceServer::getNextAudioChunk() {
 veko::P<CAudioChunkBatch> CSourceServer::getNextAudioChunks(int32_t maxChunks) {
   // One reply stays small enough to pass the pipe in a few writes.
   constexpr int64_t BatchBytes = 1 << 20;
-  veko::CMutexLock guard(lock);
+  lockForCall();
+  veko::CMutexHold guard(lock.get(), veko::CMutexHold::Adopt);
   veko::P<CAudioChunkBatch> batch = veko::makeP<CAudioChunkBatch>(nullptr);
   if (!audio) {
     batch->setEnd(true);
@@ -184,18 +199,29 @@ veko::P<CAudioChunkBatch> CSourceServer::getNextAudioChunks(int32_t maxChunks) {
 
 bool CSourceServer::attachAudioRing(const veko::String& name, int32_t bytes) {
   // An earlier ring's thread ends outside the lock: it may wait for it.
-  veko::P<CAudioRingProducer> earlier = locked([&] { return std::exchange(producer, nullptr); });
+  veko::P<CAudioRingProducer> earlier = locked([&] {
+    std::lock_guard<std::mutex> guard(producerAccess);
+    return std::exchange(producer, nullptr);
+  });
   if (earlier) earlier->stop();
-  veko::CMutexLock guard(lock);
+  lockForCall();
+  veko::CMutexHold guard(lock.get(), veko::CMutexHold::Adopt);
   if (!audio) return false;
   veko::P<CSharedAudioRing> ring = CSharedAudioRing::attach(name, bytes);
   if (!ring) return false;
-  producer = veko::makeP<CAudioRingProducer>(audio.get(), lock, ring.get());
+  auto made = veko::makeP<CAudioRingProducer>(audio.get(), lock, ring.get(), &waitingCalls);
+  std::lock_guard<std::mutex> access(producerAccess);
+  producer = made;
   return true;
 }
 
 veko::P<CAudioSlotBatch> CSourceServer::getNextAudioSlots(int32_t maxChunks) {
-  veko::P<CAudioRingProducer> p = locked([&] { return producer; });
+  // Not the source lock: the thread holds it while it makes a chunk.
+  veko::P<CAudioRingProducer> p;
+  {
+    std::lock_guard<std::mutex> guard(producerAccess);
+    p = producer;
+  }
   if (!p) throw veko::CException(veko::String::fromLatin1("no audio ring attached"), veko::String());
   // Not under the lock: the thread needs the source to make what we wait for.
   return p->take(maxChunks);

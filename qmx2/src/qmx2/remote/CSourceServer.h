@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
+
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/remote/CAudioRingProducer.h"
 #include "qmx2/remote/ISourceServer.h"
@@ -61,6 +64,8 @@ public:
   veko::P<CAudioSlotBatch> getNextAudioSlots(int32_t maxChunks) override;
 
 private:
+  // Takes the source lock for a call; the read-ahead thread gives way to it.
+  void lockForCall();
   template <class F>
   auto locked(F&& call) -> decltype(call());
   // Under the lock: the next chunk, read ahead or from the source.
@@ -73,7 +78,11 @@ private:
   veko::P<IAudioSource> audio;
   veko::P<ILogManager> log;
   veko::P<veko::IMutex> lock;
+  // Set under the lock and producerAccess; read under either.
   veko::P<CAudioRingProducer> producer;
+  std::mutex producerAccess;
+  // Calls waiting for the lock; the producer reads it.
+  std::atomic<int32_t> waitingCalls{0};
   // The stream last chosen; a new source reads stream 0.
   int32_t audioStream = 0;
 };

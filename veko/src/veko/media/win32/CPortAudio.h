@@ -5,7 +5,10 @@
 
 namespace veko::media::win32 {
 
-// The only place that calls PortAudio. Initialising also quiets the ALSA
+// The only place that calls PortAudio, which the first initialisation
+// loads (libportaudio.so.2; without it initialise fails with
+// paInternalError and the other calls answer paNotInitialized or nothing).
+// Initialising also quiets the ALSA
 // and JACK libraries under it, which otherwise write a screenful of
 // complaints to stderr on a machine without a sound card; with
 // TRACKWRIGHT_DEBUG_OUTPUT set they keep talking.

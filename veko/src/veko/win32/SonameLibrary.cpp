@@ -1,4 +1,4 @@
-#include "trackwright/app/SonameLibrary.h"
+#include "veko/win32/SonameLibrary.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 
 #include "veko/base/CObject.h"
 
-namespace trackwright {
+namespace veko::win32 {
 
 namespace {
 
@@ -31,4 +31,4 @@ veko::P<veko::IDynamicLibrary> loadLibraryBySoname(const char* soname) {
   return veko::makeP<CSonameLibrary>(handle);
 }
 
-} // namespace trackwright
+} // namespace veko::win32
