@@ -11,7 +11,7 @@
 #include "trackwright/audiotools/CApplicationEqualizer.h"
 #include "trackwright/audiotools/CEqualizeHandler.h"
 #include "trackwright/audiotools/CNormalizeHandler.h"
-#include "trackwright/lang/SLanguageId.h"
+#include "qor_lang_manager/SLanguageId.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
 #include "veko/gui/imaging/IImageLoader.h"
