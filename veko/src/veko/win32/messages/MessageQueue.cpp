@@ -1,6 +1,10 @@
 #include "veko/win32/messages/MessageQueue.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -30,12 +34,30 @@ struct STimer {
 };
 
 struct SThreadQueue {
+  SThreadQueue() = default;
+  SThreadQueue(const SThreadQueue&) = delete;
+  SThreadQueue& operator=(const SThreadQueue&) = delete;
+  ~SThreadQueue() {
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
+
+  // Called after a change made under the mutex, best without it held, so
+  // that the woken thread does not wait for it: wakes getMessage and the
+  // loop polling the wake descriptor.
+  void wakeUp() {
+    wake.notify_all();
+    int fd = wakeFd.load(std::memory_order_acquire);
+    if (fd >= 0) ::eventfd_write(fd, 1);
+  }
+
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<SMessage> posted;
   std::vector<STimer> timers;
   bool quitPosted = false;
   int32_t quitCode = 0;
+  // -1 until a loop of the thread asks for it; made under the mutex.
+  std::atomic<int> wakeFd{-1};
 };
 
 struct SWindowEntry {
@@ -150,7 +172,7 @@ void destroyWindow(WindowHandle window) {
   table.windows.erase(it);
   std::lock_guard<std::mutex> queueGuard(queue->mutex);
   std::erase_if(queue->posted, [window](const SMessage& m) { return m.window == window; });
-  std::erase_if(queue->timers, [window](const STimer& t) { return t.window == window; });
+  if (std::erase_if(queue->timers, [window](const STimer& t) { return t.window == window; }) > 0) queue->wakeUp();
 }
 
 CMessageWindow* getWindowObject(WindowHandle window) {
@@ -163,17 +185,18 @@ CMessageWindow* getWindowObject(WindowHandle window) {
 
 bool postMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
   SWindowTable& table = windowTable();
-  // The table stays locked while the message is queued, so that a window
-  // destroyed meanwhile never finds a stale message of its own.
-  std::lock_guard<std::mutex> guard(table.mutex);
-  auto it = table.windows.find(window);
-  if (it == table.windows.end()) return false;
-  SThreadQueue& q = *it->second.queue;
+  std::shared_ptr<SThreadQueue> queue;
   {
-    std::lock_guard<std::mutex> queueGuard(q.mutex);
-    q.posted.push_back(SMessage{window, message, wParam, lParam, nowMillis()});
+    // The table stays locked while the message is queued, so that a window
+    // destroyed meanwhile never finds a stale message of its own.
+    std::lock_guard<std::mutex> guard(table.mutex);
+    auto it = table.windows.find(window);
+    if (it == table.windows.end()) return false;
+    queue = it->second.queue;
+    std::lock_guard<std::mutex> queueGuard(queue->mutex);
+    queue->posted.push_back(SMessage{window, message, wParam, lParam, nowMillis()});
   }
-  q.wake.notify_all();
+  queue->wakeUp();
   return true;
 }
 
@@ -184,7 +207,7 @@ void postQuitMessage(int32_t exitCode) {
     q.quitPosted = true;
     q.quitCode = exitCode;
   }
-  q.wake.notify_all();
+  q.wakeUp();
 }
 
 int32_t getMessage(SMessage& message, const SFilter& filter) {
@@ -248,6 +271,7 @@ uintptr_t setTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs) {
   } else {
     queue->timers.push_back(STimer{window, id, interval, due});
   }
+  queue->wakeUp();
   return id;
 }
 
@@ -257,7 +281,34 @@ bool killTimer(WindowHandle window, uintptr_t id) {
   std::shared_ptr<SThreadQueue> queue = queueOf(window, false);
   if (!queue) return false;
   std::lock_guard<std::mutex> guard(queue->mutex);
-  return std::erase_if(queue->timers, [&](const STimer& t) { return t.window == window && t.id == id; }) > 0;
+  if (std::erase_if(queue->timers, [&](const STimer& t) { return t.window == window && t.id == id; }) == 0) return false;
+  queue->wakeUp();
+  return true;
+}
+
+int getWakeFd() {
+  SThreadQueue& q = *threadQueue();
+  std::lock_guard<std::mutex> guard(q.mutex);
+  // What came before the descriptor existed is found by the poller's first
+  // look at the queue.
+  if (q.wakeFd < 0) q.wakeFd.store(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC), std::memory_order_release);
+  return q.wakeFd;
+}
+
+void clearWake() {
+  int fd = threadQueue()->wakeFd.load(std::memory_order_acquire);
+  eventfd_t count = 0;
+  if (fd >= 0) ::eventfd_read(fd, &count);
+}
+
+std::function<void()> getThreadWaker() {
+  return [queue = threadQueue()] { queue->wakeUp(); };
+}
+
+std::optional<std::chrono::steady_clock::time_point> getNextTimerDue() {
+  SThreadQueue& q = *threadQueue();
+  std::lock_guard<std::mutex> guard(q.mutex);
+  return nextTimerDue(q, SFilter{});
 }
 
 } // namespace veko::win32::messages

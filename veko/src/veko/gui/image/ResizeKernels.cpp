@@ -1,0 +1,253 @@
+#include "veko/gui/image/ResizeKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace veko::gui {
+
+namespace {
+
+const uint8_t* pixel(const uint8_t* row0, int64_t stride, int64_t row, int64_t column) {
+  return row0 + row * stride + column * 4;
+}
+
+constexpr int32_t GammaSteps = 200000;
+constexpr int32_t GammaTableSize = 250000;
+
+struct SGammaTables {
+  float linear[256];
+  uint8_t gamma[GammaTableSize];
+};
+
+// Built once per process; the entries above GammaSteps guard values a
+// rounding step above 1.
+const SGammaTables& gammaTables() {
+  static SGammaTables* tables = nullptr;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    tables = new SGammaTables;
+    for (int i = 0; i < 256; ++i) tables->linear[i] = static_cast<float>(std::pow(i / 255.0, 2.2));
+    for (int i = 0; i <= GammaSteps; ++i) {
+      tables->gamma[i] = static_cast<uint8_t>(255.0 * std::pow(static_cast<double>(i) / GammaSteps, 0.45454545454545453));
+    }
+    std::fill(tables->gamma + GammaSteps + 1, tables->gamma + GammaTableSize, uint8_t(255));
+  });
+  return *tables;
+}
+
+constexpr uint64_t EvenLanes = 0x0000ffff0000ffffull;
+constexpr uint64_t ByteOfLane32 = 0x000000ff000000ffull;
+
+// The 4 bytes of a pixel, each in a 16-bit lane of its own.
+inline uint64_t lanes(const uint8_t* pixel) {
+  uint32_t value;
+  std::memcpy(&value, pixel, 4);
+  uint64_t x = value;
+  x = (x | (x << 16)) & EvenLanes;
+  return (x | (x << 8)) & 0x00ff00ff00ff00ffull;
+}
+
+struct SColumn {
+  int32_t left, right; // byte offsets in a source row
+  uint32_t t, u;       // weights of left and right, 7 bits each
+};
+
+struct STap {
+  int32_t index;
+  float weight;
+};
+
+// The taps of one destination index on one axis, with the sum they are
+// divided by (1 for the normalised Lanczos weights).
+struct STaps {
+  std::vector<STap> taps;
+  float divisor = 1;
+};
+
+// Source interval [start, end) of an area average. The first tap's weight
+// stops at the next whole position, so an interval narrower than a pixel
+// that straddles two pixels weighs each by its share (its weights then sum
+// to the area, as they do for every shrinking axis). Taps stay inside the
+// source even when the accumulated end lands a rounding step beyond it.
+STaps areaTaps(float start, float end, int32_t size) {
+  STaps out;
+  out.divisor = end - start;
+  auto first = static_cast<int32_t>(std::floor(start));
+  float p = start;
+  for (int32_t n = first; p < end; ++n) {
+    float next = static_cast<float>(n + 1);
+    float w = (next < end ? next : end) - p;
+    if (n >= 0 && n < size) out.taps.push_back(STap{n, w});
+    p = next;
+  }
+  if (out.taps.empty()) out.taps.push_back(STap{std::clamp(first, 0, size - 1), out.divisor});
+  return out;
+}
+
+STaps lanczosTaps(int32_t i, float ratio, int32_t size) {
+  constexpr float Pi = 3.1415927f;
+  STaps out;
+  float c = (static_cast<float>(i) + 0.5f) * ratio;
+  int32_t from = std::max(0, static_cast<int32_t>(c - 2));
+  int32_t to = std::min(size, static_cast<int32_t>(std::ceil(c + 2)));
+  float sum = 0;
+  for (int32_t n = from; n < to; ++n) {
+    float d = (static_cast<float>(n) + 0.5f - c) / 1.25f;
+    float w = 1;
+    if (d != 0) {
+      float pd = Pi * d;
+      w = 2 * std::sin(pd) * std::sin(pd / 2) / (pd * pd);
+    }
+    out.taps.push_back(STap{n, w});
+    sum += w;
+  }
+  if (out.taps.empty()) {
+    out.taps.push_back(STap{std::clamp(static_cast<int32_t>(c), 0, size - 1), 1});
+  } else if (sum != 0) {
+    for (STap& tap : out.taps) tap.weight /= sum;
+  }
+  return out;
+}
+
+} // namespace
+
+void resizeNearest(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
+                   int32_t y, int32_t width, int32_t height, int32_t ds) {
+  int32_t stepX = width > 1 ? ((sw * 65536) - 65536) / (width - 1) : 0;
+  int32_t stepY = height > 1 ? ((sh * 65536) - 65536) / (height - 1) : 0;
+  uint32_t accY = 0;
+  for (int32_t r = 0; r < height; ++r) {
+    uint32_t sourceRow = accY / 65536;
+    uint8_t* out = destination + static_cast<int64_t>(y + r) * ds + static_cast<int64_t>(x) * 4;
+    uint32_t accX = 0;
+    for (int32_t c = 0; c < width; ++c) {
+      std::memcpy(out + c * 4, pixel(source, ss, sourceRow, accX / 65536), 4);
+      accX += static_cast<uint32_t>(stepX);
+    }
+    accY += static_cast<uint32_t>(stepY);
+  }
+}
+
+void resizeBilinear(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
+                    int32_t y, int32_t width, int32_t height, int32_t ds) {
+  if (width < 1 || height < 1 || sw < 1 || sh < 1) return;
+  const int64_t one = int64_t(1) << 20;
+  int64_t stepX = width > 1 ? (sw * one - one) / (width - 1) : 0;
+  int64_t stepY = height > 1 ? (sh * one - one) / (height - 1) : 0;
+  // The columns' source offsets and weights are the same on every row:
+  // worked out once, so the rows only blend.
+  std::vector<SColumn> columns(static_cast<size_t>(width));
+  int64_t column = 0;
+  int64_t fractionX = 0;
+  uint32_t u = 0;
+  for (int32_t i = 0; i + 1 < width; ++i) {
+    int64_t right = sw > 1 ? (column + 1 < sw ? column + 1 : sw - 1) : column;
+    columns[static_cast<size_t>(i)] = SColumn{static_cast<int32_t>(column * 4), static_cast<int32_t>(right * 4), 128 - u, u};
+    fractionX += stepX;
+    column += fractionX / one;
+    fractionX &= one - 1;
+    u = static_cast<uint32_t>(fractionX / 8192);
+  }
+  // The last pixel of a row blends towards the row's last source pixel.
+  int64_t last = column < sw ? column : sw - 1;
+  columns[static_cast<size_t>(width - 1)] = SColumn{static_cast<int32_t>(last * 4), (sw - 1) * 4, 128 - u, u};
+
+  int64_t row = 0;
+  int64_t fractionY = 0;
+  for (int32_t r = 0; r < height; ++r) {
+    int64_t next = row + 1 < sh ? row + 1 : sh - 1;
+    auto wy = static_cast<uint64_t>(fractionY / 8192);
+    uint64_t wc = 128 - wy;
+    const uint8_t* current = source + row * ss;
+    const uint8_t* below = source + next * ss;
+    uint8_t* out = destination + static_cast<int64_t>(y + r) * ds + static_cast<int64_t>(x) * 4;
+    for (const SColumn& c : columns) {
+      // The four bytes blend side by side in 16-bit lanes: a t + b u stays
+      // below 2^15 since t + u = 128. The vertical products need 32-bit
+      // lanes, so even and odd bytes go separately. Integer throughout,
+      // so the bytes are those of (a t wc + b u wc + e t wy + f u wy) / 16384.
+      uint64_t upper = lanes(current + c.left) * c.t + lanes(current + c.right) * c.u;
+      uint64_t lower = lanes(below + c.left) * c.t + lanes(below + c.right) * c.u;
+      uint64_t even = (((upper & EvenLanes) * wc + (lower & EvenLanes) * wy) >> 14) & ByteOfLane32;
+      uint64_t odd = ((((upper >> 16) & EvenLanes) * wc + ((lower >> 16) & EvenLanes) * wy) >> 14) & ByteOfLane32;
+      uint64_t mixed = even | (odd << 8);
+      auto pixel = static_cast<uint32_t>(mixed | (mixed >> 16));
+      std::memcpy(out, &pixel, 4);
+      out += 4;
+    }
+    fractionY += stepY;
+    row += fractionY / one;
+    if (row > sh - 1) row = sh - 1;
+    fractionY &= one - 1;
+  }
+}
+
+void resizeGamma(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
+                 int32_t y, int32_t width, int32_t height, int32_t ds) {
+  if (sw < 1 || sh < 1 || width < 1 || height < 1) return;
+  const SGammaTables& tables = gammaTables();
+  float rx = static_cast<float>(sw) / static_cast<float>(width);
+  float ry = static_cast<float>(sh) / static_cast<float>(height);
+  bool area = rx > 1 || ry > 1;
+  std::vector<STaps> columns(static_cast<size_t>(width)), rows(static_cast<size_t>(height));
+  if (area) {
+    float s = 0;
+    for (int32_t j = 0; j < width; ++j) {
+      float e = s + rx;
+      columns[static_cast<size_t>(j)] = areaTaps(s, e, sw);
+      s = e;
+    }
+    for (int32_t i = 0; i < height; ++i) {
+      rows[static_cast<size_t>(i)] = areaTaps(static_cast<float>(i) * ry, static_cast<float>(i + 1) * ry, sh);
+    }
+  } else {
+    for (int32_t j = 0; j < width; ++j) columns[static_cast<size_t>(j)] = lanczosTaps(j, rx, sw);
+    for (int32_t i = 0; i < height; ++i) rows[static_cast<size_t>(i)] = lanczosTaps(i, ry, sh);
+  }
+  for (int32_t i = 0; i < height; ++i) {
+    const STaps& row = rows[static_cast<size_t>(i)];
+    uint8_t* out = destination + static_cast<int64_t>(y + i) * ds + static_cast<int64_t>(x) * 4;
+    for (int32_t j = 0; j < width; ++j) {
+      const STaps& column = columns[static_cast<size_t>(j)];
+      float value[4] = {0, 0, 0, 0};
+      for (const STap& r : row.taps) {
+        const uint8_t* line = source + static_cast<int64_t>(r.index) * ss;
+        if (area) {
+          for (const STap& c : column.taps) {
+            const uint8_t* p = line + static_cast<int64_t>(c.index) * 4;
+            float w = r.weight * c.weight;
+            for (int k = 0; k < 4; ++k) value[k] += w * tables.linear[p[k]];
+          }
+          continue;
+        }
+        float sum[4] = {0, 0, 0, 0};
+        for (const STap& c : column.taps) {
+          const uint8_t* p = line + static_cast<int64_t>(c.index) * 4;
+          for (int k = 0; k < 4; ++k) sum[k] += c.weight * tables.linear[p[k]];
+        }
+        for (int k = 0; k < 4; ++k) value[k] += r.weight * sum[k];
+      }
+      for (int k = 0; k < 4; ++k) {
+        float v = area ? value[k] * GammaSteps / (column.divisor * row.divisor)
+                       : std::clamp(value[k], 0.0f, 1.0f) * GammaSteps;
+        auto index = static_cast<int32_t>(v);
+        out[j * 4 + k] = tables.gamma[std::clamp(index, 0, GammaTableSize - 1)];
+      }
+    }
+  }
+}
+
+void resizePixels(int32_t mode, const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination,
+                  int32_t x, int32_t y, int32_t width, int32_t height, int32_t ds) {
+  switch (mode) {
+    case 0: resizeNearest(source, sw, sh, ss, destination, x, y, width, height, ds); break;
+    case 1: resizeBilinear(source, sw, sh, ss, destination, x, y, width, height, ds); break;
+    case 2: resizeGamma(source, sw, sh, ss, destination, x, y, width, height, ds); break;
+    default: break;
+  }
+}
+
+} // namespace veko::gui
