@@ -5,6 +5,7 @@
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
+#include "graphics/clipboard/CDataObjectGraphicDocument.h"
 #include "graphics/stores/Base64Text.h"
 #include "graphics/stores/CBase64Resources.h"
 #include "graphics/stores/CZipCatalogue.h"
@@ -363,6 +364,37 @@ TEST_F(Stores, MemorySizesAreCappedByTheEntry) {
   EXPECT_EQ(read->GetDataLen(), 4u);
   EXPECT_LT(read->GetBufSize(), 1000u);
   EXPECT_EQ(catalogue->getEntryCount(), 1);
+}
+
+TEST(DataObject, ReadDataAnswersFalseForXmlThatDoesNotLoad) {
+  auto archiveWith = [](const char* xml) {
+    wxMemoryOutputStream memory;
+    {
+      wxZipOutputStream zip(memory);
+      zip.PutNextEntry(CDataObjectGraphicDocument::DocumentEntry);
+      zip.Write(xml, strlen(xml));
+      zip.Close();
+    }
+    wxMemoryBuffer bytes;
+    size_t length = size_t(memory.GetLength());
+    memory.CopyTo(bytes.GetWriteBuf(length), length);
+    bytes.UngetWriteBuf(length);
+    return bytes;
+  };
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  auto kept = TestElement::make(GraphicTypeRectangle);
+  doc->addElement(kept.get());
+  CDataObjectGraphicDocument data;
+  wxMemoryBuffer bad = archiveWith("<project><circle");
+  data.SetData(bad.GetDataLen(), bad.GetData());
+  EXPECT_FALSE(data.readData(doc.get()));
+  EXPECT_EQ(doc->getElementCount(), 1);
+  wxMemoryBuffer good = archiveWith("<project version='1'/>");
+  data.SetData(good.GetDataLen(), good.GetData());
+  EXPECT_TRUE(data.readData(doc.get()));
+  EXPECT_EQ(doc->getElementCount(), 0);
+  CDataObjectGraphicDocument empty;
+  EXPECT_FALSE(empty.readData(doc.get()));
 }
 
 } // namespace
