@@ -35,7 +35,7 @@ bool readXmlString(const wxXmlNode* node, const wxString& name, wxString& out) {
 bool readXmlBool(const wxXmlNode* node, const wxString& name, bool& out) {
   wxString text;
   if (!readXmlString(node, name, text)) return false;
-  out = text.IsSameAs("true", false);
+  out = text.IsSameAs(L"true", false);
   return true;
 }
 
@@ -49,29 +49,29 @@ bool readXmlInt64(const wxXmlNode* node, const wxString& name, int64_t& out) {
 bool readXmlPoint(const wxXmlNode* parent, const wxString& name, wxPoint& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  out = wxPoint(intOr0(child, "x"), intOr0(child, "y"));
+  out = wxPoint(intOr0(child, L"x"), intOr0(child, L"y"));
   return true;
 }
 
 bool readXmlPointD(const wxXmlNode* parent, const wxString& name, CPointD& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  out = {doubleOf(child, "x", out.x), doubleOf(child, "y", out.y)};
+  out = {doubleOf(child, L"x", out.x), doubleOf(child, L"y", out.y)};
   return true;
 }
 
 bool readXmlRectD(const wxXmlNode* parent, const wxString& name, CRectD& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  out = {doubleOf(child, "x", out.x), doubleOf(child, "y", out.y), doubleOf(child, "width", out.width),
-         doubleOf(child, "height", out.height)};
+  out = {doubleOf(child, L"x", out.x), doubleOf(child, L"y", out.y), doubleOf(child, L"width", out.width),
+         doubleOf(child, L"height", out.height)};
   return true;
 }
 
 bool readXmlColour(const wxXmlNode* parent, const wxString& name, wxColour& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  out = wxColour(component(child, "red"), component(child, "green"), component(child, "blue"), component(child, "alpha"));
+  out = wxColour(component(child, L"red"), component(child, L"green"), component(child, L"blue"), component(child, L"alpha"));
   return true;
 }
 
@@ -79,8 +79,8 @@ bool readXmlPen(const wxXmlNode* parent, const wxString& name, wxPen& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
   wxColour colour(0, 0, 0, 0);
-  readXmlColour(child, "color", colour);
-  out = wxPen(colour, intOr0(child, "width"), static_cast<wxPenStyle>(intOr0(child, "style")));
+  readXmlColour(child, L"color", colour);
+  out = wxPen(colour, intOr0(child, L"width"), static_cast<wxPenStyle>(intOr0(child, L"style")));
   return true;
 }
 
@@ -88,8 +88,8 @@ bool readXmlBrush(const wxXmlNode* parent, const wxString& name, wxBrush& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
   wxColour colour(0, 0, 0, 0);
-  readXmlColour(child, "color", colour);
-  out = wxBrush(colour, static_cast<wxBrushStyle>(intOr0(child, "style")));
+  readXmlColour(child, L"color", colour);
+  out = wxBrush(colour, static_cast<wxBrushStyle>(intOr0(child, L"style")));
   return true;
 }
 
@@ -98,17 +98,17 @@ bool readXmlFont(const wxXmlNode* parent, const wxString& name, wxFont& out) {
   if (!child) return false;
   if (!out.IsOk()) out = wxFont(wxFontInfo());
   wxString face;
-  readXmlString(child, "name", face);
+  readXmlString(child, L"name", face);
   out.SetFaceName(face);
-  int points = intOr0(child, "pointsize");
+  int points = intOr0(child, L"pointsize");
   // wx refuses sizes below 1 with an assertion; such a font keeps its size.
   if (points > 0) out.SetPointSize(points);
-  out.SetStyle(static_cast<wxFontStyle>(intOr0(child, "style")));
-  int weight = intOr0(child, "weight");
+  out.SetStyle(static_cast<wxFontStyle>(intOr0(child, L"style")));
+  int weight = intOr0(child, L"weight");
   if (weight >= 1 && weight <= 1000) out.SetNumericWeight(weight);
   else out.SetWeight(static_cast<wxFontWeight>(weight));
   bool underlined = false;
-  readXmlBool(child, "underlined", underlined);
+  readXmlBool(child, L"underlined", underlined);
   out.SetUnderlined(underlined);
   return true;
 }
@@ -116,23 +116,23 @@ bool readXmlFont(const wxXmlNode* parent, const wxString& name, wxFont& out) {
 bool readXmlGradient(const wxXmlNode* parent, const wxString& name, CGradient& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  readXmlColour(child, "start", out.start);
-  readXmlColour(child, "end", out.end);
-  readXmlBool(child, "ok", out.ok);
+  readXmlColour(child, L"start", out.start);
+  readXmlColour(child, L"end", out.end);
+  readXmlBool(child, L"ok", out.ok);
   return true;
 }
 
 bool readXmlScaleMargins(const wxXmlNode* parent, const wxString& name, CScaleMargins& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  readXmlDouble(child, "left", out.left);
-  readXmlDouble(child, "top", out.top);
-  readXmlDouble(child, "right", out.right);
-  readXmlDouble(child, "bottom", out.bottom);
-  readXmlDouble(child, "left-factor", out.leftFactor);
-  readXmlDouble(child, "top-factor", out.topFactor);
-  readXmlDouble(child, "right-factor", out.rightFactor);
-  readXmlDouble(child, "bottom-factor", out.bottomFactor);
+  readXmlDouble(child, L"left", out.left);
+  readXmlDouble(child, L"top", out.top);
+  readXmlDouble(child, L"right", out.right);
+  readXmlDouble(child, L"bottom", out.bottom);
+  readXmlDouble(child, L"left-factor", out.leftFactor);
+  readXmlDouble(child, L"top-factor", out.topFactor);
+  readXmlDouble(child, L"right-factor", out.rightFactor);
+  readXmlDouble(child, L"bottom-factor", out.bottomFactor);
   return true;
 }
 
@@ -168,13 +168,13 @@ bool isXmlName(const wxString& text) {
 wxXmlNode* appendKeyedXmlChild(wxXmlNode* parent, const wxString& key, const wxString& fallback) {
   if (isXmlName(key)) return appendXmlChild(parent, key);
   wxXmlNode* child = appendXmlChild(parent, fallback);
-  child->AddAttribute("name", key);
+  child->AddAttribute(L"name", key);
   return child;
 }
 
 wxString getXmlChildKey(const wxXmlNode* child) {
   wxString key;
-  if (child->GetAttribute("name", &key)) return key;
+  if (child->GetAttribute(L"name", &key)) return key;
   return child->GetName();
 }
 
