@@ -44,14 +44,14 @@ void CGraphicElement::readXmlAttributes(wxXmlNode* node, IResourceInputStore*) {
   readXmlString(node, L"name", name);
   if (const wxXmlNode* center = findXmlChild(node, L"center")) {
     CPointD c = centre;
-    readXmlDouble(center, L"x", c.x);
-    readXmlDouble(center, L"y", c.y);
+    readXmlNumber(center, L"x", c.x);
+    readXmlNumber(center, L"y", c.y);
     storeCenter(c);
   }
   if (const wxXmlNode* sizeNode = findXmlChild(node, L"size")) {
     CPointD s = size;
-    readXmlDouble(sizeNode, L"width", s.x);
-    readXmlDouble(sizeNode, L"height", s.y);
+    readXmlNumber(sizeNode, L"width", s.x);
+    readXmlNumber(sizeNode, L"height", s.y);
     storeSize(s);
   }
   readXmlBool(node, L"coloured", coloured);
@@ -62,7 +62,7 @@ void CGraphicElement::readXmlAttributes(wxXmlNode* node, IResourceInputStore*) {
   readXmlString(node, L"text-id", textId);
   double degrees = rotation;
   // Stored as written: the next setRotation normalises it.
-  if (readXmlDouble(node, L"rotation", degrees) || degrees != rotation) storeRotation(degrees);
+  if (readXmlNumber(node, L"rotation", degrees) || degrees != rotation) storeRotation(degrees);
   readXmlBool(node, L"visible", visible);
   readXmlBool(node, L"modified", modified);
   tags.clear();

@@ -1,5 +1,7 @@
 #include "graphics/xml/XmlReaders.h"
 
+#include <charconv>
+
 #include <wx/xml/xml.h>
 
 #include "graphics/XmlValues.h"
@@ -22,11 +24,35 @@ unsigned char component(const wxXmlNode* node, const wxString& name) {
 }
 
 double doubleOf(const wxXmlNode* node, const wxString& name, double current) {
-  readXmlDouble(node, name, current);
+  readXmlNumber(node, name, current);
   return current;
 }
 
 } // namespace
+
+bool readXmlNumber(const wxXmlNode* node, const wxString& name, double& out) {
+  const wxXmlAttribute* attribute = node ? node->GetAttributes() : nullptr;
+  while (attribute && attribute->GetName() != name) attribute = attribute->GetNext();
+  if (!attribute) return false;
+  const wxString& text = attribute->GetValue();
+  char chars[40];
+  size_t length = text.length();
+  bool plain = length > 0 && length < sizeof(chars);
+  for (size_t i = 0; plain && i < length; ++i) {
+    wxUniChar::value_type c = text[i].GetValue();
+    plain = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || (c == '+' && i > 0);
+    chars[i] = static_cast<char>(c);
+  }
+  if (plain) {
+    double value = 0;
+    auto [end, error] = std::from_chars(chars, chars + length, value);
+    if (error == std::errc() && end == chars + length) {
+      out = value;
+      return true;
+    }
+  }
+  return readXmlDouble(node, name, out);
+}
 
 bool readXmlString(const wxXmlNode* node, const wxString& name, wxString& out) {
   return node && node->GetAttribute(name, &out);
@@ -125,14 +151,14 @@ bool readXmlGradient(const wxXmlNode* parent, const wxString& name, CGradient& o
 bool readXmlScaleMargins(const wxXmlNode* parent, const wxString& name, CScaleMargins& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  readXmlDouble(child, L"left", out.left);
-  readXmlDouble(child, L"top", out.top);
-  readXmlDouble(child, L"right", out.right);
-  readXmlDouble(child, L"bottom", out.bottom);
-  readXmlDouble(child, L"left-factor", out.leftFactor);
-  readXmlDouble(child, L"top-factor", out.topFactor);
-  readXmlDouble(child, L"right-factor", out.rightFactor);
-  readXmlDouble(child, L"bottom-factor", out.bottomFactor);
+  readXmlNumber(child, L"left", out.left);
+  readXmlNumber(child, L"top", out.top);
+  readXmlNumber(child, L"right", out.right);
+  readXmlNumber(child, L"bottom", out.bottom);
+  readXmlNumber(child, L"left-factor", out.leftFactor);
+  readXmlNumber(child, L"top-factor", out.topFactor);
+  readXmlNumber(child, L"right-factor", out.rightFactor);
+  readXmlNumber(child, L"bottom-factor", out.bottomFactor);
   return true;
 }
 
