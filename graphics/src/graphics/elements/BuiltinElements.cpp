@@ -1,0 +1,22 @@
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/model/GraphicElementFactory.h"
+
+namespace graphics {
+namespace {
+
+template <class T> veko::P<CGraphicElement> create() { return veko::makeP<T>(); }
+
+} // namespace
+
+void registerBuiltinElements() {
+  setBuiltinElementCreator(GraphicTypePaper, &create<CGraphicPaper>);
+  setBuiltinElementCreator(GraphicTypeLine, &create<CGraphicLine>);
+  setBuiltinElementCreator(GraphicTypePoint, &create<CGraphicPoint>);
+  setBuiltinElementCreator(GraphicTypeCircle, &create<CGraphicCircle>);
+  setBuiltinElementCreator(GraphicTypeRectangle, &create<CGraphicRectangle>);
+  setBuiltinElementCreator(GraphicTypeArrow, &create<CGraphicArrow>);
+  setBuiltinElementCreator(GraphicTypeDimension, &create<CGraphicDimension>);
+  setBuiltinElementCreator(GraphicTypeDummy, &create<CGraphicDummy>);
+}
+
+} // namespace graphics
