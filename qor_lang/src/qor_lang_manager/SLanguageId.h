@@ -16,6 +16,12 @@ struct SLanguageId {
   SLanguageId() = default;
   SLanguageId(const veko::String& text, Mode mode);
 
+  // The language code (two letters where the language has them) and the
+  // country code joined by "-" when both are known, else the language code
+  // alone; empty for an invalid identifier.
+  veko::String toTag() const;
+  bool operator==(const SLanguageId& other) const;
+
   bool valid = false;
   int32_t tableIndex = -1;
   std::string languageCode2;

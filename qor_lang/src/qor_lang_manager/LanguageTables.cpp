@@ -1,5 +1,5 @@
 // ISO 639-2 and ISO 3166-1 tables, made from the iso-codes data of Debian.
-#include "trackwright/lang/LanguageTables.h"
+#include "qor_lang_manager/LanguageTables.h"
 
 namespace qor_lang {
 

@@ -1,10 +1,10 @@
-#include "trackwright/lang/SLanguageId.h"
+#include "qor_lang_manager/SLanguageId.h"
 
 #include <strings.h>
 
 #include <cstring>
 
-#include "trackwright/lang/LanguageTables.h"
+#include "qor_lang_manager/LanguageTables.h"
 
 namespace qor_lang {
 
@@ -46,6 +46,16 @@ SLanguageId::SLanguageId(const veko::String& text, Mode) {
     countryName = CountryTable[i].name;
     return;
   }
+}
+
+veko::String SLanguageId::toTag() const {
+  std::string tag = languageCode2.empty() ? languageCode3 : languageCode2;
+  if (!tag.empty() && !countryCode.empty()) tag += "-" + countryCode;
+  return veko::String::fromUTF8(tag);
+}
+
+bool SLanguageId::operator==(const SLanguageId& other) const {
+  return valid == other.valid && languageCode3 == other.languageCode3 && countryCode == other.countryCode;
 }
 
 } // namespace qor_lang

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include <wx/brush.h>
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+#include <wx/pen.h>
+#include <wx/string.h>
+
+#include "graphics/CGradient.h"
+#include "graphics/CPointD.h"
+#include "graphics/CRectD.h"
+#include "graphics/CScaleMargins.h"
+#include "veko/text/String.h"
+
+class wxXmlNode;
+
+namespace graphics {
+
+// A new element child, after the parent's last child.
+wxXmlNode* appendXmlChild(wxXmlNode* parent, const wxString& name);
+// A new CDATA-section child with empty content.
+wxXmlNode* appendXmlCDataChild(wxXmlNode* parent, const wxString& name);
+// The first child whose name equals name ignoring case.
+wxXmlNode* findXmlChild(const wxXmlNode* parent, const wxString& name);
+
+// The leading base-10 number goes to out whenever the attribute exists; the
+// result says whether the whole text was one.
+bool readXmlInt(const wxXmlNode* node, const wxString& name, int& out);
+bool readXmlDouble(const wxXmlNode* node, const wxString& name, double& out);
+
+// Every writer replaces the attribute; an empty text removes it.
+void writeXmlString(wxXmlNode* node, const wxString& name, const wxString& text);
+void writeXmlInt(wxXmlNode* node, const wxString& name, int value);
+void writeXmlInt64(wxXmlNode* node, const wxString& name, int64_t value);
+// "%g" with a full stop, whatever the locale.
+void writeXmlDouble(wxXmlNode* node, const wxString& name, double value);
+void writeXmlBool(wxXmlNode* node, const wxString& name, bool value);
+
+void writeXmlPointD(wxXmlNode* parent, const wxString& name, const CPointD& point);
+void writeXmlRectD(wxXmlNode* parent, const wxString& name, const CRectD& rect);
+void writeXmlPoint(wxXmlNode* parent, const wxString& name, const wxPoint& point);
+void writeXmlScaleMargins(wxXmlNode* parent, const wxString& name, const CScaleMargins& margins);
+void writeXmlColour(wxXmlNode* parent, const wxString& name, const wxColour& colour);
+void writeXmlGradient(wxXmlNode* parent, const wxString& name, const CGradient& gradient);
+void writeXmlBrush(wxXmlNode* parent, const wxString& name, const wxBrush& brush);
+void writeXmlPen(wxXmlNode* parent, const wxString& name, const wxPen& pen);
+void writeXmlFont(wxXmlNode* parent, const wxString& name, const wxFont& font);
+
+// Text-circle kinds: 0 "convex", 1 "concav"; others throw wxutil::CWXError.
+wxString CircleTypeToXml(int type);
+int CircleTypeFromXml(const wxString& text);
+
+// Through the string's zero-terminated UTF-16 form.
+wxString wxStringFromVeko(const veko::String& text);
+
+} // namespace graphics

@@ -1,0 +1,46 @@
+#include "skin/CSkinApplier.h"
+
+#include <wx/listbox.h>
+#include <wx/window.h>
+
+#include "skin/CBaseSkinProvider.h"
+#include "wxutil/WxText.h"
+
+namespace common::skin {
+
+wxColour colourFromSkinValue(uint32_t value) {
+  return wxColour(static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8 & 0xFF),
+                  static_cast<unsigned char>(value >> 16 & 0xFF));
+}
+
+CSkinApplier::CSkinApplier(veko::gui::IBaseSkinProvider* p) : provider(p) {}
+
+std::optional<wxColour> CSkinApplier::colour(int32_t id) const {
+  if (!provider || !provider->hasColour(id)) return std::nullopt;
+  return colourFromSkinValue(provider->getColour(id));
+}
+
+std::optional<wxFont> CSkinApplier::font(int32_t id) const {
+  veko::gui::SSkinFont skinFont;
+  if (!provider || !provider->getFont(id, skinFont) || skinFont.pointSize <= 0) return std::nullopt;
+  return wxFont(skinFont.pointSize, wxFONTFAMILY_DEFAULT, skinFont.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL,
+                skinFont.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, false, wxutil::toWxString(skinFont.face));
+}
+
+void CSkinApplier::applySkinToWindow(wxWindow* window) {
+  if (!window) return;
+  bool list = window->IsKindOf(wxCLASSINFO(wxListBox));
+  if (auto c = colour(FormForeground)) window->SetForegroundColour(*c);
+  if (auto c = colour(list ? ListBackground : FormBackground)) window->SetBackgroundColour(*c);
+  if (auto f = font(list ? ListFont : FormFont)) window->SetFont(*f);
+}
+
+void CSkinApplier::applySkinToWindowTree(wxWindow* window) {
+  if (!window) return;
+  applySkinToWindow(window);
+  for (wxWindow* child : window->GetChildren()) applySkinToWindowTree(child);
+}
+
+void CSkinApplier::registerWindow(wxWindow* window) { registered.push_back(window); }
+
+} // namespace common::skin

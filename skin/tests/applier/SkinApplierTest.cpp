@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+
+#include "skin/CBaseSkinProvider.h"
+#include "skin/CSkinApplier.h"
+#include "support/SkinFolder.h"
+#include "support/WxTestSupport.h"
+
+namespace {
+
+const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+TEST(SkinApplier, ColoursAndFontsGoDownTheWindowTree) {
+  skintest::CSkinFolder folder;
+  folder.write("skin.xml", R"(<skin>
+    <color id="0" value="#112233"/><color id="2" value="#445566"/><color id="15" value="#778899"/>
+    <font id="0" face="DejaVu Sans" size="11"/><font id="1" face="DejaVu Serif" size="13" italic="true"/>
+  </skin>)");
+  auto provider = veko::makeP<common::skin::CBaseSkinProvider>(*folder.uri());
+  auto applier = std::make_shared<common::skin::CSkinApplier>(provider.get());
+
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "skin");
+  wxPanel* panel = new wxPanel(frame);
+  wxButton* button = new wxButton(panel, wxID_ANY, "OK");
+  wxListBox* list = new wxListBox(panel, wxID_ANY);
+  list->Append("one");
+  applier->applySkinToWindowTree(frame);
+
+  for (wxWindow* w : {static_cast<wxWindow*>(frame), static_cast<wxWindow*>(panel), static_cast<wxWindow*>(button)}) {
+    EXPECT_EQ(w->GetForegroundColour(), wxColour(0x11, 0x22, 0x33));
+    EXPECT_EQ(w->GetBackgroundColour(), wxColour(0x44, 0x55, 0x66));
+    EXPECT_EQ(w->GetFont().GetPointSize(), 11);
+  }
+  EXPECT_EQ(list->GetForegroundColour(), wxColour(0x11, 0x22, 0x33));
+  EXPECT_EQ(list->GetBackgroundColour(), wxColour(0x77, 0x88, 0x99));
+  EXPECT_EQ(list->GetFont().GetPointSize(), 13);
+  EXPECT_EQ(list->GetFont().GetStyle(), wxFONTSTYLE_ITALIC);
+
+  applier->registerWindow(button);
+  applier->registerWindow(list);
+  ASSERT_EQ(applier->getRegisteredWindows().size(), 2u);
+  EXPECT_EQ(applier->getRegisteredWindows()[1], list);
+  frame->Destroy();
+}
+
+TEST(SkinApplier, WhatTheSkinLacksStaysAsItIs) {
+  skintest::CSkinFolder folder;
+  auto provider = veko::makeP<common::skin::CBaseSkinProvider>(*folder.uri());
+  common::skin::CSkinApplier applier(provider.get());
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "plain");
+  frame->SetBackgroundColour(wxColour(1, 2, 3));
+  applier.applySkinToWindowTree(frame);
+  EXPECT_EQ(frame->GetBackgroundColour(), wxColour(1, 2, 3));
+  frame->Destroy();
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "veko/gui/format/mng/CMNGAnimationContext.h"
+
+#include <new>
+
+#include "veko/gui/format/mng/CMNGError.h"
+#include "veko/gui/format/mng/MngSupport.h"
+#include "veko/gui/image/CRGBAPixelFormat.h"
+
+namespace veko::gui::format::mng {
+
+namespace {
+
+constexpr int32_t InitialPasses = 50;
+constexpr int32_t AdvancePasses = 10;
+
+CMNGAnimationContext& contextOf(mng_handle handle) {
+  return *static_cast<CMNGAnimationContext*>(mng_get_userdata(handle));
+}
+
+} // namespace
+
+struct CMNGAnimationContext::SCallbacks {
+  // The file's bytes belong to the animation.
+  static void MNG_DECL releaseData(mng_ptr, mng_ptr, mng_size_t) {}
+
+  static mng_bool MNG_DECL onError(mng_handle handle, mng_int32, mng_int8, mng_chunkid, mng_uint32, mng_int32,
+                                   mng_int32, mng_pchar text) {
+    try {
+      contextOf(handle).lastError = String::fromLatin1(text ? text : "");
+    } catch (...) {
+      contextOf(handle).pending = std::current_exception();
+    }
+    return MNG_TRUE;
+  }
+
+  static mng_bool MNG_DECL onHeader(mng_handle handle, mng_uint32 width, mng_uint32 height) {
+    CMNGAnimationContext& self = contextOf(handle);
+    try {
+      self.canvasWidth = width;
+      self.canvasHeight = height;
+      self.canvas = nullptr;
+      self.canvas = CRGBAImage::create(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                       CRGBAPixelFormat::rgba());
+      self.spareLine.assign(size_t{4} * width, 0);
+      return MNG_TRUE;
+    } catch (...) {
+      self.pending = std::current_exception();
+      return MNG_FALSE;
+    }
+  }
+
+  static mng_ptr MNG_DECL canvasLine(mng_handle handle, mng_uint32 line) {
+    CMNGAnimationContext& self = contextOf(handle);
+    if (!self.canvas || line >= self.canvasHeight) return self.spareLine.data();
+    return self.canvas->getFirstRow() + static_cast<int64_t>(line) * self.canvas->getStride();
+  }
+
+  static mng_bool MNG_DECL refresh(mng_handle, mng_uint32, mng_uint32, mng_uint32, mng_uint32) { return MNG_TRUE; }
+
+  static mng_uint32 MNG_DECL tickCount(mng_handle handle) { return contextOf(handle).now; }
+
+  static mng_bool MNG_DECL setTimer(mng_handle handle, mng_uint32 delay) {
+    CMNGAnimationContext& self = contextOf(handle);
+    self.wake = self.now + delay;
+    return MNG_TRUE;
+  }
+
+  // Everything arrives through the pushed block.
+  static mng_bool MNG_DECL readData(mng_handle, mng_ptr, mng_uint32, mng_uint32p read) {
+    *read = 0;
+    return MNG_FALSE;
+  }
+};
+
+CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes) : file(fileBytes) {
+  mng_handle h = createHandle(this);
+  if (!h) throw std::bad_alloc();
+  handle = h;
+  try {
+    mng_setcb_releasedata(h, &SCallbacks::releaseData);
+    mng_setcb_errorproc(h, &SCallbacks::onError);
+    mng_setcb_processheader(h, &SCallbacks::onHeader);
+    mng_setcb_getcanvasline(h, &SCallbacks::canvasLine);
+    mng_setcb_refresh(h, &SCallbacks::refresh);
+    mng_setcb_gettickcount(h, &SCallbacks::tickCount);
+    mng_setcb_settimer(h, &SCallbacks::setTimer);
+    mng_setcb_openstream(h, &answerTrue);
+    mng_setcb_closestream(h, &answerTrue);
+    mng_setcb_readdata(h, &SCallbacks::readData);
+    mng_set_canvasstyle(h, MNG_CANVAS_RGBA8);
+    if (file && file->getSize() > 0) {
+      check(mng_read_pushdata(h, file->getData(), static_cast<mng_size_t>(file->getSize()), MNG_TRUE));
+    }
+    mng_retcode result = mng_readdisplay(h);
+    // Waits of 1 ms are libmng's way of going on at once.
+    for (int32_t pass = 0; result == MNG_NEEDTIMERWAIT && wake - now == 1 && pass < InitialPasses; ++pass) {
+      now = wake;
+      result = mng_display_resume(h);
+    }
+    check(result);
+    finished = result == MNG_NOERROR;
+  } catch (...) {
+    destroyHandle();
+    throw;
+  }
+}
+
+CMNGAnimationContext::~CMNGAnimationContext() { destroyHandle(); }
+
+void CMNGAnimationContext::destroyHandle() {
+  if (!handle) return;
+  mng_handle h = static_cast<mng_handle>(handle);
+  handle = nullptr;
+  mng_display_freeze(h);
+  mng_cleanup(&h);
+}
+
+void CMNGAnimationContext::check(int32_t result) {
+  if (pending) {
+    std::exception_ptr failure = pending;
+    pending = nullptr;
+    std::rethrow_exception(failure);
+  }
+  if (result != MNG_NOERROR && result != MNG_NEEDTIMERWAIT) throw CMNGError(lastError, result);
+}
+
+bool CMNGAnimationContext::advance() {
+  if (finished || !handle) return false;
+  for (int32_t pass = 1;; ++pass) {
+    now = wake;
+    mng_retcode result = mng_display_resume(static_cast<mng_handle>(handle));
+    check(result);
+    if (result == MNG_NOERROR) {
+      finished = true;
+      return true;
+    }
+    if (wake - now != 1 || pass >= AdvancePasses) return true;
+  }
+}
+
+int64_t CMNGAnimationContext::getDelay() const {
+  if (wake == now) return -1;
+  return static_cast<int64_t>(static_cast<uint32_t>(wake - now));
+}
+
+P<CRGBAImage> CMNGAnimationContext::takeCanvas() {
+  P<CRGBAImage> taken = canvas;
+  canvas = nullptr;
+  return taken;
+}
+
+} // namespace veko::gui::format::mng

@@ -1,0 +1,197 @@
+#include "veko/gui/format/svg/CSvgLoader.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+#include <librsvg/rsvg.h>
+#include <vector>
+
+#include "veko/containers/IValueList.h"
+#include "veko/errors/CException.h"
+#include "veko/gui/image/CRGBAImage.h"
+#include "veko/gui/image/CRGBAPixelFormat.h"
+#include "veko/streams/IInStream.h"
+#include "veko/streams/IStreamManager.h"
+#include "veko/uri/IURI.h"
+
+namespace veko::gui::format::svg {
+
+namespace {
+
+constexpr int32_t OpenMode = 1;
+constexpr double Dpi = 96.0;
+
+[[noreturn]] void failParse() { throw CError(String::fromLatin1("could not parse svg image")); }
+
+struct SHandle {
+  RsvgHandle* handle = nullptr;
+  ~SHandle() {
+    if (handle) g_object_unref(handle);
+  }
+};
+
+struct SCairo {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  ~SCairo() {
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+std::vector<uint8_t> readAll(IInStream& stream) {
+  std::vector<uint8_t> bytes;
+  const int64_t size = stream.getSize();
+  const int64_t position = stream.getPosition();
+  if (size > 0 && position >= 0 && size > position && size - position < INT32_MAX)
+    bytes.reserve(static_cast<size_t>(size - position));
+  constexpr size_t Chunk = 64 * 1024;
+  for (;;) {
+    const size_t kept = bytes.size();
+    bytes.resize(kept + Chunk);
+    const int32_t count = stream.read(bytes.data() + kept, static_cast<int32_t>(Chunk));
+    bytes.resize(kept + static_cast<size_t>(std::max(count, 0)));
+    if (count <= 0) return bytes;
+  }
+}
+
+// The document's size in pixels: its width and height, else its view box.
+void naturalSize(RsvgHandle* handle, double& width, double& height) {
+  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) return;
+  gboolean hasWidth = FALSE;
+  gboolean hasHeight = FALSE;
+  gboolean hasViewBox = FALSE;
+  RsvgLength lengthW{};
+  RsvgLength lengthH{};
+  RsvgRectangle viewBox{};
+  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lengthW, &hasHeight, &lengthH, &hasViewBox, &viewBox);
+  if (!hasViewBox) failParse();
+  width = viewBox.width;
+  height = viewBox.height;
+}
+
+bool drawsNothing(RsvgHandle* handle, double width, double height) {
+  RsvgRectangle viewport{0, 0, width, height};
+  RsvgRectangle ink{};
+  RsvgRectangle logical{};
+  GError* error = nullptr;
+  if (!rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &error)) {
+    g_error_free(error);
+    return true;
+  }
+  return !(ink.width > 0 && ink.height > 0);
+}
+
+// cairo's premultiplied native-endian 0xAARRGGBB to the bytes R, G, B, A, in place.
+void unpremultiply(uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i, pixels += 4) {
+    uint32_t value;
+    std::memcpy(&value, pixels, 4);
+    const uint32_t a = value >> 24;
+    uint32_t r = (value >> 16) & 0xFF;
+    uint32_t g = (value >> 8) & 0xFF;
+    uint32_t b = value & 0xFF;
+    if (a != 255 && a != 0) {
+      r = (r * 255 + a / 2) / a;
+      g = (g * 255 + a / 2) / a;
+      b = (b * 255 + a / 2) / a;
+    }
+    pixels[0] = static_cast<uint8_t>(r);
+    pixels[1] = static_cast<uint8_t>(g);
+    pixels[2] = static_cast<uint8_t>(b);
+    pixels[3] = static_cast<uint8_t>(a);
+  }
+}
+
+// Toward zero, but librsvg's unit conversions come out a hair short of
+// whole pixels (25.4 mm are 95.999999 px), which must not lose a pixel.
+int32_t truncated(double pixels) {
+  if (!(pixels < INT32_MAX)) throw CInvalidArgError(String::fromLatin1("size"), String::fromLatin1("CSvgLoader::loadImage"));
+  return static_cast<int32_t>(pixels + 1e-4);
+}
+
+P<IImage> rasterise(const std::vector<uint8_t>& text, IValueList* options) {
+  SHandle svg;
+  GError* error = nullptr;
+  svg.handle = rsvg_handle_new_from_data(text.data(), text.size(), &error);
+  if (!svg.handle) {
+    if (error) g_error_free(error);
+    failParse();
+  }
+  rsvg_handle_set_dpi(svg.handle, Dpi);
+  double width = 0;
+  double height = 0;
+  naturalSize(svg.handle, width, height);
+  if (!(width > 0 && height > 0) || drawsNothing(svg.handle, width, height)) failParse();
+
+  const int32_t naturalWidth = truncated(width);
+  const int32_t naturalHeight = truncated(height);
+  int32_t wantedWidth = naturalWidth;
+  int32_t wantedHeight = naturalHeight;
+  if (options) {
+    wantedWidth = options->getInt(String::fromLatin1("width"), wantedWidth);
+    wantedHeight = options->getInt(String::fromLatin1("height"), wantedHeight);
+  }
+  if (wantedWidth <= 0) wantedWidth = naturalWidth;
+  if (wantedHeight <= 0) wantedHeight = naturalHeight;
+  const double scale = std::min(wantedWidth / width, wantedHeight / height);
+  const double outWidth = width * scale + 0.5;
+  const double outHeight = height * scale + 0.5;
+  if (!(outWidth < INT32_MAX && outHeight < INT32_MAX))
+    throw CInvalidArgError(String::fromLatin1("options"), String::fromLatin1("CSvgLoader::loadImage"));
+
+  P<CRGBAImage> image = CRGBAImage::create(static_cast<int32_t>(outWidth), static_cast<int32_t>(outHeight),
+                                           CRGBAPixelFormat::rgba());
+  const int32_t w = image->getWidth();
+  const int32_t h = image->getHeight();
+  if (w == 0 || h == 0) return image;
+
+  // cairo draws straight into the image's block, whose rows are 4 * w bytes.
+  SCairo cairo;
+  cairo.surface = cairo_image_surface_create_for_data(image->getFirstRow(), CAIRO_FORMAT_ARGB32, w, h,
+                                                      image->getStride());
+  cairo.cr = cairo_create(cairo.surface);
+  RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
+  if (!rsvg_handle_render_document(svg.handle, cairo.cr, &viewport, &error)) {
+    if (error) g_error_free(error);
+    failParse();
+  }
+  cairo_surface_flush(cairo.surface);
+  unpremultiply(image->getFirstRow(), static_cast<size_t>(w) * static_cast<size_t>(h));
+  return image;
+}
+
+} // namespace
+
+P<IImage> CSvgLoader::tryLoadImage(IInStream& stream, IValueList* options, bool flag) {
+  P<IURI> uri = stream.getURI();
+  if (!uri || !hasLoaderExtension(*this, *uri)) return nullptr;
+  try {
+    return loadImage(stream, options, flag);
+  } catch (const CException&) {
+    return nullptr;
+  }
+}
+
+P<IImage> CSvgLoader::tryLoadImage(IURI& uri, IValueList* options, bool flag) {
+  if (!hasLoaderExtension(*this, uri)) return nullptr;
+  try {
+    return loadImage(uri, options, flag);
+  } catch (const CException&) {
+    return nullptr;
+  }
+}
+
+P<IImage> CSvgLoader::loadImage(IInStream& stream, IValueList* options, bool) {
+  return rasterise(readAll(stream), options);
+}
+
+P<IImage> CSvgLoader::loadImage(IURI& uri, IValueList* options, bool flag) {
+  P<IInStream> stream = openStream(uri, OpenMode);
+  return loadImage(*stream, options, flag);
+}
+
+P<IEnum> CSvgLoader::getExtensions() { return extensionList({".svg"}); }
+
+} // namespace veko::gui::format::svg

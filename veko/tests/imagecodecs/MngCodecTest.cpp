@@ -1,0 +1,212 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "imagecodecs/CodecTestSupport.h"
+#include "support/FileTestSupport.h"
+#include "veko/gui/format/mng/CMNGAnimation.h"
+#include "veko/gui/format/mng/CMNGAnimationState.h"
+#include "veko/gui/format/mng/CMNGError.h"
+#include "veko/gui/format/mng/CMNGLoader.h"
+#include "veko/gui/image/IImage.h"
+#include "veko/gui/imaging/IAnimation.h"
+#include "veko/gui/imaging/IAnimationState.h"
+#include "veko/uri/CURI.h"
+
+namespace veko::gui::format::mng {
+namespace {
+
+using test::Bytes;
+using test::streamOf;
+
+const Bytes Pixels3x2 = {10, 20, 30, 255, 40, 50, 60, 128, 70, 80, 90, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+// libmng composes onto a transparent canvas: a pixel of alpha 0 keeps no colour.
+const Bytes Loaded3x2 = {10, 20, 30, 255, 40, 50, 60, 128, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+// The image's pixels as R, G, B, A bytes, rows top-down.
+Bytes bytesOf(IImage& image) {
+  IRGBAImage& rgba = dynamic_cast<IRGBAImage&>(image);
+  EXPECT_TRUE(CRGBAPixelFormat::rgba().equals(rgba.getRGBAPixelFormat().get()));
+  int32_t width = 0;
+  int32_t height = 0;
+  image.getSize(width, height);
+  Bytes out;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = rgba.getFirstRow() + y * rgba.getStride();
+    out.insert(out.end(), row, row + 4 * width);
+  }
+  return out;
+}
+
+int32_t redOf(IAnimationState& state) { return bytesOf(*state.getImage())[0]; }
+
+void expectSize(IImage& image, int32_t width, int32_t height) {
+  int32_t w = 0;
+  int32_t h = 0;
+  image.getSize(w, h);
+  EXPECT_EQ(w, width);
+  EXPECT_EQ(h, height);
+}
+
+TEST(MNGLoader, APngLoadsAsRedGreenBlueAlphaAtItsSize) {
+  P<IImage> image = makeP<CMNGLoader>()->tryLoadImage(*streamOf(test::makePng(3, 2, Pixels3x2)));
+  ASSERT_TRUE(image);
+  expectSize(*image, 3, 2);
+  EXPECT_EQ(bytesOf(*image), Loaded3x2);
+}
+
+TEST(MNGLoader, TheURIFormReadsItsExtensionsInAnyCaseOnly) {
+  test::CTempFolder folder;
+  P<IURI> png = test::fileURI(folder.file("Logo.PNG", test::makePng(3, 2, Pixels3x2)));
+  P<CMNGLoader> loader = makeP<CMNGLoader>();
+  P<IImage> image = loader->tryLoadImage(*png);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(bytesOf(*image), Loaded3x2);
+  // Not opened: the file does not exist.
+  P<IURI> mng = test::fileURI((folder.path / "missing.mng").string());
+  EXPECT_FALSE(loader->tryLoadImage(*mng));
+  EXPECT_THROW(loader->tryLoadAnimation(*mng), CException);
+}
+
+TEST(MNGLoader, OtherDataIsNotForIt) {
+  P<CMNGLoader> loader = makeP<CMNGLoader>();
+  Bytes text = {'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', ' ', 'h', 'e', 'r', 'e'};
+  EXPECT_FALSE(loader->tryLoadImage(*streamOf(text)));
+  EXPECT_FALSE(loader->tryLoadAnimation(*streamOf(text)));
+  try {
+    loader->loadImage(*streamOf(text));
+    FAIL() << "no error";
+  } catch (const CFileFormatNotSupportedError& e) {
+    EXPECT_EQ(e.getMessage().toStdString(), "The file format is not supported.");
+  }
+  EXPECT_THROW(loader->loadAnimation(*streamOf(text)), CFileFormatNotSupportedError);
+}
+
+TEST(MNGLoader, ListsItsExtensions) {
+  auto names = [](P<IEnum> e) {
+    std::vector<std::string> out;
+    while (e->hasMore()) out.push_back(nextAsString(*e).toStdString());
+    return out;
+  };
+  P<CMNGLoader> loader = makeP<CMNGLoader>();
+  EXPECT_EQ(names(loader->getExtensions()), (std::vector<std::string>{".png", ".jng"}));
+  EXPECT_EQ(names(loader->getAnimationExtensions()), (std::vector<std::string>{".mng", ".png", ".jng"}));
+}
+
+TEST(MNGAnimation, FramesOf100MillisecondsAdvanceToTheEnd) {
+  P<IAnimation> animation = makeP<CMNGLoader>()->tryLoadAnimation(*streamOf(test::makeMng(4, 3, 3, 100)));
+  ASSERT_TRUE(animation);
+  int32_t w = 0;
+  int32_t h = 0;
+  animation->getSize(w, h);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 3);
+  P<IAnimationState> state = animation->createState();
+  EXPECT_EQ(redOf(*state), 10);
+  EXPECT_EQ(state->getDelay(), 100);
+  EXPECT_TRUE(state->advance());
+  EXPECT_EQ(redOf(*state), 11);
+  EXPECT_EQ(state->getDelay(), 100);
+  // The last frame: the display ends with it.
+  EXPECT_TRUE(state->advance());
+  EXPECT_EQ(redOf(*state), 12);
+  EXPECT_FALSE(state->advance());
+  EXPECT_EQ(state->getDelay(), -1);
+
+  state->restart();
+  EXPECT_EQ(redOf(*state), 10);
+  EXPECT_EQ(state->getDelay(), 100);
+  // Every state of a real animation has a display of its own.
+  P<IAnimationState> other = animation->createState();
+  EXPECT_NE(dynamic_cast<CMNGAnimationState&>(*other).getContext(),
+            dynamic_cast<CMNGAnimationState&>(*state).getContext());
+}
+
+TEST(MNGAnimation, StatesOfASingleFrameShareOneDisplay) {
+  struct {
+    const char* what;
+    Bytes file;
+  } cases[] = {{"png", test::makePng(3, 2, Pixels3x2)}, {"one-frame mng", test::makeMng(4, 3, 1, 100)}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    P<IAnimation> animation = makeP<CMNGLoader>()->tryLoadAnimation(*streamOf(c.file));
+    ASSERT_TRUE(animation);
+    P<IAnimationState> first = animation->createState();
+    P<IAnimationState> second = animation->createState();
+    EXPECT_EQ(dynamic_cast<CMNGAnimationState&>(*first).getContext(),
+              dynamic_cast<CMNGAnimationState&>(*second).getContext());
+    EXPECT_FALSE(first->advance());
+    EXPECT_EQ(first->getDelay(), -1);
+  }
+}
+
+// 70 frames of 1 ms: 50 pass while the display is made, 10 per advance.
+TEST(MNGAnimation, OneMillisecondWaitsPassAtOnceWithinLimits) {
+  P<IAnimation> animation = makeP<CMNGLoader>()->tryLoadAnimation(*streamOf(test::makeMng(2, 2, 70, 1)));
+  ASSERT_TRUE(animation);
+  P<IAnimationState> state = animation->createState();
+  EXPECT_EQ(redOf(*state), 10 + 50);
+  EXPECT_EQ(state->getDelay(), 1);
+  EXPECT_TRUE(state->advance());
+  EXPECT_EQ(redOf(*state), 10 + 60);
+  EXPECT_TRUE(state->advance());
+  EXPECT_EQ(redOf(*state), 10 + 69);
+  EXPECT_FALSE(state->advance());
+}
+
+// Streams that do not know their size, or that were read from before.
+TEST(MNGLoader, ReadsAnyStreamFromWhereItStandsToItsEnd) {
+  Bytes png = test::makePng(3, 2, Pixels3x2);
+  Bytes shifted(7, 'x');
+  shifted.insert(shifted.end(), png.begin(), png.end());
+  struct {
+    const char* what;
+    P<test::CTestInStream> stream;
+  } cases[] = {{"no size", streamOf(png, nullptr, false)},
+               {"not at its start", streamOf(shifted, nullptr, true, 7)},
+               {"neither", streamOf(shifted, nullptr, false, 7)}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    P<IImage> image = makeP<CMNGLoader>()->tryLoadImage(*c.stream);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(bytesOf(*image), Loaded3x2);
+  }
+}
+
+// A PNG whose header asks for 40000 x 40000 pixels, more than an image holds.
+Bytes hugePng() {
+  Bytes file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto chunk = [&](const char* type, const Bytes& data) {
+    uint32_t n = static_cast<uint32_t>(data.size());
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    for (int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(n >> shift));
+    file.insert(file.end(), body.begin(), body.end());
+    uint32_t crc = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+    for (int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(crc >> shift));
+  };
+  chunk("IHDR", {0, 0, 0x9C, 0x40, 0, 0, 0x9C, 0x40, 8, 6, 0, 0, 0});
+  chunk("IEND", {});
+  return file;
+}
+
+TEST(MNGLoader, AHeaderLargerThanAnImageIsNotLoaded) {
+  P<CMNGLoader> loader = makeP<CMNGLoader>();
+  EXPECT_FALSE(loader->tryLoadImage(*streamOf(hugePng())));
+  EXPECT_FALSE(loader->tryLoadAnimation(*streamOf(hugePng())));
+  EXPECT_THROW(loader->loadImage(*streamOf(hugePng())), CFileFormatNotSupportedError);
+}
+
+TEST(MNGError, CarriesItsTypeMessageAndCode) {
+  CMNGError error(String::fromLatin1("broken"), 6);
+  EXPECT_EQ(error.getType().toStdString(), "MNG Error");
+  EXPECT_EQ(error.getMessage().toStdString(), "broken");
+  EXPECT_EQ(error.getCode(), 6);
+  P<CException> copy = error.clone();
+  ASSERT_NE(dynamic_cast<CMNGError*>(copy.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<CMNGError&>(*copy).getCode(), 6);
+}
+
+} // namespace
+} // namespace veko::gui::format::mng

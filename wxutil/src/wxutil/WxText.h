@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "veko/text/String.h"
+
+namespace wxutil {
+
+// The boundary between the base library's text and wx's, through UTF-8.
+wxString toWxString(const veko::String& text);
+veko::String fromWxString(const wxString& text);
+
+// The localised text registered under the key, else the English default.
+wxString translateText(const char* key, const char* englishDefault);
+wxString translateText(const wxString& key, const wxString& englishDefault);
+
+} // namespace wxutil
