@@ -75,9 +75,6 @@ bool parseDouble(const wxString& text, double& out, double minimum, double maxim
   wxString point = wxutil::getLocaleDecimalPoint();
   copy.Replace(point, ".");
   copy.Replace(",", ".");
-  // The number parser reads the runtime locale's decimal point: hand it that
-  // point, or a comma locale could never read a fraction.
-  if (point != ".") copy.Replace(".", point);
   double value = 0;
   try {
     value = veko::CDouble::parse(wxutil::fromWxString(copy));

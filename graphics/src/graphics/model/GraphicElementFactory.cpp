@@ -1,0 +1,130 @@
+#include "graphics/model/GraphicElementFactory.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "graphics/model/CGraphicElement.h"
+#include "wxutil/CWXError.h"
+#include "wxutil/WxText.h"
+
+namespace graphics {
+
+namespace {
+
+struct TypeEntry {
+  const char* xmlName;
+  const char* displayKey;
+  const char* englishName;
+};
+
+constexpr std::array<TypeEntry, GraphicTypeCount> Types = {{
+    {"base", nullptr, "Unknown"},
+    {"paper", "graphics.GraphicElementType.Paper", "Paper"},
+    {"image", "graphics.GraphicElementType.Image", "Image"},
+    {"text", "graphics.GraphicElementType.Text", "Text"},
+    {"text-circle", "graphics.GraphicElementType.TextCircle", "Circular Text"},
+    {"table", "graphics.GraphicElementType.Table", "Table"},
+    {"line", "graphics.GraphicElementType.Line", "Line"},
+    {"point", "graphics.GraphicElementType.Point", "Point"},
+    {"circle", "graphics.GraphicElementType.Circle", "Circle"},
+    {"rectangle", nullptr, "Unknown"},
+    {"shape", "graphics.GraphicElementType.Shape", "Shape"},
+    {"arrow", nullptr, "Unknown"},
+    {"dimension", "graphics.GraphicElementType.Dimension", "Dimension"},
+    {"custom", nullptr, "Unknown"},
+    {"dummy", nullptr, "Unknown"},
+    {"state-button", "graphics.GraphicElementType.StateButton", "Button"},
+    {"animation", nullptr, "Unknown"},
+    {"mirror", "graphics.GraphicElementType.Mirror", "Mirror"},
+    {"label", nullptr, "Unknown"},
+}};
+
+// Process-wide, changed on the window thread only.
+struct Registry {
+  std::vector<veko::P<IGraphicElementFactory>> factories;
+  veko::P<IContentProvider> provider;
+  std::array<ElementCreator, GraphicTypeCount> builtin{};
+  std::vector<std::pair<wxString, ElementCreator>> named;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;
+  return *r;
+}
+
+int findType(const wxString& name) {
+  for (int i = 0; i < GraphicTypeCount; ++i) {
+    if (name.IsSameAs(Types[size_t(i)].xmlName, false)) return i;
+  }
+  return -1;
+}
+
+} // namespace
+
+wxString GraphicTypeToXml(int32_t type) {
+  if (type < 0 || type >= GraphicTypeCount) throw wxutil::CWXError("GraphicTypeToXml. Unknwown type");
+  return Types[size_t(type)].xmlName;
+}
+
+GraphicElementType GraphicTypeFromXml(const wxString& name) {
+  int type = findType(name);
+  if (type < 0) throw wxutil::CWXError("GraphicTypeFromXml. Unknwown type:" + name);
+  return static_cast<GraphicElementType>(type);
+}
+
+bool isGraphicTypeName(const wxString& name) { return findType(name) >= 0; }
+
+wxString getGraphicTypeDisplayName(int32_t type) {
+  if (type < 0 || type >= GraphicTypeCount || !Types[size_t(type)].displayKey) return "Unknown";
+  const TypeEntry& entry = Types[size_t(type)];
+  return wxutil::translateText(entry.displayKey, entry.englishName);
+}
+
+veko::P<CGraphicElement> createElement(const wxString& name) {
+  Registry& r = registry();
+  int type = findType(name);
+  if (type >= 0) {
+    ElementCreator creator = r.builtin[size_t(type)];
+    if (type == GraphicTypeBase || type == GraphicTypeCustom || type == GraphicTypeAnimation || !creator) {
+      throw wxutil::CWXError("CSheetItemFormat.NewInstance unknwown type");
+    }
+    return creator();
+  }
+  for (const auto& [typeName, creator] : r.named) {
+    if (typeName == name) return creator();
+  }
+  for (const auto& factory : r.factories) {
+    if (veko::P<CGraphicElement> element = factory->createElement(name)) return element;
+  }
+  throw wxutil::CWXError("CSheetItemFormat.NewInstance unknwown type: " + name);
+}
+
+veko::P<CGraphicElement> createElementOfType(int32_t type) { return createElement(GraphicTypeToXml(type)); }
+
+void registerElementFactory(IGraphicElementFactory* factory) {
+  if (factory) registry().factories.emplace_back(factory);
+}
+
+void setContentProvider(IContentProvider* provider) { registry().provider = provider; }
+
+veko::P<IContentProvider> getContentProvider() { return registry().provider; }
+
+void setBuiltinElementCreator(GraphicElementType type, ElementCreator creator) {
+  if (type >= 0 && type < GraphicTypeCount) registry().builtin[size_t(type)] = creator;
+}
+
+void setNamedElementCreator(const wxString& typeName, ElementCreator creator) {
+  auto& named = registry().named;
+  for (auto& entry : named) {
+    if (entry.first == typeName) {
+      entry.second = creator;
+      return;
+    }
+  }
+  named.emplace_back(typeName, creator);
+}
+
+veko::P<veko::IUniqueNumberGenerator> getElementIdGenerator() { return veko::getUniqueNumberGenerator(); }
+
+} // namespace graphics

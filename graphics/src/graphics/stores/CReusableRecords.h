@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include <wx/string.h>
+
+#include "graphics/model/IReusableResource.h"
+#include "veko/base/P.h"
+
+class wxXmlNode;
+
+namespace graphics {
+
+class IResourceOutputStore;
+class IResourceInputStore;
+
+// The "unique" bookkeeping of an output store: a resource's content is
+// written at the first occurrence of its id only.
+class CReusableWriteRecord {
+public:
+  void writeReusable(IResourceOutputStore* store, wxXmlNode* node, const wxString& type, IReusableResource* resource);
+
+private:
+  std::map<int64_t, wxString> types;
+};
+
+// The same of an input store: a "unique" id seen before gives the object
+// read then.
+class CReusableReadRecord {
+public:
+  veko::P<IReusableResource> readReusable(IResourceInputStore* store, wxXmlNode* node, const wxString& type,
+                                          IReusableResource* resource);
+  // The node's "type" attribute, empty when absent.
+  static wxString getType(const wxXmlNode* node);
+
+private:
+  std::map<int64_t, wxString> types;
+  std::map<int64_t, wxXmlNode*> nodes;
+  std::map<int64_t, veko::P<IReusableResource>> objects;
+};
+
+} // namespace graphics

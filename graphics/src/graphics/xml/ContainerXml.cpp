@@ -1,0 +1,80 @@
+#include <wx/xml/xml.h>
+
+#include "graphics/XmlValues.h"
+#include "graphics/model/CGraphicContainer.h"
+#include "graphics/model/GraphicElementFactory.h"
+#include "graphics/stores/IResourceStore.h"
+#include "graphics/xml/XmlReaders.h"
+#include "veko/base/Cast.h"
+
+namespace graphics {
+
+namespace {
+
+const char* const TableContent = "table-content";
+
+// The content is written by the store at the element's first occurrence.
+void writeElement(wxXmlNode* parent, CGraphicElement* element, IResourceOutputStore* store) {
+  wxString xmlName = GraphicTypeToXml(element->getType());
+  wxXmlNode* child = appendXmlChild(parent, xmlName);
+  wxString typeName = element->getTypeName();
+  store->writeReusable(child, typeName.empty() ? xmlName : typeName, element);
+}
+
+veko::P<CGraphicElement> readElement(wxXmlNode* child, IResourceInputStore* store) {
+  wxString nodeName = child->GetName();
+  int32_t type = GraphicTypeTable;
+  wxString className = TableContent;
+  if (nodeName != TableContent) {
+    type = GraphicTypeFromXml(nodeName);
+    if (!readXmlString(child, "type-name", className) || className.empty()) className = store->getType(child);
+  }
+  veko::P<CGraphicElement> fresh = className.empty() ? createElementOfType(type) : createElement(className);
+  wxString key = store->getType(child);
+  if (key.empty()) key = nodeName;
+  veko::P<IReusableResource> read = store->readReusable(child, key, fresh.get());
+  return veko::P<CGraphicElement>(veko::checkedCastTo<CGraphicElement>(read.get()));
+}
+
+} // namespace
+
+void CGraphicContainer::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
+  writeXmlString(node, "version", "1");
+  writeXmlRectD(node, "bounding-box", getBoundingBox());
+  if (contentBoxSet) writeXmlRectD(node, "content-box", contentBox);
+  for (const auto& element : elements) writeElement(node, element.get(), store);
+  if (extraData && !extraData->isEmpty()) extraData->writeXml(appendXmlChild(node, "xdata"), store);
+}
+
+void CGraphicContainer::readXml(wxXmlNode* node, IResourceInputStore* store) {
+  beginUpdate();
+  try {
+    // Read aside first: an element that fails to load leaves the container
+    // as it was.
+    std::vector<veko::P<CGraphicElement>> read;
+    CRectD box = contentBox;
+    bool boxSet = readXmlRectD(node, "content-box", box);
+    veko::P<CXDatas> data = extraData;
+    for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+      if (child->GetType() != wxXML_ELEMENT_NODE) continue;
+      wxString childName = child->GetName();
+      if (childName.IsSameAs("xdata", false)) {
+        data = CXDatas::create();
+        data->readXml(child, store);
+      } else if (childName == TableContent || isGraphicTypeName(childName)) {
+        read.push_back(readElement(child, store));
+      }
+    }
+    detachAll();
+    contentBoxSet = boxSet;
+    if (boxSet) contentBox = box;
+    extraData = data;
+    for (const auto& element : read) addElement(element.get());
+  } catch (...) {
+    endUpdate();
+    throw;
+  }
+  endUpdate();
+}
+
+} // namespace graphics

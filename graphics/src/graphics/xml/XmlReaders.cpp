@@ -1,0 +1,181 @@
+#include "graphics/xml/XmlReaders.h"
+
+#include <wx/xml/xml.h>
+
+#include "graphics/XmlValues.h"
+#include "veko/text/String.h"
+#include "wxutil/WxText.h"
+
+namespace graphics {
+
+namespace {
+
+int intOr0(const wxXmlNode* node, const wxString& name) {
+  int value = 0;
+  readXmlInt(node, name, value);
+  return value;
+}
+
+unsigned char component(const wxXmlNode* node, const wxString& name) {
+  int value = intOr0(node, name);
+  return static_cast<unsigned char>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+double doubleOf(const wxXmlNode* node, const wxString& name, double current) {
+  readXmlDouble(node, name, current);
+  return current;
+}
+
+} // namespace
+
+bool readXmlString(const wxXmlNode* node, const wxString& name, wxString& out) {
+  return node && node->GetAttribute(name, &out);
+}
+
+bool readXmlBool(const wxXmlNode* node, const wxString& name, bool& out) {
+  wxString text;
+  if (!readXmlString(node, name, text)) return false;
+  out = text.IsSameAs("true", false);
+  return true;
+}
+
+bool readXmlInt64(const wxXmlNode* node, const wxString& name, int64_t& out) {
+  wxString text;
+  if (!readXmlString(node, name, text)) return false;
+  out = veko::String::parseInt64(wxutil::fromWxString(text));
+  return true;
+}
+
+bool readXmlPoint(const wxXmlNode* parent, const wxString& name, wxPoint& out) {
+  const wxXmlNode* child = findXmlChild(parent, name);
+  if (!child) return false;
+  out = wxPoint(intOr0(child, "x"), intOr0(child, "y"));
+  return true;
+}
+
+bool readXmlPointD(const wxXmlNode* parent, const wxString& name, CPointD& out) {
+  const wxXmlNode* child = findXmlChild(parent, name);
+  if (!child) return false;
+  out = {doubleOf(child, "x", out.x), doubleOf(child, "y", out.y)};
+  return true;
+}
+
+bool readXmlRectD(const wxXmlNode* parent, const wxString& name, CRectD& out) {
+  const wxXmlNode* child = findXmlChild(parent, name);
+  if (!child) return false;
+  out = {doubleOf(child, "x", out.x), doubleOf(child, "y", out.y), doubleOf(child, "width", out.width),
+         doubleOf(child, "height", out.height)};
+  return true;
+}
+
+bool readXmlColour(const wxXmlNode* parent, const wxString& name, wxColour& out) {
+  const wxXmlNode* child = findXmlChild(parent, name);
+  if (!child) return false;
+  out = wxColour(component(child, "red"), component(child, "green"), component(child, "blue"), component(child, "alpha"));
+  return true;
+}
+
+bool readXmlPen(const wxXmlNode* parent, const wxString& name, wxPen& out) {
+  const wxXmlNode* child = findXmlChild(parent, name);
+  if (!child) return false;
+  wxColour colour(0, 0, 0, 0);
+  readXmlColour(child, "color", colour);
+  out = wxPen(colour, intOr0(child, "width"), static_cast<wxPenStyle>(intOr0(child, "style")));
+  return true;
+}
+
+bool readXmlBrush(const wxXmlNode* parent, const wxString& name, wxBrush& out) {
+  const wxXmlNode* child = findXmlChild(parent, name);
+  if (!child) return false;
+  wxColour colour(0, 0, 0, 0);
+  readXmlColour(child, "color", colour);
+  out = wxBrush(colour, static_cast<wxBrushStyle>(intOr0(child, "style")));
+  return true;
+}
+
+bool readXmlFont(const wxXmlNode* parent, const wxString& name, wxFont& out) {
+  const wxXmlNode* child = findXmlChild(parent, name);
+  if (!child) return false;
+  if (!out.IsOk()) out = wxFont(wxFontInfo());
+  wxString face;
+  readXmlString(child, "name", face);
+  out.SetFaceName(face);
+  int points = intOr0(child, "pointsize");
+  // wx refuses sizes below 1 with an assertion; such a font keeps its size.
+  if (points > 0) out.SetPointSize(points);
+  out.SetStyle(static_cast<wxFontStyle>(intOr0(child, "style")));
+  int weight = intOr0(child, "weight");
+  if (weight >= 1 && weight <= 1000) out.SetNumericWeight(weight);
+  else out.SetWeight(static_cast<wxFontWeight>(weight));
+  bool underlined = false;
+  readXmlBool(child, "underlined", underlined);
+  out.SetUnderlined(underlined);
+  return true;
+}
+
+bool readXmlGradient(const wxXmlNode* parent, const wxString& name, CGradient& out) {
+  const wxXmlNode* child = findXmlChild(parent, name);
+  if (!child) return false;
+  readXmlColour(child, "start", out.start);
+  readXmlColour(child, "end", out.end);
+  readXmlBool(child, "ok", out.ok);
+  return true;
+}
+
+bool readXmlScaleMargins(const wxXmlNode* parent, const wxString& name, CScaleMargins& out) {
+  const wxXmlNode* child = findXmlChild(parent, name);
+  if (!child) return false;
+  readXmlDouble(child, "left", out.left);
+  readXmlDouble(child, "top", out.top);
+  readXmlDouble(child, "right", out.right);
+  readXmlDouble(child, "bottom", out.bottom);
+  readXmlDouble(child, "left-factor", out.leftFactor);
+  readXmlDouble(child, "top-factor", out.topFactor);
+  readXmlDouble(child, "right-factor", out.rightFactor);
+  readXmlDouble(child, "bottom-factor", out.bottomFactor);
+  return true;
+}
+
+namespace {
+
+// The name characters of XML 1.0 (fifth edition).
+bool isNameStart(uint32_t v) {
+  return (v >= 'a' && v <= 'z') || (v >= 'A' && v <= 'Z') || v == '_' || (v >= 0xC0 && v <= 0xD6) ||
+         (v >= 0xD8 && v <= 0xF6) || (v >= 0xF8 && v <= 0x2FF) || (v >= 0x370 && v <= 0x37D) ||
+         (v >= 0x37F && v <= 0x1FFF) || (v >= 0x200C && v <= 0x200D) || (v >= 0x2070 && v <= 0x218F) ||
+         (v >= 0x2C00 && v <= 0x2FEF) || (v >= 0x3001 && v <= 0xD7FF) || (v >= 0xF900 && v <= 0xFDCF) ||
+         (v >= 0xFDF0 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0xEFFFF);
+}
+
+bool isNameChar(uint32_t v) {
+  return isNameStart(v) || (v >= '0' && v <= '9') || v == '-' || v == '.' || v == 0xB7 ||
+         (v >= 0x300 && v <= 0x36F) || (v >= 0x203F && v <= 0x2040);
+}
+
+} // namespace
+
+bool isXmlName(const wxString& text) {
+  if (text.empty()) return false;
+  bool first = true;
+  for (wxUniChar c : text) {
+    uint32_t v = static_cast<uint32_t>(c.GetValue());
+    if (first ? !isNameStart(v) : !isNameChar(v)) return false;
+    first = false;
+  }
+  return true;
+}
+
+wxXmlNode* appendKeyedXmlChild(wxXmlNode* parent, const wxString& key, const wxString& fallback) {
+  if (isXmlName(key)) return appendXmlChild(parent, key);
+  wxXmlNode* child = appendXmlChild(parent, fallback);
+  child->AddAttribute("name", key);
+  return child;
+}
+
+wxString getXmlChildKey(const wxXmlNode* child) {
+  wxString key;
+  if (child->GetAttribute("name", &key)) return key;
+  return child->GetName();
+}
+
+} // namespace graphics

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <wx/mstream.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+#include <wx/zipstrm.h>
+
+#include "graphics/clipboard/CDataObjectGraphicDocument.h"
+#include "graphics/stores/Base64Text.h"
+#include "graphics/stores/CBase64Resources.h"
+#include "graphics/stores/CZipCatalogue.h"
+#include "graphics/stores/CZipResources.h"
+#include "model/TestElements.h"
+#include "support/WxTestSupport.h"
+#include "veko/errors/CException.h"
+#include "wxutil/CWXError.h"
+
+namespace {
+
+using namespace graphics;
+using graphicstest::TestElement;
+using graphicstest::TestImage;
+
+const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::ConsoleWx);
+
+struct Archive {
+  wxMemoryBuffer bytes;
+  std::vector<wxString> entries;
+  wxString xml;
+};
+
+wxBitmap opaqueBitmap(int w, int h) {
+  wxImage image(w, h);
+  image.SetRGB(wxRect(0, 0, w, h), 200, 30, 40);
+  return wxBitmap(image);
+}
+
+wxBitmap alphaBitmap(int w, int h) {
+  wxImage image(w, h);
+  image.SetRGB(wxRect(0, 0, w, h), 10, 200, 40);
+  image.InitAlpha();
+  for (int i = 0; i < w * h; ++i) image.GetAlpha()[i] = static_cast<unsigned char>(i * 7);
+  return wxBitmap(image, 32);
+}
+
+veko::P<TestImage> imageElement(const wxBitmap& bitmap, const char* sourceFile = "") {
+  veko::P<TestImage> image(new TestImage, veko::adoptRef);
+  image->bitmap = bitmap;
+  image->source = wxFileName(sourceFile);
+  image->setSize({20, 10});
+  return image;
+}
+
+Archive writeZip(CGraphicContainer& doc, bool lossless) {
+  Archive archive;
+  wxMemoryOutputStream memory;
+  {
+    wxZipOutputStream zip(memory);
+    veko::P<CZipResources> store = CZipResources::create(zip);
+    store->setLossless(lossless);
+    wxXmlDocument xml;
+    xml.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+    doc.writeXml(xml.GetRoot(), store.get());
+    zip.PutNextEntry("graphic-document.xml");
+    xml.Save(zip);
+    wxStringOutputStream text;
+    xml.Save(text);
+    archive.xml = text.GetString();
+    zip.Close();
+  }
+  size_t length = size_t(memory.GetLength());
+  memory.CopyTo(archive.bytes.GetWriteBuf(length), length);
+  archive.bytes.UngetWriteBuf(length);
+  wxMemoryInputStream in(archive.bytes.GetData(), archive.bytes.GetDataLen());
+  wxZipInputStream zip(in);
+  while (wxZipEntry* entry = zip.GetNextEntry()) {
+    archive.entries.push_back(entry->GetName());
+    delete entry;
+  }
+  return archive;
+}
+
+void readZip(const Archive& archive, CGraphicContainer& into) {
+  wxMemoryInputStream in(archive.bytes.GetData(), archive.bytes.GetDataLen());
+  wxZipInputStream zip(in);
+  veko::P<CZipCatalogue> catalogue = CZipCatalogue::create(zip);
+  ASSERT_TRUE(catalogue->openEntryByName("graphic-document.xml"));
+  wxXmlDocument xml;
+  ASSERT_TRUE(xml.Load(zip));
+  into.readXml(xml.GetRoot(), catalogue.get());
+}
+
+struct Stores : ::testing::Test {
+  static void SetUpTestSuite() { graphicstest::registerTestElements(); }
+};
+
+TEST_F(Stores, ZipRoundTripKeepsOrderTypesAndContentWithNewIds) {
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  auto rect = TestElement::make(GraphicTypeRectangle, 10, 20, 30, 40);
+  rect->payload = 7;
+  rect->setRotation(45);
+  rect->addTag("front");
+  rect->addToGroup(2);
+  auto circle = TestElement::make(GraphicTypeCircle, 1, 2, 3, 3);
+  auto first = imageElement(opaqueBitmap(8, 6));
+  auto second = imageElement(opaqueBitmap(5, 5));
+  second->bytes.AppendData("\x01\x02\x03", 3);
+  doc->addElement(rect.get());
+  doc->addElement(first.get());
+  doc->addElement(circle.get());
+  doc->addElement(second.get());
+  doc->setContentBox({0, 0, 100, 50});
+
+  Archive archive = writeZip(*doc, false);
+  EXPECT_EQ(archive.entries,
+            (std::vector<wxString>{"image0.jpg", "image1.jpg", "memory2", "graphic-document.xml"}));
+
+  veko::P<CGraphicDocument> back = CGraphicDocument::create();
+  readZip(archive, *back);
+  EXPECT_EQ(graphicstest::typesOf(*back), (std::vector<wxString>{"rectangle", "image", "circle", "image"}));
+  auto* readRect = veko::castTo<TestElement>(back->getElement(0).get());
+  ASSERT_TRUE(readRect);
+  EXPECT_NE(readRect->getId(), rect->getId());
+  EXPECT_EQ(readRect->payload, 7);
+  EXPECT_EQ(readRect->getRotation(), 45);
+  EXPECT_EQ(readRect->getCenter().y, 20);
+  EXPECT_EQ(readRect->getTags(), std::vector<wxString>{"front"});
+  EXPECT_TRUE(readRect->isInGroup(2));
+  EXPECT_TRUE(back->hasContentBox());
+  EXPECT_EQ(back->getContentBox().width, 100);
+  auto* readImage = veko::castTo<TestImage>(back->getElement(3).get());
+  ASSERT_TRUE(readImage && readImage->bitmap.IsOk());
+  EXPECT_EQ(readImage->bitmap.GetWidth(), 5);
+  ASSERT_EQ(readImage->bytes.GetDataLen(), 3u);
+  EXPECT_EQ(static_cast<const char*>(readImage->bytes.GetData())[2], 3);
+  EXPECT_TRUE(readImage->hasListener(back.get()));
+}
+
+TEST_F(Stores, ImageFormatsByAlphaLosslessAndIconSource) {
+  struct Case {
+    bool alpha;
+    const char* source;
+    bool lossless;
+    const char* entry;
+  } cases[] = {
+      {true, "", false, "image0.jng"},
+      {true, "", true, "image0.png"},
+      {false, "", true, "image0.png"},
+      {false, "/pictures/app.ICO", false, "image0.ico"},
+      {true, "/pictures/app.ico", true, "image0.ico"},
+  };
+  for (const Case& c : cases) {
+    veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+    auto image = imageElement(c.alpha ? alphaBitmap(16, 16) : opaqueBitmap(16, 16), c.source);
+    doc->addElement(image.get());
+    Archive archive = writeZip(*doc, c.lossless);
+    ASSERT_FALSE(archive.entries.empty());
+    EXPECT_EQ(archive.entries[0], c.entry);
+    veko::P<CGraphicDocument> back = CGraphicDocument::create();
+    readZip(archive, *back);
+    auto* read = veko::castTo<TestImage>(back->getElement(0).get());
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->bitmap.IsOk()) << c.entry;
+  }
+}
+
+TEST_F(Stores, SharedElementIsWrittenOnceAndReadAsOne) {
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  auto rect = TestElement::make(GraphicTypeRectangle, 1, 1, 2, 2);
+  doc->addElement(rect.get());
+  doc->addElement(rect.get());
+  Archive archive = writeZip(*doc, false);
+  wxXmlDocument xml;
+  wxStringInputStream text(archive.xml);
+  ASSERT_TRUE(xml.Load(text));
+  std::vector<wxXmlNode*> nodes;
+  for (wxXmlNode* n = xml.GetRoot()->GetChildren(); n; n = n->GetNext()) {
+    if (n->GetName() == "rectangle") nodes.push_back(n);
+  }
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0]->GetAttribute("unique"), nodes[1]->GetAttribute("unique"));
+  EXPECT_TRUE(findXmlChild(nodes[0], "center"));
+  EXPECT_FALSE(findXmlChild(nodes[1], "center"));
+
+  veko::P<CGraphicDocument> back = CGraphicDocument::create();
+  readZip(archive, *back);
+  ASSERT_EQ(back->getElementCount(), 2);
+  EXPECT_EQ(back->getElement(0).get(), back->getElement(1).get());
+}
+
+std::string exceptionText(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const veko::CException& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST_F(Stores, TypeClashesOnASharedIdAreRefused) {
+  auto rect = TestElement::make(GraphicTypeRectangle);
+  veko::P<CBase64Resources> store = CBase64Resources::create();
+  wxXmlNode root(wxXML_ELEMENT_NODE, "project");
+  store->writeReusable(appendXmlChild(&root, "rectangle"), "rectangle", rect.get());
+  EXPECT_EQ(exceptionText([&] { store->writeReusable(appendXmlChild(&root, "circle"), "circle", rect.get()); }),
+            "Error adding unique resource. Type not equal");
+
+  wxXmlDocument xml;
+  wxStringInputStream text("<project><rectangle unique='5' type='rectangle'/><circle unique='5' type='circle'/></project>");
+  ASSERT_TRUE(xml.Load(text));
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  veko::P<CBase64Resources> reader = CBase64Resources::create();
+  EXPECT_EQ(exceptionText([&] { doc->readXml(xml.GetRoot(), reader.get()); }),
+            "Error get reuseable resource. Type different");
+}
+
+TEST_F(Stores, AFailedReadLeavesTheContainerAsItWas) {
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  auto kept = TestElement::make(GraphicTypeRectangle, 1, 1, 2, 2);
+  doc->addElement(kept.get());
+  wxXmlDocument xml;
+  wxStringInputStream text(
+      "<project><content-box x='0' y='0' width='9' height='9'/><circle/><rectangle type='xyz'/></project>");
+  ASSERT_TRUE(xml.Load(text));
+  veko::P<CBase64Resources> reader = CBase64Resources::create();
+  EXPECT_THROW(doc->readXml(xml.GetRoot(), reader.get()), wxutil::CWXError);
+  EXPECT_EQ(doc->getUpdateLock(), 0);
+  ASSERT_EQ(doc->getElementCount(), 1);
+  EXPECT_EQ(doc->getElement(0).get(), kept.get());
+  EXPECT_FALSE(doc->hasContentBox());
+}
+
+TEST_F(Stores, KeysThatAreNoXmlNamesSurviveAsNamedChildren) {
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  auto rect = TestElement::make(GraphicTypeRectangle);
+  for (const char* tag : {"front", "two words", "1st", "a<b", ""}) rect->addTag(wxString::FromUTF8(tag));
+  doc->addElement(rect.get());
+  doc->getExtraData()->set("sheet", CIntXData::create(3).get());
+  doc->getExtraData()->set("x y", CStringXData::create(wxString("value")).get());
+  doc->getExtraData()->set("place", CRectXData::create({0, 1, 2, 3}).get());
+
+  veko::P<CBase64Resources> store = CBase64Resources::create();
+  wxXmlDocument xml;
+  xml.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+  doc->writeXml(xml.GetRoot(), store.get());
+  wxStringOutputStream out;
+  ASSERT_TRUE(xml.Save(out));
+
+  wxXmlDocument again;
+  wxStringInputStream in(out.GetString());
+  ASSERT_TRUE(again.Load(in)) << out.GetString();
+  veko::P<CGraphicDocument> back = CGraphicDocument::create();
+  veko::P<CBase64Resources> reader = CBase64Resources::create();
+  back->readXml(again.GetRoot(), reader.get());
+  ASSERT_EQ(back->getElementCount(), 1);
+  EXPECT_EQ(back->getElement(0)->getTags(), rect->getTags());
+  auto data = back->getExtraData();
+  ASSERT_TRUE(data->get("x y"));
+  EXPECT_EQ(data->get("x y")->getTypeName(), "string");
+  ASSERT_TRUE(data->get("sheet"));
+  ASSERT_TRUE(data->get("place"));
+  EXPECT_EQ(static_cast<CRectXData*>(data->get("place").get())->getValue().height, 3);
+}
+
+TEST_F(Stores, ExtraDataSkipsUnknownTypesAndKeepsTheLastOfAName) {
+  wxXmlDocument xml;
+  wxStringInputStream text(
+      "<project><xdata><a type='int' value='1'/><flag type='bool' value='true'/>text<a type='int' value='2'/>"
+      "<B type='string' value='b'/></xdata></project>");
+  ASSERT_TRUE(xml.Load(text));
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  veko::P<CBase64Resources> reader = CBase64Resources::create();
+  doc->readXml(xml.GetRoot(), reader.get());
+  auto data = doc->getExtraData();
+  EXPECT_EQ(static_cast<CIntXData*>(data->get("a").get())->getValue(), 2);
+  EXPECT_FALSE(data->get("flag"));
+  // Written in plain key order: "B" before "a".
+  wxXmlNode root(wxXML_ELEMENT_NODE, "project");
+  data->writeXml(&root, nullptr);
+  ASSERT_TRUE(root.GetChildren());
+  EXPECT_EQ(root.GetChildren()->GetName(), "B");
+}
+
+TEST(Base64, UnpaddedTextAndBack) {
+  EXPECT_EQ(encodeBase64Unpadded("abc", 3), "YWJj");
+  EXPECT_EQ(encodeBase64Unpadded("ab", 2), "YWI");
+  EXPECT_EQ(encodeBase64Unpadded("a", 1), "YQ");
+  for (const char* text : {"", "a", "ab", "abc", "abcd", "hello world!"}) {
+    std::string encoded = encodeBase64Unpadded(text, strlen(text));
+    EXPECT_EQ(encoded.size(), (8 * strlen(text) + 5) / 6);
+    wxMemoryBuffer bytes;
+    ASSERT_TRUE(decodeBase64Unpadded(wxString(encoded) + "\n  ", bytes));
+    EXPECT_EQ(std::string(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen()), text);
+  }
+  wxMemoryBuffer bytes;
+  EXPECT_FALSE(decodeBase64Unpadded("YW*j", bytes));
+}
+
+TEST_F(Stores, Base64StoreRoundTripAndNoIcons) {
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  auto opaque = imageElement(opaqueBitmap(6, 4));
+  opaque->bytes.AppendData("xyz", 3);
+  auto alpha = imageElement(alphaBitmap(4, 4));
+  doc->addElement(opaque.get());
+  doc->addElement(alpha.get());
+  veko::P<CBase64Resources> store = CBase64Resources::create();
+  wxXmlDocument xml;
+  xml.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+  doc->writeXml(xml.GetRoot(), store.get());
+  wxXmlNode* first = findXmlChild(xml.GetRoot(), "image");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(findXmlChild(first, "bitmap")->GetAttribute("extension"), "jpg");
+  EXPECT_EQ(findXmlChild(first, "data")->GetNodeContent(), "eHl6");
+  EXPECT_EQ(findXmlChild(first->GetNext(), "bitmap")->GetAttribute("extension"), "jng");
+
+  veko::P<CGraphicDocument> back = CGraphicDocument::create();
+  veko::P<CBase64Resources> reader = CBase64Resources::create();
+  back->readXml(xml.GetRoot(), reader.get());
+  ASSERT_EQ(back->getElementCount(), 2);
+  auto* readAlpha = veko::castTo<TestImage>(back->getElement(1).get());
+  ASSERT_TRUE(readAlpha && readAlpha->bitmap.IsOk());
+  EXPECT_TRUE(readAlpha->bitmap.ConvertToImage().HasAlpha());
+  auto* readOpaque = veko::castTo<TestImage>(back->getElement(0).get());
+  ASSERT_TRUE(readOpaque);
+  EXPECT_EQ(readOpaque->bytes.GetDataLen(), 3u);
+
+  findXmlChild(first, "bitmap")->DeleteAttribute("extension");
+  findXmlChild(first, "bitmap")->AddAttribute("extension", "ico");
+  wxFileName source;
+  EXPECT_EQ(reader->getBitmap(first, "bitmap", source), nullptr);
+}
+
+TEST_F(Stores, ACommaLocaleStillWritesAFullStop) {
+  wxtest::ScopedLocale locale("de_DE.UTF-8");
+  if (!locale.isOk()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  auto rect = TestElement::make(GraphicTypeRectangle, 0.5, 1.25, 2, 2);
+  wxXmlNode node(wxXML_ELEMENT_NODE, "rectangle");
+  rect->writeXml(&node, nullptr);
+  EXPECT_EQ(findXmlChild(&node, "center")->GetAttribute("x"), "0.5");
+  EXPECT_EQ(findXmlChild(&node, "center")->GetAttribute("y"), "1.25");
+}
+
+TEST_F(Stores, MemorySizesAreCappedByTheEntry) {
+  wxMemoryOutputStream memory;
+  {
+    wxZipOutputStream zip(memory);
+    zip.PutNextEntry("memory0");
+    zip.Write("abcd", 4);
+    zip.Close();
+  }
+  wxMemoryBuffer bytes;
+  size_t length = size_t(memory.GetLength());
+  memory.CopyTo(bytes.GetWriteBuf(length), length);
+  bytes.UngetWriteBuf(length);
+  wxMemoryInputStream in(bytes.GetData(), bytes.GetDataLen());
+  wxZipInputStream zip(in);
+  veko::P<CZipCatalogue> catalogue = CZipCatalogue::create(zip);
+  wxXmlNode node(wxXML_ELEMENT_NODE, "image");
+  wxXmlNode* child = appendXmlChild(&node, "data");
+  child->AddAttribute("name", "memory0");
+  child->AddAttribute("size", "2000000000");
+  std::unique_ptr<wxMemoryBuffer> read(catalogue->getMemory(&node, "data"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetDataLen(), 4u);
+  EXPECT_LT(read->GetBufSize(), 1000u);
+  EXPECT_EQ(catalogue->getEntryCount(), 1);
+}
+
+TEST(DataObject, ReadDataAnswersFalseForXmlThatDoesNotLoad) {
+  auto archiveWith = [](const char* xml) {
+    wxMemoryOutputStream memory;
+    {
+      wxZipOutputStream zip(memory);
+      zip.PutNextEntry(CDataObjectGraphicDocument::DocumentEntry);
+      zip.Write(xml, strlen(xml));
+      zip.Close();
+    }
+    wxMemoryBuffer bytes;
+    size_t length = size_t(memory.GetLength());
+    memory.CopyTo(bytes.GetWriteBuf(length), length);
+    bytes.UngetWriteBuf(length);
+    return bytes;
+  };
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  auto kept = TestElement::make(GraphicTypeRectangle);
+  doc->addElement(kept.get());
+  CDataObjectGraphicDocument data;
+  wxMemoryBuffer bad = archiveWith("<project><circle");
+  data.SetData(bad.GetDataLen(), bad.GetData());
+  EXPECT_FALSE(data.readData(doc.get()));
+  EXPECT_EQ(doc->getElementCount(), 1);
+  wxMemoryBuffer good = archiveWith("<project version='1'/>");
+  data.SetData(good.GetDataLen(), good.GetData());
+  EXPECT_TRUE(data.readData(doc.get()));
+  EXPECT_EQ(doc->getElementCount(), 0);
+  CDataObjectGraphicDocument empty;
+  EXPECT_FALSE(empty.readData(doc.get()));
+}
+
+} // namespace
