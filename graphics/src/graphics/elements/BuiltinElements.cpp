@@ -1,4 +1,5 @@
 #include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/model/GraphicElementFactory.h"
 
 namespace graphics {
@@ -17,6 +18,7 @@ void registerBuiltinElements() {
   setBuiltinElementCreator(GraphicTypeArrow, &create<CGraphicArrow>);
   setBuiltinElementCreator(GraphicTypeDimension, &create<CGraphicDimension>);
   setBuiltinElementCreator(GraphicTypeDummy, &create<CGraphicDummy>);
+  setBuiltinElementCreator(GraphicTypeTable, &create<CGraphicTable>);
 }
 
 } // namespace graphics
