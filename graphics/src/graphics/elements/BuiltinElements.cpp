@@ -1,4 +1,8 @@
 #include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/CGraphicLabel.h"
+#include "graphics/elements/CGraphicMirror.h"
+#include "graphics/elements/CGraphicStateButton.h"
+#include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/model/GraphicElementFactory.h"
 
@@ -19,6 +23,10 @@ void registerBuiltinElements() {
   setBuiltinElementCreator(GraphicTypeDimension, &create<CGraphicDimension>);
   setBuiltinElementCreator(GraphicTypeDummy, &create<CGraphicDummy>);
   setBuiltinElementCreator(GraphicTypeTable, &create<CGraphicTable>);
+  setBuiltinElementCreator(GraphicTypeShape, &create<CGraphicShape>);
+  setBuiltinElementCreator(GraphicTypeStateButton, &create<CGraphicStateButton>);
+  setBuiltinElementCreator(GraphicTypeMirror, &create<CGraphicMirror>);
+  setBuiltinElementCreator(GraphicTypeLabel, &create<CGraphicLabel>);
 }
 
 } // namespace graphics

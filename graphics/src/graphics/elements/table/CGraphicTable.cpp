@@ -9,7 +9,7 @@
 #include <wx/xml/xml.h>
 
 #include "graphics/XmlValues.h"
-#include "graphics/effects/TEffectDC.h"
+#include "graphics/elements/ElementPainting.h"
 #include "graphics/effects/TEffectGraphicsContext.h"
 #include "graphics/model/GraphicElementFactory.h"
 #include "graphics/paint/CPaintContext.h"
@@ -400,8 +400,6 @@ void CGraphicTable::paint(CPaintContext& context) {
     }
     return;
   }
-  auto* memory = dynamic_cast<wxMemoryDC*>(context.dc);
-  if (!memory) return;
   wxSize ppi = context.dc->GetPPI();
   double dx = 1, dy = 1;
   if (context.unitMode == 0) {
@@ -414,60 +412,60 @@ void CGraphicTable::paint(CPaintContext& context) {
   double sy = m.getScaleY() / dy * (mirrorX ? -1 : 1);
   if (layoutDirty) layout(*context.dc, dx, dy);
 
-  CGCEffectDC dc(*memory);
-  dc.setFontCaching(true);
-  if (!isColoured()) dc.setGreyMode(true);
-  wxGraphicsContext* gc = dc.GetGraphicsContext();
-  wxGraphicsMatrix base = gc->GetTransform();
-  CPointD size = getSize();
-  CPointD topLeft(centre.x - size.x / 2, centre.y - size.y / 2);
-  if (context.paintMode != 5) gc->Clip(deviceBox.x, deviceBox.y, deviceBox.width + 1, deviceBox.height + 1);
-  CRectD visibleArea(0, 0, size.x, size.y);
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t c = 0; c < columns.size(); ++c) {
-      CCell& cell = *cells[r][c];
-      if (!columns[c]->visible) continue;
-      if (context.paintMode != 5 && !visibleArea.contains(cell.position)) continue;
-      CRectD rect = cell.getRect();
-      CPointD cellCentre = m.transformPoint(topLeft.add(rect.getCentre()));
-      wxGraphicsMatrix t = base;
-      t.Translate(cellCentre.x, cellCentre.y);
-      t.Scale(sx, sy);
-      double shift = cell.align == VerticalAlignCenter ? (cell.layoutRect.height - cell.textSize.y) * 0.5
-                     : cell.align == VerticalAlignBottom ? cell.layoutRect.height - cell.textSize.y
-                                                         : 0;
-      t.Translate(0, shift);
-      if (std::abs(rotation) >= 0.0001) t.Rotate(rotation * DegreesToRadians);
-      t.Translate(-cell.layoutRect.width / 2, -cell.layoutRect.height / 2);
-      gc->SetTransform(t);
-      if (cell.selected) {
-        wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-        dc.SetPen(wxPen(highlight, 1, wxPENSTYLE_SOLID));
-        dc.SetBrush(wxBrush(highlight));
-        dc.DrawRectangle(cell.layoutRect.toWxRect());
-      }
-      if (cell.text) {
-        wxRichTextDrawingContext drawing(cell.text.get());
-        cell.text->Draw(dc, drawing, cell.text->GetOwnRange(), wxRichTextSelection(), wxRect(), 0, 1);
+  withGCEffectDC(context.dc, [&](CGCEffectDC& dc) {
+    dc.setFontCaching(true);
+    if (!isColoured()) dc.setGreyMode(true);
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    wxGraphicsMatrix base = gc->GetTransform();
+    CPointD size = getSize();
+    CPointD topLeft(centre.x - size.x / 2, centre.y - size.y / 2);
+    if (context.paintMode != 5) gc->Clip(deviceBox.x, deviceBox.y, deviceBox.width + 1, deviceBox.height + 1);
+    CRectD visibleArea(0, 0, size.x, size.y);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < columns.size(); ++c) {
+        CCell& cell = *cells[r][c];
+        if (!columns[c]->visible) continue;
+        if (context.paintMode != 5 && !visibleArea.contains(cell.position)) continue;
+        CRectD rect = cell.getRect();
+        CPointD cellCentre = m.transformPoint(topLeft.add(rect.getCentre()));
+        wxGraphicsMatrix t = base;
+        t.Translate(cellCentre.x, cellCentre.y);
+        t.Scale(sx, sy);
+        double shift = cell.align == VerticalAlignCenter ? (cell.layoutRect.height - cell.textSize.y) * 0.5
+                       : cell.align == VerticalAlignBottom ? cell.layoutRect.height - cell.textSize.y
+                                                           : 0;
+        t.Translate(0, shift);
+        if (std::abs(rotation) >= 0.0001) t.Rotate(rotation * DegreesToRadians);
+        t.Translate(-cell.layoutRect.width / 2, -cell.layoutRect.height / 2);
+        gc->SetTransform(t);
+        if (cell.selected) {
+          wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+          dc.SetPen(wxPen(highlight, 1, wxPENSTYLE_SOLID));
+          dc.SetBrush(wxBrush(highlight));
+          dc.DrawRectangle(cell.layoutRect.toWxRect());
+        }
+        if (cell.text) {
+          wxRichTextDrawingContext drawing(cell.text.get());
+          cell.text->Draw(dc, drawing, cell.text->GetOwnRange(), wxRichTextSelection(), wxRect(), 0, 1);
+        }
       }
     }
-  }
-  gc->SetTransform(base);
-  if (context.paintMode == 5) {
-    dc.SetPen(wxPen(wxColour(128, 128, 128, 255), 1, wxPENSTYLE_DOT));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    auto line = [&](double x1, double y1, double x2, double y2) {
-      CPointD p = m.transformPoint(topLeft.add({x1, y1})), q = m.transformPoint(topLeft.add({x2, y2}));
-      dc.DrawLine(p.toWxPoint(), q.toWxPoint());
-    };
-    line(0, 0, laidOutSize.x, 0);
-    line(0, 0, 0, laidOutSize.y);
-    for (const auto& row : rows) line(0, row->position.y, laidOutSize.x, row->position.y);
-    for (const auto& col : columns)
-      if (col->visible) line(col->position.x, 0, col->position.x, laidOutSize.y);
-  }
-  gc->ResetClip();
-  dc.flush();
+    gc->SetTransform(base);
+    if (context.paintMode == 5) {
+      dc.SetPen(wxPen(wxColour(128, 128, 128, 255), 1, wxPENSTYLE_DOT));
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      auto line = [&](double x1, double y1, double x2, double y2) {
+        CPointD p = m.transformPoint(topLeft.add({x1, y1})), q = m.transformPoint(topLeft.add({x2, y2}));
+        dc.DrawLine(p.toWxPoint(), q.toWxPoint());
+      };
+      line(0, 0, laidOutSize.x, 0);
+      line(0, 0, 0, laidOutSize.y);
+      for (const auto& row : rows) line(0, row->position.y, laidOutSize.x, row->position.y);
+      for (const auto& col : columns)
+        if (col->visible) line(col->position.x, 0, col->position.x, laidOutSize.y);
+    }
+    gc->ResetClip();
+  });
   if (editor && isHovered()) {
     CHandlePoints points = getRotatedHandlePoints();
     wxPoint outline[4];
