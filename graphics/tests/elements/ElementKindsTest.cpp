@@ -9,6 +9,7 @@
 #include "graphics/elements/CGraphicLabel.h"
 #include "graphics/elements/CGraphicMirror.h"
 #include "graphics/elements/CGraphicStateButton.h"
+#include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/paint/CPaintContext.h"
@@ -233,6 +234,12 @@ TEST(Screenshot, EveryElementKind) {
   mirror->setSize({40, 14});
   doc->addElement(mirror.get());
   doc->addElement(veko::makeP<CGraphicPoint>(CPointD(250, 100)).get());
+  wxImage picture(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) picture.SetRGB(x, y, x * 8, y * 8, 160);
+  auto photo = veko::makeP<CGraphicImage>(CRectD(200, 80, 40, 40), wxBitmap(picture));
+  photo->setRotation(15);
+  doc->addElement(photo.get());
   doc->paint(page.context);
   wxImage image = page.image();
   EXPECT_NE(at(image, 85 * 2, 25 * 2), *wxWHITE);

@@ -2,6 +2,7 @@
 #include "graphics/elements/CGraphicLabel.h"
 #include "graphics/elements/CGraphicMirror.h"
 #include "graphics/elements/CGraphicStateButton.h"
+#include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/model/GraphicElementFactory.h"
@@ -27,6 +28,7 @@ void registerBuiltinElements() {
   setBuiltinElementCreator(GraphicTypeStateButton, &create<CGraphicStateButton>);
   setBuiltinElementCreator(GraphicTypeMirror, &create<CGraphicMirror>);
   setBuiltinElementCreator(GraphicTypeLabel, &create<CGraphicLabel>);
+  setBuiltinElementCreator(GraphicTypeImage, &create<CGraphicImage>);
 }
 
 } // namespace graphics

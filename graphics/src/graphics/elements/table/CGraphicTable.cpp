@@ -13,6 +13,7 @@
 #include "graphics/effects/TEffectGraphicsContext.h"
 #include "graphics/model/GraphicElementFactory.h"
 #include "graphics/paint/CPaintContext.h"
+#include "graphics/skin/CSkinManager.h"
 #include "graphics/stores/IResourceStore.h"
 #include "graphics/xml/XmlReaders.h"
 #include "veko/base/Cast.h"
@@ -21,8 +22,7 @@
 namespace graphics {
 
 std::unique_ptr<wxRichTextBuffer> createTableBuffer(const wxRichTextBuffer* source) {
-  if (source) return std::make_unique<wxRichTextBuffer>(*source);
-  return std::make_unique<wxRichTextBuffer>();
+  return std::unique_ptr<wxRichTextBuffer>(CSkinManager::getInstance()->createRichTextBuffer(source));
 }
 
 wxSize layoutRichText(wxRichTextBuffer& buffer, wxDC& dc, int width, int height) {

@@ -181,7 +181,7 @@ private:
   CPointD laidOutSize;
 };
 
-// A new rich-text buffer, a copy of source when given.
+// A new buffer of the skin manager's, a copy of source when given.
 std::unique_ptr<wxRichTextBuffer> createTableBuffer(const wxRichTextBuffer* source);
 // Lays the buffer out in width x height pixels, fixed width and variable
 // height; its cached size in pixels.
