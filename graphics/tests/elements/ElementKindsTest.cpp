@@ -12,6 +12,7 @@
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/elements/table/CGraphicTable.h"
+#include "graphics/elements/text/CGraphicText.h"
 #include "graphics/paint/CPaintContext.h"
 #include "graphics/stores/CBase64Resources.h"
 #include "veko/base/Cast.h"
@@ -240,6 +241,16 @@ TEST(Screenshot, EveryElementKind) {
   auto photo = veko::makeP<CGraphicImage>(CRectD(200, 80, 40, 40), wxBitmap(picture));
   photo->setRotation(15);
   doc->addElement(photo.get());
+  auto text = veko::makeP<CGraphicText>();
+  text->setCenter({275, 45});
+  text->setSize({60, 40});
+  text->setText("Rich text wrapped in its element", true);
+  doc->addElement(text.get());
+  auto rim = veko::makeP<CGraphicTextCircle>();
+  rim->setCenter({280, 110});
+  rim->setSize({50, 50});
+  rim->setText("Text on a circle", false);
+  doc->addElement(rim.get());
   doc->paint(page.context);
   wxImage image = page.image();
   EXPECT_NE(at(image, 85 * 2, 25 * 2), *wxWHITE);

@@ -5,6 +5,7 @@
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/elements/table/CGraphicTable.h"
+#include "graphics/elements/text/CGraphicText.h"
 #include "graphics/model/GraphicElementFactory.h"
 
 namespace graphics {
@@ -29,6 +30,8 @@ void registerBuiltinElements() {
   setBuiltinElementCreator(GraphicTypeMirror, &create<CGraphicMirror>);
   setBuiltinElementCreator(GraphicTypeLabel, &create<CGraphicLabel>);
   setBuiltinElementCreator(GraphicTypeImage, &create<CGraphicImage>);
+  setBuiltinElementCreator(GraphicTypeText, &create<CGraphicText>);
+  setBuiltinElementCreator(GraphicTypeTextCircle, &create<CGraphicTextCircle>);
 }
 
 } // namespace graphics
