@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/XmlValues.h"
+#include "graphics/elements/ElementPainting.h"
 #include "graphics/elements/SimpleDrawing.h"
 #include "graphics/paint/CPaintContext.h"
 #include "graphics/xml/XmlReaders.h"
@@ -32,9 +33,7 @@ void readPenAndWidth(wxXmlNode* node, wxPen& pen, double& widthMm) {
 CDrawingElement::CDrawingElement() { flags &= ~uint32_t(GraphicFlagNew | GraphicFlagSelectable); }
 
 CRectD CDrawingElement::deviceRect(const CPaintContext& context) {
-  CPointD tl = context.matrix.transformPoint({centre.x - size.x / 2, centre.y - size.y / 2});
-  CPointD br = context.matrix.transformPoint({centre.x + size.x / 2, centre.y + size.y / 2});
-  return CRectD::fromCorners(tl.x, tl.y, br.x, br.y);
+  return mapCorners(context.matrix, CRectD::fromCentre(centre.x, centre.y, size.x, size.y));
 }
 
 // Line

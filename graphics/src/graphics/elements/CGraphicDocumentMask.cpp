@@ -4,6 +4,7 @@
 
 #include <wx/dcmemory.h>
 
+#include "graphics/elements/ElementPainting.h"
 #include "graphics/paint/CPaintContext.h"
 
 namespace graphics {
@@ -18,9 +19,7 @@ void CGraphicDocumentMask::onGraphicChanged(CGraphicBase* element) {
 wxBitmap* CGraphicDocumentMask::getMaskBitmap(CPaintContext& context) {
   double w = context.clipRect.width, h = context.clipRect.height;
   CRectD box = getBoundingBox();
-  CPointD a = context.matrix.transformPoint({box.x, box.y});
-  CPointD b = context.matrix.transformPoint({box.right(), box.bottom()});
-  CRectD key = CRectD::fromCorners(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)).snapOutward();
+  CRectD key = mapBox(context.matrix, box).snapOutward();
   if (maskBitmap && maskBitmap->GetWidth() == w && maskBitmap->GetHeight() == h && maskKey.nearlyEqual(key, 0.1))
     return maskBitmap.get();
   maskBitmap.reset();

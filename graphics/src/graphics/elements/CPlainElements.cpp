@@ -5,6 +5,7 @@
 #include "graphics/elements/CGraphicLabel.h"
 #include "graphics/elements/CGraphicMirror.h"
 #include "graphics/elements/CGraphicStateButton.h"
+#include "graphics/elements/ElementPainting.h"
 #include "graphics/elements/MirrorAndLabel.h"
 #include "graphics/paint/CPaintContext.h"
 #include "graphics/xml/XmlReaders.h"
@@ -14,9 +15,7 @@ namespace graphics {
 namespace {
 
 CRectD mappedBox(const CMatrix& m, const CPointD& centre, const CPointD& size) {
-  CPointD a = m.transformPoint({centre.x - size.x / 2, centre.y - size.y / 2});
-  CPointD b = m.transformPoint({centre.x + size.x / 2, centre.y + size.y / 2});
-  return CRectD::fromCorners(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  return mapBox(m, CRectD::fromCentre(centre.x, centre.y, size.x, size.y));
 }
 
 bool isEditorMode(const CPaintContext& context) { return context.paintMode == 1 || context.paintMode == 2; }
@@ -153,10 +152,7 @@ void CGraphicMirror::setSourceList(CGraphicContainer* list) {
 }
 
 void CGraphicMirror::paint(CPaintContext& context) {
-  CRectD box = getRotatedHandlePoints().getBoundingRect();
-  CPointD a = context.matrix.transformPoint({box.x, box.y});
-  CPointD b = context.matrix.transformPoint({box.right(), box.bottom()});
-  CRectD r = CRectD::fromCorners(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  CRectD r = mapBox(context.matrix, getRotatedHandlePoints().getBoundingRect());
   int w = int(r.width), h = int(r.height);
   // A mirror met again while it paints (through a shared element) shows nothing more.
   if (document && !painting && w > 0 && h > 0) {

@@ -119,12 +119,9 @@ void CGraphicImage::paint(CPaintContext& context) {
   wxPoint polygon[4];
   for (int i = 0; i < 4; ++i) polygon[i] = m.transformPoint(points.getPoint(i)).toWxPoint();
   CRectD outline = points.getBoundingRect();
-  CPointD oa = m.transformPoint({outline.x, outline.y}), ob = m.transformPoint({outline.right(), outline.bottom()});
-  CRectD box = CRectD::fromCorners(std::min(oa.x, ob.x), std::min(oa.y, ob.y), std::max(oa.x, ob.x), std::max(oa.y, ob.y));
+  CRectD box = mapBox(m, outline);
   if (bitmap && bitmap->IsOk()) {
-    CPointD a = m.transformPoint({centre.x - size.x / 2, centre.y - size.y / 2});
-    CPointD b = m.transformPoint({centre.x + size.x / 2, centre.y + size.y / 2});
-    CRectD dest = CRectD::fromCorners(a.x, a.y, b.x, b.y);
+    CRectD dest = mapCorners(m, CRectD::fromCentre(centre.x, centre.y, size.x, size.y));
     int bw = bitmap->GetWidth(), bh = bitmap->GetHeight();
     // Every path goes through a prepared bitmap, so each one greys, and
     // through drawRotated, so each one turns and mirrors.

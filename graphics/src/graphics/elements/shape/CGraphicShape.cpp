@@ -55,9 +55,7 @@ void CGraphicShape::paint(CPaintContext& context) {
   const CMatrix& m = context.matrix;
   CRectD outline = getRotatedHandlePoints().getBoundingRect();
   CPointD c = m.transformPoint(outline.getCentre());
-  CPointD a = m.transformPoint({centre.x - size.x / 2, centre.y - size.y / 2});
-  CPointD b = m.transformPoint({centre.x + size.x / 2, centre.y + size.y / 2});
-  CRectD r = CRectD::fromCorners(a.x, a.y, b.x, b.y);
+  CRectD r = mapCorners(m, CRectD::fromCentre(centre.x, centre.y, size.x, size.y));
   withGCEffectDC(context.dc, [&](CGCEffectDC& dc) {
     dc.setFontCaching(true);
     wxGraphicsContext* gc = dc.GetGraphicsContext();

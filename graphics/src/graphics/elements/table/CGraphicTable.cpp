@@ -388,9 +388,7 @@ void CGraphicTable::layout(wxDC& dc, double dx, double dy) {
 void CGraphicTable::paint(CPaintContext& context) {
   const CMatrix& m = context.matrix;
   CPointD bound = getBoundingSize();
-  CPointD a = m.transformPoint({centre.x - bound.x / 2, centre.y - bound.y / 2});
-  CPointD b = m.transformPoint({centre.x + bound.x / 2, centre.y + bound.y / 2});
-  CRectD deviceBox = CRectD::fromCorners(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  CRectD deviceBox = mapBox(m, CRectD::fromCentre(centre.x, centre.y, bound.x, bound.y));
   bool editor = context.paintMode == 1 || context.paintMode == 2;
   if (rows.empty()) {
     if (editor) {

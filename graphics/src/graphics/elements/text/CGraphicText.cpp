@@ -20,9 +20,7 @@ namespace graphics {
 namespace {
 
 CRectD mappedSnapped(const CMatrix& m, const CPointD& centre, const CPointD& size) {
-  CPointD a = m.transformPoint({centre.x - size.x / 2, centre.y - size.y / 2});
-  CPointD b = m.transformPoint({centre.x + size.x / 2, centre.y + size.y / 2});
-  return CRectD::fromCorners(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)).snapOutward();
+  return mapBox(m, CRectD::fromCentre(centre.x, centre.y, size.x, size.y)).snapOutward();
 }
 
 void drawWholeBuffer(wxRichTextBuffer& buffer, wxDC& dc) {
