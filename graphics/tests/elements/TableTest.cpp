@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/xml/xml.h>
+
+#include "graphics/XmlValues.h"
+#include "graphics/elements/table/CGraphicTable.h"
+#include "wxutil/CWXError.h"
+
+namespace {
+
+using graphics::CGraphicTable;
+
+// Every row holds one cell per column, each knowing its place.
+void expectGrid(const CGraphicTable& table, int columns, int rows) {
+  ASSERT_EQ(table.getColumnCount(), columns);
+  ASSERT_EQ(table.getRowCount(), rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      auto cell = table.getCell(c, r);
+      ASSERT_TRUE(cell) << r << "," << c;
+      EXPECT_EQ(cell->getRowIndex(), r);
+      EXPECT_EQ(cell->getColumnIndex(), c);
+    }
+  EXPECT_FALSE(table.getCell(columns, 0));
+  EXPECT_FALSE(table.getCell(0, rows));
+  EXPECT_FALSE(table.getCell(-1, 0));
+}
+
+TEST(Table, ColumnsWithoutAPositiveWidthGetTwenty) {
+  CGraphicTable table;
+  for (double width : {0.0, -5.0, 0.00005}) {
+    table.insertColumns(0, 1, width);
+    EXPECT_DOUBLE_EQ(table.getColumn(0)->getWidth(), 20.0) << width;
+  }
+  table.insertColumns(3, 1, 7);
+  EXPECT_DOUBLE_EQ(table.getColumn(3)->getWidth(), 7.0);
+  EXPECT_TRUE(table.isEmpty());
+}
+
+TEST(Table, StructureKeepsRowsTimesColumnsAndRefusesBadIndexes) {
+  CGraphicTable table;
+  table.insertRows(0, 2);
+  EXPECT_DOUBLE_EQ(table.getRow(0)->getHeight(), 10.0);
+  table.insertColumns(0, 3, 10);
+  expectGrid(table, 3, 2);
+  table.getRow(1)->setExtent(6);
+  table.insertRows(2, 1);
+  EXPECT_DOUBLE_EQ(table.getRow(2)->getHeight(), 6.0);
+  table.appendRow(3);
+  expectGrid(table, 3, 4);
+  EXPECT_FALSE(table.removeColumns(2, 2));
+  EXPECT_FALSE(table.removeRows(-1, 1));
+  EXPECT_FALSE(table.insertRows(9, 1));
+  EXPECT_FALSE(table.insertColumns(-1, 1, 5));
+  EXPECT_FALSE(table.swapColumns(0, 3));
+  EXPECT_FALSE(table.swapRows(4, 0));
+  EXPECT_FALSE(table.getColumn(3));
+  EXPECT_FALSE(table.getRow(-1));
+  expectGrid(table, 3, 4);
+  auto corner = table.getCell(2, 3);
+  EXPECT_TRUE(table.swapColumns(0, 2));
+  EXPECT_TRUE(table.swapRows(0, 3));
+  EXPECT_EQ(table.getCell(0, 0), corner);
+  EXPECT_TRUE(table.removeColumns(1, 2));
+  EXPECT_TRUE(table.removeRows(0, 3));
+  expectGrid(table, 1, 1);
+  table.clearContent();
+  EXPECT_TRUE(table.isEmpty());
+  EXPECT_EQ(table.getColumnCount(), 1);
+}
+
+TEST(Table, ColumnLabels) {
+  CGraphicTable table;
+  table.insertColumns(0, 3, 10);
+  auto column = table.getColumn(2);
+  EXPECT_EQ(column->getDisplayName(), "2");
+  column->setName("Title");
+  EXPECT_EQ(column->getDisplayName(), "2 (Title)");
+  column->setContentId("track.title");
+  EXPECT_EQ(column->getDisplayName(), "track.title");
+  EXPECT_EQ(table.getRowCount(), 0);
+  table.appendRow(5);
+  EXPECT_EQ(table.getRow(0)->getDisplayName(), "0");
+}
+
+TEST(Table, WidthChangesShareOutOverEveryColumn) {
+  CGraphicTable table;
+  table.insertColumns(0, 2, 10);
+  table.getColumn(1)->setVisible(false);
+  table.appendRow(10);
+  EXPECT_DOUBLE_EQ(table.getSize().x, 10);
+  table.setSize({10.00001, 30});
+  EXPECT_DOUBLE_EQ(table.getColumn(0)->getWidth(), 10);
+  EXPECT_DOUBLE_EQ(table.getSize().y, 30);
+  table.setSize({20, 30});
+  EXPECT_DOUBLE_EQ(table.getColumn(0)->getWidth(), 20);
+  EXPECT_DOUBLE_EQ(table.getColumn(1)->getWidth(), 20);
+}
+
+TEST(Table, LayoutGivesEmptyRowsFourAndGrowsRowsToTheirText) {
+  wxBitmap bitmap(50, 50);
+  wxMemoryDC dc(bitmap);
+  CGraphicTable table;
+  table.insertColumns(0, 2, 20);
+  table.getColumn(1)->setVisible(false);
+  table.insertColumns(2, 1, 15);
+  table.appendRow(2);
+  table.appendRow(10);
+  table.getCell(0, 1)->setText("one\ntwo\nthree\nfour\nfive\nsix", false);
+  table.getCell(0, 1)->setMargin(1);
+  table.layout(dc, 4, 4);
+  EXPECT_DOUBLE_EQ(table.getRow(0)->getLaidOutHeight(), 4.0);
+  EXPECT_GT(table.getRow(1)->getLaidOutHeight(), 12.0);
+  EXPECT_DOUBLE_EQ(table.getColumn(2)->getPosition().x, 35);
+  EXPECT_EQ(table.columnAt(25), table.getColumn(2));
+  EXPECT_EQ(table.columnAt(20.5), table.getColumn(2));
+  EXPECT_EQ(table.rowAt(3), table.getRow(0));
+  EXPECT_EQ(table.cellAt(30, 2), table.getCell(2, 0));
+  EXPECT_FALSE(table.cellAt(60, 2));
+  EXPECT_FALSE(table.isLayoutDirty());
+  // Text that fits leaves the row at its wanted height.
+  table.getCell(0, 1)->setText("one", false);
+  table.layout(dc, 4, 4);
+  EXPECT_DOUBLE_EQ(table.getRow(1)->getLaidOutHeight(), 10.0);
+}
+
+TEST(Table, XmlKeepsTheGridAndReadsCellsRowByRow) {
+  CGraphicTable table;
+  table.insertColumns(0, 2, 10);
+  wxXmlNode columnsOnly(wxXML_ELEMENT_NODE, "element");
+  table.writeXml(&columnsOnly, nullptr);
+  EXPECT_TRUE(graphics::findXmlChild(&columnsOnly, "cols"));
+  EXPECT_FALSE(graphics::findXmlChild(&columnsOnly, "rows"));
+  EXPECT_FALSE(graphics::findXmlChild(&columnsOnly, "cells"));
+  EXPECT_FALSE(graphics::findXmlChild(&columnsOnly, "cols")->GetChildren()->HasAttribute("hidden-by-theme"));
+
+  table.insertRows(0, 3);
+  table.getCell(1, 0)->setContentId("second");
+  table.getCell(0, 1)->setVerticalAlign(graphics::VerticalAlignBottom);
+  table.getColumn(1)->setHiddenByTheme(true);
+  wxXmlNode node(wxXML_ELEMENT_NODE, "element");
+  table.writeXml(&node, nullptr);
+  CGraphicTable read;
+  read.readXml(&node, nullptr);
+  expectGrid(read, 2, 3);
+  EXPECT_EQ(read.getCell(1, 0)->getContentId(), "second");
+  EXPECT_EQ(read.getCell(0, 1)->getVerticalAlign(), graphics::VerticalAlignBottom);
+  EXPECT_TRUE(read.getColumn(1)->isHiddenByTheme());
+
+  // Extra cells are dropped, missing ones made.
+  wxXmlNode* cellList = graphics::findXmlChild(&node, "cells");
+  for (int i = 0; i < 3; ++i) graphics::writeXmlString(graphics::appendXmlChild(cellList, "cell"), "vertical-align", "top");
+  read.readXml(&node, nullptr);
+  expectGrid(read, 2, 3);
+  wxXmlNode* first = cellList->GetChildren();
+  cellList->RemoveChild(first);
+  delete first;
+  wxXmlNode* second = cellList->GetChildren();
+  second->DeleteAttribute("vertical-align");
+  EXPECT_THROW(read.readXml(&node, nullptr), wxutil::CWXError);
+  expectGrid(read, 2, 3);
+}
+
+TEST(Table, CloneCopiesTheGrid) {
+  CGraphicTable table;
+  table.insertColumns(0, 2, 12);
+  table.insertRows(0, 2);
+  table.getCell(1, 1)->setText("cell", true);
+  table.getColumn(0)->setName("Artist");
+  auto copy = table.clone();
+  auto* other = dynamic_cast<CGraphicTable*>(copy.get());
+  ASSERT_NE(other, nullptr);
+  expectGrid(*other, 2, 2);
+  EXPECT_EQ(other->getColumn(0)->getName(), "Artist");
+  ASSERT_FALSE(other->getCell(1, 1)->hasNoText());
+  EXPECT_NE(other->getCell(1, 1)->getRichTextBuffer(), table.getCell(1, 1)->getRichTextBuffer());
+  EXPECT_EQ(other->getCell(1, 1)->getRichTextBuffer()->GetText(), "cell");
+  EXPECT_TRUE(other->getCell(0, 0)->hasNoText());
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/xml/xml.h>
+
+#include "graphics/XmlValues.h"
+#include "graphics/elements/text/CGraphicText.h"
+#include "graphics/paint/CPaintContext.h"
+#include "graphics/stores/CBase64Resources.h"
+#include "veko/base/Cast.h"
+
+namespace {
+
+using namespace graphics;
+
+struct TextPage {
+  wxBitmap bitmap{200, 200, 24};
+  wxMemoryDC dc{bitmap};
+  CPaintContext context{&dc, this};
+  explicit TextPage(double zoom) {
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    context.matrix = CMatrix::scaling(zoom, zoom);
+    context.unitMode = 1;
+    context.scale = zoom;
+  }
+};
+
+TEST(Text, LaysOutAtTheZoomAndMarksOverflow) {
+  CGraphicText text;
+  text.setCenter({25, 10});
+  text.setSize({50, 20});
+  text.setText("Short", false);
+  TextPage page(2);
+  text.paint(page.context);
+  EXPECT_EQ(text.getLayoutRect(), wxRect(0, 0, 100, 40));
+  EXPECT_FALSE(text.hasOverflow());
+  text.setText("one\ntwo\nthree\nfour\nfive\nsix\nseven", false);
+  text.paint(page.context);
+  EXPECT_TRUE(text.hasOverflow());
+  text.setText("one", false);
+  text.paint(page.context);
+  EXPECT_FALSE(text.hasOverflow());
+  EXPECT_EQ(text.getEditHint(), "Double click to edit text");
+  auto copy = text.clone();
+  auto* other = veko::castTo<CGraphicText>(copy.get());
+  ASSERT_TRUE(other->getRichTextBuffer());
+  EXPECT_NE(other->getRichTextBuffer(), text.getRichTextBuffer());
+  EXPECT_EQ(other->getRichTextBuffer()->GetText(), "one");
+}
+
+TEST(Text, FileKeepsTextAndADefaultFontOnlyWithIt) {
+  auto store = CBase64Resources::create();
+  CGraphicText text;
+  text.setText("Kept", false);
+  wxXmlNode node(wxXML_ELEMENT_NODE, "element");
+  text.writeXml(&node, store.get());
+  ASSERT_TRUE(findXmlChild(&node, "defaultFont"));
+  CGraphicText read;
+  read.readXml(&node, store.get());
+  ASSERT_TRUE(read.getRichTextBuffer());
+  EXPECT_EQ(read.getRichTextBuffer()->GetText(), "Kept");
+
+  wxXmlNode fontOnly(wxXML_ELEMENT_NODE, "element");
+  writeXmlString(appendXmlChild(&fontOnly, "defaultFont"), "font", "Serif");
+  CGraphicText plain;
+  wxString before = plain.getDefaultStyle().GetFontFaceName();
+  plain.readXml(&fontOnly, store.get());
+  EXPECT_EQ(plain.getDefaultStyle().GetFontFaceName(), before);
+  EXPECT_TRUE(plain.isEmpty());
+}
+
+TEST(TextCircle, SquareCircleAndItsTypeWord) {
+  CGraphicTextCircle circle;
+  circle.setSize({40, 60});
+  circle.setRotation(30);
+  EXPECT_TRUE(circle.getBoundingSize().nearlyEqual({40, 60}));
+  circle.setText("Around the rim of the disc", false);
+  TextPage page(2);
+  circle.paint(page.context);
+  wxXmlNode node(wxXML_ELEMENT_NODE, "element");
+  circle.setCircleType(1);
+  circle.writeXml(&node, nullptr);
+  wxXmlAttribute* attr = node.GetAttributes();
+  for (; attr && attr->GetName() != "circle-type"; attr = attr->GetNext()) {}
+  ASSERT_TRUE(attr);
+  attr->SetValue("CONCAV");
+  CGraphicTextCircle read;
+  read.readXml(&node, nullptr);
+  EXPECT_EQ(read.getCircleType(), 1);
+  auto copy = circle.clone();
+  EXPECT_EQ(veko::castTo<CGraphicTextCircle>(copy.get())->getCircleType(), 1);
+}
+
+} // namespace

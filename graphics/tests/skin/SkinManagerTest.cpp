@@ -1,0 +1,138 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include "graphics/skin/CSkinManager.h"
+#include "support/WxTestSupport.h"
+#include "wxutil/CWXError.h"
+
+namespace {
+
+const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+// Collects what is logged while it is the active target.
+class CLogCollector : public wxLog {
+public:
+  CLogCollector() : previous(wxLog::SetActiveTarget(this)) {}
+  ~CLogCollector() override { wxLog::SetActiveTarget(previous); }
+  std::vector<wxString> messages;
+
+protected:
+  void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { messages.push_back(msg); }
+
+private:
+  wxLog* previous;
+};
+
+struct ArtFolder {
+  ArtFolder() {
+    path = wxFileName::CreateTempFileName("gfxart");
+    wxRemoveFile(path);
+    wxFileName::Mkdir(path);
+    wxImage image(32, 32);
+    image.SetRGB(wxRect(0, 0, 32, 32), 0, 128, 255);
+    image.SaveFile(path + "/big.png", wxBITMAP_TYPE_PNG);
+  }
+  ~ArtFolder() { wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE); }
+  wxString path;
+};
+
+TEST(SkinManager, AMissingFileGivesARedBitmapAndOneWarning) {
+  graphics::CSkinManager skin;
+  CLogCollector log;
+  wxBitmap* first = skin.getBitmap("none.png", 16, 16, true);
+  wxBitmap* second = skin.getBitmap("none.png", 16, 16, true);
+  wxLog::FlushActive();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first->GetSize(), wxSize(16, 16));
+  wxImage image = first->ConvertToImage();
+  EXPECT_EQ(image.GetRed(8, 8), 255);
+  EXPECT_EQ(image.GetGreen(8, 8), 0);
+  EXPECT_EQ(image.GetBlue(0, 0), 0);
+  int warnings = 0;
+  for (const wxString& m : log.messages)
+    if (m.Contains("WARNING: Missing image in graphics: none.png:16x16")) ++warnings;
+  EXPECT_EQ(warnings, 1);
+}
+
+TEST(SkinManager, FilesOfTheArtFolderComeAtTheAskedSize) {
+  ArtFolder art;
+  graphics::CSkinManager skin;
+  skin.setArtFolder(wxFileName::DirName(art.path));
+  wxBitmap* exact = skin.getBitmap("big.png", 32, 32, true);
+  wxBitmap* small = skin.getBitmap("big.png", 16, 16, true);
+  EXPECT_EQ(exact->GetSize(), wxSize(32, 32));
+  EXPECT_EQ(small->GetSize(), wxSize(16, 16));
+  EXPECT_EQ(small->ConvertToImage().GetBlue(8, 8), 255);
+  EXPECT_NE(skin.getNamedBitmap("big.png", false), nullptr);
+  EXPECT_EQ(skin.getNamedBitmap("missing.png", true), nullptr);
+  // Names that would leave the folder are refused.
+  wxImage outside(4, 4);
+  outside.SaveFile(wxFileName(art.path).GetPath() + "/gfxart-outside.png", wxBITMAP_TYPE_PNG);
+  EXPECT_EQ(skin.getNamedBitmap("../gfxart-outside.png", true), nullptr);
+  wxRemoveFile(wxFileName(art.path).GetPath() + "/gfxart-outside.png");
+  EXPECT_EQ(graphics::CSkinManager::imageReference("KEY_ALT"), "img[KEY_ALT]");
+  EXPECT_EQ(graphics::CSkinManager::imageReference("../x.png"), "");
+  EXPECT_EQ(graphics::CSkinManager::imageReference("a/b.png"), "");
+}
+
+TEST(SkinManager, TheArtFolderHoldsEveryIconAndArrow) {
+  graphics::CSkinManager skin;
+  skin.setArtFolder(wxFileName::DirName(GRAPHICS_ART_DIR));
+  CLogCollector log;
+  for (int type = 0; type < 19; ++type) ASSERT_NE(skin.getElementTypeIcon(type, 16, 16), nullptr);
+  for (int direction = 0; direction < 4; ++direction) EXPECT_NE(skin.getArrowBitmap(direction), nullptr) << direction;
+  EXPECT_NE(skin.getNamedBitmap("22x22_ClickImage.png", true), nullptr);
+  wxLog::FlushActive();
+  EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+TEST(SkinManager, BadgesIconsCursorsAndColours) {
+  graphics::CSkinManager skin;
+  wxBitmap* alt = skin.getNamedBitmap("KEY_ALT", true);
+  ASSERT_NE(alt, nullptr);
+  EXPECT_NE(alt->GetMask(), nullptr);
+  EXPECT_EQ(skin.getElementTypeIcon(7, -1, -1), skin.getBitmap("16x16_Fit.png", 16, 16, true));
+  EXPECT_EQ(skin.getArrowBitmap(4), nullptr);
+  // Every stock cursor has a slot, the last one included.
+  EXPECT_NE(skin.getCursor(wxCURSOR_MAX - 1), nullptr);
+  EXPECT_EQ(skin.getCursor(wxCURSOR_MAX), nullptr);
+  EXPECT_EQ(skin.getCursor(wxCURSOR_HAND), skin.getCursor(wxCURSOR_HAND));
+  EXPECT_EQ(skin.getEditorColour(0), wxColour(191, 191, 191));
+  EXPECT_EQ(skin.getEditorColour(7), *wxBLACK);
+  EXPECT_THROW(skin.GetStyledText("x", 3, 100), wxutil::CWXError);
+}
+
+TEST(SkinManager, StyledTextShrinksItsFontToFit) {
+  graphics::CSkinManager skin;
+  wxBitmap* wide = skin.GetStyledText("A rather long hint text", 1, 1000);
+  wxBitmap* narrow = skin.GetStyledText("A rather long hint text", 1, 60);
+  ASSERT_TRUE(wide && narrow);
+  EXPECT_LT(narrow->GetWidth(), wide->GetWidth());
+  EXPECT_EQ(skin.GetStyledText("A rather long hint text", 1, 1000), wide);
+  wxImage image = wide->ConvertToImage();
+  ASSERT_TRUE(image.HasAlpha());
+  EXPECT_EQ(image.GetAlpha(0, 0), 0);
+}
+
+TEST(SkinManager, RichTextStylesAndPlaceholders) {
+  graphics::CSkinManager skin;
+  wxRichTextStyleSheet* sheet = skin.getStyleSheet();
+  ASSERT_NE(sheet->FindParagraphStyle("Normal"), nullptr);
+  EXPECT_NE(sheet->FindListStyle("Numbered List 1"), nullptr);
+  EXPECT_EQ(skin.getDefaultTextStyle().GetFontSize(), 10);
+  std::unique_ptr<wxRichTextBuffer> buffer(skin.createRichTextBuffer(nullptr));
+  EXPECT_EQ(buffer->GetBasicStyle().GetTextColour(), *wxBLACK);
+  wxString text = "a %KEY% b %KEY% %KEY KEY%";
+  EXPECT_TRUE(graphics::replacePlaceholder(text, "KEY", "v"));
+  EXPECT_EQ(text, "a v b v %KEY KEY%");
+  EXPECT_FALSE(graphics::replacePlaceholder(text, "NONE", "v"));
+  EXPECT_EQ(graphics::replacePlaceholders2("%A%-%B%", "A", "1", "B", "2"), "1-2");
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+target_compile_definitions(${target} PRIVATE GRAPHICS_ART_DIR="${CMAKE_CURRENT_SOURCE_DIR}/art")
