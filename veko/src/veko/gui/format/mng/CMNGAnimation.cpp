@@ -7,6 +7,7 @@
 #include "veko/gui/format/mng/CMNGAnimationContext.h"
 #include "veko/gui/format/mng/CMNGAnimationState.h"
 #include "veko/gui/format/mng/MngSupport.h"
+#include "veko/gui/imaging/ImageBlocks.h"
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/streams/IInStream.h"
 
@@ -56,7 +57,7 @@ struct CMNGAnimation::SLoadCallbacks {
   // Answers false: libmng stops right after the header chunk.
   static mng_bool MNG_DECL onHeader(mng_handle handle, mng_uint32 width, mng_uint32 height) {
     CMNGAnimation& self = animationOf(handle);
-    if (!canvasFitsImage(width, height)) {
+    if (!fitsRGBAImage(width, height)) {
       self.headerTooLarge = true;
       return MNG_FALSE;
     }

@@ -12,8 +12,4 @@ mng_bool MNG_DECL ignoreTrace(mng_handle, mng_int32, mng_int32, mng_pchar) { ret
 
 mng_bool MNG_DECL answerTrue(mng_handle) { return MNG_TRUE; }
 
-bool canvasFitsImage(uint32_t width, uint32_t height) {
-  return width <= INT32_MAX && height <= INT32_MAX && uint64_t{4} * width * height <= INT32_MAX;
-}
-
 } // namespace veko::gui::format::mng

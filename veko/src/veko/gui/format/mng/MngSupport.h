@@ -18,8 +18,4 @@ inline mng_handle createHandle(void* userData) {
   return mng_initialize(userData, &allocateZeroed, &releaseMemory, &ignoreTrace);
 }
 
-// The largest canvas an RGBA image holds: 4 bytes a pixel, a block of at
-// most 2 GiB.
-bool canvasFitsImage(uint32_t width, uint32_t height);
-
 } // namespace veko::gui::format::mng
