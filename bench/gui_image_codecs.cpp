@@ -31,8 +31,11 @@ const std::vector<uint8_t>& pngFile() {
     for (int y = 0; y < Height; ++y) {
       for (int x = 0; x < Width; ++x) {
         uint8_t* p = &pixels[(size_t{4} * y * Width) + 4 * x];
-        p[0] = static_cast<uint8_t>(x * 255 / Width);
-        p[1] = static_cast<uint8_t>(y * 255 / Height);
+        // A little noise, as photographs and rendered art have, so the
+        // file is not a few kilobytes of runs.
+        const uint32_t noise = (static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) >> 29;
+        p[0] = static_cast<uint8_t>(x * 247 / Width + noise);
+        p[1] = static_cast<uint8_t>(y * 247 / Height + noise);
         p[2] = static_cast<uint8_t>(((x / 64) ^ (y / 64)) & 1 ? 200 : 40);
         p[3] = y > 400 && y < 600 ? 128 : 255;
       }
