@@ -4,6 +4,7 @@
 
 #include "veko/base/CObject.h"
 #include "veko/gui/image/IRGBAPixelFormat.h"
+#include "veko/text/String.h"
 
 namespace veko::gui {
 
