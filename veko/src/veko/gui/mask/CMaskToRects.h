@@ -4,12 +4,12 @@
 
 #include "veko/base/CObject.h"
 #include "veko/containers/TSimpleArray.h"
-#include "veko/gui/IShapeMask.h"
+#include "veko/gui/mask/IMask.h"
 #include "veko/values/CRect.h"
 
 namespace veko::gui {
 
-// Turns a shape mask into disjoint rectangles whose union is exactly its set
+// Turns a mask into disjoint rectangles whose union is exactly its set
 // pixels: one rectangle of the mask's height per run of full columns, and
 // for each run of identical mixed columns one rectangle per run of set rows
 // of their common pattern. A mask whose pixels are all set gives the one
@@ -21,7 +21,7 @@ public:
 
   void clear();
   // Replaces the list; throws COutOfmemoryException when memory runs out.
-  void convert(IShapeMask& mask);
+  void run(IMask& mask);
   int32_t getCount() const { return rects.getCount(); }
   // The index must lie inside the list; it is not checked.
   CRect getRect(int32_t index) const { return rects[index]; }
@@ -30,19 +30,7 @@ public:
   static void sortRects(CRect* rects, int32_t count);
 
 private:
-  struct SMask {
-    const uint8_t* pixels;
-    int32_t width;
-    int32_t height;
-  };
-
-  // Splits the area into runs of columns (or rows): full and clear runs
-  // are done, each run of identical mixed ones is split the other way.
-  void split(const SMask& mask, const CRect& area, bool columns);
-
   TSimpleArray<CRect> rects{10};
-  // The pattern of the column or row being grouped; only while convert runs.
-  int32_t* scratch = nullptr;
 };
 
 } // namespace veko::gui
