@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,7 +24,8 @@ TEST_F(ImageLoaderStartup, InitRegistersOneSvgLoaderHoweverOftenItRuns) {
   }
   EXPECT_EQ(svg, 1);
 
-  std::filesystem::path file = std::filesystem::temp_directory_path() / ("tw-startup-" + std::to_string(::getpid()) + ".svg");
+  std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("tw-startup-" + std::to_string(::getpid()) + ".svg");
   {
     FILE* out = std::fopen(file.c_str(), "wb");
     ASSERT_NE(out, nullptr);

@@ -17,9 +17,14 @@ namespace {
 
 CMNGAnimation& animationOf(mng_handle handle) { return *static_cast<CMNGAnimation*>(mng_get_userdata(handle)); }
 
+// A memory block holds at most 2 GiB.
+void checkLength(int64_t length) {
+  if (length > INT32_MAX) throw CInvalidArgError(String::fromLatin1("stream"), String::fromLatin1("CMNGAnimation::load"));
+}
+
 // Grows the block to hold `length` bytes, doubling so appends stay linear.
 void growTo(IMemoryBlock& block, int64_t length) {
-  if (length > INT32_MAX) throw CInvalidArgError(String::fromLatin1("length"), String::fromLatin1("CMNGAnimation::load"));
+  checkLength(length);
   if (length > block.getCapacity())
     block.setCapacity(static_cast<int32_t>(std::min<int64_t>(INT32_MAX, 2 * length)));
 }
@@ -117,7 +122,7 @@ void CMNGAnimation::readRest(IInStream& stream) {
   if (size >= 0 && position >= 0 && size >= position) {
     const int64_t kept = file->getSize();
     const int64_t total = kept + (size - position);
-    if (total > INT32_MAX) throw CInvalidArgError(String::fromLatin1("stream"), String::fromLatin1("CMNGAnimation::load"));
+    checkLength(total);
     file->setCapacity(static_cast<int32_t>(total));
     file->setSize(static_cast<int32_t>(total));
     if (total > kept) stream.readFully(file->getData() + kept, static_cast<int32_t>(total - kept));
