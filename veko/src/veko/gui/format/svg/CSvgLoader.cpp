@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <librsvg/rsvg.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 #include <vector>
 
@@ -99,32 +99,17 @@ uint32_t straightened(uint32_t value) {
   return a << 24 | b << 16 | g << 8 | r;
 }
 
-// In place; answers whether any pixel was drawn. Opaque and clear runs, the
-// bulk of most pictures, need no division.
-bool unpremultiply(uint8_t* pixels, size_t count) {
-  size_t i = 0;
+// Four or eight pixels at a time through `straightened`, in place.
+void straightenRun(uint8_t* at, size_t count) {
+  uint32_t run[8];
+  std::memcpy(run, at, 4 * count);
+  for (size_t k = 0; k < count; ++k) run[k] = straightened(run[k]);
+  std::memcpy(at, run, 4 * count);
+}
+
+// The rest of the pixels from `i` on, one at a time; answers whether any was drawn.
+bool unpremultiplyTail(uint8_t* pixels, size_t i, size_t count) {
   bool drawn = false;
-#if defined(__SSE2__)
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i kept = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
-  const __m128i low = _mm_set1_epi32(0xFF);
-  for (; i + 4 <= count; i += 4) {
-    uint8_t* at = pixels + 4 * i;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha)) == 0xFFFF) {
-      const __m128i swapped = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
-                                           _mm_slli_epi32(_mm_and_si128(v, low), 16));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(v, kept), swapped));
-      drawn = true;
-    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) != 0xFFFF) {
-      uint32_t run[4];
-      std::memcpy(run, at, sizeof run);
-      for (uint32_t& value : run) value = straightened(value);
-      std::memcpy(at, run, sizeof run);
-      drawn = true;
-    }
-  }
-#endif
   for (; i < count; ++i) {
     uint32_t value;
     std::memcpy(&value, pixels + 4 * i, 4);
@@ -135,6 +120,58 @@ bool unpremultiply(uint8_t* pixels, size_t count) {
   }
   return drawn;
 }
+
+using Unpremultiply = bool (*)(uint8_t* pixels, size_t count);
+
+// Opaque and clear runs, the bulk of most pictures, need no division.
+#if defined(__x86_64__) || defined(__i386__)
+bool unpremultiplySse2(uint8_t* pixels, size_t count) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i kept = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m128i low = _mm_set1_epi32(0xFF);
+  bool drawn = false;
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint8_t* at = pixels + 4 * i;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha)) == 0xFFFF) {
+      const __m128i swapped = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                           _mm_slli_epi32(_mm_and_si128(v, low), 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(v, kept), swapped));
+      drawn = true;
+    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) != 0xFFFF) {
+      straightenRun(at, 4);
+      drawn = true;
+    }
+  }
+  return unpremultiplyTail(pixels, i, count) || drawn;
+}
+
+__attribute__((target("avx2"))) bool unpremultiplyAvx2(uint8_t* pixels, size_t count) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // Blue and red trade places in every pixel.
+  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                        10, 9, 8, 11, 14, 13, 12, 15);
+  bool drawn = false;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint8_t* at = pixels + 4 * i;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, alpha), alpha)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_shuffle_epi8(v, swap));
+      drawn = true;
+    } else if (!_mm256_testz_si256(v, v)) {
+      straightenRun(at, 8);
+      drawn = true;
+    }
+  }
+  return unpremultiplyTail(pixels, i, count) || drawn;
+}
+
+const Unpremultiply unpremultiply = __builtin_cpu_supports("avx2") ? unpremultiplyAvx2 : unpremultiplySse2;
+#else
+const Unpremultiply unpremultiply = [](uint8_t* pixels, size_t count) { return unpremultiplyTail(pixels, 0, count); };
+#endif
 
 // Toward zero, but librsvg's unit conversions come out a hair short of
 // whole pixels (25.4 mm are 95.999999 px), which must not lose a pixel.
