@@ -155,6 +155,8 @@ struct SHandleGuard {
 void CJNGSaver::save(IImage& image, IOutStream& stream) {
   SUserData user;
   user.stream = &stream;
+  CMngAllocations allocations;
+  CMngAllocations::CScope scope(allocations);
   SHandleGuard guard{createHandle(&user)};
   if (!guard.handle) throw CMNGError(String::fromLatin1("call to mng_initialize failed"));
   mng_handle handle = guard.handle;

@@ -89,6 +89,8 @@ void CMNGAnimation::reset() {
 
 bool CMNGAnimation::load(IInStream& stream) {
   reset();
+  CMngAllocations allocations;
+  CMngAllocations::CScope scope(allocations);
   mng_handle handle = createHandle(this);
   if (!handle) return false;
   mng_setcb_openstream(handle, &answerTrue);

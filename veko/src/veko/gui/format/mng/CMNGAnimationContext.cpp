@@ -79,7 +79,9 @@ struct CMNGAnimationContext::SCallbacks {
   }
 };
 
-CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes) : file(fileBytes) {
+CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes)
+    : allocations(std::make_unique<CMngAllocations>()), file(fileBytes) {
+  CMngAllocations::CScope scope(*allocations);
   mng_handle h = createHandle(this);
   if (!h) throw std::bad_alloc();
   handle = h;
@@ -121,6 +123,7 @@ CMNGAnimationContext::~CMNGAnimationContext() { destroyHandle(); }
 
 void CMNGAnimationContext::destroyHandle() {
   if (!handle) return;
+  CMngAllocations::CScope scope(*allocations);
   mng_handle h = static_cast<mng_handle>(handle);
   handle = nullptr;
   mng_display_freeze(h);
@@ -138,6 +141,7 @@ void CMNGAnimationContext::check(int32_t result) {
 
 bool CMNGAnimationContext::advance() {
   if (finished || !handle) return false;
+  CMngAllocations::CScope scope(*allocations);
   for (int32_t pass = 1;; ++pass) {
     now = wake;
     mng_retcode result = mng_display_resume(static_cast<mng_handle>(handle));
