@@ -144,7 +144,9 @@ Bytes saved(IImageSaver& saver, IImage& image) {
   return Bytes(block->getData(), block->getData() + out->getSize());
 }
 
-uint32_t le32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; }
+uint32_t le32(const Bytes& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
+}
 
 TEST(BitmapImageSaver, WritesTheHeaderAndBlueGreenRedAlphaPixels) {
   P<CRGBAImage> image = rgbaImage(2, 1, {1, 2, 3, 4, 5, 6, 7, 8});

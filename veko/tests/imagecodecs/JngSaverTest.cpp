@@ -38,7 +38,9 @@ Bytes saved(IImage& image) {
   return Bytes(block->getData(), block->getData() + out->getSize());
 }
 
-uint32_t be32(const Bytes& b, size_t at) { return uint32_t{b[at]} << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]; }
+uint32_t be32(const Bytes& b, size_t at) {
+  return uint32_t{b[at]} << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+}
 
 // The chunk types in file order.
 std::vector<std::string> chunksOf(const Bytes& file) {

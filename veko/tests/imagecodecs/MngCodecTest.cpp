@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/GuiFakes.h"
 #include "imagecodecs/CodecTestSupport.h"
 #include "support/FileTestSupport.h"
 #include "veko/gui/format/mng/CMNGAnimation.h"
@@ -121,6 +122,36 @@ TEST(MNGAnimation, FramesOf100MillisecondsAdvanceToTheEnd) {
   P<IAnimationState> other = animation->createState();
   EXPECT_NE(dynamic_cast<CMNGAnimationState&>(*other).getContext(),
             dynamic_cast<CMNGAnimationState&>(*state).getContext());
+}
+
+// A surface that notes the images it is asked to draw.
+class CImageRecordingDraw : public test::CFakeDraw {
+public:
+  CImageRecordingDraw() : CFakeDraw(CRect{0, 0, 100, 100}) {}
+  void drawImage(const SPoint& point, IImage* image, const CRect* source, int32_t flag) override {
+    drawn = image;
+    at = point;
+    part = source ? *source : CRect{};
+    flags = flag;
+  }
+  IImage* drawn = nullptr;
+  SPoint at;
+  CRect part;
+  int32_t flags = -1;
+};
+
+TEST(MNGAnimation, DrawsTheFrameOnShowThroughTheSurface) {
+  P<IAnimation> animation = makeP<CMNGLoader>()->tryLoadAnimation(*streamOf(test::makeMng(4, 3, 3, 100)));
+  ASSERT_TRUE(animation);
+  P<IAnimationState> state = animation->createState();
+  P<CImageRecordingDraw> surface = makeP<CImageRecordingDraw>();
+  CRect source{1, 1, 2, 2};
+  state->draw(*surface, SPoint{5, 6}, &source, 3);
+  EXPECT_EQ(surface->drawn, state->getImage().get());
+  EXPECT_EQ(surface->at, (SPoint{5, 6}));
+  EXPECT_EQ(surface->part.x, 1);
+  EXPECT_EQ(surface->part.width, 2);
+  EXPECT_EQ(surface->flags, 3);
 }
 
 TEST(MNGAnimation, StatesOfASingleFrameShareOneDisplay) {

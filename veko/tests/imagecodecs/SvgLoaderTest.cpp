@@ -97,6 +97,13 @@ TEST(SvgLoader, TextThatDrawsNothingIsNoImage) {
   }
 }
 
+// Shapes that leave no paint are still shapes: a clear image.
+TEST(SvgLoader, AnInvisibleShapeGivesAClearImage) {
+  P<IImage> image = load(document("width='10' height='8'", "<rect width='10' height='8' opacity='0'/>"));
+  EXPECT_EQ(sizeOf(*image), std::make_pair(10, 8));
+  EXPECT_EQ(pixelAt(*image, 5, 4), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+}
+
 TEST(SvgLoader, TakesOnlyStreamsAndURIsNamedSvg) {
   P<CSvgLoader> loader = makeP<CSvgLoader>();
   struct {

@@ -11,8 +11,6 @@
 #include "trackwright/beats/CAubioLog.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/errors/CException.h"
-#include "veko/gui/format/svg/CSvgLoader.h"
-#include "veko/gui/imaging/IImageManager.h"
 #include "veko/log/ILogManager.h"
 #include "veko/memory/CMemoryManager.h"
 #include "veko/sync/IMutex.h"
@@ -112,11 +110,6 @@ int32_t CApp::init() {
   // aubio's log lines into the log manager; removed first so a second init adds it once.
   aubiolib::getAubioLog()->removeLog(log.get());
   aubiolib::getAubioLog()->addLog(log.get());
-  // Skins draw their vector pictures through the image manager by URI.
-  if (!svgLoader) {
-    svgLoader = veko::makeP<veko::gui::format::svg::CSvgLoader>();
-    veko::gui::getImageManager()->registerLoader(svgLoader.get());
-  }
   tempDataMemoryManager = nullptr;
   return 0;
 }

@@ -14,7 +14,6 @@
 #include "qor_lang_manager/SLanguageId.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
-#include "veko/gui/imaging/IImageLoader.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/sync/IMutex.h"
 #include "veko/text/String.h"
@@ -104,8 +103,6 @@ private:
   veko::P<CEqualizeHandler> equalizeHandler;
   veko::P<CNormalizeHandler> normalizeHandler;
   veko::P<CApplicationEqualizer> equalizer;
-  // The SVG loader init registered with the image manager, made once.
-  veko::P<veko::gui::IImageLoader> svgLoader;
 };
 
 // The application object the exports use; set by the start-up exports.

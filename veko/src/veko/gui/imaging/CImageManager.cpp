@@ -33,10 +33,11 @@ P<IImage> CImageManager::tryLoadImage(IInStream& stream, IValueList* options, bo
   // Every loader is asked once: the one of the extension first, then the
   // others from the last registered to the first.
   std::vector<P<IImageLoader>> order;
-  if (IImageLoader* byExtension = loaderFor(uri.get())) order.emplace_back(byExtension);
+  IImageLoader* byExtension = loaderFor(uri.get());
+  if (byExtension) order.emplace_back(byExtension);
   for (int32_t i = loaders->getCount() - 1; i >= 0; --i) {
     IImageLoader* loader = loaderAt(i);
-    if (loader && (order.empty() || order.front().get() != loader)) order.emplace_back(loader);
+    if (loader && loader != byExtension) order.emplace_back(loader);
   }
   if (order.empty()) return nullptr;
 

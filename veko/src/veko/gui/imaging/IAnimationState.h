@@ -4,10 +4,12 @@
 
 #include "veko/base/IBase.h"
 #include "veko/base/P.h"
+#include "veko/gui/Geometry.h"
 
 namespace veko::gui {
 
 class IAnimation;
+class IDraw;
 class IImage;
 
 // One playback position of an animation. Its clock moves only when the
@@ -22,6 +24,9 @@ public:
   virtual bool advance() = 0;
   // Milliseconds the current frame asks for; -1 when none (the end).
   virtual int64_t getDelay() = 0;
+  // Draws the frame on show at the position through the surface's image
+  // drawing; source (when given) is the part drawn, the flag passed on.
+  virtual void draw(IDraw& target, const SPoint& position, const CRect* source = nullptr, int32_t flag = 0) = 0;
   // The frame on show, an image the animation keeps drawing into.
   virtual P<IImage> getImage() = 0;
 };

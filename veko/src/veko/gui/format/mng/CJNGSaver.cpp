@@ -67,8 +67,8 @@ struct SDestination {
   }
   static void term(j_compress_ptr info) {
     SDestination& self = of(info);
-    self.output.insert(self.output.end(), self.scratch.begin(),
-                       self.scratch.begin() + static_cast<ptrdiff_t>(self.scratch.size() - self.manager.free_in_buffer));
+    const size_t used = self.scratch.size() - self.manager.free_in_buffer;
+    self.output.insert(self.output.end(), self.scratch.begin(), self.scratch.begin() + static_cast<ptrdiff_t>(used));
   }
 };
 
@@ -155,6 +155,8 @@ struct SHandleGuard {
 void CJNGSaver::save(IImage& image, IOutStream& stream) {
   SUserData user;
   user.stream = &stream;
+  CMngAllocations allocations;
+  CMngAllocations::CScope scope(allocations);
   SHandleGuard guard{createHandle(&user)};
   if (!guard.handle) throw CMNGError(String::fromLatin1("call to mng_initialize failed"));
   mng_handle handle = guard.handle;
@@ -171,8 +173,9 @@ void CJNGSaver::save(IImage& image, IOutStream& stream) {
   int32_t height = 0;
   image.getSize(width, height);
   // Interlace 0: both JPEG streams are sequential.
-  check(mng_putchunk_jhdr(handle, static_cast<mng_uint32>(width), static_cast<mng_uint32>(height), MNG_COLORTYPE_JPEGCOLORA,
-                          8, MNG_COMPRESSION_BASELINEJPEG, 0, 8, MNG_COMPRESSION_BASELINEJPEG, 0, 0),
+  check(mng_putchunk_jhdr(handle, static_cast<mng_uint32>(width), static_cast<mng_uint32>(height),
+                          MNG_COLORTYPE_JPEGCOLORA, 8, MNG_COMPRESSION_BASELINEJPEG, 0, 8, MNG_COMPRESSION_BASELINEJPEG, 0,
+                          0),
         200);
   std::vector<uint8_t> alpha = compress(image, Channels::Alpha, AlphaQuality);
   check(mng_putchunk_jdaa(handle, static_cast<mng_uint32>(alpha.size()), alpha.data()), 171);

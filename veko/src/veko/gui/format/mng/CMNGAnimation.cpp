@@ -7,6 +7,7 @@
 #include "veko/gui/format/mng/CMNGAnimationContext.h"
 #include "veko/gui/format/mng/CMNGAnimationState.h"
 #include "veko/gui/format/mng/MngSupport.h"
+#include "veko/gui/imaging/ImageBlocks.h"
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/streams/IInStream.h"
 
@@ -16,9 +17,14 @@ namespace {
 
 CMNGAnimation& animationOf(mng_handle handle) { return *static_cast<CMNGAnimation*>(mng_get_userdata(handle)); }
 
+// A memory block holds at most 2 GiB.
+void checkLength(int64_t length) {
+  if (length > INT32_MAX) throw CInvalidArgError(String::fromLatin1("stream"), String::fromLatin1("CMNGAnimation::load"));
+}
+
 // Grows the block to hold `length` bytes, doubling so appends stay linear.
 void growTo(IMemoryBlock& block, int64_t length) {
-  if (length > INT32_MAX) throw CInvalidArgError(String::fromLatin1("length"), String::fromLatin1("CMNGAnimation::load"));
+  checkLength(length);
   if (length > block.getCapacity())
     block.setCapacity(static_cast<int32_t>(std::min<int64_t>(INT32_MAX, 2 * length)));
 }
@@ -56,7 +62,7 @@ struct CMNGAnimation::SLoadCallbacks {
   // Answers false: libmng stops right after the header chunk.
   static mng_bool MNG_DECL onHeader(mng_handle handle, mng_uint32 width, mng_uint32 height) {
     CMNGAnimation& self = animationOf(handle);
-    if (!canvasFitsImage(width, height)) {
+    if (!fitsRGBAImage(width, height)) {
       self.headerTooLarge = true;
       return MNG_FALSE;
     }
@@ -83,6 +89,8 @@ void CMNGAnimation::reset() {
 
 bool CMNGAnimation::load(IInStream& stream) {
   reset();
+  CMngAllocations allocations;
+  CMngAllocations::CScope scope(allocations);
   mng_handle handle = createHandle(this);
   if (!handle) return false;
   mng_setcb_openstream(handle, &answerTrue);
@@ -116,7 +124,7 @@ void CMNGAnimation::readRest(IInStream& stream) {
   if (size >= 0 && position >= 0 && size >= position) {
     const int64_t kept = file->getSize();
     const int64_t total = kept + (size - position);
-    if (total > INT32_MAX) throw CInvalidArgError(String::fromLatin1("stream"), String::fromLatin1("CMNGAnimation::load"));
+    checkLength(total);
     file->setCapacity(static_cast<int32_t>(total));
     file->setSize(static_cast<int32_t>(total));
     if (total > kept) stream.readFully(file->getData() + kept, static_cast<int32_t>(total - kept));

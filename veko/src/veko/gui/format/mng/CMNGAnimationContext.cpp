@@ -4,7 +4,7 @@
 
 #include "veko/gui/format/mng/CMNGError.h"
 #include "veko/gui/format/mng/MngSupport.h"
-#include "veko/gui/image/CRGBAPixelFormat.h"
+#include "veko/gui/imaging/ImageBlocks.h"
 
 namespace veko::gui::format::mng {
 
@@ -12,6 +12,14 @@ namespace {
 
 constexpr int32_t InitialPasses = 50;
 constexpr int32_t AdvancePasses = 10;
+
+// PNG and JNG signatures: \x89PNG, \x8BJNG; MNG's is \x8AMNG.
+bool isStillImage(const IMemoryBlock* file) {
+  if (!file || file->getSize() < 4) return false;
+  const uint8_t* bytes = file->getData();
+  return (bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G') ||
+         (bytes[0] == 0x8B && bytes[1] == 'J' && bytes[2] == 'N' && bytes[3] == 'G');
+}
 
 CMNGAnimationContext& contextOf(mng_handle handle) {
   return *static_cast<CMNGAnimationContext*>(mng_get_userdata(handle));
@@ -39,8 +47,7 @@ struct CMNGAnimationContext::SCallbacks {
       self.canvasWidth = width;
       self.canvasHeight = height;
       self.canvas = nullptr;
-      self.canvas = CRGBAImage::create(static_cast<int32_t>(width), static_cast<int32_t>(height),
-                                       CRGBAPixelFormat::rgba());
+      self.canvas = createClearRGBAImage(static_cast<int32_t>(width), static_cast<int32_t>(height));
       self.spareLine.assign(size_t{4} * width, 0);
       return MNG_TRUE;
     } catch (...) {
@@ -72,7 +79,9 @@ struct CMNGAnimationContext::SCallbacks {
   }
 };
 
-CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes) : file(fileBytes) {
+CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes)
+    : allocations(std::make_unique<CMngAllocations>()), file(fileBytes) {
+  CMngAllocations::CScope scope(*allocations);
   mng_handle h = createHandle(this);
   if (!h) throw std::bad_alloc();
   handle = h;
@@ -88,6 +97,11 @@ CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes) : file(fileB
     mng_setcb_closestream(h, &answerTrue);
     mng_setcb_readdata(h, &SCallbacks::readData);
     mng_set_canvasstyle(h, MNG_CANVAS_RGBA8);
+    // The whole file is in memory and nobody sees a half-read frame: no
+    // progressive refreshes. A PNG or JNG has one frame and nothing to
+    // replay, so libmng need not keep a copy of it for playback.
+    mng_set_doprogressive(h, MNG_FALSE);
+    if (isStillImage(file.get())) mng_set_cacheplayback(h, MNG_FALSE);
     if (file && file->getSize() > 0) {
       check(mng_read_pushdata(h, file->getData(), static_cast<mng_size_t>(file->getSize()), MNG_TRUE));
     }
@@ -109,6 +123,7 @@ CMNGAnimationContext::~CMNGAnimationContext() { destroyHandle(); }
 
 void CMNGAnimationContext::destroyHandle() {
   if (!handle) return;
+  CMngAllocations::CScope scope(*allocations);
   mng_handle h = static_cast<mng_handle>(handle);
   handle = nullptr;
   mng_display_freeze(h);
@@ -126,6 +141,7 @@ void CMNGAnimationContext::check(int32_t result) {
 
 bool CMNGAnimationContext::advance() {
   if (finished || !handle) return false;
+  CMngAllocations::CScope scope(*allocations);
   for (int32_t pass = 1;; ++pass) {
     now = wake;
     mng_retcode result = mng_display_resume(static_cast<mng_handle>(handle));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "veko/base/CObject.h"
@@ -10,6 +11,8 @@
 #include "veko/text/String.h"
 
 namespace veko::gui::format::mng {
+
+class CMngAllocations;
 
 // One libmng display of a whole file, rendering into an R, G, B, A canvas
 // of the header's size. Its clock moves only to the wake time libmng asks
@@ -42,6 +45,8 @@ private:
   void check(int32_t result);
   void destroyHandle();
 
+  // What libmng took for this display (freed last).
+  std::unique_ptr<CMngAllocations> allocations;
   void* handle = nullptr;
   uint32_t now = 1000;
   uint32_t wake = 1000;

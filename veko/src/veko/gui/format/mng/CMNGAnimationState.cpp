@@ -2,6 +2,7 @@
 
 #include "veko/gui/format/mng/CMNGAnimation.h"
 #include "veko/gui/format/mng/CMNGAnimationContext.h"
+#include "veko/gui/draw/IDraw.h"
 
 namespace veko::gui::format::mng {
 
@@ -16,6 +17,11 @@ void CMNGAnimationState::restart() { context = animation->getContext(); }
 bool CMNGAnimationState::advance() { return context->advance(); }
 
 int64_t CMNGAnimationState::getDelay() { return context->getDelay(); }
+
+void CMNGAnimationState::draw(IDraw& target, const SPoint& position, const CRect* source, int32_t flag) {
+  P<CRGBAImage> canvas = context->getCanvas();
+  if (canvas) target.drawImage(position, canvas.get(), source, flag);
+}
 
 P<IImage> CMNGAnimationState::getImage() { return context->getCanvas(); }
 

@@ -20,6 +20,7 @@ public:
   void restart() override;
   bool advance() override;
   int64_t getDelay() override;
+  void draw(IDraw& target, const SPoint& position, const CRect* source = nullptr, int32_t flag = 0) override;
   P<IImage> getImage() override;
 
   // The display's canvas, which the display then forgets.

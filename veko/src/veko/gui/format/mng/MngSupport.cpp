@@ -4,16 +4,41 @@
 
 namespace veko::gui::format::mng {
 
-mng_ptr MNG_DECL allocateZeroed(mng_size_t size) { return std::calloc(1, size); }
+namespace {
 
-void MNG_DECL releaseMemory(mng_ptr memory, mng_size_t) { std::free(memory); }
+thread_local CMngAllocations* openTracker = nullptr;
+
+} // namespace
+
+CMngAllocations::~CMngAllocations() {
+  for (void* block : blocks) std::free(block);
+}
+
+CMngAllocations::CScope::CScope(CMngAllocations& tracker) : previous(openTracker) { openTracker = &tracker; }
+
+CMngAllocations::CScope::~CScope() { openTracker = previous; }
+
+mng_ptr MNG_DECL allocateZeroed(mng_size_t size) {
+  void* block = std::calloc(1, size);
+  if (block && openTracker) {
+    try {
+      openTracker->blocks.insert(block);
+    } catch (...) {
+      // Unnoted, the block could not be freed for libmng: it gets none.
+      std::free(block);
+      return nullptr;
+    }
+  }
+  return block;
+}
+
+void MNG_DECL releaseMemory(mng_ptr memory, mng_size_t) {
+  if (openTracker) openTracker->blocks.erase(memory);
+  std::free(memory);
+}
 
 mng_bool MNG_DECL ignoreTrace(mng_handle, mng_int32, mng_int32, mng_pchar) { return MNG_TRUE; }
 
 mng_bool MNG_DECL answerTrue(mng_handle) { return MNG_TRUE; }
-
-bool canvasFitsImage(uint32_t width, uint32_t height) {
-  return width <= INT32_MAX && height <= INT32_MAX && uint64_t{4} * width * height <= INT32_MAX;
-}
 
 } // namespace veko::gui::format::mng

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unordered_set>
 
 #include <libmng.h>
 
@@ -14,12 +15,37 @@ void MNG_DECL releaseMemory(mng_ptr memory, mng_size_t size);
 mng_bool MNG_DECL ignoreTrace(mng_handle handle, mng_int32 function, mng_int32 seq, mng_pchar text);
 mng_bool MNG_DECL answerTrue(mng_handle handle);
 
+// libmng loses some of its row buffers on broken JNG data, even through
+// mng_cleanup: every block it takes while a scope of a handle's tracker is
+// open on the thread is noted there, and whatever is left when the tracker
+// ends is freed with it. Every libmng call on a handle runs inside a scope
+// of that handle's tracker.
+class CMngAllocations {
+public:
+  CMngAllocations() = default;
+  ~CMngAllocations();
+  CMngAllocations(const CMngAllocations&) = delete;
+  CMngAllocations& operator=(const CMngAllocations&) = delete;
+
+  class CScope {
+  public:
+    explicit CScope(CMngAllocations& tracker);
+    ~CScope();
+    CScope(const CScope&) = delete;
+    CScope& operator=(const CScope&) = delete;
+
+  private:
+    CMngAllocations* previous;
+  };
+
+private:
+  friend mng_ptr MNG_DECL allocateZeroed(mng_size_t size);
+  friend void MNG_DECL releaseMemory(mng_ptr memory, mng_size_t size);
+  std::unordered_set<void*> blocks;
+};
+
 inline mng_handle createHandle(void* userData) {
   return mng_initialize(userData, &allocateZeroed, &releaseMemory, &ignoreTrace);
 }
-
-// The largest canvas an RGBA image holds: 4 bytes a pixel, a block of at
-// most 2 GiB.
-bool canvasFitsImage(uint32_t width, uint32_t height);
 
 } // namespace veko::gui::format::mng

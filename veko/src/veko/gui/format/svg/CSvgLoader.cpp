@@ -5,12 +5,16 @@
 #include <cmath>
 #include <cstring>
 #include <librsvg/rsvg.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <vector>
 
 #include "veko/containers/IValueList.h"
 #include "veko/errors/CException.h"
 #include "veko/gui/image/CRGBAImage.h"
 #include "veko/gui/image/CRGBAPixelFormat.h"
+#include "veko/gui/imaging/ImageBlocks.h"
 #include "veko/streams/IInStream.h"
 #include "veko/streams/IStreamManager.h"
 #include "veko/uri/IURI.h"
@@ -83,31 +87,97 @@ bool drawsNothing(RsvgHandle* handle, double width, double height) {
   return !(ink.width > 0 && ink.height > 0);
 }
 
-// cairo's premultiplied native-endian 0xAARRGGBB to the bytes R, G, B, A, in place.
-void unpremultiply(uint8_t* pixels, size_t count) {
-  for (size_t i = 0; i < count; ++i, pixels += 4) {
-    uint32_t value;
-    std::memcpy(&value, pixels, 4);
-    const uint32_t a = value >> 24;
-    uint32_t r = (value >> 16) & 0xFF;
-    uint32_t g = (value >> 8) & 0xFF;
-    uint32_t b = value & 0xFF;
-    if (a != 255 && a != 0) {
-      r = (r * 255 + a / 2) / a;
-      g = (g * 255 + a / 2) / a;
-      b = (b * 255 + a / 2) / a;
-    }
-    pixels[0] = static_cast<uint8_t>(r);
-    pixels[1] = static_cast<uint8_t>(g);
-    pixels[2] = static_cast<uint8_t>(b);
-    pixels[3] = static_cast<uint8_t>(a);
-  }
+// cairo's premultiplied native-endian 0xAARRGGBB to the bytes R, G, B, A
+// (0xAABBGGRR read little-endian).
+uint32_t straightened(uint32_t value) {
+  const uint32_t a = value >> 24;
+  if (a == 255) return (value & 0xFF00FF00u) | ((value >> 16) & 0xFFu) | ((value & 0xFFu) << 16);
+  if (a == 0) return 0;
+  const uint32_t r = std::min<uint32_t>(255, (((value >> 16) & 0xFF) * 255 + a / 2) / a);
+  const uint32_t g = std::min<uint32_t>(255, (((value >> 8) & 0xFF) * 255 + a / 2) / a);
+  const uint32_t b = std::min<uint32_t>(255, ((value & 0xFF) * 255 + a / 2) / a);
+  return a << 24 | b << 16 | g << 8 | r;
 }
+
+// Four or eight pixels at a time through `straightened`, in place.
+void straightenRun(uint8_t* at, size_t count) {
+  uint32_t run[8];
+  std::memcpy(run, at, 4 * count);
+  for (size_t k = 0; k < count; ++k) run[k] = straightened(run[k]);
+  std::memcpy(at, run, 4 * count);
+}
+
+// The rest of the pixels from `i` on, one at a time; answers whether any was drawn.
+bool unpremultiplyTail(uint8_t* pixels, size_t i, size_t count) {
+  bool drawn = false;
+  for (; i < count; ++i) {
+    uint32_t value;
+    std::memcpy(&value, pixels + 4 * i, 4);
+    if (value == 0) continue;
+    value = straightened(value);
+    std::memcpy(pixels + 4 * i, &value, 4);
+    drawn = true;
+  }
+  return drawn;
+}
+
+using Unpremultiply = bool (*)(uint8_t* pixels, size_t count);
+
+// Opaque and clear runs, the bulk of most pictures, need no division.
+#if defined(__x86_64__) || defined(__i386__)
+bool unpremultiplySse2(uint8_t* pixels, size_t count) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i kept = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m128i low = _mm_set1_epi32(0xFF);
+  bool drawn = false;
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint8_t* at = pixels + 4 * i;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha)) == 0xFFFF) {
+      const __m128i swapped = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                           _mm_slli_epi32(_mm_and_si128(v, low), 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(v, kept), swapped));
+      drawn = true;
+    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) != 0xFFFF) {
+      straightenRun(at, 4);
+      drawn = true;
+    }
+  }
+  return unpremultiplyTail(pixels, i, count) || drawn;
+}
+
+__attribute__((target("avx2"))) bool unpremultiplyAvx2(uint8_t* pixels, size_t count) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // Blue and red trade places in every pixel.
+  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                        10, 9, 8, 11, 14, 13, 12, 15);
+  bool drawn = false;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint8_t* at = pixels + 4 * i;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, alpha), alpha)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_shuffle_epi8(v, swap));
+      drawn = true;
+    } else if (!_mm256_testz_si256(v, v)) {
+      straightenRun(at, 8);
+      drawn = true;
+    }
+  }
+  return unpremultiplyTail(pixels, i, count) || drawn;
+}
+
+const Unpremultiply unpremultiply = __builtin_cpu_supports("avx2") ? unpremultiplyAvx2 : unpremultiplySse2;
+#else
+const Unpremultiply unpremultiply = [](uint8_t* pixels, size_t count) { return unpremultiplyTail(pixels, 0, count); };
+#endif
 
 // Toward zero, but librsvg's unit conversions come out a hair short of
 // whole pixels (25.4 mm are 95.999999 px), which must not lose a pixel.
 int32_t truncated(double pixels) {
-  if (!(pixels < INT32_MAX)) throw CInvalidArgError(String::fromLatin1("size"), String::fromLatin1("CSvgLoader::loadImage"));
+  if (!(pixels < INT32_MAX))
+    throw CInvalidArgError(String::fromLatin1("size"), String::fromLatin1("CSvgLoader::loadImage"));
   return static_cast<int32_t>(pixels + 1e-4);
 }
 
@@ -123,7 +193,7 @@ P<IImage> rasterise(const std::vector<uint8_t>& text, IValueList* options) {
   double width = 0;
   double height = 0;
   naturalSize(svg.handle, width, height);
-  if (!(width > 0 && height > 0) || drawsNothing(svg.handle, width, height)) failParse();
+  if (!(width > 0 && height > 0)) failParse();
 
   const int32_t naturalWidth = truncated(width);
   const int32_t naturalHeight = truncated(height);
@@ -138,14 +208,16 @@ P<IImage> rasterise(const std::vector<uint8_t>& text, IValueList* options) {
   const double scale = std::min(wantedWidth / width, wantedHeight / height);
   const double outWidth = width * scale + 0.5;
   const double outHeight = height * scale + 0.5;
-  if (!(outWidth < INT32_MAX && outHeight < INT32_MAX))
+  if (!(outWidth < INT32_MAX && outHeight < INT32_MAX) ||
+      !fitsRGBAImage(static_cast<int64_t>(outWidth), static_cast<int64_t>(outHeight)))
     throw CInvalidArgError(String::fromLatin1("options"), String::fromLatin1("CSvgLoader::loadImage"));
-
-  P<CRGBAImage> image = CRGBAImage::create(static_cast<int32_t>(outWidth), static_cast<int32_t>(outHeight),
-                                           CRGBAPixelFormat::rgba());
-  const int32_t w = image->getWidth();
-  const int32_t h = image->getHeight();
-  if (w == 0 || h == 0) return image;
+  const int32_t w = static_cast<int32_t>(outWidth);
+  const int32_t h = static_cast<int32_t>(outHeight);
+  P<CRGBAImage> image = createClearRGBAImage(w, h);
+  if (w == 0 || h == 0) {
+    if (drawsNothing(svg.handle, width, height)) failParse();
+    return image;
+  }
 
   // cairo draws straight into the image's block, whose rows are 4 * w bytes.
   SCairo cairo;
@@ -158,7 +230,11 @@ P<IImage> rasterise(const std::vector<uint8_t>& text, IValueList* options) {
     failParse();
   }
   cairo_surface_flush(cairo.surface);
-  unpremultiply(image->getFirstRow(), static_cast<size_t>(w) * static_cast<size_t>(h));
+  // Whatever drew a pixel lies in the ink rectangle: only a blank result
+  // needs the document's geometry to tell an empty drawing from no shapes.
+  if (!unpremultiply(image->getFirstRow(), static_cast<size_t>(w) * static_cast<size_t>(h)) &&
+      drawsNothing(svg.handle, width, height))
+    failParse();
   return image;
 }
 

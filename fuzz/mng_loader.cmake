@@ -1,0 +1,1 @@
+brindlex_fuzz_target(mng_loader LIBS veko_gui veko)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "veko/base/P.h"
+
+namespace veko::gui {
+
+// Whether a 32-bit image of this size fits the block an RGBA image can
+// hold (at most 2 GiB): codecs ask before they allocate for a file's header.
+inline bool fitsRGBAImage(int64_t width, int64_t height) {
+  return width >= 0 && height >= 0 && width <= INT32_MAX && height <= INT32_MAX && 4 * width * height <= INT32_MAX;
+}
+
+class CRGBAImage;
+
+// A transparent R, G, B, A image in a zeroed block straight from the
+// allocator: fresh pages need no clearing pass, so a codec that paints the
+// whole image pays for its pixels once. CInvalidArgError beyond the limit.
+P<CRGBAImage> createClearRGBAImage(int32_t width, int32_t height);
+
+} // namespace veko::gui
