@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "veko/gui/CMaskToRects.h"
+#include "veko/gui/mask/CMaskToRects.h"
 
 namespace veko::test {
 
 namespace {
 
 // A mask drawn as rows of text: '#' set, '.' clear.
-class CTextMask : public CObject, public virtual gui::IShapeMask {
+class CTextMask : public CObject, public virtual gui::IMask {
 public:
   CTextMask(std::initializer_list<const char*> rows, uint8_t setByte = 1) {
     for (const char* row : rows) {
@@ -20,12 +20,8 @@ public:
       ++height;
     }
   }
-  gui::SMaskSize* getSize(gui::SMaskSize& out) override {
-    out.width = width;
-    out.height = height;
-    return &out;
-  }
-  const uint8_t* getPixels() override { return pixels.data(); }
+  gui::SSize getSize() override { return {width, height}; }
+  const uint8_t* getData() override { return pixels.data(); }
 
   std::vector<uint8_t> pixels;
   int32_t width = 0;
@@ -34,7 +30,7 @@ public:
 
 std::vector<CRect> convert(gui::CMaskToRects& converter, CTextMask& mask) {
   converter.clear();
-  converter.convert(mask);
+  converter.run(mask);
   std::vector<CRect> result;
   for (int32_t i = 0; i < converter.getCount(); ++i) result.push_back(converter.getRect(i));
   return result;
@@ -109,9 +105,9 @@ TEST(MaskToRectsTest, ASecondConversionReplacesTheFirst) {
   P<gui::CMaskToRects> converter = makeP<gui::CMaskToRects>();
   CTextMask many({"#.#.#"});
   CTextMask one({"###"});
-  converter->convert(many);
+  converter->run(many);
   EXPECT_EQ(converter->getCount(), 3);
-  converter->convert(one);
+  converter->run(one);
   EXPECT_EQ(converter->getCount(), 1);
   EXPECT_EQ(converter->getRect(0), (CRect{0, 0, 3, 1}));
   converter->clear();
@@ -121,7 +117,7 @@ TEST(MaskToRectsTest, ASecondConversionReplacesTheFirst) {
 TEST(MaskToRectsTest, EmptyMaskGivesNothing) {
   CTextMask empty({});
   P<gui::CMaskToRects> converter = makeP<gui::CMaskToRects>();
-  converter->convert(empty);
+  converter->run(empty);
   EXPECT_EQ(converter->getCount(), 0);
 }
 

@@ -4,7 +4,7 @@
 
 #include "veko/base/CObject.h"
 #include "veko/containers/TSimpleArray.h"
-#include "veko/gui/IShapeMask.h"
+#include "veko/gui/mask/IMask.h"
 #include "veko/values/CRect.h"
 
 namespace veko::gui {
@@ -21,7 +21,7 @@ public:
 
   void clear();
   // Replaces the list; throws COutOfmemoryException when memory runs out.
-  void convert(IShapeMask& mask);
+  void run(IMask& mask);
   int32_t getCount() const { return rects.getCount(); }
   // The index must lie inside the list; it is not checked.
   CRect getRect(int32_t index) const { return rects[index]; }
@@ -41,7 +41,7 @@ private:
   void split(const SMask& mask, const CRect& area, bool columns);
 
   TSimpleArray<CRect> rects{10};
-  // The pattern of the column or row being grouped; only while convert runs.
+  // The pattern of the column or row being grouped; only while run works.
   int32_t* scratch = nullptr;
 };
 

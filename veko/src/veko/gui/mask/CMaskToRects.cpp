@@ -1,4 +1,4 @@
-#include "veko/gui/CMaskToRects.h"
+#include "veko/gui/mask/CMaskToRects.h"
 
 #include <algorithm>
 #include <new>
@@ -32,10 +32,9 @@ void CMaskToRects::sortRects(CRect* list, int32_t count) {
   std::sort_heap(list, list + count, before);
 }
 
-void CMaskToRects::convert(IShapeMask& mask) {
-  SMaskSize size;
-  mask.getSize(size);
-  SMask m{mask.getPixels(), size.width, size.height};
+void CMaskToRects::run(IMask& mask) {
+  SSize size = mask.getSize();
+  SMask m{mask.getData(), size.width, size.height};
   rects.setCount(0);
   if (m.width <= 0 || m.height <= 0) return;
   int64_t entries = std::max(m.width, m.height);
