@@ -49,12 +49,12 @@ TEST(ClipboardChild, ReadsThenOffers) {
                    return G_SOURCE_REMOVE;
                  },
                  &closed);
-  pumpUntil([&] { return closed; }, 20000);
+  pumpUntil([&] { return closed; }, std::chrono::milliseconds(20000));
   g_io_channel_unref(input);
 }
 
 TEST(ClipboardTest, AnotherProcessReadsOursAndOffersItsText) {
-  ASSERT_TRUE(startDisplay()) << "the window tests need a display (DISPLAY)";
+  ASSERT_TRUE(startDisplay());
   veko::P<veko::win32::IDataObject> ours = dataObjectOf(uriData({"file:///tmp/clip%20one.txt"}).get());
   gw::setClipboardDataObject(ours.get());
   ASSERT_TRUE(gw::isClipboardOwner());
@@ -88,7 +88,7 @@ TEST(ClipboardTest, AnotherProcessReadsOursAndOffersItsText) {
                                },
                                &output);
   // We serve the child's requests while it reads.
-  bool set = pumpUntil([&] { return received.find("SET\n") != std::string::npos; }, 20000);
+  bool set = pumpUntil([&] { return received.find("SET\n") != std::string::npos; }, std::chrono::milliseconds(20000));
   EXPECT_NE(received.find("URIS:file:///tmp/clip%20one.txt;\n"), std::string::npos) << received;
   EXPECT_NE(received.find("TEXT:file:///tmp/clip%20one.txt\n"), std::string::npos) << received;
   if (set) {
@@ -103,7 +103,7 @@ TEST(ClipboardTest, AnotherProcessReadsOursAndOffersItsText) {
   }
   close(in);
   int status = 0;
-  pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20000);
+  pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::milliseconds(20000));
   if (!pumpUntil([&] { return output.ended; })) g_source_remove(watch);
   g_io_channel_unref(channel);
   close(out);

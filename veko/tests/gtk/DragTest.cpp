@@ -79,17 +79,17 @@ struct SScript {
 class DragTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(startDisplay()) << "the window tests need a display (DISPLAY)";
+    ASSERT_TRUE(startDisplay());
     holder = std::make_unique<SDropTarget>();
-    ASSERT_TRUE(showAndWait(target().window, 400, 100));
+    ASSERT_TRUE(showAt(target().window, 400, 100));
     data = dataObjectOf(uriData({"file:///tmp/drag%20me.txt"}).get());
     // The drag starts with the button held over the desktop.
     fakeMotion(100, 100);
-    pumpIdle();
+    pumpPending();
   }
   void TearDown() override {
     holder.reset();
-    pumpIdle();
+    pumpPending();
   }
 
   SDropTarget& target() { return *holder; }
@@ -114,7 +114,7 @@ TEST_F(DragTest, DropsUriListWithCopy) {
   EXPECT_EQ(effect, 1);
   ASSERT_FALSE(feedback.empty());
   EXPECT_EQ(feedback.back(), 1);
-  screenshot(target().window, "drag-drop-target");
+  EXPECT_TRUE(screenshot(target().window, "drag-drop-target"));
 }
 
 TEST_F(DragTest, EscapeCancelsWithNoEffect) {
@@ -126,7 +126,7 @@ TEST_F(DragTest, EscapeCancelsWithNoEffect) {
   script.start();
   int32_t effect = CGtkDrag::run(*data, 0, 1, nullptr);
   fakeButton(1, false);
-  pumpIdle();
+  pumpPending();
   EXPECT_EQ(effect, 0);
   EXPECT_EQ(target().drops, 0);
 }

@@ -1,32 +1,30 @@
 #pragma once
 
-// What the window tests share: a display or a failing test, pumping the
-// main loop until a condition holds (with a deadline, never a sleep),
-// screenshots and XTest input.
+// What the back end's window tests add to the shared window-test helpers:
+// GTK started through the library's own start-up, a window shown at a
+// place, screenshots of what the screen shows, and XTest input.
 
 #include <gtk/gtk.h>
 
-#include <chrono>
-#include <functional>
+#include <cstdint>
 #include <string>
+
+#include "gtk/GtkTestSupport.h"
 
 namespace gtkwin_test {
 
-// GTK started on the test's display; false (with a failure recorded by the
-// caller's ASSERT) when there is none.
-bool startDisplay();
+using veko::test::gtk::pumpPending;
+using veko::test::gtk::pumpUntil;
 
-// Iterates the main context until `done` answers true or `ms` pass.
-bool pumpUntil(const std::function<bool()>& done, int ms = 5000);
-// Lets pending GTK work (maps, allocations, redraws) run out.
-void pumpIdle();
+// The library's start-up on the test's display; a failure names the reason.
+::testing::AssertionResult startDisplay();
 
-// Shows the window at (x, y) and waits until it is mapped and drawn.
-bool showAndWait(GtkWidget* window, int x, int y);
+// Shows the top-level at (x, y) and waits until it is mapped and drawn.
+::testing::AssertionResult showAt(GtkWidget* window, int x, int y);
 
-// A PNG of the root window's area under the toplevel (what the screen
-// shows) in the screenshot folder; answers the file path.
-std::string screenshot(GtkWidget* window, const std::string& name);
+// What the screen shows under the top-level (the root window's pixels, so
+// shapes and opacity are seen as a user sees them), as <name>.png.
+::testing::AssertionResult screenshot(GtkWidget* window, const std::string& name);
 // The screen's pixel at root coordinates, as 0xRRGGBB.
 uint32_t screenPixel(int x, int y);
 

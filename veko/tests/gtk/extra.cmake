@@ -2,4 +2,3 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VEKO_TEST_XTST REQUIRED IMPORTED_TARGET xtst x11)
 target_link_libraries(veko_test_${name} PRIVATE veko_gui_gtk PkgConfig::VEKO_TEST_XTST)
-target_compile_definitions(veko_test_${name} PRIVATE VEKO_TEST_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")

@@ -2,15 +2,14 @@
 
 #include <vector>
 
-#include "veko/gui/CMaskToRects.h"
+#include "veko/gui/mask/CMaskToRects.h"
 
 namespace veko::gui::win32 {
 
-cairo_region_t* createMaskRegion(IShapeMask& mask) {
-  SMaskSize size;
-  mask.getSize(size);
+cairo_region_t* createMaskRegion(IMask& mask) {
+  SSize size = mask.getSize();
   CMaskToRects rects;
-  rects.convert(mask);
+  rects.run(mask);
   int32_t n = rects.getCount();
   if (n == 1 && rects.getRect(0) == CRect{0, 0, size.width, size.height}) return nullptr;
   std::vector<cairo_rectangle_int_t> list(static_cast<size_t>(n));
