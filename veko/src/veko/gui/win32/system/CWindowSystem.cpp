@@ -1,0 +1,275 @@
+#include "veko/gui/win32/system/CWindowSystem.h"
+
+#include <algorithm>
+
+#include "veko/base/Cast.h"
+#include "veko/gui/draw/IFont.h"
+#include "veko/gui/draw/IImageDraw.h"
+#include "veko/gui/drag/IDragDropOperation.h"
+#include "veko/gui/win32/cursors/CMouseCursor.h"
+#include "veko/gui/win32/dnd/CDragDropOperation.h"
+#include "veko/gui/win32/system/GtkDisplay.h"
+#include "veko/gui/win32/windows/IWin32CoreWindow.h"
+#include "veko/sync/IMutex.h"
+#include "veko/system/ISystem.h"
+
+namespace veko::gui::win32 {
+
+class CWindowSystem::CBrush : public CObject, public virtual IWin32Brush {
+public:
+  CBrush(CWindowSystem* o, CColor c) : owner(o), color(c) {}
+  ~CBrush() override {
+    if (owner) owner->takeOutBrush(this);
+  }
+  CColor getColor() override { return color; }
+  GdkRGBA getRGBA() override { return {color.getRed() / 255.0, color.getGreen() / 255.0, color.getBlue() / 255.0, 1.0}; }
+  // The last release runs under the owner's lock, so a lookup never hands
+  // out a brush that is going.
+  void release() override {
+    CWindowSystem* o = owner;
+    if (!o) {
+      CObject::release();
+      return;
+    }
+    o->getMutex().lock();
+    CObject::release();
+    o->getMutex().unlock();
+  }
+  void clearOwner() { owner = nullptr; }
+
+private:
+  CWindowSystem* owner;
+  CColor color;
+};
+
+namespace {
+
+class CLock {
+public:
+  explicit CLock(IMutex& m) : mutex(m) { mutex.lock(); }
+  ~CLock() { mutex.unlock(); }
+  CLock(const CLock&) = delete;
+  CLock& operator=(const CLock&) = delete;
+
+private:
+  IMutex& mutex;
+};
+
+GdkDevice* pointerDevice() {
+  GdkDisplay* display = getGtkDisplay();
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  return seat ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+} // namespace
+
+CWindowSystem::CWindowSystem() {
+  ensureGtkStarted();
+  GdkDisplay* display = getGtkDisplay();
+  for (int32_t i = 0; i < StandardCursorCount; ++i) {
+    GdkCursor* cursor = gdk_cursor_new_from_name(display, CMouseCursor::getStandardCursorName(i));
+    cursors.push_back(makeP<CMouseCursor>(cursor, true));
+  }
+  startTimer();
+  system = getSystem();
+  if (auto* manager = castTo<IWorkerManager>(system.get())) manager->addWorker(this);
+}
+
+CWindowSystem::~CWindowSystem() {
+  {
+    CLock lock(getMutex());
+    stopTimer();
+    for (CBrush* brush : brushes) brush->clearOwner();
+    brushes.clear();
+    if (auto* manager = castTo<IWorkerManager>(system.get())) manager->removeWorker(this);
+  }
+  system = nullptr;
+  defaultFont = nullptr;
+  cursors.clear();
+  menus.clear();
+  hoverWindows.clear();
+}
+
+int32_t CWindowSystem::getTimerPeriod(int32_t tick) {
+  if (tick == 0) return 100;
+  return tick < 20 ? 20 : tick;
+}
+
+int32_t CWindowSystem::getTimerInterval() {
+  CLock lock(getMutex());
+  return timer ? timer->getInterval() : 0;
+}
+
+void CWindowSystem::startTimer() {
+  messageWindow = makeP<veko::win32::CMessageWindow>();
+  timer = makeP<veko::win32::CWindowTimer>(messageWindow->getHandle());
+  timer->addListener(static_cast<veko::win32::CWindowTimer::ITimerListener*>(this));
+  timer->setInterval(getTimerPeriod(CWindowSystemBase::getInterval()));
+  timer->start();
+}
+
+void CWindowSystem::stopTimer() {
+  if (timer) {
+    timer->stop();
+    timer->removeListener(static_cast<veko::win32::CWindowTimer::ITimerListener*>(this));
+    timer = nullptr;
+  }
+  messageWindow = nullptr;
+}
+
+void CWindowSystem::restart(bool recreate) {
+  CLock lock(getMutex());
+  stopTimer();
+  if (recreate) startTimer();
+}
+
+void CWindowSystem::updateInterval(IWorker* changed) {
+  CLock lock(getMutex());
+  CWindowSystemBase::updateInterval(changed);
+  if (timer) timer->setInterval(getTimerPeriod(CWindowSystemBase::getInterval()));
+}
+
+void CWindowSystem::onTimer(veko::win32::CWindowTimer*) { work(); }
+
+void CWindowSystem::work() {
+  P<CWindowSystem> keep(this);
+  CLock lock(getMutex());
+  CWindowSystemBase::work();
+  if (!hoverWindows.empty()) pollHover();
+}
+
+GtkWidget* CWindowSystem::getHoveredWidget() {
+  GdkDevice* pointer = pointerDevice();
+  if (!pointer) return nullptr;
+  GdkWindow* under = gdk_device_get_window_at_position(pointer, nullptr, nullptr);
+  gpointer widget = nullptr;
+  // A window without a widget (a child GdkWindow of a widget) answers its
+  // widget through the nearest ancestor that has one.
+  while (under && !widget) {
+    gdk_window_get_user_data(under, &widget);
+    if (!widget) under = gdk_window_get_parent(under);
+  }
+  return widget ? GTK_WIDGET(widget) : nullptr;
+}
+
+void CWindowSystem::pollHover() {
+  GtkWidget* hovered = getHoveredWidget();
+  std::vector<IWin32CoreWindow*> list = hoverWindows;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    // A window told earlier may have removed the others.
+    if (std::find(hoverWindows.begin(), hoverWindows.end(), *it) == hoverWindows.end()) continue;
+    GtkWidget* own = (*it)->getHandle();
+    bool inside = hovered && own && (hovered == own || gtk_widget_is_ancestor(hovered, own));
+    (*it)->setMouseInside(inside);
+  }
+}
+
+P<IMouseCursor> CWindowSystem::getStandardCursor(int32_t index) {
+  CMouseCursor::getStandardCursorName(index);
+  return cursors[static_cast<size_t>(index)];
+}
+
+P<IFont> CWindowSystem::getDefaultFont() { return defaultFont; }
+
+P<IDragDropOperation> CWindowSystem::createDragDropOperation(IMultiFormatData* data, int32_t button, int32_t effects) {
+  return makeP<CDragDropOperation>(data, button, effects);
+}
+
+SSize CWindowSystem::getScreenSize() {
+  GdkWindow* root = gdk_get_default_root_window();
+  return root ? SSize{gdk_window_get_width(root), gdk_window_get_height(root)} : SSize{0, 0};
+}
+
+SPoint CWindowSystem::getCursorPosition() {
+  GdkDevice* pointer = pointerDevice();
+  int x = 0, y = 0;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+  return {x, y};
+}
+
+CRect CWindowSystem::getWorkArea() {
+  GdkDisplay* display = getGtkDisplay();
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (!monitor && display && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor) {
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    if (area.width > 0 && area.height > 0) return {area.x, area.y, area.width, area.height};
+  }
+  SSize screen = getScreenSize();
+  return {0, 0, screen.width, screen.height};
+}
+
+P<IImageDraw> CWindowSystem::createImageDraw(int32_t, int32_t) { return nullptr; }
+
+void CWindowSystem::addHoverWindow(IWin32CoreWindow* window) {
+  CLock lock(getMutex());
+  hoverWindows.push_back(window);
+}
+
+void CWindowSystem::removeHoverWindow(IWin32CoreWindow* window) {
+  CLock lock(getMutex());
+  auto it = std::find(hoverWindows.begin(), hoverWindows.end(), window);
+  if (it != hoverWindows.end()) hoverWindows.erase(it);
+}
+
+P<IWin32Brush> CWindowSystem::getBrush(CColor color) {
+  CLock lock(getMutex());
+  for (CBrush* brush : brushes) {
+    if (brush->getColor() == color) return P<IWin32Brush>(brush);
+  }
+  P<CBrush> brush = makeP<CBrush>(this, color);
+  brushes.push_back(brush.get());
+  return brush;
+}
+
+void CWindowSystem::takeOutBrush(CBrush* brush) {
+  CLock lock(getMutex());
+  auto it = std::find(brushes.begin(), brushes.end(), brush);
+  if (it != brushes.end()) brushes.erase(it);
+}
+
+int32_t CWindowSystem::addMenu(IBase* menu, GtkWidget* nativeMenu) {
+  menus.push_back({menu, nativeMenu});
+  return static_cast<int32_t>(menus.size()) - 1;
+}
+
+bool CWindowSystem::removeMenu(IBase* menu) {
+  for (auto it = menus.begin(); it != menus.end(); ++it) {
+    if (it->menu == menu) {
+      menus.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+P<IBase> CWindowSystem::findMenu(GtkWidget* nativeMenu) {
+  for (const SMenu& record : menus) {
+    if (record.nativeMenu == nativeMenu) return P<IBase>(record.menu);
+  }
+  return nullptr;
+}
+
+int32_t CWindowSystem::setLayeredWindowAttributes(GtkWidget* window, uint32_t, uint8_t alpha, uint32_t) {
+  if (!window) return 0;
+  gtk_widget_set_opacity(window, alpha / 255.0);
+  return 1;
+}
+
+GtkStyleContext* CWindowSystem::openThemeData(GtkWidget*, const char* classList) {
+  if (!classList || g_ascii_strcasecmp(classList, "Button") != 0) return nullptr;
+  GtkWidgetPath* path = gtk_widget_path_new();
+  gtk_widget_path_append_type(path, GTK_TYPE_BUTTON);
+  gtk_widget_path_iter_set_object_name(path, -1, "button");
+  GtkStyleContext* context = gtk_style_context_new();
+  gtk_style_context_set_path(context, path);
+  gtk_widget_path_unref(path);
+  return context;
+}
+
+void CWindowSystem::closeThemeData(GtkStyleContext* theme) {
+  if (theme) g_object_unref(theme);
+}
+
+} // namespace veko::gui::win32
