@@ -14,6 +14,7 @@
 #include "veko/gui/windows/IWindow.h"
 #include "veko/gui/win32/cursors/CMouseCursor.h"
 #include "veko/gui/win32/dnd/DataTargets.h"
+#include "veko/text/Localize.h"
 #include "veko/uri/CURI.h"
 #include "veko/win32/CKeyboardManager.h"
 #include "veko/win32/dataobjects/CDataObjectToMultiFormatData.h"
@@ -95,7 +96,9 @@ IWin32CoreWindow& CCoreWindow::getParentCoreWindow(IWindow* w) {
 void CCoreWindow::placeInParent(IWindow* w, GtkWidget* child) {
   IWin32CoreWindow& parent = getParentCoreWindow(w);
   GtkWidget* layout = parent.getContentHandle();
-  if (!layout || !GTK_IS_LAYOUT(layout)) throw CCastError(&parent, typeid(IWin32CoreWindow));
+  // A parent that holds no children cannot take the control.
+  if (!layout || !GTK_IS_LAYOUT(layout))
+    throw CError(localize("veko.gui.win32.CreateWindowError", "Error creating window."));
   gtk_layout_put(GTK_LAYOUT(layout), child, 0, 0);
 }
 
