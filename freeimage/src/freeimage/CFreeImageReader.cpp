@@ -7,7 +7,7 @@
 #include "freeimage/CError.h"
 #include "freeimage/CFreeImageFactory.h"
 #include "freeimage/FileFormat.h"
-#include "freeimage/ResizeKernels.h"
+#include "veko/gui/image/ResizeKernels.h"
 #include "veko/log/ILogManager.h"
 #include "veko/text/String.h"
 
@@ -320,9 +320,11 @@ void CFreeImageReader::copyPixels(uint8_t* buffer, int32_t stride) {
   uint8_t* bottom = buffer + static_cast<int64_t>(boxH - 1) * stride;
   int32_t y = boxH - outputY - outputHeight;
   if (outputWidth == cropWidth && outputHeight == cropHeight) {
-    resizeNearest(source, cropWidth, cropHeight, sourceStride, bottom, outputX, y, outputWidth, outputHeight, -stride);
+    veko::gui::resizeNearest(source, cropWidth, cropHeight, sourceStride, bottom, outputX, y, outputWidth,
+                             outputHeight, -stride);
   } else {
-    resizeBilinear(source, cropWidth, cropHeight, sourceStride, bottom, outputX, y, outputWidth, outputHeight, -stride);
+    veko::gui::resizeBilinear(source, cropWidth, cropHeight, sourceStride, bottom, outputX, y, outputWidth,
+                              outputHeight, -stride);
   }
 }
 

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-#include "freeimage/ResizeKernels.h"
+#include "veko/gui/image/ResizeKernels.h"
 
-namespace freeimage {
+namespace veko::gui {
 namespace {
 
 // A block of width x height pixels whose every byte is `value`, sized
@@ -54,6 +55,20 @@ TEST(Kernels, NearestStepsIn16Dot16) {
   std::vector<uint8_t> five(20, 0);
   resizeNearest(three.data(), 3, 1, 12, five.data(), 0, 0, 5, 1, 20);
   EXPECT_EQ(five, row({10, 10, 20, 20, 30}));
+}
+
+TEST(Kernels, NearestStepsIn64Bits) {
+  // 40000 pixels: the 16.16 step of a 32-bit kernel overflows from 32768 on.
+  const int32_t width = 40000;
+  std::vector<uint8_t> source(static_cast<size_t>(width) * 4);
+  for (int32_t i = 0; i < width; ++i) std::memcpy(&source[size_t(i) * 4], &i, 4);
+  std::vector<uint8_t> out(3 * 4, 0);
+  resizeNearest(source.data(), width, 1, width * 4, out.data(), 0, 0, 3, 1, 12);
+  int32_t columns[3];
+  std::memcpy(columns, out.data(), 12);
+  EXPECT_EQ(columns[0], 0);
+  EXPECT_EQ(columns[1], 19999);
+  EXPECT_GE(columns[2], 39998);
 }
 
 TEST(Kernels, WidthOneSamplesTheFirstColumn) {
@@ -165,4 +180,4 @@ TEST(Kernels, UnknownModeWritesNothing) {
 }
 
 } // namespace
-} // namespace freeimage
+} // namespace veko::gui

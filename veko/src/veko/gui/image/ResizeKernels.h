@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace freeimage {
+namespace veko::gui {
 
 // Resampling of 4-byte pixels, every byte an independent channel, from a
 // whole source block into a rectangle of a destination block. Strides are
@@ -22,4 +22,4 @@ void resizePixels(int32_t mode, const uint8_t* source, int32_t sourceWidth, int3
                   int32_t sourceStride, uint8_t* destination, int32_t x, int32_t y, int32_t width, int32_t height,
                   int32_t destinationStride);
 
-} // namespace freeimage
+} // namespace veko::gui

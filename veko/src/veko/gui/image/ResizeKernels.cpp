@@ -1,4 +1,4 @@
-#include "freeimage/ResizeKernels.h"
+#include "veko/gui/image/ResizeKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +6,9 @@
 #include <mutex>
 #include <vector>
 
-namespace freeimage {
+namespace veko::gui {
 
 namespace {
-
-const uint8_t* pixel(const uint8_t* row0, int64_t stride, int64_t row, int64_t column) {
-  return row0 + row * stride + column * 4;
-}
 
 constexpr int32_t GammaSteps = 200000;
 constexpr int32_t GammaTableSize = 250000;
@@ -116,18 +112,25 @@ STaps lanczosTaps(int32_t i, float ratio, int32_t size) {
 
 void resizeNearest(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
                    int32_t y, int32_t width, int32_t height, int32_t ds) {
-  int32_t stepX = width > 1 ? ((sw * 65536) - 65536) / (width - 1) : 0;
-  int32_t stepY = height > 1 ? ((sh * 65536) - 65536) / (height - 1) : 0;
-  uint32_t accY = 0;
-  for (int32_t r = 0; r < height; ++r) {
-    uint32_t sourceRow = accY / 65536;
+  if (width < 1 || height < 1 || sw < 1 || sh < 1) return;
+  // 16.16 positions in 64 bits: a source of 32768 pixels or more would
+  // overflow a 32-bit step.
+  const int64_t one = 65536;
+  int64_t stepX = width > 1 ? (sw * one - one) / (width - 1) : 0;
+  int64_t stepY = height > 1 ? (sh * one - one) / (height - 1) : 0;
+  // The columns are the same on every row.
+  std::vector<int32_t> columns(static_cast<size_t>(width));
+  int64_t accX = 0;
+  for (int32_t c = 0; c < width; ++c, accX += stepX) {
+    columns[static_cast<size_t>(c)] = static_cast<int32_t>(accX / one);
+  }
+  int64_t accY = 0;
+  for (int32_t r = 0; r < height; ++r, accY += stepY) {
+    const uint8_t* in = source + (accY / one) * ss;
     uint8_t* out = destination + static_cast<int64_t>(y + r) * ds + static_cast<int64_t>(x) * 4;
-    uint32_t accX = 0;
     for (int32_t c = 0; c < width; ++c) {
-      std::memcpy(out + c * 4, pixel(source, ss, sourceRow, accX / 65536), 4);
-      accX += static_cast<uint32_t>(stepX);
+      std::memcpy(out + int64_t{c} * 4, in + int64_t{columns[static_cast<size_t>(c)]} * 4, 4);
     }
-    accY += static_cast<uint32_t>(stepY);
   }
 }
 
@@ -250,4 +253,4 @@ void resizePixels(int32_t mode, const uint8_t* source, int32_t sw, int32_t sh, i
   }
 }
 
-} // namespace freeimage
+} // namespace veko::gui

@@ -1,0 +1,1 @@
+target_link_libraries(veko_test_${name} PRIVATE veko_gui_gtk)
