@@ -16,6 +16,9 @@ public:
 
   // The check every control creator makes of the widget GTK gave it.
   static GtkWidget* checkCreated(GtkWidget* widget);
+  // The signal of a control reaches the nearest core window above it as a
+  // command, which hands it to the control's onCommandNotification.
+  static void sendCommand(GtkWidget* control, int32_t code);
 };
 
 // The kinds whose own operations come later: a plain core window over the
@@ -23,7 +26,8 @@ public:
 // scale, notebook, a drawing area for the custom windows).
 class CCoreGenericControl : public CCoreControl {
 public:
-  using CCoreControl::CCoreControl;
+  // A GtkLayout widget holds children of its own.
+  CCoreGenericControl(IWindow* window, GtkWidget* widget, IWin32WindowSystem* windowSystem);
 };
 
 } // namespace veko::gui::win32

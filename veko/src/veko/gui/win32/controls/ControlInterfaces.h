@@ -6,6 +6,7 @@
 #include "veko/base/P.h"
 #include "veko/containers/IFrailEnum.h"
 #include "veko/gui/core/ICoreWindow.h"
+#include "veko/gui/image/IRGBAImage.h"
 #include "veko/gui/windows/IWindow.h"
 
 namespace veko {
@@ -13,8 +14,6 @@ class CObjectList;
 }
 
 namespace veko::gui {
-
-class IImage;
 
 // What the native buttons, text and edit controls need of the toolkit
 // controls that make them (those controls belong to the toolkit's users),
@@ -35,7 +34,7 @@ public:
 
 class IImageButton : public virtual IButton {
 public:
-  virtual P<IImage> getImage() = 0;
+  virtual P<IRGBAImage> getImage() = 0;
 };
 
 class ITextField : public virtual IWindow {
@@ -69,7 +68,7 @@ public:
 class ICoreImageButton : public virtual ICoreButton {
 public:
   // Neither repaints nor recomputes the size hint.
-  virtual void setImage(IImage* image) = 0;
+  virtual void setImage(IRGBAImage* image) = 0;
 };
 
 class ICoreTextField : public virtual ICoreTextDisplay {

@@ -7,6 +7,7 @@
 #include "veko/gui/draw/IImageDraw.h"
 #include "veko/gui/drag/IDragDropOperation.h"
 #include "veko/gui/win32/cursors/CMouseCursor.h"
+#include "veko/gui/win32/fonts/CFont.h"
 #include "veko/gui/win32/dnd/CDragDropOperation.h"
 #include "veko/gui/win32/system/GtkDisplay.h"
 #include "veko/gui/win32/windows/IWin32CoreWindow.h"
@@ -14,33 +15,6 @@
 #include "veko/system/ISystem.h"
 
 namespace veko::gui::win32 {
-
-class CWindowSystem::CBrush : public CObject, public virtual IWin32Brush {
-public:
-  CBrush(CWindowSystem* o, CColor c) : owner(o), color(c) {}
-  ~CBrush() override {
-    if (owner) owner->takeOutBrush(this);
-  }
-  CColor getColor() override { return color; }
-  GdkRGBA getRGBA() override { return {color.getRed() / 255.0, color.getGreen() / 255.0, color.getBlue() / 255.0, 1.0}; }
-  // The last release runs under the owner's lock, so a lookup never hands
-  // out a brush that is going.
-  void release() override {
-    CWindowSystem* o = owner;
-    if (!o) {
-      CObject::release();
-      return;
-    }
-    o->getMutex().lock();
-    CObject::release();
-    o->getMutex().unlock();
-  }
-  void clearOwner() { owner = nullptr; }
-
-private:
-  CWindowSystem* owner;
-  CColor color;
-};
 
 namespace {
 
@@ -71,6 +45,11 @@ CWindowSystem::CWindowSystem() {
     cursors.push_back(makeP<CMouseCursor>(cursor, true));
   }
   startTimer();
+  // The desktop's GUI font, as GtkSettings names it.
+  gchar* fontName = nullptr;
+  if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, "gtk-font-name", &fontName, nullptr);
+  defaultFont = CFont::fromDescription(fontName ? fontName : "Sans 10");
+  g_free(fontName);
   system = getSystem();
   if (auto* manager = castTo<IWorkerManager>(system.get())) manager->addWorker(this);
 }
@@ -216,15 +195,18 @@ void CWindowSystem::removeHoverWindow(IWin32CoreWindow* window) {
 P<IWin32Brush> CWindowSystem::getBrush(CColor color) {
   CLock lock(getMutex());
   for (CBrush* brush : brushes) {
-    if (brush->getColor() == color) return P<IWin32Brush>(brush);
+    if (brush->getColor() == color.getValue()) return P<IWin32Brush>(brush);
   }
-  P<CBrush> brush = makeP<CBrush>(this, color);
+  P<CBrush> brush = makeP<CBrush>(static_cast<IBrushCache*>(this), color.getValue());
   brushes.push_back(brush.get());
   return brush;
 }
 
+void CWindowSystem::lockBrushCache() { getMutex().lock(); }
+
+void CWindowSystem::unlockBrushCache() { getMutex().unlock(); }
+
 void CWindowSystem::takeOutBrush(CBrush* brush) {
-  CLock lock(getMutex());
   auto it = std::find(brushes.begin(), brushes.end(), brush);
   if (it != brushes.end()) brushes.erase(it);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "veko/gui/system/CWindowSystemBase.h"
+#include "veko/gui/win32/fonts/CBrush.h"
 #include "veko/gui/win32/system/IWin32WindowSystem.h"
 #include "veko/win32/messages/CWindowTimer.h"
 
@@ -25,7 +26,8 @@ class CMouseCursor;
 // GTK must run on the calling thread (ensureGtkStarted).
 class CWindowSystem : public CWindowSystemBase,
                       public virtual veko::win32::CWindowTimer::ITimerListener,
-                      public virtual IWin32WindowSystem {
+                      public virtual IWin32WindowSystem,
+                      public IBrushCache {
 public:
   CWindowSystem();
   ~CWindowSystem() override;
@@ -68,10 +70,6 @@ public:
   GtkStyleContext* openThemeData(GtkWidget* window, const char* classList) override;
   void closeThemeData(GtkStyleContext* theme) override;
 
-  // A solid brush of one colour; it leaves the cache when its last
-  // reference goes, under the owner's lock.
-  class CBrush;
-
   // The GDK window under the pointer's widget: the one that is hovered.
   static GtkWidget* getHoveredWidget();
 
@@ -79,7 +77,10 @@ private:
   void startTimer();
   void stopTimer();
   void pollHover();
-  void takeOutBrush(CBrush* brush);
+  // IBrushCache: a brush's last release and take-out run under the lock.
+  void lockBrushCache() override;
+  void unlockBrushCache() override;
+  void takeOutBrush(CBrush* brush) override;
 
   P<veko::win32::CMessageWindow> messageWindow;
   P<veko::win32::CWindowTimer> timer;

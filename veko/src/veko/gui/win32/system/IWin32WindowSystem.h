@@ -7,18 +7,11 @@
 #include "veko/base/P.h"
 #include "veko/gui/CColor.h"
 #include "veko/gui/system/IWindowSystem.h"
+#include "veko/gui/win32/fonts/IWin32Brush.h"
 
 namespace veko::gui::win32 {
 
 class IWin32CoreWindow;
-
-// A solid colour shared by every painter of the window system.
-class IWin32Brush : public virtual IBase {
-public:
-  virtual CColor getColor() = 0;
-  // The colour as GDK paints it.
-  virtual GdkRGBA getRGBA() = 0;
-};
 
 // What the GTK back end's core windows need of their window system.
 class IWin32WindowSystem : public virtual IWindowSystem {
