@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "veko/base/P.h"
 #include "veko/win32/messages/CTimer.h"
+#include "veko/win32/messages/MessageQueue.h"
 
 namespace veko::win32::alertable {
 
@@ -23,6 +25,9 @@ struct SBinding {
   std::thread::id thread;
   // The thread that runs the timer's call now, if any.
   std::thread::id running;
+  // Wakes the owner's message queue, so that a loop polling the thread's
+  // timers takes up the change.
+  std::function<void()> wakeOwner;
 };
 
 struct SBindings {
@@ -30,6 +35,8 @@ struct SBindings {
   std::condition_variable idle;
   std::map<uint64_t, SBinding> bindings;
   uint64_t next = 1;
+  // Counts the changes of the bindings.
+  uint64_t generation = 0;
 };
 
 // Never torn down: a timer may be released by a static destructor.
@@ -44,7 +51,9 @@ uint64_t bindTimer(CTimer* timer, int fd) {
   SBindings& b = all();
   std::lock_guard<std::mutex> guard(b.mutex);
   uint64_t id = b.next++;
-  b.bindings.emplace(id, SBinding{timer, fd, std::this_thread::get_id(), {}});
+  auto [it, added] = b.bindings.emplace(id, SBinding{timer, fd, std::this_thread::get_id(), {}, messages::getThreadWaker()});
+  ++b.generation;
+  it->second.wakeOwner();
   return id;
 }
 
@@ -56,7 +65,23 @@ void unbindTimer(uint64_t id) {
     auto it = b.bindings.find(id);
     return it == b.bindings.end() || it->second.running == std::thread::id() || it->second.running == self;
   });
-  b.bindings.erase(id);
+  auto it = b.bindings.find(id);
+  if (it == b.bindings.end()) return;
+  std::function<void()> wakeOwner = std::move(it->second.wakeOwner);
+  b.bindings.erase(it);
+  ++b.generation;
+  wakeOwner();
+}
+
+uint64_t getThreadTimerFds(std::vector<int>& fds) {
+  SBindings& b = all();
+  auto self = std::this_thread::get_id();
+  fds.clear();
+  std::lock_guard<std::mutex> guard(b.mutex);
+  for (const auto& [id, binding] : b.bindings) {
+    if (binding.thread == self) fds.push_back(binding.fd);
+  }
+  return b.generation;
 }
 
 void wait(uint32_t timeoutMs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace veko::win32 {
 
@@ -22,6 +23,12 @@ void unbindTimer(uint64_t id);
 // An alertable wait of the calling thread: waits at most timeoutMs for a
 // timer of the thread to expire and runs the call of every expired one.
 void wait(uint32_t timeoutMs);
+
+// For a loop that polls the thread's timers itself and calls wait(0) when
+// one is readable: the descriptors of the calling thread's bound timers.
+// Answers a count that changes whenever any binding is made or ended; a
+// binding of the thread also wakes the thread's message queue then.
+uint64_t getThreadTimerFds(std::vector<int>& fds);
 
 } // namespace alertable
 } // namespace veko::win32

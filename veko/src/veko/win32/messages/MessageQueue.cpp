@@ -1,5 +1,8 @@
 #include "veko/win32/messages/MessageQueue.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -30,12 +33,28 @@ struct STimer {
 };
 
 struct SThreadQueue {
+  SThreadQueue() = default;
+  SThreadQueue(const SThreadQueue&) = delete;
+  SThreadQueue& operator=(const SThreadQueue&) = delete;
+  ~SThreadQueue() {
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
+
+  // Called with the mutex held, after the change: wakes getMessage and the
+  // loop polling the wake descriptor.
+  void wakeUp() {
+    wake.notify_all();
+    if (wakeFd >= 0) ::eventfd_write(wakeFd, 1);
+  }
+
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<SMessage> posted;
   std::vector<STimer> timers;
   bool quitPosted = false;
   int32_t quitCode = 0;
+  // -1 until a loop of the thread asks for it.
+  int wakeFd = -1;
 };
 
 struct SWindowEntry {
@@ -150,7 +169,7 @@ void destroyWindow(WindowHandle window) {
   table.windows.erase(it);
   std::lock_guard<std::mutex> queueGuard(queue->mutex);
   std::erase_if(queue->posted, [window](const SMessage& m) { return m.window == window; });
-  std::erase_if(queue->timers, [window](const STimer& t) { return t.window == window; });
+  if (std::erase_if(queue->timers, [window](const STimer& t) { return t.window == window; }) > 0) queue->wakeUp();
 }
 
 CMessageWindow* getWindowObject(WindowHandle window) {
@@ -169,22 +188,18 @@ bool postMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lP
   auto it = table.windows.find(window);
   if (it == table.windows.end()) return false;
   SThreadQueue& q = *it->second.queue;
-  {
-    std::lock_guard<std::mutex> queueGuard(q.mutex);
-    q.posted.push_back(SMessage{window, message, wParam, lParam, nowMillis()});
-  }
-  q.wake.notify_all();
+  std::lock_guard<std::mutex> queueGuard(q.mutex);
+  q.posted.push_back(SMessage{window, message, wParam, lParam, nowMillis()});
+  q.wakeUp();
   return true;
 }
 
 void postQuitMessage(int32_t exitCode) {
   SThreadQueue& q = *threadQueue();
-  {
-    std::lock_guard<std::mutex> guard(q.mutex);
-    q.quitPosted = true;
-    q.quitCode = exitCode;
-  }
-  q.wake.notify_all();
+  std::lock_guard<std::mutex> guard(q.mutex);
+  q.quitPosted = true;
+  q.quitCode = exitCode;
+  q.wakeUp();
 }
 
 int32_t getMessage(SMessage& message, const SFilter& filter) {
@@ -248,6 +263,7 @@ uintptr_t setTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs) {
   } else {
     queue->timers.push_back(STimer{window, id, interval, due});
   }
+  queue->wakeUp();
   return id;
 }
 
@@ -257,7 +273,38 @@ bool killTimer(WindowHandle window, uintptr_t id) {
   std::shared_ptr<SThreadQueue> queue = queueOf(window, false);
   if (!queue) return false;
   std::lock_guard<std::mutex> guard(queue->mutex);
-  return std::erase_if(queue->timers, [&](const STimer& t) { return t.window == window && t.id == id; }) > 0;
+  if (std::erase_if(queue->timers, [&](const STimer& t) { return t.window == window && t.id == id; }) == 0) return false;
+  queue->wakeUp();
+  return true;
+}
+
+int getWakeFd() {
+  SThreadQueue& q = *threadQueue();
+  std::lock_guard<std::mutex> guard(q.mutex);
+  // What came before the descriptor existed is found by the poller's first
+  // look at the queue.
+  if (q.wakeFd < 0) q.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return q.wakeFd;
+}
+
+void clearWake() {
+  SThreadQueue& q = *threadQueue();
+  std::lock_guard<std::mutex> guard(q.mutex);
+  eventfd_t count = 0;
+  if (q.wakeFd >= 0) ::eventfd_read(q.wakeFd, &count);
+}
+
+std::function<void()> getThreadWaker() {
+  return [queue = threadQueue()] {
+    std::lock_guard<std::mutex> guard(queue->mutex);
+    queue->wakeUp();
+  };
+}
+
+std::optional<std::chrono::steady_clock::time_point> getNextTimerDue() {
+  SThreadQueue& q = *threadQueue();
+  std::lock_guard<std::mutex> guard(q.mutex);
+  return nextTimerDue(q, SFilter{});
 }
 
 } // namespace veko::win32::messages

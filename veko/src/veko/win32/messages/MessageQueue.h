@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace veko::win32 {
 
@@ -81,6 +84,21 @@ LRESULT defWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPAR
 // the window is not one of the thread's or the id is 0.
 uintptr_t setTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs);
 bool killTimer(WindowHandle window, uintptr_t id);
+
+// For a thread whose waits belong to another event loop (the GLib main loop
+// of the GUI thread), which polls the queue instead of waiting in getMessage.
+// The calling thread's wake descriptor, an eventfd made on first use and
+// closed with the queue: it turns readable on every message posted to the
+// thread, every change of its timers and every quit request.
+int getWakeFd();
+// Makes the calling thread's wake descriptor unreadable again; what woke it
+// stays in the queue.
+void clearWake();
+// Something that wakes the calling thread's queue from any thread, as a post
+// does; it keeps the queue alive.
+std::function<void()> getThreadWaker();
+// When the calling thread's next window timer is due; none without timers.
+std::optional<std::chrono::steady_clock::time_point> getNextTimerDue();
 
 } // namespace messages
 } // namespace veko::win32

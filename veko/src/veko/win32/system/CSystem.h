@@ -14,6 +14,7 @@
 #include "veko/threads/CWorkerManager.h"
 #include "veko/win32/IWin32System.h"
 #include "veko/win32/messages/CWindowTimer.h"
+#include "veko/win32/messages/LoopDriver.h"
 
 namespace veko {
 class IPathes;
@@ -155,6 +156,11 @@ public:
   // The current worker timer and its window; null while disabled.
   P<CWindowTimer> getWorkerTimer();
   P<CMessageWindow> getMessageWindow();
+  // One message of the calling thread's queue, taken without waiting and
+  // handled as the work loop handles it, without the system mutex held; false
+  // when none was waiting. The GLib source of the GUI thread dispatches
+  // through it.
+  bool dispatchQueuedMessage();
   // WORKLOOP-MEMBERS-END
 
   // SHELL-MEMBERS-BEGIN
@@ -191,6 +197,11 @@ private:
   void handleWaitedMessage(SMessage& message, int32_t r);
   // A message taken without waiting.
   void handlePeekedMessage(SMessage& message);
+  // The work-done callbacks and idle listeners of an idle loop, run
+  // without the system mutex on copies of their lists.
+  void runIdleJobs();
+  // The work loop of a thread whose loop driver takes the waits.
+  void runDrivenWorkLoop(messages::ILoopDriver& driver);
 
   P<IPathes> pathes;
   bool workerTimerEnabled = true;

@@ -194,7 +194,50 @@ void CSystem::handleWaitedMessage(SMessage& message, int32_t r) {
 
 CObjectList& CSystem::getWorkDoneCallbacks() { return workDoneCallbacks; }
 
+void CSystem::runIdleJobs() {
+  // Mended: callbacks and idle listeners run without the system mutex,
+  // on copies of their lists taken under it.
+  CObjectList::CSnapshot callbacks;
+  std::vector<P<IWorkLoopListener>> listeners;
+  {
+    CMutexLock again(mutex);
+    callbacks = workDoneCallbacks.snapshot();
+    for (int32_t i = 0; i < workLoopListeners.getCount(); ++i) {
+      if (PFrail<IWorkLoopListener> listener = workLoopListeners.getAt(i)) listeners.emplace_back(listener.get());
+    }
+  }
+  runReported("work-done callback", [&] { callbacks.callAll(); });
+  for (const P<IWorkLoopListener>& listener : listeners) runReported("idle listener", [&] { listener->onIdle(); });
+}
+
+// The driver's source dispatches the queue; idle jobs run when an iteration
+// that may not wait finds nothing to do.
+void CSystem::runDrivenWorkLoop(messages::ILoopDriver& driver) {
+  CMutexLock guard(mutex);
+  while (!quitRequested.load()) {
+    bool idleMode = !workDoneCallbacks.isEmpty() || workLoopListeners.getCount() > 0;
+    CMutexRelease unlocked(mutex.get());
+    if (idleMode) {
+      if (driver.iterate(false)) continue;
+      runIdleJobs();
+      if (quitRequested.load()) continue;
+    }
+    driver.iterate(true);
+  }
+}
+
+bool CSystem::dispatchQueuedMessage() {
+  SMessage message;
+  if (!messages::peekMessage(message, messages::SFilter{}, true)) return false;
+  handlePeekedMessage(message);
+  return true;
+}
+
 void CSystem::runWorkLoop() {
+  if (messages::ILoopDriver* driver = messages::getLoopDriver()) {
+    runDrivenWorkLoop(*driver);
+    return;
+  }
   CMutexLock guard(mutex);
   while (!quitRequested.load()) {
     bool idleMode = !workDoneCallbacks.isEmpty() || workLoopListeners.getCount() > 0;
@@ -209,25 +252,19 @@ void CSystem::runWorkLoop() {
       handlePeekedMessage(message);
       continue;
     }
-    // Mended: callbacks and idle listeners run without the system mutex,
-    // on copies of their lists taken under it.
-    CObjectList::CSnapshot callbacks;
-    std::vector<P<IWorkLoopListener>> listeners;
-    {
-      CMutexLock again(mutex);
-      callbacks = workDoneCallbacks.snapshot();
-      for (int32_t i = 0; i < workLoopListeners.getCount(); ++i) {
-        if (PFrail<IWorkLoopListener> listener = workLoopListeners.getAt(i)) listeners.emplace_back(listener.get());
-      }
-    }
-    runReported("work-done callback", [&] { callbacks.callAll(); });
-    for (const P<IWorkLoopListener>& listener : listeners) runReported("idle listener", [&] { listener->onIdle(); });
+    runIdleJobs();
     int32_t r = messages::getMessage(message);
     handleWaitedMessage(message, r);
   }
 }
 
 void CSystem::waitAndDispatchMessage() {
+  // On the GUI thread one blocking iteration of its loop, whose source
+  // dispatches the queue.
+  if (messages::ILoopDriver* driver = messages::getLoopDriver()) {
+    driver->iterate(true);
+    return;
+  }
   SMessage message;
   int32_t r = messages::getMessage(message);
   CMutexLock guard(mutex);
