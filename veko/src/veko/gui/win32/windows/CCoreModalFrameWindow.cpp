@@ -1,6 +1,9 @@
 #include "veko/gui/win32/windows/CCoreModalFrameWindow.h"
 
+#include "veko/base/Cast.h"
+#include "veko/gui/win32/loop/GLibLoop.h"
 #include "veko/system/ISystem.h"
+#include "veko/win32/system/CSystem.h"
 
 namespace veko::gui::win32 {
 
@@ -31,10 +34,15 @@ int32_t CCoreModalFrameWindow::runModal() {
   setFocus();
   ++modalDepth;
   P<ISystem> system = getSystem();
-  // One blocking iteration of the GUI thread's context at a time: GTK's
-  // events and, through the loop source, the platform's messages, timers
-  // and workers are served while the loop runs.
-  while (!ended && !(system && system->isQuitRequested())) g_main_context_iteration(nullptr, TRUE);
+  auto* platform = castTo<veko::win32::CSystem>(system.get());
+  // With the loop source installed, the system's one-step pump is one
+  // blocking iteration of the GUI thread's context: GTK's events and the
+  // platform's messages, timers and workers are served while the loop runs.
+  bool pump = platform && isGLibLoopInstalled();
+  while (!ended && !(system && system->isQuitRequested())) {
+    if (pump) platform->waitAndDispatchMessage();
+    else g_main_context_iteration(nullptr, TRUE);
+  }
   --modalDepth;
   if (outermost && ownerWasEnabled) {
     owner->setEnabled(true);
