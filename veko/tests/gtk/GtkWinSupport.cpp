@@ -1,5 +1,6 @@
 #include "GtkWinSupport.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
@@ -47,6 +48,22 @@ uint32_t screenPixel(int x, int y) {
   uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
   g_object_unref(pixel);
   return rgb;
+}
+
+int32_t windowOpacityAlpha(GtkWidget* window) {
+  GdkWindow* own = gtk_widget_get_window(window);
+  Display* display = gdk_x11_display_get_xdisplay(gdk_window_get_display(own));
+  Atom property = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, gdk_x11_window_get_xid(own), property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                     &after, &data);
+  int32_t alpha = -1;
+  if (data && count == 1) alpha = static_cast<int32_t>(*reinterpret_cast<unsigned long*>(data) >> 24);
+  if (data) XFree(data);
+  return alpha;
 }
 
 void fakeMotion(int x, int y) {

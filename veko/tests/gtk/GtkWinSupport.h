@@ -28,6 +28,10 @@ using veko::test::gtk::pumpUntil;
 // The screen's pixel at root coordinates, as 0xRRGGBB.
 uint32_t screenPixel(int x, int y);
 
+// What a top-level's X window says its opacity is, as an alpha byte; -1
+// without the property.
+int32_t windowOpacityAlpha(GtkWidget* window);
+
 // XTest input, flushed at once.
 void fakeMotion(int x, int y);
 void fakeButton(unsigned button, bool press);

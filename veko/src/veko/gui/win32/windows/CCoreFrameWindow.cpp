@@ -193,6 +193,8 @@ void CCoreFrameWindow::doSetRect(const CRect& r) {
   }
   setSettingRect(true);
   storeRect(r);
+  // Placing a window tells its position even while it is hidden.
+  if (!maximized) normalRect = r;
   gtk_window_move(GTK_WINDOW(widget), r.x, r.y);
   if (r.width > 0 && r.height > 0) gtk_window_resize(GTK_WINDOW(widget), r.width, r.height);
   setSettingRect(false);
