@@ -43,6 +43,7 @@ CCoreTextField::CCoreTextField(ITextField* field, GtkWidget* label, IWin32Window
     : CCoreControl(field, label, ws) {
   gtk_label_set_use_underline(GTK_LABEL(widget), FALSE);
   gtk_label_set_use_markup(GTK_LABEL(widget), FALSE);
+  doSetText(field->getText());
   setAlignment(field->getAlignment());
 }
 
@@ -164,6 +165,7 @@ CCoreEditField::CCoreEditField(IEditField* field, GtkWidget* w, IWin32WindowSyst
   GtkWidget* editable = getEditable();
   if (GTK_IS_ENTRY(editable)) {
     gtk_entry_set_visibility(GTK_ENTRY(editable), !password);
+    doSetText(field->getText());
     g_signal_connect(editable, "changed", G_CALLBACK(onChanged), nullptr);
   }
   setReadOnly(field->isReadOnly());
