@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,54 @@ void expectExactCover(CTextMask& mask, const std::vector<CRect>& rects) {
   }
 }
 
+// The splitting as first described, run literally: runs of empty or full
+// columns, and each block of identical mixed columns split by rows the same
+// way (with columns and rows exchanged), recursively.
+class CReferenceSplit {
+public:
+  explicit CReferenceSplit(CTextMask& mask) : mask(mask) {}
+  std::vector<CRect> run() {
+    out.clear();
+    if (mask.width > 0 && mask.height > 0) split(0, 0, mask.width, mask.height, true);
+    std::sort(out.begin(), out.end(), [](const CRect& a, const CRect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    return out;
+  }
+
+private:
+  bool set(int32_t x, int32_t y) const { return mask.pixels[static_cast<size_t>(y * mask.width + x)] != 0; }
+  // The pixels of line i across the region (a column when columns).
+  std::vector<bool> line(bool columns, int32_t i, int32_t from, int32_t to) const {
+    std::vector<bool> bits;
+    for (int32_t j = from; j < to; ++j) bits.push_back(columns ? set(i, j) : set(j, i));
+    return bits;
+  }
+  void split(int32_t x0, int32_t y0, int32_t w, int32_t h, bool columns) {
+    int32_t begin = columns ? x0 : y0, end = begin + (columns ? w : h);
+    int32_t from = columns ? y0 : x0, to = from + (columns ? h : w);
+    auto area = [&](int32_t a, int32_t b) {
+      return columns ? CRect{a, y0, b - a, h} : CRect{x0, a, w, b - a};
+    };
+    int32_t s = begin;
+    while (s < end) {
+      std::vector<bool> first = line(columns, s, from, to);
+      bool full = std::all_of(first.begin(), first.end(), [](bool b) { return b; });
+      bool empty = std::none_of(first.begin(), first.end(), [](bool b) { return b; });
+      int32_t e = s + 1;
+      if (full || empty) {
+        while (e < end && line(columns, e, from, to) == first) ++e;
+        if (full) out.push_back(area(s, e));
+      } else {
+        while (e < end && line(columns, e, from, to) == first) ++e;
+        CRect block = area(s, e);
+        split(block.x, block.y, block.width, block.height, !columns);
+      }
+      s = e;
+    }
+  }
+  CTextMask& mask;
+  std::vector<CRect> out;
+};
+
 struct SMaskCase {
   const char* name;
   std::vector<const char*> rows;
@@ -66,6 +116,9 @@ TEST(MaskToRectsTest, KnownMasks) {
       {"identical mixed columns", {"##", "..", "##"}, {{0, 0, 2, 1}, {0, 2, 2, 1}}},
       {"rounded corners", {".##.", "####", ".##."},
        {{1, 0, 2, 3}, {0, 1, 1, 1}, {3, 1, 1, 1}}},
+      {"full 4 x 2", {"####", "####"}, {{0, 0, 4, 2}}},
+      {"frame", {"####", "#..#", "####"}, {{0, 0, 1, 3}, {1, 0, 2, 1}, {3, 0, 1, 3}, {1, 2, 2, 1}}},
+      {"checkerboard", {"#.#.", ".#.#"}, {{0, 0, 1, 1}, {2, 0, 1, 1}, {1, 1, 1, 1}, {3, 1, 1, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +151,46 @@ TEST(MaskToRectsTest, IrregularShapeIsCoveredExactlyAndSorted) {
   expectExactCover(mask, rects);
   for (size_t i = 1; i < rects.size(); ++i) {
     EXPECT_TRUE(rects[i - 1].y < rects[i].y || (rects[i - 1].y == rects[i].y && rects[i - 1].x < rects[i].x));
+  }
+}
+
+TEST(MaskToRectsTest, EveryFourByThreeMaskIsCoveredExactlyAndSorted) {
+  P<gui::CMaskToRects> converter = makeP<gui::CMaskToRects>();
+  for (uint32_t bits = 0; bits < (1u << 12); ++bits) {
+    CTextMask mask({});
+    mask.width = 4;
+    mask.height = 3;
+    for (int i = 0; i < 12; ++i) mask.pixels.push_back((bits >> i) & 1 ? 1 : 0);
+    std::vector<CRect> rects = convert(*converter, mask);
+    SCOPED_TRACE(bits);
+    expectExactCover(mask, rects);
+    for (size_t i = 1; i < rects.size(); ++i) {
+      ASSERT_TRUE(rects[i - 1].y < rects[i].y || (rects[i - 1].y == rects[i].y && rects[i - 1].x < rects[i].x));
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST(MaskToRectsTest, RandomMasksGiveTheRectanglesOfTheLiteralSplitting) {
+  std::mt19937 random(20261216);
+  P<gui::CMaskToRects> converter = makeP<gui::CMaskToRects>();
+  for (int round = 0; round < 400; ++round) {
+    CTextMask mask({});
+    mask.width = 1 + static_cast<int32_t>(random() % 13);
+    mask.height = 1 + static_cast<int32_t>(random() % 11);
+    uint32_t density = random() % 100;
+    // Rows repeat now and then, as in real shapes.
+    for (int32_t y = 0; y < mask.height; ++y) {
+      bool repeat = y > 0 && random() % 3 == 0;
+      for (int32_t x = 0; x < mask.width; ++x) {
+        uint8_t value = random() % 100 < density ? static_cast<uint8_t>(1 + random() % 255) : 0;
+        if (repeat) value = mask.pixels[static_cast<size_t>((y - 1) * mask.width + x)];
+        mask.pixels.push_back(value);
+      }
+    }
+    SCOPED_TRACE(round);
+    std::vector<CRect> rects = convert(*converter, mask);
+    ASSERT_EQ(rects, CReferenceSplit(mask).run());
   }
 }
 

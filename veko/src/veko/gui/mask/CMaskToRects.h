@@ -9,7 +9,7 @@
 
 namespace veko::gui {
 
-// Turns a shape mask into disjoint rectangles whose union is exactly its set
+// Turns a mask into disjoint rectangles whose union is exactly its set
 // pixels: one rectangle of the mask's height per run of full columns, and
 // for each run of identical mixed columns one rectangle per run of set rows
 // of their common pattern. A mask whose pixels are all set gives the one
@@ -30,19 +30,7 @@ public:
   static void sortRects(CRect* rects, int32_t count);
 
 private:
-  struct SMask {
-    const uint8_t* pixels;
-    int32_t width;
-    int32_t height;
-  };
-
-  // Splits the area into runs of columns (or rows): full and clear runs
-  // are done, each run of identical mixed ones is split the other way.
-  void split(const SMask& mask, const CRect& area, bool columns);
-
   TSimpleArray<CRect> rects{10};
-  // The pattern of the column or row being grouped; only while run works.
-  int32_t* scratch = nullptr;
 };
 
 } // namespace veko::gui
