@@ -10,6 +10,7 @@
 #include "veko/errors/CException.h"
 #include "veko/gui/events/IMouseEvents.h"
 #include "veko/gui/win32/cursors/CMouseCursor.h"
+#include "veko/gui/win32/draw/CDoubleBuffer.h"
 #include "veko/gui/win32/factories/CoreFactories.h"
 #include "veko/threads/IWorker.h"
 
@@ -152,4 +153,37 @@ TEST_F(WindowTest, HoverIsInsideOverAChildNotASibling) {
   system->removeHoverWindow(hover);
   panel->removeMouseCrossListener(recorder.get());
   frame->dispose();
+}
+
+TEST_F(WindowTest, ThreeDoubleBuffersAreKept) {
+  P<IImageDraw> target = system->createImageDraw(400, 300);
+  // A new image surface is transparent black.
+  auto* dib = dynamic_cast<gw::CDIBDraw*>(target.get());
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->getRGBAImage()->getPixel(10, 10), 0u);
+  std::vector<P<gw::CDoubleBuffer>> held;
+  for (int32_t width : {10, 20, 30, 40}) {
+    target->replaceClip({0, 0, width, 10});
+    held.push_back(system->getDoubleBuffer(target.get()));
+  }
+  for (const P<gw::CDoubleBuffer>& buffer : held) system->releaseDoubleBuffer(buffer.get());
+  held.clear();
+  std::vector<SSize> kept = system->getCachedBufferSizes();
+  EXPECT_EQ(kept, (std::vector<SSize>{{20, 10}, {30, 10}, {40, 10}}));
+  // First fit: a 25-wide clip takes the 30 one out of the cache.
+  target->replaceClip({0, 0, 25, 5});
+  P<gw::CDoubleBuffer> fit = system->getDoubleBuffer(target.get());
+  EXPECT_EQ(fit->getMaxSize(), (SSize{30, 10}));
+  system->releaseDoubleBuffer(fit.get());
+  fit = nullptr;
+  // Larger than any: a new buffer, the cache as it was.
+  std::vector<SSize> before = system->getCachedBufferSizes();
+  target->replaceClip({0, 0, 100, 50});
+  P<gw::CDoubleBuffer> large = system->getDoubleBuffer(target.get());
+  EXPECT_EQ(large->getMaxSize(), (SSize{100, 50}));
+  EXPECT_EQ(system->getCachedBufferSizes(), before);
+  // A clip of width 0 still asks for one pixel.
+  target->replaceClip({0, 0, 0, 10});
+  P<gw::CDoubleBuffer> thin = system->getDoubleBuffer(target.get());
+  EXPECT_GE(thin->getMaxSize().width, 1);
 }

@@ -7,6 +7,7 @@
 #include "veko/gui/draw/IImageDraw.h"
 #include "veko/gui/drag/IDragDropOperation.h"
 #include "veko/gui/win32/cursors/CMouseCursor.h"
+#include "veko/gui/win32/draw/CDoubleBuffer.h"
 #include "veko/gui/win32/fonts/CFont.h"
 #include "veko/gui/win32/dnd/CDragDropOperation.h"
 #include "veko/gui/win32/system/GtkDisplay.h"
@@ -64,6 +65,7 @@ CWindowSystem::~CWindowSystem() {
   }
   system = nullptr;
   defaultFont = nullptr;
+  doubleBuffers.clear();
   cursors.clear();
   menus.clear();
   hoverWindows.clear();
@@ -179,7 +181,40 @@ CRect CWindowSystem::getWorkArea() {
   return {0, 0, screen.width, screen.height};
 }
 
-P<IImageDraw> CWindowSystem::createImageDraw(int32_t, int32_t) { return nullptr; }
+P<IImageDraw> CWindowSystem::createImageDraw(int32_t width, int32_t height) {
+  P<CDIBDraw> draw = CDIBDraw::create(width, height);
+  draw->getRGBAImage()->fill(0, 0.0);
+  return draw;
+}
+
+P<CDoubleBuffer> CWindowSystem::getDoubleBuffer(IDraw* target) {
+  CRect clip = target->getClip();
+  SSize needed{std::max(clip.width, 1), std::max(clip.height, 1)};
+  P<CDoubleBuffer> buffer;
+  for (auto it = doubleBuffers.begin(); it != doubleBuffers.end(); ++it) {
+    SSize size = (*it)->getMaxSize();
+    if (size.width >= needed.width && size.height >= needed.height) {
+      buffer = *it;
+      doubleBuffers.erase(it);
+      break;
+    }
+  }
+  if (!buffer) buffer = CDoubleBuffer::create(needed.width, needed.height);
+  buffer->beginPaint(target, {clip.width, clip.height});
+  return buffer;
+}
+
+void CWindowSystem::releaseDoubleBuffer(CDoubleBuffer* buffer) {
+  buffer->reset();
+  doubleBuffers.push_back(P<CDoubleBuffer>(buffer));
+  if (doubleBuffers.size() > 3) doubleBuffers.erase(doubleBuffers.begin());
+}
+
+std::vector<SSize> CWindowSystem::getCachedBufferSizes() {
+  std::vector<SSize> sizes;
+  for (const P<CDoubleBuffer>& buffer : doubleBuffers) sizes.push_back(buffer->getMaxSize());
+  return sizes;
+}
 
 void CWindowSystem::addHoverWindow(IWin32CoreWindow* window) {
   CLock lock(getMutex());

@@ -66,6 +66,10 @@ public:
   int32_t addMenu(IBase* menu, GtkWidget* nativeMenu) override;
   bool removeMenu(IBase* menu) override;
   P<IBase> findMenu(GtkWidget* nativeMenu) override;
+  P<CDoubleBuffer> getDoubleBuffer(IDraw* target) override;
+  void releaseDoubleBuffer(CDoubleBuffer* buffer) override;
+  // The cached buffers' sizes, oldest first.
+  std::vector<SSize> getCachedBufferSizes();
   int32_t setLayeredWindowAttributes(GtkWidget* window, uint32_t colorKey, uint8_t alpha, uint32_t flags) override;
   GtkStyleContext* openThemeData(GtkWidget* window, const char* classList) override;
   void closeThemeData(GtkStyleContext* theme) override;
@@ -92,6 +96,7 @@ private:
   };
   std::vector<SMenu> menus;
   std::vector<P<CMouseCursor>> cursors;
+  std::vector<P<CDoubleBuffer>> doubleBuffers;
   P<IFont> defaultFont;
   P<ISystem> system;
 };

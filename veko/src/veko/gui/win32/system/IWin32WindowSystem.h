@@ -6,11 +6,13 @@
 
 #include "veko/base/P.h"
 #include "veko/gui/CColor.h"
+#include "veko/gui/draw/IDraw.h"
 #include "veko/gui/system/IWindowSystem.h"
 #include "veko/gui/win32/fonts/IWin32Brush.h"
 
 namespace veko::gui::win32 {
 
+class CDoubleBuffer;
 class IWin32CoreWindow;
 
 // What the GTK back end's core windows need of their window system.
@@ -26,6 +28,11 @@ public:
   virtual int32_t addMenu(IBase* menu, GtkWidget* nativeMenu) = 0;
   virtual bool removeMenu(IBase* menu) = 0;
   virtual P<IBase> findMenu(GtkWidget* nativeMenu) = 0;
+  // A double buffer that has begun a painting pass for the target's clip:
+  // the first cached one large enough, else a new one of the clip's size.
+  virtual P<CDoubleBuffer> getDoubleBuffer(IDraw* target) = 0;
+  // Reset and back into the cache, which keeps the last three.
+  virtual void releaseDoubleBuffer(CDoubleBuffer* buffer) = 0;
   // The layered-window stand-in: GTK's widget opacity, alpha / 255.
   virtual int32_t setLayeredWindowAttributes(GtkWidget* window, uint32_t colorKey, uint8_t alpha, uint32_t flags) = 0;
   // Theme data: a GtkStyleContext of a widget path of the class names (a
