@@ -11,10 +11,15 @@
 
 #include "GtkWinSupport.h"
 #include "TestData.h"
+#include "WindowFixture.h"
+#include "veko/errors/CException.h"
+#include "veko/gui/drag/IDragDropOperation.h"
+#include "veko/gui/events/IMouseEvents.h"
 #include "veko/gui/win32/dnd/GtkDrag.h"
 
 using namespace gtkwin_test;
 using veko::gui::win32::CGtkDrag;
+using namespace veko::gui;
 
 namespace {
 
@@ -76,26 +81,44 @@ struct SScript {
   }
 };
 
-class DragTest : public ::testing::Test {
+class CDragLog : public CObject, public virtual IDragDropListener {
+public:
+  void onDragFeedback(IDragDropOperation* operation) override { feedback.push_back(operation->getEffect()); }
+  void onDragFinished(IDragDropOperation* operation) override {
+    ++finished;
+    finishedFlag = operation->isFinished();
+  }
+  std::vector<int32_t> feedback;
+  int finished = 0;
+  bool finishedFlag = false;
+};
+
+class DragTest : public WindowTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(startDisplay());
+    WindowTest::SetUp();
+    if (HasFatalFailure()) return;
     holder = std::make_unique<SDropTarget>();
     ASSERT_TRUE(showAt(target().window, 400, 100));
-    data = dataObjectOf(uriData({"file:///tmp/drag%20me.txt"}).get());
+    data = uriData({"file:///tmp/drag%20me.txt"});
     // The drag starts with the button held over the desktop.
     fakeMotion(100, 100);
     pumpPending();
   }
   void TearDown() override {
     holder.reset();
-    pumpPending();
+    WindowTest::TearDown();
+  }
+  P<IDragDropOperation> operation(int32_t button, int32_t effects) {
+    P<IDragDropOperation> made = system->createDragDropOperation(data.get(), button, effects);
+    made->addListener(log.get());
+    return made;
   }
 
   SDropTarget& target() { return *holder; }
   std::unique_ptr<SDropTarget> holder;
-  veko::P<veko::win32::IDataObject> data;
-  std::vector<int32_t> feedback;
+  P<IMultiFormatData> data;
+  P<CDragLog> log = makeP<CDragLog>();
 };
 
 TEST_F(DragTest, DropsUriListWithCopy) {
@@ -105,15 +128,26 @@ TEST_F(DragTest, DropsUriListWithCopy) {
                   {[&] { return target().motions > 0; }, [] { fakeMotion(500, 200); }},
                   {[&] { return target().motions > 1; }, [] { fakeButton(1, false); }}};
   script.start();
-  int32_t effect = CGtkDrag::run(*data, 0, 1 | 2, [&](int32_t e) { feedback.push_back(e); });
+  P<IDragDropOperation> drag = operation(MouseLeft, 1 | 2 | 8);
+  drag->begin();
   EXPECT_TRUE(script.done());
+  EXPECT_TRUE(drag->isFinished());
+  EXPECT_EQ(drag->getAllowedEffects(), 1 | 2 | 8);
+  EXPECT_EQ(log->finished, 1);
   EXPECT_TRUE(pumpUntil([&] { return target().drops == 1; }));
   ASSERT_EQ(target().uris.size(), 1u);
   EXPECT_EQ(target().uris[0], "file:///tmp/drag%20me.txt");
   EXPECT_EQ(target().action, GDK_ACTION_COPY);
-  EXPECT_EQ(effect, 1);
-  ASSERT_FALSE(feedback.empty());
-  EXPECT_EQ(feedback.back(), 1);
+  EXPECT_EQ(drag->getEffect(), 1);
+  ASSERT_FALSE(log->feedback.empty());
+  EXPECT_EQ(log->feedback.back(), 1);
+  // An operation runs once.
+  try {
+    drag->begin();
+    ADD_FAILURE() << "a second begin ran";
+  } catch (const CError& e) {
+    EXPECT_EQ(e.getMessage().toStdString(), "The drag & drop operation has already begun.");
+  }
   EXPECT_TRUE(screenshot(target().window, "drag-drop-target"));
 }
 
@@ -124,10 +158,14 @@ TEST_F(DragTest, EscapeCancelsWithNoEffect) {
                   {[&] { return target().motions > 0; }, [] { fakeKey(XK_Escape, true); }},
                   {[] { return true; }, [] { fakeKey(XK_Escape, false); }}};
   script.start();
-  int32_t effect = CGtkDrag::run(*data, 0, 1, nullptr);
+  P<IDragDropOperation> drag = operation(MouseLeft, 1);
+  drag->begin();
   fakeButton(1, false);
   pumpPending();
-  EXPECT_EQ(effect, 0);
+  EXPECT_EQ(drag->getEffect(), 0);
+  EXPECT_TRUE(drag->isFinished());
+  EXPECT_EQ(log->finished, 1);
+  EXPECT_TRUE(log->finishedFlag);
   EXPECT_EQ(target().drops, 0);
 }
 
@@ -145,11 +183,12 @@ TEST_F(DragTest, ExtraButtonDropsOnRelease) {
                      fakeButton(8, false);
                    }}};
   script.start();
-  int32_t effect = CGtkDrag::run(*data, 3, 1, nullptr);
+  P<IDragDropOperation> drag = operation(MouseExtra1, 1);
+  drag->begin();
   EXPECT_TRUE(script.done());
   EXPECT_EQ(motionsWhenReleased, 0) << "dropped before the button was released";
   EXPECT_TRUE(pumpUntil([&] { return target().drops == 1; }));
-  EXPECT_EQ(effect, 1);
+  EXPECT_EQ(drag->getEffect(), 1);
 }
 
 TEST(DragButtons, CodesMapToXButtons) {
