@@ -9,6 +9,7 @@
 #include "veko/gui/core/ICoreModalFrameWindow.h"
 #include "veko/gui/core/ICoreWindowFactory.h"
 #include "veko/gui/win32/controls/CCoreButton.h"
+#include "veko/gui/win32/controls/CCoreCanvasWindow.h"
 #include "veko/gui/win32/controls/CCoreMenus.h"
 #include "veko/gui/win32/controls/CCoreTextControls.h"
 #include "veko/gui/win32/controls/CMessageBox.h"
@@ -165,7 +166,9 @@ std::vector<SNamedFactory> createCoreFactories(IWin32WindowSystem* ws) {
   add("CoreEditArea", makeP<CWindowFactory>(ws, [](IWindow* w, IWin32WindowSystem* s, const P<IValueList>& p) {
         return P<ICoreWindow>(CCoreEditArea::create(windowAs<IEditField>(w), s, p));
       }));
-  add("CoreCanvasWindow", generic(ws, [] { return gtk_layout_new(nullptr, nullptr); }));
+  add("CoreCanvasWindow", makeP<CWindowFactory>(ws, [](IWindow* w, IWin32WindowSystem* s, const P<IValueList>&) {
+        return P<ICoreWindow>(makeP<CCoreCanvasWindow>(w, s));
+      }));
   add("CoreImageDisplay", generic(ws, [] { return gtk_drawing_area_new(); }));
   add("CoreTableView", generic(ws, [] { return gtk_tree_view_new(); }));
   add("CoreCheckTableView", generic(ws, [] { return gtk_tree_view_new(); }));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "veko/base/Cast.h"
+#include "veko/containers/IFrailEnum.h"
 #include "veko/errors/CException.h"
 #include "veko/gui/events/CDragDropTargetEvent.h"
 #include "veko/gui/events/CFileDropEvent.h"
@@ -47,6 +48,15 @@ GdkDragAction actionOf(int32_t effect) {
   }
 }
 
+// The entries of a toolkit window's list, with their owned flags.
+template <class T>
+void copyEntries(const P<IFrailEnum>& entries, TFrailArray<T>& into) {
+  while (entries && entries->hasMore()) {
+    PFrail<IBase> entry = entries->next();
+    if (auto* listener = castTo<T>(entry.get())) into.add(listener, entry.isOwned());
+  }
+}
+
 } // namespace
 
 CCoreWindow::CCoreWindow(IWindow* w, GtkWidget* wid, bool owns, IWin32WindowSystem* ws)
@@ -68,6 +78,27 @@ CCoreWindow::CCoreWindow(IWindow* w, GtkWidget* wid, bool owns, IWin32WindowSyst
   }
   connectSignals();
   applyColors();
+  if (window) takeOverFromWindow();
+}
+
+void CCoreWindow::takeOverFromWindow() {
+  // What the toolkit window was given before this core window existed.
+  copyEntries(window->getMouseCrossListeners(), crossListeners);
+  copyEntries(window->getMouseMoveListeners(), moveListeners);
+  copyEntries(window->getMouseButtonListeners(), buttonListeners);
+  copyEntries(window->getMouseDragListeners(), dragListeners);
+  copyEntries(window->getFileDropListeners(), fileDropListeners);
+  copyEntries(window->getFocusListeners(), focusListeners);
+  copyEntries(window->getRectListeners(), rectListeners);
+  PFrail<IDragDropTargetListener> drop = window->getDragDropListener();
+  if (drop) {
+    dropListener = drop;
+    setAcceptFiles(true);
+  }
+  if (window->isAcceptingFiles()) setAcceptFiles(true);
+  cursor = window->getMouseCursor();
+  String tip = window->getToolTip();
+  if (!tip.isEmpty()) setToolTip(tip);
 }
 
 CCoreWindow::~CCoreWindow() {

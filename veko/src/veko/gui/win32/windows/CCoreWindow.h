@@ -208,6 +208,7 @@ protected:
   IWin32WindowSystem* windowSystem;
 
 private:
+  void takeOverFromWindow();
   void connectSignals();
   void applyColors();
   void applyCursor();
