@@ -14,7 +14,10 @@
 #include "WindowFixture.h"
 #include "veko/errors/CException.h"
 #include "veko/gui/drag/IDragDropOperation.h"
+#include "veko/gui/events/IFileDropEvent.h"
+#include "veko/gui/events/IFileDropListener.h"
 #include "veko/gui/events/IMouseEvents.h"
+#include "veko/uri/IURI.h"
 #include "veko/gui/win32/dnd/GtkDrag.h"
 
 using namespace gtkwin_test;
@@ -202,3 +205,46 @@ TEST(DragButtons, CodesMapToXButtons) {
 }
 
 } // namespace
+
+namespace {
+
+class CFileDrops : public CObject, public virtual IFileDropListener {
+public:
+  void onFileDrop(IFileDropEvent* event) override {
+    P<IEnum> files = event->getFiles();
+    while (files && files->hasMore()) {
+      P<IBase> file = files->next();
+      if (auto* uri = castTo<IURI>(file.get())) uris.push_back(uri->toString().toStdString());
+    }
+    position = event->getPosition();
+  }
+  std::vector<std::string> uris;
+  SPoint position;
+};
+
+} // namespace
+
+// A frame that accepts files takes our own drag as a file drop.
+TEST_F(DragTest, FrameAcceptingFilesGetsTheDroppedUris) {
+  P<CFrameWindow> frame = makeFrame({700, 100, 200, 200});
+  P<CFileDrops> drops = makeP<CFileDrops>();
+  frame->addFileDropListener(drops.get());
+  frame->setAcceptFiles(true);
+  ASSERT_TRUE(show(frame.get()));
+  fakeButton(1, true);
+  // The frame's answer reaches the drag as feedback: copy accepted.
+  auto accepted = [&] { return !log->feedback.empty() && log->feedback.back() == 1; };
+  SScript script;
+  script.steps = {{[] { return true; }, [] { fakeMotion(780, 180); }},
+                  {accepted, [] { fakeMotion(800, 200); }},
+                  {[] { return true; }, [] { fakeButton(1, false); }}};
+  script.start();
+  P<IDragDropOperation> drag = operation(MouseLeft, 1);
+  drag->begin();
+  EXPECT_TRUE(pumpUntil([&] { return !drops->uris.empty(); }));
+  EXPECT_EQ(drops->uris, std::vector<std::string>{"file:///tmp/drag%20me.txt"});
+  EXPECT_EQ(drag->getEffect(), 1);
+  EXPECT_EQ(drops->position, (SPoint{100, 100}));
+  frame->removeFileDropListener(drops.get());
+  frame->dispose();
+}
