@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "veko/base/CObject.h"
+#include "veko/gui/windows/IWindow.h"
 #include "veko/gui/win32/factories/FactoryInterfaces.h"
 
 namespace veko::gui::win32 {
