@@ -12,6 +12,7 @@
 #include "veko/gui/image/CRGBAImage.h"
 #include "veko/gui/win32/controls/CCoreButton.h"
 #include "veko/gui/win32/controls/CCoreTextControls.h"
+#include "veko/gui/win32/fonts/CFont.h"
 
 using namespace gtkwin_test;
 namespace gw = veko::gui::win32;
@@ -260,4 +261,19 @@ TEST_F(ControlsTest, AControlThatCannotBeMadeRaises) {
     EXPECT_EQ(e.getMessage().toStdString(), "Error creating window.");
   }
   EXPECT_FALSE(child->hasCoreWindow());
+}
+
+TEST_F(ControlsTest, TextIsMeasuredInTheGivenOrTheWindowsFont) {
+  P<CTestTextField> label = add(makeP<CTestTextField>(paramsOf(nullptr)), {10, 10, 200, 30}, "MMM");
+  ICoreWindow* core = label->getCoreWindow().get();
+  P<gw::CFont> small = gw::CFont::fromDescription("DejaVu Sans 8");
+  P<gw::CFont> large = gw::CFont::fromDescription("DejaVu Sans 24");
+  String mmm = String::fromLiteral("MMM");
+  SSize inSmall = core->measureText(mmm, small.get(), false, 0);
+  SSize inLarge = core->measureText(mmm, large.get(), false, 0);
+  EXPECT_GT(inLarge.width, 2 * inSmall.width);
+  EXPECT_GT(inLarge.height, inSmall.height);
+  core->setFont(large.get());
+  EXPECT_EQ(core->measureText(mmm, nullptr, false, 0), inLarge);
+  EXPECT_EQ(core->computeSizeHint(0).width, inLarge.width);
 }

@@ -208,7 +208,7 @@ void CCoreImageButton::draw(cairo_t* cr) {
   SPlacement p = place(content, getImageSize(), !text.isEmpty());
   if (!text.isEmpty()) {
     std::string utf8 = text.toStdString();
-    PangoLayout* layout = gtk_widget_create_pango_layout(widget, utf8.c_str());
+    PangoLayout* layout = createLayout(utf8.c_str(), nullptr);
     int tw = 0, th = 0;
     pango_layout_get_pixel_size(layout, &tw, &th);
     int tx = image ? p.text.x : p.text.x + (p.text.width - tw) / 2;

@@ -15,6 +15,7 @@
 #include "veko/gui/windows/IWindow.h"
 #include "veko/gui/win32/cursors/CMouseCursor.h"
 #include "veko/gui/win32/dnd/DataTargets.h"
+#include "veko/gui/win32/fonts/IWin32Font.h"
 #include "veko/text/Localize.h"
 #include "veko/uri/CURI.h"
 #include "veko/win32/CKeyboardManager.h"
@@ -502,20 +503,28 @@ P<IFont> CCoreWindow::getFont() { return font ? font : getDefaultFont(); }
 
 P<IFont> CCoreWindow::getDefaultFont() { return windowSystem ? windowSystem->getDefaultFont() : nullptr; }
 
-SSize CCoreWindow::measureText(const String& text, IFont*, bool, int32_t) { return measureLine(text); }
+SSize CCoreWindow::measureText(const String& text, IFont* f, bool, int32_t) { return measureLine(text, f); }
 
-SSize CCoreWindow::measureLine(const String& text) {
+PangoLayout* CCoreWindow::createLayout(const char* text, IFont* f) {
+  PangoLayout* layout = gtk_widget_create_pango_layout(widget, text);
+  // The window's own font when set, else the widget's as GTK styles it.
+  auto* native = castTo<IWin32Font>(f ? f : font.get());
+  if (native) pango_layout_set_font_description(layout, native->getHandle());
+  return layout;
+}
+
+SSize CCoreWindow::measureLine(const String& text, IFont* f) {
   if (!widget) return {0, 0};
   std::string utf8 = text.toStdString();
-  PangoLayout* layout = gtk_widget_create_pango_layout(widget, utf8.c_str());
+  PangoLayout* layout = createLayout(utf8.c_str(), f);
   int width = 0;
   pango_layout_get_pixel_size(layout, &width, nullptr);
   g_object_unref(layout);
-  return {width, getLineHeight()};
+  return {width, getLineHeight(f)};
 }
 
-int32_t CCoreWindow::getLineHeight() {
-  PangoLayout* layout = gtk_widget_create_pango_layout(widget, "M");
+int32_t CCoreWindow::getLineHeight(IFont* f) {
+  PangoLayout* layout = createLayout("M", f);
   int height = 0;
   pango_layout_get_pixel_size(layout, nullptr, &height);
   g_object_unref(layout);

@@ -184,11 +184,13 @@ protected:
 
   // A top-level window (its rectangle is on the screen).
   virtual bool isTopLevel() const { return false; }
-  // The text measure of one line in the window's font; (0, 0) without a
-  // widget.
-  SSize measureLine(const String& text);
-  // The line height of the window's font.
-  int32_t getLineHeight();
+  // The text measure of one line in the font (the window's when null);
+  // (0, 0) without a widget.
+  SSize measureLine(const String& text, IFont* font = nullptr);
+  // The line height of the font (the window's when null).
+  int32_t getLineHeight(IFont* font = nullptr);
+  // A Pango layout of the widget in the font (the window's when null).
+  PangoLayout* createLayout(const char* text, IFont* font);
   // The widget's size as GTK measures it for the content size (its frame,
   // padding and border added); the size itself when it measures less.
   SSize addMeasuredFrame(const SSize& size);
