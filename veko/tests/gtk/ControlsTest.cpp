@@ -43,6 +43,12 @@ protected:
     frame = makeFrame({200, 200, 400, 300});
   }
   void TearDown() override {
+    // What the controls looked like at the end, named after the test.
+    GtkWidget* window = frame ? widgetOf(frame.get()) : nullptr;
+    if (window && gtk_widget_get_mapped(window)) {
+      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      EXPECT_TRUE(screenshot(window, "controls-" + name));
+    }
     if (frame) frame->dispose();
     WindowTest::TearDown();
   }
@@ -261,6 +267,7 @@ TEST_F(ControlsTest, AControlThatCannotBeMadeRaises) {
     EXPECT_EQ(e.getMessage().toStdString(), "Error creating window.");
   }
   EXPECT_FALSE(child->hasCoreWindow());
+  ASSERT_TRUE(show(frame.get()));
 }
 
 TEST_F(ControlsTest, TextIsMeasuredInTheGivenOrTheWindowsFont) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "WindowFixture.h"
 #include "veko/gui/win32/windows/CCoreModalFrameWindow.h"
@@ -48,6 +49,8 @@ protected:
     modal->setCloseResult(3);
     ASSERT_TRUE(modal->getCoreModal());
     ASSERT_TRUE(show(modal.get()));
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    EXPECT_TRUE(screenshot(widgetOf(modal.get()), "modal-over-owner-" + name));
   }
   void TearDown() override {
     if (modal) modal->dispose();

@@ -10,7 +10,9 @@
 #include "veko/errors/CException.h"
 #include "veko/gui/events/IMouseEvents.h"
 #include "veko/gui/win32/cursors/CMouseCursor.h"
+#include "veko/gui/win32/controls/CCoreMenus.h"
 #include "veko/gui/win32/draw/CDoubleBuffer.h"
+#include "veko/gui/win32/factories/FactoryInterfaces.h"
 #include "veko/gui/win32/factories/CoreFactories.h"
 #include "veko/threads/IWorker.h"
 
@@ -186,4 +188,34 @@ TEST_F(WindowTest, ThreeDoubleBuffersAreKept) {
   target->replaceClip({0, 0, 0, 10});
   P<gw::CDoubleBuffer> thin = system->getDoubleBuffer(target.get());
   EXPECT_GE(thin->getMaxSize().width, 1);
+}
+
+TEST_F(WindowTest, MenusAreFoundByTheirNativeMenuWhileTheyLive) {
+  P<IBase> found = system->getFactory(String::fromLiteral("veko.gui.CoreSubMenuFactory"));
+  auto* factory = castTo<ICoreMenuFactory>(found.get());
+  ASSERT_TRUE(factory);
+  P<CObject> element = makeP<CObject>();
+  P<IBase> made = factory->create(element.get());
+  auto* menu = dynamic_cast<gw::CCoreMenu*>(made.get());
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(GTK_IS_MENU(menu->getHandle()));
+  EXPECT_EQ(system->findMenu(menu->getHandle()).get(), static_cast<IBase*>(element.get()));
+  GtkWidget* handle = menu->getHandle();
+  made = nullptr;
+  EXPECT_EQ(system->findMenu(handle).get(), nullptr);
+  EXPECT_FALSE(system->removeMenu(element.get()));
+}
+
+TEST_F(WindowTest, DefaultFontIsTheDesktopsGuiFont) {
+  P<IFont> font = system->getDefaultFont();
+  ASSERT_TRUE(font);
+  gchar* name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &name, nullptr);
+  PangoFontDescription* wanted = pango_font_description_from_string(name);
+  std::string family = pango_font_description_get_family(wanted);
+  pango_font_description_free(wanted);
+  g_free(name);
+  EXPECT_NE(font->getFaceName().toStdString().find(family.substr(0, family.find(','))), std::string::npos)
+      << font->getFaceName().toStdString() << " for " << family;
+  EXPECT_GT(font->getAscent(), 0);
 }
