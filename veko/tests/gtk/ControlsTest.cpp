@@ -257,6 +257,15 @@ TEST_F(ControlsTest, TextAreaHeightFollowsItsLines) {
   EXPECT_TRUE(screenshot(widgetOf(frame.get()), "text-area"));
 }
 
+TEST_F(ControlsTest, ControlIdsStartAt1001) {
+  P<IBase> native = frame->getNativeContentWindow();
+  auto* content = castTo<gw::IWin32CoreWindow>(native.get());
+  ASSERT_TRUE(content);
+  EXPECT_TRUE(GTK_IS_LAYOUT(content->getContentHandle()));
+  EXPECT_EQ(content->allocateControlId(), 1001);
+  EXPECT_EQ(content->allocateControlId(), 1002);
+}
+
 TEST_F(ControlsTest, AControlThatCannotBeMadeRaises) {
   P<CTestButton> parent = add(makeP<CTestButton>(paramsOf(nullptr)), {10, 10, 100, 30}, "parent");
   P<CTestButton> child = makeP<CTestButton>(paramsOf(nullptr));
