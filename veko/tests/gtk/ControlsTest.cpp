@@ -257,6 +257,23 @@ TEST_F(ControlsTest, TextAreaHeightFollowsItsLines) {
   EXPECT_TRUE(screenshot(widgetOf(frame.get()), "text-area"));
 }
 
+TEST_F(ControlsTest, AWheelNotchIsOneWalkingTheWheelHandlers) {
+  auto* core = dynamic_cast<gw::CCoreWindow*>(frame->getCoreWindow().get());
+  ASSERT_TRUE(core);
+  std::vector<double> deltas;
+  frame->getHandlerListA().add(nullptr, false, [&] { deltas.push_back(core->getLastWheelEvent()->getDelta()); });
+  ASSERT_TRUE(show(frame.get()));
+  fakeMotion(200 + 100, 200 + 100);
+  pumpPending();
+  for (unsigned button : {4u, 5u}) {
+    fakeButton(button, true);
+    fakeButton(button, false);
+  }
+  EXPECT_TRUE(pumpUntil([&] { return deltas.size() >= 2; }));
+  EXPECT_EQ(deltas, (std::vector<double>{1.0, -1.0}));
+  frame->getHandlerListA().clear();
+}
+
 TEST_F(ControlsTest, ControlIdsStartAt1001) {
   P<IBase> native = frame->getNativeContentWindow();
   auto* content = castTo<gw::IWin32CoreWindow>(native.get());

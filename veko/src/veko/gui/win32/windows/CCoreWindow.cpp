@@ -6,6 +6,7 @@
 #include <string>
 
 #include "veko/base/Cast.h"
+#include "veko/containers/CObjectList.h"
 #include "veko/containers/IFrailEnum.h"
 #include "veko/errors/CException.h"
 #include "veko/gui/events/CDragDropTargetEvent.h"
@@ -137,7 +138,7 @@ void CCoreWindow::placeInParent(IWindow* w, GtkWidget* child) {
 void CCoreWindow::connectSignals() {
   gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                     GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK |
-                                    GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+                                    GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_SCROLL_MASK);
   g_signal_connect(widget, "button-press-event", G_CALLBACK(onButtonEvent), this);
   g_signal_connect(widget, "button-release-event", G_CALLBACK(onButtonEvent), this);
   g_signal_connect(widget, "motion-notify-event", G_CALLBACK(onMotionEvent), this);
@@ -145,6 +146,7 @@ void CCoreWindow::connectSignals() {
   g_signal_connect(widget, "leave-notify-event", G_CALLBACK(onCrossEvent), this);
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(onFocusEvent), this);
   g_signal_connect(widget, "focus-out-event", G_CALLBACK(onFocusEvent), this);
+  g_signal_connect(widget, "scroll-event", G_CALLBACK(onScroll), this);
   g_signal_connect(widget, "key-press-event", G_CALLBACK(onKeyPress), this);
   g_signal_connect(widget, "key-release-event", G_CALLBACK(onKeyPress), this);
   g_signal_connect(widget, "size-allocate", G_CALLBACK(onSizeAllocate), this);
@@ -225,8 +227,31 @@ gboolean CCoreWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) 
   auto* core = static_cast<CCoreWindow*>(self);
   int32_t code = toToolkitKey(event->keyval);
   if (code == 0 || !core->window) return FALSE;
-  P<CKeyEvent> key = makeP<CKeyEvent>(core->window, event->type == GDK_KEY_PRESS ? KeyDown : KeyUp, code);
-  core->window->onKeyEvent(key.get());
+  P<CCoreWindow> keep(core);
+  core->lastKey = makeP<CKeyEvent>(core->window, event->type == GDK_KEY_PRESS ? KeyDown : KeyUp, code);
+  core->window->onKeyEvent(core->lastKey.get());
+  core->window->getHandlerListB().callAll();
+  return FALSE;
+}
+
+double CCoreWindow::toWheelDelta(const GdkEventScroll* event) {
+  switch (event->direction) {
+  // A notch away from the user is a positive native delta of 120.
+  case GDK_SCROLL_UP: return 1.0;
+  case GDK_SCROLL_DOWN: return -1.0;
+  case GDK_SCROLL_SMOOTH: return -event->delta_y;
+  default: return 0.0;
+  }
+}
+
+gboolean CCoreWindow::onScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+  auto* core = static_cast<CCoreWindow*>(self);
+  double delta = toWheelDelta(event);
+  if (delta == 0.0 || !core->window) return FALSE;
+  P<CCoreWindow> keep(core);
+  SPoint at{static_cast<int32_t>(event->x), static_cast<int32_t>(event->y)};
+  core->lastWheel = makeP<CMouseWheelEvent>(core->window, delta, 0, at);
+  core->window->getHandlerListA().callAll();
   return FALSE;
 }
 

@@ -13,6 +13,8 @@
 #include "veko/gui/events/CDragDropTargetEvent.h"
 #include "veko/gui/events/IDragDropTargetListener.h"
 #include "veko/gui/events/IFileDropListener.h"
+#include "veko/gui/events/IKeyEvent.h"
+#include "veko/gui/events/IMouseEvents.h"
 #include "veko/gui/events/IMouseListeners.h"
 #include "veko/gui/events/IWindowListeners.h"
 #include "veko/gui/win32/system/IWin32WindowSystem.h"
@@ -160,6 +162,12 @@ public:
   static int32_t toToolkitButton(guint button);
   // The toolkit key code of a GDK key value, through the keyboard table.
   static int32_t toToolkitKey(guint keyval);
+  // Notches of a scroll event: one away from the user is +1.0.
+  static double toWheelDelta(const GdkEventScroll* event);
+  // The event the handler lists are walked for (their delegates take no
+  // arguments): the last wheel and key events; null before the first.
+  P<IMouseWheelEvent> getLastWheelEvent() { return lastWheel; }
+  P<IKeyEvent> getLastKeyEvent() { return lastKey; }
 
 protected:
   // Hooks, as the dispatcher calls them.
@@ -223,6 +231,7 @@ private:
   static gboolean onCrossEvent(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean onFocusEvent(GtkWidget*, GdkEventFocus* event, gpointer self);
   static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
   static void onSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
   static void onDestroySignal(GtkWidget*, gpointer self);
   static void onRealize(GtkWidget*, gpointer self);
@@ -265,6 +274,8 @@ private:
   int32_t dragButton = -1;
   SPoint dragStart;
   bool dragging = false;
+  P<IMouseWheelEvent> lastWheel;
+  P<IKeyEvent> lastKey;
 };
 
 } // namespace veko::gui::win32
