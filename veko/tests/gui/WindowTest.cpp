@@ -128,6 +128,26 @@ TEST(WindowTest, RemovingAChildTakesItsCoreWindowAndLayoutPlaceAndANonChildChang
   EXPECT_EQ(windowNames(w.root->getChildWindows()), std::vector<std::string>{});
 }
 
+TEST(WindowTest, AChildMovedToAnotherParentStaysInTheNewParentsLayout) {
+  SLinkedRoot w;
+  w.link();
+  P<CTestWindow> first = makeP<CTestWindow>("first"), second = makeP<CTestWindow>("second");
+  w.root->addChildWindow(first.get(), nullptr);
+  w.root->addChildWindow(second.get(), nullptr);
+  P<CTestWindow> child = makeP<CTestWindow>("child");
+  first->addChildWindow(child.get(), nullptr);
+
+  second->addChildWindow(child.get(), nullptr);
+
+  EXPECT_EQ(child->getParentWindow().get(), static_cast<IWindow*>(second.get()));
+  EXPECT_EQ(child->getParentGroup().get(), static_cast<gui::ILayoutGroup*>(second.get()));
+  EXPECT_EQ(second->getItemCount(), 1);
+  EXPECT_EQ(first->getItemCount(), 0);
+  EXPECT_EQ(windowNames(first->getChildWindows()), std::vector<std::string>{});
+  EXPECT_EQ(windowNames(second->getChildWindows()), (std::vector<std::string>{"child"}));
+  EXPECT_TRUE(child->hasCoreWindow());
+}
+
 TEST(WindowTest, FindChildWindowLooksDeeperOnlyWhenRecursiveAndADirectChildWins) {
   P<CTestWindow> root = makeP<CTestWindow>("root");
   P<CTestWindow> early = makeP<CTestWindow>("early");
