@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -40,11 +41,13 @@ struct SThreadQueue {
     if (wakeFd >= 0) ::close(wakeFd);
   }
 
-  // Called with the mutex held, after the change: wakes getMessage and the
+  // Called after a change made under the mutex, best without it held, so
+  // that the woken thread does not wait for it: wakes getMessage and the
   // loop polling the wake descriptor.
   void wakeUp() {
     wake.notify_all();
-    if (wakeFd >= 0) ::eventfd_write(wakeFd, 1);
+    int fd = wakeFd.load(std::memory_order_acquire);
+    if (fd >= 0) ::eventfd_write(fd, 1);
   }
 
   std::mutex mutex;
@@ -53,8 +56,8 @@ struct SThreadQueue {
   std::vector<STimer> timers;
   bool quitPosted = false;
   int32_t quitCode = 0;
-  // -1 until a loop of the thread asks for it.
-  int wakeFd = -1;
+  // -1 until a loop of the thread asks for it; made under the mutex.
+  std::atomic<int> wakeFd{-1};
 };
 
 struct SWindowEntry {
@@ -182,23 +185,28 @@ CMessageWindow* getWindowObject(WindowHandle window) {
 
 bool postMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
   SWindowTable& table = windowTable();
-  // The table stays locked while the message is queued, so that a window
-  // destroyed meanwhile never finds a stale message of its own.
-  std::lock_guard<std::mutex> guard(table.mutex);
-  auto it = table.windows.find(window);
-  if (it == table.windows.end()) return false;
-  SThreadQueue& q = *it->second.queue;
-  std::lock_guard<std::mutex> queueGuard(q.mutex);
-  q.posted.push_back(SMessage{window, message, wParam, lParam, nowMillis()});
-  q.wakeUp();
+  std::shared_ptr<SThreadQueue> queue;
+  {
+    // The table stays locked while the message is queued, so that a window
+    // destroyed meanwhile never finds a stale message of its own.
+    std::lock_guard<std::mutex> guard(table.mutex);
+    auto it = table.windows.find(window);
+    if (it == table.windows.end()) return false;
+    queue = it->second.queue;
+    std::lock_guard<std::mutex> queueGuard(queue->mutex);
+    queue->posted.push_back(SMessage{window, message, wParam, lParam, nowMillis()});
+  }
+  queue->wakeUp();
   return true;
 }
 
 void postQuitMessage(int32_t exitCode) {
   SThreadQueue& q = *threadQueue();
-  std::lock_guard<std::mutex> guard(q.mutex);
-  q.quitPosted = true;
-  q.quitCode = exitCode;
+  {
+    std::lock_guard<std::mutex> guard(q.mutex);
+    q.quitPosted = true;
+    q.quitCode = exitCode;
+  }
   q.wakeUp();
 }
 
@@ -283,22 +291,18 @@ int getWakeFd() {
   std::lock_guard<std::mutex> guard(q.mutex);
   // What came before the descriptor existed is found by the poller's first
   // look at the queue.
-  if (q.wakeFd < 0) q.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (q.wakeFd < 0) q.wakeFd.store(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC), std::memory_order_release);
   return q.wakeFd;
 }
 
 void clearWake() {
-  SThreadQueue& q = *threadQueue();
-  std::lock_guard<std::mutex> guard(q.mutex);
+  int fd = threadQueue()->wakeFd.load(std::memory_order_acquire);
   eventfd_t count = 0;
-  if (q.wakeFd >= 0) ::eventfd_read(q.wakeFd, &count);
+  if (fd >= 0) ::eventfd_read(fd, &count);
 }
 
 std::function<void()> getThreadWaker() {
-  return [queue = threadQueue()] {
-    std::lock_guard<std::mutex> guard(queue->mutex);
-    queue->wakeUp();
-  };
+  return [queue = threadQueue()] { queue->wakeUp(); };
 }
 
 std::optional<std::chrono::steady_clock::time_point> getNextTimerDue() {

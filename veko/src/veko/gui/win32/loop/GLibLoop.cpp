@@ -93,7 +93,6 @@ gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
   SState& state = stateOf(source);
   // Held for the dispatch: a handler may uninstall the loop.
   P<CSystem> system = state.system;
-  messages::clearWake();
   if (state.timerExpired) {
     state.timerExpired = false;
     alertable::wait(0);
