@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "trackwright/picture/YuvToBgra.h"
+#include "veko/gui/image/YuvToBgra.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -49,18 +49,18 @@ void sws(benchmark::State& state, AVPixelFormat format) {
 
 void OursNv12(benchmark::State& state) {
   Frame f;
-  for (auto _ : state) benchmark::DoNotOptimize(trackwright::convertNv12ToBgra(W, H, f.luma.data(), f.chroma.data(), f.out.data()));
+  for (auto _ : state) benchmark::DoNotOptimize(veko::gui::convertNv12ToBgra(W, H, f.luma.data(), f.chroma.data(), f.out.data()));
 }
 void OursYv12(benchmark::State& state) {
   Frame f;
   for (auto _ : state)
-    benchmark::DoNotOptimize(trackwright::convertPlanarYuv420ToBgra(W, H, f.luma.data(), f.chroma.data(),
+    benchmark::DoNotOptimize(veko::gui::convertPlanarYuv420ToBgra(W, H, f.luma.data(), f.chroma.data(),
                                                                    f.chroma.data() + W * H / 4, f.out.data()));
 }
 void OursYuy2(benchmark::State& state) {
   Frame f;
   for (auto _ : state) {
-    trackwright::convertYuy2ToBgra(W, H, f.yuy2.data(), f.out.data());
+    veko::gui::convertYuy2ToBgra(W, H, f.yuy2.data(), f.out.data());
     benchmark::DoNotOptimize(f.out.data());
   }
 }

@@ -11,7 +11,7 @@
 #include "qmx2/picture/CYUY2Picture.h"
 #include "qmx2/picture/CYV12Picture.h"
 #include "support/QmxTestSupport.h"
-#include "trackwright/picture/YuvToBgra.h"
+#include "veko/gui/image/YuvToBgra.h"
 
 namespace qmx2::test {
 namespace {
@@ -210,7 +210,7 @@ TEST(Picture, Yuy2ConvertsOnceThroughTheKernel) {
   EXPECT_EQ(rgb.get(), yuy2->getRGBPicture().get());
   EXPECT_EQ(rgb->getType(), PictureRGB);
   Bytes expected(6 * 3 * 4);
-  trackwright::convertYuy2ToBgra(6, 3, yuy2->getImagePlane(0, 0, 0, 6, 3)->getData(), expected.data());
+  veko::gui::convertYuy2ToBgra(6, 3, yuy2->getImagePlane(0, 0, 0, 6, 3)->getData(), expected.data());
   EXPECT_EQ(blockBytes(*yuy2->getPixels(0, 0, 6, 3)), expected);
   yuy2->setTimestamp(9.0);
   EXPECT_EQ(yuy2->getTimestamp(), 9.0);
@@ -221,7 +221,7 @@ TEST(Picture, Yv12ConvertsWithUAfterV) {
   P<IQMXPictureInt> yv12 = makePicture(PictureYV12, 4, 2);
   const uint8_t* d = yv12->getImagePlane(0, 0, 0, 4, 2)->getData();
   Bytes expected(32);
-  trackwright::convertPlanarYuv420ToBgra(4, 2, d, d + 10, d + 8, expected.data());
+  veko::gui::convertPlanarYuv420ToBgra(4, 2, d, d + 10, d + 8, expected.data());
   EXPECT_EQ(blockBytes(*yv12->getPixels(0, 0, 4, 2)), expected);
 }
 

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "veko/errors/CException.h"
+#include "veko/system/IIcon.h"
 #include "veko/gui/win32/draw/CDIBDraw.h"
 #include "veko/gui/win32/draw/CDoubleBuffer.h"
 #include "veko/gui/win32/fonts/CFont.h"
+#include "gtkdraw/FakeDraw.h"
 
 namespace veko::gui::win32 {
 namespace {
@@ -90,11 +93,39 @@ const std::vector<std::function<void(IDraw&)>>& everyPrimitive() {
   return all;
 }
 
-TEST(DIBDraw, ANewSurfaceIsOpaqueBlack) {
+TEST(DIBDraw, ANewSurfaceIsOpaqueBlackInTheDefaultFont) {
   P<CDIBDraw> d = CDIBDraw::create(4, 3);
   EXPECT_TRUE(d->getRGBAImage()->isOpaque());
   EXPECT_TRUE(changed(*d, 0xFF000000u).empty());
   EXPECT_EQ(d->getClip(), (CRect{0, 0, 4, 3}));
+  // Measured at the surface's resolution, as a font of the screen is.
+  auto* font = dynamic_cast<CFont*>(d->getFont().get());
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->getPixelSize(), 12);
+  EXPECT_EQ(font->getSize(), 18);
+}
+
+TEST(DIBDraw, ForeignFontsAndStatesAreRefused) {
+  class CForeignFont : public CObject, public virtual IFont {
+  public:
+    String getFaceName() override { return String(); }
+    int32_t getStyle() override { return 0; }
+    int32_t getAntialiasing() override { return -1; }
+    int32_t getSize() override { return 15; }
+    int32_t getAscent() override { return 1; }
+    int32_t getDescent() override { return 1; }
+    int32_t getExternalLeading() override { return 0; }
+    P<IFont> createDerivedFont(int32_t, int32_t, int64_t) override { return this; }
+  };
+  class CForeignState : public CObject, public virtual IDrawState {};
+  class CForeignIcon : public CObject, public virtual IIcon {
+  public:
+    void getSize(int32_t& w, int32_t& h) override { w = h = 1; }
+  };
+  P<CDIBDraw> d = CDIBDraw::create(4, 3);
+  EXPECT_THROW(d->drawIcon({0, 0}, P<IIcon>(new CForeignIcon, adoptRef).get()), CCastError);
+  EXPECT_THROW(d->setFont(P<IFont>(new CForeignFont, adoptRef)), CCastError);
+  EXPECT_THROW(d->restoreState(P<IDrawState>(new CForeignState, adoptRef)), CCastError);
 }
 
 TEST(DIBDraw, AlphaZeroDrawsNothingAndBlendsNothing) {
@@ -316,6 +347,33 @@ TEST(DIBDraw, ShapedAndLaidOutTextsMeasureAlike) {
       const SSize shaped = d->getTextSize(text);
       d->drawText({0, 0}, text);
       EXPECT_EQ(d->getTextSize(text), shaped) << description << " " << text.toStdString();
+    }
+  }
+}
+
+// Plain text searches from the previous line's break count, which holds
+// because real widths grow with every word: a run list, measured candidate
+// by candidate, must give the same blocks.
+TEST(DIBDraw, PlainAndStyledTextWrapAlike) {
+  std::mt19937 random(3);
+  std::u16string words;
+  for (int i = 0; i < 600; ++i) {
+    if (i) words += i % 97 == 0 ? u"\n" : u" ";
+    const int length = 1 + static_cast<int>(random() % 11);
+    for (int c = 0; c < length; ++c) words += static_cast<char16_t>((c == 0 && i % 5 == 0 ? u'A' : u'a') + random() % 26);
+  }
+  const String text(words.c_str());
+  P<testing::CFakeRuns> whole(new testing::CFakeRuns({{0, text.getLength(), nullptr}}), adoptRef);
+  for (const char* description : {"DejaVu Sans 9", "DejaVu Serif Italic 15px"}) {
+    P<CDIBDraw> d = CDIBDraw::create(10, 10);
+    d->setFont(CFont::fromDescription(description));
+    for (int32_t width : {40, 97, 200, 333, 640}) {
+      int32_t plainLines = 0;
+      int32_t styledLines = 0;
+      const SSize plain = d->measureTextBlock(text, width, &plainLines, nullptr, 1.0);
+      const SSize styled = d->measureTextBlock(text, width, &styledLines, whole.get(), 1.0);
+      EXPECT_EQ(plainLines, styledLines) << description << " " << width;
+      EXPECT_EQ(plain, styled) << description << " " << width;
     }
   }
 }

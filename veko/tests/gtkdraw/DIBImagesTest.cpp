@@ -187,6 +187,17 @@ TEST(DIBImages, ImageToBitmapComposesOverTransparentBlack) {
                                                       cairo_image_surface_get_stride(surface));
   EXPECT_EQ(row[2], 0xFF000102u);
   EXPECT_THROW(bitmap->isOpaque(), CException);
+
+  P<CRGBAImage> translucent = CRGBAImage::create(2, 1, CRGBAPixelFormat::dib());
+  translucent->setPixel(0, 0, 0x80C86432u);
+  translucent->setPixel(1, 0, 0x00FFFFFFu);
+  translucent->setOpaque(false);
+  P<CWin32Bitmap> premultiplied = CDIBDraw::imageToBitmap(translucent.get());
+  const auto* pixel = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(premultiplied->getHandle()));
+  // Over transparent black the source comes out unchanged, then each colour
+  // is scaled by its alpha: 200 * 128 / 255 = 100.4.
+  EXPECT_EQ(pixel[0], 0x80643219u);
+  EXPECT_EQ(pixel[1], 0u);
 }
 
 TEST(DoubleBuffer, BlitToPutsTheAreaBackWhereTheTargetClipWas) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "veko/base/CObject.h"
@@ -102,6 +104,45 @@ public:
   std::vector<CRect> clips;
   std::vector<Drawn> drawn;
   bool failDrawing = false;
+};
+
+struct SRun {
+  int32_t start;
+  int32_t length;
+  P<IFont> font;
+};
+
+// Runs over character ranges; a range query keeps the overlapping parts.
+class CFakeRuns : public CObject, public virtual ITextRuns {
+public:
+  explicit CFakeRuns(std::vector<SRun> runs) : runs(std::move(runs)) {}
+
+  class CEnum : public CObject, public virtual ITextRun {
+  public:
+    explicit CEnum(P<CFakeRuns> list) : list(list) {}
+    bool nextRun() override { return ++index < static_cast<int32_t>(list->runs.size()); }
+    int32_t getRunStart() override { return list->runs[index].start; }
+    int32_t getRunLength() override { return list->runs[index].length; }
+    P<IFont> getRunFont() override { return list->runs[index].font; }
+
+  private:
+    P<CFakeRuns> list;
+    int32_t index = -1;
+  };
+
+  P<ITextRun> enumerateRuns() override { return P<ITextRun>(new CEnum(this), adoptRef); }
+  P<ITextRuns> runsInRange(int32_t from, int32_t to) override {
+    std::vector<SRun> part;
+    for (const SRun& r : runs) {
+      const int32_t s = std::max(r.start, from);
+      const int32_t e = std::min(r.start + r.length, to);
+      if (s < e) part.push_back({s - from, e - s, r.font});
+    }
+    return P<ITextRuns>(new CFakeRuns(part), adoptRef);
+  }
+  bool hasNoRuns() override { return runs.empty(); }
+
+  std::vector<SRun> runs;
 };
 
 } // namespace veko::gui::testing

@@ -22,13 +22,14 @@ TEST(Font, BoldFromWeight700) {
 }
 
 TEST(Font, MeasuresTheFaceFontconfigChose) {
-  P<CFont> font = CFont::fromDescription("Sans 9");
+  P<CFont> font = CFont::fromDescription("DejaVu Sans 9");
   EXPECT_EQ(font->getFaceName().toStdString(), "DejaVu Sans");
   EXPECT_EQ(font->getPixelSize(), 12);
-  EXPECT_GT(font->getAscent(), font->getDescent());
-  EXPECT_GT(font->getDescent(), 0);
-  // The toolkit size: the cell's points over 0.6.
-  EXPECT_EQ(font->getSize(), static_cast<int32_t>((font->getAscent() + font->getDescent()) * 72 / 96 / 0.6));
+  EXPECT_EQ(font->getAscent(), 12);
+  EXPECT_EQ(font->getDescent(), 3);
+  EXPECT_EQ(font->getExternalLeading(), 0);
+  // The toolkit size: a 15 pixel cell is 11 points at 96 DPI, over 0.6.
+  EXPECT_EQ(font->getSize(), 18);
   EXPECT_EQ(font->getAntialiasing(), -1);
 }
 
@@ -50,6 +51,11 @@ TEST(Font, DerivedFontsTakeTheToolkitSizeAndStyle) {
   EXPECT_EQ(styled->getStyle(), FontItalic | FontUnderline);
   EXPECT_EQ(dynamic_cast<CFont*>(styled.get())->getPixelSize(), 24);
   EXPECT_EQ(pango_font_description_get_weight(dynamic_cast<CFont*>(styled.get())->getHandle()), PANGO_WEIGHT_NORMAL);
+
+  // Size 1 is a height of 0: the default size.
+  P<IFont> tiny = bold->createDerivedFont(1, 0, 0);
+  EXPECT_GT(dynamic_cast<CFont*>(tiny.get())->getPixelSize(), 0);
+  EXPECT_GT(tiny->getAscent(), 0);
 }
 
 class CRecordingCache : public IBrushCache {

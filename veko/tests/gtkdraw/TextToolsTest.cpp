@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,45 +14,7 @@ namespace {
 
 using testing::CFakeDraw;
 using testing::CFakeFont;
-
-struct SRun {
-  int32_t start;
-  int32_t length;
-  P<IFont> font;
-};
-
-// Runs over character ranges; a range query keeps the overlapping parts.
-class CFakeRuns : public CObject, public virtual ITextRuns {
-public:
-  explicit CFakeRuns(std::vector<SRun> runs) : runs(std::move(runs)) {}
-
-  class CEnum : public CObject, public virtual ITextRun {
-  public:
-    explicit CEnum(P<CFakeRuns> list) : list(list) {}
-    bool nextRun() override { return ++index < static_cast<int32_t>(list->runs.size()); }
-    int32_t getRunStart() override { return list->runs[index].start; }
-    int32_t getRunLength() override { return list->runs[index].length; }
-    P<IFont> getRunFont() override { return list->runs[index].font; }
-
-  private:
-    P<CFakeRuns> list;
-    int32_t index = -1;
-  };
-
-  P<ITextRun> enumerateRuns() override { return P<ITextRun>(new CEnum(this), adoptRef); }
-  P<ITextRuns> runsInRange(int32_t from, int32_t to) override {
-    std::vector<SRun> part;
-    for (const SRun& r : runs) {
-      const int32_t s = std::max(r.start, from);
-      const int32_t e = std::min(r.start + r.length, to);
-      if (s < e) part.push_back({s - from, e - s, r.font});
-    }
-    return P<ITextRuns>(new CFakeRuns(part), adoptRef);
-  }
-  bool hasNoRuns() override { return runs.empty(); }
-
-  std::vector<SRun> runs;
-};
+using testing::CFakeRuns;
 
 std::vector<std::u16string> layoutAll(CTextTools& tools, const String& text, int32_t width) {
   std::vector<std::u16string> lines;
@@ -100,6 +64,43 @@ TEST(TextTools, LayoutAndMeasureFollowTheBreakRules) {
     EXPECT_EQ(tools.measureBlock(String(c.text), nullptr, c.width, &widest, c.spacing, &height), c.count);
     EXPECT_EQ(widest, c.widest);
     EXPECT_EQ(height, c.height);
+  }
+}
+
+std::vector<std::pair<std::u16string, int32_t>> layoutWithWidths(CTextTools& tools, const String& text, ITextRuns* runs,
+                                                                 int32_t width) {
+  std::vector<std::pair<std::u16string, int32_t>> lines;
+  CharPosition pos;
+  for (int guard = 0; guard < 1000; ++guard) {
+    int32_t w = -1;
+    String line = tools.layoutLine(text, runs, pos, width, nullptr, &w, nullptr, nullptr);
+    if (line.isNull()) break;
+    lines.emplace_back(testing::toU16(line), w);
+  }
+  return lines;
+}
+
+// Plain text starts its search where the previous line ended; a run list
+// takes every candidate in turn. Both must find the same lines.
+TEST(TextTools, PlainTextFindsTheLinesOfTheCandidateByCandidateSearch) {
+  std::mt19937 random(11);
+  const char16_t* separators[] = {u" ", u" ", u" ", u"  ", u"\t", u"\n", u"\r\n", u"\r"};
+  for (int round = 0; round < 200; ++round) {
+    std::u16string text;
+    const int words = static_cast<int>(random() % 40);
+    for (int w = 0; w < words; ++w) {
+      if (w) text += separators[random() % 8];
+      text += std::u16string(1 + random() % 12, static_cast<char16_t>(u'a' + random() % 26));
+    }
+    if (random() % 4 == 0) text += u"\n";
+    const String t(text.c_str());
+    const int32_t width = static_cast<int32_t>(random() % 200) - 10;
+    P<CFakeDraw> surface(new CFakeDraw, adoptRef);
+    CTextTools plain(surface.get());
+    CTextTools styled(surface.get());
+    P<CFakeRuns> whole(new CFakeRuns({{0, t.getLength(), nullptr}}), adoptRef);
+    EXPECT_EQ(layoutWithWidths(plain, t, nullptr, width), layoutWithWidths(styled, t, whole.get(), width))
+        << round << " width " << width;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "veko/gui/image/ResizeKernels.h"
@@ -94,6 +95,24 @@ TEST(Kernels, BilinearOneColumnInterpolatesRows) {
   EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 8), row({0, 0}));
   EXPECT_EQ(std::vector<uint8_t>(out.begin() + 8, out.begin() + 16), row({50, 50}));
   EXPECT_EQ(std::vector<uint8_t>(out.begin() + 16, out.end()), row({100, 100}));
+}
+
+TEST(Kernels, BilinearVectorPathEqualsTheFormula) {
+  std::mt19937 random(125);
+  struct {
+    int32_t sw, sh, dw, dh;
+  } sizes[] = {{1920, 3, 1280, 2}, {7, 5, 13, 11}, {13, 11, 7, 5}, {1, 4, 9, 3},
+               {9, 1, 1, 7},      {2, 2, 3, 3},   {33, 17, 33, 40}};
+  for (const auto& z : sizes) {
+    std::vector<uint8_t> source(static_cast<size_t>(z.sw * z.sh * 4));
+    for (uint8_t& b : source) b = static_cast<uint8_t>(random());
+    // Both strides as the picture reader uses them: the source bottom-up.
+    const uint8_t* bottom = source.data() + (z.sh - 1) * z.sw * 4;
+    std::vector<uint8_t> fast(static_cast<size_t>(z.dw * z.dh * 4), 1), plain(fast.size(), 2);
+    resizeBilinear(bottom, z.sw, z.sh, -z.sw * 4, fast.data(), 0, 0, z.dw, z.dh, z.dw * 4);
+    resizeBilinearScalar(bottom, z.sw, z.sh, -z.sw * 4, plain.data(), 0, 0, z.dw, z.dh, z.dw * 4);
+    EXPECT_EQ(fast, plain) << z.sw << "x" << z.sh << " -> " << z.dw << "x" << z.dh;
+  }
 }
 
 TEST(Kernels, GammaKeepsAUniformColour) {

@@ -85,10 +85,12 @@ TEST(ScanCompositing, TheVectorPathEqualsTheFormula) {
     if (p % 7 == 3) std::memset(&source[p * 4], 0, 3);
   }
   auto pixels = static_cast<int32_t>(source.size() / 4);
-  std::vector<uint8_t> vector = destination, scalar = destination;
-  gui::blendRowOverOpaque(vector.data(), source.data(), pixels, 1.0);
+  std::vector<uint8_t> fast = destination, sse2 = destination, scalar = destination;
+  gui::blendRowOverOpaque(fast.data(), source.data(), pixels, 1.0);
+  gui::blendRowOverOpaqueSse2(sse2.data(), source.data(), pixels);
   gui::blendRowOverOpaqueScalar(scalar.data(), source.data(), pixels, 1.0);
-  EXPECT_EQ(vector, scalar);
+  EXPECT_EQ(fast, scalar);
+  EXPECT_EQ(sse2, scalar);
 }
 
 TEST(ScanCompositing, OverAlphaIsTheStraightOver) {

@@ -140,10 +140,22 @@ TEST(ScanConverter, FactoriesDeclineWhatIsNoRGBAFormat) {
     manager.createConverter(source.get(), rgba.get());
     FAIL();
   } catch (const gui::CImageConversionError& e) {
-    EXPECT_EQ(e.getMessage().toStdString(), "Error converting image data (No suitable converter could be created from '" +
-                                                sourceText + "' to '" + rgba->toString().toStdString() + "'.).");
+    EXPECT_EQ(e.getMessage().toStdString(),
+              "Error converting image data (No suitable converter could be created from '" + sourceText + "' to '" +
+                  rgba->toString().toStdString() + "'.).");
   }
   EXPECT_EQ(gui::CImageConversionError().getMessage().toStdString(), "Error converting image data.");
+  P<CException> copy = gui::CImageConversionError(String::fromLatin1("x")).clone();
+  EXPECT_NE(dynamic_cast<gui::CImageConversionError*>(copy.get()), nullptr);
+  EXPECT_EQ(copy->getMessage().toStdString(), "Error converting image data (x).");
+  // Made directly, a converter over a format that is no RGBA format is a cast error.
+  class COddScan : public CBytesScan {
+  public:
+    using CBytesScan::CBytesScan;
+    P<gui::IPixelFormat> getPixelFormat() override { return makeP<COtherFormat>(); }
+  };
+  P<COddScan> oddScan = makeP<COddScan>(CRGBAPixelFormat::dib(), std::vector<uint8_t>(4), 1);
+  EXPECT_THROW(gui::CRGBAImageScanConverter(oddScan.get(), CRGBAPixelFormat::rgba()), CCastError);
 }
 
 TEST(ScanConverter, TheManagerAsksItsFactoriesLastFirst) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "trackwright/picture/YuvToBgra.h"
+#include "veko/gui/image/YuvToBgra.h"
 
 namespace qmx2::common {
 
@@ -13,7 +13,7 @@ int32_t CNV12Picture::getType() { return PictureNV12; }
 veko::String CNV12Picture::getConversionName() { return veko::String::fromLatin1("nv12rgbMain"); }
 
 void CNV12Picture::convertTo(uint8_t* pixels) {
-  trackwright::convertNv12ToBgra(width, height, bytes(), bytes() + int64_t{width} * height, pixels);
+  veko::gui::convertNv12ToBgra(width, height, bytes(), bytes() + int64_t{width} * height, pixels);
 }
 
 veko::P<veko::IMemoryBlock> CNV12Picture::getImagePlane(int32_t plane, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "trackwright/picture/YuvToBgra.h"
+#include "veko/gui/image/YuvToBgra.h"
 
 namespace qmx2::common {
 
@@ -12,7 +12,7 @@ CYUY2Picture::CYUY2Picture(veko::IMemoryManager* mm, double t, veko::IMemoryBloc
 int32_t CYUY2Picture::getType() { return PictureYUY2; }
 veko::String CYUY2Picture::getConversionName() { return veko::String::fromLatin1("yuy2rgbMain"); }
 
-void CYUY2Picture::convertTo(uint8_t* pixels) { trackwright::convertYuy2ToBgra(width, height, bytes(), pixels); }
+void CYUY2Picture::convertTo(uint8_t* pixels) { veko::gui::convertYuy2ToBgra(width, height, bytes(), pixels); }
 
 veko::P<veko::IMemoryBlock> CYUY2Picture::getImagePlane(int32_t plane, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (plane != 0) return nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "trackwright/picture/YuvToBgra.h"
+#include "veko/gui/image/YuvToBgra.h"
 
 namespace qmx2::common {
 
@@ -14,7 +14,7 @@ veko::String CYV12Picture::getConversionName() { return veko::String::fromLatin1
 
 void CYV12Picture::convertTo(uint8_t* pixels) {
   const int64_t luma = int64_t{width} * height;
-  trackwright::convertPlanarYuv420ToBgra(width, height, bytes(), bytes() + luma + luma / 4, bytes() + luma, pixels);
+  veko::gui::convertPlanarYuv420ToBgra(width, height, bytes(), bytes() + luma + luma / 4, bytes() + luma, pixels);
 }
 
 veko::P<veko::IMemoryBlock> CYV12Picture::getImagePlane(int32_t plane, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -6,7 +6,9 @@ namespace veko::gui {
 
 namespace {
 String conversionText(const String& details) {
-  if (details.isEmpty()) return localize("veko.gui.CImageConversionError.Desc.NoDetails", "Error converting image data.");
+  if (details.isEmpty()) {
+    return localize("veko.gui.CImageConversionError.Desc.NoDetails", "Error converting image data.");
+  }
   return localize("veko.gui.CImageConversionError.Desc", "Error converting image data (%DETAILS%).")
       .replace(String::fromLatin1("%DETAILS%"), details);
 }

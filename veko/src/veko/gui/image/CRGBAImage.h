@@ -25,7 +25,8 @@ public:
   // Any RGBA layout. A stride of 0 is bytes per pixel * width. Without a
   // buffer the image allocates and owns one. A given buffer is used as it
   // is and must outlive the image unless ownsBuffer, in which case it came
-  // from std::malloc and the image releases it with std::free.
+  // from std::malloc and the image releases it with std::free (an image
+  // refused for its size leaves the block to the caller).
   CRGBAImage(int32_t width, int32_t height, const IRGBAPixelFormat& format, int32_t stride = 0,
              uint8_t* buffer = nullptr, bool ownsBuffer = false);
   ~CRGBAImage() override;

@@ -46,9 +46,11 @@ public:
   // Turns the image upside down by moving row 0 and negating the stride; no
   // pixel moves. Scans made before are invalid afterwards.
   virtual void flipVertically() = 0;
-  // Resamples 4-byte pixels to a new size with a scaling mode (EScalingMode).
-  // An unknown mode throws CError "unknown scaling mode" and leaves the
-  // image as it was; scans made before are invalid afterwards.
+  // Resamples 4-byte pixels into a new top-down block of the new size with a
+  // scaling mode (EScalingMode). An unknown mode throws CError "unknown
+  // scaling mode", and other pixel sizes or a negative size throw
+  // CInvalidArgError, leaving the image as it was; scans made before are
+  // invalid afterwards.
   virtual void resize(int32_t width, int32_t height, int32_t mode) = 0;
   // The pixel value (little-endian, (bits per pixel + 7) / 8 bytes; in the
   // DIB layout 0xAARRGGBB); coordinates outside the image throw

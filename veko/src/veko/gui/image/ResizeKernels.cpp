@@ -6,6 +6,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veko::gui {
 
 namespace {
@@ -32,6 +36,12 @@ const SGammaTables& gammaTables() {
     std::fill(tables->gamma + GammaSteps + 1, tables->gamma + GammaTableSize, uint8_t(255));
   });
   return *tables;
+}
+
+inline int loadPixel(const uint8_t* p) {
+  int v;
+  std::memcpy(&v, p, 4);
+  return v;
 }
 
 constexpr uint64_t EvenLanes = 0x0000ffff0000ffffull;
@@ -118,37 +128,46 @@ void resizeNearest(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, ui
   const int64_t one = 65536;
   int64_t stepX = width > 1 ? (sw * one - one) / (width - 1) : 0;
   int64_t stepY = height > 1 ? (sh * one - one) / (height - 1) : 0;
-  // The columns are the same on every row.
-  std::vector<int32_t> columns(static_cast<size_t>(width));
+  // The columns' byte offsets are the same on every row.
+  std::vector<int64_t> columns(static_cast<size_t>(width));
   int64_t accX = 0;
-  for (int32_t c = 0; c < width; ++c, accX += stepX) {
-    columns[static_cast<size_t>(c)] = static_cast<int32_t>(accX / one);
-  }
+  for (int32_t c = 0; c < width; ++c, accX += stepX) columns[static_cast<size_t>(c)] = accX / one * 4;
+  const int64_t* offset = columns.data();
   int64_t accY = 0;
   for (int32_t r = 0; r < height; ++r, accY += stepY) {
     const uint8_t* in = source + (accY / one) * ss;
     uint8_t* out = destination + static_cast<int64_t>(y + r) * ds + static_cast<int64_t>(x) * 4;
-    for (int32_t c = 0; c < width; ++c) {
-      std::memcpy(out + int64_t{c} * 4, in + int64_t{columns[static_cast<size_t>(c)]} * 4, 4);
+    int32_t c = 0;
+#if defined(__SSE2__)
+    // Four pixels gathered into one store.
+    for (; c + 4 <= width; c += 4) {
+      __m128i p0 = _mm_cvtsi32_si128(loadPixel(in + offset[c]));
+      __m128i p1 = _mm_cvtsi32_si128(loadPixel(in + offset[c + 1]));
+      __m128i p2 = _mm_cvtsi32_si128(loadPixel(in + offset[c + 2]));
+      __m128i p3 = _mm_cvtsi32_si128(loadPixel(in + offset[c + 3]));
+      __m128i four = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + int64_t{c} * 4), four);
     }
+#endif
+    for (; c < width; ++c) std::memcpy(out + int64_t{c} * 4, in + offset[c], 4);
   }
 }
 
-void resizeBilinear(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
-                    int32_t y, int32_t width, int32_t height, int32_t ds) {
-  if (width < 1 || height < 1 || sw < 1 || sh < 1) return;
+namespace {
+
+// The columns' source offsets and weights are the same on every row:
+// worked out once, so the rows only blend.
+std::vector<SColumn> bilinearColumns(int32_t sw, int32_t width) {
   const int64_t one = int64_t(1) << 20;
   int64_t stepX = width > 1 ? (sw * one - one) / (width - 1) : 0;
-  int64_t stepY = height > 1 ? (sh * one - one) / (height - 1) : 0;
-  // The columns' source offsets and weights are the same on every row:
-  // worked out once, so the rows only blend.
   std::vector<SColumn> columns(static_cast<size_t>(width));
   int64_t column = 0;
   int64_t fractionX = 0;
   uint32_t u = 0;
   for (int32_t i = 0; i + 1 < width; ++i) {
     int64_t right = sw > 1 ? (column + 1 < sw ? column + 1 : sw - 1) : column;
-    columns[static_cast<size_t>(i)] = SColumn{static_cast<int32_t>(column * 4), static_cast<int32_t>(right * 4), 128 - u, u};
+    columns[static_cast<size_t>(i)] =
+        SColumn{static_cast<int32_t>(column * 4), static_cast<int32_t>(right * 4), 128 - u, u};
     fractionX += stepX;
     column += fractionX / one;
     fractionX &= one - 1;
@@ -157,30 +176,112 @@ void resizeBilinear(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, u
   // The last pixel of a row blends towards the row's last source pixel.
   int64_t last = column < sw ? column : sw - 1;
   columns[static_cast<size_t>(width - 1)] = SColumn{static_cast<int32_t>(last * 4), (sw - 1) * 4, 128 - u, u};
+  return columns;
+}
 
+void bilinearRowScalar(const std::vector<SColumn>& columns, const uint8_t* current, const uint8_t* below,
+                       uint64_t wy, uint8_t* out) {
+  uint64_t wc = 128 - wy;
+  for (const SColumn& c : columns) {
+    // The four bytes blend side by side in 16-bit lanes: a t + b u stays
+    // below 2^15 since t + u = 128. The vertical products need 32-bit
+    // lanes, so even and odd bytes go separately. Integer throughout,
+    // so the bytes are those of (a t wc + b u wc + e t wy + f u wy) / 16384.
+    uint64_t upper = lanes(current + c.left) * c.t + lanes(current + c.right) * c.u;
+    uint64_t lower = lanes(below + c.left) * c.t + lanes(below + c.right) * c.u;
+    uint64_t even = (((upper & EvenLanes) * wc + (lower & EvenLanes) * wy) >> 14) & ByteOfLane32;
+    uint64_t odd = ((((upper >> 16) & EvenLanes) * wc + ((lower >> 16) & EvenLanes) * wy) >> 14) & ByteOfLane32;
+    uint64_t mixed = even | (odd << 8);
+    auto pixel = static_cast<uint32_t>(mixed | (mixed >> 16));
+    std::memcpy(out, &pixel, 4);
+    out += 4;
+  }
+}
+
+#if defined(__SSE2__)
+// The same sum taken vertically first: t (a wc + e wy) + u (b wc + f wy).
+// The vertical blend of a source pixel is at most 128 * 255, a signed
+// 16-bit value, and every used pixel's blend is made once per row; the
+// horizontal one pairs left and right blends for a multiply-add.
+class CBilinearRowSse2 {
+public:
+  CBilinearRowSse2(const std::vector<SColumn>& columns, int32_t sw) : blended(static_cast<size_t>(sw) * 4 + 8) {
+    first = sw;
+    for (const SColumn& c : columns) {
+      first = std::min(first, c.left / 4);
+      last = std::max(last, c.right / 4);
+      weights.push_back(static_cast<int32_t>(c.t | c.u << 16));
+    }
+  }
+
+  void operator()(const std::vector<SColumn>& columns, const uint8_t* current, const uint8_t* below, uint64_t wy,
+                  uint8_t* out) {
+    blendVertically(current, below, static_cast<int16_t>(wy));
+    const int16_t* v = blended.data();
+    size_t n = columns.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4, out += 16) {
+      __m128i p0 = horizontal(v, columns[i], weights[i]);
+      __m128i p1 = horizontal(v, columns[i + 1], weights[i + 1]);
+      __m128i p2 = horizontal(v, columns[i + 2], weights[i + 2]);
+      __m128i p3 = horizontal(v, columns[i + 3], weights[i + 3]);
+      __m128i packed = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+    }
+    for (; i < n; ++i, out += 4) {
+      __m128i p = horizontal(v, columns[i], weights[i]);
+      auto pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(p, p), p)));
+      std::memcpy(out, &pixel, 4);
+    }
+  }
+
+private:
+  static __m128i horizontal(const int16_t* v, const SColumn& c, int32_t weight) {
+    __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + c.left));
+    __m128i right = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + c.right));
+    __m128i sum = _mm_madd_epi16(_mm_unpacklo_epi16(left, right), _mm_set1_epi32(weight));
+    return _mm_srli_epi32(sum, 14);
+  }
+
+  void blendVertically(const uint8_t* current, const uint8_t* below, int16_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i kc = _mm_set1_epi16(static_cast<int16_t>(128 - wy));
+    const __m128i kb = _mm_set1_epi16(wy);
+    int32_t p = first;
+    for (; p + 4 <= last + 1; p += 4) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(current + p * 4));
+      __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + p * 4));
+      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), kc),
+                                 _mm_mullo_epi16(_mm_unpacklo_epi8(e, zero), kb));
+      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), kc),
+                                 _mm_mullo_epi16(_mm_unpackhi_epi8(e, zero), kb));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(blended.data() + p * 4), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(blended.data() + p * 4 + 8), hi);
+    }
+    for (int32_t b = p * 4; b < (last + 1) * 4; ++b) {
+      blended[static_cast<size_t>(b)] = static_cast<int16_t>(current[b] * (128 - wy) + below[b] * wy);
+    }
+  }
+
+  std::vector<int16_t> blended;
+  std::vector<int32_t> weights;
+  int32_t first = 0;
+  int32_t last = 0;
+};
+#endif
+
+template <class Row>
+void bilinearRows(const uint8_t* source, int32_t sh, int32_t ss, uint8_t* destination, int32_t x, int32_t y,
+                  int32_t height, int32_t ds, Row&& blendRow) {
+  const int64_t one = int64_t(1) << 20;
+  int64_t stepY = height > 1 ? (sh * one - one) / (height - 1) : 0;
   int64_t row = 0;
   int64_t fractionY = 0;
   for (int32_t r = 0; r < height; ++r) {
     int64_t next = row + 1 < sh ? row + 1 : sh - 1;
     auto wy = static_cast<uint64_t>(fractionY / 8192);
-    uint64_t wc = 128 - wy;
-    const uint8_t* current = source + row * ss;
-    const uint8_t* below = source + next * ss;
     uint8_t* out = destination + static_cast<int64_t>(y + r) * ds + static_cast<int64_t>(x) * 4;
-    for (const SColumn& c : columns) {
-      // The four bytes blend side by side in 16-bit lanes: a t + b u stays
-      // below 2^15 since t + u = 128. The vertical products need 32-bit
-      // lanes, so even and odd bytes go separately. Integer throughout,
-      // so the bytes are those of (a t wc + b u wc + e t wy + f u wy) / 16384.
-      uint64_t upper = lanes(current + c.left) * c.t + lanes(current + c.right) * c.u;
-      uint64_t lower = lanes(below + c.left) * c.t + lanes(below + c.right) * c.u;
-      uint64_t even = (((upper & EvenLanes) * wc + (lower & EvenLanes) * wy) >> 14) & ByteOfLane32;
-      uint64_t odd = ((((upper >> 16) & EvenLanes) * wc + ((lower >> 16) & EvenLanes) * wy) >> 14) & ByteOfLane32;
-      uint64_t mixed = even | (odd << 8);
-      auto pixel = static_cast<uint32_t>(mixed | (mixed >> 16));
-      std::memcpy(out, &pixel, 4);
-      out += 4;
-    }
+    blendRow(source + row * ss, source + next * ss, wy, out);
     fractionY += stepY;
     row += fractionY / one;
     if (row > sh - 1) row = sh - 1;
@@ -188,28 +289,111 @@ void resizeBilinear(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, u
   }
 }
 
-void resizeGamma(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
-                 int32_t y, int32_t width, int32_t height, int32_t ds) {
-  if (sw < 1 || sh < 1 || width < 1 || height < 1) return;
-  const SGammaTables& tables = gammaTables();
-  float rx = static_cast<float>(sw) / static_cast<float>(width);
-  float ry = static_cast<float>(sh) / static_cast<float>(height);
-  bool area = rx > 1 || ry > 1;
-  std::vector<STaps> columns(static_cast<size_t>(width)), rows(static_cast<size_t>(height));
-  if (area) {
-    float s = 0;
-    for (int32_t j = 0; j < width; ++j) {
-      float e = s + rx;
-      columns[static_cast<size_t>(j)] = areaTaps(s, e, sw);
-      s = e;
-    }
-    for (int32_t i = 0; i < height; ++i) {
-      rows[static_cast<size_t>(i)] = areaTaps(static_cast<float>(i) * ry, static_cast<float>(i + 1) * ry, sh);
-    }
-  } else {
-    for (int32_t j = 0; j < width; ++j) columns[static_cast<size_t>(j)] = lanczosTaps(j, rx, sw);
-    for (int32_t i = 0; i < height; ++i) rows[static_cast<size_t>(i)] = lanczosTaps(i, ry, sh);
+} // namespace
+
+void resizeBilinearScalar(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination,
+                          int32_t x, int32_t y, int32_t width, int32_t height, int32_t ds) {
+  if (width < 1 || height < 1 || sw < 1 || sh < 1) return;
+  std::vector<SColumn> columns = bilinearColumns(sw, width);
+  bilinearRows(source, sh, ss, destination, x, y, height, ds,
+               [&](const uint8_t* current, const uint8_t* below, uint64_t wy, uint8_t* out) {
+                 bilinearRowScalar(columns, current, below, wy, out);
+               });
+}
+
+void resizeBilinear(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
+                    int32_t y, int32_t width, int32_t height, int32_t ds) {
+#if defined(__SSE2__)
+  if (width < 1 || height < 1 || sw < 1 || sh < 1) return;
+  std::vector<SColumn> columns = bilinearColumns(sw, width);
+  CBilinearRowSse2 blend(columns, sw);
+  bilinearRows(source, sh, ss, destination, x, y, height, ds,
+               [&](const uint8_t* current, const uint8_t* below, uint64_t wy, uint8_t* out) {
+                 blend(columns, current, below, wy, out);
+               });
+#else
+  resizeBilinearScalar(source, sw, sh, ss, destination, x, y, width, height, ds);
+#endif
+}
+
+namespace {
+
+// Rows made from source rows, each made once and kept in a ring while taps
+// still reach it: destination rows visit source rows forward, and one
+// destination row's taps span no more rows than the ring holds.
+class CRowRing {
+public:
+  CRowRing(const std::vector<STaps>& rows, size_t rowValues) : rowValues(rowValues) {
+    for (const STaps& r : rows) slots = std::max(slots, r.taps.size());
+    values.resize(slots * rowValues);
+    rowInSlot.assign(slots, -1);
   }
+
+  template <class Make>
+  const float* get(int32_t n, Make&& make) {
+    size_t slot = static_cast<size_t>(n) % slots;
+    float* out = values.data() + slot * rowValues;
+    if (rowInSlot[slot] != n) {
+      make(n, out);
+      rowInSlot[slot] = n;
+    }
+    return out;
+  }
+
+private:
+  size_t rowValues;
+  size_t slots = 1;
+  std::vector<float> values;
+  std::vector<int32_t> rowInSlot;
+};
+
+void linearise(const uint8_t* line, size_t bytes, float* out) {
+  const float* linear = gammaTables().linear;
+  for (size_t b = 0; b < bytes; ++b) out[b] = linear[line[b]];
+}
+
+// Lanczos: a destination row sums, over its row taps, the column-filtered
+// source rows, in the same order of operations as summing per pixel; the
+// neighbouring destination rows share most of their filtered rows.
+void lanczosResize(const uint8_t* source, int32_t sw, int32_t ss, uint8_t* destination, int32_t x, int32_t y,
+                   int32_t width, int32_t height, int32_t ds, const std::vector<STaps>& columns,
+                   const std::vector<STaps>& rows) {
+  const SGammaTables& tables = gammaTables();
+  const auto rowValues = static_cast<size_t>(width) * 4;
+  CRowRing filtered(rows, rowValues);
+  std::vector<float> linear(static_cast<size_t>(sw) * 4);
+  std::vector<float> value(rowValues);
+  auto filter = [&](int32_t n, float* out) {
+    linearise(source + static_cast<int64_t>(n) * ss, linear.size(), linear.data());
+    for (int32_t j = 0; j < width; ++j) {
+      float sum[4] = {0, 0, 0, 0};
+      for (const STap& c : columns[static_cast<size_t>(j)].taps) {
+        const float* p = linear.data() + static_cast<size_t>(c.index) * 4;
+        for (int k = 0; k < 4; ++k) sum[k] += c.weight * p[k];
+      }
+      for (int k = 0; k < 4; ++k) out[static_cast<size_t>(j) * 4 + static_cast<size_t>(k)] = sum[k];
+    }
+  };
+  for (int32_t i = 0; i < height; ++i) {
+    std::fill(value.begin(), value.end(), 0.0f);
+    for (const STap& r : rows[static_cast<size_t>(i)].taps) {
+      const float* row = filtered.get(r.index, filter);
+      for (size_t v = 0; v < rowValues; ++v) value[v] += r.weight * row[v];
+    }
+    uint8_t* out = destination + static_cast<int64_t>(y + i) * ds + static_cast<int64_t>(x) * 4;
+    for (size_t v = 0; v < rowValues; ++v) {
+      auto index = static_cast<int32_t>(std::clamp(value[v], 0.0f, 1.0f) * GammaSteps);
+      out[v] = tables.gamma[std::clamp(index, 0, GammaTableSize - 1)];
+    }
+  }
+}
+
+// Area averaging straight from the source bytes: the rows' bytes and the
+// 256 linear values stay in the first-level cache, which a linearised
+// copy of the rows would not.
+void areaResize(const uint8_t* source, int32_t ss, uint8_t* destination, int32_t x, int32_t y, int32_t width,
+                int32_t height, int32_t ds, const std::vector<STaps>& columns, const std::vector<STaps>& rows) {
+  const SGammaTables& tables = gammaTables();
   for (int32_t i = 0; i < height; ++i) {
     const STaps& row = rows[static_cast<size_t>(i)];
     uint8_t* out = destination + static_cast<int64_t>(y + i) * ds + static_cast<int64_t>(x) * 4;
@@ -218,29 +402,44 @@ void resizeGamma(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint
       float value[4] = {0, 0, 0, 0};
       for (const STap& r : row.taps) {
         const uint8_t* line = source + static_cast<int64_t>(r.index) * ss;
-        if (area) {
-          for (const STap& c : column.taps) {
-            const uint8_t* p = line + static_cast<int64_t>(c.index) * 4;
-            float w = r.weight * c.weight;
-            for (int k = 0; k < 4; ++k) value[k] += w * tables.linear[p[k]];
-          }
-          continue;
-        }
-        float sum[4] = {0, 0, 0, 0};
         for (const STap& c : column.taps) {
           const uint8_t* p = line + static_cast<int64_t>(c.index) * 4;
-          for (int k = 0; k < 4; ++k) sum[k] += c.weight * tables.linear[p[k]];
+          float w = r.weight * c.weight;
+          for (int k = 0; k < 4; ++k) value[k] += w * tables.linear[p[k]];
         }
-        for (int k = 0; k < 4; ++k) value[k] += r.weight * sum[k];
       }
       for (int k = 0; k < 4; ++k) {
-        float v = area ? value[k] * GammaSteps / (column.divisor * row.divisor)
-                       : std::clamp(value[k], 0.0f, 1.0f) * GammaSteps;
-        auto index = static_cast<int32_t>(v);
+        auto index = static_cast<int32_t>(value[k] * GammaSteps / (column.divisor * row.divisor));
         out[j * 4 + k] = tables.gamma[std::clamp(index, 0, GammaTableSize - 1)];
       }
     }
   }
+}
+
+} // namespace
+
+void resizeGamma(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination, int32_t x,
+                 int32_t y, int32_t width, int32_t height, int32_t ds) {
+  if (sw < 1 || sh < 1 || width < 1 || height < 1) return;
+  float rx = static_cast<float>(sw) / static_cast<float>(width);
+  float ry = static_cast<float>(sh) / static_cast<float>(height);
+  std::vector<STaps> columns(static_cast<size_t>(width)), rows(static_cast<size_t>(height));
+  if (rx <= 1 && ry <= 1) {
+    for (int32_t j = 0; j < width; ++j) columns[static_cast<size_t>(j)] = lanczosTaps(j, rx, sw);
+    for (int32_t i = 0; i < height; ++i) rows[static_cast<size_t>(i)] = lanczosTaps(i, ry, sh);
+    lanczosResize(source, sw, ss, destination, x, y, width, height, ds, columns, rows);
+    return;
+  }
+  float s = 0;
+  for (int32_t j = 0; j < width; ++j) {
+    float e = s + rx;
+    columns[static_cast<size_t>(j)] = areaTaps(s, e, sw);
+    s = e;
+  }
+  for (int32_t i = 0; i < height; ++i) {
+    rows[static_cast<size_t>(i)] = areaTaps(static_cast<float>(i) * ry, static_cast<float>(i + 1) * ry, sh);
+  }
+  areaResize(source, ss, destination, x, y, width, height, ds, columns, rows);
 }
 
 void resizePixels(int32_t mode, const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, uint8_t* destination,

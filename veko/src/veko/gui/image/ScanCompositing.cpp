@@ -5,7 +5,7 @@
 #include "veko/gui/image/COpacityFactorTable.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace veko::gui {
@@ -69,7 +69,7 @@ inline __m128i overOpaquePair(__m128i s, __m128i d) {
   return _mm_srli_epi16(_mm_add_epi16(x, y8), 8);
 }
 
-void overOpaqueFullOpacity(uint8_t* dst, const uint8_t* src, int32_t width) {
+void overOpaqueSse2(uint8_t* dst, const uint8_t* src, int32_t width) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   int32_t i = 0;
@@ -82,6 +82,38 @@ void overOpaqueFullOpacity(uint8_t* dst, const uint8_t* src, int32_t width) {
   }
   if (i < width) overOpaqueScalar(dst, src, width - i, SAlphaMap(1.0));
 }
+
+// The same steps on eight pixels; unpacking and packing per 128-bit half
+// keeps the pixel order.
+__attribute__((target("avx2"))) inline __m256i overOpaqueQuad(__m256i s, __m256i d) {
+  const __m256i c255 = _mm256_set1_epi16(255);
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)));
+  __m256i extra = _mm256_add_epi16(_mm256_and_si256(s, _mm256_cmpeq_epi16(a, c255)),
+                                   _mm256_and_si256(d, _mm256_cmpeq_epi16(a, zero)));
+  __m256i z = _mm256_add_epi16(_mm256_add_epi16(s, d), extra);
+  __m256i y8 = _mm256_add_epi16(_mm256_srli_epi16(x, 8),
+                                _mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(x, c255), z), 8));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, y8), 8);
+}
+
+__attribute__((target("avx2"))) void overOpaqueAvx2(uint8_t* dst, const uint8_t* src, int32_t width) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int32_t i = 0;
+  for (; i + 8 <= width; i += 8, src += 32, dst += 32) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    __m256i lo = overOpaqueQuad(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    __m256i hi = overOpaqueQuad(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
+  }
+  overOpaqueSse2(dst, src, width - i);
+}
+
+using OverOpaqueRow = void (*)(uint8_t*, const uint8_t*, int32_t);
+const OverOpaqueRow overOpaqueFullOpacity = __builtin_cpu_supports("avx2") ? overOpaqueAvx2 : overOpaqueSse2;
 #endif
 
 void overAlpha(uint8_t* dst, const uint8_t* src, int32_t width, const SAlphaMap& map) {
@@ -128,6 +160,14 @@ bool forEachRow(uint8_t* destination, int32_t stride, IImageScan& source, int32_
 
 void blendRowOverOpaqueScalar(uint8_t* destination, const uint8_t* source, int32_t width, double opacity) {
   overOpaqueScalar(destination, source, width, SAlphaMap(clampOpacity(opacity)));
+}
+
+void blendRowOverOpaqueSse2(uint8_t* destination, const uint8_t* source, int32_t width) {
+#if defined(__SSE2__)
+  overOpaqueSse2(destination, source, width);
+#else
+  overOpaqueScalar(destination, source, width, SAlphaMap(1.0));
+#endif
 }
 
 void blendRowOverOpaque(uint8_t* destination, const uint8_t* source, int32_t width, double opacity) {

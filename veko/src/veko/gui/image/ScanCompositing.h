@@ -43,5 +43,8 @@ void blendRowOverAlpha(uint8_t* destination, const uint8_t* source, int32_t widt
 // The plain per-pixel formula of blendRowOverOpaque: the reference its
 // vector path equals byte for byte.
 void blendRowOverOpaqueScalar(uint8_t* destination, const uint8_t* source, int32_t width, double opacity);
+// Its SSE2 path alone, at full opacity (the row routine takes AVX2 where the
+// processor has it).
+void blendRowOverOpaqueSse2(uint8_t* destination, const uint8_t* source, int32_t width);
 
 } // namespace veko::gui

@@ -1,6 +1,7 @@
 #include "veko/gui/text/CTextTools.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace veko::gui {
 
@@ -71,6 +72,10 @@ SSize CTextTools::measureLine(const String& text, ITextRuns* runs, int32_t* asce
 
 String CTextTools::layoutLine(const String& text, ITextRuns* runs, CharPosition& pos, int32_t maxWidth,
                               P<ITextRuns>* lineRuns, int32_t* width, int32_t* ascent, int32_t* descent) {
+  if (!pos.isNone() && isPlain(runs)) {
+    if (lineRuns) *lineRuns = nullptr;
+    return layoutPlainLine(text, pos, maxWidth, width, ascent, descent);
+  }
   String line;
   P<ITextRuns> resultRuns;
   int32_t resultWidth = 0;
@@ -124,6 +129,67 @@ String CTextTools::layoutLine(const String& text, ITextRuns* runs, CharPosition&
   if (ascent) *ascent = lastAscent;
   if (descent) *descent = lastDescent;
   return line;
+}
+
+String CTextTools::layoutPlainLine(const String& text, CharPosition& pos, int32_t maxWidth, int32_t* width,
+                                   int32_t* ascent, int32_t* descent) {
+  struct SCandidate {
+    CharPosition end;  // the separator that ends it, or the end marker
+    int32_t which;
+    int32_t width;  // -1 until measured
+  };
+  const CharPosition start = pos;
+  std::vector<SCandidate> candidates;
+  bool complete = false;
+  // Candidate j ends at the j-th separator; the list grows as the search
+  // reaches further and stops at a line end.
+  auto available = [&](size_t j) {
+    while (!complete && candidates.size() <= j) {
+      CharPosition from = candidates.empty() ? start : text->advancePosition(candidates.back().end, 1);
+      int32_t which = -1;
+      const CharPosition found = text->findAny(separators, 4, from, &which);
+      candidates.push_back({found, which, -1});
+      complete = found.isNone() || which == carriageReturn || which == lineFeed;
+    }
+    return j < candidates.size();
+  };
+  int32_t lastAscent = 0;
+  int32_t lastDescent = 0;
+  auto widthOf = [&](size_t j) {
+    SCandidate& c = candidates[j];
+    if (c.width < 0) c.width = measureLine(text.substring(start, c.end), nullptr, &lastAscent, &lastDescent).width;
+    return c.width;
+  };
+
+  size_t j = 0;
+  available(0);
+  if (fittingHint > 0 && available(static_cast<size_t>(fittingHint))) j = static_cast<size_t>(fittingHint);
+  j = std::min(j, candidates.size() - 1);
+  // The first candidate wider than the limit, or the count when all fit.
+  size_t firstTooWide = 0;
+  if (widthOf(j) <= maxWidth) {
+    while (available(j + 1) && widthOf(j + 1) <= maxWidth) ++j;
+    firstTooWide = j + 1;
+  } else {
+    while (j > 0 && widthOf(j - 1) > maxWidth) --j;
+    firstTooWide = j;
+  }
+  size_t chosen = firstTooWide == 0 ? 0 : firstTooWide - 1;
+  fittingHint = static_cast<int32_t>(chosen);
+  const SCandidate& line = candidates[chosen];
+  // After a step back the break is a space or a tab; otherwise the line ends
+  // at its own separator, CR LF counting as one.
+  if (line.end.isNone()) {
+    pos = line.end;
+  } else if (firstTooWide > 0 && firstTooWide < candidates.size()) {
+    pos = text->advancePosition(line.end, 1);
+  } else {
+    pos = afterSeparator(text, line.end, line.which);
+  }
+  if (width) *width = widthOf(chosen);
+  if (ascent) *ascent = lastAscent;
+  if (descent) *descent = lastDescent;
+  return text.substring(start, line.end);
 }
 
 int32_t CTextTools::measureBlock(const String& text, ITextRuns* runs, int32_t maxWidth, int32_t* widest,

@@ -15,9 +15,10 @@ namespace veko::gui {
 // Lays out, measures and draws text that wraps inside a width, over any
 // drawing surface. Lines break at spaces and tabs and end at CR, LF or the
 // pair CR LF; a word wider than the width keeps a line of its own. Every
-// width comes from the surface, one measurement per candidate line, so the
-// results are those of the surface's fonts. A surface builds one of these
-// for the length of one text-block call.
+// width comes from the surface, one measurement per candidate line tried,
+// so the results are those of the surface's fonts; plain text starts trying
+// at the previous line's length instead of at its first word. A surface
+// builds one of these for the length of one text-block call.
 class CTextTools : public CObject {
 public:
   explicit CTextTools(IDraw* surface);
@@ -36,7 +37,15 @@ public:
   SSize measureLine(const String& text, ITextRuns* runs, int32_t* ascent, int32_t* descent);
 
 private:
+  // Plain text: the same line as the candidate-by-candidate search, found
+  // by starting at the break count of the previous line. Widths grow with
+  // every word added, so the first candidate too wide is the same one.
+  String layoutPlainLine(const String& text, CharPosition& pos, int32_t maxWidth, int32_t* width, int32_t* ascent,
+                         int32_t* descent);
+
   P<IDraw> surface;
+  // The index of the last candidate that fitted on the previous line.
+  int32_t fittingHint = 0;
 };
 
 } // namespace veko::gui

@@ -20,7 +20,6 @@ namespace veko::gui::win32 {
 
 namespace {
 
-constexpr const char* defaultFontDescription = "Sans 9";
 constexpr char16_t ellipsis[] = u"\u2026";
 
 CRect moved(const CRect& r, const SPoint& by) {
@@ -49,16 +48,24 @@ CDCDrawBase::CDCDrawBaseState::CDCDrawBaseState(CColor color, double opacityFact
 CDCDrawBase::CDCDrawBase() = default;
 
 CDCDrawBase::~CDCDrawBase() {
+  detachDC();
+}
+
+void CDCDrawBase::detachDC() {
   if (layout) g_object_unref(layout);
+  layout = nullptr;
   forgetShaping();
   if (glyphs) pango_glyph_string_free(glyphs);
+  glyphs = nullptr;
   if (noAttributes) pango_attr_list_unref(noAttributes);
+  noAttributes = nullptr;
   if (cr) {
     // The base state and the caller's state saved by attachDC.
     cairo_restore(cr);
     cairo_restore(cr);
     if (ownsContext) cairo_destroy(cr);
   }
+  cr = nullptr;
 }
 
 void CDCDrawBase::attachDC(cairo_t* context, GtkWidget* widget, bool owns, const PangoFontDescription* currentFont) {
@@ -91,7 +98,7 @@ void CDCDrawBase::attachDC(cairo_t* context, GtkWidget* widget, bool owns, const
   layout = pango_cairo_create_layout(cr);
   noAttributes = pango_attr_list_new();
   PangoFontDescription* description = currentFont ? pango_font_description_copy(currentFont)
-                                                  : pango_font_description_from_string(defaultFontDescription);
+                                                  : pango_font_description_from_string(CFont::defaultDescription);
   font = P<IFont>(new CFont(description, pango_layout_get_context(layout), true), adoptRef);
   applyFontToLayout();
 

@@ -106,6 +106,9 @@ protected:
   // null for the toolkit's default) and resets colour and opacity.
   virtual void attachDC(cairo_t* context, GtkWidget* window, bool ownsContext,
                         const PangoFontDescription* currentFont = nullptr);
+  // Gives the context back (restored, destroyed when owned); a subclass
+  // whose pixels the context draws into calls it before they go.
+  void detachDC();
   // The icon at its natural size, opaque whatever the opacity.
   virtual void drawIconPlain(const SPoint& p, IIcon* icon);
   virtual void blendPixel(const SPoint& p) = 0;

@@ -5,6 +5,7 @@
 
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
+#include "veko/gui/image/COpacityFactorTable.h"
 #include "veko/gui/image/CScalingImageScan.h"
 #include "veko/gui/image/ScanCompositing.h"
 #include "veko/text/Localize.h"
@@ -70,6 +71,7 @@ CDIBDraw::CDIBDraw(int32_t w, int32_t h) {
 
 CDIBDraw::~CDIBDraw() {
   scratch = nullptr;
+  detachDC();
   if (surface) cairo_surface_destroy(surface);
 }
 
@@ -193,6 +195,12 @@ void CDIBDraw::blendThroughScratch(const CRect& bounds, Coverage coverage, Draw&
   scratch->beginPixelAccess();
   IRGBAImage& pixels = *scratch->image;
   uint8_t* row = pixels.getFirstRow() + static_cast<ptrdiff_t>(device.y) * pixels.getStride() + device.x * 4;
+  // The covered part: only it is composed, pixels of no coverage would not
+  // change what shows.
+  int32_t left = device.width;
+  int32_t right = -1;
+  int32_t top = device.height;
+  int32_t bottom = -1;
   for (int32_t y = 0; y < device.height; ++y, row += pixels.getStride()) {
     uint8_t* pixel = row;
     for (int32_t x = 0; x < device.width; ++x, pixel += 4) {
@@ -207,11 +215,20 @@ void CDIBDraw::blendThroughScratch(const CRect& bounds, Coverage coverage, Draw&
         pixel[2] = static_cast<uint8_t>(c & 0xFF);
         pixel[3] = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(d * textScale), 0, 255));
       }
+      if (pixel[3] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
     }
   }
   scratch->endPixelAccess(device);
   scratch->image->setOpaque(false);
-  drawImage({area.x, area.y}, scratch->image.get(), &device, 0);
+  if (right >= 0) {
+    const CRect ink{device.x + left, device.y + top, right - left + 1, bottom - top + 1};
+    drawImage({ink.x - origin.x, ink.y - origin.y}, scratch->image.get(), &ink, 0);
+  }
   scratch->translate({-origin.x, -origin.y});
   scratch->popClip();
 }
@@ -226,9 +243,14 @@ void CDIBDraw::blendFillEllipse(const CRect& rect) {
 
 void CDIBDraw::blendText(const SPoint& p, const String& text) {
   const SSize size = layoutExtent(text);
+  // Only the glyphs' ink can be covered: the rest of the line's bounds is
+  // left out of the work.
+  PangoRectangle ink;
+  pango_layout_get_pixel_extents(layoutFor(text), &ink, nullptr);
+  const CRect bounds = CRect{p.x + ink.x, p.y + ink.y, ink.width, ink.height}.intersection(
+      {p.x, p.y, size.width, size.height});
   // The scratch surface draws this surface's layout, in this font, as it is.
-  blendThroughScratch({p.x, p.y, size.width, size.height}, Coverage::Text,
-                      [&](CDIBDraw& s) { s.paintLayout(p, layoutFor(text), 1.0); });
+  blendThroughScratch(bounds, Coverage::Text, [&](CDIBDraw& s) { s.paintLayout(p, layoutFor(text), 1.0); });
 }
 
 void CDIBDraw::blendTextBlock(const CRect& rect, const String& text, double alignX, double alignY, bool clip,
@@ -285,6 +307,18 @@ P<CWin32Bitmap> CDIBDraw::imageToBitmap(IImage* source) {
   pixels->fill(0, 0.0);
   pixels->setOpaque(false);
   temporary->drawImage({0, 0}, source, nullptr, 0);
+  // The bitmap is a cairo surface of its own from here on: its colours are
+  // premultiplied at this boundary.
+  const uint32_t* table = COpacityFactorTable::get().data();
+  temporary->beginPixelAccess();
+  uint8_t* row = pixels->getFirstRow();
+  for (int32_t y = 0; y < h; ++y, row += pixels->getStride()) {
+    for (uint8_t* p = row; p < row + static_cast<ptrdiff_t>(w) * 4; p += 4) {
+      const uint32_t weight = table[p[3]];
+      for (int32_t c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * weight) >> 16);
+    }
+  }
+  temporary->endPixelAccess({0, 0, w, h});
   P<IBase> handle = temporary->getBitmap();
   return checkedCastTo<CWin32Bitmap>(handle.get());
 }

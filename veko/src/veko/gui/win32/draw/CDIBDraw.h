@@ -26,7 +26,8 @@ public:
   ~CDIBDraw() override;
 
   static P<CDIBDraw> create(int32_t width, int32_t height);
-  // A bitmap of the image's pixels composed over transparent black.
+  // A bitmap of the image's pixels composed over transparent black, as a
+  // cairo surface (premultiplied) for native use such as menu pictures.
   static P<CWin32Bitmap> imageToBitmap(IImage* image);
 
   P<IRGBAImage> getRGBAImage() { return image; }

@@ -9,7 +9,10 @@ namespace veko::gui::win32 {
 
 // The native bitmap: a cairo image surface. It holds what owns the
 // surface's pixel memory (the RGBA image a memory surface draws into), so
-// the surface stays valid as long as the bitmap does.
+// the surface stays valid as long as the bitmap does. A memory surface's
+// own bitmap holds the image's straight-alpha pixels, which are valid
+// cairo pixels only while the image is opaque; imageToBitmap makes a
+// premultiplied one.
 class IWin32Bitmap : public virtual IBase {
 public:
   virtual cairo_surface_t* getHandle() = 0;

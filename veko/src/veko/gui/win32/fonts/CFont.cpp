@@ -35,7 +35,10 @@ CFont::CFont(PangoFontDescription* handle, PangoContext* context, bool ownsHandl
              int32_t decorations)
     : handle(handle), ownsHandle(ownsHandle), antialiasing(antialiasing) {
   PangoContext* measuring = context ? context : createScreenContext();
+  // A context without a resolution of its own has its font map's; one that
+  // reports 0 measures as if it had 72 DPI.
   double dpi = pango_cairo_context_get_resolution(measuring);
+  if (dpi < 0) dpi = pango_cairo_font_map_get_resolution(PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(measuring)));
   if (dpi <= 0) dpi = 72;
 
   PangoFont* font = pango_context_load_font(measuring, handle);
@@ -82,12 +85,17 @@ P<IFont> CFont::createDerivedFont(int32_t newSize, int32_t newStyle, int64_t) {
   const int32_t height = static_cast<int32_t>((newSize * dpi / 72) * 0.6);
 
   PangoFontDescription* derived = pango_font_description_copy(handle);
-  pango_font_description_set_absolute_size(derived, static_cast<double>(height) * PANGO_SCALE);
+  // A height of 0 asks for the default size, as a Win32 font height of 0 does.
+  if (height > 0) {
+    pango_font_description_set_absolute_size(derived, static_cast<double>(height) * PANGO_SCALE);
+  } else {
+    pango_font_description_set_size(derived, defaultPointSize * PANGO_SCALE);
+  }
   pango_font_description_set_weight(derived, (newStyle & FontBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(derived, (newStyle & FontItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
 
   PangoContext* screen = createScreenContext();
-  PangoFont* probe = height > 0 ? pango_context_load_font(screen, derived) : nullptr;
+  PangoFont* probe = pango_context_load_font(screen, derived);
   g_object_unref(screen);
   if (!probe) {
     pango_font_description_free(derived);

@@ -18,6 +18,10 @@ namespace veko::gui::win32 {
 // them as attributes.
 class CFont : public CObject, public virtual IWin32Font {
 public:
+  // The toolkit's default GUI font where no other is given (size 15 at 96 DPI).
+  static constexpr const char* defaultDescription = "Sans 9";
+  static constexpr int32_t defaultPointSize = 9;
+
   // Measured in `context` (its resolution is the device's), or in a context
   // at the display's resolution when it is null. `decorations` carries the
   // underline and strike-out bits; antialiasing is 1, 0 or -1 (unspecified).

@@ -1,4 +1,4 @@
-#include "trackwright/picture/YuvToBgra.h"
+#include "veko/gui/image/YuvToBgra.h"
 
 #include <cstddef>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <immintrin.h>
 #endif
 
-namespace trackwright {
+namespace veko::gui {
 
 namespace {
 
@@ -312,4 +312,4 @@ void convertYuy2ToBgraScalar(int32_t width, int32_t height, const uint8_t* input
   convertYuy2(yuy2Scalar, width, height, input, output);
 }
 
-} // namespace trackwright
+} // namespace veko::gui

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "trackwright/picture/YuvToBgra.h"
+#include "veko/gui/image/YuvToBgra.h"
 
-namespace trackwright {
+namespace veko::gui {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -149,4 +149,4 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VectorPath,
                          });
 
 } // namespace
-} // namespace trackwright
+} // namespace veko::gui

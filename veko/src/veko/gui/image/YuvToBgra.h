@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace trackwright {
+namespace veko::gui {
 
 // BT.601 limited-range YUV to 32-bit pixels B, G, R, 255, row after row
 // without padding (width x height x 4 bytes). The routines allocate
@@ -36,4 +36,4 @@ bool convertYuv420ToBgraScalar(int32_t width, int32_t height, const uint8_t* lum
                                const uint8_t* chroma2, uint8_t* output, bool interleaved, int32_t matrix = 0);
 void convertYuy2ToBgraScalar(int32_t width, int32_t height, const uint8_t* input, uint8_t* output);
 
-} // namespace trackwright
+} // namespace veko::gui
