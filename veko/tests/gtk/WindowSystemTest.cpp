@@ -91,6 +91,27 @@ TEST_F(WindowTest, TimerFollowsTheTickInterval) {
   for (const auto& p : periods) EXPECT_EQ(gw::CWindowSystem::getTimerPeriod(p.tick), p.period) << p.tick;
 }
 
+// The timer ticks through the GLib loop: workers run while GTK dispatches.
+TEST_F(WindowTest, WorkersRunFromTheTimerWhileGtkDispatches) {
+  class CCounter : public CIntervalWorker {
+  public:
+    CCounter() : CIntervalWorker(20) {}
+    void work() override {
+      ++runs;
+      onGuiThread = onGuiThread && g_main_context_is_owner(g_main_context_default());
+    }
+    int runs = 0;
+    bool onGuiThread = true;
+  };
+  P<CCounter> worker = makeP<CCounter>();
+  system->addWorker(worker.get());
+  system->updateInterval(worker.get());
+  EXPECT_TRUE(pumpUntil([&] { return worker->runs >= 3; }));
+  EXPECT_TRUE(worker->onGuiThread);
+  system->removeWorker(worker.get());
+  system->updateInterval(nullptr);
+}
+
 TEST_F(WindowTest, OneBrushPerColour) {
   P<gw::IWin32Brush> red = system->getBrush(CColor(0x0000FF));
   P<gw::IWin32Brush> again = system->getBrush(CColor(0x0000FF));
