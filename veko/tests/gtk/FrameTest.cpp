@@ -8,6 +8,9 @@
 
 #include "WindowFixture.h"
 #include "veko/gui/mask/IMask.h"
+#include "veko/gui/windows/IWindowParts.h"
+#include "veko/gui/win32/controls/CCoreMenus.h"
+#include "veko/gui/win32/factories/FactoryInterfaces.h"
 #include "veko/gui/win32/windows/CCoreFrameWindow.h"
 
 using namespace gtkwin_test;
@@ -44,6 +47,21 @@ public:
 private:
   SSize size;
   std::vector<uint8_t> pixels;
+};
+
+// A window menu whose native side comes from the window-menu factory.
+class CTestMenu : public CObject, public virtual IWindowMenu {
+public:
+  explicit CTestMenu(IWindowSystem* system) {
+    P<IBase> found = system->getFactory(String::fromLiteral("veko.gui.CoreWindowMenuFactory"));
+    core = castTo<ICoreMenuFactory>(found.get())->create(this);
+  }
+  void attach(IWindow*) override {}
+  void detach(IWindow*) override {}
+  void onCoreWindowCreated() override {}
+  void onCoreWindowDestroying() override {}
+  P<IBase> getCoreMenu() override { return core; }
+  P<IBase> core;
 };
 
 gw::CCoreFrameWindow* coreOf(IWindow* window) {
@@ -145,5 +163,28 @@ TEST_F(WindowTest, CentresOnTheScreen) {
   EXPECT_EQ(x, 540);
   EXPECT_EQ(y, 462);
   EXPECT_TRUE(screenshot(widgetOf(frame.get()), "frame-centred"));
+  frame->dispose();
+}
+
+TEST_F(WindowTest, AWindowMenuIsAMenuBarAboveTheContent) {
+  P<CFrameWindow> frame = makeFrame({500, 500, 240, 120});
+  P<CTestMenu> menu = makeP<CTestMenu>(system);
+  auto* coreMenu = dynamic_cast<gw::CCoreMenu*>(menu->core.get());
+  ASSERT_TRUE(coreMenu);
+  GtkWidget* item = gtk_menu_item_new_with_label("File");
+  gtk_menu_shell_append(GTK_MENU_SHELL(coreMenu->getHandle()), item);
+  frame->setMenu(menu.get());
+  gw::CCoreFrameWindow* core = coreOf(frame.get());
+  ASSERT_TRUE(core);
+  EXPECT_EQ(core->getMenuBar(), coreMenu->getHandle());
+  SSize whole = core->clientToWindowSize({100, 100});
+  EXPECT_EQ(whole.width, 100);
+  EXPECT_GT(whole.height, 100);
+  EXPECT_EQ(core->getClientOrigin().y, whole.height - 100);
+  ASSERT_TRUE(show(frame.get()));
+  EXPECT_TRUE(screenshot(widgetOf(frame.get()), "frame-menu-bar"));
+  frame->setMenu(nullptr);
+  EXPECT_EQ(core->getMenuBar(), nullptr);
+  EXPECT_EQ(core->clientToWindowSize({100, 100}), (SSize{100, 100}));
   frame->dispose();
 }

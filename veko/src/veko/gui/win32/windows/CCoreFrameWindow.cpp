@@ -7,6 +7,8 @@
 #include "veko/containers/IFrailEnum.h"
 #include "veko/containers/IValueList.h"
 #include "veko/errors/CException.h"
+#include "veko/gui/windows/IWindowParts.h"
+#include "veko/gui/win32/controls/CCoreMenus.h"
 #include "veko/gui/win32/windows/MaskRegion.h"
 #include "veko/text/Localize.h"
 #include "veko/uri/IURI.h"
@@ -45,9 +47,13 @@ GtkWidget* CCoreFrameWindow::createNativeWindow(IFrameWindow* frame, const P<IVa
     // An icon that fails to load is left out.
     if (!path.isEmpty()) gtk_window_set_icon_from_file(GTK_WINDOW(window), path.toStdString().c_str(), nullptr);
   }
+  // A box holds the menu bar, when there is one, above the content.
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
-  gtk_container_add(GTK_CONTAINER(window), layout);
+  gtk_box_pack_end(GTK_BOX(box), layout, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
   gtk_widget_show(layout);
+  gtk_widget_show(box);
   return window;
 }
 
@@ -66,6 +72,14 @@ P<CCoreFrameWindow> CCoreFrameWindow::createForHandle(IFrameWindow* frame, GtkWi
 CCoreFrameWindow::CCoreFrameWindow(IFrameWindow* frame, GtkWidget* w, bool owns, IWin32WindowSystem* ws)
     : CCoreWindow(frame, w, owns, ws), frameWindow(frame) {
   GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+  if (child && GTK_IS_BOX(child)) {
+    box = child;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(box));
+    for (GList* item = items; item; item = item->next) {
+      if (GTK_IS_LAYOUT(item->data)) child = GTK_WIDGET(item->data);
+    }
+    g_list_free(items);
+  }
   if (child && GTK_IS_LAYOUT(child)) setContentHandle(child);
   styleBits = (frame->getFrameKind() == 0 ? style::OverlappedWindow : style::Popup | style::SysMenu) |
               style::ClipChildren;
@@ -102,6 +116,35 @@ CCoreFrameWindow::~CCoreFrameWindow() {
   frameListeners.clear();
   mask = nullptr;
   keepAliveObject = nullptr;
+}
+
+void CCoreFrameWindow::onMenuChanging(IWindowMenu* newMenu) {
+  if (newMenu || !menuBar) return;
+  gtk_container_remove(GTK_CONTAINER(box), menuBar);
+  menuBar = nullptr;
+}
+
+void CCoreFrameWindow::onMenuChanged(IWindowMenu* newMenu) {
+  P<IBase> coreMenu = newMenu ? newMenu->getCoreMenu() : nullptr;
+  auto* menu = dynamic_cast<CCoreMenu*>(coreMenu.get());
+  if (!menu || !box || menu->getKind() != CCoreMenu::WindowMenu) return;
+  if (menuBar) gtk_container_remove(GTK_CONTAINER(box), menuBar);
+  menuBar = menu->getHandle();
+  gtk_box_pack_start(GTK_BOX(box), menuBar, FALSE, FALSE, 0);
+  gtk_widget_show_all(menuBar);
+}
+
+SSize CCoreFrameWindow::clientToWindowSize(const SSize& size) {
+  if (!menuBar) return size;
+  // The frame GTK measures: the menu bar above the client area.
+  int height = 0;
+  gtk_widget_get_preferred_height(menuBar, nullptr, &height);
+  return {size.width, size.height + height};
+}
+
+SPoint CCoreFrameWindow::getClientOrigin() {
+  SSize whole = clientToWindowSize({0, 0});
+  return {0, whole.height};
 }
 
 void CCoreFrameWindow::applyStyle() {

@@ -61,6 +61,13 @@ public:
   bool isMaximized() override { return maximized; }
   CRect getNormalRect() override { return normalRect; }
 
+  // A window menu's GtkMenuBar sits above the content.
+  void onMenuChanging(IWindowMenu* newMenu) override;
+  void onMenuChanged(IWindowMenu* newMenu) override;
+  SSize clientToWindowSize(const SSize& size) override;
+  SPoint getClientOrigin() override;
+  GtkWidget* getMenuBar() const { return menuBar; }
+
   bool handleMessage(SMessageContext& context, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
   // True vetoes closing.
   virtual bool onCloseRequest(SMessageContext& context);
@@ -104,6 +111,8 @@ private:
   uint32_t styleBits = 0;
   uint32_t exStyleBits = 0;
   bool maskPending = false;
+  GtkWidget* box = nullptr;
+  GtkWidget* menuBar = nullptr;
 };
 
 } // namespace veko::gui::win32
