@@ -59,8 +59,8 @@ public:
 class CTestImageButton : public CTestButton, public virtual IImageButton {
 public:
   explicit CTestImageButton(const SWindowParams& params) : CTestButton(params, "veko.gui.CoreImageButtonFactory") {}
-  P<IRGBAImage> getImage() override { return image; }
-  P<IRGBAImage> image;
+  P<IImage> getImage() override { return image; }
+  P<IImage> image;
 };
 
 class CTestTextField : public CTestWindow, public virtual ITextField {

@@ -6,6 +6,7 @@
 #include "veko/base/Cast.h"
 #include "veko/containers/CObjectList.h"
 #include "veko/containers/IFrailEnum.h"
+#include "veko/gui/win32/draw/CDCDraw.h"
 
 namespace veko::gui::win32 {
 
@@ -20,26 +21,6 @@ void copyListeners(const P<IFrailEnum>& entries, TFrailArray<T>& into) {
 }
 
 void onClicked(GtkButton* widget, gpointer) { CCoreControl::sendCommand(GTK_WIDGET(widget), notify::Clicked); }
-
-// The image as a cairo surface: premultiplied at this boundary.
-cairo_surface_t* surfaceOf(IRGBAImage& image) {
-  int w = image.getWidth(), h = image.getHeight();
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < w; ++x) {
-      uint32_t p = image.getPixel(x, y);
-      uint32_t a = p >> 24;
-      uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
-      row[x] = a << 24 | r << 16 | g << 8 | b;
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
-}
 
 } // namespace
 
@@ -107,7 +88,7 @@ CCoreImageButton::~CCoreImageButton() {
   image = nullptr;
 }
 
-void CCoreImageButton::setImage(IRGBAImage* i) { image = i; }
+void CCoreImageButton::setImage(IImage* i) { image = i; }
 
 void CCoreImageButton::openTheme() {
   closeTheme();
@@ -189,10 +170,11 @@ gboolean CCoreImageButton::onDraw(GtkWidget*, cairo_t* cr, gpointer self) {
 
 void CCoreImageButton::draw(cairo_t* cr) {
   int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  P<CDCDraw> surface = CDCDraw::forDrawSignal(widget, cr);
   CColor background;
   if (window->getBackgroundColor(background)) {
-    cairo_set_source_rgb(cr, background.getRed() / 255.0, background.getGreen() / 255.0, background.getBlue() / 255.0);
-    cairo_paint(cr);
+    surface->setColor(background);
+    surface->fillRect({0, 0, width, height});
   }
   // The frame in the button's state, as GTK renders a button.
   GtkStyleContext* style = gtk_widget_get_style_context(widget);
@@ -216,14 +198,9 @@ void CCoreImageButton::draw(cairo_t* cr) {
     g_object_unref(layout);
   }
   if (image) {
-    cairo_save(cr);
-    cairo_rectangle(cr, content.x, content.y, content.width, content.height);
-    cairo_clip(cr);
-    cairo_surface_t* surface = surfaceOf(*image);
-    cairo_set_source_surface(cr, surface, p.image.x, p.image.y);
-    cairo_paint(cr);
-    cairo_surface_destroy(surface);
-    cairo_restore(cr);
+    surface->pushClip(content);
+    surface->drawImage({p.image.x, p.image.y}, image.get(), nullptr, 0);
+    surface->popClip();
   }
 }
 

@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include "veko/containers/TFrailArray.h"
-#include "veko/gui/image/IRGBAImage.h"
 #include "veko/gui/win32/controls/CCoreControl.h"
 #include "veko/gui/win32/controls/ControlInterfaces.h"
 
@@ -52,7 +51,7 @@ public:
   CCoreImageButton(IImageButton* button, GtkWidget* widget, IWin32WindowSystem* windowSystem);
   ~CCoreImageButton() override;
 
-  void setImage(IRGBAImage* image) override;
+  void setImage(IImage* image) override;
   void setMouseInside(bool inside) override;
   SSize contentToWindowSize(const SSize& size) override;
 
@@ -80,7 +79,7 @@ private:
   SSize getImageSize();
   static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer self);
 
-  P<IRGBAImage> image;
+  P<IImage> image;
   GtkStyleContext* theme = nullptr;
   bool hot = false;
   bool pressed = false;

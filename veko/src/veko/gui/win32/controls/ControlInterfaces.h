@@ -6,7 +6,7 @@
 #include "veko/base/P.h"
 #include "veko/containers/IFrailEnum.h"
 #include "veko/gui/core/ICoreWindow.h"
-#include "veko/gui/image/IRGBAImage.h"
+#include "veko/gui/image/IImage.h"
 #include "veko/gui/windows/IWindow.h"
 
 namespace veko {
@@ -34,7 +34,7 @@ public:
 
 class IImageButton : public virtual IButton {
 public:
-  virtual P<IRGBAImage> getImage() = 0;
+  virtual P<IImage> getImage() = 0;
 };
 
 class ITextField : public virtual IWindow {
@@ -68,7 +68,7 @@ public:
 class ICoreImageButton : public virtual ICoreButton {
 public:
   // Neither repaints nor recomputes the size hint.
-  virtual void setImage(IRGBAImage* image) = 0;
+  virtual void setImage(IImage* image) = 0;
 };
 
 class ICoreTextField : public virtual ICoreTextDisplay {
