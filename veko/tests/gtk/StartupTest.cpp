@@ -9,6 +9,11 @@
 #include "GtkWinSupport.h"
 #include "veko/errors/CException.h"
 #include "veko/gui/win32/controls/CMessageBox.h"
+#include "veko/base/Cast.h"
+#include "veko/gui/system/CWindowSystemRegistry.h"
+#include "veko/gui/system/WindowSystem.h"
+#include "veko/gui/win32/loop/GLibLoop.h"
+#include "veko/gui/win32/system/CWindowSystem.h"
 #include "veko/gui/win32/system/WindowSystemStartup.h"
 #include "veko/gui/win32/windows/CCoreWindow.h"
 
@@ -49,6 +54,21 @@ TEST(StartupTest, WithoutADisplayTheErrorNamesIt) {
   g_free(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[       OK ] StartupChild.FailsWithoutADisplay"), std::string::npos) << output;
+}
+
+TEST(StartupTest, TheInstalledCreatorEntersTheWindowSystemAsDefault) {
+  ASSERT_TRUE(startDisplay());
+  gw::installGtkWindowSystem();
+  veko::P<veko::gui::IWindowSystem> first = veko::gui::getWindowSystem();
+  veko::P<veko::gui::IWindowSystem> second = veko::gui::getWindowSystem();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_TRUE(veko::castTo<gw::CWindowSystem>(first.get()));
+  veko::P<veko::gui::IWindowSystem> entered = veko::gui::CWindowSystemRegistry::instance().findWindowSystem(
+      veko::String::fromLiteral(veko::gui::CWindowSystemRegistry::DefaultName));
+  EXPECT_EQ(entered.get(), first.get());
+  EXPECT_TRUE(first->findFactory(veko::String::fromLiteral("veko.gui.CoreWindowMenuFactory")));
+  EXPECT_TRUE(gw::isGLibLoopInstalled());
 }
 
 TEST(CoreWindowCodes, ButtonsAndKeysMapToToolkitCodes) {

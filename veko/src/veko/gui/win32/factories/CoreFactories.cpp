@@ -96,8 +96,8 @@ private:
   CCoreMenu::Kind kind;
 };
 
-// The dialogs keep the values they are made with; their own operations
-// come with their parts.
+// The file and folder dialogs keep the values they are made with; showing
+// them is not built yet.
 class CFileDialog : public CObject {
 public:
   CFileDialog(int32_t a, int32_t b, IBase* first, bool firstFlag, int32_t c, IBase* second, bool secondFlag)
