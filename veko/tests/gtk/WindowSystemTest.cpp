@@ -89,6 +89,11 @@ TEST_F(WindowTest, TimerFollowsTheTickInterval) {
     int32_t tick, period;
   } periods[] = {{0, 100}, {1, 20}, {19, 20}, {20, 20}, {50, 50}};
   for (const auto& p : periods) EXPECT_EQ(gw::CWindowSystem::getTimerPeriod(p.tick), p.period) << p.tick;
+  // Stopped, then made anew on this thread.
+  system->restart(false);
+  EXPECT_EQ(system->getTimerInterval(), 0);
+  system->restart(true);
+  EXPECT_EQ(system->getTimerInterval(), 100);
 }
 
 // The timer ticks through the GLib loop: workers run while GTK dispatches.
