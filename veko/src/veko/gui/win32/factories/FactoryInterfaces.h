@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "veko/base/IBase.h"
+#include "veko/base/P.h"
+#include "veko/containers/IValueList.h"
+#include "veko/gui/core/ICoreWindow.h"
+#include "veko/text/String.h"
+
+namespace veko::gui {
+
+class IWindow;
+
+// The factory interfaces of the kinds the toolkit core does not declare.
+class ICoreDateTimePickerFactory : public virtual IBase {
+public:
+  virtual P<ICoreWindow> create(IWindow* window, const P<IValueList>& parameters, bool date) = 0;
+};
+
+// Menu elements: the toolkit menu element in, the back end's menu out.
+class ICoreMenuFactory : public virtual IBase {
+public:
+  virtual P<IBase> create(IBase* menuElement) = 0;
+};
+
+class IFileDialogFactory : public virtual IBase {
+public:
+  virtual P<IBase> create(int32_t a, int32_t b, IBase* first, bool firstFlag, int32_t c, IBase* second,
+                          bool secondFlag) = 0;
+};
+
+class IFolderDialogFactory : public virtual IBase {
+public:
+  virtual P<IBase> create(int32_t value) = 0;
+};
+
+class IMessageBox : public virtual IBase {
+public:
+  virtual void setOwner(IWindow* owner) = 0;
+  // 0 OK, 1 Cancel or Abort, 2 Yes, 3 No, 4 Retry, 5 Ignore.
+  virtual int32_t run() = 0;
+};
+
+class IMessageBoxFactory : public virtual IBase {
+public:
+  virtual P<IMessageBox> create(const String& title, const String& text, int32_t iconKind, int32_t buttonKind) = 0;
+  virtual int32_t show(IBase* ignored, IWindow* owner, const String& title, const String& text, int32_t iconKind,
+                       int32_t buttonKind) = 0;
+};
+
+} // namespace veko::gui

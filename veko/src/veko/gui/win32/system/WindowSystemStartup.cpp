@@ -1,0 +1,21 @@
+#include "veko/gui/win32/system/WindowSystemStartup.h"
+
+#include "veko/gui/system/WindowSystem.h"
+#include "veko/gui/win32/system/CWindowSystem.h"
+#include "veko/gui/win32/loop/GLibLoop.h"
+#include "veko/gui/win32/system/GtkDisplay.h"
+
+namespace veko::gui::win32 {
+
+P<IWindowSystem> createGtkWindowSystem() {
+  ensureGtkStarted();
+  // False when the thread has it already (a second window system).
+  installGLibLoop();
+  P<CWindowSystem> system = makeP<CWindowSystem>();
+  system->registerFactories();
+  return system;
+}
+
+void installGtkWindowSystem() { setWindowSystemFactory(&createGtkWindowSystem); }
+
+} // namespace veko::gui::win32

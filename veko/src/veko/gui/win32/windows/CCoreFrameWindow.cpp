@@ -1,0 +1,331 @@
+#include "veko/gui/win32/windows/CCoreFrameWindow.h"
+
+#include <mutex>
+#include <vector>
+
+#include "veko/base/Cast.h"
+#include "veko/containers/IFrailEnum.h"
+#include "veko/containers/IValueList.h"
+#include "veko/errors/CException.h"
+#include "veko/gui/windows/IWindowParts.h"
+#include "veko/gui/win32/controls/CCoreMenus.h"
+#include "veko/gui/win32/windows/MaskRegion.h"
+#include "veko/text/Localize.h"
+#include "veko/uri/IURI.h"
+#include "veko/uri/IPathes.h"
+
+namespace veko::gui::win32 {
+
+namespace {
+
+// The keep-alive objects of destroyed frames, kept until the process ends,
+// as the system object keeps them.
+void keepAlive(IBase* object) {
+  static std::mutex lock;
+  static auto* kept = new std::vector<P<IBase>>();
+  std::lock_guard<std::mutex> guard(lock);
+  kept->push_back(P<IBase>(object));
+}
+
+} // namespace
+
+GtkWidget* CCoreFrameWindow::createNativeWindow(IFrameWindow* frame, const P<IValueList>& parameters,
+                                                bool popupSysMenu) {
+  (void)popupSysMenu;
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (!window) throw CError(localize("veko.gui.win32.CreateWindowError", "Error creating window."));
+  if (frame->getFrameKind() != 0) gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+  PC<IWindow> owner = frame->getOwnerConst();
+  PC<IBase> ownerNative = owner ? owner->getNativeWindowConst() : nullptr;
+  if (auto* core = castTo<IWin32CoreWindow>(const_cast<IBase*>(ownerNative.get()))) {
+    GtkWidget* ownerWidget = core->getHandle();
+    if (ownerWidget && GTK_IS_WINDOW(ownerWidget)) gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(ownerWidget));
+  }
+  if (parameters) {
+    P<IURI> icon = parameters->getURI(String::fromLiteral("iconURI"));
+    String path = icon ? getPathes()->uriToNativePath(*icon, false) : String();
+    // An icon that fails to load is left out.
+    if (!path.isEmpty()) gtk_window_set_icon_from_file(GTK_WINDOW(window), path.toStdString().c_str(), nullptr);
+  }
+  // A box holds the menu bar, when there is one, above the content.
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
+  gtk_box_pack_end(GTK_BOX(box), layout, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_widget_show(layout);
+  gtk_widget_show(box);
+  return window;
+}
+
+P<CCoreFrameWindow> CCoreFrameWindow::create(IFrameWindow* frame, IWin32WindowSystem* ws,
+                                             const P<IValueList>& parameters) {
+  GtkWidget* window = createNativeWindow(frame, parameters, true);
+  return makeP<CCoreFrameWindow>(frame, window, true, ws);
+}
+
+P<CCoreFrameWindow> CCoreFrameWindow::createForHandle(IFrameWindow* frame, GtkWidget* window) {
+  if (!window || !GTK_IS_WINDOW(window))
+    throw CError(localize("veko.gui.win32.CreateWindowError", "Error creating window."));
+  return makeP<CCoreFrameWindow>(frame, window, false, nullptr);
+}
+
+CCoreFrameWindow::CCoreFrameWindow(IFrameWindow* frame, GtkWidget* w, bool owns, IWin32WindowSystem* ws)
+    : CCoreWindow(frame, w, owns, ws), frameWindow(frame) {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+  if (child && GTK_IS_BOX(child)) {
+    box = child;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(box));
+    for (GList* item = items; item; item = item->next) {
+      if (GTK_IS_LAYOUT(item->data)) child = GTK_WIDGET(item->data);
+    }
+    g_list_free(items);
+  }
+  if (child && GTK_IS_LAYOUT(child)) setContentHandle(child);
+  styleBits = (frame->getFrameKind() == 0 ? style::OverlappedWindow : style::Popup | style::SysMenu) |
+              style::ClipChildren;
+  g_signal_connect(widget, "delete-event", G_CALLBACK(onDelete), this);
+  g_signal_connect(widget, "configure-event", G_CALLBACK(onConfigure), this);
+  g_signal_connect(widget, "window-state-event", G_CALLBACK(onWindowState), this);
+  CRect r = getRect();
+  if (r.width > 0 && r.height > 0) doSetRect(r);
+  setResizable(frame->isResizable());
+  gtk_window_set_keep_above(GTK_WINDOW(widget), frame->isStayOnTop());
+  mask = frame->getMask();
+  applyMask(true);
+  setOpacity(frame->getOpacity());
+  bool wanted = frame->isMaximized();
+  if (wanted != maximized) {
+    if (gtk_widget_get_visible(widget)) {
+      if (wanted) gtk_window_maximize(GTK_WINDOW(widget));
+      else gtk_window_unmaximize(GTK_WINDOW(widget));
+    } else {
+      maximized = wanted;
+    }
+  }
+  keepAliveObject = frame->getKeepAliveObject();
+  P<IFrailEnum> listeners = frame->getFrameWindowListeners();
+  while (listeners && listeners->hasMore()) {
+    PFrail<IBase> entry = listeners->next();
+    auto* listener = castTo<IFrameWindowListener>(entry.get());
+    if (listener) frameListeners.add(listener, entry.isOwned());
+  }
+  if (frame->isVisible()) doSetVisible(true);
+}
+
+CCoreFrameWindow::~CCoreFrameWindow() {
+  frameListeners.clear();
+  mask = nullptr;
+  keepAliveObject = nullptr;
+}
+
+void CCoreFrameWindow::onMenuChanging(IWindowMenu* newMenu) {
+  if (newMenu || !menuBar) return;
+  gtk_container_remove(GTK_CONTAINER(box), menuBar);
+  menuBar = nullptr;
+}
+
+void CCoreFrameWindow::onMenuChanged(IWindowMenu* newMenu) {
+  P<IBase> coreMenu = newMenu ? newMenu->getCoreMenu() : nullptr;
+  auto* menu = dynamic_cast<CCoreMenu*>(coreMenu.get());
+  if (!menu || !box || menu->getKind() != CCoreMenu::WindowMenu) return;
+  if (menuBar) gtk_container_remove(GTK_CONTAINER(box), menuBar);
+  menuBar = menu->getHandle();
+  gtk_box_pack_start(GTK_BOX(box), menuBar, FALSE, FALSE, 0);
+  gtk_widget_show_all(menuBar);
+}
+
+SSize CCoreFrameWindow::clientToWindowSize(const SSize& size) {
+  if (!menuBar) return size;
+  // The frame GTK measures: the menu bar above the client area.
+  int height = 0;
+  gtk_widget_get_preferred_height(menuBar, nullptr, &height);
+  return {size.width, size.height + height};
+}
+
+SPoint CCoreFrameWindow::getClientOrigin() {
+  SSize whole = clientToWindowSize({0, 0});
+  return {0, whole.height};
+}
+
+void CCoreFrameWindow::applyStyle() {
+  gtk_window_set_resizable(GTK_WINDOW(widget), (styleBits & style::ThickFrame) != 0);
+}
+
+void CCoreFrameWindow::setResizable(bool resizable) {
+  int32_t kind = frameWindow->getFrameKind();
+  if (!resizable) {
+    styleBits &= ~(style::ThickFrame | style::MaximizeBox);
+    if (kind != 1) styleBits |= style::Border;
+  } else {
+    styleBits &= ~style::Border;
+    styleBits |= kind == 1 ? style::ThickFrame : style::OverlappedWindow;
+  }
+  applyStyle();
+}
+
+void CCoreFrameWindow::setStayOnTop(bool stayOnTop) { gtk_window_set_keep_above(GTK_WINDOW(widget), stayOnTop); }
+
+void CCoreFrameWindow::setMask(IWindowMask* m) {
+  mask = m;
+  applyMask(true);
+}
+
+void CCoreFrameWindow::applyMask(bool force) {
+  SSize size = frameWindow->getSize();
+  if (!((mask && mask->prepareForSize(size)) || force)) return;
+  cairo_region_t* region = nullptr;
+  if (mask) {
+    SSize maskSize = mask->getSize();
+    if (maskSize.width > 0 && maskSize.height > 0) region = createMaskRegion(*mask);
+  }
+  gtk_widget_shape_combine_region(widget, region);
+  if (region) cairo_region_destroy(region);
+}
+
+void CCoreFrameWindow::setOpacity(double x) {
+  if (x == opacity) return;
+  if ((x == 1.0) != (opacity == 1.0)) {
+    if (x != 1.0) exStyleBits |= style::ExLayered;
+    else exStyleBits &= ~style::ExLayered;
+  }
+  if (x != 1.0) {
+    auto alpha = static_cast<uint8_t>(static_cast<int64_t>(x * 255.0) & 0xFF);
+    if (windowSystem) windowSystem->setLayeredWindowAttributes(widget, 0, alpha, 2);
+    else gtk_widget_set_opacity(widget, alpha / 255.0);
+  } else {
+    gtk_widget_set_opacity(widget, 1.0);
+  }
+  opacity = x;
+}
+
+void CCoreFrameWindow::centerOnScreen() {
+  SSize size = frameWindow->getSize();
+  CRect work;
+  if (windowSystem) {
+    work = windowSystem->getWorkArea();
+  } else {
+    GdkWindow* root = gdk_get_default_root_window();
+    work = {0, 0, gdk_window_get_width(root), gdk_window_get_height(root)};
+  }
+  int32_t left = work.x, top = work.y, right = work.x + work.width, bottom = work.y + work.height;
+  frameWindow->setPosition({(right - size.width - left) / 2 + left, (bottom - size.height - top) / 2 + top});
+}
+
+void CCoreFrameWindow::setMaximized(bool m) {
+  if (m == maximized) return;
+  if (gtk_widget_get_visible(widget)) {
+    // maximized follows from GDK's window-state event.
+    if (m) gtk_window_maximize(GTK_WINDOW(widget));
+    else gtk_window_unmaximize(GTK_WINDOW(widget));
+  } else {
+    maximized = m;
+  }
+}
+
+void CCoreFrameWindow::doSetVisible(bool visible) {
+  if (visible && maximized) gtk_window_maximize(GTK_WINDOW(widget));
+  CCoreWindow::doSetVisible(visible);
+}
+
+void CCoreFrameWindow::doSetRect(const CRect& r) {
+  bool restore = isMaximized();
+  if (restore) {
+    setSettingRect(true);
+    setMaximized(false);
+    maximized = false;
+  }
+  setSettingRect(true);
+  storeRect(r);
+  // Placing a window tells its position even while it is hidden.
+  if (!maximized) normalRect = r;
+  gtk_window_move(GTK_WINDOW(widget), r.x, r.y);
+  if (r.width > 0 && r.height > 0) gtk_window_resize(GTK_WINDOW(widget), r.width, r.height);
+  setSettingRect(false);
+}
+
+void CCoreFrameWindow::doBringToFront() { gtk_window_present(GTK_WINDOW(widget)); }
+
+bool CCoreFrameWindow::handleMessage(SMessageContext& context, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == msg::Close) {
+    if (onCloseRequest(context)) {
+      context.result = 0;
+      return true;
+    }
+    return false;
+  }
+  if (message == msg::ApplyMask) {
+    maskPending = false;
+    applyMask(false);
+  }
+  return CCoreWindow::handleMessage(context, message, wParam, lParam);
+}
+
+bool CCoreFrameWindow::askClosing() {
+  IFrameWindow* frame = frameWindow;
+  return walkNewestFirst(frameListeners, [frame](IFrameWindowListener* l) { return l->onFrameWindowClosing(frame); });
+}
+
+void CCoreFrameWindow::tellClosed() {
+  IFrameWindow* frame = frameWindow;
+  tellNewestFirst(frameListeners, [frame](IFrameWindowListener* l) { l->onFrameWindowClosed(frame); });
+}
+
+bool CCoreFrameWindow::onCloseRequest(SMessageContext&) {
+  if (!askClosing()) return true;
+  tellClosed();
+  return false;
+}
+
+bool CCoreFrameWindow::onDestroy(SMessageContext& context) {
+  if (keepAliveObject) keepAlive(keepAliveObject.get());
+  return CCoreWindow::onDestroy(context);
+}
+
+bool CCoreFrameWindow::onSize(SMessageContext& context, int32_t sizeType) {
+  CCoreWindow::onSize(context, sizeType);
+  // The mask follows once the size has settled: a message of our own,
+  // handled when the loop is idle again.
+  if (!maskPending) {
+    maskPending = true;
+    addRef();
+    g_idle_add(
+        [](gpointer self) -> gboolean {
+          auto* frame = static_cast<CCoreFrameWindow*>(self);
+          if (frame->getHandle()) frame->dispatch(msg::ApplyMask);
+          frame->release();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+  return false;
+}
+
+bool CCoreFrameWindow::onWindowPosChanged(SMessageContext&) {
+  GdkWindow* own = gtk_widget_get_window(widget);
+  GdkWindowState state = own ? gdk_window_get_state(own) : GdkWindowState(0);
+  if (state & GDK_WINDOW_STATE_MAXIMIZED) maximized = true;
+  else if (gtk_widget_get_visible(widget)) maximized = false;
+  if (!maximized) normalRect = getRect();
+  return false;
+}
+
+gboolean CCoreFrameWindow::onDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  return static_cast<CCoreFrameWindow*>(self)->dispatch(msg::Close) ? TRUE : FALSE;
+}
+
+gboolean CCoreFrameWindow::onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+  auto* frame = static_cast<CCoreFrameWindow*>(self);
+  CRect r{event->x, event->y, event->width, event->height};
+  if (r == frame->getRect()) return FALSE;
+  frame->storeRect(r);
+  if (!frame->maximized) frame->normalRect = r;
+  frame->dispatch(msg::Size);
+  return FALSE;
+}
+
+gboolean CCoreFrameWindow::onWindowState(GtkWidget*, GdkEventWindowState*, gpointer self) {
+  static_cast<CCoreFrameWindow*>(self)->dispatch(msg::WindowPosChanged);
+  return FALSE;
+}
+
+} // namespace veko::gui::win32

@@ -1,0 +1,190 @@
+// Frame windows over GtkWindow: closing asked of the listeners, opacity,
+// maximising while hidden, the mask's shape, centring on the screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "veko/gui/mask/IMask.h"
+#include "veko/gui/windows/IWindowParts.h"
+#include "veko/gui/win32/controls/CCoreMenus.h"
+#include "veko/gui/win32/factories/FactoryInterfaces.h"
+#include "veko/gui/win32/windows/CCoreFrameWindow.h"
+
+using namespace gtkwin_test;
+namespace gw = veko::gui::win32;
+
+namespace {
+
+class CRecordingListener : public CObject, public virtual IFrameWindowListener {
+public:
+  CRecordingListener(std::vector<std::string>& log, std::string name, bool allow)
+      : log(log), name(std::move(name)), allow(allow) {}
+  bool onFrameWindowClosing(IFrameWindow*) override {
+    log.push_back("closing " + name);
+    return allow;
+  }
+  void onFrameWindowClosed(IFrameWindow*) override { log.push_back("closed " + name); }
+  std::vector<std::string>& log;
+  std::string name;
+  bool allow;
+};
+
+// A rectangle with a square hole in its middle.
+class CHoleMask : public CObject, public virtual IWindowMask {
+public:
+  CHoleMask(int32_t w, int32_t h, CRect hole) : size{w, h}, pixels(static_cast<size_t>(w * h), 1) {
+    for (int32_t y = hole.y; y < hole.y + hole.height; ++y) {
+      for (int32_t x = hole.x; x < hole.x + hole.width; ++x) pixels[static_cast<size_t>(y * w + x)] = 0;
+    }
+  }
+  SSize getSize() override { return size; }
+  const uint8_t* getData() override { return pixels.data(); }
+  bool prepareForSize(const SSize&) override { return false; }
+
+private:
+  SSize size;
+  std::vector<uint8_t> pixels;
+};
+
+// A window menu whose native side comes from the window-menu factory.
+class CTestMenu : public CObject, public virtual IWindowMenu {
+public:
+  explicit CTestMenu(IWindowSystem* system) {
+    P<IBase> found = system->getFactory(String::fromLiteral("veko.gui.CoreWindowMenuFactory"));
+    core = castTo<ICoreMenuFactory>(found.get())->create(this);
+  }
+  void attach(IWindow*) override {}
+  void detach(IWindow*) override {}
+  void onCoreWindowCreated() override {}
+  void onCoreWindowDestroying() override {}
+  P<IBase> getCoreMenu() override { return core; }
+  P<IBase> core;
+};
+
+gw::CCoreFrameWindow* coreOf(IWindow* window) {
+  return dynamic_cast<gw::CCoreFrameWindow*>(window->getCoreWindow().get());
+}
+
+void sendClose(GtkWidget* window) {
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  event->any.send_event = TRUE;
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+} // namespace
+
+TEST_F(WindowTest, LastListenerIsAskedFirstAndAVetoKeepsTheFrameOpen) {
+  P<CFrameWindow> frame = makeFrame({50, 50, 200, 120});
+  std::vector<std::string> log;
+  P<CRecordingListener> first = makeP<CRecordingListener>(log, "first", true);
+  P<CRecordingListener> second = makeP<CRecordingListener>(log, "second", true);
+  P<CRecordingListener> third = makeP<CRecordingListener>(log, "third", false);
+  frame->addFrameWindowListener(first.get());
+  frame->addFrameWindowListener(second.get());
+  frame->addFrameWindowListener(third.get());
+  ASSERT_TRUE(show(frame.get()));
+  EXPECT_TRUE(screenshot(widgetOf(frame.get()), "frame-before-close"));
+  sendClose(widgetOf(frame.get()));
+  pumpPending();
+  EXPECT_EQ(log, std::vector<std::string>{"closing third"});
+  EXPECT_TRUE(frame->hasCoreWindow());
+  EXPECT_TRUE(gtk_widget_get_mapped(widgetOf(frame.get())));
+
+  third->allow = true;
+  log.clear();
+  sendClose(widgetOf(frame.get()));
+  pumpPending();
+  EXPECT_EQ(log, (std::vector<std::string>{"closing third", "closing second", "closing first", "closed third",
+                                           "closed second", "closed first"}));
+  EXPECT_FALSE(frame->hasCoreWindow());
+  frame->dispose();
+}
+
+TEST_F(WindowTest, HalfOpacityGivesAlpha127) {
+  P<CFrameWindow> frame = makeFrame({60, 60, 160, 100});
+  ASSERT_TRUE(show(frame.get()));
+  frame->setOpacity(0.5);
+  pumpPending();
+  gw::CCoreFrameWindow* core = coreOf(frame.get());
+  ASSERT_TRUE(core);
+  EXPECT_TRUE(core->getExStyle() & gw::style::ExLayered);
+  EXPECT_EQ(windowOpacityAlpha(widgetOf(frame.get())), 127);
+  EXPECT_TRUE(screenshot(widgetOf(frame.get()), "frame-opacity-half"));
+  frame->setOpacity(1.0);
+  pumpPending();
+  EXPECT_FALSE(core->getExStyle() & gw::style::ExLayered);
+  EXPECT_EQ(gtk_widget_get_opacity(widgetOf(frame.get())), 1.0);
+  frame->dispose();
+}
+
+TEST_F(WindowTest, MaximisingWhileHiddenOnlyStores) {
+  P<CFrameWindow> frame = makeFrame({70, 70, 200, 150});
+  frame->setMaximized(true);
+  gw::CCoreFrameWindow* core = coreOf(frame.get());
+  ASSERT_TRUE(core);
+  EXPECT_TRUE(core->isMaximized());
+  EXPECT_TRUE(frame->isMaximized());
+  GtkWidget* window = widgetOf(frame.get());
+  EXPECT_FALSE(gtk_widget_get_visible(window));
+  EXPECT_FALSE(gtk_window_is_maximized(GTK_WINDOW(window)));
+  // The rectangle the frame returns to is the one it had.
+  EXPECT_EQ(frame->getNormalRect(), (CRect{70, 70, 200, 150}));
+  frame->dispose();
+}
+
+TEST_F(WindowTest, MaskShapesTheWindow) {
+  P<CFrameWindow> frame = makeFrame({300, 300, 120, 120});
+  frame->setBackgroundColor(CColor(0x0000FF));
+  P<CHoleMask> mask = makeP<CHoleMask>(120, 120, CRect{40, 40, 40, 40});
+  frame->setMask(mask.get());
+  ASSERT_TRUE(show(frame.get()));
+  EXPECT_TRUE(screenshot(widgetOf(frame.get()), "frame-mask-hole"));
+  // Inside the hole the root window (black under Xvfb -br) shows through.
+  EXPECT_EQ(screenPixel(300 + 60, 300 + 60), 0x000000u);
+  EXPECT_EQ(screenPixel(300 + 10, 300 + 10), 0xFF0000u);
+  EXPECT_EQ(screenPixel(300 + 100, 300 + 60), 0xFF0000u);
+  frame->dispose();
+}
+
+TEST_F(WindowTest, CentresOnTheScreen) {
+  CRect work = system->getWorkArea();
+  EXPECT_EQ(work, (CRect{0, 0, 1280, 1024}));
+  P<CFrameWindow> frame = makeFrame({0, 0, 200, 100});
+  frame->centerOver(nullptr);
+  EXPECT_EQ(frame->getPosition(), (SPoint{540, 462}));
+  ASSERT_TRUE(show(frame.get()));
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widgetOf(frame.get())), &x, &y);
+  EXPECT_EQ(x, 540);
+  EXPECT_EQ(y, 462);
+  EXPECT_TRUE(screenshot(widgetOf(frame.get()), "frame-centred"));
+  frame->dispose();
+}
+
+TEST_F(WindowTest, AWindowMenuIsAMenuBarAboveTheContent) {
+  P<CFrameWindow> frame = makeFrame({500, 500, 240, 120});
+  P<CTestMenu> menu = makeP<CTestMenu>(system);
+  auto* coreMenu = dynamic_cast<gw::CCoreMenu*>(menu->core.get());
+  ASSERT_TRUE(coreMenu);
+  GtkWidget* item = gtk_menu_item_new_with_label("File");
+  gtk_menu_shell_append(GTK_MENU_SHELL(coreMenu->getHandle()), item);
+  frame->setMenu(menu.get());
+  gw::CCoreFrameWindow* core = coreOf(frame.get());
+  ASSERT_TRUE(core);
+  EXPECT_EQ(core->getMenuBar(), coreMenu->getHandle());
+  SSize whole = core->clientToWindowSize({100, 100});
+  EXPECT_EQ(whole.width, 100);
+  EXPECT_GT(whole.height, 100);
+  EXPECT_EQ(core->getClientOrigin().y, whole.height - 100);
+  ASSERT_TRUE(show(frame.get()));
+  EXPECT_TRUE(screenshot(widgetOf(frame.get()), "frame-menu-bar"));
+  frame->setMenu(nullptr);
+  EXPECT_EQ(core->getMenuBar(), nullptr);
+  EXPECT_EQ(core->clientToWindowSize({100, 100}), (SSize{100, 100}));
+  frame->dispose();
+}
