@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/elements/CDrawingElements.h"
 #include "graphics/model/CGraphicElement.h"
 #include "wxutil/CWXError.h"
 #include "wxutil/WxText.h"
@@ -46,11 +47,23 @@ struct Registry {
   veko::P<IContentProvider> provider;
   std::array<ElementCreator, GraphicTypeCount> builtin{};
   std::vector<std::pair<wxString, ElementCreator>> named;
+  bool builtinsInstalled = false;
 };
 
 Registry& registry() {
   static Registry* r = new Registry;
   return *r;
+}
+
+// The element classes live above the factory: they are installed before the
+// first creation or change of a creator, so a change made later holds.
+Registry& installedRegistry() {
+  Registry& r = registry();
+  if (!r.builtinsInstalled) {
+    r.builtinsInstalled = true;
+    registerBuiltinElements();
+  }
+  return r;
 }
 
 int findType(const wxString& name) {
@@ -88,7 +101,7 @@ wxString getGraphicTypeDisplayName(int32_t type) {
 }
 
 veko::P<CGraphicElement> createElement(const wxString& name) {
-  Registry& r = registry();
+  Registry& r = installedRegistry();
   int type = findType(name);
   if (type >= 0) {
     ElementCreator creator = r.builtin[size_t(type)];
@@ -117,11 +130,11 @@ void setContentProvider(IContentProvider* provider) { registry().provider = prov
 veko::P<IContentProvider> getContentProvider() { return registry().provider; }
 
 void setBuiltinElementCreator(GraphicElementType type, ElementCreator creator) {
-  if (type >= 0 && type < GraphicTypeCount) registry().builtin[size_t(type)] = creator;
+  if (type >= 0 && type < GraphicTypeCount) installedRegistry().builtin[size_t(type)] = creator;
 }
 
 void setNamedElementCreator(const wxString& typeName, ElementCreator creator) {
-  auto& named = registry().named;
+  auto& named = installedRegistry().named;
   for (auto& entry : named) {
     if (entry.first == typeName) {
       entry.second = creator;

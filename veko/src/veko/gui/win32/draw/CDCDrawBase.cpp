@@ -300,6 +300,9 @@ bool CDCDrawBase::shapeExtent(const String& text, SSize& size) {
       plain = item->analysis.font == primaryFont;
       pango_shape_with_flags(data + item->offset, item->length, data, bytes, &item->analysis, glyphs,
                              PANGO_SHAPE_ROUND_POSITIONS);
+      // A character no font has is drawn as a hex box, whose line is taller.
+      for (int g = 0; g < glyphs->num_glyphs && plain; ++g)
+        plain = (glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0;
       width += pango_glyph_string_get_width(glyphs);
     }
     g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
