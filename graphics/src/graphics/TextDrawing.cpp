@@ -31,29 +31,36 @@ void drawTextInRect(wxDC& dc, const wxString& text, const wxRect& rect, int alig
   dc.DrawText(text, x, y);
 }
 
-void drawMultiLineText(wxDC& dc, const wxString& text, int x, int y) {
+namespace {
+
+// Each non-empty line of the text with its extent, top to bottom.
+template <class F>
+void forEachLine(wxDC& dc, const wxString& text, F&& use) {
   wxStringTokenizer lines(text, "\n");
   while (lines.HasMoreTokens()) {
     wxString line = lines.GetNextToken();
     if (line.empty()) continue;
     wxCoord width = 0, height = 0;
     dc.GetTextExtent(line, &width, &height);
+    use(line, width, height);
+  }
+}
+
+} // namespace
+
+void drawMultiLineText(wxDC& dc, const wxString& text, int x, int y) {
+  forEachLine(dc, text, [&](const wxString& line, wxCoord, wxCoord height) {
     dc.DrawText(line, x, y);
     y += height;
-  }
+  });
 }
 
 wxSize getMultiLineTextExtent(wxDC& dc, const wxString& text) {
   wxSize total(0, 0);
-  wxStringTokenizer lines(text, "\n");
-  while (lines.HasMoreTokens()) {
-    wxString line = lines.GetNextToken();
-    if (line.empty()) continue;
-    wxCoord width = 0, height = 0;
-    dc.GetTextExtent(line, &width, &height);
+  forEachLine(dc, text, [&](const wxString&, wxCoord width, wxCoord height) {
     total.x = std::max(total.x, width);
     total.y += height;
-  }
+  });
   return total;
 }
 

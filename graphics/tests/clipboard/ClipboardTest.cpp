@@ -66,7 +66,9 @@ TEST_F(Clipboard, OneImageOffersItsBitmapFirst) {
   EXPECT_EQ(offer->GetFormatCount(), 1u);
 }
 
-TEST_F(Clipboard, CopyAndPasteThroughTheSystemClipboard) {
+// One test for everything that goes through the system clipboard: test
+// programs run side by side on one display and would take it from each other.
+TEST_F(Clipboard, CopyAndPasteThroughTheSystemClipboardWhichAlwaysCloses) {
   veko::P<CGraphicDocument> doc = CGraphicDocument::create();
   auto picture = image(12, 8);
   doc->addElement(picture.get());
@@ -90,12 +92,11 @@ TEST_F(Clipboard, CopyAndPasteThroughTheSystemClipboard) {
   EXPECT_EQ(pixels.GetBlue(3, 3), 250);
   EXPECT_EQ(pixels.GetRed(3, 3), 10);
   EXPECT_FALSE(wxTheClipboard->IsOpened());
-}
 
-TEST_F(Clipboard, ClosesWhenReadingThePasteFails) {
-  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
-  doc->addElement(TestElement::make(GraphicTypeRectangle, 0, 0, 5, 5, "xyz").get());
-  CClipboard::get().copy(doc.get());
+  // A paste whose reading fails still closes the clipboard.
+  veko::P<CGraphicDocument> unknown = CGraphicDocument::create();
+  unknown->addElement(TestElement::make(GraphicTypeRectangle, 0, 0, 5, 5, "xyz").get());
+  CClipboard::get().copy(unknown.get());
   EXPECT_THROW(CClipboard::get().getGraphicDocument(), wxutil::CWXError);
   EXPECT_FALSE(wxTheClipboard->IsOpened());
   EXPECT_TRUE(CClipboard::get().hasGraphicDocument());

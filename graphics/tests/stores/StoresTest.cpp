@@ -340,6 +340,28 @@ TEST_F(Stores, ACommaLocaleStillWritesAFullStop) {
   EXPECT_EQ(findXmlChild(&node, "center")->GetAttribute("y"), "1.25");
 }
 
+TEST(XmlValues, NumbersReadQuicklyOrTheLocaleAwareWay) {
+  struct Case {
+    const char* text;
+    double value;
+    bool ok;
+  } cases[] = {{"0.5", 0.5, true},   {"-12.25", -12.25, true}, {"1e+06", 1e6, true}, {"2,5", 2.5, true},
+               {"+3", 3, true},      {"abc", 0, false},        {"1.2.3", 0, false}};
+  for (const Case& c : cases) {
+    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    node.AddAttribute("v", c.text);
+    double value = 99;
+    EXPECT_EQ(readXmlNumber(&node, "v", value), c.ok) << c.text;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+  }
+  wxXmlNode empty(wxXML_ELEMENT_NODE, "n");
+  empty.AddAttribute("v", "");
+  double kept = 7;
+  EXPECT_FALSE(readXmlNumber(&empty, "v", kept));
+  EXPECT_FALSE(readXmlNumber(&empty, "w", kept));
+  EXPECT_EQ(kept, 7);
+}
+
 TEST_F(Stores, MemorySizesAreCappedByTheEntry) {
   wxMemoryOutputStream memory;
   {

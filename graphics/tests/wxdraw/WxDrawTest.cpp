@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/toolbar.h>
 
 #include "graphics/CGradient.h"
 #include "graphics/ColourTools.h"
@@ -41,6 +42,28 @@ TEST(Menus, ItemTextsSeparatorsAndBitmaps) {
   wxMenu empty;
   graphics::appendSeparatorOnce(&empty);
   EXPECT_EQ(empty.GetMenuItemCount(), 1u);
+}
+
+TEST(Menus, SubMenusAndToolBarButtons) {
+  wxMenu menu;
+  wxMenu* sub = new wxMenu;
+  wxMenuItem* item = graphics::appendSubMenu(&menu, sub, "Arrange", wxBitmap());
+  EXPECT_EQ(item->GetSubMenu(), sub);
+  EXPECT_EQ(item->GetItemLabel(), "Arrange");
+  EXPECT_FALSE(item->GetBitmap().IsOk());
+
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "tools");
+  wxToolBar* bar = frame->CreateToolBar();
+  wxToolBarToolBase* undo = graphics::addToolBarButtonWithAccelerator(bar, 20, "Undo", "Ctrl+Z", solid(16, 16, *wxRED));
+  wxToolBarToolBase* redo = graphics::addToolBarButton(bar, 21, "Redo", solid(16, 16, *wxRED));
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(redo, nullptr);
+  EXPECT_EQ(undo->GetLabel(), "Undo\tCtrl+Z");
+  EXPECT_EQ(undo->GetShortHelp(), "Undo");
+  EXPECT_EQ(undo->GetLongHelp(), "");
+  EXPECT_EQ(redo->GetLabel(), "Redo");
+  EXPECT_EQ(redo->GetKind(), wxITEM_NORMAL);
+  frame->Destroy();
 }
 
 TEST(ColourTools, MaskAlphaTakesTheMasksRedUpToTheLimit) {

@@ -20,6 +20,13 @@ bool readBool(const wxXmlNode* node, const wxString& name) {
   return text.CmpNoCase("true") == 0 || text == "1";
 }
 
+template <class T>
+T valueOf(const std::map<int32_t, T>& values, int32_t id, const char* missing) {
+  auto found = values.find(id);
+  if (found == values.end()) throw veko::CError(veko::String::fromLatin1(missing).append(veko::String::fromInt(id)));
+  return found->second;
+}
+
 } // namespace
 
 CBaseSkinProvider::CBaseSkinProvider(const veko::IURI& folderUri) : folder(veko::CURI::create(folderUri)) { load(); }
@@ -63,21 +70,11 @@ void CBaseSkinProvider::load() {
 
 bool CBaseSkinProvider::hasColour(int32_t id) { return colours.count(id) != 0; }
 
-uint32_t CBaseSkinProvider::getColour(int32_t id) {
-  auto found = colours.find(id);
-  if (found == colours.end())
-    throw veko::CError(veko::String::fromLatin1("skin has no colour with id: ").append(veko::String::fromInt(id)));
-  return found->second;
-}
+uint32_t CBaseSkinProvider::getColour(int32_t id) { return valueOf(colours, id, "skin has no colour with id: "); }
 
 bool CBaseSkinProvider::hasSize(int32_t id) { return sizes.count(id) != 0; }
 
-int32_t CBaseSkinProvider::getSize(int32_t id) {
-  auto found = sizes.find(id);
-  if (found == sizes.end())
-    throw veko::CError(veko::String::fromLatin1("skin has no size with id: ").append(veko::String::fromInt(id)));
-  return found->second;
-}
+int32_t CBaseSkinProvider::getSize(int32_t id) { return valueOf(sizes, id, "skin has no size with id: "); }
 
 bool CBaseSkinProvider::getImage(int32_t id, veko::P<veko::IURI>& uri, veko::gui::SSkinImageMargins& margins) {
   auto found = images.find(id);

@@ -9,19 +9,19 @@ namespace graphics {
 
 veko::P<CXData> CIntXData::create(int32_t value) { return veko::P<CXData>(new CIntXData(value), veko::adoptRef); }
 
-void CIntXData::writeXml(wxXmlNode* node, IResourceOutputStore*) { writeXmlInt(node, "value", value); }
+void CIntXData::writeXml(wxXmlNode* node, IResourceOutputStore*) { writeXmlInt(node, L"value", value); }
 
 void CIntXData::readXml(wxXmlNode* node, IResourceInputStore*) {
   int read = value;
-  readXmlInt(node, "value", read);
+  readXmlInt(node, L"value", read);
   value = read;
 }
 
 veko::P<CXData> CRectXData::create(const CRectD& value) { return veko::P<CXData>(new CRectXData(value), veko::adoptRef); }
 
-void CRectXData::writeXml(wxXmlNode* node, IResourceOutputStore*) { writeXmlRectD(node, "value", value); }
+void CRectXData::writeXml(wxXmlNode* node, IResourceOutputStore*) { writeXmlRectD(node, L"value", value); }
 
-void CRectXData::readXml(wxXmlNode* node, IResourceInputStore*) { readXmlRectD(node, "value", value); }
+void CRectXData::readXml(wxXmlNode* node, IResourceInputStore*) { readXmlRectD(node, L"value", value); }
 
 bool CRectXData::isEmpty() { return value.x == 0 && value.y == 0 && value.width == 0 && value.height == 0; }
 
@@ -29,14 +29,14 @@ veko::P<CXData> CStringXData::create(const wxString& value) {
   return veko::P<CXData>(new CStringXData(value), veko::adoptRef);
 }
 
-void CStringXData::writeXml(wxXmlNode* node, IResourceOutputStore*) { writeXmlString(node, "value", value); }
+void CStringXData::writeXml(wxXmlNode* node, IResourceOutputStore*) { writeXmlString(node, L"value", value); }
 
-void CStringXData::readXml(wxXmlNode* node, IResourceInputStore*) { readXmlString(node, "value", value); }
+void CStringXData::readXml(wxXmlNode* node, IResourceInputStore*) { readXmlString(node, L"value", value); }
 
 veko::P<CXData> createXData(const wxString& typeWord) {
-  if (typeWord == "string") return CStringXData::create(wxString());
-  if (typeWord == "rect") return CRectXData::create(CRectD());
-  if (typeWord == "int") return CIntXData::create(0);
+  if (typeWord == L"string") return CStringXData::create(wxString());
+  if (typeWord == L"rect") return CRectXData::create(CRectD());
+  if (typeWord == L"int") return CIntXData::create(0);
   return nullptr;
 }
 
@@ -71,8 +71,8 @@ bool CXDatas::isEmpty() const {
 void CXDatas::writeXml(wxXmlNode* parent, IResourceOutputStore* store) {
   for (const auto& [key, value] : entries) {
     if (!value) continue;
-    wxXmlNode* child = appendKeyedXmlChild(parent, key, "entry");
-    writeXmlString(child, "type", value->getTypeName());
+    wxXmlNode* child = appendKeyedXmlChild(parent, key, L"entry");
+    writeXmlString(child, L"type", value->getTypeName());
     value->writeXml(child, store);
   }
 }
@@ -81,7 +81,7 @@ void CXDatas::readXml(wxXmlNode* xdata, IResourceInputStore* store) {
   for (wxXmlNode* child = xdata ? xdata->GetChildren() : nullptr; child; child = child->GetNext()) {
     if (child->GetType() != wxXML_ELEMENT_NODE) continue;
     wxString typeWord;
-    readXmlString(child, "type", typeWord);
+    readXmlString(child, L"type", typeWord);
     veko::P<CXData> value = createXData(typeWord);
     if (!value) continue;
     value->readXml(child, store);

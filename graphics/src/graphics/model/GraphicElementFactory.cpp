@@ -54,8 +54,14 @@ Registry& registry() {
 }
 
 int findType(const wxString& name) {
+  // Converted once: documents look up every element's name.
+  static const std::array<wxString, GraphicTypeCount> names = [] {
+    std::array<wxString, GraphicTypeCount> list;
+    for (size_t i = 0; i < list.size(); ++i) list[i] = Types[i].xmlName;
+    return list;
+  }();
   for (int i = 0; i < GraphicTypeCount; ++i) {
-    if (name.IsSameAs(Types[size_t(i)].xmlName, false)) return i;
+    if (name.IsSameAs(names[size_t(i)], false)) return i;
   }
   return -1;
 }

@@ -1,5 +1,6 @@
 #include "graphics/stores/Base64Text.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "veko/errors/CException.h"
@@ -10,8 +11,18 @@ namespace graphics {
 
 std::string encodeBase64Unpadded(const void* bytes, size_t count) {
   if (count == 0) return std::string();
-  if (count > size_t(INT32_MAX) / 4 * 3) throw veko::CInvalidArgError(veko::String("count"), veko::String("encodeBase64Unpadded"));
-  std::string text = veko::encodeBase64(bytes, static_cast<int32_t>(count)).toStdString();
+  // Encoded in pieces of whole three-byte groups, so only the last piece can
+  // end in padding and the codec's working text stays small and warm; its
+  // text is ASCII, taken as it is without a conversion.
+  constexpr size_t Piece = 3 * 16384;
+  std::string text;
+  text.reserve((count + 2) / 3 * 4);
+  const auto* in = static_cast<const unsigned char*>(bytes);
+  for (size_t done = 0; done < count; done += Piece) {
+    size_t n = std::min(Piece, count - done);
+    veko::String encoded = veko::encodeBase64(in + done, static_cast<int32_t>(n));
+    text.append(reinterpret_cast<const char*>(encoded->getData()), size_t(encoded->getByteLength()));
+  }
   while (!text.empty() && text.back() == '=') text.pop_back();
   return text;
 }

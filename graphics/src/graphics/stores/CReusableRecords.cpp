@@ -19,8 +19,8 @@ void CReusableWriteRecord::writeReusable(IResourceOutputStore* store, wxXmlNode*
   if (!known.empty() && !known.IsSameAs(type, false)) {
     throw veko::CException(veko::String("Error adding unique resource. Type not equal"), veko::String());
   }
-  writeXmlInt64(node, "unique", id);
-  if (!type.empty()) writeXmlString(node, "type", type);
+  writeXmlInt64(node, L"unique", id);
+  if (!type.empty()) writeXmlString(node, L"type", type);
   if (known.empty()) {
     types[id] = type;
     resource->writeXml(node, store);
@@ -28,13 +28,13 @@ void CReusableWriteRecord::writeReusable(IResourceOutputStore* store, wxXmlNode*
 }
 
 wxString CReusableReadRecord::getType(const wxXmlNode* node) {
-  return node ? node->GetAttribute("type", wxString()) : wxString();
+  return node ? node->GetAttribute(L"type", wxString()) : wxString();
 }
 
 veko::P<IReusableResource> CReusableReadRecord::readReusable(IResourceInputStore* store, wxXmlNode* node,
                                                              const wxString& type, IReusableResource* resource) {
   int64_t id = -1;
-  readXmlInt64(node, "unique", id);
+  readXmlInt64(node, L"unique", id);
   if (id > 0) {
     auto it = types.find(id);
     if (it != types.end() && !it->second.empty() && !it->second.IsSameAs(type, false)) {

@@ -76,7 +76,7 @@ wxBitmap* CZipCatalogue::loadBitmap(wxXmlNode*, const wxString& dataName, wxBitm
 wxBitmap* CZipCatalogue::getBitmap(wxXmlNode* node, const wxString& name, wxFileName& source) {
   wxXmlNode* child = findXmlChild(node, name);
   wxString entryName;
-  if (!child || !readXmlString(child, "name", entryName)) return nullptr;
+  if (!child || !readXmlString(child, L"name", entryName)) return nullptr;
   wxBitmapType type = bitmapTypeOfExtension(extensionOf(entryName), true);
   if (type == wxBITMAP_TYPE_INVALID) return nullptr;
   return loadBitmap(child, entryName, type, source);
@@ -86,8 +86,8 @@ wxMemoryBuffer* CZipCatalogue::getMemory(wxXmlNode* node, const wxString& name) 
   wxXmlNode* child = findXmlChild(node, name);
   wxString entryName;
   int size = 0;
-  if (!child || !readXmlString(child, "name", entryName)) return nullptr;
-  readXmlInt(child, "size", size);
+  if (!child || !readXmlString(child, L"name", entryName)) return nullptr;
+  readXmlInt(child, L"size", size);
   if (size <= 0 || !openEntryByName(entryName)) return nullptr;
   size_t wanted = std::min<size_t>(size_t(size), size_t(std::max<wxFileOffset>(openedEntry->GetSize(), 0)));
   auto* buffer = new wxMemoryBuffer(wanted);
@@ -99,7 +99,7 @@ wxMemoryBuffer* CZipCatalogue::getMemory(wxXmlNode* node, const wxString& name) 
 wxRichTextBuffer* CZipCatalogue::getRichTextBuffer(wxXmlNode* node, const wxString& name) {
   wxXmlNode* child = findXmlChild(node, name);
   wxString entryName;
-  if (!child || !readXmlString(child, "name", entryName) || !openEntryByName(entryName)) return nullptr;
+  if (!child || !readXmlString(child, L"name", entryName) || !openEntryByName(entryName)) return nullptr;
   wxMemoryBuffer bytes;
   if (!readOpenEntry(bytes)) return nullptr;
   wxMemoryInputStream stream(bytes.GetData(), bytes.GetDataLen());

@@ -11,7 +11,7 @@ namespace graphics {
 
 namespace {
 
-const char* const TableContent = "table-content";
+const wxString TableContent(L"table-content");
 
 // The content is written by the store at the element's first occurrence.
 void writeElement(wxXmlNode* parent, CGraphicElement* element, IResourceOutputStore* store) {
@@ -27,7 +27,7 @@ veko::P<CGraphicElement> readElement(wxXmlNode* child, IResourceInputStore* stor
   wxString className = TableContent;
   if (nodeName != TableContent) {
     type = GraphicTypeFromXml(nodeName);
-    if (!readXmlString(child, "type-name", className) || className.empty()) className = store->getType(child);
+    if (!readXmlString(child, L"type-name", className) || className.empty()) className = store->getType(child);
   }
   veko::P<CGraphicElement> fresh = className.empty() ? createElementOfType(type) : createElement(className);
   wxString key = store->getType(child);
@@ -39,11 +39,11 @@ veko::P<CGraphicElement> readElement(wxXmlNode* child, IResourceInputStore* stor
 } // namespace
 
 void CGraphicContainer::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
-  writeXmlString(node, "version", "1");
-  writeXmlRectD(node, "bounding-box", getBoundingBox());
-  if (contentBoxSet) writeXmlRectD(node, "content-box", contentBox);
+  writeXmlString(node, L"version", L"1");
+  writeXmlRectD(node, L"bounding-box", getBoundingBox());
+  if (contentBoxSet) writeXmlRectD(node, L"content-box", contentBox);
   for (const auto& element : elements) writeElement(node, element.get(), store);
-  if (extraData && !extraData->isEmpty()) extraData->writeXml(appendXmlChild(node, "xdata"), store);
+  if (extraData && !extraData->isEmpty()) extraData->writeXml(appendXmlChild(node, L"xdata"), store);
 }
 
 void CGraphicContainer::readXml(wxXmlNode* node, IResourceInputStore* store) {
@@ -53,12 +53,12 @@ void CGraphicContainer::readXml(wxXmlNode* node, IResourceInputStore* store) {
     // as it was.
     std::vector<veko::P<CGraphicElement>> read;
     CRectD box = contentBox;
-    bool boxSet = readXmlRectD(node, "content-box", box);
+    bool boxSet = readXmlRectD(node, L"content-box", box);
     veko::P<CXDatas> data = extraData;
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
       if (child->GetType() != wxXML_ELEMENT_NODE) continue;
       wxString childName = child->GetName();
-      if (childName.IsSameAs("xdata", false)) {
+      if (childName.IsSameAs(L"xdata", false)) {
         data = CXDatas::create();
         data->readXml(child, store);
       } else if (childName == TableContent || isGraphicTypeName(childName)) {

@@ -1,5 +1,7 @@
 #include "graphics/xml/XmlReaders.h"
 
+#include <charconv>
+
 #include <wx/xml/xml.h>
 
 #include "graphics/XmlValues.h"
@@ -22,11 +24,35 @@ unsigned char component(const wxXmlNode* node, const wxString& name) {
 }
 
 double doubleOf(const wxXmlNode* node, const wxString& name, double current) {
-  readXmlDouble(node, name, current);
+  readXmlNumber(node, name, current);
   return current;
 }
 
 } // namespace
+
+bool readXmlNumber(const wxXmlNode* node, const wxString& name, double& out) {
+  const wxXmlAttribute* attribute = node ? node->GetAttributes() : nullptr;
+  while (attribute && attribute->GetName() != name) attribute = attribute->GetNext();
+  if (!attribute) return false;
+  const wxString& text = attribute->GetValue();
+  char chars[40];
+  size_t length = text.length();
+  bool plain = length > 0 && length < sizeof(chars);
+  for (size_t i = 0; plain && i < length; ++i) {
+    wxUniChar::value_type c = text[i].GetValue();
+    plain = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || (c == '+' && i > 0);
+    chars[i] = static_cast<char>(c);
+  }
+  if (plain) {
+    double value = 0;
+    auto [end, error] = std::from_chars(chars, chars + length, value);
+    if (error == std::errc() && end == chars + length) {
+      out = value;
+      return true;
+    }
+  }
+  return readXmlDouble(node, name, out);
+}
 
 bool readXmlString(const wxXmlNode* node, const wxString& name, wxString& out) {
   return node && node->GetAttribute(name, &out);
@@ -35,7 +61,7 @@ bool readXmlString(const wxXmlNode* node, const wxString& name, wxString& out) {
 bool readXmlBool(const wxXmlNode* node, const wxString& name, bool& out) {
   wxString text;
   if (!readXmlString(node, name, text)) return false;
-  out = text.IsSameAs("true", false);
+  out = text.IsSameAs(L"true", false);
   return true;
 }
 
@@ -49,29 +75,29 @@ bool readXmlInt64(const wxXmlNode* node, const wxString& name, int64_t& out) {
 bool readXmlPoint(const wxXmlNode* parent, const wxString& name, wxPoint& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  out = wxPoint(intOr0(child, "x"), intOr0(child, "y"));
+  out = wxPoint(intOr0(child, L"x"), intOr0(child, L"y"));
   return true;
 }
 
 bool readXmlPointD(const wxXmlNode* parent, const wxString& name, CPointD& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  out = {doubleOf(child, "x", out.x), doubleOf(child, "y", out.y)};
+  out = {doubleOf(child, L"x", out.x), doubleOf(child, L"y", out.y)};
   return true;
 }
 
 bool readXmlRectD(const wxXmlNode* parent, const wxString& name, CRectD& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  out = {doubleOf(child, "x", out.x), doubleOf(child, "y", out.y), doubleOf(child, "width", out.width),
-         doubleOf(child, "height", out.height)};
+  out = {doubleOf(child, L"x", out.x), doubleOf(child, L"y", out.y), doubleOf(child, L"width", out.width),
+         doubleOf(child, L"height", out.height)};
   return true;
 }
 
 bool readXmlColour(const wxXmlNode* parent, const wxString& name, wxColour& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  out = wxColour(component(child, "red"), component(child, "green"), component(child, "blue"), component(child, "alpha"));
+  out = wxColour(component(child, L"red"), component(child, L"green"), component(child, L"blue"), component(child, L"alpha"));
   return true;
 }
 
@@ -79,8 +105,8 @@ bool readXmlPen(const wxXmlNode* parent, const wxString& name, wxPen& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
   wxColour colour(0, 0, 0, 0);
-  readXmlColour(child, "color", colour);
-  out = wxPen(colour, intOr0(child, "width"), static_cast<wxPenStyle>(intOr0(child, "style")));
+  readXmlColour(child, L"color", colour);
+  out = wxPen(colour, intOr0(child, L"width"), static_cast<wxPenStyle>(intOr0(child, L"style")));
   return true;
 }
 
@@ -88,8 +114,8 @@ bool readXmlBrush(const wxXmlNode* parent, const wxString& name, wxBrush& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
   wxColour colour(0, 0, 0, 0);
-  readXmlColour(child, "color", colour);
-  out = wxBrush(colour, static_cast<wxBrushStyle>(intOr0(child, "style")));
+  readXmlColour(child, L"color", colour);
+  out = wxBrush(colour, static_cast<wxBrushStyle>(intOr0(child, L"style")));
   return true;
 }
 
@@ -98,17 +124,17 @@ bool readXmlFont(const wxXmlNode* parent, const wxString& name, wxFont& out) {
   if (!child) return false;
   if (!out.IsOk()) out = wxFont(wxFontInfo());
   wxString face;
-  readXmlString(child, "name", face);
+  readXmlString(child, L"name", face);
   out.SetFaceName(face);
-  int points = intOr0(child, "pointsize");
+  int points = intOr0(child, L"pointsize");
   // wx refuses sizes below 1 with an assertion; such a font keeps its size.
   if (points > 0) out.SetPointSize(points);
-  out.SetStyle(static_cast<wxFontStyle>(intOr0(child, "style")));
-  int weight = intOr0(child, "weight");
+  out.SetStyle(static_cast<wxFontStyle>(intOr0(child, L"style")));
+  int weight = intOr0(child, L"weight");
   if (weight >= 1 && weight <= 1000) out.SetNumericWeight(weight);
   else out.SetWeight(static_cast<wxFontWeight>(weight));
   bool underlined = false;
-  readXmlBool(child, "underlined", underlined);
+  readXmlBool(child, L"underlined", underlined);
   out.SetUnderlined(underlined);
   return true;
 }
@@ -116,23 +142,23 @@ bool readXmlFont(const wxXmlNode* parent, const wxString& name, wxFont& out) {
 bool readXmlGradient(const wxXmlNode* parent, const wxString& name, CGradient& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  readXmlColour(child, "start", out.start);
-  readXmlColour(child, "end", out.end);
-  readXmlBool(child, "ok", out.ok);
+  readXmlColour(child, L"start", out.start);
+  readXmlColour(child, L"end", out.end);
+  readXmlBool(child, L"ok", out.ok);
   return true;
 }
 
 bool readXmlScaleMargins(const wxXmlNode* parent, const wxString& name, CScaleMargins& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
   if (!child) return false;
-  readXmlDouble(child, "left", out.left);
-  readXmlDouble(child, "top", out.top);
-  readXmlDouble(child, "right", out.right);
-  readXmlDouble(child, "bottom", out.bottom);
-  readXmlDouble(child, "left-factor", out.leftFactor);
-  readXmlDouble(child, "top-factor", out.topFactor);
-  readXmlDouble(child, "right-factor", out.rightFactor);
-  readXmlDouble(child, "bottom-factor", out.bottomFactor);
+  readXmlNumber(child, L"left", out.left);
+  readXmlNumber(child, L"top", out.top);
+  readXmlNumber(child, L"right", out.right);
+  readXmlNumber(child, L"bottom", out.bottom);
+  readXmlNumber(child, L"left-factor", out.leftFactor);
+  readXmlNumber(child, L"top-factor", out.topFactor);
+  readXmlNumber(child, L"right-factor", out.rightFactor);
+  readXmlNumber(child, L"bottom-factor", out.bottomFactor);
   return true;
 }
 
@@ -168,13 +194,13 @@ bool isXmlName(const wxString& text) {
 wxXmlNode* appendKeyedXmlChild(wxXmlNode* parent, const wxString& key, const wxString& fallback) {
   if (isXmlName(key)) return appendXmlChild(parent, key);
   wxXmlNode* child = appendXmlChild(parent, fallback);
-  child->AddAttribute("name", key);
+  child->AddAttribute(L"name", key);
   return child;
 }
 
 wxString getXmlChildKey(const wxXmlNode* child) {
   wxString key;
-  if (child->GetAttribute("name", &key)) return key;
+  if (child->GetAttribute(L"name", &key)) return key;
   return child->GetName();
 }
 

@@ -21,6 +21,9 @@ namespace graphics {
 // Each answers whether the attribute or child was there; an absent one
 // leaves the target as it was.
 bool readXmlString(const wxXmlNode* node, const wxString& name, wxString& out);
+// readXmlDouble with a quick path for the plain numbers that writers make
+// ("-12.5", "1e+06"); any other text goes the locale-aware way.
+bool readXmlNumber(const wxXmlNode* node, const wxString& name, double& out);
 // True only for "true" in any case.
 bool readXmlBool(const wxXmlNode* node, const wxString& name, bool& out);
 // The whole text must be a number, else veko::CParseError.
