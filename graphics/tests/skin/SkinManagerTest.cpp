@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "graphics/skin/CSkinManager.h"
+#include "graphics/stores/StoreSupport.h"
 #include "support/WxTestSupport.h"
 #include "wxutil/CWXError.h"
 
@@ -128,6 +129,10 @@ TEST(SkinManager, RichTextStylesAndPlaceholders) {
   EXPECT_EQ(skin.getDefaultTextStyle().GetFontSize(), 10);
   std::unique_ptr<wxRichTextBuffer> buffer(skin.createRichTextBuffer(nullptr));
   EXPECT_EQ(buffer->GetBasicStyle().GetTextColour(), *wxBLACK);
+  // Once the process-wide manager exists, the stores' buffers come from it.
+  graphics::CSkinManager::getInstance();
+  std::unique_ptr<wxRichTextBuffer> stored(graphics::createStoreRichTextBuffer());
+  EXPECT_EQ(stored->GetBasicStyle().GetFontSize(), 10);
   wxString text = "a %KEY% b %KEY% %KEY KEY%";
   EXPECT_TRUE(graphics::replacePlaceholder(text, "KEY", "v"));
   EXPECT_EQ(text, "a v b v %KEY KEY%");

@@ -11,6 +11,7 @@
 
 #include "graphics/effects/TEffectDC.h"
 #include "graphics/model/GraphicElementType.h"
+#include "graphics/stores/StoreSupport.h"
 #include "qor_lang_manager/CLanguageManager.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "wxutil/CWXError.h"
@@ -24,6 +25,8 @@ veko::SingletonKeySlot skinManagerKey;
 
 veko::P<CSkinManager>& createSkinManager(veko::P<CSkinManager>& out) {
   out = veko::makeP<CSkinManager>();
+  // The stores' buffers start from the editor's basic style from now on.
+  setRichTextBufferCreator([] { return CSkinManager::getInstance()->createRichTextBuffer(nullptr); });
   return out;
 }
 
