@@ -22,7 +22,8 @@ constexpr size_t SpareBlocks = 8;
 CHttpInStream::CHttpInStream(veko::IURI& u, veko::ISignal* stop) : stopSignal(stop), uri(u.clone()) {
   if (!stopSignal) stopSignal = veko::createSignal();
   finishedSignal = veko::createSignal();
-  download = P<CStoppableDownload>(new CStoppableDownload(u, this, stopSignal.get()), veko::adoptRef);
+  forwarder = veko::makeP<CForwarder>(this);
+  download = P<CStoppableDownload>(new CStoppableDownload(u, forwarder.get(), stopSignal.get()), veko::adoptRef);
   thread = veko::getThreadManager()->createThread(veko::SThreadStart::of(this, &CHttpInStream::threadHandler));
 }
 

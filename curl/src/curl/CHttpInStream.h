@@ -106,7 +106,24 @@ private:
     veko::ISignal* stop;
   };
 
+  // The download's listener. The download's thread holds its listener while
+  // it tells it; were that the stream, a release by the reader meanwhile
+  // would leave the thread with the last reference, destroying the stream
+  // and the download under it. The stream outlives its thread (it joins it).
+  class CForwarder : public veko::CObject, public virtual IDownloadListener {
+  public:
+    explicit CForwarder(CHttpInStream* stream) : stream(stream) {}
+    bool onDownloadData(const uint8_t* data, int32_t length, int64_t downloaded, int64_t total,
+                        double speed) override {
+      return stream->onDownloadData(data, length, downloaded, total, speed);
+    }
+
+  private:
+    CHttpInStream* stream;
+  };
+
   veko::P<veko::IThread> thread;
+  veko::P<CForwarder> forwarder;
   veko::P<CStoppableDownload> download;
   int64_t bufferLimit = BufferLimit;
   veko::P<veko::ISignal> stopSignal;

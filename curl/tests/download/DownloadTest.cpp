@@ -196,6 +196,15 @@ TEST(HttpInStream, DestructionIsBoundedOnAStalledServer) {
   EXPECT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready);
 }
 
+TEST(HttpInStream, ReleasedWhileTheTransferDeliversItEndsOnTheReleasingThread) {
+  // The transfer thread is inside its data callback nearly all the time.
+  for (int i = 0; i < 20; ++i) {
+    P<curl::CHttpInStream> in = veko::makeP<curl::CHttpInStream>(*at("/endless"));
+    ASSERT_TRUE(in->waitForData(30000));
+    std::thread([&in] { in = nullptr; }).join();
+  }
+}
+
 TEST(CurlHelpers, EscapeAndCheckCode) {
   EXPECT_EQ(str(curl::escapeText(s("a b&c=d/\xc3\xa9"))), "a%20b%26c%3Dd%2F%E9") << "code-page bytes";
   curl::checkCode(1, "x", 0);

@@ -180,7 +180,6 @@ TEST(Factory, TypeNamesAndFactoriesInTheirOrder) {
 
   EXPECT_EQ(errorOf("xyz"), "CSheetItemFormat.NewInstance unknwown type: xyz");
   EXPECT_EQ(errorOf("animation"), "CSheetItemFormat.NewInstance unknwown type");
-  EXPECT_EQ(errorOf("animation-image"), "CSheetItemFormat.NewInstance unknwown type: animation-image");
 
   veko::P<NamedFactory> factory(new NamedFactory, veko::adoptRef);
   registerElementFactory(factory.get());
@@ -189,7 +188,7 @@ TEST(Factory, TypeNamesAndFactoriesInTheirOrder) {
   setNamedElementCreator(AnimationImageTypeName, &makeAnimationImage);
   EXPECT_EQ(createElement("animation-image")->getType(), GraphicTypeAnimation);
   // Built-in names never reach the factories.
-  errorOf("text");
+  errorOf("animation");
   EXPECT_EQ(factory->asked, std::vector<wxString>{"table-content"});
 }
 

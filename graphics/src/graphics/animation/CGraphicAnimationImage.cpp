@@ -32,17 +32,9 @@ void registerAnimationElement() {
                          [] { return veko::P<CGraphicElement>(CGraphicAnimationImage::create()); });
 }
 
-namespace {
-
-// Documents that hold animations load wherever this element is linked in.
-const bool registered = (registerAnimationElement(), true);
-
-} // namespace
-
 veko::P<CGraphicAnimationImage> CGraphicAnimationImage::create() { return veko::makeP<CGraphicAnimationImage>(); }
 
 CGraphicAnimationImage::CGraphicAnimationImage() : skinManager(CSkinManager::getInstance()) {
-  (void)registered;
   flags |= GraphicFlagSelectable | GraphicFlagEditable;
 }
 

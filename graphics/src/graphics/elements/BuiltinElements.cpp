@@ -1,3 +1,4 @@
+#include "graphics/animation/CGraphicAnimationImage.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/CGraphicLabel.h"
 #include "graphics/elements/CGraphicMirror.h"
@@ -32,6 +33,7 @@ void registerBuiltinElements() {
   setBuiltinElementCreator(GraphicTypeImage, &create<CGraphicImage>);
   setBuiltinElementCreator(GraphicTypeText, &create<CGraphicText>);
   setBuiltinElementCreator(GraphicTypeTextCircle, &create<CGraphicTextCircle>);
+  animation::registerAnimationElement();
 }
 
 } // namespace graphics
