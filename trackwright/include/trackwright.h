@@ -95,6 +95,11 @@ TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_getValidCodecExtensions(int32_t 
 TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_getExtension(TRACKWRIGHT_Handle* list, int32_t index);
 TRACKWRIGHT_API int32_t TRACKWRIGHT_getExtensionCount(TRACKWRIGHT_Handle* list);
 
+/* The embedded cover editor. The first call loads the GUI module beside
+ * the library and starts the window system (host's GUI thread). */
+/* One idle pass of the editor's windows; a failure is only logged. */
+TRACKWRIGHT_API void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_Idle(void);
+
 /* Audio sources. */
 TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioSourceFromURI(const char16_t* uri, int32_t sampleRate,
                                                                         int32_t channelCount, int32_t bytesPerSample,

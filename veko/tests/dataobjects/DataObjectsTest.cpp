@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -421,6 +422,50 @@ TEST(DroppedData, ARoundTripThroughBothAdapters) {
   EXPECT_EQ(received.getContentType().toStdString(), "multipleURIs");
   EXPECT_EQ(formatsOf(received), std::vector<std::string>{"stringEnum"});
   EXPECT_EQ(urisOf(received.getData(str("stringEnum"))), (std::vector<std::string>{"file:///m/a.mp3", "file:///m/b.mp3"}));
+}
+
+// A fake system clipboard: what this process set, and what "another
+// program" offers; set keeps an in-process copy as the GTK side does.
+struct SFakeSystemClipboard {
+  static inline std::vector<IDataObject*> setCalls;
+  static inline P<IDataObject> offered;
+  static void set(IDataObject* dataObject) {
+    setCalls.push_back(dataObject);
+    setClipboardDataObject(dataObject);
+  }
+  static P<IDataObject> get() {
+    P<IDataObject> inProcess = getClipboardDataObject();
+    return inProcess ? inProcess : offered;
+  }
+};
+
+TEST(ClipboardHook, PlatformCallsReachTheSystemClipboardWhileItsHookIsInstalled) {
+  static const SClipboardHook hook{&SFakeSystemClipboard::set, &SFakeSystemClipboard::get};
+  P<IDataObject> ours = dataObjectOf("uri", {{"string", text("file:///ours")}});
+  P<IDataObject> theirs = dataObjectOf("uri", {{"string", text("file:///theirs")}});
+  SFakeSystemClipboard::setCalls.clear();
+  SFakeSystemClipboard::offered = theirs;
+  installClipboardHook(&hook);
+  EXPECT_EQ(getClipboardHook(), &hook);
+
+  setClipboardDataObject(ours.get());
+  EXPECT_EQ(getClipboardDataObject().get(), ours.get()) << "the hook's own copy, kept in process";
+  clearClipboard();
+  EXPECT_EQ(getClipboardDataObject().get(), theirs.get()) << "what another program offers";
+  EXPECT_EQ(SFakeSystemClipboard::setCalls, (std::vector<IDataObject*>{ours.get(), nullptr}))
+      << "each platform call reached the hook once, its inner calls did not loop back";
+
+  // Another thread's calls go to the hook as well; the guard is per thread.
+  std::thread other([&] { setClipboardDataObject(ours.get()); });
+  other.join();
+  EXPECT_EQ(SFakeSystemClipboard::setCalls.size(), 3u);
+
+  installClipboardHook(nullptr);
+  EXPECT_EQ(getClipboardDataObject().get(), ours.get()) << "back to the process alone, content kept";
+  clearClipboard();
+  EXPECT_FALSE(getClipboardDataObject());
+  EXPECT_EQ(SFakeSystemClipboard::setCalls.size(), 3u);
+  SFakeSystemClipboard::offered = nullptr;
 }
 
 } // namespace veko::test

@@ -75,6 +75,14 @@ CApp::~CApp() = default;
 
 veko::P<CApp> CApp::getInstance() { return veko::CGlobalObjFactory::getSingleton<CApp>(&appKey, &createApp); }
 
+veko::P<CCoverEditorHandler> CApp::getCoverEditorHandler() {
+  if (coverEditorHandler) return coverEditorHandler;
+  veko::P<CCoverEditorHandler> handler = veko::makeP<CCoverEditorHandler>();
+  handler->initialise(languageId, coverEditorFolder);
+  coverEditorHandler = handler;
+  return coverEditorHandler;
+}
+
 void CApp::setProgramFolder(veko::IURI* folder) { programFolder = folder; }
 
 bool CApp::fail(const char* text) {

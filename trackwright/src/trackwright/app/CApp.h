@@ -11,6 +11,7 @@
 #include "trackwright/audiotools/CApplicationEqualizer.h"
 #include "trackwright/audiotools/CEqualizeHandler.h"
 #include "trackwright/audiotools/CNormalizeHandler.h"
+#include "trackwright/gui/CCoverEditorHandler.h"
 #include "qor_lang_manager/SLanguageId.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
@@ -69,6 +70,11 @@ public:
   void setLanguageId(const qor_lang::SLanguageId& id) { languageId = id; }
   qor_lang::SLanguageId getLanguageId() const { return languageId; }
 
+  // The cover editor's host side, made and initialised on the first call
+  // with the language last set and the settings key of InitGui; that first
+  // call starts the GUI module. A failed start keeps no handler.
+  veko::P<CCoverEditorHandler> getCoverEditorHandler();
+
   // For tests: the program folder that init checks (null makes it fail).
   void setProgramFolder(veko::IURI* folder);
 
@@ -103,6 +109,7 @@ private:
   veko::P<CEqualizeHandler> equalizeHandler;
   veko::P<CNormalizeHandler> normalizeHandler;
   veko::P<CApplicationEqualizer> equalizer;
+  veko::P<CCoverEditorHandler> coverEditorHandler;
 };
 
 // The application object the exports use; set by the start-up exports.

@@ -38,6 +38,11 @@ void record(const veko::String& message, const veko::String& type, const veko::S
 
 void clearLastError() { setLastError(nullptr); }
 
+void reportFailure(const veko::String& text) {
+  logError(text);
+  debugOutput(text);
+}
+
 void recordException(const veko::CException& e) { record(e.getMessage(), e.getType(), e.getMessage()); }
 
 void recordStdException(const std::exception& e) {

@@ -15,6 +15,9 @@ void recordException(const veko::CException& e);
 void recordStdException(const std::exception& e);
 void recordUnknown();
 void clearLastError();
+// A failure of an export that keeps the last-error record as it is: only
+// the ERROR log line and the debugger output.
+void reportFailure(const veko::String& text);
 
 // Runs the work of an export: clears the record first (unless told not to),
 // and turns every failure into the recorded failure and the neutral result.

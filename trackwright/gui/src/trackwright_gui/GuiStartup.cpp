@@ -1,0 +1,128 @@
+#include "trackwright_gui/GuiStartup.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/xrc/xmlres.h>
+
+#include "skin/CBaseSkinProvider.h"
+#include "trackwright_gui/GtkClipboardHook.h"
+#include "veko/errors/CException.h"
+#include "veko/gui/format/svg/CSvgLoader.h"
+#include "veko/gui/imaging/IImageManager.h"
+#include "veko/gui/system/WindowSystem.h"
+#include "veko/gui/win32/system/WindowSystemStartup.h"
+#include "veko/uri/IPathes.h"
+
+namespace trackwright::gui {
+
+namespace {
+
+// The private wx application: it only exists, the host's loop runs.
+class CwxApp : public wxApp {
+public:
+  bool OnInit() override { return true; }
+};
+
+struct SState {
+  std::mutex lock;
+  bool started = false;
+  bool windowSystem = false;
+  bool wxStarted = false;
+  std::atomic<void (*)(int32_t, const char*, const char*)> log{nullptr};
+  veko::P<veko::gui::IBaseSkinProvider> baseSkin;
+};
+
+// Lives until the process ends, as the wx application does.
+SState& state() {
+  static auto* s = new SState();
+  return *s;
+}
+
+const char* const Component = "trackwright_gui";
+
+void startWx() {
+  auto* app = new CwxApp();
+  wxApp::SetInstance(app);
+  app->SetAppName("kettle");
+  app->SetVendorName("Brindlex");
+  int argc = 0;
+  if (!wxEntryStart(argc, static_cast<wxChar**>(nullptr))) throw veko::CError(veko::String::fromLatin1("could not start wxWidgets"));
+  // Never run: wx only needs an active loop to post its events to.
+  wxEventLoopBase::SetActive(new wxEventLoop());
+  app->CallOnInit();
+  wxXmlResource::Get()->InitAllHandlers();
+  wxInitAllImageHandlers();
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+veko::P<veko::gui::IBaseSkinProvider> loadBaseSkin(const std::string& programFolder) {
+  std::string folder = programFolder + "skins/baseskin/";
+  if (programFolder.empty() || !isFolder(folder)) {
+    logLine(TRACKWRIGHT_GUI_LOG_WARNING, ("the base skin folder is missing: " + folder).c_str());
+    return nullptr;
+  }
+  veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(veko::String::fromUTF8(folder));
+  return veko::makeP<common::skin::CBaseSkinProvider>(*uri);
+}
+
+void startGui(const TrackwrightGuiServices& services) {
+  SState& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (s.started) return;
+  s.log = services.log;
+  if (!s.windowSystem) {
+    veko::gui::win32::installGtkWindowSystem();
+    // Throws naming the display when there is none.
+    veko::gui::getWindowSystem();
+    s.windowSystem = true;
+  }
+  if (!s.wxStarted) {
+    startWx();
+    s.wxStarted = true;
+  }
+  veko::gui::getImageManager()->registerLoader(veko::makeP<veko::gui::format::svg::CSvgLoader>().get());
+  s.baseSkin = loadBaseSkin(services.programFolder ? services.programFolder : "");
+  installGtkClipboardHook();
+  s.started = true;
+}
+
+bool isGuiStarted() {
+  SState& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.started;
+}
+
+veko::P<veko::gui::IBaseSkinProvider> getBaseSkinProvider() {
+  SState& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.baseSkin;
+}
+
+void processIdle() {
+  if (!isGuiStarted() || !wxTheApp) return;
+  wxTheApp->ProcessIdle();
+}
+
+void logLine(int32_t level, const char* text) {
+  if (auto log = state().log.load()) {
+    log(level, Component, text);
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", Component, text);
+}
+
+} // namespace trackwright::gui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "trackwright_gui/GuiModuleInterface.h"
+
+namespace trackwright {
+
+// The GUI module libtrackwright_gui.so, beside the running library: loaded
+// on the first call, once per process whatever the threads, and started
+// with the library's services. Throws CError saying why when the module is
+// missing, is of another version or cannot start (no display); a later
+// call tries again. GUI thread.
+const TrackwrightGuiModule& startGuiModule();
+
+// Where the module is looked for.
+std::string getGuiModulePath();
+
+} // namespace trackwright
