@@ -7,7 +7,11 @@
  *   "nodisplay" the idle export without DISPLAY: the module loads, its
  *             start-up fails cleanly;
  *   "missing" a copy of the library in a folder of its own, without the
- *             module: the idle export fails cleanly and maps no GTK.
+ *             module: the idle export fails cleanly and maps no GTK;
+ *   "foreign" the same with the module given as the third argument
+ *             copied beside it.
+ * The failing modes take the expected failure text as their last argument:
+ * the idle export must write it to the debugger output (stderr).
  * Exit 0 when the mode's expectations hold, 1 when not, 2 on set-up
  * failures. */
 #include <dlfcn.h>
@@ -43,6 +47,26 @@ static void countMapped(int counts[GuiLibraryCount]) {
   fclose(maps);
 }
 
+/* Runs the idle export twice with stderr caught; what it wrote. */
+static void idleCatchingStderr(void (*idle)(void), char* caught, size_t size) {
+  char name[] = "/tmp/guiprobe-err-XXXXXX";
+  int file = mkstemp(name);
+  caught[0] = '\0';
+  if (file < 0) return;
+  fflush(stderr);
+  int saved = dup(2);
+  dup2(file, 2);
+  idle();
+  idle();
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  ssize_t n = pread(file, caught, size - 1, 0);
+  caught[n > 0 ? n : 0] = '\0';
+  close(file);
+  unlink(name);
+}
+
 static int copyFile(const char* from, const char* to) {
   FILE* in = fopen(from, "rb");
   FILE* out = in ? fopen(to, "wb") : NULL;
@@ -67,11 +91,18 @@ int main(int argc, char** argv) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
   }
-  if (strcmp(mode, "missing") == 0) {
+  char module[4096] = "";
+  int foreign = strcmp(mode, "foreign") == 0;
+  if (foreign && argc < 4) return 2;
+  if (strcmp(mode, "missing") == 0 || foreign) {
     if (!mkdtemp(folder)) return 2;
     snprintf(copy, sizeof copy, "%s/libtrackwright.so", folder);
     if (!copyFile(argv[1], copy)) return 2;
     library = copy;
+    if (foreign) {
+      snprintf(module, sizeof module, "%s/libtrackwright_gui.so", folder);
+      if (!copyFile(argv[3], module)) return 2;
+    }
   }
   void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -92,11 +123,21 @@ int main(int argc, char** argv) {
       failed = 1;
     }
   }
+  int failing = strcmp(mode, "missing") == 0 || strcmp(mode, "nodisplay") == 0 || foreign;
+  if (failing && argc < (foreign ? 5 : 4)) return 2;
   if (strcmp(mode, "plain") != 0) {
-    idle();
-    idle();
+    char caught[8192];
+    idleCatchingStderr(idle, caught, sizeof caught);
+    if (failing && !strstr(caught, argv[argc - 1])) {
+      printf("the failure text \"%s\" was not written; stderr was: %s\n", argv[argc - 1], caught);
+      failed = 1;
+    }
+    if (!failing && (strstr(caught, "the GUI could not start") || strstr(caught, "GUI module"))) {
+      printf("the GUI did not start: %s\n", caught);
+      failed = 1;
+    }
     countMapped(counts);
-    int wanted = strcmp(mode, "missing") != 0;
+    int wanted = strcmp(mode, "gui") == 0 || strcmp(mode, "nodisplay") == 0;
     for (int i = 0; i < GuiLibraryCount && strcmp(mode, "nodisplay") != 0; ++i) {
       if (wanted ? counts[i] < 1 : counts[i] != 0) {
         printf("%s after the GUI call: %s (%d files)\n", wanted ? "not mapped" : "mapped", GuiLibraries[i], counts[i]);
@@ -108,6 +149,7 @@ int main(int argc, char** argv) {
       failed = 1;
     }
   }
+  if (module[0]) unlink(module);
   if (copy[0]) {
     unlink(copy);
     rmdir(folder);

@@ -68,11 +68,16 @@ const TrackwrightGuiModule* openModule() {
     const char* reason = ::dlerror();
     fail("could not load the GUI module " + path + ": " + (reason ? reason : "unknown reason"));
   }
-  // Kept loaded for the process: GTK and wx cannot be unloaded.
+  // A module we accept stays loaded for the process: GTK and wx cannot be
+  // unloaded. One we refuse is closed again.
   auto entry = reinterpret_cast<TrackwrightGuiEntry>(::dlsym(handle, TRACKWRIGHT_GUI_ENTRY_NAME));
-  if (!entry) fail("the GUI module " + path + " has no entry point " TRACKWRIGHT_GUI_ENTRY_NAME);
+  if (!entry) {
+    ::dlclose(handle);
+    fail("the GUI module " + path + " has no entry point " TRACKWRIGHT_GUI_ENTRY_NAME);
+  }
   const TrackwrightGuiModule* module = entry(TRACKWRIGHT_GUI_INTERFACE_VERSION);
   if (!module || module->version != TRACKWRIGHT_GUI_INTERFACE_VERSION || module->size < sizeof(TrackwrightGuiModule)) {
+    ::dlclose(handle);
     fail("the GUI module " + path + " belongs to another version of the library");
   }
   return module;
