@@ -48,7 +48,20 @@ SState& state() {
 
 const char* const Component = "trackwright_gui";
 
+// wx stays up for the life of the process; its clean-up runs only when
+// the process ends, so that leak checkers see what it made freed.
+struct SWxAtExit {
+  wxEventLoopBase* loop = nullptr;
+  ~SWxAtExit() {
+    if (!loop) return;
+    wxEventLoopBase::SetActive(nullptr);
+    delete loop;
+    wxEntryCleanup();
+  }
+};
+
 void startWx() {
+  static SWxAtExit atExit;
   auto* app = new CwxApp();
   wxApp::SetInstance(app);
   app->SetAppName("kettle");
@@ -56,7 +69,8 @@ void startWx() {
   int argc = 0;
   if (!wxEntryStart(argc, static_cast<wxChar**>(nullptr))) throw veko::CError(veko::String::fromLatin1("could not start wxWidgets"));
   // Never run: wx only needs an active loop to post its events to.
-  wxEventLoopBase::SetActive(new wxEventLoop());
+  atExit.loop = new wxEventLoop();
+  wxEventLoopBase::SetActive(atExit.loop);
   app->CallOnInit();
   wxXmlResource::Get()->InitAllHandlers();
   wxInitAllImageHandlers();

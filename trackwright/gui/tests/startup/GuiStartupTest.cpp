@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -195,6 +196,21 @@ TEST(GuiStartup, PlatformClipboardTextReachesAnotherProcess) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   veko::win32::clearClipboard();
   EXPECT_FALSE(veko::gui::win32::isClipboardOwner());
+}
+
+TEST(GuiStartup, ClipboardCallsOfOtherThreadsStayInProcess) {
+  ASSERT_TRUE(start());
+  auto data = veko::makeP<CUrlData>("http://example.invalid/worker");
+  veko::P<veko::win32::IDataObject> ours = veko::makeP<veko::win32::CMultiFormatDataToDataObject>(data.get());
+  veko::P<veko::win32::IDataObject> seen;
+  std::thread worker([&] {
+    veko::win32::setClipboardDataObject(ours.get());
+    seen = veko::win32::getClipboardDataObject();
+  });
+  worker.join();
+  EXPECT_EQ(seen.get(), ours.get());
+  EXPECT_FALSE(veko::gui::win32::isClipboardOwner()) << "GTK is only called on the GUI thread";
+  veko::win32::clearClipboard();
 }
 
 } // namespace

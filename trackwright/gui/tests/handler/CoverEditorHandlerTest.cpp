@@ -1,0 +1,37 @@
+// The application object's cover-editor handler over the real GUI module
+// (found beside this program, as beside the library): the first call
+// starts the GUI with the language and settings key the host set before.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "trackwright/app/CApp.h"
+#include "trackwright/gui/GuiModule.h"
+
+namespace {
+
+TEST(CoverEditorHandler, TheFirstCallStartsTheGuiWithTheHostsLanguageAndKey) {
+  ASSERT_TRUE(std::getenv("DISPLAY")) << "no X display: run the tests through scripts/test";
+  veko::P<trackwright::CApp> app = trackwright::CApp::getInstance();
+  app->setLanguageId(qor_lang::SLanguageId(veko::String::fromLatin1("de-DE"),
+                                           qor_lang::SLanguageId::Mode::LanguageAndCountry));
+  veko::String none = veko::String::emptyUTF8();
+  app->setGuiSettings(none, none, none, false, veko::String::fromLatin1("Software\\Brindlex"), none);
+
+  veko::P<trackwright::CCoverEditorHandler> handler = app->getCoverEditorHandler();
+  ASSERT_TRUE(handler);
+  EXPECT_TRUE(handler->isWxInitialised());
+  EXPECT_EQ(handler->getLanguageId().toTag().toStdString(), "de-DE");
+  EXPECT_EQ(handler->getSettingsKey().toStdString(), "Software\\Brindlex\\covereditor");
+  EXPECT_EQ(app->getCoverEditorHandler().get(), handler.get()) << "one handler, initialised once";
+  // The language set later is not the handler's: it is read only when made.
+  app->setLanguageId(qor_lang::SLanguageId(veko::String::fromLatin1("fr-FR"),
+                                           qor_lang::SLanguageId::Mode::LanguageAndCountry));
+  EXPECT_EQ(app->getCoverEditorHandler()->getLanguageId().toTag().toStdString(), "de-DE");
+  EXPECT_NO_THROW(handler->processIdle());
+  EXPECT_EQ(&trackwright::startGuiModule(), &trackwright::startGuiModule()) << "the module is loaded once";
+  app->deInit();
+}
+
+} // namespace
