@@ -5,11 +5,35 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "trackwright/app/CApp.h"
 #include "trackwright/gui/GuiModule.h"
 
 namespace {
+
+TEST(GuiModule, ThreadsLoadingAtOnceGetTheOneModule) {
+  std::vector<const TrackwrightGuiModule*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen) threads.emplace_back([&slot] { slot = &trackwright::loadGuiModule(); });
+  for (auto& thread : threads) thread.join();
+  for (const TrackwrightGuiModule* module : seen) {
+    ASSERT_TRUE(module);
+    EXPECT_EQ(module, seen[0]);
+  }
+  EXPECT_EQ(seen[0]->version, TRACKWRIGHT_GUI_INTERFACE_VERSION);
+  // One file of the module is mapped, however many threads loaded it.
+  std::ifstream maps("/proc/self/maps");
+  std::set<std::string> files;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/libtrackwright_gui.so") != std::string::npos) files.insert(line.substr(line.find('/')));
+  }
+  EXPECT_EQ(files, std::set<std::string>{trackwright::getGuiModulePath()});
+}
 
 TEST(CoverEditorHandler, TheFirstCallStartsTheGuiWithTheHostsLanguageAndKey) {
   ASSERT_TRUE(std::getenv("DISPLAY")) << "no X display: run the tests through scripts/test";

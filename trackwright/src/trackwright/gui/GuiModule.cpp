@@ -87,23 +87,30 @@ const TrackwrightGuiModule* openModule() {
 
 std::string getGuiModulePath() { return runningFileFolder() + ModuleName; }
 
-const TrackwrightGuiModule& startGuiModule() {
+const TrackwrightGuiModule& loadGuiModule() {
   static std::mutex lock;
   static const TrackwrightGuiModule* module = nullptr;
+  std::lock_guard<std::mutex> guard(lock);
+  if (!module) module = openModule();
+  return *module;
+}
+
+const TrackwrightGuiModule& startGuiModule() {
+  static std::mutex lock;
   static bool started = false;
   // The services outlive every call the module makes.
   static std::string folder;
   static TrackwrightGuiServices services{};
   std::lock_guard<std::mutex> guard(lock);
-  if (started) return *module;
-  if (!module) module = openModule();
+  const TrackwrightGuiModule& module = loadGuiModule();
+  if (started) return module;
   folder = programFolder();
   services = TrackwrightGuiServices{TRACKWRIGHT_GUI_INTERFACE_VERSION, sizeof(TrackwrightGuiServices), folder.c_str(),
                                     &logToLibrary};
   char error[1024] = "";
-  if (module->start(&services, error, sizeof error) != 0) fail(std::string("the GUI could not start: ") + error);
+  if (module.start(&services, error, sizeof error) != 0) fail(std::string("the GUI could not start: ") + error);
   started = true;
-  return *module;
+  return module;
 }
 
 } // namespace trackwright

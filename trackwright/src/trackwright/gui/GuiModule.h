@@ -13,6 +13,10 @@ namespace trackwright {
 // call tries again. GUI thread.
 const TrackwrightGuiModule& startGuiModule();
 
+// The module loaded and checked, not started: once per process, whatever
+// the threads. Throws CError as above.
+const TrackwrightGuiModule& loadGuiModule();
+
 // Where the module is looked for.
 std::string getGuiModulePath();
 
