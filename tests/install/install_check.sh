@@ -89,6 +89,8 @@ check_relocated_host() {
   for file in "${private_files[@]}"; do
     [ -f "$prefix/$libdir/brindlex/$file" ] || fail "no $libdir/brindlex/$file"
   done
+  # The GUI module lies beside the library that loads it.
+  [ -f "$prefix/$libdir/libtrackwright_gui.so" ] || fail "no $libdir/libtrackwright_gui.so"
   local stray
   stray=$(find "$prefix" -name '*test*' -o -name 'fuzz_*' -o -name 'bench_*')
   [ -z "$stray" ] || fail "test, fuzz or bench files installed: $stray"

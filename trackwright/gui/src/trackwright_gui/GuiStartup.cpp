@@ -36,6 +36,7 @@ struct SState {
   bool started = false;
   bool windowSystem = false;
   bool wxStarted = false;
+  bool svgRegistered = false;
   std::atomic<void (*)(int32_t, const char*, const char*)> log{nullptr};
   veko::P<veko::gui::IBaseSkinProvider> baseSkin;
 };
@@ -67,7 +68,11 @@ void startWx() {
   app->SetAppName("kettle");
   app->SetVendorName("Brindlex");
   int argc = 0;
-  if (!wxEntryStart(argc, static_cast<wxChar**>(nullptr))) throw veko::CError(veko::String::fromLatin1("could not start wxWidgets"));
+  if (!wxEntryStart(argc, static_cast<wxChar**>(nullptr))) {
+    wxApp::SetInstance(nullptr);
+    delete app;
+    throw veko::CError(veko::String::fromLatin1("could not start wxWidgets"));
+  }
   // Never run: wx only needs an active loop to post its events to.
   atExit.loop = new wxEventLoop();
   wxEventLoopBase::SetActive(atExit.loop);
@@ -108,7 +113,10 @@ void startGui(const TrackwrightGuiServices& services) {
     startWx();
     s.wxStarted = true;
   }
-  veko::gui::getImageManager()->registerLoader(veko::makeP<veko::gui::format::svg::CSvgLoader>().get());
+  if (!s.svgRegistered) {
+    veko::gui::getImageManager()->registerLoader(veko::makeP<veko::gui::format::svg::CSvgLoader>().get());
+    s.svgRegistered = true;
+  }
   s.baseSkin = loadBaseSkin(services.programFolder ? services.programFolder : "");
   installGtkClipboardHook();
   s.started = true;

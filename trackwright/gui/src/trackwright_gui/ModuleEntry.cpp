@@ -44,10 +44,12 @@ void processIdle() {
   }
 }
 
-const TrackwrightGuiModule Module{TRACKWRIGHT_GUI_INTERFACE_VERSION, sizeof(TrackwrightGuiModule), &start, &processIdle};
+const TrackwrightGuiModule Module{TRACKWRIGHT_GUI_INTERFACE_VERSION, sizeof(TrackwrightGuiModule), &start,
+                                  &processIdle};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const TrackwrightGuiModule* trackwright_gui_getModule(uint32_t version) {
+extern "C" __attribute__((visibility("default"))) const TrackwrightGuiModule*
+trackwright_gui_getModule(uint32_t version) {
   return version == TRACKWRIGHT_GUI_INTERFACE_VERSION ? &Module : nullptr;
 }
