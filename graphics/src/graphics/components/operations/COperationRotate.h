@@ -1,0 +1,23 @@
+#pragma once
+
+#include "graphics/components/operations/COperationElement.h"
+
+namespace graphics::components {
+
+// Adds an angle (degrees) to every element's rotation.
+class COperationRotate : public COperationElement {
+public:
+  static veko::P<COperationRotate> create(graphics::CGraphicContainer* container, const wxString& description,
+                                          double angle);
+  COperationRotate(graphics::CGraphicContainer* container, const wxString& description, double angle)
+      : COperationElement(container, description), angle(angle) {}
+
+  double getAngle() const { return angle; }
+  bool execute() override;
+  void undo() override;
+
+private:
+  const double angle;
+};
+
+} // namespace graphics::components
