@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "graphics/CPointD.h"
 #include "graphics/components/operations/COperationElement.h"
 
@@ -19,6 +21,8 @@ public:
 
 private:
   graphics::CPointD offset{0.0, 0.0};
+  // The centres before the last execute: undo restores them exactly.
+  std::vector<graphics::CPointD> savedCentres;
 };
 
 } // namespace graphics::components

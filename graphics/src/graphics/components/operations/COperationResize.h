@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/CPointD.h"
 #include "graphics/components/operations/COperationElement.h"
@@ -24,9 +25,10 @@ public:
   void undo() override;
 
 private:
-  void apply(double sign);
 
   graphics::CPointD delta{0.0, 0.0};
+  // The sizes before the last execute: undo restores them exactly.
+  std::vector<graphics::CPointD> savedSizes;
   const int32_t mode;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "graphics/components/operations/COperationElement.h"
 
 namespace graphics::components {
@@ -18,6 +20,8 @@ public:
 
 private:
   const double angle;
+  // The rotations before the last execute: undo restores them exactly.
+  std::vector<double> savedRotations;
 };
 
 } // namespace graphics::components

@@ -55,12 +55,16 @@ veko::P<COperationMove> COperationMove::create(graphics::CGraphicContainer* cont
 
 bool COperationMove::execute() {
   if (elements.empty()) return false;
-  for (const auto& element : elements) element->setCenter(element->getCenter().add(offset));
+  savedCentres.clear();
+  for (const auto& element : elements) {
+    savedCentres.push_back(element->getCenter());
+    element->setCenter(savedCentres.back().add(offset));
+  }
   return true;
 }
 
 void COperationMove::undo() {
-  for (const auto& element : elements) element->setCenter(element->getCenter().subtract(offset));
+  for (size_t i = 0; i < elements.size() && i < savedCentres.size(); ++i) elements[i]->setCenter(savedCentres[i]);
 }
 
 veko::P<COperationResize> COperationResize::create(graphics::CGraphicContainer* container,
@@ -68,24 +72,30 @@ veko::P<COperationResize> COperationResize::create(graphics::CGraphicContainer* 
   return veko::makeP<COperationResize>(container, description, mode);
 }
 
-void COperationResize::apply(double sign) {
-  const graphics::CPointD change = delta.scaled(sign);
-  for (const auto& element : elements) {
-    if (mode == 0) {
-      element->setSize(element->getSize().add(change));
-    } else if (mode == 1) {
-      element->setBoundingSize(element->getBoundingSize().add(change));
-    }
-  }
-}
-
 bool COperationResize::execute() {
   if (elements.empty()) return false;
-  apply(1.0);
+  savedSizes.clear();
+  for (const auto& element : elements) {
+    if (mode == 0) {
+      savedSizes.push_back(element->getSize());
+      element->setSize(savedSizes.back().add(delta));
+    } else if (mode == 1) {
+      savedSizes.push_back(element->getBoundingSize());
+      element->setBoundingSize(savedSizes.back().add(delta));
+    }
+  }
   return true;
 }
 
-void COperationResize::undo() { apply(-1.0); }
+void COperationResize::undo() {
+  for (size_t i = 0; i < elements.size() && i < savedSizes.size(); ++i) {
+    if (mode == 0) {
+      elements[i]->setSize(savedSizes[i]);
+    } else {
+      elements[i]->setBoundingSize(savedSizes[i]);
+    }
+  }
+}
 
 veko::P<COperationRotate> COperationRotate::create(graphics::CGraphicContainer* container,
                                                    const wxString& description, double angle) {
@@ -93,12 +103,16 @@ veko::P<COperationRotate> COperationRotate::create(graphics::CGraphicContainer* 
 }
 
 bool COperationRotate::execute() {
-  for (const auto& element : elements) element->setRotation(element->getRotation() + angle);
+  savedRotations.clear();
+  for (const auto& element : elements) {
+    savedRotations.push_back(element->getRotation());
+    element->setRotation(savedRotations.back() + angle);
+  }
   return true;
 }
 
 void COperationRotate::undo() {
-  for (const auto& element : elements) element->setRotation(element->getRotation() - angle);
+  for (size_t i = 0; i < elements.size() && i < savedRotations.size(); ++i) elements[i]->setRotation(savedRotations[i]);
 }
 
 veko::P<COperationMirror> COperationMirror::create(graphics::CGraphicContainer* container,
