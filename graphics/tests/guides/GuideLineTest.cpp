@@ -167,4 +167,25 @@ TEST(GuideLine, CreateAndClone) {
   }
 }
 
+// Both orientations in every state on one picture, for the eye.
+TEST(GuideLine, ScreenshotOfEveryState) {
+  gc::seams::ScopedScreenDpi dpi(96);
+  Canvas canvas;
+  for (int state = 0; state < 4; ++state) {
+    auto across = gc::createGuideLine(0);
+    across->setPoint({0, 40.0 + 40 * state});
+    across->paint(canvas.context, state);
+    auto down = gc::createGuideLine(1);
+    down->setPoint({100.0 + 50 * state, 0});
+    down->paint(canvas.context, state);
+  }
+  const wxImage image = canvas.image();
+  for (int state = 0; state < 4; ++state) {
+    SCOPED_TRACE(state);
+    EXPECT_LT(runAlong(image, true, 40 + 40 * state, 20, 90, *wxWHITE).white, 70) << "horizontal line drawn";
+    EXPECT_LT(runAlong(image, false, 100 + 50 * state, 20, 30, *wxWHITE).white, 10) << "vertical line drawn";
+  }
+  saveShot(image, "graphics-guide-line-states.png");
+}
+
 } // namespace
