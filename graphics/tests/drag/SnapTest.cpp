@@ -256,3 +256,18 @@ TEST(DragInfosSnap, RectLetsTheNearestOfBothEdgesAndCentreWin) {
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0]->getKind(), gc::AlignElementCentreX);
 }
+
+TEST(DragInfosSnap, ACandidateChangedInPlaceSnapsWhereItNowIs) {
+  auto doc = g::CGraphicDocument::create();
+  addBox(*doc, 50, 500, 10, 10);
+  auto infos = infosFor(*doc);
+  double dx, dy;
+  gc::DragResults hits;
+  ASSERT_FALSE(infos->snapPoint(gc::AlignElementEdgeX, {10, 0}, 2, dx, dy, hits));
+  infos->getCandidate(0)->setPoint({11, 500});
+  ASSERT_TRUE(infos->snapPoint(gc::AlignElementEdgeX, {10, 0}, 2, dx, dy, hits));
+  EXPECT_DOUBLE_EQ(dx, 1);
+  // A candidate turned into no kind of the table is skipped.
+  infos->getCandidate(0)->setKind(gc::AlignCandidateUnset | gc::AlignElementEdgeX);
+  EXPECT_FALSE(infos->snapPoint(0xFFFF, {10, 0}, 2, dx, dy, hits));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "graphics/CPointD.h"
 #include "graphics/components/drag/AlignmentKind.h"
@@ -23,15 +24,29 @@ public:
   ~CDragInfo() override;
 
   CPointD getPoint() const { return point; }
-  void setPoint(const CPointD& p) { point = p; }
+  void setPoint(const CPointD& p) {
+    point = p;
+    touch();
+  }
   int32_t getKind() const { return kind; }
-  void setKind(int32_t k) { kind = k; }
+  void setKind(int32_t k) {
+    kind = k;
+    touch();
+  }
   veko::P<CGraphicElement> getTargetElement() const;
   void setTargetElement(CGraphicElement* element);
   veko::P<CGuideLine> getGuideLine() const;
   void setGuideLine(CGuideLine* guide);
 
 private:
+  friend class CDragInfos;
+  void touch() {
+    if (changed) *changed = true;
+  }
+
+  // Set by the drag infos that snap to this candidate from a copy of its
+  // point and kind, so that a change reaches the copy.
+  std::shared_ptr<bool> changed;
   CPointD point;
   int32_t kind = AlignCandidateUnset;
   veko::P<CGraphicElement> targetElement;

@@ -92,8 +92,9 @@ bool CDragInfos::hasAlignmentKind(int32_t mask) {
 
 void CDragInfos::appendCandidate(const CPointD& p, int32_t kind, CGraphicElement* target, CGuideLine* guide) {
   auto info = veko::makeP<CDragInfo>();
-  info->setPoint(p);
-  info->setKind(kind);
+  info->point = p;
+  info->kind = kind;
+  info->changed = flatStale;
   if (target) info->setTargetElement(target);
   if (guide) info->setGuideLine(guide);
   candidates.push_back(std::move(info));
@@ -103,6 +104,7 @@ void CDragInfos::computeCandidates() {
   if (!container) return;
   candidatesValid = true;
   candidates.clear();
+  *flatStale = true;
   if (container->hasContentBox()) {
     const CRectD box = container->getContentBox();
     const CPointD c = box.getCentre();
@@ -154,28 +156,38 @@ void CDragInfos::computeCandidates() {
   }
 }
 
-bool CDragInfos::snapOne(int32_t mask, const CPointD& p, AxisState& xs, AxisState& ys) {
+void CDragInfos::refreshFlat() {
+  flatX.clear();
+  flatY.clear();
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const CDragInfo& info = *candidates[i];
+    // Only the fourteen kinds take part in snapping.
+    if (isAlignX(info.kind)) flatX.push_back({info.point.x, info.kind, int32_t(i)});
+    else if (isAlignY(info.kind)) flatY.push_back({info.point.y, info.kind, int32_t(i)});
+  }
+  *flatStale = false;
+}
+
+bool CDragInfos::snapAxis(int32_t mask, const std::vector<FlatCandidate>& list, bool isX, const CPointD& p,
+                          AxisState& axis) {
   bool any = false;
-  for (const auto& info : candidates) {
-    const int32_t kind = info->getKind();
-    if ((kind & mask) == 0) continue;
-    const bool isX = isAlignX(kind);
-    if (!isX && !isAlignY(kind)) continue;
-    const CPointD q = info->getPoint();
-    AxisState& axis = isX ? xs : ys;
-    const double d = isX ? q.x - p.x : q.y - p.y;
+  const double reference = isX ? p.x : p.y;
+  for (const FlatCandidate& c : list) {
+    if ((c.kind & mask) == 0) continue;
+    const double d = c.value - reference;
     const bool tie = std::fabs(d - axis.best) < TieTolerance;
     if (!tie && !(std::fabs(d) < std::fabs(axis.best))) continue;
     if (!tie) axis.hits.clear();
     axis.best = d;
     axis.accepted = true;
     any = true;
+    const CDragInfo& info = *candidates[size_t(c.index)];
     auto hit = veko::makeP<CDragResult>();
-    hit->targetElement = info->getTargetElement();
-    hit->guideLine = info->getGuideLine();
-    hit->kind = kind;
-    hit->from = q;
-    hit->to = isX ? CPointD(q.x, p.y) : CPointD(p.x, q.y);
+    hit->targetElement = info.targetElement;
+    hit->guideLine = info.guideLine;
+    hit->kind = c.kind;
+    hit->from = info.point;
+    hit->to = isX ? CPointD(info.point.x, p.y) : CPointD(p.x, info.point.y);
     axis.hits.push_back(std::move(hit));
   }
   return any;
@@ -186,10 +198,15 @@ bool CDragInfos::snapPoints(int32_t mask, const CPointD* points, int count, doub
   hits.clear();
   dx = dy = 0;
   if (!candidatesValid) computeCandidates();
+  if (*flatStale) refreshFlat();
   AxisState xs{tolerance, false, {}};
   AxisState ys{tolerance, false, {}};
   bool any = false;
-  for (int i = 0; i < count; ++i) any = snapOne(mask, points[i], xs, ys) || any;
+  for (int i = 0; i < count; ++i) {
+    // The axes are independent: each keeps its own best offset and hits.
+    any = snapAxis(mask, flatX, true, points[i], xs) || any;
+    any = snapAxis(mask, flatY, false, points[i], ys) || any;
+  }
   if (xs.accepted) dx = xs.best;
   if (ys.accepted) dy = ys.best;
   hits.insert(hits.end(), xs.hits.begin(), xs.hits.end());

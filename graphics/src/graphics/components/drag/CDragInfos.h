@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/CPointD.h"
@@ -69,15 +70,26 @@ public:
 
 private:
   struct AxisState;
+  // A candidate's coordinate on its axis and its kind, one array per axis,
+  // so that snapping reads them in a row instead of chasing every object.
+  struct FlatCandidate {
+    double value;
+    int32_t kind;
+    int32_t index;
+  };
   void computeCandidates();
+  void refreshFlat();
   void appendCandidate(const CPointD& p, int32_t kind, CGraphicElement* target, CGuideLine* guide);
-  bool snapOne(int32_t mask, const CPointD& p, AxisState& x, AxisState& y);
+  bool snapAxis(int32_t mask, const std::vector<FlatCandidate>& list, bool isX, const CPointD& p, AxisState& axis);
   bool snapPoints(int32_t mask, const CPointD* points, int count, double tolerance, double& dx, double& dy,
                   DragResults& hits);
 
   std::vector<veko::P<CGraphicElement>> elements;
   std::vector<veko::P<CGuideLine>> guideLines;
   std::vector<veko::P<CDragInfo>> candidates;
+  std::vector<FlatCandidate> flatX;
+  std::vector<FlatCandidate> flatY;
+  std::shared_ptr<bool> flatStale = std::make_shared<bool>(true);
   veko::P<CGraphicContainer> container;
   double commonRotation = 0;
   bool candidatesValid = false;
