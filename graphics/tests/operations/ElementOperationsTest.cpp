@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/WxTestSupport.h"
 #include "graphics/animation/CAnimation.h"
 #include "graphics/animation/CGraphicAnimationImage.h"
 #include "graphics/components/operations/COperationDeleteElement.h"
@@ -25,8 +24,6 @@ using graphics::CGraphicElement;
 using graphics::CPointD;
 
 namespace {
-
-const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 veko::P<CGraphicElement> box(const std::string& name, double cx, double cy, double w = 20, double h = 10) {
   veko::P<CGraphicElement> element = veko::makeP<graphics::CGraphicRectangle>();

@@ -58,34 +58,33 @@ void paintGuide(graphics::CPaintContext& context, int32_t state, bool markY, dou
   }
 }
 
+template <class T>
+veko::P<CGuideLine> copyAt(const graphics::CPointD& point) {
+  veko::P<CGuideLine> copy = veko::makeP<T>();
+  copy->setPoint(point);
+  return copy;
+}
+
 } // namespace
 
 void CGuideLineVertical::paint(graphics::CPaintContext& context, int32_t state) {
   paintGuide(context, state, true, context.matrix.transformPoint(point).y);
 }
 
-veko::P<CGuideLine> CGuideLineVertical::clone() {
-  veko::P<CGuideLine> copy(new CGuideLineVertical, veko::adoptRef);
-  copy->setPoint(point);
-  return copy;
-}
+veko::P<CGuideLine> CGuideLineVertical::clone() { return copyAt<CGuideLineVertical>(point); }
 
 void CGuideLineHorizontal::paint(graphics::CPaintContext& context, int32_t state) {
   paintGuide(context, state, false, context.matrix.transformPoint(point).x);
 }
 
-veko::P<CGuideLine> CGuideLineHorizontal::clone() {
-  veko::P<CGuideLine> copy(new CGuideLineHorizontal, veko::adoptRef);
-  copy->setPoint(point);
-  return copy;
-}
+veko::P<CGuideLine> CGuideLineHorizontal::clone() { return copyAt<CGuideLineHorizontal>(point); }
 
 veko::P<CGuideLine> createGuideLine(int32_t orientation) {
   switch (orientation) {
   case 0:
-    return veko::P<CGuideLine>(new CGuideLineVertical, veko::adoptRef);
+    return veko::makeP<CGuideLineVertical>();
   case 1:
-    return veko::P<CGuideLine>(new CGuideLineHorizontal, veko::adoptRef);
+    return veko::makeP<CGuideLineHorizontal>();
   default:
     return nullptr;
   }

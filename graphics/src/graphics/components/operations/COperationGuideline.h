@@ -5,36 +5,37 @@
 
 namespace graphics::components {
 
-// Adds a guide line to the editor that runs the operation.
-class COperationAddGuideline : public COperationEditor {
+// Adds a guide line to the editor that runs it, or removes one; undo does
+// the other. Both answer false while no editor is bound.
+class COperationGuidelineChange : public COperationEditor {
+public:
+  veko::P<CGuideLine> getGuideLine() const { return guideLine; }
+  bool execute() override { return apply(adds); }
+  void undo() override { apply(!adds); }
+
+protected:
+  COperationGuidelineChange(const wxString& description, CGuideLine* line, bool adds)
+      : COperationEditor(description), guideLine(line), adds(adds) {}
+
+private:
+  bool apply(bool add);
+
+  veko::P<CGuideLine> guideLine;
+  const bool adds;
+};
+
+class COperationAddGuideline : public COperationGuidelineChange {
 public:
   static veko::P<COperationAddGuideline> create(const wxString& description, CGuideLine* line);
   COperationAddGuideline(const wxString& description, CGuideLine* line)
-      : COperationEditor(description), guideLine(line) {}
-
-  veko::P<CGuideLine> getGuideLine() const { return guideLine; }
-  // False while no editor is bound.
-  bool execute() override;
-  void undo() override;
-
-private:
-  veko::P<CGuideLine> guideLine;
+      : COperationGuidelineChange(description, line, true) {}
 };
 
-// Removes a guide line from the editor that runs the operation.
-class COperationRemoveGuideline : public COperationEditor {
+class COperationRemoveGuideline : public COperationGuidelineChange {
 public:
   static veko::P<COperationRemoveGuideline> create(const wxString& description, CGuideLine* line);
   COperationRemoveGuideline(const wxString& description, CGuideLine* line)
-      : COperationEditor(description), guideLine(line) {}
-
-  veko::P<CGuideLine> getGuideLine() const { return guideLine; }
-  // False while no editor is bound.
-  bool execute() override;
-  void undo() override;
-
-private:
-  veko::P<CGuideLine> guideLine;
+      : COperationGuidelineChange(description, line, false) {}
 };
 
 } // namespace graphics::components

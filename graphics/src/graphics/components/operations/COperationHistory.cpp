@@ -21,14 +21,15 @@ bool COperationHistory::add(COperation* operation) {
 
 void COperationHistory::undo() {
   if (!canUndo()) return;
-  veko::P<COperation> operation = operations[static_cast<size_t>(index)];
+  // The list keeps its reference meanwhile: undo never changes the list.
+  COperation* operation = operations[static_cast<size_t>(index)].get();
   --index;
   operation->undo();
 }
 
 bool COperationHistory::redo() {
   if (!canRedo()) return false;
-  veko::P<COperation> operation = operations[static_cast<size_t>(index + 1)];
+  COperation* operation = operations[static_cast<size_t>(index + 1)].get();
   if (!operation->execute()) return false;
   ++index;
   return true;

@@ -9,6 +9,7 @@
 #include "graphics/components/operations/COperationSetModified.h"
 #include "graphics/components/operations/COperationSetRichTextBuffer.h"
 #include "graphics/components/operations/COperationSetScaleMargins.h"
+#include "graphics/components/operations/SavedValues.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/skin/CSkinManager.h"
 
@@ -31,18 +32,16 @@ veko::P<COperationSetScaleMargins> COperationSetScaleMargins::create(graphics::C
 }
 
 bool COperationSetScaleMargins::execute() {
-  const auto images = castElements<graphics::CGraphicImage>();
-  savedMargins.clear();
-  for (auto* image : images) {
-    savedMargins.push_back(image->getScaleMargins());
-    image->setScaleMargins(margins);
-  }
+  using graphics::CGraphicImage;
+  saveThenChange(
+      castElements<CGraphicImage>(), savedMargins, [](CGraphicImage& image) { return image.getScaleMargins(); },
+      [this](CGraphicImage& image, const auto&) { image.setScaleMargins(margins); });
   return true;
 }
 
 void COperationSetScaleMargins::undo() {
-  const auto images = castElements<graphics::CGraphicImage>();
-  for (size_t i = 0; i < images.size() && i < savedMargins.size(); ++i) images[i]->setScaleMargins(savedMargins[i]);
+  putBack(castElements<graphics::CGraphicImage>(), savedMargins,
+          [](graphics::CGraphicImage& image, const graphics::CScaleMargins& old) { image.setScaleMargins(old); });
 }
 
 veko::P<COperationImageChangeBitmap> COperationImageChangeBitmap::create(graphics::CGraphicContainer* container,
@@ -84,16 +83,15 @@ veko::P<COperationSetModified> COperationSetModified::create(graphics::CGraphicC
 }
 
 bool COperationSetModified::execute() {
-  savedModified.clear();
-  for (const auto& element : elements) {
-    savedModified.push_back(element->isModified());
-    element->setModified(modified);
-  }
+  using graphics::CGraphicElement;
+  saveThenChange(
+      elements, savedModified, [](CGraphicElement& e) { return e.isModified(); },
+      [this](CGraphicElement& e, bool) { e.setModified(modified); });
   return true;
 }
 
 void COperationSetModified::undo() {
-  for (size_t i = 0; i < elements.size() && i < savedModified.size(); ++i) elements[i]->setModified(savedModified[i]);
+  putBack(elements, savedModified, [](graphics::CGraphicElement& e, bool old) { e.setModified(old); });
 }
 
 veko::P<COperationAssignElement> COperationAssignElement::create(graphics::CGraphicContainer* container,
@@ -179,19 +177,18 @@ veko::P<COperationChangeAnimation> COperationChangeAnimation::create(graphics::C
 }
 
 bool COperationChangeAnimation::execute() {
-  const auto images = castElements<graphics::animation::CGraphicAnimationImage>();
-  savedAnimations.clear();
-  for (auto* image : images) {
-    savedAnimations.push_back(image->getAnimation());
-    image->setAnimation(animation.get());
-  }
+  using graphics::animation::CGraphicAnimationImage;
+  saveThenChange(
+      castElements<CGraphicAnimationImage>(), savedAnimations,
+      [](CGraphicAnimationImage& image) { return image.getAnimation(); },
+      [this](CGraphicAnimationImage& image, const auto&) { image.setAnimation(animation.get()); });
   return true;
 }
 
 void COperationChangeAnimation::undo() {
-  const auto images = castElements<graphics::animation::CGraphicAnimationImage>();
-  for (size_t i = 0; i < images.size() && i < savedAnimations.size(); ++i)
-    images[i]->setAnimation(savedAnimations[i].get());
+  using graphics::animation::CGraphicAnimationImage;
+  putBack(castElements<CGraphicAnimationImage>(), savedAnimations,
+          [](CGraphicAnimationImage& image, const auto& old) { image.setAnimation(old.get()); });
 }
 
 veko::P<COperationSetCircleType> COperationSetCircleType::create(graphics::CGraphicContainer* container,
@@ -200,18 +197,16 @@ veko::P<COperationSetCircleType> COperationSetCircleType::create(graphics::CGrap
 }
 
 bool COperationSetCircleType::execute() {
-  const auto circles = castElements<graphics::CGraphicTextCircle>();
-  savedTypes.clear();
-  for (auto* circle : circles) {
-    savedTypes.push_back(circle->getCircleType());
-    circle->setCircleType(circleType);
-  }
+  using graphics::CGraphicTextCircle;
+  saveThenChange(
+      castElements<CGraphicTextCircle>(), savedTypes, [](CGraphicTextCircle& circle) { return circle.getCircleType(); },
+      [this](CGraphicTextCircle& circle, int32_t) { circle.setCircleType(circleType); });
   return true;
 }
 
 void COperationSetCircleType::undo() {
-  const auto circles = castElements<graphics::CGraphicTextCircle>();
-  for (size_t i = 0; i < circles.size() && i < savedTypes.size(); ++i) circles[i]->setCircleType(savedTypes[i]);
+  putBack(castElements<graphics::CGraphicTextCircle>(), savedTypes,
+          [](graphics::CGraphicTextCircle& circle, int32_t old) { circle.setCircleType(old); });
 }
 
 veko::P<COperationConvertToTextCircle> COperationConvertToTextCircle::create(
@@ -255,29 +250,19 @@ veko::P<COperationAddGuideline> COperationAddGuideline::create(const wxString& d
   return veko::makeP<COperationAddGuideline>(description, line);
 }
 
-bool COperationAddGuideline::execute() {
-  if (!editor || !guideLine) return false;
-  editor->addGuideLine(guideLine.get());
-  return true;
-}
-
-void COperationAddGuideline::undo() {
-  if (editor && guideLine) editor->removeGuideLine(guideLine.get());
-}
-
 veko::P<COperationRemoveGuideline> COperationRemoveGuideline::create(const wxString& description,
                                                                      CGuideLine* line) {
   return veko::makeP<COperationRemoveGuideline>(description, line);
 }
 
-bool COperationRemoveGuideline::execute() {
+bool COperationGuidelineChange::apply(bool add) {
   if (!editor || !guideLine) return false;
-  editor->removeGuideLine(guideLine.get());
+  if (add) {
+    editor->addGuideLine(guideLine.get());
+  } else {
+    editor->removeGuideLine(guideLine.get());
+  }
   return true;
-}
-
-void COperationRemoveGuideline::undo() {
-  if (editor && guideLine) editor->addGuideLine(guideLine.get());
 }
 
 } // namespace graphics::components

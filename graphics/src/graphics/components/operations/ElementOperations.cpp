@@ -12,8 +12,12 @@
 #include "graphics/components/operations/COperationResize.h"
 #include "graphics/components/operations/COperationRotate.h"
 #include "graphics/components/operations/COperationStackElement.h"
+#include "graphics/components/operations/SavedValues.h"
 
 namespace graphics::components {
+
+using graphics::CGraphicElement;
+using graphics::CPointD;
 
 namespace {
 
@@ -55,16 +59,14 @@ veko::P<COperationMove> COperationMove::create(graphics::CGraphicContainer* cont
 
 bool COperationMove::execute() {
   if (elements.empty()) return false;
-  savedCentres.clear();
-  for (const auto& element : elements) {
-    savedCentres.push_back(element->getCenter());
-    element->setCenter(savedCentres.back().add(offset));
-  }
+  saveThenChange(
+      elements, savedCentres, [](CGraphicElement& e) { return e.getCenter(); },
+      [this](CGraphicElement& e, const CPointD& old) { e.setCenter(old.add(offset)); });
   return true;
 }
 
 void COperationMove::undo() {
-  for (size_t i = 0; i < elements.size() && i < savedCentres.size(); ++i) elements[i]->setCenter(savedCentres[i]);
+  putBack(elements, savedCentres, [](CGraphicElement& e, const CPointD& old) { e.setCenter(old); });
 }
 
 veko::P<COperationResize> COperationResize::create(graphics::CGraphicContainer* container,
@@ -75,26 +77,26 @@ veko::P<COperationResize> COperationResize::create(graphics::CGraphicContainer* 
 bool COperationResize::execute() {
   if (elements.empty()) return false;
   savedSizes.clear();
-  for (const auto& element : elements) {
-    if (mode == 0) {
-      savedSizes.push_back(element->getSize());
-      element->setSize(savedSizes.back().add(delta));
-    } else if (mode == 1) {
-      savedSizes.push_back(element->getBoundingSize());
-      element->setBoundingSize(savedSizes.back().add(delta));
-    }
+  if (mode == 0) {
+    saveThenChange(
+        elements, savedSizes, [](CGraphicElement& e) { return e.getSize(); },
+        [this](CGraphicElement& e, const CPointD& old) { e.setSize(old.add(delta)); });
+  } else if (mode == 1) {
+    saveThenChange(
+        elements, savedSizes, [](CGraphicElement& e) { return e.getBoundingSize(); },
+        [this](CGraphicElement& e, const CPointD& old) { e.setBoundingSize(old.add(delta)); });
   }
   return true;
 }
 
 void COperationResize::undo() {
-  for (size_t i = 0; i < elements.size() && i < savedSizes.size(); ++i) {
+  putBack(elements, savedSizes, [this](CGraphicElement& e, const CPointD& old) {
     if (mode == 0) {
-      elements[i]->setSize(savedSizes[i]);
+      e.setSize(old);
     } else {
-      elements[i]->setBoundingSize(savedSizes[i]);
+      e.setBoundingSize(old);
     }
-  }
+  });
 }
 
 veko::P<COperationRotate> COperationRotate::create(graphics::CGraphicContainer* container,
@@ -103,16 +105,14 @@ veko::P<COperationRotate> COperationRotate::create(graphics::CGraphicContainer* 
 }
 
 bool COperationRotate::execute() {
-  savedRotations.clear();
-  for (const auto& element : elements) {
-    savedRotations.push_back(element->getRotation());
-    element->setRotation(savedRotations.back() + angle);
-  }
+  saveThenChange(
+      elements, savedRotations, [](CGraphicElement& e) { return e.getRotation(); },
+      [this](CGraphicElement& e, double old) { e.setRotation(old + angle); });
   return true;
 }
 
 void COperationRotate::undo() {
-  for (size_t i = 0; i < elements.size() && i < savedRotations.size(); ++i) elements[i]->setRotation(savedRotations[i]);
+  putBack(elements, savedRotations, [](CGraphicElement& e, double old) { e.setRotation(old); });
 }
 
 veko::P<COperationMirror> COperationMirror::create(graphics::CGraphicContainer* container,

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+
+#include "graphics/components/seams/ScopedSeam.h"
 
 namespace graphics::components::seams {
 
@@ -12,20 +13,14 @@ using ClockSource = std::function<int64_t()>;
 int64_t getSteadyMillis();
 // An empty source restores std::chrono::steady_clock.
 void setClockSource(ClockSource source);
+ClockSource& clockSlot();
 
 // A clock that stands still until the test advances it.
-class ScopedManualClock {
+class ScopedManualClock : public ScopedSeam<int64_t> {
 public:
-  explicit ScopedManualClock(int64_t startMillis = 0);
-  ~ScopedManualClock();
-  ScopedManualClock(const ScopedManualClock&) = delete;
-  ScopedManualClock& operator=(const ScopedManualClock&) = delete;
-  void advance(int64_t millis) { *now += millis; }
-  int64_t millis() const { return *now; }
-
-private:
-  std::shared_ptr<int64_t> now;
-  ClockSource previous;
+  explicit ScopedManualClock(int64_t startMillis = 0) : ScopedSeam(clockSlot(), startMillis) {}
+  void advance(int64_t millis) { value() += millis; }
+  int64_t millis() const { return get(); }
 };
 
 } // namespace graphics::components::seams

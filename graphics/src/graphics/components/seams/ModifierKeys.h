@@ -1,7 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
+
+#include "graphics/components/seams/ScopedSeam.h"
 
 namespace graphics::components::seams {
 
@@ -18,20 +19,12 @@ using ModifierKeySource = std::function<ModifierKeys()>;
 ModifierKeys getModifierKeys();
 // An empty source restores wxGetKeyState.
 void setModifierKeySource(ModifierKeySource source);
+ModifierKeySource& modifierKeySlot();
 
-// Holds fixed keys for its lifetime, then restores the source before it.
-class ScopedModifierKeys {
+// Reports fixed keys (changed with set) while it lasts.
+class ScopedModifierKeys : public ScopedSeam<ModifierKeys> {
 public:
-  explicit ScopedModifierKeys(ModifierKeys keys);
-  ~ScopedModifierKeys();
-  ScopedModifierKeys(const ScopedModifierKeys&) = delete;
-  ScopedModifierKeys& operator=(const ScopedModifierKeys&) = delete;
-  // Changes the keys reported while the scope lasts.
-  void set(ModifierKeys keys) { *held = keys; }
-
-private:
-  std::shared_ptr<ModifierKeys> held;
-  ModifierKeySource previous;
+  explicit ScopedModifierKeys(ModifierKeys keys) : ScopedSeam(modifierKeySlot(), keys) {}
 };
 
 } // namespace graphics::components::seams

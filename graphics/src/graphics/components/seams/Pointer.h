@@ -1,9 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <wx/gdicmn.h>
+
+#include "graphics/components/seams/ScopedSeam.h"
 
 namespace graphics::components::seams {
 
@@ -13,19 +14,12 @@ using PointerSource = std::function<wxPoint()>;
 wxPoint getPointerPosition();
 // An empty source restores wxGetMousePosition.
 void setPointerSource(PointerSource source);
+PointerSource& pointerSlot();
 
-// Reports a fixed pointer position for its lifetime.
-class ScopedPointer {
+// Reports a fixed pointer position (changed with set) while it lasts.
+class ScopedPointer : public ScopedSeam<wxPoint> {
 public:
-  explicit ScopedPointer(wxPoint position);
-  ~ScopedPointer();
-  ScopedPointer(const ScopedPointer&) = delete;
-  ScopedPointer& operator=(const ScopedPointer&) = delete;
-  void set(wxPoint position) { *held = position; }
-
-private:
-  std::shared_ptr<wxPoint> held;
-  PointerSource previous;
+  explicit ScopedPointer(wxPoint position) : ScopedSeam(pointerSlot(), position) {}
 };
 
 } // namespace graphics::components::seams

@@ -11,20 +11,21 @@
 
 namespace graphics::components::seams {
 
-namespace {
 // All seams are read and set on the GUI thread only.
-ModifierKeySource& keySource() {
+ModifierKeySource& modifierKeySlot() {
   static ModifierKeySource source;
   return source;
 }
-PointerSource& pointerSource() {
+PointerSource& pointerSlot() {
   static PointerSource source;
   return source;
 }
-ClockSource& clockSource() {
+ClockSource& clockSlot() {
   static ClockSource source;
   return source;
 }
+
+namespace {
 int32_t& dpiOverride() {
   static int32_t dpi = 0;
   return dpi;
@@ -32,7 +33,7 @@ int32_t& dpiOverride() {
 } // namespace
 
 ModifierKeys getModifierKeys() {
-  if (keySource()) return keySource()();
+  if (modifierKeySlot()) return modifierKeySlot()();
   ModifierKeys keys;
   keys.shift = wxGetKeyState(WXK_SHIFT);
   keys.alt = wxGetKeyState(WXK_ALT);
@@ -40,28 +41,14 @@ ModifierKeys getModifierKeys() {
   return keys;
 }
 
-void setModifierKeySource(ModifierKeySource source) { keySource() = std::move(source); }
-
-ScopedModifierKeys::ScopedModifierKeys(ModifierKeys keys)
-    : held(std::make_shared<ModifierKeys>(keys)), previous(keySource()) {
-  keySource() = [state = held] { return *state; };
-}
-
-ScopedModifierKeys::~ScopedModifierKeys() { keySource() = std::move(previous); }
+void setModifierKeySource(ModifierKeySource source) { modifierKeySlot() = std::move(source); }
 
 wxPoint getPointerPosition() {
-  if (pointerSource()) return pointerSource()();
+  if (pointerSlot()) return pointerSlot()();
   return ::wxGetMousePosition();
 }
 
-void setPointerSource(PointerSource source) { pointerSource() = std::move(source); }
-
-ScopedPointer::ScopedPointer(wxPoint position)
-    : held(std::make_shared<wxPoint>(position)), previous(pointerSource()) {
-  pointerSource() = [state = held] { return *state; };
-}
-
-ScopedPointer::~ScopedPointer() { pointerSource() = std::move(previous); }
+void setPointerSource(PointerSource source) { pointerSlot() = std::move(source); }
 
 int32_t getScreenDpi() {
   if (dpiOverride() > 0) return dpiOverride();
@@ -80,19 +67,12 @@ ScopedScreenDpi::ScopedScreenDpi(int32_t dpi) : previous(dpiOverride()) { setScr
 ScopedScreenDpi::~ScopedScreenDpi() { dpiOverride() = previous; }
 
 int64_t getSteadyMillis() {
-  if (clockSource()) return clockSource()();
+  if (clockSlot()) return clockSlot()();
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-void setClockSource(ClockSource source) { clockSource() = std::move(source); }
-
-ScopedManualClock::ScopedManualClock(int64_t startMillis)
-    : now(std::make_shared<int64_t>(startMillis)), previous(clockSource()) {
-  clockSource() = [state = now] { return *state; };
-}
-
-ScopedManualClock::~ScopedManualClock() { clockSource() = std::move(previous); }
+void setClockSource(ClockSource source) { clockSlot() = std::move(source); }
 
 } // namespace graphics::components::seams
