@@ -39,7 +39,7 @@ bool CModalFrameXmlHandler::hasSubclass(wxXmlNode* node, const wxString& classNa
 }
 
 bool CModalFrameXmlHandler::CanHandle(wxXmlNode* node) {
-  return IsOfClass(node, "wxFrame") && hasSubclass(node, "CModalFrame");
+  return node && node->GetAttribute("class", wxString()) == "wxFrame" && hasSubclass(node, "CModalFrame");
 }
 
 wxObject* CModalFrameXmlHandler::DoCreateResource() {

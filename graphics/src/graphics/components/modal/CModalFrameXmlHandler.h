@@ -5,6 +5,8 @@
 namespace graphics::components {
 
 // Builds frames of class "wxFrame" whose subclass is exactly "CModalFrame".
+// Insert it before the toolkit's frame handler, which would take such
+// frames as plain ones.
 class CModalFrameXmlHandler : public wxXmlResourceHandler {
 public:
   CModalFrameXmlHandler();
