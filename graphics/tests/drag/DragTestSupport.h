@@ -42,3 +42,43 @@ inline veko::P<gc::CDragInfos> infosFor(g::CGraphicContainer& doc) {
 }
 
 } // namespace dragtest
+
+#include <algorithm>
+
+#include "graphics/components/IEditor.h"
+#include "graphics/components/seams/ModifierKeys.h"
+
+namespace dragtest {
+
+using Keys = gc::seams::ModifierKeys;
+inline constexpr Keys NoKeys{};
+inline constexpr Keys Shift{true, false, false};
+inline constexpr Keys Alt{false, true, false};
+inline constexpr Keys Control{false, false, true};
+inline constexpr Keys AltControl{false, true, true};
+inline constexpr Keys ControlShift{true, false, true};
+
+// Keeps a selection as the editor does: flags follow the list.
+class FakeEditor : public gc::IEditor {
+public:
+  int32_t getGuideLineCount() override { return 0; }
+  void addGuideLine(gc::CGuideLine*) override {}
+  void removeGuideLine(gc::CGuideLine*) override {}
+  veko::P<gc::CGuideLine> getGuideLine(int32_t) override { return nullptr; }
+  void setSelection(const gc::ElementList& list, bool) override {
+    for (const auto& e : selection)
+      if (std::find(list.begin(), list.end(), e) == list.end()) e->setSelected(false);
+    selection = list;
+    for (const auto& e : selection) e->setSelected(true);
+    ++setCalls;
+  }
+  gc::ElementList getSelection() override { return selection; }
+
+  gc::ElementList selection;
+  int setCalls = 0;
+};
+
+// Identity matrix: view pixels are document units, tolerance 4 units.
+inline const g::CMatrix Identity;
+
+} // namespace dragtest

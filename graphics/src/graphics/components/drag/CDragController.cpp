@@ -13,6 +13,13 @@ double alignmentTolerance(const CMatrix& viewMatrix) {
   return 8.0 / (viewMatrix.getScaleX() + viewMatrix.getScaleY());
 }
 
+CPointD turnAbout(const CPointD& point, const CPointD& centre, double degrees) {
+  const CMatrix m = CMatrix::multiply(CMatrix::multiply(CMatrix::translation(-centre.x, -centre.y),
+                                                        CMatrix::rotation(degrees * DegreesToRadians)),
+                                      CMatrix::translationTo(centre));
+  return m.transformPoint(point);
+}
+
 CDragController::CDragController(CGraphicBase* owner, CDragInfos* infos, int32_t x, int32_t y,
                                  const CMatrix& viewMatrix)
     : owner(owner), startPoint(viewToDocument(viewMatrix, x, y)), dragInfos(infos) {}

@@ -82,5 +82,7 @@ protected:
 CPointD viewToDocument(const CMatrix& viewMatrix, int32_t x, int32_t y);
 // 4 view pixels in document units at the mean scale of the view matrix.
 double alignmentTolerance(const CMatrix& viewMatrix);
+// The point turned by degrees about the centre (clockwise on the screen).
+CPointD turnAbout(const CPointD& point, const CPointD& centre, double degrees);
 
 } // namespace graphics::components

@@ -3,7 +3,7 @@
 namespace graphics::components {
 
 veko::P<COperationHistory> COperationHistory::create() {
-  return veko::P<COperationHistory>(new COperationHistory, veko::adoptRef);
+  return veko::makeP<COperationHistory>();
 }
 
 bool COperationHistory::add(COperation* operation) {
