@@ -14,6 +14,8 @@
 #include "graphics/components/controls/CGraphicHandleAnimation.h"
 #include "graphics/components/drag/CDragInfos.h"
 #include "graphics/components/drag/CDragMoveController.h"
+#include "graphics/components/drag/CDragResizeController.h"
+#include "graphics/components/drag/CDragRotateController.h"
 #include "graphics/components/guides/CGuideLine.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/model/CGraphicContainer.h"
@@ -111,19 +113,6 @@ TEST(Handles, FlagsMakeHandlesStartDragsAndAnimationHandlesClick) {
   EXPECT_EQ(controls->findControl(10, 10, context, ControlFlagClickable).get(), button.get());
 }
 
-TEST(Handles, CentreHandleStartsAMoveOfTheSelection) {
-  auto document = CGraphicDocument::create();
-  auto element = veko::makeP<CGraphicRectangle>(CRectD(10, 10, 40, 20), *wxBLACK_PEN, *wxWHITE_BRUSH);
-  document->addElement(element.get());
-  auto infos = CDragInfos::create();
-  infos->setContainer(document.get());
-  infos->addElement(element.get());
-  auto handle = veko::makeP<CGraphicHandleMoveResize>();
-  handle->setHandleIndex(4);
-  veko::P<CDragController> controller = handle->createDragController(infos.get(), 30, 20, CMatrix());
-  EXPECT_TRUE(dynamic_cast<CDragMoveController*>(controller.get()));
-}
-
 // A stand-in animation element that counts its starts and stops.
 class CAnimationDouble : public veko::CObject, public virtual animation::IAnimationElement {
 public:
@@ -144,6 +133,32 @@ public:
   int starts = 0;
   int stops = 0;
 };
+
+TEST(Handles, HandlesStartTheDragOfTheirKindOnTheSelection) {
+  auto document = CGraphicDocument::create();
+  auto element = veko::makeP<CGraphicRectangle>(CRectD(10, 10, 40, 20), *wxBLACK_PEN, *wxWHITE_BRUSH);
+  document->addElement(element.get());
+  auto infos = CDragInfos::create();
+  infos->setContainer(document.get());
+  infos->addElement(element.get());
+  for (int index = 0; index < 9; ++index) {
+    auto handle = veko::makeP<CGraphicHandleMoveResize>();
+    handle->setHandleIndex(index);
+    veko::P<CDragController> controller = handle->createDragController(infos.get(), 30, 20, CMatrix());
+    if (index == 4) {
+      EXPECT_TRUE(dynamic_cast<CDragMoveController*>(controller.get()));
+    } else {
+      auto* resize = dynamic_cast<CDragResizeController*>(controller.get());
+      ASSERT_NE(resize, nullptr) << index;
+      EXPECT_EQ(resize->getHandle(), index);
+    }
+  }
+  auto rotate = veko::makeP<CGraphicHandleRotate>();
+  EXPECT_TRUE(dynamic_cast<CDragRotateController*>(rotate->createDragController(infos.get(), 30, 20, CMatrix()).get()));
+  auto element2 = veko::makeP<CAnimationDouble>();
+  CGraphicHandleAnimation animation(element2.get());
+  EXPECT_FALSE(animation.createDragController(infos.get(), 30, 20, CMatrix()));
+}
 
 TEST(Handles, AnimationHandleShowsOverSelectionsWiderAndHigherThanSixtyPixels) {
   auto element = veko::makeP<CAnimationDouble>();

@@ -9,16 +9,10 @@
 
 #include "graphics/components/drag/CDragInfos.h"
 #include "graphics/components/drag/CDragMoveController.h"
+#include "graphics/components/drag/CDragResizeController.h"
+#include "graphics/components/drag/CDragRotateController.h"
 #include "graphics/paint/CPaintContext.h"
 #include "wxutil/WxText.h"
-#if __has_include("graphics/components/drag/CDragResizeController.h")
-#include "graphics/components/drag/CDragResizeController.h"
-#define HANDLES_CAN_RESIZE 1
-#endif
-#if __has_include("graphics/components/drag/CDragRotateController.h")
-#include "graphics/components/drag/CDragRotateController.h"
-#define HANDLES_CAN_ROTATE 1
-#endif
 
 namespace graphics::components {
 
@@ -99,14 +93,10 @@ bool CGraphicHandleMoveResize::hitTest(int32_t x, int32_t y, CPaintContext& cont
 veko::P<CDragController> CGraphicHandleMoveResize::createDragController(CDragInfos* infos, int32_t x, int32_t y,
                                                                         const CMatrix& viewMatrix) {
   if (handleIndex == 4) return veko::makeP<CDragMoveController>(this, infos, x, y, viewMatrix);
-#ifdef HANDLES_CAN_RESIZE
   auto controller = veko::makeP<CDragResizeController>(this, infos, x, y, viewMatrix, handleIndex);
   controller->setRotationCenter(rotationCenter);
   controller->setRotationAngle(rotationAngle);
   return controller;
-#else
-  return nullptr;
-#endif
 }
 
 CGraphicHandleRotate::CGraphicHandleRotate() {
@@ -133,12 +123,7 @@ bool CGraphicHandleRotate::hitTest(int32_t x, int32_t y, CPaintContext& context)
 
 veko::P<CDragController> CGraphicHandleRotate::createDragController(CDragInfos* infos, int32_t x, int32_t y,
                                                                     const CMatrix& viewMatrix) {
-#ifdef HANDLES_CAN_ROTATE
   return veko::makeP<CDragRotateController>(this, infos, x, y, viewMatrix);
-#else
-  (void)infos, (void)x, (void)y, (void)viewMatrix;
-  return nullptr;
-#endif
 }
 
 } // namespace graphics::components
