@@ -7,6 +7,7 @@
 #include <wx/image.h>
 
 #include "support/WxTestSupport.h"
+#include "ControlsTestSupport.h"
 #include "graphics/components/controls/CGraphicButtonDocument.h"
 #include "graphics/components/controls/CGraphicControls.h"
 #include "graphics/components/controls/CGraphicHotspot.h"
@@ -19,15 +20,11 @@
 namespace {
 
 using namespace graphics;
+using controlstest::contextWithMatrix;
+using controlstest::pixel;
 using namespace graphics::components;
 
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
-
-CPaintContext contextWithMatrix(const CMatrix& matrix, wxDC* dc = nullptr) {
-  CPaintContext context(dc, nullptr);
-  context.matrix = matrix;
-  return context;
-}
 
 veko::P<CGraphicHotspot> hotspot(const CRectD& rect, const wxString& hint) {
   auto spot = veko::makeP<CGraphicHotspot>(rect);
@@ -155,10 +152,6 @@ TEST(Controls, DocumentButtonIsHitOnItsElementsOnlyNotInTheirHole) {
   EXPECT_FALSE(button.hitTest(2 * 75, 2 * 95, context));
 }
 
-wxColour pixel(const wxImage& image, int x, int y) {
-  return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
-
 // The document's own black pens give way to the editor colour of the state.
 TEST(Controls, DocumentButtonOutlinesInTheEditorColourOfItsState) {
   auto document = twoSquares();
@@ -190,13 +183,10 @@ TEST(Controls, DocumentButtonOutlinesInTheEditorColourOfItsState) {
     shots[highlighted] = image;
   }
   EXPECT_NE(skin->getEditorColour(0), skin->getEditorColour(1));
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr) << "BRINDLEX_SCREENSHOTS is not set";
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
   wxImage both(200, 200);
   both.Paste(shots[0], 0, 0);
   both.Paste(shots[1], 0, 100);
-  EXPECT_TRUE(both.SaveFile(wxString(folder) + "/controls-document-button.png", wxBITMAP_TYPE_PNG));
+  EXPECT_TRUE(controlstest::saveScreenshot(both, "controls-document-button"));
 }
 
 } // namespace

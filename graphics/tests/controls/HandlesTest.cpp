@@ -9,6 +9,7 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include "ControlsTestSupport.h"
 #include "graphics/components/controls/CGraphicControls.h"
 #include "graphics/components/controls/CGraphicHandle.h"
 #include "graphics/components/controls/CGraphicHandleAnimation.h"
@@ -25,13 +26,9 @@
 namespace {
 
 using namespace graphics;
+using controlstest::contextWithMatrix;
+using controlstest::pixel;
 using namespace graphics::components;
-
-CPaintContext contextWithMatrix(const CMatrix& matrix, wxDC* dc = nullptr) {
-  CPaintContext context(dc, nullptr);
-  context.matrix = matrix;
-  return context;
-}
 
 TEST(Handles, BoxesHitFromTheirLeftAndTopEdgesToJustBeforeTheRightAndBottom) {
   CGraphicHandleMoveResize handle;
@@ -279,10 +276,6 @@ TEST_F(AnimationArt, PlayingAnimationShowsItsStopButtonOnlyWhenHovered) {
   }
 }
 
-wxColour pixel(const wxImage& image, int x, int y) {
-  return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
-
 TEST(Handles, ScreenshotOfHandlesAndGuideLines) {
   // A selection of 120 x 60 document units at scale 2 with nine handles, a
   // rotate handle and a highlighted corner, over a guide line.
@@ -327,10 +320,7 @@ TEST(Handles, ScreenshotOfHandlesAndGuideLines) {
   EXPECT_NEAR(frame.Blue(), caption.Blue(), 1);
   // Corner 2, highlighted, at device (320, 180): red inside.
   EXPECT_EQ(pixel(image, 320, 180), *wxRED);
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr) << "BRINDLEX_SCREENSHOTS is not set";
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(image.SaveFile(wxString(folder) + "/controls-handles.png", wxBITMAP_TYPE_PNG));
+  EXPECT_TRUE(controlstest::saveScreenshot(image, "controls-handles"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "ControlsTestSupport.h"
 #include "graphics/components/controls/CFadeTransitionController.h"
 #include "graphics/components/controls/CGraphicScreenButton.h"
 #include "graphics/components/controls/CGraphicScreenControls.h"
@@ -18,6 +19,8 @@
 namespace {
 
 using namespace graphics;
+using controlstest::contextWithMatrix;
+using controlstest::pixel;
 using namespace graphics::components;
 
 CPaintContext viewContext(const CRectD& view, wxDC* dc = nullptr) {
@@ -298,10 +301,7 @@ TEST(ScreenControls, ButtonStylesScreenshot) {
   // The bodies differ by style: blue for 1, red for 2.
   EXPECT_GT(image.GetBlue(cell + 56, 20), image.GetRed(cell + 56, 20));
   EXPECT_GT(image.GetRed(2 * cell + 56, 20), image.GetBlue(2 * cell + 56, 20));
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr) << "BRINDLEX_SCREENSHOTS is not set";
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(image.SaveFile(wxString(folder) + "/controls-button-styles.png", wxBITMAP_TYPE_PNG));
+  EXPECT_TRUE(controlstest::saveScreenshot(image, "controls-button-styles"));
 }
 
 } // namespace
