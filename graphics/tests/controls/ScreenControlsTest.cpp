@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include "ControlsTestSupport.h"
+#include "ControlsTestSupport.h"
 #include "graphics/components/controls/CFadeTransitionController.h"
 #include "graphics/components/controls/CGraphicScreenButton.h"
 #include "graphics/components/controls/CGraphicScreenControls.h"
@@ -182,6 +183,8 @@ TEST(ScreenControls, CachedLookHasTheOpacityOfItsStateAndThreeClearPixelsPerCorn
 // the last one asks for a repaint of the finished look.
 TEST(ScreenControls, StateChangeFadesOverTenRepaintsUnlessTransitionsAreOff) {
   auto button = sizedButton(2);
+  button->setAnchor(AnchorRight | AnchorBottom);
+  button->setCenter({-40, -20});
   wxBitmap screen(200, 100, 24);
   wxMemoryDC dc(screen);
   CPaintContext first = viewContext({0, 0, 200, 100}, &dc);
@@ -191,12 +194,26 @@ TEST(ScreenControls, StateChangeFadesOverTenRepaintsUnlessTransitionsAreOff) {
   ASSERT_TRUE(button->getTransition());
   int repaints = 0;
   while (button->getTransition() && repaints < 50) {
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
     CPaintContext context = viewContext({0, 0, 200, 100}, &dc);
     button->paint(context);
     ++repaints;
     EXPECT_EQ(context.refreshInterval, button->getTransition() ? 5 : 10) << repaints;
+    if (repaints == 1) {
+      // The frame lands on the screen rectangle (130, 68, 60, 24) only.
+      dc.SelectObject(wxNullBitmap);
+      wxImage frame = screen.ConvertToImage();
+      dc.SelectObject(screen);
+      EXPECT_NE(controlstest::pixel(frame, 160, 80), *wxWHITE);
+      EXPECT_EQ(controlstest::pixel(frame, 125, 80), *wxWHITE);
+      EXPECT_EQ(controlstest::pixel(frame, 160, 64), *wxWHITE);
+    }
   }
   EXPECT_EQ(repaints, 10);
+  // The finished look is the inactive one.
+  ASSERT_TRUE(button->hasCache());
+  EXPECT_EQ(button->getCache()->ConvertToImage().GetAlpha(30, 12), CGraphicCachedScreenControl::InactiveOpacity);
 
   button->setTransitionsEnabled(false);
   button->setFlags(button->getFlags() | ControlFlagActive);

@@ -246,6 +246,34 @@ TEST(ModalFrame, EachRunHasItsOwnRecordAndTheFrameIsDialogLike) {
   wxTheApp->ProcessIdle();
 }
 
+// A run inside a run: ending the inner one leaves the outer one running.
+TEST(ModalFrame, NestedRunsEndInTheirOwnOrder) {
+  CModalFrame* outer = makeFrame();
+  CModalFrame* inner = makeFrame(outer);
+  SRun innerRun;
+  bool outerRunningAfterInner = false;
+  bool outerDisabledDuringInner = false;
+  SRun outerRun = runModal(outer, {[&] {
+                                     innerRun = runModal(inner, {[&] {
+                                                                   outerDisabledDuringInner = !outer->IsEnabled();
+                                                                   click(inner, wxID_OK);
+                                                                 }});
+                                   },
+                                   [&] {
+                                     outerRunningAfterInner = outer->getModalData()->isRunning();
+                                     click(outer, wxID_CANCEL);
+                                   }});
+  EXPECT_FALSE(innerRun.timedOut);
+  EXPECT_FALSE(outerRun.timedOut);
+  EXPECT_EQ(innerRun.code, wxID_OK);
+  EXPECT_EQ(outerRun.code, wxID_CANCEL);
+  EXPECT_TRUE(outerDisabledDuringInner);
+  EXPECT_TRUE(outerRunningAfterInner);
+  inner->Destroy();
+  outer->Destroy();
+  wxTheApp->ProcessIdle();
+}
+
 bool saveFrameScreenshot(wxWindow* frame, const std::string& name) {
   const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
   if (!folder) return false;
