@@ -274,6 +274,37 @@ TEST(ModalFrame, NestedRunsEndInTheirOwnOrder) {
   wxTheApp->ProcessIdle();
 }
 
+// Pumps the display until the condition holds or the deadline passes.
+bool pumpUntil(const std::function<bool()>& condition) {
+  wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+  while (!condition() && wxGetLocalTimeMillis() < deadline) wxTheApp->Yield(true);
+  return condition();
+}
+
+TEST(ModalFrame, FocusGoesBackToTheWindowThatHadItUnlessItWasDestroyed) {
+  for (bool destroyIt : {false, true}) {
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other");
+    auto* field = new wxTextCtrl(other, wxID_ANY, "focus");
+    other->Show();
+    field->SetFocus();
+    ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() == field; })) << "the field never took the focus";
+    CModalFrame* frame = makeFrame();
+    EXPECT_EQ(frame->getFocusWindow(), field);
+    SRun run = runModal(frame, {[&] {
+                                  if (destroyIt) field->Destroy();
+                                },
+                                [&] { click(frame, wxID_OK); }});
+    EXPECT_EQ(run.code, wxID_OK);
+    EXPECT_EQ(frame->getFocusWindow(), destroyIt ? nullptr : field);
+    if (!destroyIt) {
+      EXPECT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() == field; }));
+    }
+    frame->Destroy();
+    other->Destroy();
+    wxTheApp->ProcessIdle();
+  }
+}
+
 bool saveFrameScreenshot(wxWindow* frame, const std::string& name) {
   const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
   if (!folder) return false;
