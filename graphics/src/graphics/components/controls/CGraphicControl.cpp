@@ -1,10 +1,7 @@
 #include "graphics/components/controls/CGraphicControl.h"
 
 #include "graphics/paint/CPaintContext.h"
-#if __has_include("graphics/components/drag/CDragController.h")
 #include "graphics/components/drag/CDragController.h"
-#define CONTROLS_HAVE_DRAG 1
-#endif
 
 namespace graphics::components {
 
@@ -13,11 +10,9 @@ bool CGraphicControl::hitTest(int32_t x, int32_t y, CPaintContext& context) {
   return getBoundingRect().contains(p);
 }
 
-#ifdef CONTROLS_HAVE_DRAG
 veko::P<CDragController> CGraphicControl::createDragController(CDragInfos*, int32_t, int32_t, const CMatrix&) {
   return nullptr;
 }
-#endif
 
 void CGraphicControl::onClick(wxWindow*) {}
 

@@ -10,7 +10,7 @@ namespace graphics::components {
 
 CGraphicControls::~CGraphicControls() { clear(); }
 
-veko::P<CGraphicControls> CGraphicControls::create() { return veko::P<CGraphicControls>(new CGraphicControls, veko::adoptRef); }
+veko::P<CGraphicControls> CGraphicControls::create() { return veko::makeP<CGraphicControls>(); }
 
 void CGraphicControls::onGraphicChanged(CGraphicBase* element) {
   if (changeListener) changeListener->onGraphicChanged(element);
@@ -59,12 +59,7 @@ veko::P<CGraphicControl> CGraphicControls::getControl(int index) const {
 
 veko::P<CGraphicControl> CGraphicControls::findControl(int32_t x, int32_t y, CPaintContext& context,
                                                        uint32_t flagMask) const {
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    auto* control = veko::castTo<CGraphicControl>(it->get());
-    if (!control || !control->isVisible() || (control->getFlags() & flagMask) == 0) continue;
-    if (control->hitTest(x, y, context)) return control;
-  }
-  return nullptr;
+  return findTopmost<CGraphicControl>(x, y, context, flagMask);
 }
 
 void CGraphicControls::addControlsFrom(CGraphicControls* other) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/model/IGraphicListener.h"
+#include "veko/base/Cast.h"
 #include "veko/base/P.h"
 
 namespace graphics {
@@ -48,6 +49,17 @@ public:
   void setChangeListener(IGraphicListener* listener) { changeListener = listener; }
 
 protected:
+  // The topmost visible T sharing a bit with the mask whose hit test holds.
+  template <class T>
+  veko::P<T> findTopmost(int32_t x, int32_t y, CPaintContext& context, uint32_t flagMask) const {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      auto* control = veko::castTo<T>(it->get());
+      if (!control || !control->isVisible() || (control->getFlags() & flagMask) == 0) continue;
+      if (control->hitTest(x, y, context)) return control;
+    }
+    return nullptr;
+  }
+
   std::vector<veko::P<CGraphicBase>> items;
   IGraphicListener* changeListener = nullptr;
 };
