@@ -44,8 +44,14 @@ inline veko::P<gc::CDragInfos> infosFor(g::CGraphicContainer& doc) {
 } // namespace dragtest
 
 #include <algorithm>
+#include <functional>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 
 #include "graphics/components/IEditor.h"
+#include "graphics/paint/CPaintContext.h"
 #include "graphics/components/seams/ModifierKeys.h"
 
 namespace dragtest {
@@ -80,5 +86,30 @@ public:
 
 // Identity matrix: view pixels are document units, tolerance 4 units.
 inline const g::CMatrix Identity;
+
+// What a paint routine leaves on an 80 x 80 white bitmap, painted with the
+// identity matrix over the whole bitmap.
+inline wxImage painted(const std::function<void(g::CPaintContext&)>& paint) {
+  wxBitmap bitmap(80, 80, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    g::CPaintContext context(&dc, nullptr);
+    context.matrix = Identity;
+    context.clipRect = {0, 0, 80, 80};
+    context.viewRect = {0, 0, 80, 80};
+    paint(context);
+  }
+  return bitmap.ConvertToImage();
+}
+
+inline bool isRed(const wxImage& image, int x, int y) {
+  return image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
+}
+
+inline bool isWhite(const wxImage& image, int x, int y) {
+  return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+}
 
 } // namespace dragtest

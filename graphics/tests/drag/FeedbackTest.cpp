@@ -1,11 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
-
 #include "drag/DragTestSupport.h"
 #include "graphics/components/controls/CGraphicControl.h"
 #include "graphics/components/controls/CGraphicControls.h"
@@ -17,28 +11,6 @@
 using namespace dragtest;
 
 namespace {
-
-// What a paint routine leaves on an 80 x 80 white bitmap.
-wxImage painted(const std::function<void(g::CPaintContext&)>& paint) {
-  wxBitmap bitmap(80, 80, 24);
-  {
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    g::CPaintContext context(&dc, nullptr);
-    context.matrix = Identity;
-    paint(context);
-  }
-  return bitmap.ConvertToImage();
-}
-
-bool isRed(const wxImage& image, int x, int y) {
-  return image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
-}
-
-bool isWhite(const wxImage& image, int x, int y) {
-  return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
-}
 
 class CPlainControl : public gc::CGraphicControl {
 public:

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
-
 #include "drag/DragTestSupport.h"
 #include "graphics/components/drag/CGuideLineDragController.h"
 #include "graphics/components/guides/CGuideLine.h"
@@ -125,20 +121,8 @@ TEST(GuideLineController, FramesAlignedElementsButNotTheBackground) {
     scene.infos = infosFor(*scene.doc);
     auto controller = scene.over(22, 5, 1);
     ASSERT_FALSE(controller->getHits().empty());
-    wxBitmap bitmap(60, 60, 24);
-    {
-      wxMemoryDC dc(bitmap);
-      dc.SetBackground(*wxWHITE_BRUSH);
-      dc.Clear();
-      g::CPaintContext context(&dc, nullptr);
-      context.matrix = Identity;
-      context.clipRect = {0, 0, 60, 60};
-      context.viewRect = {0, 0, 60, 60};
-      controller->paint(context);
-    }
-    const wxImage image = bitmap.ConvertToImage();
+    const wxImage image = painted([&](g::CPaintContext& context) { controller->paint(context); });
     // The frame's bottom edge, away from the preview line at x 20.
-    const bool red = image.GetRed(30, 40) == 255 && image.GetGreen(30, 40) == 0;
-    EXPECT_EQ(red, !background);
+    EXPECT_EQ(isRed(image, 30, 40), !background);
   }
 }

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
-
 #include "drag/DragTestSupport.h"
 #include "graphics/components/drag/CDragMoveController.h"
 #include "graphics/components/drag/CDragSelectController.h"
@@ -225,16 +221,7 @@ TEST(SelectController, BandIsFramedAndFilledTranslucentlyFromSixPixels) {
   for (const Case& c : std::vector<Case>{{40, 30, true}, {15, 30, false}, {40, 15, false}}) {
     gc::CDragSelectController band(&editor, nullptr, infos.get(), 10, 10, Identity);
     band.onMouseMove(c.x, c.y, Identity);
-    wxBitmap bitmap(60, 60, 24);
-    {
-      wxMemoryDC dc(bitmap);
-      dc.SetBackground(*wxWHITE_BRUSH);
-      dc.Clear();
-      g::CPaintContext context(&dc, nullptr);
-      context.matrix = Identity;
-      band.paint(context);
-    }
-    const wxImage image = bitmap.ConvertToImage();
+    const wxImage image = painted([&](g::CPaintContext& context) { band.paint(context); });
     // Fill: (39, 153, 255) at alpha 50 over white.
     const int fr = 255 - (255 - 39) * 50 / 255, fg = 255 - (255 - 153) * 50 / 255;
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
