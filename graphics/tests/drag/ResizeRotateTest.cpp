@@ -338,3 +338,38 @@ TEST(RotateController, HandleSitsOnItsCircleAndHintsOnlyWithoutKeys) {
     EXPECT_EQ(drag.rotate->getStatusText(), "");
   }
 }
+
+TEST(RotateController, PaintsTheHandleLineRedWhenSnappedAndADialWhileAKeyIsHeld) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    int x, y;
+    bool snappedLine;
+    bool dial;
+  };
+  // A 60 x 60 selection centred on (40, 40); the mouse below or beside it.
+  const std::vector<Case> cases = {
+      {"free", NoKeys, 47, 75, false, false},
+      {"snapped", Control, 40, 75, true, true},
+      {"held but free", Control, 62, 75, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gc::seams::ScopedModifierKeys keys(c.keys);
+    auto doc = g::CGraphicDocument::create();
+    addBox(*doc, 10, 10, 60, 60, true);
+    auto infos = infosFor(*doc);
+    auto handle = TestElement::make(g::GraphicTypeBase);
+    gc::CDragRotateController rotate(handle.get(), infos.get(), 70, 40, Identity);
+    rotate.begin();
+    rotate.onMouseMove(c.x, c.y, Identity);
+    rotate.onStarted();
+    const wxImage image = painted([&](g::CPaintContext& context) { rotate.paint(context); });
+    const g::CPointD h = handle->getCenter().floor();
+    const g::CPointD mid((40 + h.x) / 2, (40 + h.y) / 2);
+    EXPECT_EQ(isRed(image, int(mid.x), int(mid.y)), c.snappedLine);
+    EXPECT_FALSE(isWhite(image, int(mid.x), int(mid.y)));
+    // The tick at 0 degrees lies 0.2 to 0.4 of the half diagonal right of the centre.
+    EXPECT_EQ(isRed(image, 52, 40), c.dial);
+  }
+}
