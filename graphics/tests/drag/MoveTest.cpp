@@ -240,3 +240,26 @@ TEST(SelectController, BandIsFramedAndFilledTranslucentlyFromSixPixels) {
     EXPECT_EQ(image.GetRed(45, 45), 255);
   }
 }
+
+TEST(MoveController, ASingularViewMatrixMovesNothing) {
+  auto doc = g::CGraphicDocument::create();
+  doc->setContentBox({0, 0, 200, 200});
+  auto dragged = addBox(*doc, 10, 10, 20, 20, true);
+  addBox(*doc, 50, 300, 10, 10);
+  auto infos = infosFor(*doc);
+  auto guide = gc::createGuideLine(1);
+  guide->setPoint({70, 0});
+  infos->addGuideLine(guide.get());
+  const g::CMatrix collapsed = g::CMatrix::zero();
+  for (Keys held : {NoKeys, Alt, Control}) {
+    gc::seams::ScopedModifierKeys keys(held);
+    gc::CDragMoveController move(nullptr, infos.get(), 20, 20, collapsed);
+    move.begin();
+    move.onMouseMove(1, 1, collapsed);
+    move.onMouseMove(2, 2, collapsed);
+    EXPECT_DOUBLE_EQ(dragged->getCenter().x, 20);
+    EXPECT_DOUBLE_EQ(dragged->getCenter().y, 20);
+    move.restoreBeforeCommit();
+    EXPECT_FALSE(move.createOperation());
+  }
+}

@@ -1,5 +1,7 @@
 #include "graphics/components/drag/CDragController.h"
 
+#include <cmath>
+
 #include "graphics/components/operations/COperation.h"
 #include "graphics/model/CGraphicBase.h"
 
@@ -10,7 +12,10 @@ CPointD viewToDocument(const CMatrix& viewMatrix, int32_t x, int32_t y) {
 }
 
 double alignmentTolerance(const CMatrix& viewMatrix) {
-  return 8.0 / (viewMatrix.getScaleX() + viewMatrix.getScaleY());
+  const double scales = viewMatrix.getScaleX() + viewMatrix.getScaleY();
+  // A collapsed view would make every candidate near: nothing aligns.
+  if (!(scales > 0) || !std::isfinite(scales)) return 0;
+  return 8.0 / scales;
 }
 
 CPointD turnAbout(const CPointD& point, const CPointD& centre, double degrees) {
