@@ -19,10 +19,16 @@ constexpr double TieTolerance = 0.0001;
 } // namespace
 
 // The running best offset of one axis and the hits that share it.
+// The hits are kept as (candidate, reference point) until the end, so that
+// the many candidates a nearer one displaces cost no result objects.
 struct CDragInfos::AxisState {
+  struct Hit {
+    int32_t index;
+    CPointD reference;
+  };
   double best = 0;
   bool accepted = false;
-  DragResults hits;
+  std::vector<Hit> hits;
 };
 
 CDragInfos::CDragInfos() = default;
@@ -181,14 +187,7 @@ bool CDragInfos::snapAxis(int32_t mask, const std::vector<FlatCandidate>& list, 
     axis.best = d;
     axis.accepted = true;
     any = true;
-    const CDragInfo& info = *candidates[size_t(c.index)];
-    auto hit = veko::makeP<CDragResult>();
-    hit->targetElement = info.targetElement;
-    hit->guideLine = info.guideLine;
-    hit->kind = c.kind;
-    hit->from = info.point;
-    hit->to = isX ? CPointD(info.point.x, p.y) : CPointD(p.x, info.point.y);
-    axis.hits.push_back(std::move(hit));
+    axis.hits.push_back({c.index, p});
   }
   return any;
 }
@@ -209,8 +208,18 @@ bool CDragInfos::snapPoints(int32_t mask, const CPointD* points, int count, doub
   }
   if (xs.accepted) dx = xs.best;
   if (ys.accepted) dy = ys.best;
-  hits.insert(hits.end(), xs.hits.begin(), xs.hits.end());
-  hits.insert(hits.end(), ys.hits.begin(), ys.hits.end());
+  for (const AxisState* axis : {&xs, &ys}) {
+    for (const AxisState::Hit& h : axis->hits) {
+      const CDragInfo& info = *candidates[size_t(h.index)];
+      auto hit = veko::makeP<CDragResult>();
+      hit->targetElement = info.targetElement;
+      hit->guideLine = info.guideLine;
+      hit->kind = info.kind;
+      hit->from = info.point;
+      hit->to = axis == &xs ? CPointD(info.point.x, h.reference.y) : CPointD(h.reference.x, info.point.y);
+      hits.push_back(std::move(hit));
+    }
+  }
   return any;
 }
 
