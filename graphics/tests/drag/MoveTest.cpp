@@ -173,14 +173,18 @@ TEST(MoveController, StatusTextOffersTheKeysThatHaveCandidates) {
     EXPECT_EQ(move.getStatusText(), text);
   }
 
-  // Without other elements only the content box offers edges and centres;
-  // without a content box nothing is offered but the space.
+  // Without other elements and a content box nothing is offered.
   auto lone = g::CGraphicDocument::create();
   addBox(*lone, 0, 0, 10, 10, true);
   auto loneInfos = infosFor(*lone);
   gc::CDragMoveController alone(nullptr, loneInfos.get(), 5, 5, Identity);
   gc::seams::ScopedModifierKeys keys(NoKeys);
   EXPECT_EQ(alone.getStatusText(), "");
+  // Objects without a content box: the objects hint keeps its space.
+  addBox(*lone, 50, 50, 10, 10);
+  loneInfos = infosFor(*lone);
+  gc::CDragMoveController objects(nullptr, loneInfos.get(), 5, 5, Identity);
+  EXPECT_EQ(objects.getStatusText(), "img[KEY_ALT] Align to objects ");
 }
 
 TEST(SelectController, BandSelectsWhatItTouchesAndBackAtThePressRestoresTheSelection) {
