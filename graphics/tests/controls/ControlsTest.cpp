@@ -189,4 +189,50 @@ TEST(Controls, DocumentButtonOutlinesInTheEditorColourOfItsState) {
   EXPECT_TRUE(controlstest::saveScreenshot(both, "controls-document-button"));
 }
 
+
+// The label is the skin's styled text, style 2 when highlighted, else 1,
+// centred on the control's device centre.
+TEST(Controls, DocumentButtonLabelIsTheStyledTextOfItsState) {
+  auto document = twoSquares();
+  veko::P<CSkinManager> skin = CSkinManager::getInstance();
+  for (int highlighted = 0; highlighted < 2; ++highlighted) {
+    CGraphicButtonDocument button;
+    button.setDocument(document.get());
+    button.setCenter({40, 20});
+    button.setLabel("Swap");
+    if (highlighted) button.setFlags(button.getFlags() | ControlFlagHighlight);
+    // Device rectangle: (20, 20) to (140, 60) at scale 2, snapped outward.
+    wxBitmap* expected = skin->GetStyledText("Swap", highlighted ? 2 : 1, 121);
+    ASSERT_TRUE(expected && expected->IsOk());
+    wxBitmap painted(200, 100, 24);
+    wxBitmap reference(200, 100, 24);
+    {
+      CMemoryEffectDC dc(painted);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      CPaintContext context = contextWithMatrix(CMatrix::scaling(2, 2), &dc);
+      button.paint(context);
+    }
+    {
+      wxMemoryDC dc(reference);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      dc.DrawBitmap(*expected, int(80 - expected->GetWidth() / 2.0), int(40 - expected->GetHeight() / 2.0), true);
+    }
+    wxImage a = painted.ConvertToImage();
+    wxImage b = reference.ConvertToImage();
+    // Between the squares (device x 60..100) only the label is drawn.
+    int differing = 0;
+    int inked = 0;
+    for (int y = 20; y < 60; ++y) {
+      for (int x = 62; x < 98; ++x) {
+        if (pixel(a, x, y) != pixel(b, x, y)) ++differing;
+        if (pixel(b, x, y) != *wxWHITE) ++inked;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "state " << highlighted;
+    EXPECT_GT(inked, 0) << "state " << highlighted;
+  }
+}
+
 } // namespace
