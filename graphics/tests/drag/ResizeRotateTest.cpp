@@ -188,6 +188,14 @@ TEST(ResizeController, CommitIsOneResizeStepOfAMoveThenAResizePerElement) {
   expectRect(b->getBoundingRect(), 50, 0, 50, 50);
 }
 
+TEST(ResizeController, LimitClipsAfterTheAspectCorrection) {
+  gc::seams::ScopedModifierKeys keys(NoKeys);
+  ResizeDrag drag({0, 0, 100, 50}, 2, 100, 50);
+  drag.resize->setLimitRect({0, 0, 110, 100});
+  drag.resize->onMouseMove(150, 60, Identity);
+  expectRect(drag.bounds(), 0, 0, 110, 60);
+}
+
 TEST(ResizeController, ZeroExtentAxisKeepsItsScale) {
   gc::seams::ScopedModifierKeys keys(NoKeys);
   // A horizontal line: its height is zero, the bottom handle is dragged down.
