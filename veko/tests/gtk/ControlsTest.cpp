@@ -13,6 +13,7 @@
 #include "veko/gui/win32/controls/CCoreButton.h"
 #include "veko/gui/win32/controls/CCoreTextControls.h"
 #include "veko/gui/win32/fonts/CFont.h"
+#include "veko/gui/win32/system/ThemeDrawing.h"
 
 using namespace gtkwin_test;
 namespace gw = veko::gui::win32;
@@ -150,12 +151,71 @@ TEST_F(ControlsTest, ImageSitsLeftOfTheTextOrCentredWithout) {
   EXPECT_TRUE(screenshot(widgetOf(frame.get()), "image-buttons"));
   auto* core = dynamic_cast<gw::CCoreImageButton*>(labelled->getCoreWindow().get());
   ASSERT_TRUE(core);
-  CRect inner = core->getContentRect(120, 40);
+  ASSERT_TRUE(core->hasTheme());
+  // The theme's content rectangle of the button's state.
+  GtkStyleContext* theme = system->openThemeData(nullptr, "Button");
+  CRect inner;
+  ASSERT_EQ(system->getThemeBackgroundContentRect(theme, nullptr, gw::theme::PushButton, core->getThemeState(),
+                                                  {0, 0, 120, 40}, inner),
+            gw::theme::Ok);
+  system->closeThemeData(theme);
   // With a text: at the content's left edge; without: in the middle.
   EXPECT_EQ(screenPixel(200 + 10 + inner.x + 4, 200 + 10 + 20), 0xFF0000u);
   EXPECT_NE(screenPixel(200 + 10 + 60, 200 + 10 + 20), 0xFF0000u);
   EXPECT_EQ(screenPixel(200 + 10 + 60, 200 + 70 + 20), 0xFF0000u);
   EXPECT_NE(screenPixel(200 + 10 + inner.x + 4, 200 + 70 + 20), 0xFF0000u);
+}
+
+// The button's face is the theme's face of its state: hot while the pointer
+// is over it, normal again once the pointer has left; its size hint is the
+// largest frame the theme gives any state.
+TEST_F(ControlsTest, ThemedImageButtonDrawsTheThemesStateAndLeavesHover) {
+  P<CTestImageButton> button = add(makeP<CTestImageButton>(paramsOf(nullptr)), {10, 10, 120, 40}, "Go");
+  auto* core = dynamic_cast<gw::CCoreImageButton*>(button->getCoreWindow().get());
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(core->hasTheme());
+  fakeMotion(200 + 300, 200 + 200);
+  ASSERT_TRUE(show(frame.get()));
+  GtkStyleContext* theme = system->openThemeData(nullptr, "Button");
+  SSize text = core->measureText(String::fromLiteral("Go"), nullptr, false, 0);
+  SSize most = text;
+  for (int32_t state : {gw::theme::PushNormal, gw::theme::PushHot, gw::theme::PushPressed, gw::theme::PushDisabled,
+                        gw::theme::PushDefaulted}) {
+    CRect extent;
+    system->getThemeBackgroundExtent(theme, nullptr, gw::theme::PushButton, state, {0, 0, text.width, text.height},
+                                     extent);
+    most = {std::max(most.width, extent.width), std::max(most.height, extent.height)};
+  }
+  EXPECT_EQ(core->computeSizeHint(0), (SSizeHint{most.width, most.height, true, true}));
+
+  // A point of the face away from the text: the button's and the theme's.
+  auto facePixel = [&](bool fromButton, int32_t state) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40);
+    cairo_t* cr = cairo_create(surface);
+    if (fromButton) gtk_widget_draw(widgetOf(button.get()), cr);
+    else system->drawThemeBackground(theme, cr, gw::theme::PushButton, state, {0, 0, 120, 40}, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                    20 * cairo_image_surface_get_stride(surface))[100];
+    cairo_surface_destroy(surface);
+    return p;
+  };
+  ASSERT_NE(facePixel(false, gw::theme::PushNormal), facePixel(false, gw::theme::PushHot));
+  EXPECT_EQ(facePixel(true, 0), facePixel(false, gw::theme::PushNormal));
+  // Entering the button and moving inside it; a button's moves come from
+  // its own input window.
+  fakeMotion(200 + 10 + 100, 200 + 10 + 20);
+  pumpPending();
+  fakeMotion(200 + 10 + 101, 200 + 10 + 21);
+  ASSERT_TRUE(pumpUntil([&] { return core->isHot(); }));
+  EXPECT_EQ(facePixel(true, 0), facePixel(false, gw::theme::PushHot));
+  fakeMotion(200 + 300, 200 + 200);
+  EXPECT_TRUE(pumpUntil([&] { return !core->isHot(); })) << "the button stayed hot after the pointer left";
+  // GTK's own hover state goes with its leave event.
+  EXPECT_TRUE(pumpUntil([&] { return core->getThemeState() == gw::theme::PushNormal; }));
+  EXPECT_EQ(facePixel(true, 0), facePixel(false, gw::theme::PushNormal));
+  system->closeThemeData(theme);
 }
 
 TEST_F(ControlsTest, PasswordValueHidesTheText) {

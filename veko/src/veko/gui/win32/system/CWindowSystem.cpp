@@ -11,6 +11,7 @@
 #include "veko/gui/win32/fonts/CFont.h"
 #include "veko/gui/win32/dnd/CDragDropOperation.h"
 #include "veko/gui/win32/system/GtkDisplay.h"
+#include "veko/gui/win32/system/ThemeDrawing.h"
 #include "veko/gui/win32/windows/IWin32CoreWindow.h"
 #include "veko/sync/IMutex.h"
 #include "veko/system/ISystem.h"
@@ -275,18 +276,38 @@ int32_t CWindowSystem::setLayeredWindowAttributes(GtkWidget* window, uint32_t, u
 }
 
 GtkStyleContext* CWindowSystem::openThemeData(GtkWidget*, const char* classList) {
-  if (!classList || g_ascii_strcasecmp(classList, "Button") != 0) return nullptr;
-  GtkWidgetPath* path = gtk_widget_path_new();
-  gtk_widget_path_append_type(path, GTK_TYPE_BUTTON);
-  gtk_widget_path_iter_set_object_name(path, -1, "button");
-  GtkStyleContext* context = gtk_style_context_new();
-  gtk_style_context_set_path(context, path);
-  gtk_widget_path_unref(path);
-  return context;
+  return theme::openTheme(classList);
 }
 
-void CWindowSystem::closeThemeData(GtkStyleContext* theme) {
-  if (theme) g_object_unref(theme);
+int32_t CWindowSystem::drawThemeBackground(GtkStyleContext* data, cairo_t* dc, int32_t part, int32_t state,
+                                           const CRect& rect, const CRect* clip) {
+  return theme::drawBackground(data, dc, part, state, rect, clip);
+}
+
+bool CWindowSystem::isThemeBackgroundPartiallyTransparent(GtkStyleContext* data, int32_t part, int32_t state) {
+  return theme::isPartiallyTransparent(data, part, state);
+}
+
+int32_t CWindowSystem::getThemeBackgroundContentRect(GtkStyleContext* data, cairo_t*, int32_t part, int32_t state,
+                                                     const CRect& bounds, CRect& content) {
+  return theme::getContentRect(data, part, state, bounds, content);
+}
+
+int32_t CWindowSystem::getThemeBackgroundExtent(GtkStyleContext* data, cairo_t*, int32_t part, int32_t state,
+                                                const CRect& content, CRect& extent) {
+  return theme::getExtent(data, part, state, content, extent);
+}
+
+int32_t CWindowSystem::drawThemeText(GtkStyleContext* data, cairo_t* dc, int32_t part, int32_t state,
+                                     const String& text, int32_t length, uint32_t format, uint32_t,
+                                     const CRect& rect, const PangoFontDescription* font) {
+  return theme::drawText(data, dc, part, state, text, length, format, rect, font);
+}
+
+int32_t CWindowSystem::closeThemeData(GtkStyleContext* data) {
+  if (!data) return theme::Fail;
+  g_object_unref(data);
+  return theme::Ok;
 }
 
 } // namespace veko::gui::win32

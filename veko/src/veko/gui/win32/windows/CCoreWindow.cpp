@@ -199,8 +199,12 @@ gboolean CCoreWindow::onButtonEvent(GtkWidget*, GdkEventButton* event, gpointer 
 
 gboolean CCoreWindow::onMotionEvent(GtkWidget* w, GdkEventMotion* event, gpointer self) {
   auto* core = static_cast<CCoreWindow*>(self);
-  // Events of a child widget's window reach us too: only our own count.
-  if (event->window != gtk_widget_get_window(w) && !(core->content && event->window == gtk_layout_get_bin_window(GTK_LAYOUT(core->content))))
+  // Events of a child widget's window reach us too: only our own count,
+  // including the input window a button keeps for itself.
+  gpointer owner = nullptr;
+  gdk_window_get_user_data(event->window, &owner);
+  if (event->window != gtk_widget_get_window(w) && owner != w &&
+      !(core->content && event->window == gtk_layout_get_bin_window(GTK_LAYOUT(core->content))))
     return FALSE;
   return core->dispatch(msg::MouseMove, static_cast<uintptr_t>(static_cast<int32_t>(event->x)),
                         static_cast<intptr_t>(static_cast<int32_t>(event->y)));
