@@ -47,10 +47,10 @@ CWindowSystem::CWindowSystem() {
     cursors.push_back(makeP<CMouseCursor>(cursor, true));
   }
   startTimer();
-  // The desktop's GUI font, as GtkSettings names it.
+  // The desktop's GUI font, as GtkSettings names it, at the screen's DPI.
   gchar* fontName = nullptr;
   if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, "gtk-font-name", &fontName, nullptr);
-  defaultFont = CFont::fromDescription(fontName ? fontName : "Sans 10");
+  defaultFont = createDefaultFont(fontName ? fontName : "Sans 10", getScreenDpi());
   g_free(fontName);
   system = getSystem();
   if (auto* manager = castTo<IWorkerManager>(system.get())) manager->addWorker(this);
@@ -70,6 +70,27 @@ CWindowSystem::~CWindowSystem() {
   cursors.clear();
   menus.clear();
   hoverWindows.clear();
+}
+
+int32_t CWindowSystem::getScreenDpi() {
+  gint xftDpi = -1;
+  if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, "gtk-xft-dpi", &xftDpi, nullptr);
+  if (xftDpi > 0) return static_cast<int32_t>((xftDpi + 512) / 1024);
+  GdkScreen* screen = gdk_screen_get_default();
+  const double resolution = screen ? gdk_screen_get_resolution(screen) : -1;
+  return resolution > 0 ? static_cast<int32_t>(resolution + 0.5) : 96;
+}
+
+P<IFont> CWindowSystem::createDefaultFont(const char* description, int32_t dpi) {
+  PangoFontDescription* desc = pango_font_description_from_string(description);
+  // Points become the pixels they are at the DPI, so the font is as large
+  // in every context it is measured or drawn in, whatever its resolution.
+  if (!pango_font_description_get_size_is_absolute(desc)) {
+    const double points = pango_font_description_get_size(desc) / static_cast<double>(PANGO_SCALE);
+    const double pixels = points > 0 ? points * dpi / 72.0 : CFont::defaultPointSize * dpi / 72.0;
+    pango_font_description_set_absolute_size(desc, pixels * PANGO_SCALE);
+  }
+  return P<IFont>(new CFont(desc, nullptr, true), adoptRef);
 }
 
 int32_t CWindowSystem::getTimerPeriod(int32_t tick) {

@@ -38,6 +38,12 @@ public:
   // or none.
   void registerFactories();
 
+  // The screen's DPI as GTK draws at it: GtkSettings' gtk-xft-dpi, else the
+  // screen's resolution, else 96.
+  static int32_t getScreenDpi();
+  // The default font of a description such as "Cantarell 11" at the DPI.
+  static P<IFont> createDefaultFont(const char* description, int32_t dpi);
+
   // The timer's period for a tick interval: 0 gives 100 ms, below 20 gives
   // 20 ms.
   static int32_t getTimerPeriod(int32_t tickInterval);
