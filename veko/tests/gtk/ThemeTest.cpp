@@ -126,6 +126,22 @@ TEST_F(ThemeTest, BackgroundDrawsEachStateInsideTheRectangleAndClip) {
   EXPECT_EQ(clipped->at(20, 25), normal->at(20, 25));
 }
 
+// The focus ring is drawn inside the part, on its own.
+TEST_F(ThemeTest, FocusRingLiesInsideThePart) {
+  const CRect rect{10, 10, 80, 30};
+  CSurface s(100, 50);
+  EXPECT_EQ(theme::drawFocus(data, s.cr, theme::PushButton, theme::PushNormal, rect), theme::Ok);
+  CRect ink = s.ink();
+  ASSERT_GT(ink.width, 0);
+  EXPECT_GE(ink.x, rect.x);
+  EXPECT_GE(ink.y, rect.y);
+  EXPECT_LE(ink.x + ink.width, rect.x + rect.width);
+  EXPECT_LE(ink.y + ink.height, rect.y + rect.height);
+  // A ring: the middle stays clear.
+  EXPECT_EQ(CSurface::alpha(s.at(50, 25)), 0);
+  EXPECT_EQ(theme::drawFocus(nullptr, s.cr, theme::PushButton, theme::PushNormal, rect), theme::Fail);
+}
+
 TEST_F(ThemeTest, ContentAndExtentAreTheFrameOfEachState) {
   for (int32_t state : {theme::PushNormal, theme::PushHot, theme::PushPressed, theme::PushDisabled,
                         theme::PushDefaulted}) {
