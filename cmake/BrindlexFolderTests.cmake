@@ -12,7 +12,8 @@ function(brindlex_folder_tests prefix)
       file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
       if(sources)
         set(target ${prefix}_test_${name})
-        add_executable(${target} ${sources})
+        # A failed global set-up ends the program as a failure (see the source).
+        add_executable(${target} ${sources} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GTestSetUpCheck.cpp)
         target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
         target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}_${name}."

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "veko/gui/win32/controls/CCoreButton.h"
 #include "veko/gui/win32/controls/CCoreTextControls.h"
 #include "veko/gui/win32/fonts/CFont.h"
+#include "veko/gui/win32/system/ThemeDrawing.h"
 
 using namespace gtkwin_test;
 namespace gw = veko::gui::win32;
@@ -150,12 +152,153 @@ TEST_F(ControlsTest, ImageSitsLeftOfTheTextOrCentredWithout) {
   EXPECT_TRUE(screenshot(widgetOf(frame.get()), "image-buttons"));
   auto* core = dynamic_cast<gw::CCoreImageButton*>(labelled->getCoreWindow().get());
   ASSERT_TRUE(core);
-  CRect inner = core->getContentRect(120, 40);
+  ASSERT_TRUE(core->hasTheme());
+  // The theme's content rectangle of the button's state.
+  GtkStyleContext* theme = system->openThemeData(nullptr, "Button");
+  CRect inner;
+  ASSERT_EQ(system->getThemeBackgroundContentRect(theme, nullptr, gw::theme::PushButton, core->getThemeState(),
+                                                  {0, 0, 120, 40}, inner),
+            gw::theme::Ok);
+  system->closeThemeData(theme);
   // With a text: at the content's left edge; without: in the middle.
   EXPECT_EQ(screenPixel(200 + 10 + inner.x + 4, 200 + 10 + 20), 0xFF0000u);
   EXPECT_NE(screenPixel(200 + 10 + 60, 200 + 10 + 20), 0xFF0000u);
   EXPECT_EQ(screenPixel(200 + 10 + 60, 200 + 70 + 20), 0xFF0000u);
   EXPECT_NE(screenPixel(200 + 10 + inner.x + 4, 200 + 70 + 20), 0xFF0000u);
+}
+
+// The button's face is the theme's face of its state: hot while the pointer
+// is over it, normal again once the pointer has left; its size hint is the
+// largest frame the theme gives any state.
+TEST_F(ControlsTest, ThemedImageButtonDrawsTheThemesStateAndLeavesHover) {
+  P<CTestImageButton> button = add(makeP<CTestImageButton>(paramsOf(nullptr)), {10, 10, 120, 40}, "Go");
+  auto* core = dynamic_cast<gw::CCoreImageButton*>(button->getCoreWindow().get());
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(core->hasTheme());
+  fakeMotion(200 + 300, 200 + 200);
+  ASSERT_TRUE(show(frame.get()));
+  GtkStyleContext* theme = system->openThemeData(nullptr, "Button");
+  SSize text = core->measureText(String::fromLiteral("Go"), nullptr, false, 0);
+  SSize most = text;
+  for (int32_t state : {gw::theme::PushNormal, gw::theme::PushHot, gw::theme::PushPressed, gw::theme::PushDisabled,
+                        gw::theme::PushDefaulted}) {
+    CRect extent;
+    system->getThemeBackgroundExtent(theme, nullptr, gw::theme::PushButton, state, {0, 0, text.width, text.height},
+                                     extent);
+    most = {std::max(most.width, extent.width), std::max(most.height, extent.height)};
+  }
+  EXPECT_EQ(core->computeSizeHint(0), (SSizeHint{most.width, most.height, true, true}));
+
+  // A point of the face away from the text: the button's and the theme's.
+  auto facePixel = [&](bool fromButton, int32_t state) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40);
+    cairo_t* cr = cairo_create(surface);
+    if (fromButton) gtk_widget_draw(widgetOf(button.get()), cr);
+    else system->drawThemeBackground(theme, cr, gw::theme::PushButton, state, {0, 0, 120, 40}, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                    20 * cairo_image_surface_get_stride(surface))[100];
+    cairo_surface_destroy(surface);
+    return p;
+  };
+  ASSERT_NE(facePixel(false, gw::theme::PushNormal), facePixel(false, gw::theme::PushHot));
+  EXPECT_EQ(facePixel(true, 0), facePixel(false, gw::theme::PushNormal));
+  // Entering the button and moving inside it; a button's moves come from
+  // its own input window.
+  fakeMotion(200 + 10 + 100, 200 + 10 + 20);
+  pumpPending();
+  fakeMotion(200 + 10 + 101, 200 + 10 + 21);
+  ASSERT_TRUE(pumpUntil([&] { return core->isHot(); }));
+  EXPECT_EQ(facePixel(true, 0), facePixel(false, gw::theme::PushHot));
+  fakeMotion(200 + 300, 200 + 200);
+  EXPECT_TRUE(pumpUntil([&] { return !core->isHot(); })) << "the button stayed hot after the pointer left";
+  // GTK's own hover state goes with its leave event.
+  EXPECT_TRUE(pumpUntil([&] { return core->getThemeState() == gw::theme::PushNormal; }));
+  EXPECT_EQ(facePixel(true, 0), facePixel(false, gw::theme::PushNormal));
+  system->closeThemeData(theme);
+}
+
+// The widget GTK draws the control's text with.
+GtkWidget* textWidgetOf(GtkWidget* widget) {
+  if (GTK_IS_BUTTON(widget)) return gtk_bin_get_child(GTK_BIN(widget));
+  if (GTK_IS_SCROLLED_WINDOW(widget)) return gtk_bin_get_child(GTK_BIN(widget));
+  return widget;
+}
+
+// The box of the pixels a widget without a background of its own draws.
+CRect drawnInk(GtkWidget* widget) {
+  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  gtk_widget_draw(widget, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  int left = w, top = h, right = -1, bottom = -1;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                        y * cairo_image_surface_get_stride(surface));
+    for (int x = 0; x < w; ++x)
+      if (row[x] >> 24) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  cairo_surface_destroy(surface);
+  return right < 0 ? CRect{} : CRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// A font set on a control is the one GTK draws its text in, for every
+// kind of control, and taking it away brings the default back.
+TEST_F(ControlsTest, SetFontChangesTheFontTheWidgetDraws) {
+  std::vector<P<IWindow>> controls = {
+      add(makeP<CTestButton>(paramsOf(nullptr)), {0, 0, 300, 60}, "HH"),
+      add(makeP<CTestTextField>(paramsOf(nullptr)), {0, 70, 300, 60}, "HH"),
+      add(makeP<CTestEditField>(paramsOf(nullptr)), {0, 140, 300, 60}, "HH"),
+      add(makeP<CTestEditField>(paramsOf(nullptr), "veko.gui.CoreEditAreaFactory"), {0, 210, 300, 60}, "HH")};
+  ASSERT_TRUE(show(frame.get()));
+  auto styleFont = [](GtkWidget* widget) {
+    PangoFontDescription* desc = nullptr;
+    GtkStyleContext* style = gtk_widget_get_style_context(textWidgetOf(widget));
+    gtk_style_context_get(style, gtk_style_context_get_state(style), "font", &desc, nullptr);
+    return desc;
+  };
+  GtkWidget* label = widgetOf(controls[1].get());
+  const CRect plainInk = drawnInk(label);
+  ASSERT_GT(plainInk.height, 0);
+  P<gw::CFont> big = gw::CFont::fromDescription("DejaVu Serif Bold 30px");
+  // What GTK computed for the text, as family, pixel size and weight (it
+  // turns pixels into points at the screen's 96 DPI).
+  auto described = [&](GtkWidget* widget) {
+    PangoFontDescription* desc = styleFont(widget);
+    const double size = pango_font_description_get_size(desc) / double(PANGO_SCALE);
+    std::string text = std::string(pango_font_description_get_family(desc)) + " " +
+                       std::to_string(std::lround(pango_font_description_get_size_is_absolute(desc) ? size
+                                                                                                  : size * 96 / 72)) +
+                       "px " + std::to_string(int(pango_font_description_get_weight(desc)));
+    pango_font_description_free(desc);
+    return text;
+  };
+  for (const P<IWindow>& control : controls) {
+    GtkWidget* widget = widgetOf(control.get());
+    SCOPED_TRACE(G_OBJECT_TYPE_NAME(widget));
+    const std::string before = described(widget);
+    control->getCoreWindow()->setFont(big.get());
+    EXPECT_TRUE(pumpUntil([&] { return described(widget) == "DejaVu Serif 30px 700"; })) << described(widget);
+    control->getCoreWindow()->setFont(nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return described(widget) == before; })) << described(widget) << " not " << before;
+    control->getCoreWindow()->setFont(big.get());
+  }
+  ASSERT_TRUE(pumpUntil([&] { return drawnInk(label).height > plainInk.height * 3 / 2; }))
+      << "the label still draws " << plainInk.height << " pixels high";
+  const CRect bigInk = drawnInk(label);
+  // An underlined font draws its line below the letters.
+  P<IFont> underlined = big->createDerivedFont(-1, FontBold | FontUnderline, 0);
+  controls[1]->getCoreWindow()->setFont(underlined.get());
+  EXPECT_TRUE(pumpUntil([&] { return drawnInk(label).y + drawnInk(label).height > bigInk.y + bigInk.height; }));
+  EXPECT_TRUE(screenshot(widgetOf(frame.get()), "controls-big-font"));
 }
 
 TEST_F(ControlsTest, PasswordValueHidesTheText) {

@@ -188,3 +188,28 @@ TEST_F(WindowTest, AWindowMenuIsAMenuBarAboveTheContent) {
   EXPECT_EQ(core->clientToWindowSize({100, 100}), (SSize{100, 100}));
   frame->dispose();
 }
+
+namespace {
+
+// A size change leaves the mask to be applied when the loop is idle; a
+// frame released before then takes that work with it.
+TEST_F(WindowTest, AFrameReleasedBeforeItsMaskIsAppliedLeavesNoWorkBehind) {
+  P<CFrameWindow> frame = makeFrame({80, 80, 200, 150});
+  ASSERT_TRUE(show(frame.get()));
+  // The size a window manager would give it.
+  GdkEvent* event = gdk_event_new(GDK_CONFIGURE);
+  event->configure.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widgetOf(frame.get()))));
+  event->configure.send_event = TRUE;
+  event->configure.x = 80;
+  event->configure.y = 80;
+  event->configure.width = 260;
+  event->configure.height = 190;
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+  ASSERT_EQ(frame->getSize(), (SSize{260, 190}));
+  frame->dispose();
+  frame = nullptr;
+  pumpPending();
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "veko/gui/win32/cursors/CMouseCursor.h"
 #include "veko/gui/win32/controls/CCoreMenus.h"
 #include "veko/gui/win32/draw/CDoubleBuffer.h"
+#include "veko/gui/win32/fonts/CFont.h"
 #include "veko/gui/win32/factories/FactoryInterfaces.h"
 #include "veko/gui/win32/factories/CoreFactories.h"
 #include "veko/threads/IWorker.h"
@@ -245,3 +246,51 @@ TEST_F(WindowTest, DefaultFontIsTheDesktopsGuiFont) {
       << font->getFaceName().toStdString() << " for " << family;
   EXPECT_GT(font->getAscent(), 0);
 }
+
+namespace {
+
+// The default font is its points at the screen's DPI, in pixels: at 96 the
+// font GTK names, at a forced 144 half as large again.
+TEST_F(WindowTest, DefaultFontIsScaledToTheScreenDpi) {
+  const struct {
+    const char* description;
+    int32_t dpi;
+    int32_t pixels;
+  } cases[] = {{"DejaVu Sans 12", 96, 16},
+               {"DejaVu Sans 12", 144, 24},
+               {"DejaVu Sans 9", 120, 15},
+               {"DejaVu Sans 20px", 144, 20},
+               {"DejaVu Sans", 96, 12}};
+  for (const auto& c : cases) {
+    P<IFont> font = gw::CWindowSystem::createDefaultFont(c.description, c.dpi);
+    auto* made = castTo<gw::CFont>(font.get());
+    ASSERT_TRUE(made) << c.description;
+    EXPECT_EQ(made->getPixelSize(), c.pixels) << c.description << " at " << c.dpi;
+    EXPECT_EQ(made->getFaceName().toStdString(), "DejaVu Sans") << c.description;
+  }
+  P<IFont> at96 = gw::CWindowSystem::createDefaultFont("DejaVu Sans 12", 96);
+  P<IFont> at144 = gw::CWindowSystem::createDefaultFont("DejaVu Sans 12", 144);
+  EXPECT_NEAR(at144->getSize(), at96->getSize() * 3 / 2, 2);
+  EXPECT_GT(at144->getAscent(), at96->getAscent());
+
+  GtkSettings* settings = gtk_settings_get_default();
+  gint saved = 0;
+  g_object_get(settings, "gtk-xft-dpi", &saved, nullptr);
+  // The test display runs at 96 DPI.
+  EXPECT_EQ(gw::CWindowSystem::getScreenDpi(), 96);
+  auto* shared = castTo<gw::CFont>(system->getDefaultFont().get());
+  ASSERT_TRUE(shared);
+  g_object_set(settings, "gtk-xft-dpi", 144 * 1024, nullptr);
+  EXPECT_EQ(gw::CWindowSystem::getScreenDpi(), 144);
+  {
+    P<gw::CWindowSystem> forced = makeP<gw::CWindowSystem>();
+    auto* scaled = castTo<gw::CFont>(forced->getDefaultFont().get());
+    ASSERT_TRUE(scaled);
+    EXPECT_NEAR(scaled->getPixelSize(), shared->getPixelSize() * 3 / 2, 1);
+    EXPECT_EQ(scaled->getFaceName().toStdString(), shared->getFaceName().toStdString());
+  }
+  g_object_set(settings, "gtk-xft-dpi", saved, nullptr);
+  EXPECT_EQ(gw::CWindowSystem::getScreenDpi(), 96);
+}
+
+} // namespace

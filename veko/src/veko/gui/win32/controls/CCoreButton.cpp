@@ -7,6 +7,8 @@
 #include "veko/containers/CObjectList.h"
 #include "veko/containers/IFrailEnum.h"
 #include "veko/gui/win32/draw/CDCDraw.h"
+#include "veko/gui/win32/fonts/IWin32Font.h"
+#include "veko/gui/win32/system/ThemeDrawing.h"
 
 namespace veko::gui::win32 {
 
@@ -84,6 +86,7 @@ CCoreImageButton::CCoreImageButton(IImageButton* b, GtkWidget* w, IWin32WindowSy
 }
 
 CCoreImageButton::~CCoreImageButton() {
+  stopLeaveTracking();
   closeTheme();
   image = nullptr;
 }
@@ -101,6 +104,7 @@ void CCoreImageButton::closeTheme() {
 }
 
 bool CCoreImageButton::onDestroy(SMessageContext& context) {
+  stopLeaveTracking();
   closeTheme();
   return CCoreButton::onDestroy(context);
 }
@@ -112,16 +116,31 @@ bool CCoreImageButton::onThemeChanged(SMessageContext& context) {
 }
 
 bool CCoreImageButton::onMouseMove(SMessageContext& context, const SPoint& point) {
-  if (theme && !hot) {
+  if (theme && !hot && trackMouseLeave()) {
     hot = true;
     redraw(nullptr, false);
   }
   return CCoreButton::onMouseMove(context, point);
 }
 
+bool CCoreImageButton::trackMouseLeave() {
+  // The hover poll tells the button when the pointer has left it.
+  if (!windowSystem) return false;
+  if (!leaveTracked) windowSystem->addHoverWindow(this);
+  leaveTracked = true;
+  return true;
+}
+
+void CCoreImageButton::stopLeaveTracking() {
+  if (leaveTracked && windowSystem) windowSystem->removeHoverWindow(this);
+  leaveTracked = false;
+}
+
 void CCoreImageButton::setMouseInside(bool inside) {
+  P<CCoreImageButton> keep(this);
   if (!inside && hot) {
     hot = false;
+    stopLeaveTracking();
     redraw(nullptr, false);
   }
   CCoreButton::setMouseInside(inside);
@@ -140,7 +159,30 @@ SSizeHint CCoreImageButton::doComputeSizeHint(int32_t kind) {
   return {s.width, s.height, true, true};
 }
 
-SSize CCoreImageButton::contentToWindowSize(const SSize& size) { return addMeasuredFrame(size); }
+SSize CCoreImageButton::contentToWindowSize(const SSize& size) {
+  if (!theme || !windowSystem) return addMeasuredFrame(size);
+  // The largest frame of the states the button can be drawn in.
+  SSize most = size;
+  for (int32_t state : {theme::PushDefaulted, theme::PushDisabled, theme::PushHot, theme::PushNormal,
+                        theme::PushPressed}) {
+    CRect extent;
+    if (windowSystem->getThemeBackgroundExtent(theme, nullptr, theme::PushButton, state, {0, 0, size.width, size.height},
+                                               extent) != theme::Ok)
+      continue;
+    most.width = std::max(most.width, extent.width);
+    most.height = std::max(most.height, extent.height);
+  }
+  return most;
+}
+
+int32_t CCoreImageButton::getThemeState() {
+  GtkStateFlags flags = gtk_widget_get_state_flags(widget);
+  if (!gtk_widget_is_sensitive(widget)) return theme::PushDisabled;
+  if (flags & GTK_STATE_FLAG_ACTIVE) return theme::PushPressed;
+  if (hot || (flags & GTK_STATE_FLAG_PRELIGHT)) return theme::PushHot;
+  if (gtk_widget_has_default(widget)) return theme::PushDefaulted;
+  return theme::PushNormal;
+}
 
 CCoreImageButton::SPlacement CCoreImageButton::place(const CRect& content, const SSize& imageSize, bool hasText) {
   SPlacement p;
@@ -170,34 +212,51 @@ gboolean CCoreImageButton::onDraw(GtkWidget*, cairo_t* cr, gpointer self) {
 
 void CCoreImageButton::draw(cairo_t* cr) {
   int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  const CRect item{0, 0, width, height};
   P<CDCDraw> surface = CDCDraw::forDrawSignal(widget, cr);
   CColor background;
   if (window->getBackgroundColor(background)) {
     surface->setColor(background);
-    surface->fillRect({0, 0, width, height});
+    surface->fillRect(item);
   }
-  // The frame in the button's state, as GTK renders a button.
-  GtkStyleContext* style = gtk_widget_get_style_context(widget);
-  gtk_style_context_save(style);
-  GtkStateFlags flags = gtk_widget_get_state_flags(widget);
-  if (hot) flags = GtkStateFlags(flags | GTK_STATE_FLAG_PRELIGHT);
-  gtk_style_context_set_state(style, flags);
-  gtk_render_background(style, cr, 0, 0, width, height);
-  gtk_render_frame(style, cr, 0, 0, width, height);
-  gtk_style_context_restore(style);
-  CRect content = getContentRect(width, height);
   String text = getText();
-  SPlacement p = place(content, getImageSize(), !text.isEmpty());
-  if (!text.isEmpty()) {
-    std::string utf8 = text.toStdString();
-    PangoLayout* layout = createLayout(utf8.c_str(), nullptr);
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    int tx = image ? p.text.x : p.text.x + (p.text.width - tw) / 2;
-    gtk_render_layout(style, cr, tx, p.text.y + (p.text.height - th) / 2, layout);
-    g_object_unref(layout);
+  CRect content;
+  const bool themed = theme && windowSystem;
+  if (themed) {
+    const int32_t state = getThemeState();
+    windowSystem->drawThemeBackground(theme, cr, theme::PushButton, state, item, nullptr);
+    windowSystem->getThemeBackgroundContentRect(theme, cr, theme::PushButton, state, item, content);
+    SPlacement p = place(content, getImageSize(), !text.isEmpty());
+    if (!text.isEmpty()) {
+      auto* native = castTo<IWin32Font>(getFont().get());
+      uint32_t format = image ? theme::TextVCenter : theme::TextCenter | theme::TextVCenter;
+      windowSystem->drawThemeText(theme, cr, theme::PushButton, state, text, -1, format | theme::TextSingleLine, 0,
+                                  p.text, native ? native->getHandle() : nullptr);
+    }
+    if (gtk_widget_has_visible_focus(widget)) theme::drawFocus(theme, cr, theme::PushButton, state, item);
+  } else {
+    // No theme data: the widget's own style draws the frame.
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    gtk_style_context_save(style);
+    GtkStateFlags flags = gtk_widget_get_state_flags(widget);
+    gtk_style_context_set_state(style, flags);
+    gtk_render_background(style, cr, 0, 0, width, height);
+    gtk_render_frame(style, cr, 0, 0, width, height);
+    gtk_style_context_restore(style);
+    content = getContentRect(width, height);
+    SPlacement p = place(content, getImageSize(), !text.isEmpty());
+    if (!text.isEmpty()) {
+      std::string utf8 = text.toStdString();
+      PangoLayout* layout = createLayout(utf8.c_str(), nullptr);
+      int tw = 0, th = 0;
+      pango_layout_get_pixel_size(layout, &tw, &th);
+      int tx = image ? p.text.x : p.text.x + (p.text.width - tw) / 2;
+      gtk_render_layout(style, cr, tx, p.text.y + (p.text.height - th) / 2, layout);
+      g_object_unref(layout);
+    }
   }
   if (image) {
+    SPlacement p = place(content, getImageSize(), !text.isEmpty());
     surface->pushClip(content);
     surface->drawImage({p.image.x, p.image.y}, image.get(), nullptr, 0);
     surface->popClip();

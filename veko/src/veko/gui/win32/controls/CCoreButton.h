@@ -65,6 +65,9 @@ public:
   // The content rectangle inside the frame GTK draws for the allocation.
   CRect getContentRect(int32_t width, int32_t height);
   bool isHot() const { return hot; }
+  bool hasTheme() const { return theme != nullptr; }
+  // The push-button state the theme draws now.
+  int32_t getThemeState();
 
 protected:
   SSizeHint doComputeSizeHint(int32_t kind) override;
@@ -76,13 +79,16 @@ protected:
 private:
   void openTheme();
   void closeTheme();
+  // Hover windows stand in for leave tracking.
+  bool trackMouseLeave();
+  void stopLeaveTracking();
   SSize getImageSize();
   static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer self);
 
   P<IImage> image;
   GtkStyleContext* theme = nullptr;
   bool hot = false;
-  bool pressed = false;
+  bool leaveTracked = false;
 };
 
 } // namespace veko::gui::win32

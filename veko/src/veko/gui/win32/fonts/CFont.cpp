@@ -106,6 +106,33 @@ P<IFont> CFont::createDerivedFont(int32_t newSize, int32_t newStyle, int64_t) {
   return P<IFont>(new CFont(derived, nullptr, true, antialiasing, newStyle), adoptRef);
 }
 
+std::string fontToCss(const PangoFontDescription* font, int32_t decorations) {
+  std::string css;
+  if (const char* family = pango_font_description_get_family(font)) {
+    std::string quoted;
+    for (const char* c = family; *c; ++c) {
+      if (*c == '"' || *c == '\\') quoted += '\\';
+      quoted += *c;
+    }
+    css += "font-family: \"" + quoted + "\"; ";
+  }
+  if (const int size = pango_font_description_get_size(font); size > 0) {
+    char number[32];
+    g_ascii_formatd(number, sizeof number, "%.3f", static_cast<double>(size) / PANGO_SCALE);
+    css += std::string("font-size: ") + number + (pango_font_description_get_size_is_absolute(font) ? "px; " : "pt; ");
+  }
+  css += "font-weight: " + std::to_string(static_cast<int>(pango_font_description_get_weight(font))) + "; ";
+  const PangoStyle slant = pango_font_description_get_style(font);
+  css += slant == PANGO_STYLE_ITALIC    ? "font-style: italic; "
+         : slant == PANGO_STYLE_OBLIQUE ? "font-style: oblique; "
+                                        : "font-style: normal; ";
+  std::string lines;
+  if (decorations & FontUnderline) lines += " underline";
+  if (decorations & FontStrikeOut) lines += " line-through";
+  css += "text-decoration-line:" + (lines.empty() ? std::string(" none") : lines) + ";";
+  return css;
+}
+
 int32_t fontDecorations(IFont* font) {
   return font ? font->getStyle() & (FontUnderline | FontStrikeOut) : 0;
 }

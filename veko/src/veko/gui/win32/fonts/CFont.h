@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <pango/pango.h>
 
@@ -62,5 +63,9 @@ private:
 
 // The style bits of a font that may not be ours (0 for null).
 int32_t fontDecorations(IFont* font);
+
+// The CSS declarations that make GTK draw in the font: family, size in
+// pixels or points, weight, style and the underline and strike-out bits.
+std::string fontToCss(const PangoFontDescription* font, int32_t decorations);
 
 } // namespace veko::gui::win32

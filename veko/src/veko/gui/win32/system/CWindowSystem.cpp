@@ -11,6 +11,7 @@
 #include "veko/gui/win32/fonts/CFont.h"
 #include "veko/gui/win32/dnd/CDragDropOperation.h"
 #include "veko/gui/win32/system/GtkDisplay.h"
+#include "veko/gui/win32/system/ThemeDrawing.h"
 #include "veko/gui/win32/windows/IWin32CoreWindow.h"
 #include "veko/sync/IMutex.h"
 #include "veko/system/ISystem.h"
@@ -46,10 +47,10 @@ CWindowSystem::CWindowSystem() {
     cursors.push_back(makeP<CMouseCursor>(cursor, true));
   }
   startTimer();
-  // The desktop's GUI font, as GtkSettings names it.
+  // The desktop's GUI font, as GtkSettings names it, at the screen's DPI.
   gchar* fontName = nullptr;
   if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, "gtk-font-name", &fontName, nullptr);
-  defaultFont = CFont::fromDescription(fontName ? fontName : "Sans 10");
+  defaultFont = createDefaultFont(fontName ? fontName : "Sans 10", getScreenDpi());
   g_free(fontName);
   system = getSystem();
   if (auto* manager = castTo<IWorkerManager>(system.get())) manager->addWorker(this);
@@ -69,6 +70,27 @@ CWindowSystem::~CWindowSystem() {
   cursors.clear();
   menus.clear();
   hoverWindows.clear();
+}
+
+int32_t CWindowSystem::getScreenDpi() {
+  gint xftDpi = -1;
+  if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, "gtk-xft-dpi", &xftDpi, nullptr);
+  if (xftDpi > 0) return static_cast<int32_t>((xftDpi + 512) / 1024);
+  GdkScreen* screen = gdk_screen_get_default();
+  const double resolution = screen ? gdk_screen_get_resolution(screen) : -1;
+  return resolution > 0 ? static_cast<int32_t>(resolution + 0.5) : 96;
+}
+
+P<IFont> CWindowSystem::createDefaultFont(const char* description, int32_t dpi) {
+  PangoFontDescription* desc = pango_font_description_from_string(description);
+  // Points become the pixels they are at the DPI, so the font is as large
+  // in every context it is measured or drawn in, whatever its resolution.
+  if (!pango_font_description_get_size_is_absolute(desc)) {
+    const double points = pango_font_description_get_size(desc) / static_cast<double>(PANGO_SCALE);
+    const double pixels = points > 0 ? points * dpi / 72.0 : CFont::defaultPointSize * dpi / 72.0;
+    pango_font_description_set_absolute_size(desc, pixels * PANGO_SCALE);
+  }
+  return P<IFont>(new CFont(desc, nullptr, true), adoptRef);
 }
 
 int32_t CWindowSystem::getTimerPeriod(int32_t tick) {
@@ -275,18 +297,38 @@ int32_t CWindowSystem::setLayeredWindowAttributes(GtkWidget* window, uint32_t, u
 }
 
 GtkStyleContext* CWindowSystem::openThemeData(GtkWidget*, const char* classList) {
-  if (!classList || g_ascii_strcasecmp(classList, "Button") != 0) return nullptr;
-  GtkWidgetPath* path = gtk_widget_path_new();
-  gtk_widget_path_append_type(path, GTK_TYPE_BUTTON);
-  gtk_widget_path_iter_set_object_name(path, -1, "button");
-  GtkStyleContext* context = gtk_style_context_new();
-  gtk_style_context_set_path(context, path);
-  gtk_widget_path_unref(path);
-  return context;
+  return theme::openTheme(classList);
 }
 
-void CWindowSystem::closeThemeData(GtkStyleContext* theme) {
-  if (theme) g_object_unref(theme);
+int32_t CWindowSystem::drawThemeBackground(GtkStyleContext* data, cairo_t* dc, int32_t part, int32_t state,
+                                           const CRect& rect, const CRect* clip) {
+  return theme::drawBackground(data, dc, part, state, rect, clip);
+}
+
+bool CWindowSystem::isThemeBackgroundPartiallyTransparent(GtkStyleContext* data, int32_t part, int32_t state) {
+  return theme::isPartiallyTransparent(data, part, state);
+}
+
+int32_t CWindowSystem::getThemeBackgroundContentRect(GtkStyleContext* data, cairo_t*, int32_t part, int32_t state,
+                                                     const CRect& bounds, CRect& content) {
+  return theme::getContentRect(data, part, state, bounds, content);
+}
+
+int32_t CWindowSystem::getThemeBackgroundExtent(GtkStyleContext* data, cairo_t*, int32_t part, int32_t state,
+                                                const CRect& content, CRect& extent) {
+  return theme::getExtent(data, part, state, content, extent);
+}
+
+int32_t CWindowSystem::drawThemeText(GtkStyleContext* data, cairo_t* dc, int32_t part, int32_t state,
+                                     const String& text, int32_t length, uint32_t format, uint32_t,
+                                     const CRect& rect, const PangoFontDescription* font) {
+  return theme::drawText(data, dc, part, state, text, length, format, rect, font);
+}
+
+int32_t CWindowSystem::closeThemeData(GtkStyleContext* data) {
+  if (!data) return theme::Fail;
+  g_object_unref(data);
+  return theme::Ok;
 }
 
 } // namespace veko::gui::win32

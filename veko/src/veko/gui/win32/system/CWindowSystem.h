@@ -38,6 +38,12 @@ public:
   // or none.
   void registerFactories();
 
+  // The screen's DPI as GTK draws at it: GtkSettings' gtk-xft-dpi, else the
+  // screen's resolution, else 96.
+  static int32_t getScreenDpi();
+  // The default font of a description such as "Cantarell 11" at the DPI.
+  static P<IFont> createDefaultFont(const char* description, int32_t dpi);
+
   // The timer's period for a tick interval: 0 gives 100 ms, below 20 gives
   // 20 ms.
   static int32_t getTimerPeriod(int32_t tickInterval);
@@ -72,7 +78,17 @@ public:
   std::vector<SSize> getCachedBufferSizes();
   int32_t setLayeredWindowAttributes(GtkWidget* window, uint32_t colorKey, uint8_t alpha, uint32_t flags) override;
   GtkStyleContext* openThemeData(GtkWidget* window, const char* classList) override;
-  void closeThemeData(GtkStyleContext* theme) override;
+  int32_t drawThemeBackground(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state, const CRect& rect,
+                              const CRect* clip) override;
+  bool isThemeBackgroundPartiallyTransparent(GtkStyleContext* theme, int32_t part, int32_t state) override;
+  int32_t getThemeBackgroundContentRect(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state,
+                                        const CRect& bounds, CRect& content) override;
+  int32_t getThemeBackgroundExtent(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state,
+                                   const CRect& content, CRect& extent) override;
+  int32_t drawThemeText(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state, const String& text,
+                        int32_t length, uint32_t format, uint32_t format2, const CRect& rect,
+                        const PangoFontDescription* font) override;
+  int32_t closeThemeData(GtkStyleContext* theme) override;
 
   // The GDK window under the pointer's widget: the one that is hovered.
   static GtkWidget* getHoveredWidget();

@@ -9,6 +9,8 @@
 #include "veko/gui/draw/IDraw.h"
 #include "veko/gui/system/IWindowSystem.h"
 #include "veko/gui/win32/fonts/IWin32Brush.h"
+#include "veko/text/String.h"
+#include "veko/values/CRect.h"
 
 namespace veko::gui::win32 {
 
@@ -36,9 +38,23 @@ public:
   // The layered-window stand-in: GTK's widget opacity, alpha / 255.
   virtual int32_t setLayeredWindowAttributes(GtkWidget* window, uint32_t colorKey, uint8_t alpha, uint32_t flags) = 0;
   // Theme data: a GtkStyleContext of a widget path of the class names (a
-  // "Button" list gives a button's); null when none can be made.
+  // "Button" list gives a button's); null when none can be made. The calls
+  // over it answer theme::Ok or theme::Fail (ThemeDrawing.h); the device
+  // context is a cairo context.
   virtual GtkStyleContext* openThemeData(GtkWidget* window, const char* classList) = 0;
-  virtual void closeThemeData(GtkStyleContext* theme) = 0;
+  virtual int32_t drawThemeBackground(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state,
+                                      const CRect& rect, const CRect* clip) = 0;
+  virtual bool isThemeBackgroundPartiallyTransparent(GtkStyleContext* theme, int32_t part, int32_t state) = 0;
+  virtual int32_t getThemeBackgroundContentRect(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state,
+                                                const CRect& bounds, CRect& content) = 0;
+  virtual int32_t getThemeBackgroundExtent(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state,
+                                           const CRect& content, CRect& extent) = 0;
+  // A cairo context selects no font: the font to draw in is passed, null
+  // for the theme's.
+  virtual int32_t drawThemeText(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state, const String& text,
+                                int32_t length, uint32_t format, uint32_t format2, const CRect& rect,
+                                const PangoFontDescription* font) = 0;
+  virtual int32_t closeThemeData(GtkStyleContext* theme) = 0;
 };
 
 } // namespace veko::gui::win32

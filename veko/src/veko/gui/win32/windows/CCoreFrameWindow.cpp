@@ -113,6 +113,7 @@ CCoreFrameWindow::CCoreFrameWindow(IFrameWindow* frame, GtkWidget* w, bool owns,
 }
 
 CCoreFrameWindow::~CCoreFrameWindow() {
+  cancelMaskIdle();
   frameListeners.clear();
   mask = nullptr;
   keepAliveObject = nullptr;
@@ -180,6 +181,11 @@ void CCoreFrameWindow::applyMask(bool force) {
   }
   gtk_widget_shape_combine_region(widget, region);
   if (region) cairo_region_destroy(region);
+}
+
+void CCoreFrameWindow::cancelMaskIdle() {
+  if (maskIdle) g_source_remove(maskIdle);
+  maskIdle = 0;
 }
 
 void CCoreFrameWindow::setOpacity(double x) {
@@ -254,7 +260,6 @@ bool CCoreFrameWindow::handleMessage(SMessageContext& context, uint32_t message,
     return false;
   }
   if (message == msg::ApplyMask) {
-    maskPending = false;
     applyMask(false);
   }
   return CCoreWindow::handleMessage(context, message, wParam, lParam);
@@ -277,6 +282,7 @@ bool CCoreFrameWindow::onCloseRequest(SMessageContext&) {
 }
 
 bool CCoreFrameWindow::onDestroy(SMessageContext& context) {
+  cancelMaskIdle();
   if (keepAliveObject) keepAlive(keepAliveObject.get());
   return CCoreWindow::onDestroy(context);
 }
@@ -284,15 +290,15 @@ bool CCoreFrameWindow::onDestroy(SMessageContext& context) {
 bool CCoreFrameWindow::onSize(SMessageContext& context, int32_t sizeType) {
   CCoreWindow::onSize(context, sizeType);
   // The mask follows once the size has settled: a message of our own,
-  // handled when the loop is idle again.
-  if (!maskPending) {
-    maskPending = true;
-    addRef();
-    g_idle_add(
+  // handled when the loop is idle again. Like a message posted to a window,
+  // it goes with the window: the idle holds no reference and the window
+  // takes it away when it goes.
+  if (!maskIdle) {
+    maskIdle = g_idle_add(
         [](gpointer self) -> gboolean {
           auto* frame = static_cast<CCoreFrameWindow*>(self);
+          frame->maskIdle = 0;
           if (frame->getHandle()) frame->dispatch(msg::ApplyMask);
-          frame->release();
           return G_SOURCE_REMOVE;
         },
         this);

@@ -96,6 +96,7 @@ protected:
 
 private:
   void applyMask(bool force);
+  void cancelMaskIdle();
   void applyStyle();
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
@@ -110,7 +111,8 @@ private:
   TFrailArray<IFrameWindowListener> frameListeners;
   uint32_t styleBits = 0;
   uint32_t exStyleBits = 0;
-  bool maskPending = false;
+  // The idle that applies the mask after a size change; 0 when none waits.
+  guint maskIdle = 0;
   GtkWidget* box = nullptr;
   GtkWidget* menuBar = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "veko/gui/windows/IWindow.h"
 #include "veko/gui/win32/cursors/CMouseCursor.h"
 #include "veko/gui/win32/dnd/DataTargets.h"
+#include "veko/gui/win32/fonts/CFont.h"
 #include "veko/gui/win32/fonts/IWin32Font.h"
 #include "veko/text/Localize.h"
 #include "veko/uri/CURI.h"
@@ -79,7 +80,7 @@ CCoreWindow::CCoreWindow(IWindow* w, GtkWidget* wid, bool owns, IWin32WindowSyst
     }
   }
   connectSignals();
-  applyColors();
+  applyStyle();
   if (window) takeOverFromWindow();
 }
 
@@ -111,7 +112,7 @@ CCoreWindow::~CCoreWindow() {
     g_object_unref(widget);
     widget = nullptr;
   }
-  if (colorProvider) g_object_unref(colorProvider);
+  if (styleProvider) g_object_unref(styleProvider);
 }
 
 CCoreWindow* CCoreWindow::fromWidget(GtkWidget* w) {
@@ -199,8 +200,12 @@ gboolean CCoreWindow::onButtonEvent(GtkWidget*, GdkEventButton* event, gpointer 
 
 gboolean CCoreWindow::onMotionEvent(GtkWidget* w, GdkEventMotion* event, gpointer self) {
   auto* core = static_cast<CCoreWindow*>(self);
-  // Events of a child widget's window reach us too: only our own count.
-  if (event->window != gtk_widget_get_window(w) && !(core->content && event->window == gtk_layout_get_bin_window(GTK_LAYOUT(core->content))))
+  // Events of a child widget's window reach us too: only our own count,
+  // including the input window a button keeps for itself.
+  gpointer owner = nullptr;
+  gdk_window_get_user_data(event->window, &owner);
+  if (event->window != gtk_widget_get_window(w) && owner != w &&
+      !(core->content && event->window == gtk_layout_get_bin_window(GTK_LAYOUT(core->content))))
     return FALSE;
   return core->dispatch(msg::MouseMove, static_cast<uintptr_t>(static_cast<int32_t>(event->x)),
                         static_cast<intptr_t>(static_cast<int32_t>(event->y)));
@@ -393,27 +398,31 @@ void CCoreWindow::doBringToFront() {
 
 // ---- state ----
 
-void CCoreWindow::applyColors() {
+void CCoreWindow::applyStyle() {
   std::string css;
+  // The window's font is the one GTK draws the widget's text in, not only
+  // the one it is measured in; children inherit it.
+  if (auto* native = castTo<IWin32Font>(font.get()))
+    css += "* { " + fontToCss(native->getHandle(), fontDecorations(font.get())) + " }\n";
   if (foregroundSet) css += "* { color: " + cssColor(foreground) + "; }\n";
   if (backgroundSet) css += "* { background-color: " + cssColor(background) + "; background-image: none; }\n";
   GtkStyleContext* style = gtk_widget_get_style_context(widget);
-  if (!colorProvider) {
+  if (!styleProvider) {
     if (css.empty()) return;
-    colorProvider = gtk_css_provider_new();
-    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(colorProvider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    styleProvider = gtk_css_provider_new();
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(styleProvider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
-  gtk_css_provider_load_from_data(colorProvider, css.c_str(), -1, nullptr);
+  gtk_css_provider_load_from_data(styleProvider, css.c_str(), -1, nullptr);
 }
 
 void CCoreWindow::setForegroundColor(CColor c) {
   foreground = c;
   foregroundSet = true;
-  applyColors();
+  applyStyle();
 }
 void CCoreWindow::resetForegroundColor() {
   foregroundSet = false;
-  applyColors();
+  applyStyle();
 }
 bool CCoreWindow::getForegroundColor(CColor& out) {
   if (foregroundSet) out = foreground;
@@ -422,11 +431,11 @@ bool CCoreWindow::getForegroundColor(CColor& out) {
 void CCoreWindow::setBackgroundColor(CColor c) {
   background = c;
   backgroundSet = true;
-  applyColors();
+  applyStyle();
 }
 void CCoreWindow::resetBackgroundColor() {
   backgroundSet = false;
-  applyColors();
+  applyStyle();
 }
 bool CCoreWindow::getBackgroundColor(CColor& out) {
   if (backgroundSet) out = background;
@@ -522,7 +531,10 @@ void CCoreWindow::update() {
   G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
-void CCoreWindow::setFont(IFont* f) { font = f; }
+void CCoreWindow::setFont(IFont* f) {
+  font = f;
+  applyStyle();
+}
 
 P<IFont> CCoreWindow::getFont() { return font ? font : getDefaultFont(); }
 

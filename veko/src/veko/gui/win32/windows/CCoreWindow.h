@@ -220,7 +220,8 @@ protected:
 private:
   void takeOverFromWindow();
   void connectSignals();
-  void applyColors();
+  // Font and colours as the widget's own CSS.
+  void applyStyle();
   void applyCursor();
   void deliverButton(GdkEventButton* event);
   void deliverCross(int32_t kind);
@@ -255,7 +256,7 @@ private:
   CColor background = 0;
   bool foregroundSet = false;
   bool backgroundSet = false;
-  GtkCssProvider* colorProvider = nullptr;
+  GtkCssProvider* styleProvider = nullptr;
   P<IBase> attached;
   P<IFont> font;
   P<IMouseCursor> cursor;

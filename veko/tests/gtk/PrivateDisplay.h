@@ -1,0 +1,42 @@
+#pragma once
+
+// An X display of one test's own, with a window manager on it: Xvfb picks
+// its number, openbox manages its windows. Tests of what a window manager
+// does (maximise, keep-above, decorations) run there, so the shared test
+// display keeps no window manager the other window tests would notice.
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace gtkwin_test {
+
+class CPrivateDisplay {
+public:
+  CPrivateDisplay() = default;
+  ~CPrivateDisplay();
+  CPrivateDisplay(const CPrivateDisplay&) = delete;
+  CPrivateDisplay& operator=(const CPrivateDisplay&) = delete;
+
+  // Starts Xvfb and openbox and waits until openbox manages the screen.
+  ::testing::AssertionResult start();
+  GdkDisplay* getDisplay() const { return display; }
+  GdkScreen* getScreen() const { return display ? gdk_display_get_default_screen(display) : nullptr; }
+
+  // The names of the atoms in a top-level's _NET_WM_STATE.
+  std::vector<std::string> windowState(GtkWidget* window);
+  // A top-level's _NET_FRAME_EXTENTS (left, right, top, bottom); empty
+  // until the window manager has set them.
+  std::vector<long> frameExtents(GtkWidget* window);
+
+private:
+  pid_t server = -1;
+  pid_t manager = -1;
+  std::string name;
+  GdkDisplay* display = nullptr;
+};
+
+} // namespace gtkwin_test
