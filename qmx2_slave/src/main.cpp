@@ -3,6 +3,8 @@
 // the plug-in (and the one source or writer made through it) until "Quit"
 // or until the pipe goes. Arguments: parent pid, pipe name, plug-in name,
 // log file URI, crash-log file URI, log level, option mask, two flags.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -180,6 +182,11 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // Every source a kept slave serves allocates and frees the same large
+  // blocks: handing them back to the system at each close costs a TLB
+  // flush on every core, more than the open that follows.
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   try {
     return run(argc, argv);
   } catch (...) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -399,6 +400,42 @@ TEST_F(Boxed, ReopenWhileTheSlaveWaitsReopensOnlyAnUnreadSource) {
   boxed->close();
   ::kill(process->getProcessId(), SIGKILL);
   EXPECT_TRUE(endsWithin(process.get(), 20000));
+}
+
+// An unread source stays open in its waiting slave, over the file as it
+// was: a file changed or replaced meanwhile is opened anew at the reopen,
+// so what the source delivers is the file's content now (the test plug-in
+// counts a "sized" file's bytes at each open).
+TEST_F(Boxed, ReopenOfAnUnreadSourceSeesTheFileAsItIsNow) {
+  enum Change { None, Grown, Replaced };
+  const std::string name = "sized-" + std::to_string(::getpid()) + ".tst";
+  const std::string path = std::string(QMX2_SLAVE_TEST_DIR) + "/" + name;
+  auto write = [](const std::string& file, size_t bytes) {
+    std::ofstream(file, std::ios::binary) << std::string(bytes, 'x');
+  };
+  for (Change change : {None, Grown, Replaced}) {
+    SCOPED_TRACE(change);
+    PoolLimits limits(2);
+    write(path, 3);
+    P<CEncapsulatedSource> boxed = source(name);
+    boxed->open();
+    P<veko::IProcess> process = boxed->getSlave()->getProcess();
+    boxed->close();
+    size_t expected = 3;
+    if (change == Grown) {
+      write(path, 5);
+      expected = 5;
+    } else if (change == Replaced) {
+      write(path + ".new", 4);
+      ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+      expected = 4;
+    }
+    boxed->open();
+    EXPECT_EQ(boxed->getSlave()->getProcess().get(), process.get());
+    EXPECT_EQ(readAll(*boxed).size(), expected);
+    boxed->close();
+  }
+  std::remove(path.c_str());
 }
 
 // A source let go while open (as a host drops one it fetched from) closes

@@ -6,7 +6,8 @@
 // "stopread", "garbage", "huge", "badslot", "badsize" (at the third chunk,
 // or the hundredth with "late": dies, stops, writes junk into the pipe, or
 // a reply claiming a gigabyte chunk, a slot outside the ring or a negative
-// size); writers write
+// size); a file named with "sized" has as many chunks as it has bytes,
+// counted at each open; writers write
 // the raw samples to the file, "writefail" fails every write. When
 // QMX2_SLAVETEST_PIDS names a file, each plug-in made appends its pid.
 #include <algorithm>
@@ -70,6 +71,11 @@ public:
   void open() override {
     if (has(uri.get(), "killopen")) ::raise(SIGKILL);
     if (has(uri.get(), "segvopen")) ::raise(SIGSEGV);
+    if (has(uri.get(), "sized")) {
+      struct stat info;
+      std::string path = veko::uriToPath(*uri).toStdString();
+      chunks = ::stat(path.c_str(), &info) == 0 ? static_cast<int32_t>(info.st_size) : 0;
+    }
     opened = true;
   }
   void close() override {

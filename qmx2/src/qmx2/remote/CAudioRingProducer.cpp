@@ -397,7 +397,7 @@ bool CAudioRingProducer::produceOne() {
   bool ready;
   {
     std::lock_guard<std::mutex> guard(state);
-    ready = !stopping && active && !end && !failure && roomForLast();
+    ready = !stopping && active && !end && !failure && ahead != 0 && roomForLast();
     if (ready) {
       madeIn = generation;
       making = true;
@@ -408,7 +408,7 @@ bool CAudioRingProducer::produceOne() {
     sourceLock->unlock();
     {
       std::lock_guard<std::mutex> guard(state);
-      waitFor(*wakeProducer, [&] { return stopping || (active && !end && !failure); });
+      waitFor(*wakeProducer, [&] { return stopping || (active && !end && !failure && ahead != 0); });
       if (stopping) return false;
       madeIn = generation;
       // Room for a chunk like the last one first, so the source fills the ring.
@@ -488,6 +488,7 @@ bool CAudioRingProducer::produceOne() {
   }
   making = false;
   if (madeIn == generation && !stopping) {
+    if (ahead > 0) --ahead;
     if (inRing) {
       SEntry e{timestamp, static_cast<int32_t>(start % ringBytes), size, start, nullptr};
       if (queued.size() >= CSharedAudioRing::QueueSlots) syncTaken();
@@ -517,6 +518,10 @@ veko::P<CAudioSlotBatch> CAudioRingProducer::take(int32_t maxChunks) {
   // The first call after a rest answers as soon as it can.
   bool gather = active;
   active = true;
+  // A source mostly closes right after its first chunk (a probe, a
+  // handler's check): the first take lets only a few be made ahead, the
+  // next one the whole ring.
+  ahead = gather ? -1 : FirstAhead;
   wakeThread();
   takerWants = 1;
   while (!(!made.empty() || end || failure || stopping || !queued.empty())) {

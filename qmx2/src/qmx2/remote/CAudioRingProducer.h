@@ -75,6 +75,8 @@ public:
   static constexpr int64_t SpinUs = 100;
   // How long the thread looks for returns before it sleeps for room.
   static constexpr int64_t RoomSpinUs = 20;
+  // Chunks made ahead after the first take since a rest, before the next.
+  static constexpr int32_t FirstAhead = 4;
 
   // On the thread asking the source: a block of size bytes in free ring
   // room, or null (no room, too large, or not asked from the read-ahead).
@@ -186,6 +188,8 @@ private:
   uint32_t wakeAt = 0;
   // Chunks the taker waits for (0: none waits); it is woken only then.
   size_t takerWants = 0;
+  // Chunks the thread may still make before the next take (-1: no bound).
+  int32_t ahead = -1;
   std::atomic<uint64_t> takerTick{0};
   bool takerAsleep = false;
   bool carving = true;

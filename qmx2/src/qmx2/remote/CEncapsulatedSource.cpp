@@ -1,9 +1,12 @@
 #include "qmx2/remote/CEncapsulatedSource.h"
 #include "qmx2/remote/SlaveCalls.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/common/CQMXError.h"
@@ -14,6 +17,7 @@
 #include "qmx2/sources/IAudioStreamInfos.h"
 #include "veko/base/Cast.h"
 #include "veko/text/CStringFormat.h"
+#include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 
 namespace qmx2::common {
@@ -32,6 +36,25 @@ constexpr int32_t ReadAheadChunks = 32;
 constexpr int32_t RingChunks = 128;
 
 String lit(const char* text) { return String::fromLatin1(text); }
+
+// False for what is no regular local file: its state cannot be told.
+bool stampOf(veko::IURI* uri, CSlaveHandler::SFileStamp& stamp) {
+  if (!uri) return false;
+  std::string path;
+  try {
+    path = veko::uriToPath(*uri).toStdString();
+  } catch (const veko::CException&) {
+    return false;
+  }
+  struct stat info;
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  stamp.device = static_cast<uint64_t>(info.st_dev);
+  stamp.inode = static_cast<uint64_t>(info.st_ino);
+  stamp.size = static_cast<int64_t>(info.st_size);
+  stamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  stamp.changed = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  return true;
+}
 
 } // namespace
 
@@ -116,6 +139,7 @@ void CEncapsulatedSource::open() {
 
 void CEncapsulatedSource::openFirst(bool mayReuse) {
   bool resumed = false;
+  bool stillOpen = false;
   dropReadAhead();
   remoteOpened = false;
   if (!slave) {
@@ -123,7 +147,7 @@ void CEncapsulatedSource::openFirst(bool mayReuse) {
     if (mayReuse) slave = CSlavePool::take(context.get(), pluginName, uriList.get(), parkToken);
     reusedUntried = slave != nullptr;
     resumed = slave && slave->isParkedFor(parkToken);
-    if (resumed) resumeParked();
+    if (resumed) stillOpen = resumeParked();
   }
   if (!sourceGuard->getObject()) {
     if (!slave) slave = veko::makeP<CSlaveHandler>(context.get(), pluginName, SlavePriority, uriList.get());
@@ -156,10 +180,11 @@ void CEncapsulatedSource::openFirst(bool mayReuse) {
   // is sent. A parked source was closed by this one: it needs no asking.
   bool wasOpen = remote([&] {
     bool opened = !resumed && source->isOpened();
-    if (!opened) source->open();
+    if (!opened && !stillOpen) source->open();
     return opened;
   });
-  // The open is one-way: a slave that died in it shows here.
+  // The open is one-way: a slave that died in it, or one that stopped while
+  // it waited with the source left open, shows here.
   remoteOpened = wasOpen || remote([&] { return slave->isConnected() && source->isOpened(); });
   // A kept slave has answered.
   reusedUntried = false;
@@ -188,7 +213,7 @@ bool CEncapsulatedSource::parks() {
   return !(types & 1) && !readSinceOpen && sourceGuard->getObject() != nullptr;
 }
 
-void CEncapsulatedSource::resumeParked() {
+bool CEncapsulatedSource::resumeParked() {
   CSlaveHandler::SParked parked = slave->unpark();
   P<ISource> source = parked.source;
   sourceGuard->setObject(source.get());
@@ -197,6 +222,12 @@ void CEncapsulatedSource::resumeParked() {
   audioRing = parked.ring;
   // The stream it read stays chosen; the start time may have changed while closed.
   remote([&] { source->setStartTime(startTime); });
+  if (!parked.open) return false;
+  CSlaveHandler::SFileStamp now;
+  if (stampOf(uri.get(), now) && now == parked.stamp) return true;
+  // The file changed while the source waited open: it opens anew.
+  remote([&] { source->close(); });
+  return false;
 }
 
 void CEncapsulatedSource::attachRing(ISource* source) {
@@ -251,15 +282,26 @@ void CEncapsulatedSource::close() {
   // that failed in it fails the next source's first call, which then
   // starts a slave of its own.
   bool inStep = false;
+  bool leftOpen = false;
+  CSlaveHandler::SFileStamp stamp;
   if (P<ISource> source = sourceGuard->getObject(); source && slave && slave->hasProcess()) {
-    try {
-      remote([&] { source->close(); });
-      inStep = slave->isAlive();
-    } catch (const veko::CException&) {
+    // A source nothing was read from (a plug-in handler's trial open) stays
+    // open in its slave: the open that mostly follows then costs no second
+    // open of the file. Only over a local file, checked again at that open;
+    // the slave closes it when it serves another source or quits.
+    if (parks() && stampOf(uri.get(), stamp) && slave->isAlive()) {
+      inStep = true;
+      leftOpen = true;
+    } else {
+      try {
+        remote([&] { source->close(); });
+        inStep = slave->isAlive();
+      } catch (const veko::CException&) {
+      }
     }
   }
   // Closed, the remote source waits in its slave for this source's next open.
-  if (inStep && parks()) slave->park(parkToken, {sourceGuard->getObject(), audioRing});
+  if (inStep && parks()) slave->park(parkToken, {sourceGuard->getObject(), audioRing, leftOpen, stamp});
   queueMutex = nullptr;
   tearDown(inStep);
 }

@@ -112,7 +112,8 @@ private:
   // Under the lock: whether a closed remote source may wait in its slave.
   bool parks();
   // Under the lock, with the slave that holds this source's parked one.
-  void resumeParked();
+  // True when the parked source is still open over an unchanged file.
+  bool resumeParked();
   // Under the lock, with a new remote source: shares a ring with it.
   void attachRing(ISource* source);
   int32_t cachedVideoValue(int32_t& cache, int32_t (IVideoSource::*get)());

@@ -54,9 +54,21 @@ public:
   // The closed source of the last user and the ring it shares, kept while
   // the slave waits in the pool: the same user's next open reopens it
   // instead of making a new one. The token names the user (0: none).
+  // A local file as it was when a source over it was parked open.
+  struct SFileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+    bool operator==(const SFileStamp&) const = default;
+  };
   struct SParked {
     veko::P<ISource> source;
     veko::P<CAudioRingSlots> ring;
+    // Left open in the slave (nothing was read from it), over a file stamped so.
+    bool open = false;
+    SFileStamp stamp;
   };
   void park(uint64_t token, SParked parked);
   bool isParkedFor(uint64_t token) const { return token != 0 && parkedToken == token; }
