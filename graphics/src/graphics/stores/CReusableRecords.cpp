@@ -40,13 +40,27 @@ veko::P<IReusableResource> CReusableReadRecord::readReusable(IResourceInputStore
     if (it != types.end() && !it->second.empty() && !it->second.IsSameAs(type, false)) {
       throw veko::CException(veko::String("Error get reuseable resource. Type different"), veko::String());
     }
+    // A node inside the one that is being read under the same id would
+    // share an object that is only half read and contains itself.
+    if (reading.count(id)) {
+      throw veko::CException(veko::String("Error get reuseable resource. Contains itself"), veko::String());
+    }
     auto known = objects.find(id);
     if (known != objects.end()) return known->second;
     types[id] = type;
     nodes[id] = node;
     objects[id] = resource;
   }
-  if (resource) resource->readXml(node, store);
+  if (resource) {
+    if (id > 0) reading.insert(id);
+    try {
+      resource->readXml(node, store);
+    } catch (...) {
+      reading.erase(id);
+      throw;
+    }
+    reading.erase(id);
+  }
   return veko::P<IReusableResource>(resource);
 }
 

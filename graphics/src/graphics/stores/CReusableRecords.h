@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include <wx/string.h>
 
@@ -38,6 +39,7 @@ private:
   std::map<int64_t, wxString> types;
   std::map<int64_t, wxXmlNode*> nodes;
   std::map<int64_t, veko::P<IReusableResource>> objects;
+  std::set<int64_t> reading;
 };
 
 } // namespace graphics
