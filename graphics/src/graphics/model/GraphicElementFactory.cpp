@@ -74,7 +74,8 @@ int findType(const wxString& name) {
     return list;
   }();
   for (int i = 0; i < GraphicTypeCount; ++i) {
-    if (name.IsSameAs(names[size_t(i)], false)) return i;
+    const wxString& known = names[size_t(i)];
+    if (name.length() == known.length() && name.IsSameAs(known, false)) return i;
   }
   return -1;
 }

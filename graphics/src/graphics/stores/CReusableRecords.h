@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
+#include <unordered_map>
 
 #include <wx/string.h>
 
@@ -36,10 +36,13 @@ public:
   static wxString getType(const wxXmlNode* node);
 
 private:
-  std::map<int64_t, wxString> types;
-  std::map<int64_t, wxXmlNode*> nodes;
-  std::map<int64_t, veko::P<IReusableResource>> objects;
-  std::set<int64_t> reading;
+  struct SRecord {
+    wxString type;
+    wxXmlNode* node = nullptr;
+    veko::P<IReusableResource> object;
+    bool reading = false;
+  };
+  std::unordered_map<int64_t, SRecord> records;
 };
 
 } // namespace graphics
