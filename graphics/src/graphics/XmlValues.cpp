@@ -31,11 +31,15 @@ wxXmlNode* appendXmlCDataChild(wxXmlNode* parent, const wxString& name) {
   return appendNode(parent, wxXML_CDATA_SECTION_NODE, name);
 }
 
+bool sameXmlName(const wxString& a, const wxString& b) {
+  // Writers use the exact spelling; other lengths never match.
+  return a.length() == b.length() && (a == b || a.CmpNoCase(b) == 0);
+}
+
 wxXmlNode* findXmlChild(const wxXmlNode* parent, const wxString& name) {
   if (!parent) return nullptr;
   for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())
-    // Names of another length never match; the length is cheaper to compare.
-    if (child->GetName().length() == name.length() && child->GetName().CmpNoCase(name) == 0) return child;
+    if (sameXmlName(child->GetName(), name)) return child;
   return nullptr;
 }
 

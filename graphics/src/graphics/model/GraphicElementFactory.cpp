@@ -1,5 +1,7 @@
 #include "graphics/model/GraphicElementFactory.h"
 
+#include "graphics/XmlValues.h"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -74,8 +76,7 @@ int findType(const wxString& name) {
     return list;
   }();
   for (int i = 0; i < GraphicTypeCount; ++i) {
-    const wxString& known = names[size_t(i)];
-    if (name.length() == known.length() && name.IsSameAs(known, false)) return i;
+    if (sameXmlName(name, names[size_t(i)])) return i;
   }
   return -1;
 }

@@ -60,7 +60,7 @@ void CGraphicContainer::readXml(wxXmlNode* node, IResourceInputStore* store) {
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
       if (child->GetType() != wxXML_ELEMENT_NODE) continue;
       const wxString& childName = child->GetName();
-      if (childName.length() == ExtraData.length() && childName.IsSameAs(ExtraData, false)) {
+      if (sameXmlName(childName, ExtraData)) {
         data = CXDatas::create();
         data->readXml(child, store);
       } else if (childName == TableContent || isGraphicTypeName(childName)) {
