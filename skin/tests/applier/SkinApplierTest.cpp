@@ -46,6 +46,12 @@ TEST(SkinApplier, ColoursAndFontsGoDownTheWindowTree) {
   frame->Destroy();
 }
 
+void systemColoursChanged(wxWindow* window) {
+  wxSysColourChangedEvent changed;
+  changed.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(changed);
+}
+
 TEST(SkinApplier, RegisteredWindowsStaySkinnedAndLeaveWhenDestroyed) {
   skintest::CSkinFolder folder;
   folder.write("skin.xml", R"(<skin><color id="0" value="#102030"/><color id="2" value="#405060"/></skin>)");
@@ -60,9 +66,7 @@ TEST(SkinApplier, RegisteredWindowsStaySkinnedAndLeaveWhenDestroyed) {
 
     // New system colours would leave the theme's; the window is skinned again.
     button->SetBackgroundColour(wxColour(1, 1, 1));
-    wxSysColourChangedEvent changed;
-    changed.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(changed);
+    systemColoursChanged(button);
     EXPECT_EQ(button->GetBackgroundColour(), wxColour(0x40, 0x50, 0x60));
 
     delete button;
@@ -71,9 +75,7 @@ TEST(SkinApplier, RegisteredWindowsStaySkinnedAndLeaveWhenDestroyed) {
   }
   // The applier is gone; the window that outlived it no longer reaches it.
   other->SetBackgroundColour(wxColour(2, 2, 2));
-  wxSysColourChangedEvent changed;
-  changed.SetEventObject(other);
-  other->GetEventHandler()->ProcessEvent(changed);
+  systemColoursChanged(other);
   EXPECT_EQ(other->GetBackgroundColour(), wxColour(2, 2, 2));
   delete frame;
 }

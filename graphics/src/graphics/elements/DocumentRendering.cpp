@@ -2,8 +2,8 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/image.h>
 
+#include "graphics/effects/MaskCoverage.h"
 #include "graphics/effects/TEffectDC.h"
 #include "graphics/elements/CGraphicDocumentMask.h"
 #include "graphics/model/CGraphicContainer.h"
@@ -92,13 +92,7 @@ std::unique_ptr<wxBitmap> CGraphicContainer::renderToBitmap(int width, int heigh
     dc.setMaskMode(true);
     renderPass(dc, *wxBLACK, matrix, width, height, unitMode, scale, containers, masks);
   }
-  wxImage image = colours.ConvertToImage();
-  wxImage alpha = coverage.ConvertToImage();
-  image.InitAlpha();
-  unsigned char* out = image.GetAlpha();
-  const unsigned char* red = alpha.GetData();
-  for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) out[i] = red[i * 3];
-  return std::make_unique<wxBitmap>(image, 32);
+  return withCoverageAlpha(colours, coverage);
 }
 
 std::unique_ptr<wxBitmap> CGraphicContainer::renderDocumentToBitmap(int width, int height,

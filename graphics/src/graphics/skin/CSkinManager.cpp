@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 
+#include "graphics/effects/MaskCoverage.h"
 #include "graphics/effects/TEffectDC.h"
 #include "graphics/elements/CTextWrapper.h"
 #include "graphics/model/GraphicElementType.h"
@@ -196,12 +197,7 @@ wxBitmap* CSkinManager::renderStyledText(const wxString& text, const wxFont& giv
   wxBitmap colours(w, h, 24), coverage(w, h, 24);
   draw(colours, false);
   draw(coverage, true);
-  wxImage image = colours.ConvertToImage();
-  wxImage alpha = coverage.ConvertToImage();
-  image.InitAlpha();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.SetAlpha(x, y, alpha.GetRed(x, y));
-  return cache(key, std::make_unique<wxBitmap>(image, 32));
+  return cache(key, withCoverageAlpha(colours, coverage));
 }
 
 void CSkinManager::makeKeyBadge(const char* key, const char* label, const wxString& cacheName) {
