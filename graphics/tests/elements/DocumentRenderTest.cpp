@@ -52,6 +52,16 @@ TEST(DocumentRender, TheBoxFillsTheBitmapAndAlphaIsWhatIsCovered) {
                  "centred");
 }
 
+TEST(DocumentRender, AnEmptyDocumentOrATinyBitmapIsClear) {
+  auto empty = CGraphicDocument::create();
+  auto clear = CGraphicContainer::renderDocumentToBitmap(10, 10, empty.get(), nullptr, true, {0, 0}, 1);
+  expectCoverage(*clear, {{0, 0, false}, {5, 5, false}, {9, 9, false}}, "empty");
+  auto square = redSquare({0, 0, 4, 4});
+  auto tiny = CGraphicContainer::renderDocumentToBitmap(2, 2, square.get(), nullptr, false, {0, 0}, 1);
+  EXPECT_EQ(tiny->GetWidth(), 2);
+  expectCoverage(*tiny, {{1, 1, true}}, "tiny");
+}
+
 TEST(DocumentRender, AMaskCutsAwayWhereItPaintsBlackOrNothing) {
   auto doc = redSquare({0, 0, 40, 40});
   auto mask = CGraphicDocumentMask::create();

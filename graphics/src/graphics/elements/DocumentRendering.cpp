@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -63,6 +64,9 @@ std::unique_ptr<wxBitmap> CGraphicContainer::renderToBitmap(int width, int heigh
   width = std::max(1, width);
   height = std::max(1, height);
   double scale = std::min((width - 2) / boxWidth, (height - 2) / boxHeight);
+  // An empty box (an empty document) or a bitmap of two pixels or less
+  // gives no usable scale.
+  if (!std::isfinite(scale) || scale <= 0) scale = 1;
   // Applied in this order: the origin to 0, the scale, the centring, the offset.
   CMatrix matrix = CMatrix::multiply(CMatrix::translation(-originX, -originY), CMatrix::scaling(scale, scale));
   if (centre) {
