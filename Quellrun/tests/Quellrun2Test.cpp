@@ -10,7 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -27,9 +27,23 @@ struct Home {
     ~Home() { unsetenv("TRACKWRIGHT_HOME"); }
 };
 
+// A /proc file of a process that may end meanwhile: reading one of a process
+// being reaped fails with ESRCH, which the stream library would throw.
+std::string procFile(pid_t pid, const char* name) {
+    std::string text;
+    const int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(got));
+    close(fd);
+    return text;
+}
+
 bool alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::string text = procFile(pid, "stat");
     const size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
@@ -58,7 +72,7 @@ pid_t spawn(const std::vector<std::string>& args) {
 // True once the program has blocked SIGTERM, so a signal is its stop
 // request rather than its death.
 bool waitingForSignals(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::istringstream status(procFile(pid, "status"));
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("SigBlk:", 0) == 0)
@@ -84,8 +98,7 @@ TEST(Quellrun2, StartsBesideTheLibraryAndStopsWithIt) {
         started = pid_t(q->getProcessId());
         ASSERT_GT(started, 0);
         ASSERT_TRUE(eventually([&] { return alive(started); }));
-        std::ifstream cmdline("/proc/" + std::to_string(started) + "/cmdline");
-        std::string args((std::istreambuf_iterator<char>(cmdline)), {});
+        const std::string args = procFile(started, "cmdline");
         EXPECT_EQ(args, kProgram + '\0' + std::to_string(getpid()) + '\0' + "dummy" + '\0');
         q->release();
     }
