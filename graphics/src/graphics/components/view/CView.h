@@ -20,6 +20,7 @@
 #include "graphics/components/view/IPainter.h"
 #include "graphics/components/view/IView.h"
 #include "graphics/model/CGraphicContainer.h"
+#include "skin/IBaseSkinProvider.h"
 #include "veko/base/P.h"
 
 class wxMenu;
@@ -81,7 +82,8 @@ using CNotifyHub = CCustomEventHub<CNotifyEvent>;
 class CView : public wxWindow, public IView {
 public:
   CView();
-  CView(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, veko::IBase* scrollBarSkin,
+  CView(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+        veko::gui::IBaseSkinProvider* scrollBarSkin,
         long style);
   ~CView() override;
 
@@ -276,7 +278,7 @@ protected:
   int32_t scrollBarMode = 0;
   veko::P<CNotifyHub> sizeHub;
   veko::P<CNotifyHub> scrollHub;
-  veko::P<veko::IBase> scrollBarSkin;
+  veko::P<veko::gui::IBaseSkinProvider> scrollBarSkin;
   wxWindow* horizontalBar = nullptr;
   wxWindow* verticalBar = nullptr;
   CRectD paintedExtent;
@@ -297,9 +299,10 @@ protected:
 
 private:
   void initView();
-  void bindEvents();
   void refreshWorkArea();
   void postMatchingAccelerators(const wxKeyEvent& event);
+  veko::P<CGraphicElement> elementUnder(wxMouseEvent& event);
+  wxDECLARE_EVENT_TABLE();
 };
 
 } // namespace graphics::components
