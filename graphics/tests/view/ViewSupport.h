@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "graphics/components/view/CView.h"
+#include "graphics/components/view/ViewSeams.h"
+#include "graphics/elements/CDrawingElements.h"
+
+namespace viewtest {
+
+using namespace graphics;
+using namespace graphics::components;
+
+// A shown frame with one view filling its client area.
+struct ViewHost {
+  explicit ViewHost(wxSize size = wxSize(800, 600), long style = 0) {
+    frame = new wxFrame(nullptr, wxID_ANY, "view test");
+    frame->SetClientSize(size);
+    view = new CView(frame, wxID_ANY, wxPoint(0, 0), size, nullptr, style);
+    view->SetSize(size);
+    frame->Show();
+  }
+  ~ViewHost() { frame->Destroy(); }
+
+  wxImage paint() {
+    const wxSize size = view->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      view->paint(dc);
+    }
+    return bitmap.ConvertToImage();
+  }
+
+  wxFrame* frame;
+  CView* view;
+};
+
+inline veko::P<CGraphicDocument> documentWithBox(const CRectD& box) {
+  veko::P<CGraphicDocument> document = CGraphicDocument::create();
+  document->setContentBox(box);
+  return document;
+}
+
+inline veko::P<CGraphicRectangle> rectangle(const CRectD& rect, const wxColour& colour) {
+  return veko::makeP<CGraphicRectangle>(rect, wxPen(colour), wxBrush(colour));
+}
+
+inline wxColour pixel(const wxImage& image, int x, int y) {
+  return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// The seams back to the desktop's answers at the end of a test.
+struct SeamsReset {
+  ~SeamsReset() {
+    seams::setScreenDpi(nullptr);
+    seams::setKeyState(nullptr);
+    seams::setPointerPosition(nullptr);
+  }
+};
+
+void saveScreenshot(const wxImage& image, const char* name);
+
+} // namespace viewtest
