@@ -46,8 +46,11 @@ inline veko::P<CGraphicDocument> documentWithBox(const CRectD& box) {
   return document;
 }
 
+// Selectable, so the view's searches find it.
 inline veko::P<CGraphicRectangle> rectangle(const CRectD& rect, const wxColour& colour) {
-  return veko::makeP<CGraphicRectangle>(rect, wxPen(colour), wxBrush(colour));
+  auto element = veko::makeP<CGraphicRectangle>(rect, wxPen(colour), wxBrush(colour));
+  element->setFlags(element->getFlags() | GraphicFlagSelectable);
+  return element;
 }
 
 inline wxColour pixel(const wxImage& image, int x, int y) {
