@@ -844,9 +844,14 @@ void CView::paintRulers(CPaintContext& context) {
   const CRectD c = getClientArea(true);
   const CPointD centre = c.getCentre();
   const CRectD x = document->getContentBox();
-  // Only the visible part of the content box is walked.
-  const CMatrix inverse = m.invert();
-  const CPointD visibleFrom = inverse.transformPoint({c.x, c.y}), visibleTo = inverse.transformPoint({c.right(), c.bottom()});
+  // Only the visible part of the content box is walked; solved in doubles,
+  // as the inverse matrix is only float-precise far from the origin.
+  const double sx = m.m[0][0], sy = m.m[1][1];
+  if (sx == 0 || sy == 0) return;
+  const CPointD visibleFrom(std::min((c.x - m.m[3][0]) / sx, (c.right() - m.m[3][0]) / sx),
+                            std::min((c.y - m.m[3][1]) / sy, (c.bottom() - m.m[3][1]) / sy));
+  const CPointD visibleTo(std::max((c.x - m.m[3][0]) / sx, (c.right() - m.m[3][0]) / sx),
+                          std::max((c.y - m.m[3][1]) / sy, (c.bottom() - m.m[3][1]) / sy));
 
   const CPointD p = m.transformPoint({x.x, x.y}), q = m.transformPoint({x.right(), x.y});
   dc.DrawLine(int(p.x), int(r.y + w), int(p.x), int(r.y + w - 6));
