@@ -24,7 +24,6 @@ protected:
   }
   CView& view() { return *host->view; }
 
-  SeamsReset seamsReset;
   std::unique_ptr<ViewHost> host;
   veko::P<CGraphicDocument> document;
 };
@@ -76,7 +75,7 @@ TEST_F(ViewGeometry, ZoomStaysWithinHalfAndThree) {
 }
 
 TEST_F(ViewGeometry, CtrlWheelKeepsThePointUnderThePointerAndTheMenuKeepsTheCentre) {
-  seams::setKeyState([](wxKeyCode key) { return key == WXK_CONTROL; });
+  seams::ScopedModifierKeys keys({false, false, true});
   const CPointD under = view().windowToDocument({200, 150});
   wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
   wheel.m_x = 200;
@@ -98,7 +97,7 @@ TEST_F(ViewGeometry, CtrlWheelKeepsThePointUnderThePointerAndTheMenuKeepsTheCent
 }
 
 TEST_F(ViewGeometry, TheWheelAloneNeitherZoomsNorScrolls) {
-  seams::setKeyState([](wxKeyCode) { return false; });
+  seams::ScopedModifierKeys keys({false, false, false});
   const CMatrix before = view().getMatrix();
   wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
   wheel.m_x = 200;

@@ -31,7 +31,6 @@ protected:
     return view().findElementAt(at.x, at.y, context, 17);
   }
 
-  SeamsReset seamsReset;
   std::unique_ptr<ViewHost> host;
   veko::P<CGraphicDocument> document;
 };
@@ -129,7 +128,7 @@ TEST_F(ViewPainting, AnEmptyViewStillPaintsTitleRulersAndOverlayText) {
   view().showTitle(true);
   view().setOverlayText("OVERLAY");
   view().setOverlayTextColour(*wxBLACK);
-  seams::setPointerPosition([] { return wxPoint(-1000, -1000); });
+  seams::ScopedPointer pointer(wxPoint(-1000, -1000));
   const wxImage image = host->paint();
   EXPECT_EQ(pixel(image, 5, 300), *wxWHITE) << "left ruler face";
   EXPECT_EQ(pixel(image, 400, 5), *wxWHITE) << "top ruler face";
@@ -152,7 +151,7 @@ TEST_F(ViewPainting, TheTitleBandJumpsToTheTopWhenThePointerComesNear) {
     bool top;
   } cases[] = {{100, false}, {600 - 21 - 9, true}, {600 - 21 - 10, false}, {599, true}};
   for (const Case& c : cases) {
-    seams::setPointerPosition([&] { return screen + wxPoint(300, c.pointerY); });
+    seams::ScopedPointer pointer(screen + wxPoint(300, c.pointerY));
     const wxImage image = host->paint();
     EXPECT_EQ(pixel(image, 700, 10).Red() > 230, c.top) << c.pointerY;
     EXPECT_EQ(pixel(image, 700, 590).Green() < 150, !c.top) << c.pointerY;
@@ -202,7 +201,7 @@ TEST_F(ViewPainting, ATitleDrawsItsPictureThenTheWordInBold) {
   veko::P<CSkinManager> skin = CSkinManager::getInstance();
   const wxFileName previous = skin->getArtFolder();
   skin->setArtFolder(wxFileName::DirName(folder));
-  seams::setPointerPosition([] { return wxPoint(-1000, -1000); });
+  seams::ScopedPointer pointer(wxPoint(-1000, -1000));
 
   view().setTitle("img[dot.png]font[BOLD]Word");
   view().showTitle(true);

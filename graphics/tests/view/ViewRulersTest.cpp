@@ -11,13 +11,12 @@ namespace {
 using namespace viewtest;
 
 TEST(ViewRulers, AreTwentyPixelsAtNinetySixDpiAndThirtyAtOneFortyFour) {
-  SeamsReset reset;
   struct Case {
     int dpi;
     int width;
   } cases[] = {{96, 20}, {144, 30}, {120, 25}, {72, 15}};
   for (const Case& c : cases) {
-    seams::setScreenDpi([&] { return c.dpi; });
+    seams::ScopedScreenDpi dpi(c.dpi);
     EXPECT_EQ(CRulerParam::create()->getWidth(), c.width) << c.dpi;
   }
 }
@@ -69,7 +68,6 @@ protected:
     view().updateMatrix();
   }
   CView& view() { return *host->view; }
-  SeamsReset seamsReset;
   std::unique_ptr<ViewHost> host;
   veko::P<CGraphicDocument> document;
 };

@@ -7,7 +7,9 @@
 #include <wx/image.h>
 
 #include "graphics/components/view/CView.h"
-#include "graphics/components/view/ViewSeams.h"
+#include "graphics/components/seams/ModifierKeys.h"
+#include "graphics/components/seams/Pointer.h"
+#include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/elements/CDrawingElements.h"
 
 namespace viewtest {
@@ -56,15 +58,6 @@ inline veko::P<CGraphicRectangle> rectangle(const CRectD& rect, const wxColour& 
 inline wxColour pixel(const wxImage& image, int x, int y) {
   return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
-
-// The seams back to the desktop's answers at the end of a test.
-struct SeamsReset {
-  ~SeamsReset() {
-    seams::setScreenDpi(nullptr);
-    seams::setKeyState(nullptr);
-    seams::setPointerPosition(nullptr);
-  }
-};
 
 void saveScreenshot(const wxImage& image, const char* name);
 

@@ -6,7 +6,9 @@
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
-#include "graphics/components/view/ViewSeams.h"
+#include "graphics/components/seams/ModifierKeys.h"
+#include "graphics/components/seams/Pointer.h"
+#include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/painters/CImagePainter.h"
 #include "graphics/skin/CSkinManager.h"
 #include "veko/errors/CException.h"
@@ -95,7 +97,7 @@ void CCustomWxScrollBar::loadGroup(SImageGroup& group, wxXmlNode* node, const wx
     return;
   }
   group.margins = CScaleMargins();
-  const int dpi = seams::screenDpi();
+  const int dpi = seams::getScreenDpi();
   const int width = group.normal->GetWidth() * dpi / 96, height = group.normal->GetHeight() * dpi / 96;
   if (width != group.normal->GetWidth()) {
     rescale(group.normal, width, height);

@@ -4,7 +4,9 @@
 
 #include <wx/dcbuffer.h>
 
-#include "graphics/components/view/ViewSeams.h"
+#include "graphics/components/seams/ModifierKeys.h"
+#include "graphics/components/seams/Pointer.h"
+#include "graphics/components/seams/ScreenDpi.h"
 
 namespace graphics::components {
 
@@ -42,7 +44,7 @@ void CCustomWxScrollBarBase::SetThumbPosition(int value) {
 
 int CCustomWxScrollBarBase::getArrowLength() {
   const wxSize arrow = getArrowSize();
-  const int dpi = seams::screenDpi();
+  const int dpi = seams::getScreenDpi();
   return vertical ? arrow.y * dpi / 96 : arrow.x * dpi / 96;
 }
 
@@ -112,7 +114,7 @@ void CCustomWxScrollBarBase::onCaptureLost(wxMouseCaptureLostEvent&) { pressed =
 void CCustomWxScrollBarBase::onMotion(wxMouseEvent& event) {
   const wxPoint at = event.GetPosition();
   const wxSize size = GetClientSize();
-  const int dpi = seams::screenDpi();
+  const int dpi = seams::getScreenDpi();
   const wxSize arrow(getArrowSize().x * dpi / 96, getArrowSize().y * dpi / 96);
   int start = 0, end = 0;
   getThumbExtent(start, end);

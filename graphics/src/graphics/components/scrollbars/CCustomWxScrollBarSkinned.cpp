@@ -3,7 +3,9 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "graphics/components/view/ViewSeams.h"
+#include "graphics/components/seams/ModifierKeys.h"
+#include "graphics/components/seams/Pointer.h"
+#include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/painters/CImagePainter.h"
 #include "veko/uri/IPathes.h"
 #include "wxutil/WxText.h"
@@ -61,7 +63,7 @@ void CCustomWxScrollBarSkinned::drawArrow(wxDC& dc, const wxRect& square, bool h
 void CCustomWxScrollBarSkinned::paintBar(wxDC& dc) {
   const wxSize size = GetClientSize();
   const int w = size.x, h = size.y, d = std::min(w, h);
-  const int dpi = seams::screenDpi();
+  const int dpi = seams::getScreenDpi();
   const int margin =
       (skin && skin->hasSize(SkinScrollbarButtonMargin) ? skin->getSize(SkinScrollbarButtonMargin) : 0) * dpi / 96;
   const int button = std::max(1, d - 2 * margin);

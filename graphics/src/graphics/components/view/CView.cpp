@@ -18,7 +18,9 @@
 #include "graphics/components/scrollbars/CCustomWxScrollBarSkinned.h"
 #include "graphics/components/view/RulerTicks.h"
 #include "graphics/components/view/TitleMarkup.h"
-#include "graphics/components/view/ViewSeams.h"
+#include "graphics/components/seams/ModifierKeys.h"
+#include "graphics/components/seams/Pointer.h"
+#include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/effects/TEffectDC.h"
 #include "graphics/elements/CGraphicDocumentMask.h"
 #include "graphics/painters/CImagePainter.h"
@@ -784,7 +786,7 @@ void CView::paintTitleBand(CPaintContext& context) {
   if (verticalBar && verticalBar->IsShown()) a.width -= verticalBar->GetSize().x;
   if (horizontalBar && horizontalBar->IsShown()) a.height -= horizontalBar->GetSize().y;
   wxRect band(int(a.x), int(a.y + a.height - 21), int(a.width + 1), 22);
-  const int pointer = ScreenToClient(seams::pointerPosition()).y;
+  const int pointer = ScreenToClient(seams::getPointerPosition()).y;
   if (band.y - 10 < pointer && pointer < band.y + 32) band.y = int(a.y);
   if (!titleBandCache || titleBandCache->GetSize() != band.GetSize()) {
     wxImage image;
@@ -912,7 +914,7 @@ constexpr SZoomCommand zoomCommands[] = {{ViewZoomAll, "16x16_Zoom_All.png", "F8
 } // namespace
 
 void CView::addZoomMenuItems(wxMenu* menu) {
-  const int s = int(int64_t(seams::screenDpi()) * 16 / 96);
+  const int s = int(int64_t(seams::getScreenDpi()) * 16 / 96);
   for (const SZoomCommand& command : zoomCommands) {
     wxBitmap* icon = CSkinManager::getInstance()->getBitmap(command.icon, s, s, true);
     appendMenuItemWithBitmap(menu, command.id, getZoomLabel(command.id, command.accelerator),
@@ -921,7 +923,7 @@ void CView::addZoomMenuItems(wxMenu* menu) {
 }
 
 void CView::addZoomTools(wxToolBar* toolBar) {
-  const int s = int(int64_t(seams::screenDpi()) * 16 / 96);
+  const int s = int(int64_t(seams::getScreenDpi()) * 16 / 96);
   for (const SZoomCommand& command : zoomCommands) {
     wxBitmap* icon = CSkinManager::getInstance()->getBitmap(command.icon, s, s, true);
     addToolBarButton(toolBar, command.id, getZoomLabel(command.id, wxString()), icon ? *icon : wxBitmap());
@@ -1049,7 +1051,7 @@ void CView::OnMouse(wxMouseEvent& event) {
     event.Skip();
     return;
   }
-  if (!seams::keyDown(WXK_CONTROL)) return;
+  if (!seams::getModifierKeys().control) return;
   const CPointD at(event.GetX(), event.GetY());
   if (event.GetWheelRotation() > 0) zoomOutAt(at);
   else zoomInAt(at);
