@@ -52,17 +52,13 @@ CCustomWxScrollBar::CCustomWxScrollBar(wxWindow* parent, wxWindowID id, bool ver
     : CCustomWxScrollBar(parent, id, vertical, getSkinFilePath()) {}
 
 CCustomWxScrollBar::CCustomWxScrollBar(wxWindow* parent, wxWindowID id, bool vertical, const wxString& skinFile)
-    : CCustomWxScrollBarBase(parent, id, vertical) {
-  try {
-    loadSkin(skinFile);
-  } catch (...) {
-    // The window exists already; it must not outlive the failed construction.
-    Destroy();
-    throw;
-  }
-}
+    : CCustomWxScrollBar(parent, id, vertical, loadSkin(skinFile, vertical)) {}
 
-void CCustomWxScrollBar::loadSkin(const wxString& skinFile) {
+CCustomWxScrollBar::CCustomWxScrollBar(wxWindow* parent, wxWindowID id, bool vertical, SSkin&& loaded)
+    : CCustomWxScrollBarBase(parent, id, vertical), skin(std::move(loaded)) {}
+
+CCustomWxScrollBar::SSkin CCustomWxScrollBar::loadSkin(const wxString& skinFile, bool vertical) {
+  SSkin skin;
   wxXmlDocument document;
   {
     wxLogNull quiet;
@@ -78,7 +74,8 @@ void CCustomWxScrollBar::loadSkin(const wxString& skinFile) {
       throw veko::CError("skin file node for graphics::CCustomWxScrollbar does not contain all needed graphic nodes");
   }
   const wxString folder = wxFileName(skinFile).GetPath();
-  for (int i = 0; i < 4; ++i) loadGroup(groups[i], nodes[i], folder);
+  for (int i = 0; i < 4; ++i) loadGroup(skin.groups[i], nodes[i], folder);
+  return skin;
 }
 
 void CCustomWxScrollBar::loadGroup(SImageGroup& group, wxXmlNode* node, const wxString& folder) {
@@ -106,7 +103,7 @@ void CCustomWxScrollBar::loadGroup(SImageGroup& group, wxXmlNode* node, const wx
 }
 
 wxSize CCustomWxScrollBar::getArrowSize() {
-  const wxBitmap* increase = groups[3].normal.get();
+  const wxBitmap* increase = skin.groups[3].normal.get();
   return increase ? increase->GetSize() : wxSize(16, 16);
 }
 
@@ -128,12 +125,12 @@ void CCustomWxScrollBar::paintBar(wxDC& dc) {
   dc.SetBrush(*wxBLACK_BRUSH);
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.DrawRectangle(0, 0, w, h);
-  draw(groups[0], hover, CRectD::fromInts(0, 0, w, h));
-  button(groups[2], nearArrowHover, 0, 0);
-  button(groups[3], farArrowHover, w - d, h - d);
+  draw(skin.groups[0], hover, CRectD::fromInts(0, 0, w, h));
+  button(skin.groups[2], nearArrowHover, 0, 0);
+  button(skin.groups[3], farArrowHover, w - d, h - d);
   int start = 0, end = 0;
   getThumbExtent(start, end);
-  draw(groups[1], thumbHover,
+  draw(skin.groups[1], thumbHover,
        vertical ? CRectD::fromInts(0, start, w, end - start) : CRectD::fromInts(start, 0, end - start, h));
 }
 

@@ -31,14 +31,19 @@ public:
     std::unique_ptr<wxBitmap> hover;
     CScaleMargins margins;
   };
-  const SImageGroup& getGroup(int index) const { return groups[index]; }
+  // Background, thumb, decrease button, increase button.
+  struct SSkin {
+    SImageGroup groups[4];
+  };
+  const SImageGroup& getGroup(int index) const { return skin.groups[index]; }
 
 private:
-  void loadSkin(const wxString& skinFile);
-  void loadGroup(SImageGroup& group, wxXmlNode* node, const wxString& folder);
+  // The skin is read before the window exists, so a bad file leaves none.
+  CCustomWxScrollBar(wxWindow* parent, wxWindowID id, bool vertical, SSkin&& loaded);
+  static SSkin loadSkin(const wxString& skinFile, bool vertical);
+  static void loadGroup(SImageGroup& group, wxXmlNode* node, const wxString& folder);
 
-  // Background, thumb, decrease button, increase button.
-  SImageGroup groups[4];
+  SSkin skin;
 
   wxDECLARE_EVENT_TABLE();
 };
