@@ -1,16 +1,15 @@
 #pragma once
 
-#include <wx/xrc/xmlres.h>
+#include "graphics/components/preview/CPrintPreview.h"
+#include "graphics/components/xrc/TViewXmlHandler.h"
 
 namespace graphics::components {
 
 // Creates the print previews that XRC resources declare with class
-// "CPrintPreview".
-class CPrintPreviewXmlHandler : public wxXmlResourceHandler {
+// "CPrintPreview"; they are read-only like those made directly.
+class CPrintPreviewXmlHandler : public TViewXmlHandler<CPrintPreview> {
 public:
-  CPrintPreviewXmlHandler();
-  wxObject* DoCreateResource() override;
-  bool CanHandle(wxXmlNode* node) override;
+  CPrintPreviewXmlHandler() : TViewXmlHandler<CPrintPreview>("CPrintPreview") {}
 
 private:
   wxDECLARE_DYNAMIC_CLASS(CPrintPreviewXmlHandler);
