@@ -40,6 +40,10 @@ struct Fixture {
     document = makeDocument();
     view->setDocument(document.get());
     view->updateMatrix();
+    // One paint first, so neither side pays for the first bounding boxes.
+    wxBitmap warm(800, 600, 24);
+    wxMemoryDC dc(warm);
+    view->paint(dc);
   }
   ~Fixture() { frame->Destroy(); }
   wxFrame* frame;
