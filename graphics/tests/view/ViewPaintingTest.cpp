@@ -4,6 +4,7 @@
 
 #include "ViewSupport.h"
 #include "graphics/components/view/TitleMarkup.h"
+#include "graphics/components/controls/CGraphicControl.h"
 #include "graphics/elements/CGraphicDocumentMask.h"
 #include "graphics/skin/CSkinManager.h"
 #include <wx/menu.h>
@@ -25,7 +26,7 @@ protected:
   }
   CView& view() { return *host->view; }
   wxPoint window(const CPointD& p) { return view().documentToWindow(p).toWxPoint(); }
-  veko::P<CGraphicElement> elementAt(const CPointD& p) {
+  veko::P<CGraphicBase> elementAt(const CPointD& p) {
     wxMemoryDC dc;
     CPaintContext context(&dc, &view());
     view().preparePaintContext(context);
@@ -317,10 +318,10 @@ TEST_F(ViewPainting, WithoutADocumentATransitionJustShowsTheNewOne) {
 class CRecordingView : public CView {
 public:
   using CView::CView;
-  void onElementEnter(wxMouseEvent&, CGraphicElement* e) override { entered.push_back(e); }
-  void onElementButtonDown(wxMouseEvent&, CGraphicElement* e) override { pressed.push_back(e); }
-  std::vector<CGraphicElement*> entered;
-  std::vector<CGraphicElement*> pressed;
+  void onElementEnter(wxMouseEvent&, CGraphicBase* e) override { entered.push_back(e); }
+  void onElementButtonDown(wxMouseEvent&, CGraphicBase* e) override { pressed.push_back(e); }
+  std::vector<CGraphicBase*> entered;
+  std::vector<CGraphicBase*> pressed;
 };
 
 TEST_F(ViewPainting, HoverFollowsThePointerAndLeavingClearsIt) {
@@ -470,6 +471,54 @@ TEST(ViewSetup, AnotherViewsElementIsShownBetweenItsNeighbours) {
   EXPECT_EQ(dialog.view->getLayer(3).id, 13);
   EXPECT_FALSE(dialog.view->getLayer(3).blinks);
   EXPECT_DOUBLE_EQ(dialog.view->getLayer(1).content->getContentBox().width, 200);
+}
+
+} // namespace
+
+namespace {
+
+using namespace viewtest;
+
+// A control hit inside a window rectangle.
+class CBoxControl : public CGraphicControl {
+public:
+  explicit CBoxControl(wxRect box) : box(box) { setFlags(getFlags() | ControlFlagClickable); }
+  int32_t getControlType() override { return 1; }
+  bool hitTest(int32_t x, int32_t y, CPaintContext&) override { return box.Contains(x, y); }
+  wxRect box;
+};
+
+TEST(ViewControls, ControlsLayersAreSearchedAtTheWindowPositionAndKeepTheirHoverByTheirOwnTest) {
+  ViewHost host;
+  veko::P<CGraphicDocument> document = documentWithBox({0, 0, 200, 100});
+  auto element = rectangle({0, 0, 200, 100}, wxColour(0, 0, 220));
+  document->addElement(element.get());
+  host.view->setDocument(document.get());
+  host.view->updateMatrix();
+  veko::P<CGraphicControls> controls = CGraphicControls::create();
+  auto control = veko::makeP<CBoxControl>(wxRect(300, 200, 50, 50));
+  controls->addControl(control.get());
+  host.view->addControlsLayer(1, controls.get(), false);
+  wxMemoryDC dc;
+  CPaintContext context(&dc, host.view);
+  host.view->preparePaintContext(context);
+  EXPECT_EQ(host.view->findElementAt(310, 210, context, 17).get(), control.get());
+  EXPECT_EQ(host.view->findElementAt(500, 300, context, 17).get(), element.get());
+  EXPECT_EQ(host.view->findElementAt(310, 210, context, 0x80).get(), nullptr) << "no flag in common";
+
+  auto move = [&](int x, int y) {
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.m_x = x;
+    motion.m_y = y;
+    host.view->ProcessWindowEvent(motion);
+  };
+  move(310, 210);
+  EXPECT_TRUE(control->isHovered());
+  // Over the document element the control leaves: its own test fails.
+  move(500, 300);
+  EXPECT_FALSE(control->isHovered());
+  EXPECT_TRUE(element->isHovered());
+  host.paint();
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 
 #include "graphics/Menus.h"
 #include "graphics/Units.h"
+#include "graphics/components/controls/CGraphicControl.h"
+#include "graphics/components/controls/CGraphicScreenControl.h"
 #include "graphics/components/scrollbars/CCustomWxScrollBar.h"
 #include "graphics/components/scrollbars/CCustomWxScrollBarSkinned.h"
 #include "graphics/components/view/RulerTicks.h"
@@ -25,6 +27,7 @@
 #include "graphics/elements/CGraphicDocumentMask.h"
 #include "graphics/painters/CImagePainter.h"
 #include "graphics/skin/CSkinManager.h"
+#include "veko/base/Cast.h"
 #include "wxutil/WxText.h"
 
 namespace graphics::components {
@@ -411,26 +414,29 @@ void CView::OnZoomAll(wxCommandEvent&) { zoomAll(); }
 int CView::addElementLayer(int32_t id, CGraphicContainer* container, CGraphicContainer* layerMask, bool blinks) {
   SViewLayer layer;
   layer.id = id;
-  layer.owner = layer.content = container;
+  layer.content = container;
+  layer.owner = container;
   layer.mask = layerMask;
   layer.blinks = blinks;
   layers.push_back(layer);
   return int(layers.size()) - 1;
 }
 
-int CView::addControlsLayer(int32_t id, CGraphicContainer* controls, bool hideDuringDrag) {
+int CView::addControlsLayer(int32_t id, CGraphicControls* controls, bool hideDuringDrag) {
   SViewLayer layer;
   layer.id = id;
-  layer.owner = layer.controls = controls;
+  layer.controls = controls;
+  layer.owner = controls;
   layer.hideDuringDrag = hideDuringDrag;
   layers.push_back(layer);
   return int(layers.size()) - 1;
 }
 
-int CView::addScreenControlsLayer(int32_t id, CGraphicContainer* screenControls, bool hideDuringDrag) {
+int CView::addScreenControlsLayer(int32_t id, CGraphicScreenControls* screenControls, bool hideDuringDrag) {
   SViewLayer layer;
   layer.id = id;
-  layer.owner = layer.screenControls = screenControls;
+  layer.screenControls = screenControls;
+  layer.owner = screenControls;
   layer.hideDuringDrag = hideDuringDrag;
   layers.push_back(layer);
   return int(layers.size()) - 1;
@@ -715,7 +721,8 @@ void CView::paintDocument(CPaintContext& context, CGraphicContainer* container) 
   if (!shown) return;
   SViewLayer layer;
   layer.id = 0;
-  layer.owner = layer.content = shown;
+  layer.content = shown;
+  layer.owner = shown;
   layer.mask = mask;
   paintLayer(context, layer);
 }
@@ -762,10 +769,15 @@ void CView::paintLayer(CPaintContext& context, SViewLayer& layer) {
     layer.painter->paint(this, context);
     return;
   }
-  if (!layer.owner) return;
-  if (layer.mask && layer.content) paintMasked(layer.content.get(), context, layer.mask.get());
-  else layer.owner->paint(context);
-  if (!layer.screenControls) context.pageRect.unite(layer.owner->getBoundingBox());
+  if (layer.content) {
+    if (layer.mask) paintMasked(layer.content.get(), context, layer.mask.get());
+    else layer.content->paint(context);
+    context.pageRect.unite(layer.content->getBoundingBox());
+  } else if (layer.controls) {
+    layer.controls->paint(context);
+  } else if (layer.screenControls) {
+    layer.screenControls->paint(context);
+  }
 }
 
 void CView::paintOverlayText(CPaintContext& context) {
@@ -932,42 +944,33 @@ void CView::addZoomTools(wxToolBar* toolBar) {
 
 // Input.
 
-veko::P<CGraphicElement> CView::findControlAt(CGraphicContainer* controls, int x, int y, CPaintContext& context,
-                                              uint32_t flagMask) {
-  for (int i = controls->getElementCount() - 1; i >= 0; --i) {
-    veko::P<CGraphicElement> control = controls->getElement(i);
-    if (control->isVisible() && (control->getFlags() & flagMask) != 0 && control->hitTestPixel(x, y, context))
-      return control;
-  }
-  return nullptr;
-}
-
-veko::P<CGraphicElement> CView::findElementAt(int x, int y, CPaintContext& context, uint32_t flagMask) {
+veko::P<CGraphicBase> CView::findElementAt(int x, int y, CPaintContext& context, uint32_t flagMask) {
   const CPointD d = windowToDocument(CPointD(x, y));
-  auto search = [&](const SViewLayer& layer) -> veko::P<CGraphicElement> {
+  auto search = [&](const SViewLayer& layer) -> veko::P<CGraphicBase> {
     if (layer.content)
       if (veko::P<CGraphicElement> e = layer.content->elementAt(d.x, d.y, context, flagMask)) return e;
     if (layer.controls)
-      if (veko::P<CGraphicElement> e = findControlAt(layer.controls.get(), x, y, context, flagMask)) return e;
+      if (veko::P<CGraphicControl> c = layer.controls->findControl(x, y, context, flagMask)) return c;
     if (layer.screenControls)
-      if (veko::P<CGraphicElement> e = findControlAt(layer.screenControls.get(), x, y, context, flagMask)) return e;
+      if (veko::P<CGraphicScreenControl> c = layer.screenControls->findScreenControlAt(x, y, context, flagMask))
+        return c;
     return nullptr;
   };
   for (auto it = layers.rbegin(); it != layers.rend(); ++it)
     if (it->visible && it->id >= 0)
-      if (veko::P<CGraphicElement> e = search(*it)) return e;
+      if (veko::P<CGraphicBase> e = search(*it)) return e;
   if (document) {
     SViewLayer shown;
     shown.content = document;
-    if (veko::P<CGraphicElement> e = search(shown)) return e;
+    if (veko::P<CGraphicBase> e = search(shown)) return e;
   }
   for (const SViewLayer& layer : layers)
     if (layer.visible && layer.id < 0)
-      if (veko::P<CGraphicElement> e = search(layer)) return e;
+      if (veko::P<CGraphicBase> e = search(layer)) return e;
   return nullptr;
 }
 
-void CView::updateCursor(CGraphicElement* element) {
+void CView::updateCursor(CGraphicBase* element) {
   if (!element || element->getCursorId() < 0) {
     SetCursor(wxCursor(wxCURSOR_ARROW));
     return;
@@ -982,13 +985,16 @@ void CView::OnMotion(wxMouseEvent& event) {
   const wxPoint at = event.GetLogicalPosition(dc);
   CPaintContext context(&dc, this);
   preparePaintContext(context);
-  veko::P<CGraphicElement> found = findElementAt(at.x, at.y, context, 17);
+  veko::P<CGraphicBase> found = findElementAt(at.x, at.y, context, 17);
   const CPointD d = windowToDocument(CPointD(at.x, at.y));
   bool changed = false;
   for (size_t i = hovered.size(); i-- > 0;) {
-    CGraphicElement* entry = hovered[i].get();
+    CGraphicBase* entry = hovered[i].get();
     if (entry == found.get()) continue;
-    if (entry->hitTest(d.x, d.y) && entry->hitTestPixel(at.x, at.y, context)) continue;
+    auto* element = dynamic_cast<CGraphicElement*>(entry);
+    auto* control = veko::castTo<CGraphicControl>(entry);
+    // A control keeps its hover while its own point test holds.
+    if ((!element || element->hitTest(d.x, d.y)) && (!control || control->hitTest(at.x, at.y, context))) continue;
     entry->setHovered(false);
     hovered.erase(hovered.begin() + std::ptrdiff_t(i));
     changed = true;
@@ -1007,7 +1013,7 @@ void CView::OnMotion(wxMouseEvent& event) {
 
 void CView::OnLeaveWindow(wxMouseEvent&) {
   bool changed = !hovered.empty();
-  for (const veko::P<CGraphicElement>& entry : hovered) entry->setHovered(false);
+  for (const veko::P<CGraphicBase>& entry : hovered) entry->setHovered(false);
   hovered.clear();
   if (lastMousePosition.x > 0) {
     lastMousePosition = CPointD();
@@ -1017,7 +1023,7 @@ void CView::OnLeaveWindow(wxMouseEvent&) {
   if (changed) Refresh();
 }
 
-veko::P<CGraphicElement> CView::elementUnder(wxMouseEvent& event) {
+veko::P<CGraphicBase> CView::elementUnder(wxMouseEvent& event) {
   wxClientDC dc(this);
   PrepareDC(dc);
   const wxPoint at = event.GetLogicalPosition(dc);
@@ -1028,19 +1034,19 @@ veko::P<CGraphicElement> CView::elementUnder(wxMouseEvent& event) {
 
 void CView::OnButtonDown(wxMouseEvent& event) {
   if (!document) return;
-  veko::P<CGraphicElement> found = elementUnder(event);
+  veko::P<CGraphicBase> found = elementUnder(event);
   onElementButtonDown(event, found.get());
 }
 
 void CView::OnButtonUp(wxMouseEvent& event) {
   if (!document) return;
-  veko::P<CGraphicElement> found = elementUnder(event);
+  veko::P<CGraphicBase> found = elementUnder(event);
   onElementButtonUp(event, found.get());
 }
 
 void CView::OnLeftDClick(wxMouseEvent& event) {
   if (!document) return;
-  veko::P<CGraphicElement> found = elementUnder(event);
+  veko::P<CGraphicBase> found = elementUnder(event);
   onElementDoubleClick(event, found.get());
 }
 

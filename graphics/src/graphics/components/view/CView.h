@@ -14,6 +14,8 @@
 #include "graphics/CPointD.h"
 #include "graphics/CRectD.h"
 #include "graphics/animation/CTransitionController.h"
+#include "graphics/components/controls/CGraphicControls.h"
+#include "graphics/components/controls/CGraphicScreenControls.h"
 #include "graphics/components/view/CEventHub.h"
 #include "graphics/components/view/CNotifyEvent.h"
 #include "graphics/components/view/CRulerParam.h"
@@ -64,10 +66,11 @@ enum ViewIds : int {
 // One layer below (id 0 or less) or above (id above 0) the document.
 struct SViewLayer {
   int32_t id = -1;
-  veko::P<CGraphicContainer> owner;
+  // The layer's subject: its content, controls or screen controls.
+  veko::P<veko::IBase> owner;
   veko::P<CGraphicContainer> content;
-  veko::P<CGraphicContainer> controls;
-  veko::P<CGraphicContainer> screenControls;
+  veko::P<CGraphicControls> controls;
+  veko::P<CGraphicScreenControls> screenControls;
   veko::P<IPainter> painter;
   bool visible = true;
   bool blinks = false;
@@ -160,8 +163,8 @@ public:
 
   // Layers; each adder answers the new layer's index.
   int addElementLayer(int32_t id, CGraphicContainer* container, CGraphicContainer* layerMask, bool blinks);
-  int addControlsLayer(int32_t id, CGraphicContainer* controls, bool hideDuringDrag);
-  int addScreenControlsLayer(int32_t id, CGraphicContainer* screenControls, bool hideDuringDrag);
+  int addControlsLayer(int32_t id, CGraphicControls* controls, bool hideDuringDrag);
+  int addScreenControlsLayer(int32_t id, CGraphicScreenControls* screenControls, bool hideDuringDrag);
   int addPainterLayer(int32_t id, IPainter* painter);
   int getLayerCount() const { return int(layers.size()); }
   SViewLayer& getLayer(int index) { return layers.at(size_t(index)); }
@@ -214,8 +217,9 @@ public:
   virtual wxString getZoomLabel(int id, const wxString& accelerator);
 
   // Input.
-  virtual veko::P<CGraphicElement> findElementAt(int x, int y, CPaintContext& context, uint32_t flagMask);
-  const std::vector<veko::P<CGraphicElement>>& getHovered() const { return hovered; }
+  // An element of a layer or the document, or a control.
+  virtual veko::P<CGraphicBase> findElementAt(int x, int y, CPaintContext& context, uint32_t flagMask);
+  const std::vector<veko::P<CGraphicBase>>& getHovered() const { return hovered; }
   CPointD getLastMousePosition() const { return lastMousePosition; }
   bool isRepaintTimerRunning() const { return repaintTimer && repaintTimer->IsRunning(); }
 
@@ -244,16 +248,12 @@ public:
   virtual void updateScrollBars();
 
 protected:
-  virtual void onElementButtonDown(wxMouseEvent&, CGraphicElement*) {}
-  virtual void onElementDoubleClick(wxMouseEvent&, CGraphicElement*) {}
-  virtual void onElementEnter(wxMouseEvent&, CGraphicElement*) {}
-  virtual void onElementMotion(wxMouseEvent&, CGraphicElement*) {}
-  virtual void onElementButtonUp(wxMouseEvent&, CGraphicElement*) {}
-  virtual void updateCursor(CGraphicElement* element);
-
-  // The element search of a controls container, at a window position.
-  static veko::P<CGraphicElement> findControlAt(CGraphicContainer* controls, int x, int y, CPaintContext& context,
-                                                uint32_t flagMask);
+  virtual void onElementButtonDown(wxMouseEvent&, CGraphicBase*) {}
+  virtual void onElementDoubleClick(wxMouseEvent&, CGraphicBase*) {}
+  virtual void onElementEnter(wxMouseEvent&, CGraphicBase*) {}
+  virtual void onElementMotion(wxMouseEvent&, CGraphicBase*) {}
+  virtual void onElementButtonUp(wxMouseEvent&, CGraphicBase*) {}
+  virtual void updateCursor(CGraphicBase* element);
 
   CGradient background;
   veko::P<CGraphicContainer> document;
@@ -264,7 +264,7 @@ protected:
   uint32_t optionFlags = 0;
   CMatrixStack matrix;
   CPointD lastMousePosition;
-  std::vector<veko::P<CGraphicElement>> hovered;
+  std::vector<veko::P<CGraphicBase>> hovered;
   std::vector<SViewLayer> layers;
   wxString overlayText;
   wxColour overlayTextColour;
@@ -302,7 +302,7 @@ private:
   void initView();
   void refreshWorkArea();
   void postMatchingAccelerators(const wxKeyEvent& event);
-  veko::P<CGraphicElement> elementUnder(wxMouseEvent& event);
+  veko::P<CGraphicBase> elementUnder(wxMouseEvent& event);
   wxDECLARE_EVENT_TABLE();
 };
 
