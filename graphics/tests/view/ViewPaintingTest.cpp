@@ -179,7 +179,9 @@ TEST(TitleMarkup, PicturesWeightsAndUnclosedTags) {
         {false, "d", wxFONTWEIGHT_LIGHT}}},
       {"x img[] y", {{false, "x ", wxFONTWEIGHT_NORMAL}, {false, " y", wxFONTWEIGHT_NORMAL}}},
       {"x img[open font[BOLD]y",
-       {{false, "x ", wxFONTWEIGHT_NORMAL}, {true, "open font[BOLD", wxFONTWEIGHT_NORMAL}, {false, "y", wxFONTWEIGHT_NORMAL}}},
+       {{false, "x ", wxFONTWEIGHT_NORMAL},
+        {true, "open font[BOLD", wxFONTWEIGHT_NORMAL},
+        {false, "y", wxFONTWEIGHT_NORMAL}}},
       {"x img[open", {{false, "x img[open", wxFONTWEIGHT_NORMAL}}},
       {"x font[BOLD y", {{false, "x font[BOLD y", wxFONTWEIGHT_NORMAL}}},
   };

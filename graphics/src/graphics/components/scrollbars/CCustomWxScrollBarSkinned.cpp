@@ -89,8 +89,9 @@ void CCustomWxScrollBarSkinned::paintBar(wxDC& dc) {
     getThumbExtent(start, end);
     CImagePainterDC painter(dc, wxIMAGE_QUALITY_HIGH);
     const CScaleMargins& m = thumb.margins;
-    painter.paintScaled(vertical ? CRectD::fromInts(0, start, w, end - start) : CRectD::fromInts(start, 0, end - start, h),
-                        *thumb.bitmap, CRectD(m.left, m.top, m.right, m.bottom));
+    painter.paintScaled(
+        vertical ? CRectD::fromInts(0, start, w, end - start) : CRectD::fromInts(start, 0, end - start, h),
+        *thumb.bitmap, CRectD(m.left, m.top, m.right, m.bottom));
   }
 }
 

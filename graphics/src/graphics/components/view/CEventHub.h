@@ -42,7 +42,8 @@ public:
   ~CEventHubBase() override {
     if (window)
       for (int id : connected)
-        for (const wxEventTypeTag<E>& type : types) window->Unbind(type, &CHubConnector<E>::forward, &connector, id, id);
+        for (const wxEventTypeTag<E>& type : types)
+          window->Unbind(type, &CHubConnector<E>::forward, &connector, id, id);
   }
 
   // id -1 subscribes to every id.

@@ -411,6 +411,11 @@ void CView::OnZoomAll(wxCommandEvent&) { zoomAll(); }
 
 // Layers.
 
+int CView::pushLayer(const SViewLayer& layer) {
+  layers.push_back(layer);
+  return int(layers.size()) - 1;
+}
+
 int CView::addElementLayer(int32_t id, CGraphicContainer* container, CGraphicContainer* layerMask, bool blinks) {
   SViewLayer layer;
   layer.id = id;
@@ -418,36 +423,27 @@ int CView::addElementLayer(int32_t id, CGraphicContainer* container, CGraphicCon
   layer.owner = container;
   layer.mask = layerMask;
   layer.blinks = blinks;
-  layers.push_back(layer);
-  return int(layers.size()) - 1;
+  return pushLayer(layer);
 }
 
 int CView::addControlsLayer(int32_t id, CGraphicControls* controls, bool hideDuringDrag) {
-  SViewLayer layer;
-  layer.id = id;
+  SViewLayer layer{id, controls};
   layer.controls = controls;
-  layer.owner = controls;
   layer.hideDuringDrag = hideDuringDrag;
-  layers.push_back(layer);
-  return int(layers.size()) - 1;
+  return pushLayer(layer);
 }
 
 int CView::addScreenControlsLayer(int32_t id, CGraphicScreenControls* screenControls, bool hideDuringDrag) {
-  SViewLayer layer;
-  layer.id = id;
+  SViewLayer layer{id, screenControls};
   layer.screenControls = screenControls;
-  layer.owner = screenControls;
   layer.hideDuringDrag = hideDuringDrag;
-  layers.push_back(layer);
-  return int(layers.size()) - 1;
+  return pushLayer(layer);
 }
 
 int CView::addPainterLayer(int32_t id, IPainter* painter) {
-  SViewLayer layer;
-  layer.id = id;
+  SViewLayer layer{id};
   layer.painter = painter;
-  layers.push_back(layer);
-  return int(layers.size()) - 1;
+  return pushLayer(layer);
 }
 
 void CView::clearLayers() {
@@ -559,7 +555,8 @@ wxBitmap* CView::renderViewBitmap(CPaintContext& context, CGraphicContainer* con
 void CView::setupForElementOf(CView* other, CGraphicElement* element) {
   setBackgroundGradient(other->getBackgroundGradient());
   for (const SViewLayer& layer : other->layers)
-    if (layer.visible && layer.id < 0 && layer.content) addElementLayer(layer.id - 10, layer.content.get(), layer.mask.get(), false);
+    if (layer.visible && layer.id < 0 && layer.content)
+      addElementLayer(layer.id - 10, layer.content.get(), layer.mask.get(), false);
   if (veko::P<CGraphicContainer> source = other->getDocument()) {
     veko::P<CGraphicDocument> lower = CGraphicDocument::create(), upper = CGraphicDocument::create();
     const CRectD box = source->getContentBox();
@@ -576,7 +573,8 @@ void CView::setupForElementOf(CView* other, CGraphicElement* element) {
   }
   setMask(other->getMask().get());
   for (const SViewLayer& layer : other->layers)
-    if (layer.visible && layer.id > 0 && layer.content) addElementLayer(layer.id + 10, layer.content.get(), layer.mask.get(), false);
+    if (layer.visible && layer.id > 0 && layer.content)
+      addElementLayer(layer.id + 10, layer.content.get(), layer.mask.get(), false);
 }
 
 // Painting.
@@ -890,7 +888,8 @@ void CView::paintRulers(CPaintContext& context) {
     if (!tick.labelled) continue;
     const wxString label = formatLocaleLength(tick.position, 1, 0, false);
     const wxSize extent = dc.GetTextExtent(label);
-    if (r.y + r.height - uw - 8 >= extent.y / 2 + t.y) dc.DrawRotatedText(label, int(r.x), int(t.y + extent.x * 0.5), 90);
+    if (r.y + r.height - uw - 8 >= extent.y / 2 + t.y)
+      dc.DrawRotatedText(label, int(r.x), int(t.y + extent.x * 0.5), 90);
   }
 }
 

@@ -300,6 +300,7 @@ protected:
 
 private:
   void initView();
+  int pushLayer(const SViewLayer& layer);
   void refreshWorkArea();
   void postMatchingAccelerators(const wxKeyEvent& event);
   veko::P<CGraphicBase> elementUnder(wxMouseEvent& event);
