@@ -324,6 +324,14 @@ TEST_F(ScrollBarHost, TheViewChoosesImageBarsWhenTheArtFolderHasTheSkinFile) {
   manager->setArtFolder(wxFileName::DirName(wxFileName::GetTempDir() + "/no-such-art"));
   auto* without = new CView(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), nullptr, 0);
   EXPECT_EQ(dynamic_cast<CCustomWxScrollBarBase*>(without->getVerticalBar()), nullptr);
+  // A skin given to the view wins over the skin file.
+  manager->setArtFolder(wxFileName::DirName(GRAPHICS_ART_DIR));
+  skintest::CSkinFolder folder;
+  folder.write("skin.xml", "<skin/>");
+  auto skin = veko::makeP<common::skin::CBaseSkinProvider>(*folder.uri());
+  auto* skinned = new CView(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), skin.get(), 0);
+  EXPECT_NE(dynamic_cast<CCustomWxScrollBarSkinned*>(skinned->getHorizontalBar()), nullptr);
+  EXPECT_NE(dynamic_cast<CCustomWxScrollBarSkinned*>(skinned->getVerticalBar()), nullptr);
   manager->setArtFolder(previous);
 }
 
