@@ -22,13 +22,15 @@ void CGraphicContainer::paintMasked(CGraphicContainer* container, CPaintContext&
   int w = bitmap->GetWidth(), h = bitmap->GetHeight();
   CPaintContext copy = context.copyWithDC(nullptr, context.owner);
   {
-    wxMemoryDC memory(*bitmap);
+    // An effect DC, as everywhere the elements paint.
+    CMemoryEffectDC memory(*bitmap);
     // What is under the container stays where the mask cuts it away.
     memory.Blit(0, 0, w, h, context.dc, 0, 0);
     copy.dc = &memory;
     container->paint(copy);
   }
   context.requestRefresh(copy.refreshInterval);
+  context.pageRect = copy.pageRect;
   context.dc->DrawBitmap(*bitmap, 0, 0, true);
 }
 

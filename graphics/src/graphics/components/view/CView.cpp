@@ -427,21 +427,26 @@ int CView::addElementLayer(int32_t id, CGraphicContainer* container, CGraphicCon
 }
 
 int CView::addControlsLayer(int32_t id, CGraphicControls* controls, bool hideDuringDrag) {
-  SViewLayer layer{id, controls};
+  SViewLayer layer;
+  layer.id = id;
+  layer.owner = controls;
   layer.controls = controls;
   layer.hideDuringDrag = hideDuringDrag;
   return pushLayer(layer);
 }
 
 int CView::addScreenControlsLayer(int32_t id, CGraphicScreenControls* screenControls, bool hideDuringDrag) {
-  SViewLayer layer{id, screenControls};
+  SViewLayer layer;
+  layer.id = id;
+  layer.owner = screenControls;
   layer.screenControls = screenControls;
   layer.hideDuringDrag = hideDuringDrag;
   return pushLayer(layer);
 }
 
 int CView::addPainterLayer(int32_t id, IPainter* painter) {
-  SViewLayer layer{id};
+  SViewLayer layer;
+  layer.id = id;
   layer.painter = painter;
   return pushLayer(layer);
 }
@@ -735,40 +740,15 @@ void CView::paintUpperLayers(CPaintContext& context) {
     if (layer.id > 0 && layer.visible && (!layer.blinks || blinkPhase)) paintLayer(context, layer);
 }
 
-namespace {
-
-// The content painted on a picture of what lies below, shown only where the
-// mask lets it through.
-void paintMasked(CGraphicContainer* content, CPaintContext& context, CGraphicContainer* mask) {
-  auto* documentMask = dynamic_cast<CGraphicDocumentMask*>(mask);
-  if (!documentMask) {
-    content->paint(context);
-    return;
-  }
-  wxBitmap* maskBitmap = documentMask->getMaskBitmap(context);
-  if (!maskBitmap || !maskBitmap->GetMask()) return;
-  const int w = maskBitmap->GetWidth(), h = maskBitmap->GetHeight();
-  wxBitmap picture(w, h, 24);
-  {
-    CMemoryEffectDC dc(picture);
-    dc.Blit(0, 0, w, h, context.dc, 0, 0);
-    CPaintContext copy = context.copyWithDC(&dc, context.owner);
-    content->paint(copy);
-    context.pageRect = copy.pageRect;
-  }
-  picture.SetMask(new wxMask(maskBitmap->GetMask()->GetBitmap()));
-  context.dc->DrawBitmap(picture, 0, 0, true);
-}
-
-} // namespace
-
 void CView::paintLayer(CPaintContext& context, SViewLayer& layer) {
   if (layer.painter) {
     layer.painter->paint(this, context);
     return;
   }
   if (layer.content) {
-    if (layer.mask) paintMasked(layer.content.get(), context, layer.mask.get());
+    if (layer.mask)
+      CGraphicContainer::paintMasked(layer.content.get(), context,
+                                     dynamic_cast<CGraphicDocumentMask*>(layer.mask.get()));
     else layer.content->paint(context);
     context.pageRect.unite(layer.content->getBoundingBox());
   } else if (layer.controls) {
