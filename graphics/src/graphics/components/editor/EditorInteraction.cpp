@@ -26,6 +26,7 @@
 #include "graphics/components/operations/COperation.h"
 #include "graphics/components/seams/ModifierKeys.h"
 #include "graphics/components/seams/Pointer.h"
+#include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/effects/TEffectDC.h"
 #include "graphics/skin/CSkinManager.h"
 #include "veko/base/Cast.h"
@@ -37,10 +38,12 @@ namespace {
 
 const char* const edgeArrowNames[4] = {"arrows_left.png", "arrows_top.png", "arrows_right.png", "arrows_bottom.png"};
 
-struct SBarState {
-  bool usable = false;
-  int position = 0, thumb = 0, range = 0;
-};
+// The skin's arrow picture of a side at the screen's resolution.
+wxBitmap* edgeArrow(int side) {
+  const int s = int(int64_t(seams::getScreenDpi()) * 16 / 96);
+  wxBitmap* arrow = CSkinManager::getInstance()->getBitmap(edgeArrowNames[side], s, s, true);
+  return arrow && arrow->IsOk() ? arrow : nullptr;
+}
 
 } // namespace
 
@@ -161,8 +164,9 @@ CRectD CEditor::getEdgeArrowRect(int side) {
   CRectD a = getClientArea(false);
   if (titleVisible && !title.empty()) a.height -= 22;
   const CPointD c = a.getCentre();
-  wxBitmap* arrow = CSkinManager::getInstance()->getBitmap(edgeArrowNames[side], -1, -1, true);
-  const int w = arrow && arrow->IsOk() ? arrow->GetWidth() : 16, h = arrow && arrow->IsOk() ? arrow->GetHeight() : 16;
+  wxBitmap* arrow = edgeArrow(side);
+  const int fallback = int(int64_t(seams::getScreenDpi()) * 16 / 96);
+  const int w = arrow ? arrow->GetWidth() : fallback, h = arrow ? arrow->GetHeight() : fallback;
   switch (side) {
   case 0: return CRectD(a.x, c.y - std::trunc(h / 2), w, h);
   case 1: return CRectD(c.x - std::trunc(w / 2), a.y, w, h);
@@ -286,8 +290,8 @@ void CEditor::paintOverlays(CPaintContext& context) {
 void CEditor::paintEdgeArrows(CPaintContext& context) {
   for (int side = 0; side < 4; ++side) {
     if (!canScrollTowards(side)) continue;
-    wxBitmap* arrow = CSkinManager::getInstance()->getBitmap(edgeArrowNames[side], -1, -1, true);
-    if (!arrow || !arrow->IsOk()) continue;
+    wxBitmap* arrow = edgeArrow(side);
+    if (!arrow) continue;
     const CRectD r = getEdgeArrowRect(side);
     context.dc->DrawBitmap(*arrow, int(r.x), int(r.y), false);
   }
