@@ -264,7 +264,10 @@ void CEditor::placeHandles() {
       rotateHandle->setVisible(true);
     }
   }
-  if (!GetHandle()) return;
+  // A client DC is costly; without handles there is nothing to lay out.
+  const bool anyHandle = rotateHandle || !animationHandles.empty() ||
+                         std::any_of(handles.begin(), handles.end(), [](const auto& h) { return bool(h); });
+  if (!GetHandle() || !anyHandle) return;
   wxClientDC dc(this);
   CPaintContext context(&dc, this);
   const wxSize size = GetClientSize();

@@ -174,6 +174,36 @@ public:
   virtual void paintElementInfos(CPaintContext& context, CGraphicContainer* container);
   virtual void paintOverlays(CPaintContext& context);
 
+  // Insertion: a negative coordinate asks for automatic placement.
+  CPointD findFreePosition(CPointD point, double step);
+  veko::P<CGraphicElement> addNewText(const CPointD& position, bool select, const wxString& contentId);
+  veko::P<CGraphicElement> addNewImage(const CPointD& position, bool select, const wxBitmap* bitmap);
+  veko::P<CGraphicElement> addMirrorForSelection(bool select);
+
+  // Editing commands.
+  void deleteSelection();
+  void duplicate();
+  void clearElementsContent();
+  void changeZOrderSelection(bool toFront);
+  void convertToTextCircle();
+  void arrange(int32_t type, const CRectD& target);
+  void collectBackgroundElements(COperationElement* operation);
+  void clearBackground();
+  veko::P<CGraphicElement> setBackground(const wxBitmap* bitmap);
+  void useAsBackground();
+  // Inserts a copied document's elements, selected; the clipboard's paste
+  // hands its document here.
+  void pasteDocument(CGraphicDocument* pasted);
+  void selectAll();
+
+  // Geometry and grouping.
+  void mirrorSelection(int axis);
+  void rotateSelection(double degrees);
+  void rotateQuarterTurn(bool left);
+  void fitPlaceholderToImage();
+  void groupSelection();
+  void ungroupSelection();
+
   // Drags.
   veko::P<CDragInfos> makeDragInfos();
   void endDrag(bool cancel);
@@ -193,6 +223,7 @@ public:
   void clearLayers() override;
   void clearContent() override;
   void paint(wxDC& target) override;
+  void paintBackground(CPaintContext& context, int width, int height) override;
   void paintContent(CPaintContext& context) override;
   void paintUpperLayers(CPaintContext& context) override;
   void paintRulers(CPaintContext& context) override;
@@ -231,6 +262,11 @@ protected:
   virtual void fillContextMenu(wxMenu& menu, int x, int y);
   void stopDocumentAnimations();
   void dispatch(CEditorHub* hub, int id = 0, veko::IBase* object = nullptr);
+  // Places, edits unless quick, executes and selects a new element.
+  veko::P<CGraphicElement> insertElement(CGraphicElement* element, const wxString& text, const CPointD& position,
+                                         const CPointD& defaultCentre, bool select, bool openEditor);
+  // Selects the elements of a succeeded operation and tells the host.
+  void selectInserted(COperationElement* operation);
   wxPoint logicalPosition(wxMouseEvent& event);
 
   bool locked = false;

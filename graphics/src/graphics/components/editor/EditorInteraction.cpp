@@ -237,6 +237,12 @@ void CEditor::paint(wxDC& target) {
   }
 }
 
+void CEditor::paintBackground(CPaintContext& context, int width, int height) {
+  // The cached picture of a drag covers the whole window.
+  if (dragBackground && dragController && dragController->usesCachedBackground()) return;
+  CView::paintBackground(context, width, height);
+}
+
 void CEditor::paintContent(CPaintContext& context) {
   if (!dragController || !dragController->usesCachedBackground()) {
     CView::paintContent(context);
