@@ -39,7 +39,7 @@ TEST(EditorWindow, TheMouseSelectsMovesAndUndoTakesItBack) {
   document->addElement(blue.get());
   host.editor->setDocument(document.get());
   host.editor->updateMatrix();
-  host.editor->Raise();
+  host.frame->Raise();
   host.editor->SetFocus();
   ASSERT_TRUE(waitFor([&] { return host.editor->IsShownOnScreen(); }));
   host.editor->Update();

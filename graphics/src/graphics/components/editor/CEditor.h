@@ -72,6 +72,60 @@ enum EditorFeature : uint32_t {
   FeatureDefaults = 0x41FFFFFF,
 };
 
+// The command ids the editor's menus, tools and keys send.
+enum EditorCommandId : int {
+  CmdActivateContextControl = 5199,
+  CmdSelectAll = 5200,
+  CmdUndo = 5201,
+  CmdRedo = 5202,
+  CmdEdit = 5203,
+  CmdClear = 5204,
+  CmdUseAsBackground = 5206,
+  CmdLoadBackground = 5207,
+  CmdClearBackground = 5208,
+  CmdDelete = 5209,
+  CmdCut = 5210,
+  CmdCopy = 5211,
+  CmdPaste = 5212,
+  CmdPasteAndResize = 5213,
+  CmdDuplicate = 5214,
+  CmdToFront = 5215,
+  CmdToBack = 5216,
+  CmdAddText = 5217,
+  CmdAddShape = 5218,
+  CmdAddTextCircle = 5219,
+  CmdToggleTransparentHitTest = 5220,
+  CmdAddTable = 5221,
+  CmdRotateLeft = 5222,
+  CmdFlipVertical = 5223,
+  CmdFlipHorizontal = 5224,
+  CmdFitPlaceholderToImage = 5225,
+  CmdAssignContentId = 5226,
+  CmdAssignContentIdLast = 5246,
+  CmdEditContentIndex = 5247,
+  CmdEditTextId = 5248,
+  CmdRotateRight = 5249,
+  CmdAddImage = 5250,
+  CmdAddAnimation = 5251,
+  CmdCreateReflection = 5252,
+  CmdZoomSelection = 5253,
+  CmdGroupSelection = 5254,
+  CmdConvertToTextCircle = 5255,
+  CmdUngroupSelection = 5256,
+  CmdMoveResize = 5257,
+  CmdPlay = 5259,
+  CmdStop = 5260,
+  CmdScaleMargins = 5261,
+  CmdAutomaticText = 5264,
+  CmdAutomaticTextLast = 5364,
+  CmdAssignToRegion = 5365,
+  CmdAssignToRegionLast = 5465,
+  CmdArrangeEntry = 5466,
+  CmdArrangeEntryLast = 5566,
+  CmdAcquireImage = 5567,
+  CmdAcquireBackground = 5568,
+};
+
 // The editor window: a view with a selection, handles, drags, undoable
 // operations and notifications to its host.
 class CEditor : public CView, public IEditor {
@@ -143,7 +197,7 @@ public:
   void notifyControlActivated(CGraphicControl* control, int id);
 
   // Host settings.
-  void setLocked(bool on) { locked = on; }
+  void setLocked(bool on);
   bool isLocked() const { return locked; }
   void setPaintMode(int32_t mode) { paintMode = mode; }
   int32_t getPaintMode() const { return paintMode; }
@@ -203,6 +257,21 @@ public:
   void fitPlaceholderToImage();
   void groupSelection();
   void ungroupSelection();
+
+  // Commands: labels, enable rules, dispatch.
+  wxString getCommandLabel(int id, const wxString& shortcut);
+  wxString getZoomLabel(int id, const wxString& accelerator) override { return getCommandLabel(id, accelerator); }
+  bool isCommandEnabled(int id);
+  void runCommand(int id);
+  virtual void fillEditMenu(wxMenu* menu);
+  void toggleTagOnSelection(const wxString& tag);
+  void zoomSelection();
+  virtual void OnCommand(wxCommandEvent& event) { runCommand(event.GetId()); }
+  virtual void OnUpdateCommand(wxUpdateUIEvent& event) { event.Enable(isCommandEnabled(event.GetId())); }
+  // The text box of the content-index and text-id commands; false: cancelled.
+  virtual bool promptText(const wxString& message, const wxString& caption, wxString& value);
+  // Tells the user what a command could not do.
+  virtual void reportProblem(const wxString& message);
 
   // Drags.
   veko::P<CDragInfos> makeDragInfos();

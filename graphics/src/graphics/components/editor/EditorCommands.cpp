@@ -173,10 +173,8 @@ void CEditor::pasteDocument(CGraphicDocument* pasted) {
 void CEditor::selectAll() {
   if (!document) return;
   clearSelection(false);
-  for (int i = 0; i < document->getElementCount(); ++i) {
-    veko::P<CGraphicElement> element = document->getElement(i);
-    if (element->getFlags() & GraphicFlagSelectable) addToSelection(element.get(), false);
-  }
+  // Also elements that are not selectable by the mouse.
+  for (int i = 0; i < document->getElementCount(); ++i) addToSelection(document->getElement(i).get(), false);
   updateHandles();
   notifySelectionChanged();
 }

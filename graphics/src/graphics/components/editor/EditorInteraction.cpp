@@ -119,7 +119,7 @@ void CEditor::prepareDragCache(CPaintContext& context) {
   {
     CMemoryEffectDC dc(*dragBackground);
     CPaintContext copy = context.copyWithDC(&dc, this);
-    paintBackground(copy, w, h);
+    CView::paintBackground(copy, w, h);
     paintLowerLayers(copy);
     paintDocument(copy, nullptr);
     dragBackgroundRect = copy.pageRect;
