@@ -1,6 +1,7 @@
 #include <optional>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/menu.h>
 
 #include "editor/EditorSupport.h"
@@ -166,6 +167,38 @@ TEST_F(EditorDispatch, TagsToggleByTheFirstSelectedElementAndSelectAllTakesEvery
   editor->ProcessWindowEvent(command);
   EXPECT_EQ(editor->getSelectionCount(), 2);
   EXPECT_EQ(log.entries, std::vector<std::string>{"selection"});
+}
+
+} // namespace
+
+namespace {
+
+using namespace editortest;
+
+TEST(EditorAccelerators, TheEditorsKeysFollowTheViewsAndReachTheirCommands) {
+  EditorHost host;
+  std::vector<wxAcceleratorEntry> list;
+  host.editor->collectAccelerators(list);
+  std::vector<wxAcceleratorEntry> view;
+  host.editor->CView::collectAccelerators(view);
+  ASSERT_EQ(list.size(), view.size() + 18);
+  for (size_t i = 0; i < view.size(); ++i) EXPECT_EQ(list[i].GetCommand(), view[i].GetCommand());
+  EXPECT_EQ(list[view.size()].GetKeyCode(), WXK_F5);
+  EXPECT_EQ(list[view.size()].GetFlags(), wxACCEL_NORMAL);
+  EXPECT_EQ(list[view.size() + 2].GetCommand(), CmdUndo);
+  EXPECT_EQ(list.back().GetCommand(), CmdAddImage);
+
+  // Ctrl+A reaches select all through the view's key handling.
+  veko::P<CGraphicDocument> document = documentWithBox({0, 0, 100, 100});
+  auto element = rectangle({0, 0, 10, 10});
+  document->addElement(element.get());
+  host.editor->setDocument(document.get());
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = 'A';
+  key.m_controlDown = true;
+  host.editor->OnKeyDown(key);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_TRUE(element->isSelected());
 }
 
 } // namespace

@@ -264,6 +264,7 @@ public:
   bool isCommandEnabled(int id);
   void runCommand(int id);
   virtual void fillEditMenu(wxMenu* menu);
+  void collectAccelerators(std::vector<wxAcceleratorEntry>& list) override;
   void toggleTagOnSelection(const wxString& tag);
   void zoomSelection();
   virtual void OnCommand(wxCommandEvent& event) { runCommand(event.GetId()); }

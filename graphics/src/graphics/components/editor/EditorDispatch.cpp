@@ -247,6 +247,18 @@ void CEditor::runCommand(int id) {
   }
 }
 
+void CEditor::collectAccelerators(std::vector<wxAcceleratorEntry>& list) {
+  CView::collectAccelerators(list);
+  const std::pair<int, int> plain[] = {{WXK_F5, CmdZoomSelection}, {WXK_DELETE, CmdDelete}};
+  for (const auto& [key, id] : plain) list.emplace_back(wxACCEL_NORMAL, key, id);
+  const std::pair<int, int> withCtrl[] = {
+      {'Z', CmdUndo},     {'Y', CmdRedo},        {'X', CmdCut},          {'C', CmdCopy},
+      {'V', CmdPaste},    {'D', CmdDuplicate},   {'A', CmdSelectAll},    {'E', CmdEdit},
+      {'F', CmdToFront},  {'B', CmdToBack},      {'L', CmdRotateLeft},   {'R', CmdRotateRight},
+      {'Q', CmdFlipVertical}, {'W', CmdFlipHorizontal}, {'T', CmdAddText}, {'I', CmdAddImage}};
+  for (const auto& [key, id] : withCtrl) list.emplace_back(wxACCEL_CTRL, key, id);
+}
+
 void CEditor::fillEditMenu(wxMenu* menu) {
   const int s = int(int64_t(seams::getScreenDpi()) * 16 / 96);
   const auto add = [&](int id, const char* shortcut, const char* icon) {
