@@ -12,6 +12,7 @@
 #include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/time.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 // What the dialog tests share: event pumping with a deadline, scripted modal
@@ -45,26 +46,27 @@ inline SModalRun runModal(const std::function<int()>& show, wxDialog* dialog,
   *next = [queue, next](size_t i) {
     if (i >= queue->size()) return;
     (*queue)[i]();
-    wxTheApp->CallAfter([next, i] { (*next)(i + 1); });
+    wxTheApp->CallAfter([next, i] { if (*next) (*next)(i + 1); });
   };
-  wxTheApp->CallAfter([next] { (*next)(0); });
+  // A timer, not a self-posting call, watches the run: posting from a
+  // posted call would keep the toolkit from ever mapping the dialog.
   const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
-  auto watchdog = std::make_shared<std::function<void()>>();
-  auto finished = std::make_shared<bool>(false);
-  *watchdog = [=, &run] {
-    if (*finished) return;
-    if (wxGetLocalTimeMillis() >= deadline && dialog->IsModal()) {
+  bool started = false;
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!dialog->IsModal()) return;
+    if (!started && dialog->IsShownOnScreen()) {
+      started = true;
+      (*next)(0);
+    } else if (wxGetLocalTimeMillis() >= deadline) {
       run.endedByWatchdog = true;
       dialog->EndModal(wxID_CANCEL);
-      return;
     }
-    wxTheApp->CallAfter([watchdog] { (*watchdog)(); });
-  };
-  wxTheApp->CallAfter([watchdog] { (*watchdog)(); });
+  });
+  watch.Start(20);
   run.code = show();
-  *finished = true;
+  watch.Stop();
   *next = nullptr;
-  *watchdog = nullptr;
   return run;
 }
 
