@@ -10,6 +10,7 @@
 #include "graphics/components/geometry/CScaleMarginsDialog.h"
 #include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/image/CGraphicImage.h"
 #include "support/WxTestSupport.h"
 
 namespace {
@@ -301,6 +302,88 @@ TEST(MoveResizeOperation, MovesAndResizesEachElementAsOneStep) {
 
   EXPECT_FALSE(CMoveResizeDialog::createOperation(document.get(), {first}, bounds, bounds)) << "nothing changes";
   EXPECT_FALSE(CMoveResizeDialog::createOperation(document.get(), {}, bounds, after)) << "nothing selected";
+}
+
+CScaleMarginsDialog* findMarginsDialog() {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<CScaleMarginsDialog*>(window); dialog && dialog->IsModal()) return dialog;
+  return nullptr;
+}
+
+TEST_F(GeometryDialogs, ScaleMarginsOfTheSelectedImagesChangeAsOneStep) {
+  ScopedUserLocale locale("en_US.utf8");
+  auto document = CGraphicDocument::create();
+  auto first = veko::makeP<CGraphicImage>(CRectD(0, 0, 20, 20), wxBitmap(8, 8, 24));
+  auto second = veko::makeP<CGraphicImage>(CRectD(30, 0, 20, 20), wxBitmap(8, 8, 24));
+  auto shapeLike = veko::makeP<CGraphicRectangle>(CRectD(0, 30, 5, 5), *wxBLACK_PEN, *wxWHITE_BRUSH);
+  CScaleMargins firstMargins(1, 2, 3, 4);
+  firstMargins.leftFactor = 0.25;
+  first->setScaleMargins(firstMargins);
+  second->setScaleMargins(CScaleMargins(9, 9, 9, 9));
+  wxString shownLeft;
+  for (int button : {wxID_CANCEL, wxID_OK}) {
+    wxTheApp->CallAfter([&, button] {
+      CScaleMarginsDialog* dialog = findMarginsDialog();
+      ASSERT_NE(dialog, nullptr);
+      std::vector<wxTextCtrl*> fields;
+      for (wxWindow* child : dialog->GetChildren())
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
+      ASSERT_EQ(fields.size(), 4u);
+      shownLeft = fields[0]->GetValue();
+      fields[2]->SetValue("12");
+      dialogtest::click(dialog->FindWindow(button));
+    });
+    auto operation = CScaleMarginsDialog::editSelection(frame, document.get(), {shapeLike, first, second});
+    EXPECT_EQ(shownLeft, "1.00") << "filled from the first image";
+    if (button == wxID_CANCEL) {
+      EXPECT_FALSE(operation);
+      continue;
+    }
+    ASSERT_TRUE(operation);
+    EXPECT_EQ(operation->getDescription(), "Change Scale Margins");
+    EXPECT_EQ(operation->getElementCount(), 2);
+    ASSERT_TRUE(operation->execute());
+    for (const auto& image : {first, second}) {
+      const CScaleMargins m = image->getScaleMargins();
+      EXPECT_EQ(m.left, 1);
+      EXPECT_EQ(m.top, 2);
+      EXPECT_EQ(m.right, 12);
+      EXPECT_EQ(m.bottom, 4);
+      EXPECT_EQ(m.leftFactor, 0.25);
+    }
+    operation->undo();
+    EXPECT_EQ(second->getScaleMargins().left, 9);
+  }
+  EXPECT_FALSE(CScaleMarginsDialog::editSelection(frame, document.get(), {shapeLike})) << "no image: no dialog";
+}
+
+TEST_F(GeometryDialogs, TheSelectionsBoundsAreEditedAsOneStep) {
+  ScopedUserLocale locale("de_DE.utf8");
+  auto document = CGraphicDocument::create();
+  auto left = veko::makeP<CGraphicRectangle>(CRectD(10, 10, 20, 10), *wxBLACK_PEN, *wxWHITE_BRUSH);
+  auto right = veko::makeP<CGraphicRectangle>(CRectD(40, 30, 10, 10), *wxBLACK_PEN, *wxWHITE_BRUSH);
+  std::vector<wxString> shown;
+  wxTheApp->CallAfter([&] {
+    wxDialog* dialog = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* found = dynamic_cast<CMoveResizeDialog*>(window); found && found->IsModal()) dialog = found;
+    ASSERT_NE(dialog, nullptr);
+    std::vector<wxTextCtrl*> fields;
+    for (wxWindow* child : dialog->GetChildren())
+      if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
+    ASSERT_EQ(fields.size(), 4u);
+    for (auto* field : fields) shown.push_back(field->GetValue());
+    fields[0]->SetValue("0,5"); // left edge to 5 mm
+    dialogtest::click(dialog->FindWindow(wxID_OK));
+  });
+  auto operation = CMoveResizeDialog::editSelection(frame, document.get(), {left, right}, CMoveResizeDialog::UnitLength);
+  EXPECT_EQ(shown, (std::vector<wxString>{"1,00", "1,00", "4,00", "3,00"}));
+  ASSERT_TRUE(operation);
+  ASSERT_TRUE(operation->execute());
+  EXPECT_NEAR(left->getBoundingRect().x, 5, 1e-9);
+  EXPECT_NEAR(right->getBoundingRect().x, 35, 1e-9);
+  EXPECT_NEAR(right->getBoundingRect().y, 30, 1e-9) << "untouched rows change nothing";
+  EXPECT_NEAR(right->getBoundingRect().width, 10, 1e-9);
 }
 
 TEST_F(GeometryDialogs, Screenshots) {

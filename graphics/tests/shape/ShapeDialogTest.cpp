@@ -5,6 +5,7 @@
 
 #include "dialogtools/DialogTestTools.h"
 #include "graphics/components/app/CApp.h"
+#include "graphics/components/editor/CEditor.h"
 #include "graphics/components/operations/COperationAssignElement.h"
 #include "graphics/components/operations/COperationSetModified.h"
 #include "graphics/components/seams/ScreenDpi.h"
@@ -396,6 +397,26 @@ TEST_F(ShapeDialog, OKGivesOneChangeShapeStepAndCancelNone) {
   operation->undo();
   EXPECT_EQ(rgba(shape->getBrush().GetColour()), (std::vector<int>{255, 0, 0, 255}));
   EXPECT_FALSE(shape->isModified());
+}
+
+TEST_F(ShapeDialog, TheEditorRecordsTheStepAndUndoesIt) {
+  auto* editorWindow = new CEditor(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300), nullptr, 0);
+  editorWindow->setDocument(page.get());
+  wxTheApp->CallAfter([&] {
+    CEditShapeDialog* dialog = findShapeDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->getPenColourCombo()->setColour(wxColour(0, 128, 0));
+    dialogtest::click(dialog->FindWindow(wxID_OK));
+  });
+  auto operation = CEditShapeDialog::editShape(shape.get(), frame, editorWindow);
+  ASSERT_TRUE(operation);
+  ASSERT_TRUE(editorWindow->executeOperation(operation.get()));
+  EXPECT_EQ(rgba(shape->getPen().GetColour()), (std::vector<int>{0, 128, 0, 255}));
+  EXPECT_EQ(editorWindow->getHistory()->peekUndo().get(), operation.get());
+  editorWindow->undo();
+  EXPECT_EQ(rgba(shape->getPen().GetColour()), (std::vector<int>{0, 0, 255, 255}));
+  editorWindow->redo();
+  EXPECT_EQ(rgba(shape->getPen().GetColour()), (std::vector<int>{0, 128, 0, 255}));
 }
 
 TEST_F(ShapeDialog, Screenshot) {

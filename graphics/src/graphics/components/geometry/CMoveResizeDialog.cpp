@@ -78,4 +78,18 @@ veko::P<COperationStackElement> CMoveResizeDialog::createOperation(
   return operation;
 }
 
+veko::P<COperationStackElement> CMoveResizeDialog::editSelection(
+    wxWindow* parent, CGraphicContainer* container, const std::vector<veko::P<CGraphicElement>>& selection,
+    int32_t unitMode) {
+  if (selection.empty()) return {};
+  CRectD bounds = selection.front()->getBoundingRect();
+  for (const auto& element : selection) bounds.unite(element->getBoundingRect());
+  CRectD edited = bounds;
+  auto* dialog = new CMoveResizeDialog(parent);
+  const bool confirmed = dialog->run(unitMode, edited);
+  dialog->Destroy();
+  if (!confirmed) return {};
+  return createOperation(container, selection, bounds, edited);
+}
+
 } // namespace graphics::components

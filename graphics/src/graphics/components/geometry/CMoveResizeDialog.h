@@ -30,6 +30,12 @@ public:
                                                          const std::vector<veko::P<CGraphicElement>>& elements,
                                                          const CRectD& before, const CRectD& after);
 
+  // Runs the dialog on the selection's common bounds; OK gives the step of
+  // createOperation, cancel or no change null.
+  static veko::P<COperationStackElement> editSelection(wxWindow* parent, CGraphicContainer* container,
+                                                       const std::vector<veko::P<CGraphicElement>>& selection,
+                                                       int32_t unitMode);
+
 protected:
   void onHelp(wxCommandEvent& event) override;
 

@@ -2,6 +2,7 @@
 
 #include "graphics/components/app/CApp.h"
 #include "graphics/components/geometry/DialogHelp.h"
+#include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/skin/CSkinManager.h"
 #include "wxutil/WxText.h"
 
@@ -47,5 +48,23 @@ bool CScaleMarginsDialog::run(CScaleMargins& margins) {
 }
 
 void CScaleMarginsDialog::onHelp(wxCommandEvent&) { CApp::getInstance()->showHelp("graphics_scale_margins"); }
+
+veko::P<COperationSetScaleMargins> CScaleMarginsDialog::editSelection(
+    wxWindow* parent, CGraphicContainer* container, const std::vector<veko::P<CGraphicElement>>& selection) {
+  std::vector<CGraphicImage*> images;
+  for (const auto& element : selection)
+    if (auto* image = veko::castTo<CGraphicImage>(element.get())) images.push_back(image);
+  if (images.empty()) return {};
+  CScaleMargins margins = images.front()->getScaleMargins();
+  auto* dialog = new CScaleMarginsDialog(parent);
+  const bool confirmed = dialog->run(margins);
+  dialog->Destroy();
+  if (!confirmed) return {};
+  auto operation = COperationSetScaleMargins::create(
+      container, wxutil::translateText("CScaleMarginsDialog.Title", "Change Scale Margins"));
+  operation->setScaleMargins(margins);
+  for (auto* image : images) operation->addElement(image);
+  return operation;
+}
 
 } // namespace graphics::components

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "graphics/CScaleMargins.h"
+#include "graphics/components/operations/COperationSetScaleMargins.h"
 #include "graphics/components/geometry/CNumberField.h"
 #include "graphics/components/geometry/CNumberRowsDialogBaseFB.h"
 
@@ -17,6 +20,11 @@ public:
   bool run(CScaleMargins& margins);
   void fill(const CScaleMargins& margins);
   void readBack(CScaleMargins& margins) const;
+
+  // Runs the dialog on the first image of the selection; OK gives one step
+  // that sets the margins of every selected image, else null.
+  static veko::P<COperationSetScaleMargins> editSelection(wxWindow* parent, CGraphicContainer* container,
+                                                          const std::vector<veko::P<CGraphicElement>>& selection);
 
 protected:
   void onHelp(wxCommandEvent& event) override;
