@@ -1,6 +1,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "dialogtools/DialogTestTools.h"
@@ -417,6 +418,43 @@ TEST_F(ShapeDialog, TheEditorRecordsTheStepAndUndoesIt) {
   EXPECT_EQ(rgba(shape->getPen().GetColour()), (std::vector<int>{0, 0, 255, 255}));
   editorWindow->redo();
   EXPECT_EQ(rgba(shape->getPen().GetColour()), (std::vector<int>{0, 128, 0, 255}));
+}
+
+TEST_F(ShapeDialog, ThePreviewDrawsTheShapeOnceBetweenThePagesElements) {
+  editor->setBackgroundGradient(CGradient(*wxWHITE, *wxWHITE, GradientLinear));
+  shape->setBrush(wxBrush(wxColour(255, 0, 0, 128)));
+  shape->setPen(wxPen(wxColour(255, 0, 0, 128), 1, wxPENSTYLE_TRANSPARENT));
+  CShapeDialogProbe* dialog = makeDialog();
+  auto copy = makeShape();
+  copy->assign(shape.get());
+  auto run = dialogtest::runModal([&] { return dialog->run(copy.get()) ? 1 : 0; }, dialog, {[&] {
+    CView* preview = dialog->getPreview();
+    const wxSize size = preview->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      preview->paint(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    auto at = [&](double x, double y) {
+      const CPointD p = preview->documentToWindow(CPointD(x, y));
+      const int px = int(p.x), py = int(p.y);
+      return std::vector<int>{image.GetRed(px, py), image.GetGreen(px, py), image.GetBlue(px, py)};
+    };
+    // Half-transparent red over white once is (255, 127, 127); twice would be (255, 63, 63).
+    const auto alone = at(65, 25);
+    EXPECT_EQ(alone[0], 255);
+    EXPECT_NEAR(alone[1], 127, 3);
+    EXPECT_NEAR(alone[2], 127, 3);
+    // Over the green rectangle below it, under the yellow one above it.
+    const auto overBelow = at(40, 30);
+    EXPECT_GT(overBelow[0], 100);
+    EXPECT_GT(overBelow[1], 60);
+    EXPECT_EQ(at(65, 45), (std::vector<int>{250, 200, 0}));
+    dialogtest::click(dialog->abort());
+  }});
+  EXPECT_FALSE(run.endedByWatchdog);
+  dialog->Destroy();
 }
 
 TEST_F(ShapeDialog, Screenshot) {
