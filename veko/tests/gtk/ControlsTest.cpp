@@ -250,6 +250,21 @@ CRect drawnInk(GtkWidget* widget) {
   return right < 0 ? CRect{} : CRect{left, top, right - left + 1, bottom - top + 1};
 }
 
+// What GTK computed for a widget's text, as family, pixel size and weight
+// (it turns pixels into points at the screen's 96 DPI).
+std::string computedFont(GtkWidget* widget) {
+  PangoFontDescription* desc = nullptr;
+  GtkStyleContext* style = gtk_widget_get_style_context(textWidgetOf(widget));
+  gtk_style_context_get(style, gtk_style_context_get_state(style), "font", &desc, nullptr);
+  const double size = pango_font_description_get_size(desc) / double(PANGO_SCALE);
+  std::string text = std::string(pango_font_description_get_family(desc)) + " " +
+                     std::to_string(std::lround(pango_font_description_get_size_is_absolute(desc) ? size
+                                                                                                : size * 96 / 72)) +
+                     "px " + std::to_string(int(pango_font_description_get_weight(desc)));
+  pango_font_description_free(desc);
+  return text;
+}
+
 // A font set on a control is the one GTK draws its text in, for every
 // kind of control, and taking it away brings the default back.
 TEST_F(ControlsTest, SetFontChangesTheFontTheWidgetDraws) {
@@ -259,28 +274,11 @@ TEST_F(ControlsTest, SetFontChangesTheFontTheWidgetDraws) {
       add(makeP<CTestEditField>(paramsOf(nullptr)), {0, 140, 300, 60}, "HH"),
       add(makeP<CTestEditField>(paramsOf(nullptr), "veko.gui.CoreEditAreaFactory"), {0, 210, 300, 60}, "HH")};
   ASSERT_TRUE(show(frame.get()));
-  auto styleFont = [](GtkWidget* widget) {
-    PangoFontDescription* desc = nullptr;
-    GtkStyleContext* style = gtk_widget_get_style_context(textWidgetOf(widget));
-    gtk_style_context_get(style, gtk_style_context_get_state(style), "font", &desc, nullptr);
-    return desc;
-  };
   GtkWidget* label = widgetOf(controls[1].get());
   const CRect plainInk = drawnInk(label);
   ASSERT_GT(plainInk.height, 0);
   P<gw::CFont> big = gw::CFont::fromDescription("DejaVu Serif Bold 30px");
-  // What GTK computed for the text, as family, pixel size and weight (it
-  // turns pixels into points at the screen's 96 DPI).
-  auto described = [&](GtkWidget* widget) {
-    PangoFontDescription* desc = styleFont(widget);
-    const double size = pango_font_description_get_size(desc) / double(PANGO_SCALE);
-    std::string text = std::string(pango_font_description_get_family(desc)) + " " +
-                       std::to_string(std::lround(pango_font_description_get_size_is_absolute(desc) ? size
-                                                                                                  : size * 96 / 72)) +
-                       "px " + std::to_string(int(pango_font_description_get_weight(desc)));
-    pango_font_description_free(desc);
-    return text;
-  };
+  auto described = [](GtkWidget* widget) { return computedFont(widget); };
   for (const P<IWindow>& control : controls) {
     GtkWidget* widget = widgetOf(control.get());
     SCOPED_TRACE(G_OBJECT_TYPE_NAME(widget));
@@ -299,6 +297,26 @@ TEST_F(ControlsTest, SetFontChangesTheFontTheWidgetDraws) {
   controls[1]->getCoreWindow()->setFont(underlined.get());
   EXPECT_TRUE(pumpUntil([&] { return drawnInk(label).y + drawnInk(label).height > bigInk.y + bigInk.height; }));
   EXPECT_TRUE(screenshot(widgetOf(frame.get()), "controls-big-font"));
+}
+
+// GTK's CSS knows only the weights 100 to 900 in steps of 100: a font of
+// another weight still gets its family and size, at the nearest weight.
+TEST_F(ControlsTest, AFontOfAnInBetweenWeightKeepsItsFamilyAndSize) {
+  P<IWindow> label = add(makeP<CTestTextField>(paramsOf(nullptr)), {0, 0, 300, 60}, "HH");
+  ASSERT_TRUE(show(frame.get()));
+  GtkWidget* widget = widgetOf(label.get());
+  const struct {
+    int weight;
+    const char* computed;
+  } cases[] = {{380, "DejaVu Serif 30px 400"}, {660, "DejaVu Serif 30px 700"}, {1000, "DejaVu Serif 30px 900"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.weight);
+    PangoFontDescription* desc = pango_font_description_from_string("DejaVu Serif 30px");
+    pango_font_description_set_weight(desc, PangoWeight(c.weight));
+    P<IFont> font(new gw::CFont(desc, nullptr, true), adoptRef);
+    label->getCoreWindow()->setFont(font.get());
+    EXPECT_TRUE(pumpUntil([&] { return computedFont(widget) == c.computed; })) << computedFont(widget);
+  }
 }
 
 TEST_F(ControlsTest, PasswordValueHidesTheText) {

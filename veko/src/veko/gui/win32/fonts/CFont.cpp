@@ -1,5 +1,7 @@
 #include "veko/gui/win32/fonts/CFont.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include <pango/pangocairo.h>
@@ -121,7 +123,10 @@ std::string fontToCss(const PangoFontDescription* font, int32_t decorations) {
     g_ascii_formatd(number, sizeof number, "%.3f", static_cast<double>(size) / PANGO_SCALE);
     css += std::string("font-size: ") + number + (pango_font_description_get_size_is_absolute(font) ? "px; " : "pt; ");
   }
-  css += "font-weight: " + std::to_string(static_cast<int>(pango_font_description_get_weight(font))) + "; ";
+  // GTK's CSS takes only 100 to 900 in steps of 100 and drops any other
+  // weight: the nearest of those is given.
+  const int weight = std::clamp((static_cast<int>(pango_font_description_get_weight(font)) + 50) / 100, 1, 9) * 100;
+  css += "font-weight: " + std::to_string(weight) + "; ";
   const PangoStyle slant = pango_font_description_get_style(font);
   css += slant == PANGO_STYLE_ITALIC    ? "font-style: italic; "
          : slant == PANGO_STYLE_OBLIQUE ? "font-style: oblique; "
