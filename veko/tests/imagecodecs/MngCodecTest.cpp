@@ -229,6 +229,32 @@ TEST(MNGLoader, AHeaderLargerThanAnImageIsNotLoaded) {
   EXPECT_THROW(loader->loadImage(*streamOf(hugePng())), CFileFormatNotSupportedError);
 }
 
+// libmng keeps and copies objects of the sizes the images declare: one far
+// beyond what the frame shows is refused before it is made.
+TEST(MNGAnimation, EmbeddedImagesLargerThanTheFrameAreRefused) {
+  struct SCase {
+    int32_t imageWidth;
+    int32_t imageHeight;
+    bool refused;
+  };
+  for (const SCase& c : {SCase{4, 4, false}, SCase{3, 2, false}, SCase{5, 4, true}, SCase{4, 5, true},
+                         SCase{30000, 1, true}, SCase{1, 30000, true}}) {
+    SCOPED_TRACE(std::to_string(c.imageWidth) + "x" + std::to_string(c.imageHeight));
+    const Bytes file = test::makeMng(4, 4, 2, 100, 10, c.imageWidth, c.imageHeight);
+    P<CMNGLoader> loader = makeP<CMNGLoader>();
+    P<IAnimation> animation = loader->tryLoadAnimation(*streamOf(file));
+    ASSERT_TRUE(animation);
+    if (c.refused) {
+      EXPECT_THROW(animation->createState(), CMNGError);
+      EXPECT_THROW(loader->tryLoadImage(*streamOf(file)), CMNGError);
+    } else {
+      P<IAnimationState> state = animation->createState();
+      expectSize(*state->getImage(), 4, 4);
+      EXPECT_EQ(redOf(*state), 10);
+    }
+  }
+}
+
 TEST(MNGError, CarriesItsTypeMessageAndCode) {
   CMNGError error(String::fromLatin1("broken"), 6);
   EXPECT_EQ(error.getType().toStdString(), "MNG Error");

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "veko/gui/format/mng/CMNGError.h"
+#include "veko/gui/format/mng/FrameLimits.h"
 #include "veko/gui/format/mng/MngSupport.h"
 #include "veko/gui/imaging/ImageBlocks.h"
 
@@ -103,6 +104,8 @@ CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes)
     mng_set_doprogressive(h, MNG_FALSE);
     if (isStillImage(file.get())) mng_set_cacheplayback(h, MNG_FALSE);
     if (file && file->getSize() > 0) {
+      if (!embeddedImagesFitFrame(file->getData(), static_cast<size_t>(file->getSize())))
+        throw CMNGError(String::fromLatin1("an embedded image is larger than the frame"));
       check(mng_read_pushdata(h, file->getData(), static_cast<mng_size_t>(file->getSize()), MNG_TRUE));
     }
     mng_retcode result = mng_readdisplay(h);
