@@ -1,5 +1,6 @@
 #include "veko/gui/format/mng/CMNGAnimationContext.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -63,7 +64,11 @@ struct CMNGAnimationContext::SCallbacks {
 
   static mng_ptr MNG_DECL canvasLine(mng_handle handle, mng_uint32 line) {
     CMNGAnimationContext& self = contextOf(handle);
-    if (!self.canvas || line >= self.canvasHeight) return self.spareLine.data();
+    if (!self.canvas || line >= self.canvasHeight) {
+      // Kept clear, libmng's composition is a plain copy.
+      std::fill(self.spareLine.begin(), self.spareLine.end(), uint8_t{0});
+      return self.spareLine.data();
+    }
     return self.canvas->getFirstRow() + static_cast<int64_t>(line) * self.canvas->getStride();
   }
 
