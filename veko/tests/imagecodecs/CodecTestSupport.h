@@ -94,8 +94,14 @@ inline Bytes solidRgba(int32_t width, int32_t height, uint8_t red) {
 
 // An MNG of `frames` frames of width x height, frame i in (firstRed + i, 2,
 // 3, 255), each asking for `delay` ms (1000 ticks a second), written with
-// libmng's chunk calls.
-inline Bytes makeMng(int32_t width, int32_t height, int32_t frames, uint32_t delay, uint8_t firstRed = 10) {
+// libmng's chunk calls. The embedded images may be given a size other than
+// the frame's.
+inline Bytes makeMng(int32_t width, int32_t height, int32_t frames, uint32_t delay, uint8_t firstRed = 10,
+                     int32_t imageWidth = -1, int32_t imageHeight = -1) {
+  const int32_t frameWidth = width;
+  const int32_t frameHeight = height;
+  if (imageWidth >= 0) width = imageWidth;
+  if (imageHeight >= 0) height = imageHeight;
   struct SOut {
     Bytes bytes;
   } out;
@@ -115,7 +121,7 @@ inline Bytes makeMng(int32_t width, int32_t height, int32_t frames, uint32_t del
   mng_setcb_closestream(h, yes);
   mng_setcb_writedata(h, write);
   EXPECT_EQ(mng_create(h), MNG_NOERROR);
-  EXPECT_EQ(mng_putchunk_mhdr(h, static_cast<mng_uint32>(width), static_cast<mng_uint32>(height), 1000, 0, 0, 0, 0),
+  EXPECT_EQ(mng_putchunk_mhdr(h, static_cast<mng_uint32>(frameWidth), static_cast<mng_uint32>(frameHeight), 1000, 0, 0, 0, 0),
             MNG_NOERROR);
   // Framing mode 1 with a default delay for every frame that follows.
   EXPECT_EQ(mng_putchunk_fram(h, MNG_FALSE, 1, 0, nullptr, 2, 0, 0, 0, delay, 0, 0, 0, 0, 0, 0, 0, nullptr),

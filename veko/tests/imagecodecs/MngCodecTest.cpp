@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,52 @@ TEST(MNGLoader, APngLoadsAsRedGreenBlueAlphaAtItsSize) {
   ASSERT_TRUE(image);
   expectSize(*image, 3, 2);
   EXPECT_EQ(bytesOf(*image), Loaded3x2);
+}
+
+// Pictures of a few megapixels, opaque, translucent and clear pixels with
+// colour, as R, G, B, A: `loaded` has the clear ones without colour, as the
+// small image above.
+struct SLargePicture {
+  Bytes pixels;
+  Bytes loaded;
+};
+
+SLargePicture largePicture(int32_t width, int32_t height) {
+  SLargePicture picture;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t alpha = (x + y) % 3 == 0 ? 0 : (x + y) % 3 == 1 ? 128 : 255;
+      const Bytes pixel = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y), alpha};
+      picture.pixels.insert(picture.pixels.end(), pixel.begin(), pixel.end());
+      if (alpha == 0) {
+        picture.loaded.insert(picture.loaded.end(), {0, 0, 0, 0});
+      } else {
+        picture.loaded.insert(picture.loaded.end(), pixel.begin(), pixel.end());
+      }
+    }
+  }
+  return picture;
+}
+
+TEST(MNGLoader, ALargePngLoadsWithEveryPixelAndOutlivesItsDisplay) {
+  for (auto [width, height] : {std::pair{700, 500}, std::pair{100000, 3}, std::pair{3, 100000}, std::pair{1200, 3}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    const SLargePicture picture = largePicture(width, height);
+    const Bytes file = test::makePng(width, height, picture.pixels);
+    P<IImage> image = makeP<CMNGLoader>()->tryLoadImage(*streamOf(file));
+    ASSERT_TRUE(image);
+    expectSize(*image, width, height);
+    EXPECT_TRUE(bytesOf(*image) == picture.loaded);
+
+    // States share one display: its image stays theirs while they live.
+    P<IAnimation> animation = makeP<CMNGLoader>()->tryLoadAnimation(*streamOf(file));
+    ASSERT_TRUE(animation);
+    P<IAnimationState> first = animation->createState();
+    P<IAnimationState> second = animation->createState();
+    animation = nullptr;
+    first = nullptr;
+    EXPECT_TRUE(bytesOf(*second->getImage()) == picture.loaded);
+  }
 }
 
 TEST(MNGLoader, TheURIFormReadsItsExtensionsInAnyCaseOnly) {
@@ -227,6 +274,32 @@ TEST(MNGLoader, AHeaderLargerThanAnImageIsNotLoaded) {
   EXPECT_FALSE(loader->tryLoadImage(*streamOf(hugePng())));
   EXPECT_FALSE(loader->tryLoadAnimation(*streamOf(hugePng())));
   EXPECT_THROW(loader->loadImage(*streamOf(hugePng())), CFileFormatNotSupportedError);
+}
+
+// libmng keeps and copies objects of the sizes the images declare: one far
+// beyond what the frame shows is refused before it is made.
+TEST(MNGAnimation, EmbeddedImagesLargerThanTheFrameAreRefused) {
+  struct SCase {
+    int32_t imageWidth;
+    int32_t imageHeight;
+    bool refused;
+  };
+  for (const SCase& c : {SCase{4, 4, false}, SCase{3, 2, false}, SCase{5, 4, true}, SCase{4, 5, true},
+                         SCase{30000, 1, true}, SCase{1, 30000, true}}) {
+    SCOPED_TRACE(std::to_string(c.imageWidth) + "x" + std::to_string(c.imageHeight));
+    const Bytes file = test::makeMng(4, 4, 2, 100, 10, c.imageWidth, c.imageHeight);
+    P<CMNGLoader> loader = makeP<CMNGLoader>();
+    P<IAnimation> animation = loader->tryLoadAnimation(*streamOf(file));
+    ASSERT_TRUE(animation);
+    if (c.refused) {
+      EXPECT_THROW(animation->createState(), CMNGError);
+      EXPECT_THROW(loader->tryLoadImage(*streamOf(file)), CMNGError);
+    } else {
+      P<IAnimationState> state = animation->createState();
+      expectSize(*state->getImage(), 4, 4);
+      EXPECT_EQ(redOf(*state), 10);
+    }
+  }
 }
 
 TEST(MNGError, CarriesItsTypeMessageAndCode) {

@@ -1,9 +1,13 @@
 #include "veko/gui/format/mng/CMNGAnimationContext.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "veko/gui/format/mng/CMNGError.h"
+#include "veko/gui/format/mng/MngChunks.h"
 #include "veko/gui/format/mng/MngSupport.h"
+#include "veko/gui/image/CRGBAPixelFormat.h"
 #include "veko/gui/imaging/ImageBlocks.h"
 
 namespace veko::gui::format::mng {
@@ -12,6 +16,7 @@ namespace {
 
 constexpr int32_t InitialPasses = 50;
 constexpr int32_t AdvancePasses = 10;
+constexpr size_t MinStoreBytes = size_t{1} << 20;
 
 // PNG and JNG signatures: \x89PNG, \x8BJNG; MNG's is \x8AMNG.
 bool isStillImage(const IMemoryBlock* file) {
@@ -47,8 +52,9 @@ struct CMNGAnimationContext::SCallbacks {
       self.canvasWidth = width;
       self.canvasHeight = height;
       self.canvas = nullptr;
-      self.canvas = createClearRGBAImage(static_cast<int32_t>(width), static_cast<int32_t>(height));
       self.spareLine.assign(size_t{4} * width, 0);
+      if (self.takesStore(width, height)) return MNG_TRUE;
+      self.canvas = createClearRGBAImage(static_cast<int32_t>(width), static_cast<int32_t>(height));
       return MNG_TRUE;
     } catch (...) {
       self.pending = std::current_exception();
@@ -58,7 +64,11 @@ struct CMNGAnimationContext::SCallbacks {
 
   static mng_ptr MNG_DECL canvasLine(mng_handle handle, mng_uint32 line) {
     CMNGAnimationContext& self = contextOf(handle);
-    if (!self.canvas || line >= self.canvasHeight) return self.spareLine.data();
+    if (!self.canvas || line >= self.canvasHeight) {
+      // Kept clear, libmng's composition is a plain copy.
+      std::fill(self.spareLine.begin(), self.spareLine.end(), uint8_t{0});
+      return self.spareLine.data();
+    }
     return self.canvas->getFirstRow() + static_cast<int64_t>(line) * self.canvas->getStride();
   }
 
@@ -79,8 +89,34 @@ struct CMNGAnimationContext::SCallbacks {
   }
 };
 
-CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes)
-    : allocations(std::make_unique<CMngAllocations>()), file(fileBytes) {
+CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes) : file(fileBytes) {
+  if (file && file->getSize() > 0 &&
+      !embeddedImagesFitFrame(file->getData(), static_cast<size_t>(file->getSize())))
+    throw CMNGError(String::fromLatin1("an embedded image is larger than the frame"));
+  const bool plain =
+      file && isPlainRgba8Png(file->getData(), static_cast<size_t>(file->getSize()), storeWidth, storeHeight);
+  // Only stores far larger than libmng's row buffers are told apart by size.
+  if (plain && storeHeight >= 3 && uint64_t{4} * storeWidth * storeHeight >= MinStoreBytes &&
+      fitsRGBAImage(storeWidth, storeHeight) && display(true))
+    return;
+  display(false);
+}
+
+bool CMNGAnimationContext::takesStore(uint32_t width, uint32_t height) {
+  if (!storeWanted || width != storeWidth || height != storeHeight) return false;
+  storeTaken = true;
+  return true;
+}
+
+bool CMNGAnimationContext::display(bool fromStore) {
+  allocations = std::make_unique<CMngAllocations>();
+  storeWanted = fromStore;
+  storeTaken = false;
+  canvas = nullptr;
+  now = 1000;
+  wake = 1000;
+  finished = false;
+  if (fromStore) allocations->watchForBlock(size_t{4} * storeWidth * storeHeight);
   CMngAllocations::CScope scope(*allocations);
   mng_handle h = createHandle(this);
   if (!h) throw std::bad_alloc();
@@ -113,10 +149,34 @@ CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes)
     }
     check(result);
     finished = result == MNG_NOERROR;
+    if (storeTaken && !adoptStore()) {
+      // Not the store this display was made for: shown the usual way.
+      destroyHandle();
+      return false;
+    }
   } catch (...) {
     destroyHandle();
     throw;
   }
+  return true;
+}
+
+bool CMNGAnimationContext::adoptStore() {
+  if (!finished || !allocations->getWatchedBlock()) return false;
+  auto* pixels = static_cast<uint8_t*>(allocations->adoptWatchedBlock());
+  try {
+    canvas = CRGBAImage::create(static_cast<int32_t>(canvasWidth), static_cast<int32_t>(canvasHeight),
+                                CRGBAPixelFormat::rgba(), static_cast<int32_t>(4 * canvasWidth), pixels, true);
+  } catch (...) {
+    std::free(pixels);
+    throw;
+  }
+  // A display over a clear canvas leaves clear pixels without colour.
+  uint8_t* end = pixels + size_t{4} * canvasWidth * canvasHeight;
+  for (uint8_t* p = pixels; p != end; p += 4) {
+    if (p[3] == 0) p[0] = p[1] = p[2] = 0;
+  }
+  return true;
 }
 
 CMNGAnimationContext::~CMNGAnimationContext() { destroyHandle(); }

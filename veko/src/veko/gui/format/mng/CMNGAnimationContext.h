@@ -44,6 +44,14 @@ private:
   // other than 0 and MNG_NEEDTIMERWAIT.
   void check(int32_t result);
   void destroyHandle();
+  // One libmng display of the file; with `fromStore` a plain RGBA PNG's
+  // image is the block libmng stores its pixels in, so a load makes one
+  // block of the image's size and copies nothing. False when that block was
+  // not found (the handle is gone then).
+  bool display(bool fromStore);
+  // Whether the header's image is taken from libmng's store (no canvas).
+  bool takesStore(uint32_t width, uint32_t height);
+  bool adoptStore();
 
   // What libmng took for this display (freed last).
   std::unique_ptr<CMngAllocations> allocations;
@@ -51,6 +59,11 @@ private:
   uint32_t now = 1000;
   uint32_t wake = 1000;
   bool finished = false;
+  bool storeWanted = false;
+  bool storeTaken = false;
+  // A plain RGBA PNG's size, from its header chunk.
+  uint32_t storeWidth = 0;
+  uint32_t storeHeight = 0;
   uint32_t canvasWidth = 0;
   uint32_t canvasHeight = 0;
   P<CRGBAImage> canvas;

@@ -18,6 +18,15 @@ CMngAllocations::CScope::CScope(CMngAllocations& tracker) : previous(openTracker
 
 CMngAllocations::CScope::~CScope() { openTracker = previous; }
 
+void* CMngAllocations::adoptWatchedBlock() {
+  if (!watched || adopted) return nullptr;
+  blocks.erase(watched);
+  if (!watchedReleased) adopted = watched;
+  void* block = watched;
+  watched = nullptr;
+  return block;
+}
+
 mng_ptr MNG_DECL allocateZeroed(mng_size_t size) {
   void* block = std::calloc(1, size);
   if (block && openTracker) {
@@ -28,12 +37,27 @@ mng_ptr MNG_DECL allocateZeroed(mng_size_t size) {
       std::free(block);
       return nullptr;
     }
+    if (size == openTracker->watchedSize && !openTracker->watched) {
+      openTracker->watched = block;
+      openTracker->watchedSize = 0;
+    }
   }
   return block;
 }
 
 void MNG_DECL releaseMemory(mng_ptr memory, mng_size_t) {
-  if (openTracker) openTracker->blocks.erase(memory);
+  if (openTracker) {
+    if (memory && memory == openTracker->adopted) {
+      openTracker->adopted = nullptr;
+      return;
+    }
+    // Kept for the caller; the tracker frees it if nobody adopts it.
+    if (memory && memory == openTracker->watched) {
+      openTracker->watchedReleased = true;
+      return;
+    }
+    openTracker->blocks.erase(memory);
+  }
   std::free(memory);
 }
 

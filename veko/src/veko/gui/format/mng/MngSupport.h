@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_set>
@@ -38,10 +39,23 @@ public:
     CMngAllocations* previous;
   };
 
+  // The first block of exactly `size` bytes libmng takes from now on is
+  // noted as the one a still image's pixels are stored in: libmng's release
+  // of it leaves it to the tracker, pixels intact.
+  void watchForBlock(size_t size) { watchedSize = size; }
+  void* getWatchedBlock() const { return watched; }
+  // The watched block now belongs to the caller (it is released with
+  // std::free): a later release of it by libmng is ignored.
+  void* adoptWatchedBlock();
+
 private:
   friend mng_ptr MNG_DECL allocateZeroed(mng_size_t size);
   friend void MNG_DECL releaseMemory(mng_ptr memory, mng_size_t size);
   std::unordered_set<void*> blocks;
+  size_t watchedSize = 0;
+  void* watched = nullptr;
+  bool watchedReleased = false;
+  void* adopted = nullptr;
 };
 
 inline mng_handle createHandle(void* userData) {
