@@ -31,14 +31,19 @@ wxString cellText(CGraphicTable& table, int column, int row) {
 veko::P<CGraphicTable> makeTable(int columns, int rows) {
   auto table = veko::makeP<CGraphicTable>();
   table->setDimensions(columns, rows);
-  table->setTopLeft(5, 7);
   for (int c = 0; c < columns; ++c) {
     table->getColumn(c)->setExtent(10.0 * (c + 1));
     table->getColumn(c)->setContentId(wxString::Format("col%d", c));
     for (int r = 0; r < rows; ++r)
       table->getCell(c, r)->setText(wxString::Format("c%dr%d", c, r), false);
   }
+  table->setCenter(CPointD(5 + table->getSize().x / 2, 7));
   return table;
+}
+
+// Where the table paints its first cell.
+CPointD tableTopLeft(CGraphicTable& table) {
+  return {table.getCenter().x - table.getSize().x / 2, table.getCenter().y - table.getSize().y / 2};
 }
 
 struct Host {
@@ -276,7 +281,7 @@ TEST(TableMouse, ABorderDragChangesTheWidthInWholeUnitsOnly) {
   veko::P<CGraphicTable> source = makeTable(3, 2);
   Host host(source.get());
   CTableCtrl& control = *host.control;
-  const CPointD topLeft = control.getTable()->getTopLeft();
+  const CPointD topLeft = tableTopLeft(*control.getTable());
   // Column 0's right border, 10 units from the table's left edge.
   const CPointD border = control.getMatrix().transformPoint(CPointD(topLeft.x + 10, topLeft.y));
   const int y = 10;
@@ -318,7 +323,7 @@ TEST(TableMouse, ClicksSelectCellsRowsColumnsAndAll) {
   source->getColumn(1)->setVisible(false);
   Host host(source.get());
   CTableCtrl& control = *host.control;
-  const CPointD topLeft = control.getTable()->getTopLeft();
+  const CPointD topLeft = tableTopLeft(*control.getTable());
   auto at = [&](double x, double y) { return control.getMatrix().transformPoint(CPointD(topLeft.x + x, topLeft.y + y)); };
   // Column 1 is hidden and takes no room: column 2 follows column 0.
   const CPointD cell20 = at(10 + 5, 2);
@@ -350,7 +355,7 @@ TEST(TableMouse, DraggingOverTheBodySelectsTheSpannedRectangle) {
   veko::P<CGraphicTable> source = makeTable(3, 3);
   Host host(source.get());
   CTableCtrl& control = *host.control;
-  const CPointD topLeft = control.getTable()->getTopLeft();
+  const CPointD topLeft = tableTopLeft(*control.getTable());
   auto at = [&](double x, double y) { return control.getMatrix().transformPoint(CPointD(topLeft.x + x, topLeft.y + y)); };
   const CPointD start = at(5, 2), wide = at(35, 12), back = at(15, 2);
   control.pressAt(int(start.x), int(start.y), false);
@@ -376,7 +381,7 @@ TEST(TablePaint, TheCurrentCellFrameIsWhiteInsideABlackOutline) {
   const wxImage image = host.paint();
   saveScreenshot(image, "table_control.png");
   veko::P<CGraphicTable::CCell> cell = host.control->getCurrentCell();
-  const CPointD topLeft = host.control->getTable()->getTopLeft();
+  const CPointD topLeft = tableTopLeft(*host.control->getTable());
   const CRectD r = cell->getRect();
   const wxRect frame = host.control->getMatrix()
                            .transformRect(CRectD(r.x + topLeft.x, r.y + topLeft.y, r.width, r.height))
@@ -386,6 +391,12 @@ TEST(TablePaint, TheCurrentCellFrameIsWhiteInsideABlackOutline) {
   auto rgb = [&](int x, int y) { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
   EXPECT_EQ(rgb(frame.x, midY), *wxWHITE);
   EXPECT_EQ(rgb(frame.x - 2, midY), *wxBLACK);
+  // The frame encloses the text the table draws for that cell.
+  bool inked = false;
+  for (int y = frame.y + 3; y < frame.GetBottom() - 2; ++y)
+    for (int x = frame.x + 3; x < frame.GetRight() - 2; ++x)
+      inked = inked || image.GetRed(x, y) < 100;
+  EXPECT_TRUE(inked);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ void CTableCtrl::setTable(CGraphicTable* source) {
   document->addElement(table.get());
   setDocument(document.get());
   const CRectD inner = getClientArea(true);
-  const CPointD topLeft = table->getBoundingRect().getPoint(0);
+  const CPointD topLeft = tableTopLeft();
   setWorkArea(CRectD(topLeft.x, topLeft.y, inner.width / pixelsPerMmX, inner.height / pixelsPerMmY));
   updateLayout();
   Refresh();
@@ -108,7 +108,7 @@ void CTableCtrl::selectRow(int row, bool on) {
 void CTableCtrl::setColumnVisible(int column, bool on) {
   const CPointD topLeft = tableTopLeft();
   if (auto col = table->getColumn(column)) col->setVisible(on);
-  table->setTopLeft(topLeft.x, topLeft.y);
+  setTableTopLeft(topLeft);
 }
 
 void CTableCtrl::setColumnHiddenByTheme(int column, bool on) {
@@ -165,7 +165,7 @@ void CTableCtrl::resizeColumn(int32_t column, int32_t width) {
 void CTableCtrl::doInsertColumns(int32_t index, int32_t count) {
   const CPointD topLeft = tableTopLeft();
   table->insertColumns(index, count, -1);
-  table->setTopLeft(topLeft.x, topLeft.y);
+  setTableTopLeft(topLeft);
   Refresh();
   updateLayout();
 }
@@ -173,7 +173,7 @@ void CTableCtrl::doInsertColumns(int32_t index, int32_t count) {
 bool CTableCtrl::doDeleteColumns(int32_t index, int32_t count) {
   const CPointD topLeft = tableTopLeft();
   const bool done = table->removeColumns(index, count);
-  table->setTopLeft(topLeft.x, topLeft.y);
+  setTableTopLeft(topLeft);
   if (current.x >= table->getColumnCount()) current.x = table->getColumnCount() - 1;
   Refresh();
   updateLayout();
@@ -211,7 +211,7 @@ void CTableCtrl::doExchangeRows(int32_t first, int32_t second) {
 void CTableCtrl::doSetColumnWidth(int32_t column, int32_t width) {
   const CPointD topLeft = tableTopLeft();
   if (auto col = table->getColumn(column)) col->setExtent(width);
-  table->setTopLeft(topLeft.x, topLeft.y);
+  setTableTopLeft(topLeft);
   updateLayout();
 }
 
@@ -357,6 +357,17 @@ void CTableCtrl::onChar(wxKeyEvent& event) {
     editCell(cell.get(), &event);
   else
     event.Skip();
+}
+
+// As the table paints itself: from its centre and its columns' width.
+CPointD CTableCtrl::tableTopLeft() {
+  const CPointD centre = table->getCenter(), size = table->getSize();
+  return {centre.x - size.x / 2, centre.y - size.y / 2};
+}
+
+void CTableCtrl::setTableTopLeft(const CPointD& topLeft) {
+  const CPointD size = table->getSize();
+  table->setCenter({topLeft.x + size.x / 2, topLeft.y + size.y / 2});
 }
 
 CPointD CTableCtrl::toTable(int x, int y) {

@@ -127,7 +127,8 @@ protected:
   void onMouseCaptureLost(wxMouseCaptureLostEvent& event);
 
 private:
-  CPointD tableTopLeft() { return table->getTopLeft(); }
+  CPointD tableTopLeft();
+  void setTableTopLeft(const CPointD& topLeft);
   CPointD toTable(int x, int y);
   bool columnShown(int column) const;
   int nextVisibleColumn(int from, int step) const;
