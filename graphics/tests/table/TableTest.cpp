@@ -1,0 +1,402 @@
+#include <cstdlib>
+#include <functional>
+#include <tuple>
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "graphics/components/seams/ScreenDpi.h"
+#include "graphics/components/table/COperationGraphicTableCell.h"
+#include "graphics/components/table/COperationTableCtrl.h"
+#include "graphics/components/table/CTableCtrl.h"
+#include "support/WxTestSupport.h"
+#include "veko/errors/CException.h"
+
+namespace {
+
+using namespace graphics;
+using namespace graphics::components;
+
+const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+wxString cellText(CGraphicTable& table, int column, int row) {
+  veko::P<CGraphicTable::CCell> cell = table.getCell(column, row);
+  return cell->hasNoText() ? wxString("<none>") : cell->getRichTextBuffer()->GetText();
+}
+
+// columns x rows, cell texts "c<column>r<row>", column widths 10, 20, 30...
+veko::P<CGraphicTable> makeTable(int columns, int rows) {
+  auto table = veko::makeP<CGraphicTable>();
+  table->setDimensions(columns, rows);
+  for (int c = 0; c < columns; ++c) {
+    table->getColumn(c)->setExtent(10.0 * (c + 1));
+    table->getColumn(c)->setContentId(wxString::Format("col%d", c));
+    for (int r = 0; r < rows; ++r)
+      table->getCell(c, r)->setText(wxString::Format("c%dr%d", c, r), false);
+  }
+  table->setCenter(CPointD(5 + table->getSize().x / 2, 7));
+  return table;
+}
+
+// Where the table paints its first cell.
+CPointD tableTopLeft(CGraphicTable& table) {
+  return {table.getCenter().x - table.getSize().x / 2, table.getCenter().y - table.getSize().y / 2};
+}
+
+struct Host {
+  explicit Host(CGraphicTable* source) {
+    frame = new wxFrame(nullptr, wxID_ANY, "table");
+    frame->SetClientSize(700, 400);
+    control = new CTableCtrl(frame, 107, wxPoint(0, 0), wxSize(700, 400));
+    frame->Show();
+    control->setTable(source);
+  }
+  ~Host() { frame->Destroy(); }
+  CGraphicTable& table() { return *control->getTable(); }
+  wxImage paint() {
+    wxBitmap bitmap(control->GetClientSize().x, control->GetClientSize().y, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      control->paint(dc);
+    }
+    return bitmap.ConvertToImage();
+  }
+  wxFrame* frame;
+  CTableCtrl* control;
+};
+
+void saveScreenshot(const wxImage& image, const char* name) {
+  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
+  ASSERT_NE(folder, nullptr) << "BRINDLEX_SCREENSHOTS is not set";
+  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  EXPECT_TRUE(image.SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG));
+}
+
+TEST(TableStructure, UndoOfAColumnDeleteRestoresTextsWidthsVisibilityAndIds) {
+  veko::P<CGraphicTable> source = makeTable(4, 2);
+  source->getColumn(2)->setVisible(false);
+  Host host(source.get());
+  ASSERT_TRUE(host.control->deleteColumns(1, 2));
+  ASSERT_EQ(host.table().getColumnCount(), 2);
+  EXPECT_EQ(cellText(host.table(), 1, 1), "c3r1");
+  host.control->undo();
+  CGraphicTable& table = host.table();
+  ASSERT_EQ(table.getColumnCount(), 4);
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_DOUBLE_EQ(table.getColumn(c)->getWidth(), 10.0 * (c + 1)) << c;
+    EXPECT_EQ(table.getColumn(c)->isVisible(), c != 2) << c;
+    EXPECT_EQ(table.getColumn(c)->getContentId(), wxString::Format("col%d", c)) << c;
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(cellText(table, c, r), wxString::Format("c%dr%d", c, r));
+  }
+  // The source table is never touched by the control's edits.
+  host.control->deleteColumns(0, 1);
+  EXPECT_EQ(source->getColumnCount(), 4);
+}
+
+TEST(TableStructure, RedoAfterAnotherUndoneChangeWorksOnTheTableAsItIsThen) {
+  veko::P<CGraphicTable> source = makeTable(2, 3);
+  Host host(source.get());
+  host.control->insertRows(0, 1);
+  host.control->exchangeRows(1, 2);
+  EXPECT_EQ(cellText(host.table(), 0, 1), "c0r1");
+  host.control->undo();
+  host.control->undo();
+  host.control->redo();
+  ASSERT_EQ(host.table().getRowCount(), 4);
+  EXPECT_EQ(cellText(host.table(), 0, 1), "c0r0");
+  host.control->undo();
+  EXPECT_EQ(host.table().getRowCount(), 3);
+  EXPECT_EQ(host.control->peekUndo(), nullptr);
+  ASSERT_NE(host.control->peekRedo(), nullptr);
+  EXPECT_EQ(host.control->peekRedo()->getDescription(), "Insert rows");
+}
+
+TEST(TableStructure, RefusedChangesAreNotRecorded) {
+  veko::P<CGraphicTable> source = makeTable(2, 2);
+  Host host(source.get());
+  EXPECT_FALSE(host.control->deleteColumns(1, 5));
+  EXPECT_FALSE(host.control->deleteRows(3, 1));
+  EXPECT_EQ(host.control->peekUndo(), nullptr);
+  COperationTableCtrl unknown(host.control, "none");
+  unknown.setExchangeColumns(0, 1);
+  EXPECT_TRUE(unknown.execute());
+  EXPECT_EQ(cellText(host.table(), 0, 0), "c1r0");
+}
+
+TEST(TableStructure, DeletingAtTheEndsPullsTheCurrentCellBack) {
+  veko::P<CGraphicTable> source = makeTable(4, 4);
+  Host host(source.get());
+  host.control->setCurrentCell(3, 3);
+  host.control->deleteColumns(2, 2);
+  EXPECT_EQ(host.control->getCurrentColumn(), 1);
+  host.control->deleteRows(0, 1);
+  EXPECT_EQ(host.control->getCurrentRow(), 2);
+  host.control->setCurrentCell(1, 0);
+  host.control->deleteRows(1, 2);
+  EXPECT_EQ(host.control->getCurrentRow(), 0);
+}
+
+TEST(TableStructure, AnEmptyTableHasNoCurrentCell) {
+  auto empty = veko::makeP<CGraphicTable>();
+  Host host(empty.get());
+  EXPECT_EQ(host.control->getCurrentCell(), nullptr);
+  host.control->setCurrentCell(2, 2);
+  EXPECT_EQ(host.control->getCurrentColumn(), -1);
+  EXPECT_EQ(host.control->getCurrentRow(), -1);
+  bool asked = false;
+  host.control->setCellEditor([&](CTableCtrl&, int32_t, wxRichTextBuffer&, const wxRect&, wxKeyEvent*) {
+    return asked = true;
+  });
+  wxKeyEvent enter(wxEVT_KEY_DOWN);
+  enter.m_keyCode = WXK_RETURN;
+  host.control->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_FALSE(asked);
+}
+
+TEST(TableCells, ClearAndUndoBringBackTheTextAndItsStyleExactly) {
+  veko::P<CGraphicTable> table = makeTable(2, 1);
+  veko::P<CGraphicTable::CCell> cell = table->getCell(0, 0);
+  cell->setText("bold words", true);
+  cell->setContentId("id7");
+  cell->setMargin(1.5);
+  wxRichTextAttr before;
+  cell->getRichTextBuffer()->GetStyle(0, before);
+  COperationGraphicTableCellClear clear("Clear cells");
+  clear.addObject(cell.get());
+  clear.addObject(table->getCell(1, 0).get());
+  ASSERT_TRUE(clear.execute());
+  EXPECT_TRUE(cell->hasNoText());
+  EXPECT_TRUE(table->getCell(1, 0)->hasNoText());
+  clear.undo();
+  ASSERT_FALSE(cell->hasNoText());
+  EXPECT_EQ(cell->getRichTextBuffer()->GetText(), "bold words");
+  wxRichTextAttr after;
+  cell->getRichTextBuffer()->GetStyle(0, after);
+  EXPECT_EQ(after.GetFontWeight(), before.GetFontWeight());
+  EXPECT_EQ(after.GetFontWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(cell->getContentId(), "id7");
+  EXPECT_DOUBLE_EQ(cell->getMargin(), 1.5);
+  EXPECT_EQ(cellText(*table, 1, 0), "c1r0");
+}
+
+TEST(TableCells, AStyleChangeLeavesATextlessCellWithoutText) {
+  veko::P<CGraphicTable> table = makeTable(2, 1);
+  table->getCell(1, 0)->clearText();
+  wxRichTextAttr italic;
+  italic.SetFontStyle(wxFONTSTYLE_ITALIC);
+  COperationGraphicTableCellSetStyle style("Change style", italic, 10);
+  style.addObject(table->getCell(0, 0).get());
+  style.addObject(table->getCell(1, 0).get());
+  ASSERT_TRUE(style.execute());
+  wxRichTextAttr styled;
+  table->getCell(0, 0)->getRichTextBuffer()->GetStyle(0, styled);
+  EXPECT_EQ(styled.GetFontStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_TRUE(table->getCell(1, 0)->hasNoText());
+  style.undo();
+  EXPECT_TRUE(table->getCell(1, 0)->hasNoText());
+  table->getCell(0, 0)->getRichTextBuffer()->GetStyle(0, styled);
+  EXPECT_NE(styled.GetFontStyle(), wxFONTSTYLE_ITALIC);
+}
+
+TEST(TableCells, AnObjectThatIsNoCellThrowsAfterTheCellsBeforeItChanged) {
+  veko::P<CGraphicTable> table = makeTable(2, 1);
+  COperationGraphicTableCellClear clear("Clear cells");
+  clear.addObject(table->getCell(0, 0).get());
+  clear.addObject(table->getRow(0).get());
+  EXPECT_THROW(clear.execute(), veko::CCastError);
+  EXPECT_TRUE(table->getCell(0, 0)->hasNoText());
+}
+
+TEST(TableCells, AConfirmedCellEditIsOneUndoableStepAndACancelledOneNone) {
+  veko::P<CGraphicTable> source = makeTable(2, 2);
+  Host host(source.get());
+  bool confirm = false;
+  wxRect placed;
+  int32_t modeSeen = -1;
+  host.control->setThemeMode(1);
+  host.control->setCellEditor(
+      [&](CTableCtrl&, int32_t mode, wxRichTextBuffer& buffer, const wxRect& place, wxKeyEvent*) {
+        EXPECT_EQ(buffer.GetText(), "c1r0");
+        buffer.Clear();
+        buffer.AddParagraph("typed");
+        placed = place;
+        modeSeen = mode;
+        return confirm;
+      });
+  host.control->setCurrentCell(1, 0);
+  EXPECT_FALSE(host.control->editCell(host.control->getCurrentCell().get(), nullptr));
+  EXPECT_EQ(cellText(host.table(), 1, 0), "c1r0");
+  EXPECT_EQ(host.control->peekUndo(), nullptr);
+  confirm = true;
+  // Enter edits the current cell and moves on to the next one.
+  wxKeyEvent enter(wxEVT_KEY_DOWN);
+  enter.m_keyCode = WXK_RETURN;
+  host.control->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_EQ(cellText(host.table(), 1, 0), "typed");
+  EXPECT_EQ(host.control->getCurrentColumn(), 0);
+  EXPECT_EQ(host.control->getCurrentRow(), 1);
+  EXPECT_EQ(modeSeen, 1);
+  EXPECT_GE(placed.width, 500);
+  EXPECT_LE(placed.width, 600);
+  ASSERT_NE(host.control->peekUndo(), nullptr);
+  EXPECT_EQ(host.control->peekUndo()->getDescription(), "Change text");
+  host.control->undo();
+  EXPECT_EQ(cellText(host.table(), 1, 0), "c1r0");
+}
+
+// Keys from a start cell over a 4 x 3 table whose column 2 is hidden.
+TEST(TableKeys, MovesSkipHiddenColumnsAndStopAtTheEnds) {
+  struct Case {
+    int column, row, key;
+    bool shift;
+    int toColumn, toRow;
+  };
+  const Case cases[] = {
+      {1, 0, WXK_RIGHT, false, 3, 0}, {3, 0, WXK_LEFT, false, 1, 0}, {3, 0, WXK_RIGHT, false, 3, 0},
+      {0, 0, WXK_LEFT, false, 0, 0},  {1, 1, WXK_TAB, false, 3, 1},  {3, 1, WXK_TAB, false, 0, 2},
+      {3, 2, WXK_TAB, false, 3, 2},   {0, 1, WXK_TAB, true, 3, 0},   {0, 0, WXK_TAB, true, 0, 0},
+      {3, 1, WXK_TAB, true, 1, 1},    {1, 0, WXK_UP, false, 1, 0},   {1, 0, WXK_DOWN, false, 1, 1},
+      {1, 2, WXK_DOWN, false, 1, 2},
+  };
+  veko::P<CGraphicTable> source = makeTable(4, 3);
+  source->getColumn(2)->setVisible(false);
+  Host host(source.get());
+  for (const Case& c : cases) {
+    host.control->setCurrentCell(c.column, c.row);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = c.key;
+    key.m_shiftDown = c.shift;
+    host.control->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(std::make_tuple(host.control->getCurrentColumn(), host.control->getCurrentRow()),
+              std::make_tuple(c.toColumn, c.toRow))
+        << "from " << c.column << "," << c.row << " key " << c.key << (c.shift ? " shift" : "");
+  }
+}
+
+TEST(TableMouse, ABorderDragChangesTheWidthInWholeUnitsOnly) {
+  graphics::components::seams::ScopedScreenDpi dpi(96);
+  veko::P<CGraphicTable> source = makeTable(3, 2);
+  Host host(source.get());
+  CTableCtrl& control = *host.control;
+  const CPointD topLeft = tableTopLeft(*control.getTable());
+  // Column 0's right border, 10 units from the table's left edge.
+  const CPointD border = control.getMatrix().transformPoint(CPointD(topLeft.x + 10, topLeft.y));
+  const int y = 10;
+  EXPECT_EQ(control.hitColumnBorder(int(border.x)), 0);
+  EXPECT_EQ(control.hitColumnBorder(int(border.x) + 8), -1);
+
+  // A press and release without movement changes nothing.
+  control.pressAt(int(border.x), y, false);
+  EXPECT_TRUE(control.isDraggingBorder());
+  control.releaseAt(int(border.x), y);
+  EXPECT_FALSE(control.isDraggingBorder());
+  EXPECT_DOUBLE_EQ(control.getTable()->getColumn(0)->getWidth(), 10.0);
+  EXPECT_EQ(control.peekUndo(), nullptr);
+
+  // 4.5 units further right gives 14 units.
+  const double perUnit = 96 / 25.4;
+  const int to = int(border.x + 4.5 * perUnit);
+  control.pressAt(int(border.x), y, false);
+  control.moveTo(to, y, true);
+  control.releaseAt(to, y);
+  EXPECT_DOUBLE_EQ(control.getTable()->getColumn(0)->getWidth(), 14.0);
+  ASSERT_NE(control.peekUndo(), nullptr);
+  EXPECT_EQ(control.peekUndo()->getDescription(), "Resize column");
+
+  // Left of the column's left edge changes nothing.
+  const CPointD left = control.getMatrix().transformPoint(CPointD(topLeft.x - 2, topLeft.y));
+  const CPointD border0 = control.getMatrix().transformPoint(CPointD(topLeft.x + 14, topLeft.y));
+  control.pressAt(int(border0.x), y, false);
+  control.moveTo(int(left.x), y, true);
+  control.releaseAt(int(left.x), y);
+  EXPECT_DOUBLE_EQ(control.getTable()->getColumn(0)->getWidth(), 14.0);
+  control.undo();
+  EXPECT_DOUBLE_EQ(control.getTable()->getColumn(0)->getWidth(), 10.0);
+}
+
+TEST(TableMouse, ClicksSelectCellsRowsColumnsAndAll) {
+  graphics::components::seams::ScopedScreenDpi dpi(96);
+  veko::P<CGraphicTable> source = makeTable(3, 3);
+  source->getColumn(1)->setVisible(false);
+  Host host(source.get());
+  CTableCtrl& control = *host.control;
+  const CPointD topLeft = tableTopLeft(*control.getTable());
+  auto at = [&](double x, double y) { return control.getMatrix().transformPoint(CPointD(topLeft.x + x, topLeft.y + y)); };
+  // Column 1 is hidden and takes no room: column 2 follows column 0.
+  const CPointD cell20 = at(10 + 5, 2);
+  control.pressAt(int(cell20.x), int(cell20.y), false);
+  control.releaseAt(int(cell20.x), int(cell20.y));
+  EXPECT_EQ(control.getCurrentColumn(), 2);
+  EXPECT_EQ(control.getCurrentRow(), 0);
+  // Ctrl+click marks without moving the current cell.
+  const CPointD cell00 = at(5, 2);
+  control.pressAt(int(cell00.x), int(cell00.y), true);
+  EXPECT_TRUE(control.isCellSelected(0, 0));
+  EXPECT_EQ(control.getCurrentColumn(), 2);
+  control.pressAt(int(cell00.x), int(cell00.y), true);
+  EXPECT_TRUE(control.isCellSelected(0, 0));
+  // The row band selects a whole row, hidden columns included.
+  control.pressAt(10, int(cell00.y), false);
+  EXPECT_FALSE(control.isCellSelected(0, 1));
+  for (int c = 0; c < 3; ++c) EXPECT_TRUE(control.isCellSelected(c, 0)) << c;
+  // The corner toggles everything by the current cell's state.
+  control.pressAt(5, 5, false);
+  EXPECT_FALSE(control.isCellSelected(1, 2));
+  control.setCurrentCell(1, 1);
+  control.pressAt(5, 5, false);
+  EXPECT_TRUE(control.isCellSelected(1, 2));
+}
+
+TEST(TableMouse, DraggingOverTheBodySelectsTheSpannedRectangle) {
+  graphics::components::seams::ScopedScreenDpi dpi(96);
+  veko::P<CGraphicTable> source = makeTable(3, 3);
+  Host host(source.get());
+  CTableCtrl& control = *host.control;
+  const CPointD topLeft = tableTopLeft(*control.getTable());
+  auto at = [&](double x, double y) { return control.getMatrix().transformPoint(CPointD(topLeft.x + x, topLeft.y + y)); };
+  const CPointD start = at(5, 2), wide = at(35, 12), back = at(15, 2);
+  control.pressAt(int(start.x), int(start.y), false);
+  control.moveTo(int(wide.x), int(wide.y), true);
+  EXPECT_TRUE(control.isCellSelected(2, 1));
+  EXPECT_TRUE(control.isCellSelected(1, 0));
+  EXPECT_FALSE(control.isCellSelected(0, 2));
+  control.moveTo(int(back.x), int(back.y), true);
+  EXPECT_FALSE(control.isCellSelected(2, 1));
+  EXPECT_TRUE(control.isCellSelected(1, 0));
+  // Back over the current cell keeps the last rectangle.
+  control.moveTo(int(start.x), int(start.y), true);
+  EXPECT_TRUE(control.isCellSelected(1, 0));
+  control.releaseAt(int(start.x), int(start.y));
+}
+
+TEST(TablePaint, TheCurrentCellFrameIsWhiteInsideABlackOutline) {
+  graphics::components::seams::ScopedScreenDpi dpi(96);
+  veko::P<CGraphicTable> source = makeTable(3, 4);
+  Host host(source.get());
+  host.control->setShowContentIds(true);
+  host.control->setCurrentCell(1, 1);
+  const wxImage image = host.paint();
+  saveScreenshot(image, "table_control.png");
+  veko::P<CGraphicTable::CCell> cell = host.control->getCurrentCell();
+  const CPointD topLeft = tableTopLeft(*host.control->getTable());
+  const CRectD r = cell->getRect();
+  const wxRect frame = host.control->getMatrix()
+                           .transformRect(CRectD(r.x + topLeft.x, r.y + topLeft.y, r.width, r.height))
+                           .snapOutward()
+                           .toWxRect();
+  const int midY = frame.y + frame.height / 2;
+  auto rgb = [&](int x, int y) { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+  EXPECT_EQ(rgb(frame.x, midY), *wxWHITE);
+  EXPECT_EQ(rgb(frame.x - 2, midY), *wxBLACK);
+  // The frame encloses the text the table draws for that cell.
+  bool inked = false;
+  for (int y = frame.y + 3; y < frame.GetBottom() - 2; ++y)
+    for (int x = frame.x + 3; x < frame.GetRight() - 2; ++x)
+      inked = inked || image.GetRed(x, y) < 100;
+  EXPECT_TRUE(inked);
+}
+
+} // namespace

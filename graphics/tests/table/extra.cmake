@@ -1,0 +1,2 @@
+# The border drag captures the pointer.
+brindlex_display_lock(${target})
