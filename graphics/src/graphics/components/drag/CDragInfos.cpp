@@ -1,0 +1,211 @@
+#include "graphics/components/drag/CDragInfos.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/components/controls/CGraphicControls.h"
+#include "graphics/components/guides/CGuideLine.h"
+#include "graphics/elements/ElementWords.h"
+#include "graphics/elements/shape/CGraphicShape.h"
+#include "graphics/model/CGraphicContainer.h"
+#include "graphics/model/CGraphicElement.h"
+
+namespace graphics::components {
+
+namespace {
+
+constexpr double TieTolerance = 0.0001;
+
+} // namespace
+
+// The running best offset of one axis and the hits that share it.
+struct CDragInfos::AxisState {
+  double best = 0;
+  bool accepted = false;
+  DragResults hits;
+};
+
+CDragInfos::CDragInfos() = default;
+CDragInfos::~CDragInfos() = default;
+
+veko::P<CDragInfos> CDragInfos::create() { return veko::makeP<CDragInfos>(); }
+
+void CDragInfos::clearElements() { elements.clear(); }
+
+void CDragInfos::addElement(CGraphicElement* element) {
+  const CRectD r = element->getBoundingRect();
+  const double a = element->getRotation();
+  if (elements.empty()) {
+    bounds = r;
+    commonRotation = a;
+  } else {
+    bounds.unite(r);
+    if (!(std::fabs(a - commonRotation) < TieTolerance)) commonRotation = 0;
+  }
+  elements.emplace_back(element);
+  candidatesValid = false;
+}
+
+void CDragInfos::addGuideLine(CGuideLine* guide) {
+  guideLines.emplace_back(guide);
+  candidatesValid = false;
+}
+
+void CDragInfos::removeGuideLine(CGuideLine* guide) {
+  auto it = std::find_if(guideLines.begin(), guideLines.end(), [guide](const auto& g) { return g.get() == guide; });
+  if (it == guideLines.end()) return;
+  guideLines.erase(it);
+  candidatesValid = false;
+}
+
+void CDragInfos::setContainer(CGraphicContainer* newContainer) { container = newContainer; }
+
+void CDragInfos::setControls(CGraphicControls* newControls) {
+  controls = newControls;
+  candidatesValid = false;
+}
+
+void CDragInfos::setIncludeSelected(bool on) {
+  includeSelected = on;
+  candidatesValid = false;
+}
+
+veko::P<CGraphicElement> CDragInfos::getElement(int32_t index) const { return elements.at(size_t(index)); }
+veko::P<CGuideLine> CDragInfos::getGuideLine(int32_t index) const { return guideLines.at(size_t(index)); }
+
+bool CDragInfos::isRotationOffAxis() const { return !isMultipleOf90(commonRotation); }
+
+int32_t CDragInfos::getCandidateCount() {
+  if (!candidatesValid) computeCandidates();
+  return int32_t(candidates.size());
+}
+
+veko::P<CDragInfo> CDragInfos::getCandidate(int32_t index) {
+  if (!candidatesValid) computeCandidates();
+  return candidates.at(size_t(index));
+}
+
+bool CDragInfos::hasAlignmentKind(int32_t mask) {
+  if (!candidatesValid) computeCandidates();
+  return std::any_of(candidates.begin(), candidates.end(), [mask](const auto& c) { return (c->getKind() & mask) != 0; });
+}
+
+void CDragInfos::appendCandidate(const CPointD& p, int32_t kind, CGraphicElement* target, CGuideLine* guide) {
+  auto info = veko::makeP<CDragInfo>();
+  info->setPoint(p);
+  info->setKind(kind);
+  if (target) info->setTargetElement(target);
+  if (guide) info->setGuideLine(guide);
+  candidates.push_back(std::move(info));
+}
+
+void CDragInfos::computeCandidates() {
+  if (!container) return;
+  candidatesValid = true;
+  candidates.clear();
+  if (container->hasContentBox()) {
+    const CRectD box = container->getContentBox();
+    const CPointD c = box.getCentre();
+    appendCandidate(c, AlignContentCentreX, nullptr, nullptr);
+    appendCandidate(c, AlignContentCentreY, nullptr, nullptr);
+    for (const CPointD& corner : {box.getPoint(0), box.getPoint(1)}) {
+      appendCandidate(corner, AlignContentEdgeX, nullptr, nullptr);
+      appendCandidate(corner, AlignContentEdgeY, nullptr, nullptr);
+    }
+  }
+  for (int i = 0; i < container->getElementCount(); ++i) {
+    const veko::P<CGraphicElement> e = container->getElement(i);
+    if (!includeSelected && e->isSelected()) continue;
+    const CHandlePoints points = e->getHandlePoints();
+    const CPointD c = e->getBoundingRect().getCentre();
+    appendCandidate(points.getPoint(0), AlignElementEdgeX, e.get(), nullptr);
+    appendCandidate(points.getPoint(0), AlignElementEdgeY, e.get(), nullptr);
+    appendCandidate(c, AlignElementCentreX, e.get(), nullptr);
+    appendCandidate(c, AlignElementCentreY, e.get(), nullptr);
+    appendCandidate(points.getPoint(2), AlignElementEdgeX, e.get(), nullptr);
+    appendCandidate(points.getPoint(2), AlignElementEdgeY, e.get(), nullptr);
+    if (e->getType() == GraphicTypeShape) {
+      auto* shape = dynamic_cast<CGraphicShape*>(e.get());
+      if (shape && shape->getShapeType() == ShapeFreeForm) {
+        for (const CPointD& f : shape->getFreeFormPoints()) {
+          appendCandidate(f, AlignElementEdgeX, e.get(), nullptr);
+          appendCandidate(f, AlignElementEdgeY, e.get(), nullptr);
+        }
+      }
+    }
+  }
+  if (controls) {
+    for (int i = 0; i < controls->getControlCount(); ++i) {
+      const auto control = controls->getElement(i);
+      const CPointD c = control->getBoundingRect().getCentre();
+      appendCandidate(c, AlignControlCentreX, nullptr, nullptr);
+      appendCandidate(c, AlignControlCentreY, nullptr, nullptr);
+      const CHandlePoints points = control->getHandlePoints();
+      for (int index : {0, 2}) {
+        appendCandidate(points.getPoint(index), AlignControlEdgeX, nullptr, nullptr);
+        appendCandidate(points.getPoint(index), AlignControlEdgeY, nullptr, nullptr);
+      }
+    }
+  }
+  for (const auto& g : guideLines) {
+    const int32_t orientation = g->getOrientation();
+    if (orientation == 0) appendCandidate(g->getPoint(), AlignGuideY, nullptr, g.get());
+    else if (orientation == 1) appendCandidate(g->getPoint(), AlignGuideX, nullptr, g.get());
+  }
+}
+
+bool CDragInfos::snapOne(int32_t mask, const CPointD& p, AxisState& xs, AxisState& ys) {
+  bool any = false;
+  for (const auto& info : candidates) {
+    const int32_t kind = info->getKind();
+    if ((kind & mask) == 0) continue;
+    const bool isX = isAlignX(kind);
+    if (!isX && !isAlignY(kind)) continue;
+    const CPointD q = info->getPoint();
+    AxisState& axis = isX ? xs : ys;
+    const double d = isX ? q.x - p.x : q.y - p.y;
+    const bool tie = std::fabs(d - axis.best) < TieTolerance;
+    if (!tie && !(std::fabs(d) < std::fabs(axis.best))) continue;
+    if (!tie) axis.hits.clear();
+    axis.best = d;
+    axis.accepted = true;
+    any = true;
+    auto hit = veko::makeP<CDragResult>();
+    hit->targetElement = info->getTargetElement();
+    hit->guideLine = info->getGuideLine();
+    hit->kind = kind;
+    hit->from = q;
+    hit->to = isX ? CPointD(q.x, p.y) : CPointD(p.x, q.y);
+    axis.hits.push_back(std::move(hit));
+  }
+  return any;
+}
+
+bool CDragInfos::snapPoints(int32_t mask, const CPointD* points, int count, double tolerance, double& dx,
+                            double& dy, DragResults& hits) {
+  hits.clear();
+  dx = dy = 0;
+  if (!candidatesValid) computeCandidates();
+  AxisState xs{tolerance, false, {}};
+  AxisState ys{tolerance, false, {}};
+  bool any = false;
+  for (int i = 0; i < count; ++i) any = snapOne(mask, points[i], xs, ys) || any;
+  if (xs.accepted) dx = xs.best;
+  if (ys.accepted) dy = ys.best;
+  hits.insert(hits.end(), xs.hits.begin(), xs.hits.end());
+  hits.insert(hits.end(), ys.hits.begin(), ys.hits.end());
+  return any;
+}
+
+bool CDragInfos::snapPoint(int32_t mask, const CPointD& point, double tolerance, double& dx, double& dy,
+                           DragResults& hits) {
+  return snapPoints(mask, &point, 1, tolerance, dx, dy, hits);
+}
+
+bool CDragInfos::snapRect(int32_t mask, const CRectD& rect, double tolerance, double& dx, double& dy,
+                          DragResults& hits) {
+  const CPointD points[3] = {{rect.x, rect.y}, {rect.right(), rect.bottom()}, rect.getCentre()};
+  return snapPoints(mask, points, 3, tolerance, dx, dy, hits);
+}
+
+} // namespace graphics::components

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include <wx/evtloop.h>
+
+#include "veko/base/CObject.h"
+#include "veko/base/P.h"
+
+class wxWindow;
+
+namespace graphics::components {
+
+class CDialogModalData;
+
+// The private loop of one modal run; the Windows message hooks the loop
+// once offered have no counterpart on GTK, so it is the toolkit's loop.
+class CModalEventLoop : public wxGUIEventLoop {
+public:
+  explicit CModalEventLoop(CDialogModalData* data) : data(data) {}
+  CDialogModalData* getData() const { return data; }
+  bool isInsideRun() const { return IsInsideRun(); }
+
+private:
+  CDialogModalData* data;
+};
+
+// The record of one modal run: its loop and the code the run returns.
+class CDialogModalData : public veko::CObject {
+public:
+  explicit CDialogModalData(wxWindow* window) : window(window), loop(this) {}
+
+  // Runs the loop with every other top-level window disabled.
+  void run();
+  // Stores the code and ends a running loop.
+  void endModal(int32_t code);
+  // Ends a running loop; the code stays.
+  void stopLoop();
+  int32_t getReturnCode() const { return returnCode; }
+  bool isRunning() const { return loop.isInsideRun(); }
+
+private:
+  wxWindow* window;
+  CModalEventLoop loop;
+  int32_t returnCode = -1;
+};
+
+// The record a modal frame makes for each run.
+class CModalFrameModalData : public CDialogModalData {
+public:
+  using CDialogModalData::CDialogModalData;
+  static veko::P<CModalFrameModalData> create(wxWindow* frame);
+};
+
+} // namespace graphics::components
