@@ -28,7 +28,7 @@ namespace {
 ::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 // Kept loaded past sane_exit, so that leak reports of the back end name it.
-void* const testBackend = ::dlopen("libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+void* const testBackend = ::dlopen(SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
 
 struct MessageLog : public veko::CObject, public virtual graphics::IMessageBoxHook {
   int showMessageBox(wxWindow*, const wxString& message, const wxString& caption, long) override {
