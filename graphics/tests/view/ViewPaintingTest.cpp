@@ -4,7 +4,9 @@
 
 #include "ViewSupport.h"
 #include "graphics/components/view/TitleMarkup.h"
+#include "graphics/elements/CGraphicDocumentMask.h"
 #include "graphics/skin/CSkinManager.h"
+#include <wx/menu.h>
 
 namespace {
 
@@ -356,6 +358,118 @@ TEST_F(ViewPainting, HoverFollowsThePointerAndLeavingClearsIt) {
   ASSERT_EQ(recording->pressed.size(), 1u);
   EXPECT_EQ(recording->pressed[0], element);
   recording->Destroy();
+}
+
+} // namespace
+
+namespace {
+
+using namespace viewtest;
+
+// Turns every icon into one green square and counts the calls.
+class CGreenIcons : public veko::CObject, public IMenuBarIconModifier {
+public:
+  wxBitmap modifyIcon(const wxBitmap&) override {
+    ++calls;
+    wxImage image(8, 8);
+    image.SetRGB(wxRect(0, 0, 8, 8), 0, 200, 0);
+    return wxBitmap(image);
+  }
+  int calls = 0;
+};
+
+TEST(ViewZoomCommands, MenuItemsComeInOrderWithAcceleratorsAndModifiedIcons) {
+  ViewHost host;
+  auto icons = veko::makeP<CGreenIcons>();
+  host.view->setMenuBarIconModifier(icons.get());
+  wxMenu menu;
+  host.view->addZoomMenuItems(&menu);
+  ASSERT_EQ(menu.GetMenuItemCount(), 3u);
+  const int ids[] = {ViewZoomAll, ViewZoomIn, ViewZoomOut};
+  const char* labels[] = {"Zoom all Objects\tF8", "Zoom In\tCtrl+U", "Zoom Out\tCtrl+J"};
+  for (size_t i = 0; i < 3; ++i) {
+    wxMenuItem* item = menu.FindItemByPosition(i);
+    EXPECT_EQ(item->GetId(), ids[i]);
+    EXPECT_EQ(item->GetItemLabel(), labels[i]);
+  }
+  EXPECT_EQ(icons->calls, 3);
+  std::vector<wxAcceleratorEntry> accelerators;
+  host.view->collectAccelerators(accelerators);
+  ASSERT_EQ(accelerators.size(), 3u);
+  EXPECT_EQ(accelerators[0].GetKeyCode(), WXK_F8);
+  EXPECT_EQ(accelerators[1].GetFlags(), wxACCEL_CTRL);
+  EXPECT_EQ(accelerators[2].GetCommand(), ViewZoomOut);
+}
+
+// Asks for a repaint in 10 ms whenever it is painted.
+class CAnimatedRectangle : public CGraphicRectangle {
+public:
+  CAnimatedRectangle() : CGraphicRectangle({0, 0, 10, 10}, *wxBLACK_PEN, *wxBLACK_BRUSH) {}
+  void paint(CPaintContext& context) override {
+    CGraphicRectangle::paint(context);
+    if (animated) context.requestRefresh(10);
+  }
+  bool animated = true;
+};
+
+TEST(ViewRepaints, AnElementThatAsksForRepaintsKeepsTheTimerRunning) {
+  ViewHost host;
+  veko::P<CGraphicDocument> document = documentWithBox({0, 0, 100, 100});
+  auto animated = veko::makeP<CAnimatedRectangle>();
+  document->addElement(animated.get());
+  host.view->setDocument(document.get());
+  host.paint();
+  EXPECT_TRUE(host.view->isRepaintTimerRunning());
+  animated->animated = false;
+  host.paint();
+  EXPECT_FALSE(host.view->isRepaintTimerRunning());
+}
+
+TEST(ViewMasks, TheDocumentShowsOnlyWhereTheMaskPaints) {
+  ViewHost host;
+  veko::P<CGraphicDocument> document = documentWithBox({0, 0, 200, 100});
+  document->addElement(rectangle({0, 0, 200, 100}, wxColour(0, 0, 220)).get());
+  veko::P<CGraphicDocumentMask> mask = CGraphicDocumentMask::create();
+  mask->setContentBox({0, 0, 200, 100});
+  mask->addElement(rectangle({0, 0, 100, 100}, *wxWHITE).get());
+  host.view->setDocument(document.get());
+  host.view->setMask(mask.get());
+  const wxImage image = host.paint();
+  const wxPoint left = host.view->documentToWindow({50, 50}).toWxPoint();
+  const wxPoint right = host.view->documentToWindow({150, 50}).toWxPoint();
+  EXPECT_EQ(pixel(image, left.x, left.y), wxColour(0, 0, 220));
+  EXPECT_NE(pixel(image, right.x, right.y), wxColour(0, 0, 220)) << "cut away by the mask";
+  EXPECT_EQ(pixel(image, right.x, right.y).Blue() > 200, true) << "the background shows through";
+}
+
+TEST(ViewSetup, AnotherViewsElementIsShownBetweenItsNeighbours) {
+  ViewHost editor;
+  veko::P<CGraphicDocument> page = documentWithBox({0, 0, 200, 100});
+  auto below = rectangle({0, 0, 50, 50}, wxColour(220, 0, 0));
+  auto chosen = rectangle({60, 0, 50, 50}, wxColour(0, 220, 0));
+  auto above = rectangle({120, 0, 50, 50}, wxColour(0, 0, 220));
+  for (auto* e : {below.get(), chosen.get(), above.get()}) page->addElement(e);
+  editor.view->setDocument(page.get());
+  veko::P<CGraphicDocument> lowerExtra = documentWithBox({0, 0, 10, 10});
+  veko::P<CGraphicDocument> upperExtra = documentWithBox({0, 0, 10, 10});
+  editor.view->addElementLayer(-2, lowerExtra.get(), nullptr, false);
+  editor.view->addElementLayer(3, upperExtra.get(), nullptr, true);
+  editor.view->setBackgroundGradient(CGradient(*wxRED, *wxBLUE, GradientChessPlate));
+
+  ViewHost dialog;
+  dialog.view->setupForElementOf(editor.view, chosen.get());
+  EXPECT_EQ(dialog.view->getBackgroundGradient().kind, GradientChessPlate);
+  ASSERT_EQ(dialog.view->getLayerCount(), 4);
+  EXPECT_EQ(dialog.view->getLayer(0).id, -12);
+  EXPECT_EQ(dialog.view->getLayer(0).content.get(), lowerExtra.get());
+  EXPECT_EQ(dialog.view->getLayer(1).id, -1);
+  ASSERT_EQ(dialog.view->getLayer(1).content->getElementCount(), 1);
+  EXPECT_EQ(dialog.view->getLayer(1).content->getElement(0).get(), below.get());
+  EXPECT_EQ(dialog.view->getLayer(2).id, 1);
+  EXPECT_EQ(dialog.view->getLayer(2).content->getElement(0).get(), above.get());
+  EXPECT_EQ(dialog.view->getLayer(3).id, 13);
+  EXPECT_FALSE(dialog.view->getLayer(3).blinks);
+  EXPECT_DOUBLE_EQ(dialog.view->getLayer(1).content->getContentBox().width, 200);
 }
 
 } // namespace

@@ -217,6 +217,7 @@ public:
   virtual veko::P<CGraphicElement> findElementAt(int x, int y, CPaintContext& context, uint32_t flagMask);
   const std::vector<veko::P<CGraphicElement>>& getHovered() const { return hovered; }
   CPointD getLastMousePosition() const { return lastMousePosition; }
+  bool isRepaintTimerRunning() const { return repaintTimer && repaintTimer->IsRunning(); }
 
   // Event handlers, reached through the event table.
   virtual void OnPaint(wxPaintEvent& event);

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <wx/xrc/xmlres.h>
+#include "graphics/components/view/CView.h"
+#include "graphics/components/xrc/TViewXmlHandler.h"
 
 namespace graphics::components {
 
 // Creates the views that XRC resources declare with class "CView".
-class CViewXmlHandler : public wxXmlResourceHandler {
+class CViewXmlHandler : public TViewXmlHandler<CView> {
 public:
-  CViewXmlHandler();
-  wxObject* DoCreateResource() override;
-  bool CanHandle(wxXmlNode* node) override;
+  CViewXmlHandler() : TViewXmlHandler<CView>("CView") {}
 
 private:
   wxDECLARE_DYNAMIC_CLASS(CViewXmlHandler);

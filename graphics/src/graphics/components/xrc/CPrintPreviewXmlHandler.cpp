@@ -1,0 +1,7 @@
+#include "graphics/components/xrc/CPrintPreviewXmlHandler.h"
+
+namespace graphics::components {
+
+wxIMPLEMENT_DYNAMIC_CLASS(CPrintPreviewXmlHandler, wxXmlResourceHandler);
+
+} // namespace graphics::components
