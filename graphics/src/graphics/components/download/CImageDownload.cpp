@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "curlpp/http/CHTTPBaseRequest.h"
