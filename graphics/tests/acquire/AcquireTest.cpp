@@ -19,6 +19,7 @@
 #include <wx/toolbar.h>
 
 #include "download/LocalHttpServer.h"
+#include "download/ScreenShot.h"
 #include "graphics/components/acquire/CAcquireImageDialog.h"
 #include "graphics/components/acquire/CEnterURLDialog.h"
 #include "graphics/components/acquire/CRecentImages.h"
@@ -65,22 +66,7 @@ void settle() {
   for (int i = 0; i < 5; ++i) dispatchPendingWx();
 }
 
-// What the screen shows of a window, saved as $BRINDLEX_SCREENSHOTS/<name>.png.
-void screenshot(wxWindow* window, const char* name) {
-  window->Update();
-  settle();
-  const wxRect rect = window->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC dc(bitmap);
-    dc.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr) << "BRINDLEX_SCREENSHOTS is not set";
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(bitmap.SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
-}
+using downloadtest::screenshot;
 
 // Runs the action on the first modal dialog of the type once it is shown.
 template <class T>

@@ -7,7 +7,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "graphics/components/download/CImageDownload.h"
+#include "ScreenShot.h"
 #include "wxutil/dialog/CStatusFrame.h"
 
 using common::dialog::wx::CStatusFrame;
@@ -46,19 +46,7 @@ TEST(StatusFrameTest, SettersShowWhatTheySet) {
   EXPECT_EQ(frame->getGauge()->GetValue(), 40);
   frame->SetSize(200, 100);
   frame->Show();
-  frame->Update();
-  for (int i = 0; i < 5; ++i) graphics::components::dispatchPendingWx();
-  const wxRect rect = frame->GetScreenRect();
-  wxBitmap shot(rect.width, rect.height, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC dc(shot);
-    dc.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr) << "BRINDLEX_SCREENSHOTS is not set";
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(shot.SaveFile(wxString(folder) + "/status_frame.png", wxBITMAP_TYPE_PNG));
+  downloadtest::screenshot(frame, "status_frame");
   frame->Destroy();
 }
 
