@@ -5,6 +5,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 
+#include <wx/button.h>
+#include <wx/menu.h>
+
+#include "graphics/components/acquire/CAcquireImageDialog.h"
 #include "graphics/components/scan/CSaneScanner.h"
 #include "graphics/components/scan/CScanManager.h"
 #include "graphics/components/scan/ScanFrames.h"
@@ -142,6 +147,19 @@ TEST_F(ScanTest, NoDeviceIsNoScannerAndNoMessage) {
   configure(false);
   EXPECT_FALSE(CScanManager::getInstance()->createScanner(nullptr));
   EXPECT_TRUE(log->messages.empty());
+}
+
+TEST_F(ScanTest, TheAcquireDialogOffersAndRunsTheScannerSaneFinds) {
+  auto* dialog = new CAcquireImageDialog(nullptr, nullptr);
+  std::unique_ptr<wxMenu> menu(dialog->createSourceMenu());
+  EXPECT_NE(menu->FindItem(CAcquireImageDialog::FromScannerId), nullptr);
+  EXPECT_NE(menu->FindItem(CAcquireImageDialog::SelectSourceId), nullptr);
+  wxCommandEvent scan(wxEVT_MENU, CAcquireImageDialog::FromScannerId);
+  dialog->ProcessWindowEvent(scan);
+  EXPECT_TRUE(dialog->hasImage());
+  EXPECT_TRUE(dialog->getImportButton()->IsEnabled());
+  EXPECT_TRUE(log->messages.empty());
+  dialog->Destroy();
 }
 
 TEST(ScanFramesTest, TheSizeCheckCountsBytesPerLineTimesLines) {

@@ -8,6 +8,8 @@
 #include <wx/listctrl.h>
 
 #include "graphics/components/scan/IImageScanner.h"
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/components/view/IPainter.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
@@ -17,11 +19,6 @@ class wxMenu;
 class wxPanel;
 class wxStaticLine;
 class wxToolBar;
-
-namespace graphics {
-class CGraphicDummy;
-class CGraphicImage;
-} // namespace graphics
 
 namespace graphics::components {
 
