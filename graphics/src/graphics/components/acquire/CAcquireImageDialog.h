@@ -1,0 +1,141 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <wx/bitmap.h>
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+
+#include "graphics/components/scan/IImageScanner.h"
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/image/CGraphicImage.h"
+#include "graphics/components/view/IPainter.h"
+#include "veko/base/CObject.h"
+#include "veko/base/P.h"
+
+class wxButton;
+class wxMenu;
+class wxPanel;
+class wxStaticLine;
+class wxToolBar;
+
+namespace graphics::components {
+
+class CEditor;
+class CRecentImagesList;
+
+// The layout of the acquire-image dialog.
+class CAcquireImageDialogBaseFB : public wxDialog {
+public:
+  CAcquireImageDialogBaseFB(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
+                            const wxSize& size, long style);
+  ~CAcquireImageDialogBaseFB() override;
+
+protected:
+  virtual void onImportImage(wxCommandEvent& event) { event.Skip(); }
+  virtual void onHelp(wxCommandEvent& event) { event.Skip(); }
+  virtual void onReady(wxCommandEvent& event) { event.Skip(); }
+  virtual void onUpdateReady(wxUpdateUIEvent& event) { event.Skip(); }
+  virtual void onCancel(wxCommandEvent& event) { event.Skip(); }
+
+  wxPanel* leftPanel;
+  wxPanel* rightPanel;
+  wxToolBar* toolBar;
+  wxPanel* editorPanel;
+  wxStaticLine* firstLine;
+  wxButton* importButton;
+  wxStaticLine* secondLine;
+  wxButton* helpButton;
+  wxButton* readyButton;
+  wxButton* cancelButton;
+};
+
+// Gets a picture from a source, lets the user rotate, mirror and crop it,
+// and hands back the cut.
+class CAcquireImageDialog : public CAcquireImageDialogBaseFB, public IImageScanner::IListener {
+public:
+  enum Ids : int {
+    RecentListId = 1001,
+    FromClipboardId = 1002,
+    FromInternetId = 1003,
+    FromFileId = 1004,
+    FromScannerId = 1005,
+    SelectSourceId = 1006,
+    FirstProviderId = 1007,
+    LastProviderId = 1057,
+    RotateLeftId = 5222,
+    RotateRightId = 5249,
+    FlipVerticalId = 5223,
+    FlipHorizontalId = 5224,
+  };
+  static constexpr int MaxScanSide = 3000;
+
+  CAcquireImageDialog(CEditor* editor, wxWindow* parent);
+  ~CAcquireImageDialog() override;
+
+  // The chosen bitmap, owned by the dialog, or null when cancelled.
+  const wxBitmap* run();
+  bool Show(bool show = true) override;
+  void onImage(const wxBitmap& bitmap) override;
+  void setImage(const wxBitmap& bitmap, bool fromRecent);
+
+  // After a confirmed modal run: the cut, added to the recent images unless
+  // it came from there.
+  const wxBitmap* takeResult();
+  // The source menu as the Import button offers it; the caller deletes it.
+  wxMenu* createSourceMenu();
+  // The file dialog's two choices.
+  static wxString imageFileFilter();
+  // Reports a picture that could not be read and keeps the current one.
+  void reportUnreadable();
+
+  bool hasImage() const { return currentImage.IsOk(); }
+  const wxBitmap& getCurrentImage() const { return currentImage; }
+  bool isFromRecent() const { return fromRecent; }
+  CEditor* getPreview() const { return preview; }
+  veko::P<CGraphicDummy> getCropArea() const { return cropArea; }
+  veko::P<CGraphicImage> getImageElement() const { return imageElement; }
+  CRecentImagesList* getRecentList() const { return recentList; }
+  wxButton* getReadyButton() const { return readyButton; }
+  wxButton* getHelpButton() const { return helpButton; }
+  wxButton* getImportButton() const { return importButton; }
+  wxToolBar* getToolBar() const { return toolBar; }
+
+  void onRotateLeft(wxCommandEvent& event);
+  void onRotateRight(wxCommandEvent& event);
+  void onFlipVertical(wxCommandEvent& event);
+  void onFlipHorizontal(wxCommandEvent& event);
+  void onFromClipboard(wxCommandEvent& event);
+  void onFromInternet(wxCommandEvent& event);
+  void onFromFile(wxCommandEvent& event);
+  void onFromScanner(wxCommandEvent& event);
+  void onSelectSource(wxCommandEvent& event);
+  void onFromImageProvider(wxCommandEvent& event);
+  void onRecentImageActivated(wxListEvent& event);
+
+protected:
+  void onImportImage(wxCommandEvent& event) override;
+  void onHelp(wxCommandEvent& event) override;
+  void onReady(wxCommandEvent& event) override;
+  void onUpdateReady(wxUpdateUIEvent& event) override;
+  void onCancel(wxCommandEvent& event) override;
+
+private:
+  class CPainter;
+  void transform(const std::function<wxImage(const wxImage&)>& operation);
+  void takeIfValid(const wxBitmap& bitmap);
+
+  veko::P<veko::ISignal> scanStop;
+  bool fromRecent = false;
+  wxBitmap currentImage;
+  wxBitmap result;
+  CEditor* preview = nullptr;
+  CEditor* callingEditor;
+  veko::P<CGraphicDummy> cropArea;
+  veko::P<CGraphicImage> imageElement;
+  veko::P<CPainter> painter;
+  CRecentImagesList* recentList = nullptr;
+};
+
+} // namespace graphics::components

@@ -1,0 +1,205 @@
+#include "graphics/components/scan/CSaneScanner.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+#include <wx/arrstr.h>
+#include <wx/choicdlg.h>
+
+#include "graphics/components/download/CImageDownload.h"
+#include "graphics/components/scan/CScanManager.h"
+#include "graphics/components/scan/ScanFrames.h"
+#include "graphics/skin/CSkinManager.h"
+#include "veko/text/Localize.h"
+#include "wxutil/WxText.h"
+
+namespace graphics::components {
+
+namespace {
+
+// What the reader thread hands the GUI thread.
+struct SFrameReader {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<unsigned char> bytes;
+  SANE_Status status = SANE_STATUS_GOOD;
+  bool tooLarge = false;
+  bool done = false;
+};
+
+void readFrame(SANE_Handle handle, SFrameReader& reader) {
+  std::vector<unsigned char> bytes;
+  std::vector<SANE_Byte> buffer(256 * 1024);
+  SANE_Status status = SANE_STATUS_GOOD;
+  bool tooLarge = false;
+  for (;;) {
+    SANE_Int length = 0;
+    status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+    if (status != SANE_STATUS_GOOD) break;
+    if (static_cast<int64_t>(bytes.size()) + length > MaxScanFrameBytes) {
+      tooLarge = true;
+      break;
+    }
+    bytes.insert(bytes.end(), buffer.data(), buffer.data() + length);
+  }
+  std::lock_guard<std::mutex> guard(reader.lock);
+  reader.bytes = std::move(bytes);
+  reader.status = status;
+  reader.tooLarge = tooLarge;
+  reader.done = true;
+  reader.changed.notify_all();
+}
+
+} // namespace
+
+CSaneScanner::CSaneScanner(wxWindow* parent) : parent(parent) {
+  SANE_Int version = 0;
+  initialized = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+}
+
+CSaneScanner::~CSaneScanner() {
+  if (initialized) sane_exit();
+}
+
+std::vector<std::string> CSaneScanner::getDeviceNames() {
+  std::vector<std::string> names;
+  if (!initialized) return names;
+  const SANE_Device** devices = nullptr;
+  if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices) return names;
+  for (const SANE_Device** d = devices; *d; ++d) names.emplace_back((*d)->name);
+  return names;
+}
+
+std::string CSaneScanner::getDeviceName() {
+  const std::vector<std::string> names = getDeviceNames();
+  const std::string& chosen = CScanManager::getInstance()->getSourceName();
+  for (const std::string& name : names) {
+    if (name == chosen) return name;
+  }
+  return names.empty() ? std::string() : names.front();
+}
+
+bool CSaneScanner::selectSource() {
+  const std::vector<std::string> names = getDeviceNames();
+  if (names.empty()) return false;
+  wxArrayString choices;
+  int current = 0;
+  const std::string active = getDeviceName();
+  for (size_t i = 0; i < names.size(); ++i) {
+    choices.Add(wxString::FromUTF8(names[i]));
+    if (names[i] == active) current = static_cast<int>(i);
+  }
+  wxSingleChoiceDialog dialog(parent, wxutil::translateText("ced.CScanManager.SelectSource", "Choose the scanner:"),
+                              wxutil::translateText("ced.CScanManager.Source", "Select source"), choices);
+  dialog.SetSelection(current);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  CScanManager::getInstance()->setSourceName(names[static_cast<size_t>(dialog.GetSelection())]);
+  return true;
+}
+
+void CSaneScanner::setOption(const std::string& name, const std::string& value) {
+  options.emplace_back(name, value);
+}
+
+bool CSaneScanner::applyOptions(void* handle) {
+  for (const auto& [name, value] : options) {
+    bool found = false;
+    for (SANE_Int i = 1;; ++i) {
+      const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, i);
+      if (!option) break;
+      if (!option->name || name != option->name) continue;
+      found = true;
+      SANE_Int info = 0;
+      SANE_Status status = SANE_STATUS_INVAL;
+      if (option->type == SANE_TYPE_BOOL) {
+        SANE_Bool flag = (value == "true" || value == "1") ? SANE_TRUE : SANE_FALSE;
+        status = sane_control_option(handle, i, SANE_ACTION_SET_VALUE, &flag, &info);
+      } else if (option->type == SANE_TYPE_INT) {
+        SANE_Int number = static_cast<SANE_Int>(std::stol(value));
+        status = sane_control_option(handle, i, SANE_ACTION_SET_VALUE, &number, &info);
+      } else if (option->type == SANE_TYPE_FIXED) {
+        SANE_Fixed number = SANE_FIX(std::stod(value));
+        status = sane_control_option(handle, i, SANE_ACTION_SET_VALUE, &number, &info);
+      } else if (option->type == SANE_TYPE_STRING) {
+        std::vector<char> text(static_cast<size_t>(std::max<SANE_Int>(option->size, 1)) + value.size() + 1, 0);
+        std::memcpy(text.data(), value.c_str(), value.size());
+        status = sane_control_option(handle, i, SANE_ACTION_SET_VALUE, text.data(), &info);
+      }
+      if (status != SANE_STATUS_GOOD) return false;
+      break;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+void CSaneScanner::showScanError() {
+  CSkinManager::getInstance()->showMessageBox(
+      nullptr,
+      wxutil::toWxString(veko::localize("ced.CTwain_MSW.CouldntReceiveImage",
+                                        "Image could not be received from the scanner.\nPlease try "
+                                        "a smaller resolution and try again.")),
+      wxutil::translateText("ced.CTwain_MSW.Error", "Error"), wxOK);
+}
+
+bool CSaneScanner::acquire(veko::ISignal* stop) {
+  const std::string device = getDeviceName();
+  if (device.empty()) return false;
+  SANE_Handle handle = nullptr;
+  if (sane_open(device.c_str(), &handle) != SANE_STATUS_GOOD) {
+    showScanError();
+    return false;
+  }
+  if (!applyOptions(handle) || sane_start(handle) != SANE_STATUS_GOOD) {
+    sane_close(handle);
+    showScanError();
+    return false;
+  }
+  SANE_Parameters parameters{};
+  if (sane_get_parameters(handle, &parameters) != SANE_STATUS_GOOD ||
+      (parameters.lines >= 0 && !scanFrameFits(parameters.bytes_per_line, parameters.lines))) {
+    sane_cancel(handle);
+    sane_close(handle);
+    showScanError();
+    return true;
+  }
+
+  SFrameReader reader;
+  std::thread thread(readFrame, handle, std::ref(reader));
+  bool cancelled = false;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> guard(reader.lock);
+      if (reader.done) break;
+    }
+    if (!cancelled && stop && stop->isSet()) {
+      // The reader's sane_read answers SANE_STATUS_CANCELLED then.
+      sane_cancel(handle);
+      cancelled = true;
+    }
+    dispatchPendingWx();
+    std::unique_lock<std::mutex> guard(reader.lock);
+    reader.changed.wait_for(guard, std::chrono::milliseconds(50), [&] { return reader.done; });
+  }
+  thread.join();
+  sane_cancel(handle);
+  sane_close(handle);
+  if (cancelled) return true;
+
+  wxImage frame;
+  if (reader.status == SANE_STATUS_EOF && !reader.tooLarge) frame = scanFrameToImage(parameters, reader.bytes);
+  if (!frame.IsOk()) {
+    showScanError();
+    return true;
+  }
+  image = wxBitmap(frame);
+  if (listener) listener->onImage(image);
+  return true;
+}
+
+} // namespace graphics::components

@@ -1,0 +1,360 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include "download/LocalHttpServer.h"
+#include "download/ScreenShot.h"
+#include "graphics/components/acquire/CAcquireImageDialog.h"
+#include "graphics/components/acquire/CEnterURLDialog.h"
+#include "graphics/components/acquire/CRecentImages.h"
+#include "graphics/components/app/CApp.h"
+#include "graphics/components/download/CImageDownload.h"
+#include "graphics/components/editor/CEditor.h"
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/image/CGraphicImage.h"
+#include "graphics/skin/CSkinManager.h"
+#include "support/WxTestSupport.h"
+#include "veko/containers/IArray.h"
+
+using namespace graphics;
+using namespace graphics::components;
+namespace fs = std::filesystem;
+
+namespace {
+
+::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+// SANE without back ends: the dialog offers no scanner.
+const bool noScanners = [] {
+  const fs::path folder = fs::temp_directory_path() / ("dlga-nosane-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "dll.conf") << "";
+  return ::setenv("SANE_CONFIG_DIR", folder.c_str(), 1) == 0;
+}();
+
+struct MessageLog : public veko::CObject, public virtual IMessageBoxHook {
+  int showMessageBox(wxWindow*, const wxString& message, const wxString& caption, long) override {
+    messages.push_back(caption + ": " + message);
+    return wxOK;
+  }
+  std::vector<wxString> messages;
+};
+
+wxBitmap solid(int width, int height, const wxColour& colour) {
+  wxImage image(width, height);
+  image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
+  return wxBitmap(image);
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) dispatchPendingWx();
+}
+
+using downloadtest::screenshot;
+
+// Runs the action on the first modal dialog of the type once it is shown.
+template <class T>
+void whenModal(std::function<void(T*)> action) {
+  wxTheApp->CallAfter([action] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal()) {
+        action(dialog);
+        return;
+      }
+    }
+    whenModal<T>(action);
+  });
+}
+
+class AcquireTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CRecentImagesManager::getInstance()->clear();
+    log = veko::makeP<MessageLog>();
+    CSkinManager::getInstance()->setMessageBoxHook(log.get());
+    dialog = new CAcquireImageDialog(nullptr, nullptr);
+    dialog->SetSize(600, 450);
+  }
+  void TearDown() override {
+    dialog->Destroy();
+    settle();
+    CSkinManager::getInstance()->setMessageBoxHook(nullptr);
+    CApp::getInstance()->getImageProviders()->clear();
+  }
+  bool toolsEnabled() {
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (int id : {CAcquireImageDialog::RotateLeftId, CAcquireImageDialog::RotateRightId,
+                   CAcquireImageDialog::FlipVerticalId, CAcquireImageDialog::FlipHorizontalId}) {
+      EXPECT_EQ(dialog->getToolBar()->GetToolEnabled(id), dialog->getReadyButton()->IsEnabled()) << id;
+    }
+    return dialog->getReadyButton()->IsEnabled();
+  }
+  void command(int id) {
+    wxCommandEvent event(wxEVT_TOOL, id);
+    event.SetEventObject(dialog);
+    dialog->ProcessWindowEvent(event);
+  }
+
+  veko::P<MessageLog> log;
+  CAcquireImageDialog* dialog;
+};
+
+TEST_F(AcquireTest, WithoutAnImageReadyAndTheToolsAreOff) {
+  EXPECT_FALSE(dialog->hasImage());
+  EXPECT_FALSE(toolsEnabled());
+  EXPECT_EQ(dialog->takeResult(), nullptr);
+  dialog->setImage(solid(20, 10, *wxRED), false);
+  EXPECT_TRUE(toolsEnabled());
+}
+
+TEST_F(AcquireTest, ConfirmingAddsToTheRecentImagesUnlessTheImageCameFromThere) {
+  auto manager = CRecentImagesManager::getInstance();
+  dialog->setImage(solid(30, 20, *wxBLUE), false);
+  const wxBitmap* chosen = dialog->takeResult();
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetSize(), wxSize(30, 20));
+  EXPECT_EQ(manager->getCount(), 1);
+
+  // Taken from the list, rotated, confirmed: not added again.
+  dialog->setImage(manager->getImage(0), true);
+  command(CAcquireImageDialog::RotateRightId);
+  EXPECT_TRUE(dialog->isFromRecent());
+  EXPECT_EQ(dialog->getCurrentImage().GetSize(), wxSize(20, 30));
+  ASSERT_NE(dialog->takeResult(), nullptr);
+  EXPECT_EQ(manager->getCount(), 1);
+}
+
+TEST_F(AcquireTest, TheCropIsTruncatedToWholePixels) {
+  dialog->setImage(solid(200, 150, *wxGREEN), false);
+  auto crop = dialog->getCropArea();
+  const CRectD whole = crop->getBoundingRect();
+  EXPECT_DOUBLE_EQ(whole.width, 200);
+  EXPECT_DOUBLE_EQ(whole.height, 150);
+  crop->setSize(CPointD(199.7, 150));
+  crop->setCenter(CPointD(100, 75));
+  const wxBitmap* chosen = dialog->takeResult();
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetSize(), wxSize(199, 150));
+  // The crop area never gets smaller than a quarter of the image.
+  crop->setSize(CPointD(10, 10));
+  EXPECT_DOUBLE_EQ(crop->getSize().x, 50);
+  EXPECT_DOUBLE_EQ(crop->getSize().y, 37.5);
+}
+
+TEST_F(AcquireTest, TheToolsRotateAndMirror) {
+  wxImage image(2, 1);
+  image.SetRGB(0, 0, 255, 0, 0);
+  image.SetRGB(1, 0, 0, 0, 255);
+  dialog->setImage(wxBitmap(image), false);
+  struct SCase {
+    int id;
+    wxSize size;
+    wxPoint red;
+  };
+  const SCase cases[] = {{CAcquireImageDialog::FlipHorizontalId, {2, 1}, {1, 0}},
+                         {CAcquireImageDialog::RotateLeftId, {1, 2}, {0, 0}},
+                         {CAcquireImageDialog::FlipVerticalId, {1, 2}, {0, 1}},
+                         {CAcquireImageDialog::RotateRightId, {2, 1}, {0, 0}}};
+  for (const SCase& c : cases) {
+    command(c.id);
+    const wxImage now = dialog->getCurrentImage().ConvertToImage();
+    EXPECT_EQ(now.GetSize(), c.size) << c.id;
+    EXPECT_EQ(now.GetRed(c.red.x, c.red.y), 255) << c.id;
+  }
+}
+
+TEST_F(AcquireTest, LargeScansAreScaledIntoThreeThousandPixels) {
+  const struct {
+    wxSize scanned, taken;
+  } cases[] = {{{6000, 2000}, {3000, 1000}}, {{3000, 3000}, {3000, 3000}}, {{100, 4000}, {75, 3000}}};
+  for (const auto& c : cases) {
+    dialog->onImage(wxBitmap(c.scanned.x, c.scanned.y, 24));
+    EXPECT_EQ(dialog->getCurrentImage().GetSize(), c.taken);
+  }
+  EXPECT_TRUE(log->messages.empty());
+}
+
+TEST_F(AcquireTest, TheFileFilterOffersTheImageTypesAndAllFiles) {
+  EXPECT_EQ(CAcquireImageDialog::imageFileFilter(),
+            "All valid formats (*.png,*.jpg,*.bmp,*.gif,*.tif)|*.png;*.jpg;*.bmp;*.gif;*.tif|All files (*.*)|*.*");
+}
+
+struct Provider : public veko::CObject, public virtual IImageProvider {
+  explicit Provider(wxBitmap* (*make)()) : make(make) {}
+  wxString getName() override { return "Provider"; }
+  wxBitmap* acquireImage(wxWindow*, const wxArrayString&) override { return make(); }
+  wxBitmap* (*make)();
+};
+
+TEST_F(AcquireTest, ProvidersBeyondTheFiftyFirstAreNotListedAndBadPicturesAreReported) {
+  auto providers = CApp::getInstance()->getImageProviders();
+  providers->add(veko::makeP<Provider>([] { return new wxBitmap(solid(8, 4, *wxRED)); }).get());
+  providers->add(veko::makeP<Provider>([] { return new wxBitmap(); }).get());
+  providers->add(veko::makeP<Provider>([]() -> wxBitmap* { return nullptr; }).get());
+  for (int i = 0; i < 60; ++i) providers->add(veko::makeP<Provider>([]() -> wxBitmap* { return nullptr; }).get());
+  std::unique_ptr<wxMenu> menu(dialog->createSourceMenu());
+  int listed = 0;
+  for (wxMenuItem* item : menu->GetMenuItems()) listed += item->GetId() >= CAcquireImageDialog::FirstProviderId;
+  EXPECT_EQ(listed, 51);
+  EXPECT_NE(menu->FindItem(CAcquireImageDialog::FromFileId), nullptr);
+  EXPECT_NE(menu->FindItem(CAcquireImageDialog::FromInternetId), nullptr);
+  ASSERT_TRUE(noScanners);
+  EXPECT_EQ(menu->FindItem(CAcquireImageDialog::FromScannerId), nullptr);
+  EXPECT_EQ(menu->FindItem(CAcquireImageDialog::SelectSourceId), nullptr);
+
+  const auto menuCommand = [&](int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    dialog->ProcessWindowEvent(event);
+  };
+  menuCommand(CAcquireImageDialog::FirstProviderId);
+  EXPECT_EQ(dialog->getCurrentImage().GetSize(), wxSize(8, 4));
+  menuCommand(CAcquireImageDialog::FirstProviderId + 2);
+  EXPECT_TRUE(log->messages.empty());
+  menuCommand(CAcquireImageDialog::FirstProviderId + 1);
+  ASSERT_EQ(log->messages.size(), 1u);
+  EXPECT_EQ(log->messages[0], "Error: The image could not be read.");
+  EXPECT_EQ(dialog->getCurrentImage().GetSize(), wxSize(8, 4));
+}
+
+TEST_F(AcquireTest, AScreenshotShowsTheCropOverThePicture) {
+  wxImage picture(200, 150);
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 200; ++x) picture.SetRGB(x, y, x, y, 200);
+  dialog->setImage(wxBitmap(picture), false);
+  dialog->getCropArea()->setSize(CPointD(120, 90));
+  dialog->getPreview()->updateHandles();
+  dialog->Show();
+  dialog->Raise();
+  screenshot(dialog, "acquire_image_crop");
+  // The preview greys the picture outside the crop.
+  const wxSize size = dialog->getPreview()->GetClientSize();
+  wxBitmap painted(size.x, size.y, 24);
+  {
+    wxMemoryDC dc(painted);
+    dialog->getPreview()->paint(dc);
+  }
+  const wxImage shown = painted.ConvertToImage();
+  const CMatrix& matrix = dialog->getPreview()->getMatrix();
+  const CPointD inside = matrix.transformPoint(CPointD(80, 60));
+  const CPointD outside = matrix.transformPoint(CPointD(10, 75));
+  EXPECT_EQ(shown.GetBlue(int(inside.x), int(inside.y)), 200);
+  EXPECT_LT(shown.GetBlue(int(outside.x), int(outside.y)), 190);
+  dialog->Hide();
+}
+
+TEST(RecentImagesTest, RowsAreNumberedNewestFirstWithFittedThumbnails) {
+  auto manager = CRecentImagesManager::getInstance();
+  manager->clear();
+  manager->add(solid(60, 30, *wxRED));
+  manager->add(solid(1000, 1000, *wxGREEN));
+  manager->add(solid(50, 50, *wxBLUE));
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "recent");
+  auto* list = new CRecentImagesList(frame, wxID_ANY, wxDefaultPosition, wxSize(198, 400));
+  ASSERT_EQ(list->GetItemCount(), 3);
+  const char* texts[] = {"Image 3", "Image 2", "Image 1"};
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(list->GetItemText(row), texts[row]);
+  EXPECT_EQ(CRecentImagesList::imageIndexOfRow(0), 2);
+  EXPECT_EQ(manager->getImage(CRecentImagesList::imageIndexOfRow(0)).GetSize(), wxSize(50, 50));
+
+  EXPECT_EQ(CRecentImagesManager::thumbnailSize(wxSize(60, 30)), wxSize(124, 62));
+  EXPECT_EQ(CRecentImagesManager::thumbnailSize(wxSize(1000, 1000)), wxSize(92, 92));
+  // The 60 x 30 picture fills 124 x 62 in the middle of its frame.
+  const wxImage thumbnail = manager->getImageList()->GetBitmap(0).ConvertToImage();
+  const int left = thumbnail.GetWidth() / 2 - 62, top = thumbnail.GetHeight() / 2 - 31;
+  EXPECT_EQ(wxColour(thumbnail.GetRed(left, top), thumbnail.GetGreen(left, top), thumbnail.GetBlue(left, top)),
+            *wxRED);
+  EXPECT_NE(thumbnail.GetRed(left, top - 1), 255);
+  frame->Show();
+  screenshot(frame, "recent_images");
+  frame->Destroy();
+}
+
+TEST(RecentImagesTest, OnlyTheNewestFiftyStay) {
+  auto manager = CRecentImagesManager::getInstance();
+  manager->clear();
+  for (int i = 0; i <= CRecentImagesManager::MaxImages; ++i) manager->add(solid(i + 1, 1, *wxWHITE));
+  EXPECT_EQ(manager->getCount(), CRecentImagesManager::MaxImages);
+  EXPECT_EQ(manager->getImageList()->GetImageCount(), CRecentImagesManager::MaxImages);
+  EXPECT_EQ(manager->getImage(0).GetWidth(), 2);
+  EXPECT_EQ(manager->getImage(CRecentImagesManager::MaxImages - 1).GetWidth(), CRecentImagesManager::MaxImages + 1);
+}
+
+TEST(EnterURLTest, ConfirmedTextComesBackAsTypedAndCancelKeepsTheCallers) {
+  CEnterURLDialog prompt(nullptr);
+  EXPECT_FALSE(prompt.getHelpButton()->IsShown());
+  wxString text = "start";
+  whenModal<CEnterURLDialog>([](CEnterURLDialog* shown) {
+    EXPECT_EQ(shown->getAddressField()->GetValue(), "start");
+    shown->getAddressField()->SetValue("  http://127.0.0.1/a b.png  ");
+    screenshot(shown, "enter_url");
+    shown->EndModal(wxID_OK);
+  });
+  EXPECT_TRUE(prompt.run(text));
+  EXPECT_EQ(text, "  http://127.0.0.1/a b.png  ");
+  whenModal<CEnterURLDialog>([](CEnterURLDialog* shown) {
+    shown->getAddressField()->SetValue("other");
+    shown->EndModal(wxID_CANCEL);
+  });
+  EXPECT_FALSE(prompt.run(text));
+  EXPECT_EQ(text, "  http://127.0.0.1/a b.png  ");
+}
+
+class AcquireDownloadTest : public AcquireTest {
+protected:
+  void SetUp() override {
+    AcquireTest::SetUp();
+    root = fs::temp_directory_path() / ("dlga-acquire-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    ASSERT_TRUE(solid(24, 12, wxColour(1, 2, 3)).SaveFile((root / "p.png").string(), wxBITMAP_TYPE_PNG));
+    std::ofstream(root / "junk.png") << "no picture at all";
+    server.emplace(root);
+  }
+  void TearDown() override {
+    server.reset();
+    fs::remove_all(root);
+    AcquireTest::TearDown();
+  }
+  void fromInternet(const std::string& address) {
+    whenModal<CEnterURLDialog>([address](CEnterURLDialog* shown) {
+      shown->getAddressField()->SetValue(address);
+      shown->EndModal(wxID_OK);
+    });
+    wxCommandEvent event(wxEVT_MENU, CAcquireImageDialog::FromInternetId);
+    dialog->ProcessWindowEvent(event);
+  }
+  fs::path root;
+  std::optional<downloadtest::LocalHttpServer> server;
+};
+
+TEST_F(AcquireDownloadTest, AWebPictureBecomesTheImageAndFailuresShowOneMessage) {
+  fromInternet(server->url("/p.png"));
+  EXPECT_EQ(dialog->getCurrentImage().GetSize(), wxSize(24, 12));
+  EXPECT_TRUE(log->messages.empty());
+  EXPECT_TRUE(dialog->IsEnabled());
+  for (const char* path : {"/missing", "/empty", "/text", "/junk.png"}) {
+    log->messages.clear();
+    fromInternet(server->url(path));
+    ASSERT_EQ(log->messages.size(), 1u) << path;
+    EXPECT_EQ(log->messages[0], "Error: Image could not be loaded from the given location.");
+    EXPECT_EQ(dialog->getCurrentImage().GetSize(), wxSize(24, 12));
+    EXPECT_TRUE(dialog->IsEnabled());
+  }
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+# The screenshots read the screen.
+brindlex_display_lock(${target})

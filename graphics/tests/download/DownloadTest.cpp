@@ -1,0 +1,143 @@
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include "LocalHttpServer.h"
+#include "graphics/components/download/CImageDownload.h"
+#include "support/WxTestSupport.h"
+
+using namespace graphics::components;
+using downloadtest::LocalHttpServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+// A private temporary folder for the downloads and the served files.
+class DownloadTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("dlga-download-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "served");
+    fs::create_directories(root / "tmp");
+    tmpdir.emplace("TMPDIR", (root / "tmp").c_str());
+    wxImage picture(40, 20);
+    picture.SetRGB(wxRect(0, 0, 40, 20), 10, 200, 30);
+    picture.SetRGB(3, 4, 250, 0, 0);
+    ASSERT_TRUE(picture.SaveFile((root / "served" / "picture.png").string(), wxBITMAP_TYPE_PNG));
+    server.emplace(root / "served");
+  }
+  void TearDown() override {
+    server.reset();
+    tmpdir.reset();
+    fs::remove_all(root);
+  }
+  std::set<std::string> leftovers() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "tmp")) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  fs::path root;
+  std::optional<wxtest::ScopedEnv> tmpdir;
+  std::optional<LocalHttpServer> server;
+};
+
+TEST_F(DownloadTest, APictureBecomesTheImageAndItsTemporaryFileIsGone) {
+  const wxImage image = downloadImage(nullptr, server->url("/picture.png"));
+  ASSERT_TRUE(image.IsOk());
+  EXPECT_EQ(image.GetSize(), wxSize(40, 20));
+  EXPECT_EQ(image.GetRed(3, 4), 250);
+  EXPECT_EQ(image.GetGreen(0, 0), 200);
+  EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(DownloadTest, AnswersThatAreNoPictureFailAtOnceAndLeaveNoFile) {
+  const std::string cases[] = {server->url("/missing"), server->url("/empty"), server->url("/text"),
+                               "http://127.0.0.1:1/closed.png", "not an address"};
+  for (const std::string& address : cases) {
+    SCOPED_TRACE(address);
+    const auto start = std::chrono::steady_clock::now();
+    const wxImage image = downloadImage(nullptr, address);
+    EXPECT_FALSE(image.IsOk());
+    // A failure ends the wait when it happens, not at the time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(leftovers().empty());
+  }
+}
+
+TEST_F(DownloadTest, ABodyOverTheLimitIsStopped) {
+  auto listener = createHttpListener();
+  EXPECT_TRUE(fetchImageData(server->url("/picture.png"), listener.get(), 64).empty());
+  EXPECT_FALSE(fetchImageData(server->url("/picture.png"), listener.get()).empty());
+  EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(DownloadTest, ASlowAnswerEndsAtTheDeadlineWhileTheGuiKeepsWorking) {
+  bool guiRan = false;
+  wxTheApp->CallAfter([&] { guiRan = true; });
+  const auto start = std::chrono::steady_clock::now();
+  const wxImage image = downloadImage(nullptr, server->url("/slow"));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(image.IsOk());
+  EXPECT_TRUE(guiRan);
+  EXPECT_GE(waited, std::chrono::milliseconds(10000));
+  EXPECT_LT(waited, std::chrono::milliseconds(11500));
+}
+
+TEST_F(DownloadTest, AnExpiredListenerStopsTheTransferItsTaskThenEnds) {
+  auto listener = createHttpListener();
+  startImageDownload(server->url("/slow"), listener);
+  SDownloadTiming timing;
+  timing.deadlineMillis = 300;
+  EXPECT_FALSE(waitForDownload(*listener, nullptr, nullptr, timing));
+  EXPECT_TRUE(listener->isExpired());
+  // The transfer would take 12 s; refused progress ends it long before.
+  EXPECT_TRUE(listener->waitDone(5000));
+  EXPECT_TRUE(listener->takeBytes().empty());
+}
+
+TEST(HttpListenerTest, ProgressIsTheDownloadedShare) {
+  struct SCase {
+    int32_t kind;
+    int64_t total, now;
+    double progress;
+  };
+  const SCase cases[] = {{0, 200, 50, 0.25}, {0, 0, 50, 0.0}, {1, 100, 100, 0.0}, {0, 10, 10, 1.0}};
+  for (const SCase& c : cases) {
+    auto listener = createHttpListener();
+    EXPECT_TRUE(listener->onProgress(c.kind, c.total, c.now, 0));
+    EXPECT_DOUBLE_EQ(listener->getProgress(), c.progress);
+    listener->expire();
+    EXPECT_FALSE(listener->onProgress(c.kind, c.total, c.now, 0));
+  }
+}
+
+TEST(HttpListenerTest, TheGaugeFollowsTheProgressInPercent) {
+  auto listener = createHttpListener();
+  listener->onProgress(0, 1000, 437, 0);
+  int gauge = -1;
+  int passes = 0;
+  SDownloadTiming timing;
+  timing.gaugeMillis = 0;
+  timing.sliceMillis = 1;
+  waitForDownload(
+      *listener,
+      [&] {
+        if (++passes == 3) listener->finish({1, 2, 3});
+      },
+      [&](int value) { gauge = value; }, timing);
+  EXPECT_EQ(gauge, 43);
+  EXPECT_EQ(listener->takeBytes().size(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+# The status frame's screenshot reads the screen.
+brindlex_display_lock(${target})

@@ -1,0 +1,207 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+
+#include "graphics/components/acquire/CAcquireImageDialog.h"
+#include "graphics/components/scan/CSaneScanner.h"
+#include "graphics/components/scan/CScanManager.h"
+#include "graphics/components/scan/ScanFrames.h"
+#include "graphics/skin/CSkinManager.h"
+#include "support/WxTestSupport.h"
+#include "veko/sync/ISignal.h"
+
+using namespace graphics::components;
+namespace fs = std::filesystem;
+
+namespace {
+
+::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+// Kept loaded past sane_exit, so that leak reports of the back end name it.
+void* const testBackend = ::dlopen(SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+
+struct MessageLog : public veko::CObject, public virtual graphics::IMessageBoxHook {
+  int showMessageBox(wxWindow*, const wxString& message, const wxString& caption, long) override {
+    messages.push_back(caption + ": " + message);
+    return wxOK;
+  }
+  std::vector<wxString> messages;
+};
+
+struct ImageLog : public IImageScanner::IListener {
+  void onImage(const wxBitmap& bitmap) override { images.push_back(bitmap.ConvertToImage()); }
+  std::vector<wxImage> images;
+};
+
+// SANE with only its "test" back end, configured by the test.
+class ScanTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("dlga-sane-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    configure(true);
+    config.emplace("SANE_CONFIG_DIR", folder.c_str());
+    log = veko::makeP<MessageLog>();
+    graphics::CSkinManager::getInstance()->setMessageBoxHook(log.get());
+  }
+  void TearDown() override {
+    graphics::CSkinManager::getInstance()->setMessageBoxHook(nullptr);
+    config.reset();
+    fs::remove_all(folder);
+  }
+  void configure(bool withTest) {
+    std::ofstream(folder / "dll.conf") << (withTest ? "test\n" : "");
+    // A larger area than the packaged default allows the frames of the size check.
+    std::ofstream(folder / "test.conf") << "number_of_devices 1\nmode Gray\ndepth 8\nresolution_min 1.0\n"
+                                           "resolution_max 1200.0\nresolution 50.0\ngeometry_min 0.0\n"
+                                           "geometry_max 300.0\ngeometry_quant 0.0\n";
+  }
+  veko::P<CSaneScanner> scanner(const std::vector<std::pair<std::string, std::string>>& options) {
+    auto result = veko::makeP<CSaneScanner>(nullptr);
+    for (const auto& [name, value] : options) result->setOption(name, value);
+    result->setListener(&images);
+    return result;
+  }
+
+  fs::path folder;
+  std::optional<wxtest::ScopedEnv> config;
+  veko::P<MessageLog> log;
+  ImageLog images;
+};
+
+TEST_F(ScanTest, AFrameHasTheSetModeDepthAndArea) {
+  struct SCase {
+    const char *mode, *depth, *picture;
+    const char *right, *bottom;
+    wxSize size;
+    unsigned char probe;
+  };
+  const SCase cases[] = {
+      {"Color", "8", "Solid white", "25.5", "12.8", {100, 50}, 255},
+      {"Color", "16", "Solid white", "12.8", "25.5", {50, 100}, 255},
+      {"Gray", "8", "Solid white", "25.5", "25.5", {100, 100}, 255},
+      {"Gray", "16", "Solid black", "25.5", "25.5", {100, 100}, 0},
+      {"Gray", "1", "Solid black", "8.45", "25.5", {33, 100}, 0},
+      {"Gray", "1", "Solid white", "8.45", "25.5", {33, 100}, 255},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.depth + " " + c.picture);
+    images.images.clear();
+    std::vector<std::pair<std::string, std::string>> options = {
+        {"mode", c.mode}, {"resolution", "100"}, {"test-picture", c.picture}, {"tl-x", "0"},
+        {"tl-y", "0"},    {"br-x", c.right},     {"br-y", c.bottom}};
+    options.emplace_back("depth", c.depth);
+    EXPECT_TRUE(scanner(options)->acquire(nullptr));
+    ASSERT_EQ(images.images.size(), 1u) << (log->messages.empty() ? wxString() : log->messages.back());
+    const wxImage& image = images.images.front();
+    EXPECT_EQ(image.GetSize(), c.size);
+    for (const wxPoint& p : {wxPoint(0, 0), wxPoint(c.size.x - 1, c.size.y - 1), wxPoint(c.size.x / 2, 7)}) {
+      EXPECT_EQ(image.GetRed(p.x, p.y), c.probe);
+      EXPECT_EQ(image.GetBlue(p.x, p.y), c.probe);
+    }
+  }
+  EXPECT_TRUE(log->messages.empty());
+}
+
+TEST_F(ScanTest, TheStopSignalEndsAcquire) {
+  // Slowed reads of one byte would take minutes for this frame.
+  auto slow = scanner({{"mode", "Color"}, {"resolution", "300"}, {"read-limit", "true"}, {"read-limit-size", "1"},
+                       {"read-delay", "true"}, {"read-delay-duration", "100000"}});
+  veko::P<veko::ISignal> stop = veko::createSignal();
+  wxTheApp->CallAfter([&] { stop->set(); });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(slow->acquire(stop.get()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_TRUE(images.images.empty());
+  EXPECT_TRUE(log->messages.empty());
+}
+
+TEST_F(ScanTest, AFrameOverFiftyMebibytesIsRefusedWithAMessage) {
+  // 4000 x 4400 pixels of 24 bits: 52,800,000 bytes.
+  EXPECT_TRUE(scanner({{"mode", "Color"}, {"depth", "8"}, {"resolution", "508"}, {"br-x", "200"}, {"br-y", "220"}})
+                  ->acquire(nullptr));
+  EXPECT_TRUE(images.images.empty());
+  ASSERT_EQ(log->messages.size(), 1u);
+  EXPECT_EQ(log->messages[0],
+            "Error: Image could not be received from the scanner.\nPlease try a smaller resolution and try again.");
+}
+
+TEST_F(ScanTest, NoDeviceIsNoScannerAndNoMessage) {
+  EXPECT_TRUE(CScanManager::getInstance()->createScanner(nullptr));
+  configure(false);
+  EXPECT_FALSE(CScanManager::getInstance()->createScanner(nullptr));
+  EXPECT_TRUE(log->messages.empty());
+}
+
+TEST_F(ScanTest, TheAcquireDialogOffersAndRunsTheScannerSaneFinds) {
+  auto* dialog = new CAcquireImageDialog(nullptr, nullptr);
+  std::unique_ptr<wxMenu> menu(dialog->createSourceMenu());
+  EXPECT_NE(menu->FindItem(CAcquireImageDialog::FromScannerId), nullptr);
+  EXPECT_NE(menu->FindItem(CAcquireImageDialog::SelectSourceId), nullptr);
+  wxCommandEvent scan(wxEVT_MENU, CAcquireImageDialog::FromScannerId);
+  dialog->ProcessWindowEvent(scan);
+  EXPECT_TRUE(dialog->hasImage());
+  EXPECT_TRUE(dialog->getImportButton()->IsEnabled());
+  EXPECT_TRUE(log->messages.empty());
+  dialog->Destroy();
+}
+
+TEST(ScanFramesTest, TheSizeCheckCountsBytesPerLineTimesLines) {
+  struct SCase {
+    int64_t bytesPerLine, lines;
+    bool fits;
+  };
+  const SCase cases[] = {{12000, 4400, false}, {12000, 4369, true}, {500, 4400, true},
+                         {INT_MAX, INT_MAX, false}, {-3, 5, false}, {MaxScanFrameBytes, 1, true}};
+  for (const SCase& c : cases) EXPECT_EQ(scanFrameFits(c.bytesPerLine, c.lines), c.fits) << c.bytesPerLine;
+}
+
+TEST(ScanFramesTest, FramesOfEachDepthBecomeImages) {
+  // Line art 10 pixels wide in rows of 2 bytes: set bits are black.
+  SANE_Parameters art{SANE_FRAME_GRAY, SANE_TRUE, 2, 10, 2, 1};
+  wxImage image = scanFrameToImage(art, {0x80, 0x40, 0x00, 0x00});
+  ASSERT_TRUE(image.IsOk());
+  EXPECT_EQ(image.GetSize(), wxSize(10, 2));
+  EXPECT_EQ(image.GetRed(0, 0), 0);
+  EXPECT_EQ(image.GetRed(1, 0), 255);
+  EXPECT_EQ(image.GetRed(9, 0), 0);
+  EXPECT_EQ(image.GetRed(9, 1), 255);
+
+  const uint16_t wide[] = {0x1234, 0xABCD, 0x00FF};
+  std::vector<unsigned char> bytes(reinterpret_cast<const unsigned char*>(wide),
+                                   reinterpret_cast<const unsigned char*>(wide) + sizeof wide);
+  SANE_Parameters rgb16{SANE_FRAME_RGB, SANE_TRUE, 6, 1, 1, 16};
+  image = scanFrameToImage(rgb16, bytes);
+  ASSERT_TRUE(image.IsOk());
+  EXPECT_EQ(wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0)), wxColour(0x12, 0xAB, 0x00));
+
+  // Open line count: the lines the bytes hold.
+  SANE_Parameters gray{SANE_FRAME_GRAY, SANE_TRUE, 3, 3, -1, 8};
+  image = scanFrameToImage(gray, {1, 2, 3, 4, 5, 6, 7});
+  ASSERT_TRUE(image.IsOk());
+  EXPECT_EQ(image.GetSize(), wxSize(3, 2));
+  EXPECT_EQ(image.GetGreen(2, 1), 6);
+
+  SANE_Parameters red{SANE_FRAME_RED, SANE_TRUE, 3, 3, 1, 8};
+  EXPECT_FALSE(scanFrameToImage(red, {1, 2, 3}).IsOk());
+  SANE_Parameters shortRow{SANE_FRAME_RGB, SANE_TRUE, 5, 3, 1, 8};
+  EXPECT_FALSE(scanFrameToImage(shortRow, {1, 2, 3, 4, 5}).IsOk());
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+# Where SANE's dynamic loader finds the "test" back end.
+pkg_get_variable(SANE_LIBDIR sane-backends libdir)
+target_compile_definitions(${target} PRIVATE SANE_BACKEND_DIR="${SANE_LIBDIR}/sane")
