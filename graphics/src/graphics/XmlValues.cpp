@@ -31,16 +31,39 @@ wxXmlNode* appendXmlCDataChild(wxXmlNode* parent, const wxString& name) {
   return appendNode(parent, wxXML_CDATA_SECTION_NODE, name);
 }
 
+bool sameXmlName(const wxString& a, const wxString& b) {
+  // Writers use the exact spelling; other lengths never match.
+  return a.length() == b.length() && (a == b || a.CmpNoCase(b) == 0);
+}
+
 wxXmlNode* findXmlChild(const wxXmlNode* parent, const wxString& name) {
   if (!parent) return nullptr;
   for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())
-    if (child->GetName().CmpNoCase(name) == 0) return child;
+    if (sameXmlName(child->GetName(), name)) return child;
   return nullptr;
 }
 
 bool readXmlInt(const wxXmlNode* node, const wxString& name, int& out) {
-  wxString text;
-  if (!node || !node->GetAttribute(name, &text)) return false;
+  const wxXmlAttribute* attribute = node ? node->GetAttributes() : nullptr;
+  while (attribute && attribute->GetName() != name) attribute = attribute->GetNext();
+  if (!attribute) return false;
+  const wxString& text = attribute->GetValue();
+  // Up to nine digits after an optional '-': what writers make, read without
+  // a conversion to UTF-8.
+  size_t length = text.length(), first = length > 0 && text[0] == '-' ? 1 : 0;
+  if (length > first && length - first <= 9) {
+    int value = 0;
+    bool digits = true;
+    for (size_t i = first; digits && i < length; ++i) {
+      wxUniChar::value_type c = text[i].GetValue();
+      digits = c >= '0' && c <= '9';
+      value = value * 10 + int(c - '0');
+    }
+    if (digits) {
+      out = first ? -value : value;
+      return true;
+    }
+  }
   wxScopedCharBuffer utf8 = text.utf8_str();
   const char* start = utf8.data();
   char* end = nullptr;

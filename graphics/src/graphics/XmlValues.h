@@ -24,6 +24,8 @@ wxXmlNode* appendXmlChild(wxXmlNode* parent, const wxString& name);
 // A new CDATA-section child with empty content.
 wxXmlNode* appendXmlCDataChild(wxXmlNode* parent, const wxString& name);
 // The first child whose name equals name ignoring case.
+// Equal without regard to case.
+bool sameXmlName(const wxString& a, const wxString& b);
 wxXmlNode* findXmlChild(const wxXmlNode* parent, const wxString& name);
 
 // The leading base-10 number goes to out whenever the attribute exists; the

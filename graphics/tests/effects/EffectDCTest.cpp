@@ -227,6 +227,46 @@ TEST(EffectDC, TextWithoutAntialiasHasOnlyTwoColours) {
   EXPECT_EQ(between, 0);
 }
 
+// The outline is the text grown by one pixel each way, under the text; an
+// empty line takes no room.
+TEST(EffectDC, OutlinedTextIsTheTextGrownByOnePixelUnderTheText) {
+  const wxFont font(wxFontInfo(14).FaceName("DejaVu Sans"));
+  Canvas outlined(80, 60), plain(80, 60);
+  {
+    CMemoryEffectDC dc(outlined.bitmap);
+    dc.SetFont(font);
+    dc.setTextAntialias(false);
+    dc.drawOutlinedText("Ab\n\nQ", 5, 4, *wxWHITE, wxColour(255, 0, 0));
+  }
+  {
+    CMemoryEffectDC dc(plain.bitmap);
+    dc.SetFont(font);
+    dc.setTextAntialias(false);
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText("Ab", 5, 4);
+    dc.DrawText("Q", 5, 4 + dc.GetTextExtent("Ab").GetHeight());
+  }
+  wxImage got = outlined.image(), text = plain.image();
+  auto inked = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        int px = x + dx, py = y + dy;
+        if (px >= 0 && py >= 0 && px < text.GetWidth() && py < text.GetHeight() && pixel(text, px, py) == *wxWHITE)
+          return true;
+      }
+    return false;
+  };
+  int mismatches = 0, red = 0;
+  for (int y = 0; y < got.GetHeight(); ++y)
+    for (int x = 0; x < got.GetWidth(); ++x) {
+      wxColour want = pixel(text, x, y) == *wxWHITE ? *wxWHITE : inked(x, y) ? wxColour(255, 0, 0) : *wxBLACK;
+      if (pixel(got, x, y) != want) ++mismatches;
+      if (want == wxColour(255, 0, 0)) ++red;
+    }
+  EXPECT_GT(red, 20);
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(EffectGraphicsContext, MaskModeDrawsAlphaAsWhiteCoverage) {
   wxImage source(2, 1);
   source.SetRGB(wxRect(0, 0, 2, 1), 0, 0, 255);

@@ -3,6 +3,8 @@
 
 #include "graphics/Units.h"
 #include "graphics/XmlValues.h"
+#include "graphics/xml/XmlReaders.h"
+#include "veko/errors/CException.h"
 #include "support/WxTestSupport.h"
 #include "wxutil/CWXError.h"
 
@@ -102,6 +104,74 @@ TEST(XmlValues, WritersReplaceAndEmptyTextsRemove) {
   value = 7;
   EXPECT_FALSE(graphics::readXmlInt(&node, "missing", value));
   EXPECT_EQ(value, 7);
+}
+
+// Plain digits are read on a shorter way than other texts; both agree.
+TEST(XmlValues, IntegersAndSwitchesReadAlikeOnEveryPath) {
+  struct IntCase {
+    const char* text;
+    bool ok;
+    int value;
+  };
+  const IntCase ints[] = {
+      {"0", true, 0},           {"-42", true, -42},         {"007", true, 7},
+      {"999999999", true, 999999999}, {"2147483647", true, 2147483647}, {"-2147483648", true, INT_MIN},
+      {"+5", true, 5},          {" 6", true, 6},            {"2147483648", false, 0},
+      {"-", false, 0},          {"", false, 0},             {"4-", false, 4},
+      {"1e3", false, 1},
+  };
+  for (const IntCase& c : ints) {
+    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    node.AddAttribute("v", c.text);
+    int value = -1;
+    EXPECT_EQ(graphics::readXmlInt(&node, "v", value), c.ok) << c.text;
+    if (c.ok || c.value) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+
+  struct Int64Case {
+    const char* text;
+    bool parses;
+    int64_t value;
+  };
+  const Int64Case longs[] = {
+      {"1", true, 1},
+      {"-1", true, -1},
+      {"999999999999999999", true, 999999999999999999LL},
+      {"9223372036854775807", true, INT64_MAX},
+      {"-9223372036854775808", true, INT64_MIN},
+      {"+12", true, 12},
+      {"12a", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+  };
+  for (const Int64Case& c : longs) {
+    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    node.AddAttribute("unique", c.text);
+    int64_t value = 0;
+    if (c.parses) {
+      EXPECT_TRUE(graphics::readXmlInt64(&node, "unique", value)) << c.text;
+      EXPECT_EQ(value, c.value) << c.text;
+    } else {
+      EXPECT_THROW(graphics::readXmlInt64(&node, "unique", value), veko::CParseError) << c.text;
+    }
+  }
+
+  const std::pair<const char*, bool> switches[] = {{"true", true}, {"TRUE", true}, {"tRuE", true},
+                                                   {"false", false}, {"1", false}, {"true ", false},
+                                                   {"tru", false}, {"", false}};
+  for (const auto& [text, on] : switches) {
+    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    node.AddAttribute("b", text);
+    bool value = !on;
+    EXPECT_TRUE(graphics::readXmlBool(&node, "b", value)) << text;
+    EXPECT_EQ(value, on) << text;
+  }
+  bool kept = true;
+  wxXmlNode empty(wxXML_ELEMENT_NODE, "n");
+  EXPECT_FALSE(graphics::readXmlBool(&empty, "b", kept));
+  EXPECT_TRUE(kept);
 }
 
 TEST(XmlValues, CompoundValuesAreChildrenWithFixedNames) {

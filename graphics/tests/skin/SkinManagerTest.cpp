@@ -121,6 +121,24 @@ TEST(SkinManager, StyledTextShrinksItsFontToFit) {
   EXPECT_EQ(image.GetAlpha(0, 0), 0);
 }
 
+// Past the smallest font the words go onto lines of the width.
+TEST(SkinManager, StyledTextTooWideAtSixPointsIsWrapped) {
+  graphics::CSkinManager skin;
+  const wxString text = "one two three four five six seven eight nine ten";
+  wxBitmap* line = skin.GetStyledText(text, 1, 2000);
+  wxBitmap* wrapped = skin.GetStyledText(text, 1, 60);
+  ASSERT_TRUE(line && wrapped);
+  EXPECT_LE(wrapped->GetWidth(), 60);
+  EXPECT_GE(wrapped->GetHeight(), 3 * (line->GetHeight() - 2) / 2);
+  // Ink on the lower lines, not only in the first.
+  wxImage image = wrapped->ConvertToImage();
+  int lowest = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x)
+      if (image.GetAlpha(x, y) > 0) lowest = y;
+  EXPECT_GT(lowest, image.GetHeight() / 2);
+}
+
 TEST(SkinManager, RichTextStylesAndPlaceholders) {
   graphics::CSkinManager skin;
   wxRichTextStyleSheet* sheet = skin.getStyleSheet();

@@ -214,6 +214,35 @@ TEST_F(Stores, TypeClashesOnASharedIdAreRefused) {
             "Error get reuseable resource. Type different");
 }
 
+TEST_F(Stores, AnIdMetAgainInsideItsOwnNodeIsRefused) {
+  struct Case {
+    const char* xml;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"<project><mirror unique='7' type='mirror'><graphic-document>"
+       "<mirror unique='7' type='mirror'/></graphic-document></mirror></project>",
+       "Error get reuseable resource. Contains itself"},
+      {"<project><mirror unique='7' type='mirror'><graphic-document><mirror unique='8' type='mirror'>"
+       "<graphic-document><mirror unique='7' type='mirror'/></graphic-document></mirror>"
+       "</graphic-document></mirror></project>",
+       "Error get reuseable resource. Contains itself"},
+      // Siblings share, nesting of other ids is fine.
+      {"<project><mirror unique='7' type='mirror'><graphic-document><rectangle unique='9' type='rectangle'/>"
+       "</graphic-document></mirror><rectangle unique='9' type='rectangle'/></project>",
+       "no error"},
+  };
+  for (const Case& c : cases) {
+    wxXmlDocument xml;
+    wxStringInputStream text(c.xml);
+    ASSERT_TRUE(xml.Load(text));
+    veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+    veko::P<CBase64Resources> reader = CBase64Resources::create();
+    EXPECT_EQ(exceptionText([&] { doc->readXml(xml.GetRoot(), reader.get()); }), c.error) << c.xml;
+    EXPECT_EQ(doc->getUpdateLock(), 0);
+  }
+}
+
 TEST_F(Stores, AFailedReadLeavesTheContainerAsItWas) {
   veko::P<CGraphicDocument> doc = CGraphicDocument::create();
   auto kept = TestElement::make(GraphicTypeRectangle, 1, 1, 2, 2);

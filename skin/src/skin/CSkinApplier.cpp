@@ -1,5 +1,7 @@
 #include "skin/CSkinApplier.h"
 
+#include <algorithm>
+
 #include <wx/listbox.h>
 #include <wx/window.h>
 
@@ -14,6 +16,10 @@ wxColour colourFromSkinValue(uint32_t value) {
 }
 
 CSkinApplier::CSkinApplier(veko::gui::IBaseSkinProvider* p) : provider(p) {}
+
+CSkinApplier::~CSkinApplier() {
+  for (wxWindow* window : registered) messages.detach(window);
+}
 
 std::optional<wxColour> CSkinApplier::colour(int32_t id) const {
   if (!provider || !provider->hasColour(id)) return std::nullopt;
@@ -41,6 +47,16 @@ void CSkinApplier::applySkinToWindowTree(wxWindow* window) {
   for (wxWindow* child : window->GetChildren()) applySkinToWindowTree(child);
 }
 
-void CSkinApplier::registerWindow(wxWindow* window) { registered.push_back(window); }
+void CSkinApplier::registerWindow(wxWindow* window) {
+  if (!window) return;
+  if (std::find(registered.begin(), registered.end(), window) == registered.end()) messages.attach(window);
+  registered.push_back(window);
+}
+
+void CSkinApplier::forgetWindow(wxWindow* window) {
+  if (std::find(registered.begin(), registered.end(), window) == registered.end()) return;
+  messages.detach(window);
+  std::erase(registered, window);
+}
 
 } // namespace common::skin

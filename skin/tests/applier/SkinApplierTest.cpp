@@ -46,6 +46,40 @@ TEST(SkinApplier, ColoursAndFontsGoDownTheWindowTree) {
   frame->Destroy();
 }
 
+void systemColoursChanged(wxWindow* window) {
+  wxSysColourChangedEvent changed;
+  changed.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(changed);
+}
+
+TEST(SkinApplier, RegisteredWindowsStaySkinnedAndLeaveWhenDestroyed) {
+  skintest::CSkinFolder folder;
+  folder.write("skin.xml", R"(<skin><color id="0" value="#102030"/><color id="2" value="#405060"/></skin>)");
+  auto provider = veko::makeP<common::skin::CBaseSkinProvider>(*folder.uri());
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "registered");
+  wxButton* button = new wxButton(frame, wxID_ANY, "OK");
+  wxButton* other = new wxButton(frame, wxID_ANY, "Other");
+  {
+    common::skin::CSkinApplier applier(provider.get());
+    applier.registerWindow(button);
+    applier.registerWindow(other);
+
+    // New system colours would leave the theme's; the window is skinned again.
+    button->SetBackgroundColour(wxColour(1, 1, 1));
+    systemColoursChanged(button);
+    EXPECT_EQ(button->GetBackgroundColour(), wxColour(0x40, 0x50, 0x60));
+
+    delete button;
+    ASSERT_EQ(applier.getRegisteredWindows().size(), 1u);
+    EXPECT_EQ(applier.getRegisteredWindows()[0], other);
+  }
+  // The applier is gone; the window that outlived it no longer reaches it.
+  other->SetBackgroundColour(wxColour(2, 2, 2));
+  systemColoursChanged(other);
+  EXPECT_EQ(other->GetBackgroundColour(), wxColour(2, 2, 2));
+  delete frame;
+}
+
 TEST(SkinApplier, WhatTheSkinLacksStaysAsItIs) {
   skintest::CSkinFolder folder;
   auto provider = veko::makeP<common::skin::CBaseSkinProvider>(*folder.uri());

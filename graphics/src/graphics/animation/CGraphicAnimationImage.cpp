@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <optional>
+#include <memory>
 
 #include <wx/dcmemory.h>
 #include <wx/xml/xml.h>
@@ -146,12 +146,13 @@ void CGraphicAnimationImage::paint(CPaintContext& context) {
 
   // An anti-aliased effect DC over the context's DC, unless the context
   // brings a graphics context of its own.
-  std::optional<CGCEffectDC> gcdc;
+  // On the heap: an optional of it makes g++ warn of a DC used uninitialised.
+  std::unique_ptr<CGCEffectDC> gcdc;
   veko::P<TEffectGraphicsContext> temporary;
   TEffectGraphicsContext* graphics = context.graphicsContext;
   if (!graphics) {
-    if (auto* effect = dynamic_cast<CMemoryEffectDC*>(context.dc)) gcdc.emplace(*effect);
-    else if (auto* memory = dynamic_cast<wxMemoryDC*>(context.dc)) gcdc.emplace(*memory);
+    if (auto* effect = dynamic_cast<CMemoryEffectDC*>(context.dc)) gcdc = std::make_unique<CGCEffectDC>(*effect);
+    else if (auto* memory = dynamic_cast<wxMemoryDC*>(context.dc)) gcdc = std::make_unique<CGCEffectDC>(*memory);
     if (gcdc) temporary = TEffectGraphicsContext::create(*gcdc);
     graphics = temporary.get();
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <wx/pen.h>
@@ -13,12 +14,14 @@
 #include "graphics/model/IGraphicListener.h"
 #include "veko/base/P.h"
 
+class wxBitmap;
 class wxXmlNode;
 
 namespace graphics {
 
 class IResourceOutputStore;
 class IResourceInputStore;
+class CGraphicDocumentMask;
 
 // An ordered list of elements (paint order: the last is on top) with an
 // update lock, a lazily computed bounding box, an optional content box and
@@ -92,6 +95,23 @@ public:
 
   // Puts the container on the clipboard.
   void copyToClipboard();
+
+  // The container shows only where the mask paints something other than
+  // black; without a mask or with an empty one it paints plainly.
+  static void paintMasked(CGraphicContainer* container, CPaintContext& context, CGraphicDocumentMask* mask);
+  // The containers (each through its mask when there is one) scaled so the
+  // box fits the bitmap less one pixel each side, with an alpha channel
+  // that is what they cover. offset moves the picture in pixels; centre
+  // puts the union of the content boxes in the middle.
+  static std::unique_ptr<wxBitmap> renderToBitmap(int width, int height, double originX, double originY,
+                                                  double boxWidth, double boxHeight,
+                                                  const std::vector<CGraphicContainer*>& containers,
+                                                  const std::vector<CGraphicDocumentMask*>& masks, bool centre,
+                                                  const CPointD& offset, int32_t unitMode);
+  // The same for one container over its content box.
+  static std::unique_ptr<wxBitmap> renderDocumentToBitmap(int width, int height, CGraphicContainer* container,
+                                                          CGraphicDocumentMask* mask, bool centre,
+                                                          const CPointD& offset, int32_t unitMode);
 
 protected:
   void detachAll();

@@ -1,5 +1,7 @@
 #include "graphics/model/GraphicElementFactory.h"
 
+#include "graphics/XmlValues.h"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -74,7 +76,7 @@ int findType(const wxString& name) {
     return list;
   }();
   for (int i = 0; i < GraphicTypeCount; ++i) {
-    if (name.IsSameAs(names[size_t(i)], false)) return i;
+    if (sameXmlName(name, names[size_t(i)])) return i;
   }
   return -1;
 }

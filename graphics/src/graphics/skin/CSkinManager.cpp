@@ -9,7 +9,9 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 
+#include "graphics/effects/MaskCoverage.h"
 #include "graphics/effects/TEffectDC.h"
+#include "graphics/elements/CTextWrapper.h"
 #include "graphics/model/GraphicElementType.h"
 #include "graphics/stores/StoreSupport.h"
 #include "qor_lang_manager/CLanguageManager.h"
@@ -161,6 +163,15 @@ wxBitmap* CSkinManager::renderStyledText(const wxString& text, const wxFont& giv
     key = keyOf();
     if (auto found = bitmaps.find(key); found != bitmaps.end() && found->second) return found->second.get();
   }
+  // Still too wide at the smallest font: broken into lines that fit.
+  wxString drawn = text;
+  if (size.x + 4 > maxWidth) {
+    drawn = CTextWrapper(font).wrap(text, maxWidth - 4);
+    measure.SetFont(font);
+    wxCoord ww = 0, wh = 0;
+    measure.GetMultiLineTextExtent(drawn, &ww, &wh);
+    size = wxSize(ww, wh);
+  }
   measure.SelectObject(wxNullBitmap);
   const int w = size.x + 2, h = size.y + 2;
   auto draw = [&](wxBitmap& target, bool mask) {
@@ -170,7 +181,7 @@ wxBitmap* CSkinManager::renderStyledText(const wxString& text, const wxFont& giv
     dc.setMaskMode(mask);
     dc.SetFont(font);
     auto lines = [&](int x, int y) {
-      for (const wxString& line : wxSplit(text, '\n', 0)) {
+      for (const wxString& line : wxSplit(drawn, '\n', 0)) {
         wxCoord lw = 0, lh = 0;
         dc.GetTextExtent(line, &lw, &lh);
         dc.DrawText(line, x, y);
@@ -186,12 +197,7 @@ wxBitmap* CSkinManager::renderStyledText(const wxString& text, const wxFont& giv
   wxBitmap colours(w, h, 24), coverage(w, h, 24);
   draw(colours, false);
   draw(coverage, true);
-  wxImage image = colours.ConvertToImage();
-  wxImage alpha = coverage.ConvertToImage();
-  image.InitAlpha();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.SetAlpha(x, y, alpha.GetRed(x, y));
-  return cache(key, std::make_unique<wxBitmap>(image, 32));
+  return cache(key, withCoverageAlpha(colours, coverage));
 }
 
 void CSkinManager::makeKeyBadge(const char* key, const char* label, const wxString& cacheName) {

@@ -10,6 +10,13 @@
 
 namespace graphics {
 
+namespace {
+
+const wxString KeyUnique(L"unique");
+const wxString KeyType(L"type");
+
+} // namespace
+
 void CReusableWriteRecord::writeReusable(IResourceOutputStore* store, wxXmlNode* node, const wxString& type,
                                          IReusableResource* resource) {
   if (!resource) return;
@@ -28,23 +35,42 @@ void CReusableWriteRecord::writeReusable(IResourceOutputStore* store, wxXmlNode*
 }
 
 wxString CReusableReadRecord::getType(const wxXmlNode* node) {
-  return node ? node->GetAttribute(L"type", wxString()) : wxString();
+  return node ? node->GetAttribute(KeyType, wxString()) : wxString();
 }
 
 veko::P<IReusableResource> CReusableReadRecord::readReusable(IResourceInputStore* store, wxXmlNode* node,
                                                              const wxString& type, IReusableResource* resource) {
   int64_t id = -1;
-  readXmlInt64(node, L"unique", id);
+  readXmlInt64(node, KeyUnique, id);
   if (id > 0) {
-    auto it = types.find(id);
-    if (it != types.end() && !it->second.empty() && !it->second.IsSameAs(type, false)) {
-      throw veko::CException(veko::String("Error get reuseable resource. Type different"), veko::String());
+    auto [it, fresh] = records.try_emplace(id);
+    SRecord& record = it->second;
+    if (!fresh) {
+      if (!record.type.empty() && !record.type.IsSameAs(type, false)) {
+        throw veko::CException(veko::String("Error get reuseable resource. Type different"), veko::String());
+      }
+      // A node inside the one that is being read under the same id would
+      // share an object that is only half read and contains itself.
+      if (record.reading) {
+        throw veko::CException(veko::String("Error get reuseable resource. Contains itself"), veko::String());
+      }
+      return record.object;
     }
-    auto known = objects.find(id);
-    if (known != objects.end()) return known->second;
-    types[id] = type;
-    nodes[id] = node;
-    objects[id] = resource;
+    record.type = type;
+    record.node = node;
+    record.object = resource;
+    if (resource) {
+      record.reading = true;
+      try {
+        resource->readXml(node, store);
+      } catch (...) {
+        // The map may have grown meanwhile: look the record up again.
+        records[id].reading = false;
+        throw;
+      }
+      records[id].reading = false;
+    }
+    return veko::P<IReusableResource>(resource);
   }
   if (resource) resource->readXml(node, store);
   return veko::P<IReusableResource>(resource);

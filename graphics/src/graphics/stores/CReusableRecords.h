@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include <wx/string.h>
 
@@ -35,9 +36,13 @@ public:
   static wxString getType(const wxXmlNode* node);
 
 private:
-  std::map<int64_t, wxString> types;
-  std::map<int64_t, wxXmlNode*> nodes;
-  std::map<int64_t, veko::P<IReusableResource>> objects;
+  struct SRecord {
+    wxString type;
+    wxXmlNode* node = nullptr;
+    veko::P<IReusableResource> object;
+    bool reading = false;
+  };
+  std::unordered_map<int64_t, SRecord> records;
 };
 
 } // namespace graphics

@@ -12,6 +12,8 @@ namespace graphics {
 namespace {
 
 const wxString TableContent(L"table-content");
+const wxString TypeName(L"type-name");
+const wxString ExtraData(L"xdata");
 
 // The content is written by the store at the element's first occurrence.
 void writeElement(wxXmlNode* parent, CGraphicElement* element, IResourceOutputStore* store) {
@@ -22,15 +24,15 @@ void writeElement(wxXmlNode* parent, CGraphicElement* element, IResourceOutputSt
 }
 
 veko::P<CGraphicElement> readElement(wxXmlNode* child, IResourceInputStore* store) {
-  wxString nodeName = child->GetName();
+  const wxString& nodeName = child->GetName();
   int32_t type = GraphicTypeTable;
   wxString className = TableContent;
+  wxString key = store->getType(child);
   if (nodeName != TableContent) {
     type = GraphicTypeFromXml(nodeName);
-    if (!readXmlString(child, L"type-name", className) || className.empty()) className = store->getType(child);
+    if (!readXmlString(child, TypeName, className) || className.empty()) className = key;
   }
   veko::P<CGraphicElement> fresh = className.empty() ? createElementOfType(type) : createElement(className);
-  wxString key = store->getType(child);
   if (key.empty()) key = nodeName;
   veko::P<IReusableResource> read = store->readReusable(child, key, fresh.get());
   return veko::P<CGraphicElement>(veko::checkedCastTo<CGraphicElement>(read.get()));
@@ -57,8 +59,8 @@ void CGraphicContainer::readXml(wxXmlNode* node, IResourceInputStore* store) {
     veko::P<CXDatas> data = extraData;
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
       if (child->GetType() != wxXML_ELEMENT_NODE) continue;
-      wxString childName = child->GetName();
-      if (childName.IsSameAs(L"xdata", false)) {
+      const wxString& childName = child->GetName();
+      if (sameXmlName(childName, ExtraData)) {
         data = CXDatas::create();
         data->readXml(child, store);
       } else if (childName == TableContent || isGraphicTypeName(childName)) {

@@ -40,42 +40,67 @@ void CGraphicElement::writeXmlAttributes(wxXmlNode* node, IResourceOutputStore*)
   }
 }
 
+namespace {
+
+// Made once: every element read looks them up.
+const wxString KeyCenter(L"center");
+const wxString KeyColoured(L"coloured");
+const wxString KeyContentId(L"content-id");
+const wxString KeyContentIndex(L"content-index");
+const wxString KeyGroups(L"groups");
+const wxString KeyHeight(L"height");
+const wxString KeyMirrorX(L"mirror-x");
+const wxString KeyMirrorY(L"mirror-y");
+const wxString KeyModified(L"modified");
+const wxString KeyName(L"name");
+const wxString KeyNr(L"nr");
+const wxString KeyRotation(L"rotation");
+const wxString KeySize(L"size");
+const wxString KeyTags(L"tags");
+const wxString KeyTextId(L"text-id");
+const wxString KeyVisible(L"visible");
+const wxString KeyWidth(L"width");
+const wxString KeyX(L"x");
+const wxString KeyY(L"y");
+
+} // namespace
+
 void CGraphicElement::readXmlAttributes(wxXmlNode* node, IResourceInputStore*) {
-  readXmlString(node, L"name", name);
-  if (const wxXmlNode* center = findXmlChild(node, L"center")) {
+  readXmlString(node, KeyName, name);
+  if (const wxXmlNode* center = findXmlChild(node, KeyCenter)) {
     CPointD c = centre;
-    readXmlNumber(center, L"x", c.x);
-    readXmlNumber(center, L"y", c.y);
+    readXmlNumber(center, KeyX, c.x);
+    readXmlNumber(center, KeyY, c.y);
     storeCenter(c);
   }
-  if (const wxXmlNode* sizeNode = findXmlChild(node, L"size")) {
+  if (const wxXmlNode* sizeNode = findXmlChild(node, KeySize)) {
     CPointD s = size;
-    readXmlNumber(sizeNode, L"width", s.x);
-    readXmlNumber(sizeNode, L"height", s.y);
+    readXmlNumber(sizeNode, KeyWidth, s.x);
+    readXmlNumber(sizeNode, KeyHeight, s.y);
     storeSize(s);
   }
-  readXmlBool(node, L"coloured", coloured);
-  readXmlBool(node, L"mirror-x", mirrorX);
-  readXmlBool(node, L"mirror-y", mirrorY);
-  readXmlString(node, L"content-id", contentId);
-  readXmlInt(node, L"content-index", contentIndex);
-  readXmlString(node, L"text-id", textId);
+  readXmlBool(node, KeyColoured, coloured);
+  readXmlBool(node, KeyMirrorX, mirrorX);
+  readXmlBool(node, KeyMirrorY, mirrorY);
+  readXmlString(node, KeyContentId, contentId);
+  readXmlInt(node, KeyContentIndex, contentIndex);
+  readXmlString(node, KeyTextId, textId);
   double degrees = rotation;
   // Stored as written: the next setRotation normalises it.
-  if (readXmlNumber(node, L"rotation", degrees) || degrees != rotation) storeRotation(degrees);
-  readXmlBool(node, L"visible", visible);
-  readXmlBool(node, L"modified", modified);
+  if (readXmlNumber(node, KeyRotation, degrees) || degrees != rotation) storeRotation(degrees);
+  readXmlBool(node, KeyVisible, visible);
+  readXmlBool(node, KeyModified, modified);
   tags.clear();
-  if (const wxXmlNode* tagsNode = findXmlChild(node, L"tags")) {
+  if (const wxXmlNode* tagsNode = findXmlChild(node, KeyTags)) {
     for (const wxXmlNode* child = tagsNode->GetChildren(); child; child = child->GetNext()) {
       if (child->GetType() == wxXML_ELEMENT_NODE) tags[getXmlChildKey(child)] = true;
     }
   }
   groups.clear();
-  if (const wxXmlNode* groupsNode = findXmlChild(node, L"groups")) {
+  if (const wxXmlNode* groupsNode = findXmlChild(node, KeyGroups)) {
     for (const wxXmlNode* child = groupsNode->GetChildren(); child; child = child->GetNext()) {
       int nr = 0;
-      if (child->GetType() == wxXML_ELEMENT_NODE) readXmlInt(child, L"nr", nr);
+      if (child->GetType() == wxXML_ELEMENT_NODE) readXmlInt(child, KeyNr, nr);
       if (nr > 0) groups[nr] = true;
     }
   }

@@ -28,13 +28,36 @@ double doubleOf(const wxXmlNode* node, const wxString& name, double current) {
   return current;
 }
 
+// The attribute's value without a copy; null when absent.
+const wxString* findAttribute(const wxXmlNode* node, const wxString& name) {
+  const wxXmlAttribute* attribute = node ? node->GetAttributes() : nullptr;
+  while (attribute && attribute->GetName() != name) attribute = attribute->GetNext();
+  return attribute ? &attribute->GetValue() : nullptr;
+}
+
+// An optional '-' and up to maxDigits decimal digits, the common form of
+// the numbers writers make; other texts go the general way.
+template <class T>
+bool parsePlainInteger(const wxString& text, size_t maxDigits, T& out) {
+  char chars[24];
+  size_t length = text.length();
+  size_t first = length > 0 && text[0] == '-' ? 1 : 0;
+  if (length <= first || length - first > maxDigits) return false;
+  for (size_t i = 0; i < length; ++i) {
+    wxUniChar::value_type c = text[i].GetValue();
+    if (i >= first && (c < '0' || c > '9')) return false;
+    chars[i] = static_cast<char>(c);
+  }
+  auto [end, error] = std::from_chars(chars, chars + length, out);
+  return error == std::errc() && end == chars + length;
+}
+
 } // namespace
 
 bool readXmlNumber(const wxXmlNode* node, const wxString& name, double& out) {
-  const wxXmlAttribute* attribute = node ? node->GetAttributes() : nullptr;
-  while (attribute && attribute->GetName() != name) attribute = attribute->GetNext();
-  if (!attribute) return false;
-  const wxString& text = attribute->GetValue();
+  const wxString* found = findAttribute(node, name);
+  if (!found) return false;
+  const wxString& text = *found;
   char chars[40];
   size_t length = text.length();
   bool plain = length > 0 && length < sizeof(chars);
@@ -59,16 +82,23 @@ bool readXmlString(const wxXmlNode* node, const wxString& name, wxString& out) {
 }
 
 bool readXmlBool(const wxXmlNode* node, const wxString& name, bool& out) {
-  wxString text;
-  if (!readXmlString(node, name, text)) return false;
-  out = text.IsSameAs(L"true", false);
+  const wxString* text = findAttribute(node, name);
+  if (!text) return false;
+  // Only ASCII letters fold to the letters of "true".
+  static const char word[] = "true";
+  bool same = text->length() == 4;
+  for (size_t i = 0; same && i < 4; ++i) {
+    wxUniChar::value_type c = (*text)[i].GetValue();
+    same = c == wxUniChar::value_type(word[i]) || c == wxUniChar::value_type(word[i] - 'a' + 'A');
+  }
+  out = same;
   return true;
 }
 
 bool readXmlInt64(const wxXmlNode* node, const wxString& name, int64_t& out) {
-  wxString text;
-  if (!readXmlString(node, name, text)) return false;
-  out = veko::String::parseInt64(wxutil::fromWxString(text));
+  const wxString* text = findAttribute(node, name);
+  if (!text) return false;
+  if (!parsePlainInteger(*text, 19, out)) out = veko::String::parseInt64(wxutil::fromWxString(*text));
   return true;
 }
 

@@ -1,0 +1,417 @@
+#include "graphics/components/editor/CEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+
+#include "graphics/animation/IAnimationElement.h"
+#include "graphics/components/controls/CGraphicControl.h"
+#include "graphics/components/controls/CGraphicControls.h"
+#include "graphics/components/controls/CGraphicHandle.h"
+#include "graphics/components/controls/CGraphicHandleAnimation.h"
+#include "graphics/components/drag/CDragController.h"
+#include "graphics/components/drag/CDragInfos.h"
+#include "graphics/components/editor/Creators.h"
+#include "graphics/components/guides/CGuideLine.h"
+#include "graphics/components/operations/COperationElement.h"
+#include "graphics/components/operations/COperationHistory.h"
+#include "graphics/skin/CSkinManager.h"
+#include "veko/base/Cast.h"
+
+namespace graphics::components {
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CEditor, CView)
+  EVT_MOUSE_CAPTURE_LOST(CEditor::OnCaptureLost)
+  EVT_KEY_DOWN(CEditor::OnKeyDown)
+  EVT_KEY_UP(CEditor::OnKeyConsumed)
+  EVT_CHAR(CEditor::OnKeyConsumed)
+  EVT_TIMER(CEditor::AutoScrollTimerId, CEditor::OnAutoScrollTimer)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace {
+
+animation::IAnimationElement* animationOf(CGraphicBase* element) {
+  return element ? veko::castTo<animation::IAnimationElement>(element) : nullptr;
+}
+
+bool contains(const ElementList& list, CGraphicElement* element) {
+  return std::any_of(list.begin(), list.end(), [element](const auto& e) { return e.get() == element; });
+}
+
+} // namespace
+
+CEditor::CEditor() = default;
+
+CEditor::CEditor(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+                 veko::gui::IBaseSkinProvider* scrollBarSkin, long style)
+    : CView(parent, id, position, size, scrollBarSkin, style) {
+  initEditor();
+}
+
+bool CEditor::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size) {
+  const bool created = CView::Create(parent, id, position, size);
+  if (created) initEditor();
+  return created;
+}
+
+CEditor::~CEditor() {
+  if (autoScrollTimer) autoScrollTimer->Stop();
+  if (HasCapture()) ReleaseMouse();
+  stopDocumentAnimations();
+  for (const auto& element : selection) element->setSelected(false);
+}
+
+void CEditor::initEditor() {
+  quickInsert = dragLimitSet = false;
+  listener = nullptr;
+  labelFont = *wxNORMAL_FONT;
+  labelColour = wxColour(128, 128, 128);
+  skinManager = CSkinManager::getInstance();
+  contentIdChoices = {"$image.movie.random", "$image.movie", "$title.movie", "$prev", "$up", "$next",
+                      "$play", "$scenes", "$title", "$ru-ru", "$pl-pl", "$it-it",
+                      "$tr-tr", "$da-dk", "$pt-pt", "$sv-se", "$el-gr", "$zh-tw"};
+  autoScrollSpeed.fill(0);
+  autoScrollTimer = std::make_unique<wxTimer>(this, AutoScrollTimerId);
+  setOptionFlags(FeatureDefaults);
+  showTitle(true);
+  menuShown = showElementInfo = locked = false;
+  dragBackground.reset();
+  dragImage.reset();
+  draggedElements = nullptr;
+  handlesLayer = nullptr;
+  paintMode = 1;
+  SetToolTip(wxString());
+  for (veko::P<CEditorHub>* hub : {&contentEditedHub, &documentChangedHub, &selectionChangedHub, &elementsChangedHub,
+                                   &propertiesChangedHub, &elementAddedHub, &controlActivatedHub})
+    *hub = CEditorHub::create();
+  setBackgroundGradient(CGradient(wxColour(218, 235, 253), wxColour(173, 206, 237), GradientChessPlate));
+  history = create<COperationHistory>();
+  dragController = nullptr;
+}
+
+// Overlays.
+
+veko::P<CGuideLine> CEditor::getGuideLine(int32_t index) { return overlayList.at(size_t(index)); }
+
+void CEditor::addOverlay(CGuideLine* object) {
+  overlayList.emplace_back(object);
+  Refresh(false);
+}
+
+void CEditor::removeOverlay(CGuideLine* object) {
+  auto it = std::find_if(overlayList.begin(), overlayList.end(), [object](const auto& o) { return o.get() == object; });
+  if (it == overlayList.end()) return;
+  overlayList.erase(it);
+  Refresh(false);
+}
+
+// Selection.
+
+void CEditor::stopDocumentAnimations() {
+  if (!document) return;
+  for (int i = 0; i < document->getElementCount(); ++i) {
+    veko::P<CGraphicElement> element = document->getElement(i);
+    if (animation::IAnimationElement* a = animationOf(element.get()); a && a->isAnimating()) a->stopAnimation();
+  }
+}
+
+void CEditor::addToSelection(CGraphicElement* element, bool refreshHandles) {
+  stopDocumentAnimations();
+  if (!element || contains(selection, element)) return;
+  selection.emplace_back(element);
+  element->setSelected(true);
+  if (refreshHandles) updateHandles();
+  Refresh(false);
+}
+
+void CEditor::selectWithGroup(CGraphicElement* element, bool refreshHandles) {
+  addToSelection(element, false);
+  if (element && element->hasGroups() && document)
+    for (int i = 0; i < document->getElementCount(); ++i) {
+      veko::P<CGraphicElement> other = document->getElement(i);
+      if (other.get() != element && other->sharesGroupWith(element)) addToSelection(other.get(), false);
+    }
+  if (refreshHandles) updateHandles();
+  Refresh(false);
+}
+
+void CEditor::clearSelection(bool refreshHandles) {
+  stopDocumentAnimations();
+  for (const auto& element : selection) element->setSelected(false);
+  selection.clear();
+  if (refreshHandles) updateHandles();
+  Refresh(false);
+}
+
+void CEditor::setSelection(const ElementList& elements, bool refreshHandles) {
+  bool changed = false;
+  for (const auto& element : selection)
+    if (!contains(elements, element.get())) {
+      element->setSelected(false);
+      changed = true;
+    }
+  selection = elements;
+  for (const auto& element : selection)
+    if (!element->isSelected()) {
+      element->setSelected(true);
+      changed = true;
+    }
+  if (!changed) return;
+  if (refreshHandles) updateHandles();
+  Refresh(false);
+}
+
+CRectD CEditor::getSelectionBounds() {
+  if (selection.empty()) return CRectD();
+  CRectD bounds = selection.front()->getBoundingRect();
+  for (size_t i = 1; i < selection.size(); ++i) bounds.unite(selection[i]->getBoundingRect());
+  return bounds;
+}
+
+std::vector<int32_t> CEditor::getSelectionGroups(bool commonOnly) {
+  std::vector<int32_t> groups;
+  for (const auto& element : selection)
+    for (int32_t group : element->getGroups())
+      if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+  if (commonOnly)
+    std::erase_if(groups, [this](int32_t group) {
+      return std::any_of(selection.begin(), selection.end(), [group](const auto& e) { return !e->isInGroup(group); });
+    });
+  return groups;
+}
+
+bool CEditor::canRotateSelection() {
+  return std::none_of(selection.begin(), selection.end(),
+                      [](const auto& e) { return (e->getFlags() & GraphicFlagNoRotate) != 0; });
+}
+
+bool CEditor::canMirrorSelection() {
+  return std::none_of(selection.begin(), selection.end(),
+                      [](const auto& e) { return (e->getFlags() & GraphicFlagNoFlip) != 0; });
+}
+
+void CEditor::addSelectionTo(COperationElement* operation) {
+  for (const auto& element : selection) operation->addElement(element.get());
+}
+
+void CEditor::updateHandles() {
+  if (!handlesLayer) handlesLayer = CGraphicControls::create();
+  handlesLayer->clear();
+  animation::IAnimationElement* single = nullptr;
+  if (selection.size() == 1)
+    if (animation::IAnimationElement* a = animationOf(selection.front().get()); a && a->hasAnimation()) single = a;
+  const bool restricted = std::any_of(selection.begin(), selection.end(), [](const auto& e) {
+    return (e->getFlags() & (GraphicFlagAcceptsClicks | 0x800)) != 0;
+  });
+  for (int i = 0; i < 9; ++i) {
+    if (i == 4 && single) continue;
+    if (selection.empty()) {
+      handles[size_t(i)] = nullptr;
+      continue;
+    }
+    if (restricted && i >= 5) continue;
+    auto handle = create<CGraphicHandleMoveResize>();
+    handle->setHandleIndex(i);
+    handles[size_t(i)] = handle;
+    handlesLayer->addControl(handle.get());
+  }
+  // Old handles of a kind not shown now must not be placed or hit.
+  if (selection.empty() || !canRotateSelection() || !hasOptionFlags(FeatureRotateHandle)) rotateHandle = nullptr;
+  if (!selection.empty() && hasOptionFlags(FeatureRotateHandle) && canRotateSelection()) {
+    rotateHandle = create<CGraphicHandleRotate>();
+    handlesLayer->addControl(rotateHandle.get());
+  }
+  // Only the animation handle of the current selection stays.
+  animationHandles.clear();
+  if (single) {
+    auto handle = create<CGraphicHandleAnimation>(single);
+    animationHandles.push_back(handle);
+    handlesLayer->addControl(handle.get());
+  }
+  placeHandles();
+}
+
+void CEditor::placeHandles() {
+  veko::P<CDragInfos> infos;
+  if (selection.empty()) {
+    setRulerHighlight(CRectD());
+  } else {
+    infos = makeDragInfos();
+    const CRectD s = infos->getBounds();
+    CHandlePoints points;
+    points.setFromRect(s.x, s.y, s.width, s.height);
+    // Resize along one axis is not offered for a restricted selection.
+    const bool restricted = std::any_of(selection.begin(), selection.end(), [](const auto& e) {
+      return (e->getFlags() & (GraphicFlagAcceptsClicks | 0x800)) != 0;
+    });
+    for (int i = 0; i < 9; ++i)
+      if (CGraphicHandle* handle = handles[size_t(i)].get()) {
+        handle->setVisible(!restricted || i <= 4);
+        handle->setCenter(points.getPoint(i));
+      }
+    setRulerHighlight(s);
+    if (rotateHandle) {
+      const double m = std::min(s.width, s.height);
+      const double radius = 0.3 * m * std::sqrt(2.0);
+      const double a = infos->getCommonRotation() * M_PI / 180.0;
+      const CPointD c = s.getCentre();
+      rotateHandle->setTopLeft(c.x + std::cos(a) * radius, c.y + std::sin(a) * radius);
+      if (auto* rotate = dynamic_cast<CGraphicHandleRotate*>(rotateHandle.get())) rotate->setAnchor(c);
+      rotateHandle->setVisible(true);
+    }
+  }
+  // A client DC is costly; without handles there is nothing to lay out.
+  const bool anyHandle = rotateHandle || !animationHandles.empty() ||
+                         std::any_of(handles.begin(), handles.end(), [](const auto& h) { return bool(h); });
+  if (!GetHandle() || !anyHandle) return;
+  wxClientDC dc(this);
+  CPaintContext context(&dc, this);
+  const wxSize size = GetClientSize();
+  context.clipRect = CRectD::fromInts(0, 0, size.x, size.y);
+  context.viewRect = getClientArea(true);
+  updateMatrix();
+  preparePaintContext(context);
+  context.matrix = getMatrix();
+  for (const auto& handle : handles)
+    if (handle) handle->layout(context, infos.get());
+  if (rotateHandle) rotateHandle->layout(context, infos.get());
+  for (const auto& handle : animationHandles) handle->layout(context, infos.get());
+}
+
+veko::P<CGraphicDocument> CEditor::buildSceneDocument(bool withoutSelection) {
+  veko::P<CGraphicDocument> scene = CGraphicDocument::create();
+  for (const SViewLayer& layer : layers)
+    if (layer.visible && layer.id < 0 && layer.content) scene->addElementsOf(layer.content.get());
+  if (document) {
+    scene->setContentBox(document->getContentBox());
+    scene->addElementsOf(document.get());
+  }
+  if (withoutSelection)
+    for (int i = scene->getElementCount() - 1; i >= 0; --i)
+      if (contains(selection, scene->getElement(i).get())) scene->removeElement(scene->getElement(i).get());
+  return scene;
+}
+
+veko::P<COperation> CEditor::editElement(CGraphicElement* element) {
+  veko::P<COperation> operation;
+  bool handled = false;
+  if (listener) listener->onEditElement(element, operation, handled);
+  return operation;
+}
+
+void CEditor::editSelected() {
+  if (selection.size() != 1) return;
+  veko::P<CGraphicElement> element = selection.front();
+  if (veko::P<COperation> operation = editElement(element.get()))
+    if (executeOperation(operation.get())) notifyContentEdited();
+}
+
+void CEditor::fillContextMenu(wxMenu&, int, int) {}
+
+void CEditor::clearLayers() { CView::clearLayers(); }
+
+void CEditor::clearContent() {
+  CView::clearContent();
+  history->clear();
+}
+
+void CEditor::setShowElementInfo(bool on) {
+  showElementInfo = on;
+  Refresh(false);
+}
+
+// Notifications.
+
+void CEditor::dispatch(CEditorHub* hub, int id, veko::IBase* object) {
+  CEditorNotifyEvent event(id, object);
+  hub->dispatch(event);
+}
+
+void CEditor::notifyDocumentChanged() { dispatch(documentChangedHub.get()); }
+void CEditor::notifyElementsChanged() { dispatch(elementsChangedHub.get()); }
+void CEditor::notifyPropertiesChanged() { dispatch(propertiesChangedHub.get()); }
+void CEditor::notifyContentEdited() { dispatch(contentEditedHub.get()); }
+
+void CEditor::notifySelectionChanged() {
+  dispatch(selectionChangedHub.get());
+  if (listener) listener->onSelectionChanged();
+}
+
+void CEditor::notifyElementAdded(CGraphicElement* element) {
+  dispatch(elementAddedHub.get(), 0, element);
+  if (listener) listener->onElementAdded(element);
+}
+
+void CEditor::notifyControlActivated(CGraphicControl* control, int id) {
+  dispatch(controlActivatedHub.get(), id, control);
+}
+
+// Execution.
+
+bool CEditor::executeOperation(COperation* operation) {
+  if (listener && !listener->beforeOperation(operation, false, false)) return false;
+  if (auto* bound = veko::castTo<COperationEditor>(operation)) bound->setEditor(this);
+  const bool done = history->add(operation);
+  if (done)
+    if (auto* elementOperation = veko::castTo<COperationElement>(operation)) {
+      notifyPropertiesChanged();
+      notifyDocumentChanged();
+      if (elementOperation->clearsSelection()) clearSelection(true);
+    }
+  if (listener) listener->afterOperation(operation, false, false);
+  Refresh(false);
+  return done;
+}
+
+void CEditor::undo() {
+  if (!history->canUndo()) return;
+  veko::P<COperation> operation = history->peekUndo();
+  if (listener && !listener->beforeOperation(operation.get(), true, false)) return;
+  history->undo();
+  if (listener) listener->afterOperation(operation.get(), true, false);
+  Refresh(false);
+  clearSelection(true);
+  notifyDocumentChanged();
+  notifyElementsChanged();
+  notifySelectionChanged();
+  notifyPropertiesChanged();
+}
+
+void CEditor::redo() {
+  if (!history->canRedo()) return;
+  veko::P<COperation> operation = history->peekRedo();
+  if (listener && !listener->beforeOperation(operation.get(), false, true)) return;
+  history->redo();
+  if (listener) listener->afterOperation(operation.get(), false, true);
+  Refresh(false);
+  clearSelection(true);
+  notifyDocumentChanged();
+  notifyElementsChanged();
+  notifySelectionChanged();
+  notifyPropertiesChanged();
+}
+
+veko::P<COperation> CEditor::peekUndoOperation() { return history->peekUndo(); }
+veko::P<COperation> CEditor::peekRedoOperation() { return history->peekRedo(); }
+
+void CEditor::setDocument(CGraphicContainer* container) {
+  history->clear();
+  clearSelection(true);
+  CView::setDocument(container);
+  if (container)
+    for (int i = 0; i < container->getElementCount(); ++i) container->getElement(i)->setSelected(false);
+  notifyDocumentChanged();
+  notifySelectionChanged();
+  updateHandles();
+}
+
+void CEditor::startTransition(CGraphicContainer* container, CTransitionController* controller) {
+  clearSelection(true);
+  CView::startTransition(container, controller);
+}
+
+} // namespace graphics::components

@@ -1,0 +1,323 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/font.h>
+#include <wx/timer.h>
+
+#include "graphics/components/IEditor.h"
+#include "graphics/components/IEditorListener.h"
+#include "graphics/components/controls/CGraphicControls.h"
+#include "graphics/components/controls/CGraphicHandle.h"
+#include "graphics/components/controls/CGraphicHandleAnimation.h"
+#include "graphics/components/drag/CDragController.h"
+#include "graphics/components/drag/CDragInfos.h"
+#include "graphics/components/editor/CEditorNotifyEvent.h"
+#include "graphics/components/guides/CGuideLine.h"
+#include "graphics/components/operations/COperationHistory.h"
+#include "graphics/skin/CSkinManager.h"
+#include "graphics/components/view/CView.h"
+
+namespace graphics {
+class CSkinManager;
+}
+
+namespace graphics::components {
+
+class CDragController;
+class CDragInfos;
+class CGraphicControl;
+class CGraphicControls;
+class CGraphicHandle;
+class CGraphicHandleAnimation;
+class COperation;
+class COperationElement;
+class COperationHistory;
+
+// Feature switches of the editor's option word.
+enum EditorFeature : uint32_t {
+  FeatureInsert = 0x1,
+  FeatureEdit = 0x4,
+  FeatureFitToImage = 0x8,
+  FeatureClear = 0x10,
+  FeatureToFront = 0x20,
+  FeatureToBack = 0x40,
+  FeatureRotateLeft = 0x80,
+  FeatureRotateRight = 0x100,
+  FeatureFlipVertical = 0x200,
+  FeatureFlipHorizontal = 0x400,
+  FeatureCut = 0x800,
+  FeatureCopy = 0x1000,
+  FeaturePaste = 0x2000,
+  FeatureDelete = 0x4000,
+  FeatureToolTips = 0x8000,
+  FeatureBackground = 0x10000,
+  FeatureArrange = 0x20000,
+  FeatureDuplicate = 0x40000,
+  FeatureRotateHandle = 0x80000,
+  FeatureAutoScroll = 0x100000,
+  FeatureShapes = 0x200000,
+  FeatureContextMenu = 0x400000,
+  FeatureMouseSelect = 0x800000,
+  FeatureGroup = 0x1000000,
+  FeatureProperties = 0x4000000,
+  FeatureAcquire = 0x8000000,
+  FeatureAnimations = 0x10000000,
+  FeatureReflection = 0x20000000,
+  FeatureTextDialogFlag = 0x40000000,
+  FeatureDefaults = 0x41FFFFFF,
+};
+
+// The editor window: a view with a selection, handles, drags, undoable
+// operations and notifications to its host.
+class CEditor : public CView, public IEditor {
+public:
+  CEditor();
+  CEditor(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+          veko::gui::IBaseSkinProvider* scrollBarSkin, long style);
+  ~CEditor() override;
+
+  bool Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size) override;
+
+  // IEditor: the overlay objects handed to every drag are the guide lines.
+  int32_t getGuideLineCount() override { return getOverlayCount(); }
+  void addGuideLine(CGuideLine* line) override { addOverlay(line); }
+  void removeGuideLine(CGuideLine* line) override { removeOverlay(line); }
+  veko::P<CGuideLine> getGuideLine(int32_t index) override;
+  void setSelection(const ElementList& elements, bool refreshHandles) override;
+  ElementList getSelection() override { return selection; }
+
+  int32_t getOverlayCount() const { return int32_t(overlayList.size()); }
+  void addOverlay(CGuideLine* object);
+  void removeOverlay(CGuideLine* object);
+
+  // Selection.
+  void addToSelection(CGraphicElement* element, bool refreshHandles);
+  void selectWithGroup(CGraphicElement* element, bool refreshHandles);
+  void clearSelection(bool refreshHandles);
+  veko::P<CGraphicElement> getSelectedElement(int index) const { return selection.at(size_t(index)); }
+  int getSelectionCount() const { return int(selection.size()); }
+  CRectD getSelectionBounds();
+  std::vector<int32_t> getSelectionGroups(bool commonOnly);
+  bool canRotateSelection();
+  bool canMirrorSelection();
+  void addSelectionTo(COperationElement* operation);
+  void updateHandles();
+  void placeHandles();
+  veko::P<CGraphicDocument> buildSceneDocument(bool withoutSelection);
+  veko::P<CGraphicControls> getHandlesLayer() const { return handlesLayer; }
+  veko::P<CGraphicHandle> getHandle(int index) const { return handles.at(size_t(index)); }
+  veko::P<CGraphicHandle> getRotateHandle() const { return rotateHandle; }
+  const std::vector<veko::P<CGraphicHandleAnimation>>& getAnimationHandles() const { return animationHandles; }
+
+  // Execution.
+  bool executeOperation(COperation* operation);
+  void undo();
+  void redo();
+  veko::P<COperation> peekUndoOperation();
+  veko::P<COperation> peekRedoOperation();
+  veko::P<COperationHistory> getHistory() const { return history; }
+  void setDocument(CGraphicContainer* container) override;
+  void startTransition(CGraphicContainer* container, CTransitionController* controller) override;
+
+  // Notifications.
+  veko::P<CEditorHub> getContentEditedHub() { return contentEditedHub; }
+  veko::P<CEditorHub> getDocumentChangedHub() { return documentChangedHub; }
+  veko::P<CEditorHub> getSelectionChangedHub() { return selectionChangedHub; }
+  veko::P<CEditorHub> getElementsChangedHub() { return elementsChangedHub; }
+  veko::P<CEditorHub> getPropertiesChangedHub() { return propertiesChangedHub; }
+  veko::P<CEditorHub> getElementAddedHub() { return elementAddedHub; }
+  veko::P<CEditorHub> getControlActivatedHub() { return controlActivatedHub; }
+  void setEditorListener(IEditorListener* value) { listener = value; }
+  IEditorListener* getEditorListener() const { return listener; }
+  void notifyDocumentChanged();
+  void notifySelectionChanged();
+  void notifyElementsChanged();
+  void notifyPropertiesChanged();
+  void notifyContentEdited();
+  void notifyElementAdded(CGraphicElement* element);
+  void notifyControlActivated(CGraphicControl* control, int id);
+
+  // Host settings.
+  void setLocked(bool on) { locked = on; }
+  bool isLocked() const { return locked; }
+  void setPaintMode(int32_t mode) { paintMode = mode; }
+  int32_t getPaintMode() const { return paintMode; }
+  void setShowElementInfo(bool on);
+  bool getShowElementInfo() const { return showElementInfo; }
+  void setRegionContainer(CGraphicContainer* container) { regionContainer = container; }
+  veko::P<CGraphicContainer> getRegionContainer() const { return regionContainer; }
+  void setDragLimit(const CRectD& rect) {
+    dragLimit = rect;
+    dragLimitSet = true;
+  }
+  void clearDragLimit() { dragLimitSet = false; }
+  wxFileName getLastFolder(int index) const { return index == 0 ? imageFolder : backgroundFolder; }
+  void setLastFolder(int index, const wxFileName& folder) { (index == 0 ? imageFolder : backgroundFolder) = folder; }
+  void setQuickInsert(bool on) { quickInsert = on; }
+  const std::vector<wxString>& getContentIdChoices() const { return contentIdChoices; }
+
+  // Virtual operations the editor adds.
+  virtual void startDrag(CDragController* controller, int x, int y);
+  virtual bool getQuickInsert() { return quickInsert; }
+  virtual int32_t getDialogMode() { return 0; }
+  // The host's listener may take over; the dialogs are the host's.
+  virtual veko::P<COperation> editElement(CGraphicElement* element);
+  virtual void paintEdgeArrows(CPaintContext& context);
+  virtual void paintRegionLabels(CPaintContext& context);
+  virtual void paintElementInfo(CPaintContext& context, CGraphicElement* element);
+  virtual void paintElementHook(CPaintContext&, CGraphicElement*) {}
+  virtual void paintElementInfos(CPaintContext& context, CGraphicContainer* container);
+  virtual void paintOverlays(CPaintContext& context);
+
+  // Insertion: a negative coordinate asks for automatic placement.
+  CPointD findFreePosition(CPointD point, double step);
+  veko::P<CGraphicElement> addNewText(const CPointD& position, bool select, const wxString& contentId);
+  veko::P<CGraphicElement> addNewImage(const CPointD& position, bool select, const wxBitmap* bitmap);
+  veko::P<CGraphicElement> addMirrorForSelection(bool select);
+
+  // Editing commands.
+  void deleteSelection();
+  void duplicate();
+  void clearElementsContent();
+  void changeZOrderSelection(bool toFront);
+  void convertToTextCircle();
+  void arrange(int32_t type, const CRectD& target);
+  void collectBackgroundElements(COperationElement* operation);
+  void clearBackground();
+  veko::P<CGraphicElement> setBackground(const wxBitmap* bitmap);
+  void useAsBackground();
+  // Inserts a copied document's elements, selected; the clipboard's paste
+  // hands its document here.
+  void pasteDocument(CGraphicDocument* pasted);
+  void selectAll();
+
+  // Geometry and grouping.
+  void mirrorSelection(int axis);
+  void rotateSelection(double degrees);
+  void rotateQuarterTurn(bool left);
+  void fitPlaceholderToImage();
+  void groupSelection();
+  void ungroupSelection();
+
+  // Drags.
+  veko::P<CDragInfos> makeDragInfos();
+  void endDrag(bool cancel);
+  void prepareDragCache(CPaintContext& context);
+  void autoScrollTick();
+  void updateDragFromMouse();
+  veko::P<CDragController> getDragController() const { return dragController; }
+  bool canScrollTowards(int side);
+  CRectD getEdgeArrowRect(int side);
+  double getAutoScrollSpeed(int side) const { return autoScrollSpeed.at(size_t(side)); }
+  bool hasDragBackground() const { return bool(dragBackground); }
+  bool hasDragImage() const { return bool(dragImage); }
+  // The label text of an element's information: content id, index, tags, text id.
+  static wxString elementInfoText(CGraphicElement* element);
+
+  // View overrides.
+  void clearLayers() override;
+  void clearContent() override;
+  void paint(wxDC& target) override;
+  void paintBackground(CPaintContext& context, int width, int height) override;
+  void paintContent(CPaintContext& context) override;
+  void paintUpperLayers(CPaintContext& context) override;
+  void paintRulers(CPaintContext& context) override;
+  void paintExtra(CPaintContext& context) override;
+  void paintLayer(CPaintContext& context, SViewLayer& layer) override;
+  void preparePaintContext(CPaintContext& context) override;
+
+  // Input.
+  void OnButtonDown(wxMouseEvent& event) override;
+  void OnButtonUp(wxMouseEvent& event) override;
+  void OnMotion(wxMouseEvent& event) override;
+  void OnLeaveWindow(wxMouseEvent& event) override;
+  void OnKeyDown(wxKeyEvent& event) override;
+  virtual void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  virtual void OnKeyConsumed(wxKeyEvent&) {}
+  virtual void OnAutoScrollTimer(wxTimerEvent&) { autoScrollTick(); }
+  // The handle or control under a window point, else the element there.
+  veko::P<CGraphicBase> findHitAt(int x, int y);
+  // The mouse reactions by what is under the pointer (null: empty space).
+  virtual void onHitButtonDown(wxMouseEvent& event, CGraphicBase* hit);
+  virtual void onHitMotion(wxMouseEvent& event, CGraphicBase* hit);
+  // Pops the menu up and waits for it; tests replace it.
+  virtual void showContextMenu(wxMenu& menu, int x, int y);
+
+  static constexpr int AutoScrollTimerId = 6110;
+  static constexpr int ContextControlCommand = 5199;
+
+protected:
+  void onElementButtonDown(wxMouseEvent& event, CGraphicElement* element) override;
+  void onElementDoubleClick(wxMouseEvent& event, CGraphicElement* element) override;
+  void onElementMotion(wxMouseEvent& event, CGraphicElement* element) override;
+  void updateCursor(CGraphicElement* element) override;
+  // Editing of one element through its dialog; the host may take over.
+  virtual void editSelected();
+  // The context menu's entries for a window point.
+  virtual void fillContextMenu(wxMenu& menu, int x, int y);
+  void stopDocumentAnimations();
+  void dispatch(CEditorHub* hub, int id = 0, veko::IBase* object = nullptr);
+  // Places, edits unless quick, executes and selects a new element.
+  veko::P<CGraphicElement> insertElement(CGraphicElement* element, const wxString& text, const CPointD& position,
+                                         const CPointD& defaultCentre, bool select, bool openEditor);
+  // Selects the elements of a succeeded operation and tells the host.
+  void selectInserted(COperationElement* operation);
+  wxPoint logicalPosition(wxMouseEvent& event);
+
+  bool locked = false;
+  bool menuShown = false;
+  veko::P<CDragController> dragController;
+  veko::P<CGraphicControls> handlesLayer;
+  veko::P<COperationHistory> history;
+  std::array<veko::P<CGraphicHandle>, 9> handles;
+  veko::P<CGraphicHandle> rotateHandle;
+  veko::P<CEditorHub> contentEditedHub;
+  veko::P<CEditorHub> documentChangedHub;
+  veko::P<CEditorHub> selectionChangedHub;
+  veko::P<CEditorHub> elementsChangedHub;
+  veko::P<CEditorHub> propertiesChangedHub;
+  veko::P<CEditorHub> elementAddedHub;
+  veko::P<CEditorHub> controlActivatedHub;
+  veko::P<CGraphicBase> contextControl;
+  veko::P<CGraphicContainer> regionContainer;
+  CPointD menuPosition;
+  std::vector<veko::P<CGuideLine>> overlayList;
+  ElementList selection;
+  std::vector<veko::P<CGraphicHandleAnimation>> animationHandles;
+  struct SArrangeTarget {
+    int32_t type = 0;
+    CRectD rect;
+  };
+  std::vector<SArrangeTarget> arrangeTargets;
+  int32_t paintMode = 1;
+  wxFileName imageFolder;
+  wxFileName backgroundFolder;
+  std::unique_ptr<wxBitmap> dragBackground;
+  CRectD dragBackgroundRect;
+  std::unique_ptr<wxBitmap> dragImage;
+  std::unique_ptr<wxTimer> autoScrollTimer;
+  bool showElementInfo = false;
+  veko::P<CGraphicContainer> draggedElements;
+  CRectD dragLimit;
+  bool dragLimitSet = false;
+  bool quickInsert = false;
+  IEditorListener* listener = nullptr;
+  wxFont labelFont;
+  wxColour labelColour;
+  std::array<double, 4> autoScrollSpeed{};
+  std::vector<wxString> contentIdChoices;
+  veko::P<CSkinManager> skinManager;
+
+private:
+  void initEditor();
+  // Layers that hide during drags become visible (true) or hidden.
+  void showDragHiddenLayers(bool visible);
+  wxDECLARE_EVENT_TABLE();
+};
+
+} // namespace graphics::components

@@ -1,0 +1,429 @@
+// The commands that insert, edit, arrange, regroup and turn elements.
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/CMatrix.h"
+#include "graphics/clipboard/CDataObjectGraphicDocument.h"
+#include "graphics/components/editor/CEditor.h"
+#include "graphics/components/operations/COperationClearElement.h"
+#include "graphics/components/operations/COperationConvertToTextCircle.h"
+#include "graphics/components/operations/COperationDeleteElement.h"
+#include "graphics/components/operations/COperationFrontBack.h"
+#include "graphics/components/operations/COperationGroupElements.h"
+#include "graphics/components/operations/COperationMirror.h"
+#include "graphics/components/operations/COperationMove.h"
+#include "graphics/components/operations/COperationNewElement.h"
+#include "graphics/components/operations/COperationResize.h"
+#include "graphics/components/operations/COperationRotate.h"
+#include "graphics/components/operations/COperationStackElement.h"
+#include "graphics/elements/CGraphicMirror.h"
+#include "graphics/elements/image/CGraphicImage.h"
+#include "graphics/elements/text/CGraphicText.h"
+#include "veko/base/Cast.h"
+#include "wxutil/WxText.h"
+
+namespace graphics::components {
+
+namespace {
+
+wxString text(const char* key, const char* english) { return wxutil::translateText(key, english); }
+
+// M = to(c) x transform x from(-c): the change acts about c.
+CMatrix about(const CPointD& c, const CMatrix& change) {
+  return CMatrix::multiply(CMatrix::multiply(CMatrix::translation(-c.x, -c.y), change), CMatrix::translationTo(c));
+}
+
+veko::P<COperationMove> moveOf(CGraphicContainer* document, const wxString& label, CGraphicElement* element,
+                               const CPointD& offset) {
+  veko::P<COperationMove> move = COperationMove::create(document, label);
+  move->addElement(element);
+  move->setOffset(offset.x, offset.y);
+  return move;
+}
+
+} // namespace
+
+// Insertion.
+
+CPointD CEditor::findFreePosition(CPointD point, double step) {
+  if (!document) return point;
+  for (int i = 0; i < document->getElementCount(); ++i) {
+    const CPointD c = document->getElement(i)->getCenter();
+    if (std::abs(c.x - point.x) < 0.001 && std::abs(c.y - point.y) < 0.001) {
+      point = CPointD(point.x + step, point.y + step);
+      i = -1;
+    }
+  }
+  return point;
+}
+
+veko::P<CGraphicElement> CEditor::insertElement(CGraphicElement* element, const wxString& label,
+                                                const CPointD& position, const CPointD& defaultCentre, bool select,
+                                                bool openEditor) {
+  veko::P<CGraphicElement> kept(element);
+  if (position.x >= 0 && position.y >= 0) element->setTopLeft(position.x, position.y);
+  else element->setCenter(findFreePosition(defaultCentre, 10));
+  if (openEditor && !getQuickInsert()) {
+    veko::P<COperation> edit = editElement(element);
+    if (!edit) return nullptr;
+    if (auto* onElement = veko::castTo<COperationElement>(edit.get())) onElement->addElement(element);
+    edit->execute();
+  }
+  veko::P<COperationNewElement> operation = COperationNewElement::create(document.get(), label);
+  operation->addElement(element);
+  if (!executeOperation(operation.get())) return nullptr;
+  if (select) {
+    clearSelection(false);
+    addToSelection(element, true);
+    notifyElementsChanged();
+    notifySelectionChanged();
+  }
+  Refresh(false);
+  notifyElementAdded(element);
+  return kept;
+}
+
+veko::P<CGraphicElement> CEditor::addNewText(const CPointD& position, bool select, const wxString& contentId) {
+  if (!document) return nullptr;
+  auto element = veko::makeP<CGraphicText>();
+  element->setSize(CPointD(document->getContentBox().width * 0.3, 20));
+  element->setBufferFactory(skinManager.get());
+  element->setContentId(contentId);
+  return insertElement(element.get(), text("graphics.CEditor.AddNewText", "Add Text"), position, CPointD(60, 35),
+                       select, contentId.empty());
+}
+
+veko::P<CGraphicElement> CEditor::addNewImage(const CPointD& position, bool select, const wxBitmap* bitmap) {
+  if (!document) return nullptr;
+  auto element = veko::makeP<CGraphicImage>();
+  const CRectD box = document->getContentBox();
+  element->setSize(CPointD(box.width * 0.3, box.height * 0.3));
+  if (bitmap) element->setBitmap(*bitmap);
+  return insertElement(element.get(), text("graphics.CEditor.AddNewImage", "Add Image"), position, CPointD(35, 35),
+                       select, bitmap == nullptr);
+}
+
+veko::P<CGraphicElement> CEditor::addMirrorForSelection(bool select) {
+  if (!document) return nullptr;
+  auto mirror = veko::makeP<CGraphicMirror>();
+  veko::P<CGraphicDocument> reflected = CGraphicDocument::create();
+  for (const auto& element : selection) reflected->addElement(element.get());
+  mirror->setDocument(reflected.get());
+  const CRectD r = getSelectionBounds();
+  mirror->setSize(CPointD(r.width, r.height * 0.25));
+  mirror->setTopLeft(r.x, r.y + r.height);
+  return insertElement(mirror.get(), text("graphics.CEditor.AddMirrorForSelection", "Create reflection"),
+                       CPointD(r.x, r.y + r.height), CPointD(), select, false);
+}
+
+void CEditor::selectInserted(COperationElement* operation) {
+  clearSelection(false);
+  for (int i = 0; i < operation->getElementCount(); ++i) addToSelection(operation->getElement(i).get(), false);
+  updateHandles();
+}
+
+// Editing commands.
+
+void CEditor::deleteSelection() {
+  veko::P<COperationDeleteElement> operation =
+      COperationDeleteElement::create(document.get(), text("graphics.CEditor.DelteElement", "Delete Element"));
+  addSelectionTo(operation.get());
+  if (!executeOperation(operation.get())) return;
+  clearSelection(true);
+  notifyElementsChanged();
+}
+
+void CEditor::duplicate() {
+  if (!document || selection.empty()) return;
+  veko::P<COperationNewElement> operation =
+      COperationNewElement::create(document.get(), text("graphics.CEditor.Duplicate", "Duplicate"));
+  veko::P<CGraphicDocument> shared = CGraphicDocument::create(), copies = CGraphicDocument::create();
+  for (const auto& element : selection) shared->addElement(element.get());
+  CDataObjectGraphicDocument data;
+  data.writeData(shared.get());
+  if (!data.readData(copies.get())) return;
+  const CPointD c = copies->getBoundingBox().getCentre();
+  const CPointD target = findFreePosition(CPointD(c.x + 10, c.y + 10), 10);
+  copies->transformAll(CMatrix::translation(target.x - c.x, target.y - c.y));
+  for (int i = 0; i < copies->getElementCount(); ++i) operation->addElement(copies->getElement(i).get());
+  if (!executeOperation(operation.get())) return;
+  selectInserted(operation.get());
+  notifyElementsChanged();
+  notifySelectionChanged();
+  Refresh(false);
+}
+
+void CEditor::pasteDocument(CGraphicDocument* pasted) {
+  if (!document || !pasted) return;
+  veko::P<COperationNewElement> operation = COperationNewElement::create(
+      document.get(), text("graphics.CEditor.PasteFromClipboard", "Paste from clipboard"));
+  const CPointD b = pasted->getBoundingBox().getCentre();
+  if (!document->getContentBox().contains(b)) {
+    const CPointD p = findFreePosition(CPointD(35, 35), 10);
+    pasted->transformAll(CMatrix::translation(p.x - b.x, p.y - b.y));
+  }
+  for (int i = 0; i < pasted->getElementCount(); ++i) operation->addElement(pasted->getElement(i).get());
+  if (!executeOperation(operation.get())) return;
+  selectInserted(operation.get());
+  notifyElementsChanged();
+  notifySelectionChanged();
+  Refresh(false);
+}
+
+void CEditor::selectAll() {
+  if (!document) return;
+  clearSelection(false);
+  for (int i = 0; i < document->getElementCount(); ++i) {
+    veko::P<CGraphicElement> element = document->getElement(i);
+    if (element->getFlags() & GraphicFlagSelectable) addToSelection(element.get(), false);
+  }
+  updateHandles();
+  notifySelectionChanged();
+}
+
+void CEditor::clearElementsContent() {
+  veko::P<COperationClearElement> operation =
+      COperationClearElement::create(document.get(), text("graphics.CEditor.Clear", "Clear"));
+  addSelectionTo(operation.get());
+  if (!executeOperation(operation.get())) return;
+  notifyContentEdited();
+  updateHandles();
+}
+
+void CEditor::changeZOrderSelection(bool toFront) {
+  if (selection.empty()) return;
+  veko::P<COperationFrontBack> operation = COperationFrontBack::create(
+      document.get(),
+      toFront ? text("graphics.CEditor.ChangeZOrderSelectionFront", "Selection to front")
+              : text("graphics.CEditor.ChangeZOrderSelectionBack", "Selection to back"),
+      toFront);
+  addSelectionTo(operation.get());
+  if (!executeOperation(operation.get())) return;
+  Refresh(false);
+  notifyElementsChanged();
+}
+
+void CEditor::convertToTextCircle() {
+  veko::P<COperationConvertToTextCircle> operation = COperationConvertToTextCircle::create(
+      document.get(), text("graphics.CEditor.ConvertToTextCircle", "Convert to Circular Text"));
+  addSelectionTo(operation.get());
+  if (!executeOperation(operation.get())) return;
+  Refresh(false);
+  notifyElementsChanged();
+}
+
+void CEditor::arrange(int32_t type, const CRectD& target) {
+  if (selection.empty()) return;
+  const wxString label = text("graphics.CEditor.Arrange", "Arrange");
+  veko::P<COperationStackElement> stack = COperationStackElement::create(document.get(), label);
+  const CRectD s = getSelectionBounds();
+  // An axis without extent cannot be scaled: it stays as it is.
+  const double fx = s.width != 0 ? target.width / s.width : 1;
+  const double fy = s.height != 0 ? target.height / s.height : 1;
+  for (const auto& element : selection) {
+    const CPointD c = element->getCenter(), b = element->getBoundingSize();
+    if (type >= 0 && type <= 2) {
+      CPointD d(target.getCentre().x - s.getCentre().x, target.getCentre().y - s.getCentre().y);
+      if (type == 1) d.x = 0;
+      if (type == 2) d.y = 0;
+      stack->addOperation(moveOf(document.get(), wxString(), element.get(), d).get(), false);
+    } else if (type >= 3 && type <= 5) {
+      CPointD d(s.width != 0 ? target.x + (c.x - s.x) * fx - c.x : 0,
+                s.height != 0 ? target.y + (c.y - s.y) * fy - c.y : 0);
+      CPointD grow(b.x * fx - b.x, b.y * fy - b.y);
+      if (type == 4) d.x = grow.x = 0;
+      if (type == 5) d.y = grow.y = 0;
+      stack->addOperation(moveOf(document.get(), wxString(), element.get(), d).get(), false);
+      veko::P<COperationResize> resize = COperationResize::create(document.get(), wxString(), 1);
+      resize->addElement(element.get());
+      resize->setDelta(grow.x, grow.y);
+      stack->addOperation(resize.get(), false);
+    }
+  }
+  if (stack->getOperationCount() == 0 || !executeOperation(stack.get())) return;
+  notifyElementsChanged();
+  placeHandles();
+}
+
+void CEditor::collectBackgroundElements(COperationElement* operation) {
+  if (!document) return;
+  // Each element once, however many of the names it carries.
+  std::vector<CGraphicElement*> found;
+  const auto take = [&](CGraphicElement* element) {
+    if (std::find(found.begin(), found.end(), element) != found.end()) return;
+    found.push_back(element);
+    operation->addElement(element);
+  };
+  for (int i = 0; i < document->getElementCount(); ++i)
+    if (document->getElement(i)->isTagSet("background")) take(document->getElement(i).get());
+  if (!regionContainer) return;
+  for (int r = 0; r < regionContainer->getElementCount(); ++r) {
+    const wxString name = regionContainer->getElement(r)->getName();
+    if (name.empty()) continue;
+    for (int i = 0; i < document->getElementCount(); ++i)
+      if (document->getElement(i)->isTagSet(name)) take(document->getElement(i).get());
+  }
+}
+
+void CEditor::clearBackground() {
+  veko::P<COperationDeleteElement> operation = COperationDeleteElement::create(
+      document.get(), text("graphics.CEditor.ClearBackgroundOperation", "Clear Background"));
+  collectBackgroundElements(operation.get());
+  if (!executeOperation(operation.get())) return;
+  clearSelection(true);
+  notifyElementsChanged();
+}
+
+veko::P<CGraphicElement> CEditor::setBackground(const wxBitmap* bitmap) {
+  // Choosing a file is the host's dialog provider's; without a picture nothing changes.
+  if (!document || !bitmap || !bitmap->IsOk()) return nullptr;
+  veko::P<COperationStackElement> stack = COperationStackElement::create(
+      document.get(), text("graphics.CGraphicImage.ChangeBackground", "Change Background"));
+  veko::P<COperationDeleteElement> removal = COperationDeleteElement::create(document.get(), wxString());
+  collectBackgroundElements(removal.get());
+  auto image = veko::makeP<CGraphicImage>();
+  const CRectD r = regionContainer ? regionContainer->getContentBox() : document->getContentBox();
+  const double scale = std::max(r.width / bitmap->GetWidth(), r.height / bitmap->GetHeight());
+  image->setSize(CPointD(bitmap->GetWidth() * scale, bitmap->GetHeight() * scale));
+  image->setCenter(r.getCentre());
+  image->setBitmap(*bitmap);
+  image->addTag("background");
+  image->setName(text("graphics.CEditor.Background", "<Background>"));
+  veko::P<COperationNewElement> insert = COperationNewElement::create(document.get(), wxString());
+  insert->addElement(image.get());
+  veko::P<COperationFrontBack> back = COperationFrontBack::create(document.get(), wxString(), false);
+  back->addElement(image.get());
+  stack->addOperation(removal.get(), false);
+  stack->addOperation(insert.get(), false);
+  stack->addOperation(back.get(), false);
+  // A vetoed change answers null, so the caller does not tag a picture
+  // that is not in the document.
+  if (!executeOperation(stack.get())) return nullptr;
+  clearSelection(false);
+  addToSelection(image.get(), true);
+  notifyElementsChanged();
+  return image;
+}
+
+void CEditor::useAsBackground() {
+  if (selection.empty() || !document) return;
+  auto* image = veko::checkedCastTo<CGraphicImage>(selection.front().get());
+  veko::P<COperationStackElement> stack = COperationStackElement::create(
+      document.get(), text("graphics.CGraphicImage.ChangeBackground", "Change Background"));
+  veko::P<COperationDeleteElement> removal = COperationDeleteElement::create(document.get(), wxString());
+  bool inDocument = false;
+  for (int i = 0; i < document->getElementCount(); ++i) inDocument |= document->getElement(i).get() == image;
+  if (inDocument) removal->addElement(image);
+  collectBackgroundElements(removal.get());
+  veko::P<CGraphicImage> copy = veko::P<CGraphicImage>(veko::checkedCastTo<CGraphicImage>(image->clone().get()));
+  const CRectD t = regionContainer ? regionContainer->getContentBox() : document->getContentBox();
+  const wxBitmap* bitmap = image->getBitmap();
+  if (bitmap && bitmap->IsOk() && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0) {
+    const double f = std::max(t.width / bitmap->GetWidth(), t.height / bitmap->GetHeight());
+    copy->setSize(CPointD(bitmap->GetWidth() * f, bitmap->GetHeight() * f));
+  } else {
+    copy->setSize(CPointD(t.width, t.height));
+  }
+  copy->setCenter(t.getCentre());
+  copy->addTag("background");
+  copy->setName(text("graphics.CEditor.Background", "<Background>"));
+  veko::P<COperationNewElement> insert = COperationNewElement::create(document.get(), wxString());
+  insert->addElement(copy.get());
+  veko::P<COperationFrontBack> back = COperationFrontBack::create(document.get(), wxString(), false);
+  back->addElement(copy.get());
+  stack->addOperation(removal.get(), false);
+  stack->addOperation(insert.get(), false);
+  stack->addOperation(back.get(), false);
+  if (!executeOperation(stack.get())) return;
+  clearSelection(false);
+  addToSelection(copy.get(), true);
+  notifyElementsChanged();
+}
+
+// Geometry and grouping.
+
+void CEditor::mirrorSelection(int axis) {
+  if (selection.empty()) return;
+  const wxString label =
+      axis == 0 ? text("graphics.CEditor.MirrorX", "Flip vertical") : text("graphics.CEditor.MirrorY", "Flip horizontal");
+  const CMatrix m = about(getSelectionBounds().getCentre(), axis == 0 ? CMatrix::scaling(1, -1) : CMatrix::scaling(-1, 1));
+  veko::P<COperationStackElement> stack = COperationStackElement::create(document.get(), label);
+  addSelectionTo(stack.get());
+  for (const auto& element : selection) {
+    const CPointD c = element->getCenter(), to = m.transformPoint(c);
+    stack->addOperation(moveOf(document.get(), label, element.get(), CPointD(to.x - c.x, to.y - c.y)).get(), false);
+    veko::P<COperationMirror> flip = COperationMirror::create(document.get(), label);
+    flip->addElement(element.get());
+    flip->setMirror(axis, !element->isMirrored(axis));
+    stack->addOperation(flip.get(), false);
+  }
+  if (executeOperation(stack.get())) Refresh(false);
+}
+
+void CEditor::rotateSelection(double degrees) {
+  if (selection.empty()) return;
+  const wxString label = text("graphics.CEditor.Rotate", "Rotate");
+  const CMatrix m = about(getSelectionBounds().getCentre(), CMatrix::rotation(degrees * 0.017453292519943295));
+  veko::P<COperationStackElement> stack = COperationStackElement::create(document.get(), label);
+  addSelectionTo(stack.get());
+  stack->addOperation(COperationRotate::create(document.get(), label, degrees).get(), true);
+  for (const auto& element : selection) {
+    const CPointD c = element->getCenter(), to = m.transformPoint(c);
+    stack->addOperation(moveOf(document.get(), label, element.get(), CPointD(to.x - c.x, to.y - c.y)).get(), false);
+  }
+  if (!executeOperation(stack.get())) return;
+  Refresh(false);
+  notifyPropertiesChanged();
+  placeHandles();
+}
+
+void CEditor::rotateQuarterTurn(bool left) {
+  const double d = left ? -90 : 90;
+  // Elements keep 0 to 360; a turn of -30 is read as -30, not 330.
+  double r = std::fmod(makeDragInfos()->getCommonRotation(), 360);
+  if (r > 180) r -= 360;
+  if (r <= -180) r += 360;
+  rotateSelection(r > 0 ? std::trunc(r / 90) * 90 - r + d : d);
+}
+
+void CEditor::fitPlaceholderToImage() {
+  if (selection.empty()) return;
+  auto* image = veko::checkedCastTo<CGraphicImage>(selection.front().get());
+  const wxBitmap* bitmap = image->getBitmap();
+  if (!bitmap || !bitmap->IsOk()) return;
+  const CPointD size = image->getSize();
+  const double f = std::min(size.x / bitmap->GetWidth(), size.y / bitmap->GetHeight());
+  veko::P<COperationResize> resize = COperationResize::create(
+      document.get(), text("graphics.CEdit.PlaceholderFitToImage", "Fit placeholder to image"), 0);
+  resize->addElement(image);
+  resize->setDelta(bitmap->GetWidth() * f - size.x, bitmap->GetHeight() * f - size.y);
+  if (!executeOperation(resize.get())) return;
+  Refresh(false);
+  notifyPropertiesChanged();
+  placeHandles();
+}
+
+void CEditor::groupSelection() {
+  if (selection.empty()) return;
+  veko::P<COperationGroupElements> operation =
+      COperationGroupElements::create(document.get(), text("graphics.CEditor.GroupElements", "Group Elements"));
+  addSelectionTo(operation.get());
+  if (!executeOperation(operation.get())) return;
+  Refresh(false);
+  notifyElementsChanged();
+}
+
+void CEditor::ungroupSelection() {
+  if (selection.empty()) return;
+  veko::P<COperationUngroupElements> operation =
+      COperationUngroupElements::create(document.get(), text("graphics.CEditor.UngroupElements", "Ungroup Elements"));
+  addSelectionTo(operation.get());
+  std::vector<int32_t> groups = getSelectionGroups(true);
+  std::sort(groups.begin(), groups.end());
+  for (int32_t group : groups) operation->addGroupId(group);
+  if (!executeOperation(operation.get())) return;
+  Refresh(false);
+  notifyElementsChanged();
+}
+
+} // namespace graphics::components

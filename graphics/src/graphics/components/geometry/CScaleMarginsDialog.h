@@ -1,0 +1,28 @@
+#pragma once
+
+#include "graphics/CScaleMargins.h"
+#include "graphics/components/geometry/CNumberField.h"
+#include "graphics/components/geometry/CNumberRowsDialogBaseFB.h"
+
+namespace graphics::components {
+
+// The four scale margins of an image typed in as pixels; the factors stay.
+class CScaleMarginsDialog : public CScaleMarginsDialogBaseFB {
+public:
+  static constexpr double Limit = 999;
+
+  explicit CScaleMarginsDialog(wxWindow* parent);
+
+  // True after OK with the margins read back; false leaves the record.
+  bool run(CScaleMargins& margins);
+  void fill(const CScaleMargins& margins);
+  void readBack(CScaleMargins& margins) const;
+
+protected:
+  void onHelp(wxCommandEvent& event) override;
+
+private:
+  CNumberField fields[Rows];
+};
+
+} // namespace graphics::components

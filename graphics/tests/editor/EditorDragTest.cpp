@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include "EditorSupport.h"
+#include "graphics/components/controls/CGraphicControl.h"
+#include "graphics/components/drag/CDragMoveController.h"
+#include "graphics/components/seams/ModifierKeys.h"
+#include "graphics/components/seams/Pointer.h"
+
+namespace {
+
+using namespace editortest;
+using Entries = std::vector<std::string>;
+
+// A clickable control with an id, as a page region offers one.
+class ClickControl : public CGraphicControl {
+public:
+  explicit ClickControl(int id) {
+    setCommandId(id);
+    setClickable(true);
+  }
+  int32_t getControlType() override { return 0; }
+  void onClick(wxWindow*) override { ++clicks; }
+  int clicks = 0;
+};
+
+class EditorDrags : public ::testing::Test {
+protected:
+  void SetUp() override {
+    host = std::make_unique<EditorHost>();
+    document = documentWithBox({0, 0, 200, 100});
+    a = rectangle({10, 10, 20, 20});
+    b = rectangle({50, 10, 20, 20});
+    c = rectangle({90, 60, 20, 20});
+    for (auto* e : {a.get(), b.get(), c.get()}) document->addElement(e);
+    editor().setDocument(document.get());
+    editor().updateMatrix();
+  }
+  CEditor& editor() { return *host->editor; }
+
+  wxMouseEvent press(const CPointD& documentPoint, bool right = false) {
+    const CPointD at = editor().documentToWindow(documentPoint);
+    wxMouseEvent event(right ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN);
+    event.m_x = int(at.x);
+    event.m_y = int(at.y);
+    (right ? event.m_rightDown : event.m_leftDown) = true;
+    return event;
+  }
+  void click(CGraphicBase* hit, const CPointD& documentPoint, seams::ModifierKeys keys = {}, bool right = false) {
+    seams::ScopedModifierKeys held(keys);
+    wxMouseEvent event = press(documentPoint, right);
+    editor().onHitButtonDown(event, hit);
+  }
+  std::vector<CGraphicElement*> selected() {
+    std::vector<CGraphicElement*> list;
+    for (const auto& e : editor().getSelection()) list.push_back(e.get());
+    return list;
+  }
+
+  std::unique_ptr<EditorHost> host;
+  veko::P<CGraphicDocument> document;
+  veko::P<CGraphicRectangle> a, b, c;
+};
+
+TEST_F(EditorDrags, ClicksSelectByModifierAndEmptySpaceOutsideTheSelectionClearsIt) {
+  EventLog log(&editor());
+  click(a.get(), {15, 15});
+  EXPECT_EQ(selected(), std::vector<CGraphicElement*>{a.get()});
+  EXPECT_EQ(log.entries, Entries{"selection"});
+  click(b.get(), {55, 15}, {.control = true});
+  EXPECT_EQ(selected(), (std::vector<CGraphicElement*>{a.get(), b.get()}));
+  click(c.get(), {95, 65}, {.shift = true});
+  EXPECT_EQ(selected(), (std::vector<CGraphicElement*>{a.get(), b.get()})) << "Shift-click changes nothing";
+  click(c.get(), {95, 65});
+  EXPECT_EQ(selected(), std::vector<CGraphicElement*>{c.get()});
+
+  editor().setSelection({a, b}, true);
+  log.entries.clear();
+  click(nullptr, {40, 20});
+  EXPECT_EQ(selected().size(), 2u) << "empty space within the selection's box keeps it";
+  EXPECT_TRUE(log.entries.empty());
+  click(nullptr, {150, 80});
+  EXPECT_TRUE(selected().empty());
+  EXPECT_EQ(log.entries, Entries{"selection"});
+}
+
+TEST_F(EditorDrags, ARightClickSelectsWithTheGroupAndTellsTheHost) {
+  a->addToGroup(2);
+  c->addToGroup(2);
+  EventLog log(&editor());
+  editor().setEditorListener(&log);
+  click(a.get(), {15, 15}, {}, true);
+  EXPECT_EQ(selected(), (std::vector<CGraphicElement*>{a.get(), c.get()}));
+  EXPECT_EQ(log.entries, (Entries{"selection", "onSelectionChanged"}));
+  log.entries.clear();
+  click(c.get(), {95, 65}, {}, true);
+  EXPECT_EQ(selected().size(), 2u);
+  EXPECT_TRUE(log.entries.empty()) << "a selected element keeps the selection";
+}
+
+TEST_F(EditorDrags, ALockedEditorStillActivatesControlsButNeitherSelectsNorDrags) {
+  EventLog log(&editor());
+  editor().setLocked(true);
+  auto control = veko::makeP<ClickControl>(7);
+  click(control.get(), {15, 15});
+  EXPECT_EQ(control->clicks, 1);
+  EXPECT_EQ(log.entries, Entries{"control:7"});
+  click(a.get(), {15, 15});
+  EXPECT_TRUE(selected().empty());
+  auto silent = veko::makeP<ClickControl>(-1);
+  log.entries.clear();
+  click(silent.get(), {15, 15});
+  EXPECT_EQ(silent->clicks, 1);
+  EXPECT_TRUE(log.entries.empty()) << "a control without an id fires nothing";
+}
+
+TEST_F(EditorDrags, ANewDragCancelsTheOldAndTheEndCommitsOrCancels) {
+  EventLog log(&editor());
+  editor().setEditorListener(&log);
+  editor().setDragLimit({0, 0, 50, 50});
+  auto first = veko::makeP<ProbeDrag>(editor().makeDragInfos().get());
+  editor().startDrag(first.get(), 0, 0);
+  EXPECT_EQ(first->begun, 1);
+  EXPECT_TRUE(first->isLimitEnabled());
+  EXPECT_EQ(editor().getTitle(), "probing");
+  auto second = veko::makeP<ProbeDrag>(editor().makeDragInfos().get());
+  second->result = veko::makeP<ProbeOperation>(true);
+  editor().startDrag(second.get(), 0, 0);
+  EXPECT_EQ(first->cancelled, 1);
+  EXPECT_EQ(first->committed, 0);
+  EXPECT_EQ(editor().getDragController().get(), second.get());
+
+  log.entries.clear();
+  editor().endDrag(false);
+  EXPECT_EQ(second->committed, 1);
+  EXPECT_EQ(log.entries, (Entries{"before", "properties", "document", "after"}));
+  EXPECT_TRUE(editor().peekUndoOperation());
+  EXPECT_FALSE(editor().getDragController());
+  EXPECT_EQ(editor().getTitle(), "");
+  // Ending without a drag only resets.
+  editor().endDrag(true);
+}
+
+TEST_F(EditorDrags, KeysDuringADragFireNoAccelerator) {
+  int zoomed = 0;
+  editor().Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++zoomed; }, ViewZoomAll);
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = WXK_F8;
+  auto drag = veko::makeP<ProbeDrag>(editor().makeDragInfos().get());
+  editor().startDrag(drag.get(), 0, 0);
+  editor().OnKeyDown(key);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(zoomed, 0);
+  editor().endDrag(true);
+  editor().OnKeyDown(key);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(zoomed, 1);
+}
+
+TEST_F(EditorDrags, AutoScrollSpeedsUpOnTheRightArrowAndStartsAgainOffIt) {
+  editor().setScrollBarMode(3);
+  editor().setZoom(3, {0, 0});
+  host->paint();
+  ASSERT_TRUE(editor().getHorizontalBar()->IsShown());
+  editor().setHorizontalThumbPosition(20);
+  const CRectD arrow = editor().getEdgeArrowRect(2);
+  seams::ScopedPointer pointer(editor().ClientToScreen(wxPoint(int(arrow.x) + 2, int(arrow.y) + 2)));
+  std::vector<int> positions;
+  for (int tick = 0; tick < 12; ++tick) {
+    editor().autoScrollTick();
+    positions.push_back(editor().getHorizontalThumbPosition());
+  }
+  EXPECT_EQ(positions, (std::vector<int>{20, 21, 22, 24, 26, 29, 32, 36, 40, 45, 50, 55}));
+  pointer.set(editor().ClientToScreen(wxPoint(400, 300)));
+  editor().autoScrollTick();
+  EXPECT_EQ(editor().getAutoScrollSpeed(2), 0);
+  pointer.set(editor().ClientToScreen(wxPoint(int(arrow.x) + 2, int(arrow.y) + 2)));
+  editor().autoScrollTick();
+  EXPECT_EQ(editor().getAutoScrollSpeed(2), 0.5);
+
+  // Nothing scrolls left at 10 or less, nor without the feature.
+  editor().setHorizontalThumbPosition(10);
+  EXPECT_FALSE(editor().canScrollTowards(0));
+  editor().clearOptionFlags(FeatureAutoScroll);
+  const int before = editor().getHorizontalThumbPosition();
+  editor().autoScrollTick();
+  EXPECT_EQ(editor().getHorizontalThumbPosition(), before);
+}
+
+TEST_F(EditorDrags, AMoveDragPaintsFromOneCachedPictureAndDrawsTheElementWhereItIs) {
+  auto red = rectangle({100, 20, 40, 40}, *wxRED);
+  document->addElement(red.get());
+  editor().setSelection({red}, true);
+  const CPointD from = editor().documentToWindow({120, 40});
+  auto move = veko::makeP<CDragMoveController>(editor().getHandle(4).get(), editor().makeDragInfos().get(), int(from.x),
+                                               int(from.y), editor().getMatrix());
+  editor().startDrag(move.get(), int(from.x), int(from.y));
+  const CPointD to = editor().documentToWindow({60, 70});
+  move->onMouseMove(int(to.x), int(to.y), editor().getMatrix());
+  wxImage image = host->paint();
+  EXPECT_TRUE(editor().hasDragBackground());
+  EXPECT_TRUE(editor().hasDragImage());
+  const CPointD now = editor().documentToWindow(red->getCenter());
+  const wxColour moved = pixel(image, int(now.x), int(now.y));
+  EXPECT_GT(moved.Red(), 200);
+  EXPECT_LT(moved.Green(), 120) << "the dragged picture is translucent over the background, not missing";
+  // Off the centre, where the handles of the old place still sit.
+  const CPointD old = editor().documentToWindow({110, 30});
+  const wxColour left = pixel(image, int(old.x), int(old.y));
+  EXPECT_LT(left.Red(), 230) << "the old place shows the background";
+  EXPECT_TRUE(red->isVisible());
+  editor().endDrag(false);
+  EXPECT_FALSE(editor().hasDragBackground());
+  ASSERT_TRUE(editor().peekUndoOperation());
+  EXPECT_NEAR(red->getCenter().x, 60, 0.5);
+  editor().undo();
+  EXPECT_NEAR(red->getCenter().x, 120, 0.01);
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+# The window tests move the display's pointer.
+brindlex_display_lock(${target})

@@ -1,0 +1,269 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "editor/EditorSupport.h"
+#include "graphics/elements/image/CGraphicImage.h"
+#include "veko/errors/CException.h"
+
+namespace {
+
+using namespace editortest;
+using Entries = std::vector<std::string>;
+
+void expectPoint(const CPointD& actual, const CPointD& expected, double tolerance = 1e-6) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+class EditorCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    host = std::make_unique<EditorHost>();
+    document = documentWithBox({0, 0, 300, 300});
+    editor().setDocument(document.get());
+    editor().setQuickInsert(true);
+  }
+  CEditor& editor() { return *host->editor; }
+  veko::P<CGraphicRectangle> add(const CRectD& rect) {
+    auto element = rectangle(rect);
+    document->addElement(element.get());
+    return element;
+  }
+
+  std::unique_ptr<EditorHost> host;
+  veko::P<CGraphicDocument> document;
+};
+
+TEST_F(EditorCommands, QuickTextsCascadeFromTheirDefaultCentreAndExplicitPositionsAreTopLeft) {
+  EventLog log(&editor());
+  editor().setEditorListener(&log);
+  const CPointD centres[] = {{60, 35}, {70, 45}, {80, 55}};
+  for (const CPointD& expected : centres) {
+    veko::P<CGraphicElement> text = editor().addNewText({-1, -1}, true, "");
+    ASSERT_TRUE(text);
+    expectPoint(text->getCenter(), expected);
+    EXPECT_EQ(editor().getSelectedElement(0).get(), text.get());
+  }
+  EXPECT_EQ((Entries(log.entries.end() - 9, log.entries.end())),
+            (Entries{"before", "properties", "document", "after", "elements", "selection", "onSelectionChanged",
+                     "added", "onElementAdded"}));
+  veko::P<CGraphicElement> placed = editor().addNewText({0, 0}, false, "");
+  expectPoint(placed->getTopLeft(), {0, 0});
+  EXPECT_NEAR(placed->getSize().x, 90, 1e-9);
+  // A centre within 0.001 occupies the place.
+  auto near = add(CRectD::fromCentre(35.0005, 35, 10, 10));
+  expectPoint(editor().findFreePosition({35, 35}, 10), {45, 45});
+}
+
+TEST_F(EditorCommands, AnInsertionTheHostCancelsOrVetoesInsertsNothing) {
+  EventLog log(&editor());
+  editor().setEditorListener(&log);
+  editor().setQuickInsert(false);
+  // The host handles the edit and gives no operation: the user cancelled.
+  EXPECT_FALSE(editor().addNewText({-1, -1}, true, ""));
+  EXPECT_EQ(document->getElementCount(), 0);
+  EXPECT_EQ(log.entries, Entries{"onEditElement"});
+  log.allow = false;
+  editor().setQuickInsert(true);
+  EXPECT_FALSE(editor().addNewImage({-1, -1}, true, nullptr));
+  EXPECT_EQ(document->getElementCount(), 0);
+}
+
+TEST_F(EditorCommands, AReflectionLiesUnderTheSelectionAQuarterAsHigh) {
+  auto source = add({10, 20, 100, 40});
+  editor().setSelection({source}, true);
+  veko::P<CGraphicElement> mirror = editor().addMirrorForSelection(true);
+  ASSERT_TRUE(mirror);
+  expectPoint(mirror->getTopLeft(), {10, 60});
+  expectPoint(mirror->getSize(), {100, 10});
+}
+
+TEST_F(EditorCommands, DuplicatesLandTenFurtherAndOneUndoRemovesThem) {
+  auto source = add(CRectD::fromCentre(50, 50, 20, 20));
+  editor().setSelection({source}, true);
+  editor().duplicate();
+  ASSERT_EQ(document->getElementCount(), 2);
+  veko::P<CGraphicElement> first = document->getElement(1);
+  expectPoint(first->getCenter(), {60, 60});
+  EXPECT_EQ(editor().getSelectedElement(0).get(), first.get());
+  EXPECT_FALSE(source->isSelected());
+  editor().setSelection({source}, true);
+  editor().duplicate();
+  expectPoint(document->getElement(2)->getCenter(), {70, 70});
+  editor().undo();
+  editor().undo();
+  EXPECT_EQ(document->getElementCount(), 1);
+}
+
+TEST_F(EditorCommands, ArrangeMovesOrMapsTheSelectionOntoTheTarget) {
+  struct Case {
+    int type;
+    CRectD target;
+    CPointD centre, size;
+  };
+  // Selection bounds (0, 0, 10, 10), one element centred at (5, 5).
+  const Case cases[] = {
+      {0, CRectD::fromCentre(100, 50, 20, 20), {100, 50}, {10, 10}},
+      {1, CRectD::fromCentre(100, 50, 20, 20), {5, 50}, {10, 10}},
+      {2, CRectD::fromCentre(100, 50, 20, 20), {100, 5}, {10, 10}},
+      {3, {100, 100, 20, 40}, {110, 120}, {20, 40}},
+      {4, {100, 100, 20, 40}, {5, 120}, {10, 40}},
+      {5, {100, 100, 20, 40}, {110, 5}, {20, 10}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type);
+    auto element = add({0, 0, 10, 10});
+    editor().setSelection({element}, true);
+    editor().arrange(k.type, k.target);
+    expectPoint(element->getCenter(), k.centre);
+    expectPoint(element->getBoundingSize(), k.size);
+    document->removeElement(element.get());
+  }
+}
+
+TEST_F(EditorCommands, FittingASelectionWithoutHeightLeavesThatAxisAlone) {
+  auto line = add({0, 20, 10, 0});
+  editor().setSelection({line}, true);
+  editor().arrange(3, {100, 100, 20, 40});
+  EXPECT_TRUE(std::isfinite(line->getCenter().y));
+  EXPECT_NEAR(line->getCenter().y, 20, 1e-9);
+  EXPECT_NEAR(line->getBoundingSize().y, 0, 1e-9);
+  EXPECT_NEAR(line->getCenter().x, 110, 1e-9);
+}
+
+TEST_F(EditorCommands, ABackgroundCoversItsRegionGoesToTheBackAndReplacesTheOldOnce) {
+  document->setContentBox({0, 0, 300, 300});
+  auto front = add({10, 10, 20, 20});
+  auto old = add({0, 0, 5, 5});
+  old->addTag("background");
+  auto regions = CGraphicDocument::create();
+  auto region = rectangle({0, 0, 300, 300});
+  region->setName("left");
+  regions->addElement(region.get());
+  regions->setContentBox({0, 0, 300, 300});
+  old->addTag("left");
+  editor().setRegionContainer(regions.get());
+
+  wxBitmap picture(100, 50, 24);
+  veko::P<CGraphicElement> background = editor().setBackground(&picture);
+  ASSERT_TRUE(background);
+  expectPoint(background->getSize(), {600, 300});
+  expectPoint(background->getCenter(), {150, 150});
+  ASSERT_EQ(document->getElementCount(), 2) << "the old background went, once, though it qualified twice";
+  EXPECT_EQ(document->getElement(0).get(), background.get());
+  EXPECT_EQ(document->getElement(1).get(), front.get());
+  editor().undo();
+  ASSERT_EQ(document->getElementCount(), 2);
+  EXPECT_EQ(document->getElement(1).get(), old.get());
+
+  EventLog log(&editor());
+  editor().setEditorListener(&log);
+  log.allow = false;
+  EXPECT_FALSE(editor().setBackground(&picture)) << "a vetoed background answers null";
+}
+
+TEST_F(EditorCommands, UseAsBackgroundCoversTheDocumentAndRejectsOtherElements) {
+  auto text = add({0, 0, 10, 10});
+  editor().setSelection({text}, true);
+  EXPECT_THROW(editor().useAsBackground(), veko::CCastError);
+  auto image = veko::makeP<CGraphicImage>(CRectD{10, 10, 20, 20}, wxBitmap(100, 50, 24));
+  document->addElement(image.get());
+  editor().setSelection({image}, true);
+  editor().useAsBackground();
+  ASSERT_EQ(document->getElementCount(), 2);
+  veko::P<CGraphicElement> background = document->getElement(0);
+  EXPECT_TRUE(background->isTagSet("background"));
+  expectPoint(background->getSize(), {600, 300});
+  editor().undo();
+  EXPECT_EQ(document->getElement(1).get(), image.get());
+}
+
+TEST_F(EditorCommands, PastedDocumentsOutsideThePageLandOnTheFreePosition) {
+  const CPointD expected[] = {{35, 35}, {45, 45}};
+  for (const CPointD& centre : expected) {
+    veko::P<CGraphicDocument> pasted = documentWithBox({0, 0, 10, 10});
+    auto element = rectangle(CRectD::fromCentre(500, 500, 10, 10));
+    pasted->addElement(element.get());
+    editor().pasteDocument(pasted.get());
+    expectPoint(element->getCenter(), centre);
+    EXPECT_EQ(editor().getSelectedElement(0).get(), element.get());
+  }
+  veko::P<CGraphicDocument> inside = documentWithBox({0, 0, 10, 10});
+  auto kept = rectangle(CRectD::fromCentre(100, 100, 10, 10));
+  inside->addElement(kept.get());
+  editor().pasteDocument(inside.get());
+  expectPoint(kept->getCenter(), {100, 100});
+}
+
+TEST_F(EditorCommands, FlipsAndTurnsActAboutTheSelectionsCentre) {
+  auto a = add({0, 0, 10, 10});
+  auto b = add({30, 20, 10, 10});
+  editor().setSelection({a, b}, true);
+  editor().mirrorSelection(0);
+  expectPoint(a->getCenter(), {5, 25});
+  EXPECT_TRUE(a->isMirrored(0));
+  editor().mirrorSelection(0);
+  expectPoint(a->getCenter(), {5, 5});
+  EXPECT_FALSE(a->isMirrored(0));
+
+  struct Case {
+    double start;
+    bool left;
+    double end;
+  };
+  const Case turns[] = {{30, false, 90}, {30, true, -90}, {-30, false, 60}, {-30, true, -120}, {0, false, 90}};
+  for (const Case& k : turns) {
+    auto element = add({100, 100, 20, 10});
+    element->setRotation(k.start);
+    editor().setSelection({element}, true);
+    editor().rotateQuarterTurn(k.left);
+    const double turned = std::fmod(element->getRotation() - k.end + 720, 360);
+    EXPECT_NEAR(std::min(turned, 360 - turned), 0, 1e-9) << k.start << (k.left ? " left" : " right");
+    expectPoint(element->getCenter(), {110, 105});
+    document->removeElement(element.get());
+  }
+}
+
+TEST_F(EditorCommands, GroupingAndUngroupingGoThroughTheHistory) {
+  auto a = add({0, 0, 10, 10});
+  auto b = add({30, 20, 10, 10});
+  editor().setSelection({a, b}, true);
+  editor().groupSelection();
+  ASSERT_TRUE(a->sharesGroupWith(b.get()));
+  editor().setSelection({a, b}, true);
+  editor().ungroupSelection();
+  EXPECT_FALSE(a->sharesGroupWith(b.get()));
+  editor().undo();
+  EXPECT_TRUE(a->sharesGroupWith(b.get()));
+}
+
+TEST_F(EditorCommands, FittingAPlaceholderKeepsThePicturesAspect) {
+  auto image = veko::makeP<CGraphicImage>(CRectD{0, 0, 200, 200}, wxBitmap(40, 10, 24));
+  document->addElement(image.get());
+  editor().setSelection({image}, true);
+  editor().fitPlaceholderToImage();
+  expectPoint(image->getSize(), {200, 50});
+  auto other = add({0, 0, 10, 10});
+  editor().setSelection({other}, true);
+  EXPECT_THROW(editor().fitPlaceholderToImage(), veko::CCastError);
+}
+
+TEST_F(EditorCommands, DeleteAndZOrderChangeTheListAndTellTheHost) {
+  auto a = add({0, 0, 10, 10});
+  auto b = add({30, 20, 10, 10});
+  EventLog log(&editor());
+  editor().setSelection({a}, true);
+  editor().changeZOrderSelection(true);
+  EXPECT_EQ(document->getElement(1).get(), a.get());
+  EXPECT_EQ(log.entries, (Entries{"properties", "document", "elements"}));
+  editor().deleteSelection();
+  EXPECT_EQ(document->getElementCount(), 1);
+  EXPECT_EQ(editor().getSelectionCount(), 0);
+  editor().undo();
+  EXPECT_EQ(document->getElementCount(), 2);
+  editor().selectAll();
+  EXPECT_EQ(editor().getSelectionCount(), 2);
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+# The halo test reads its window back from the screen.
+brindlex_display_lock(${target})

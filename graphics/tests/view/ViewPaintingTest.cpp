@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+
+#include "ViewSupport.h"
+#include "graphics/components/view/TitleMarkup.h"
+#include "graphics/skin/CSkinManager.h"
+
+namespace {
+
+using namespace viewtest;
+
+const wxColour red(220, 0, 0), blue(0, 0, 220), green(0, 200, 0);
+
+class ViewPainting : public ::testing::Test {
+protected:
+  void SetUp() override {
+    host = std::make_unique<ViewHost>();
+    document = documentWithBox({0, 0, 200, 100});
+    document->addElement(rectangle({50, 25, 100, 50}, blue).get());
+    view().setDocument(document.get());
+    view().updateMatrix();
+  }
+  CView& view() { return *host->view; }
+  wxPoint window(const CPointD& p) { return view().documentToWindow(p).toWxPoint(); }
+  veko::P<CGraphicElement> elementAt(const CPointD& p) {
+    wxMemoryDC dc;
+    CPaintContext context(&dc, &view());
+    view().preparePaintContext(context);
+    const wxPoint at = window(p);
+    return view().findElementAt(at.x, at.y, context, 17);
+  }
+
+  std::unique_ptr<ViewHost> host;
+  veko::P<CGraphicDocument> document;
+};
+
+TEST_F(ViewPainting, TheBackgroundGradientRunsFromTopToBottom) {
+  view().setDocument(nullptr);
+  const wxImage image = host->paint();
+  EXPECT_EQ(pixel(image, 400, 0), wxColour(218, 235, 253));
+  const wxColour bottom = pixel(image, 400, 599);
+  EXPECT_NEAR(bottom.Red(), 173, 2);
+  EXPECT_NEAR(bottom.Blue(), 237, 2);
+}
+
+TEST_F(ViewPainting, AChessPlateAlternatesEightPixelSquares) {
+  view().setBackgroundGradient(CGradient(red, blue, GradientChessPlate));
+  view().setDocument(nullptr);
+  const wxImage image = host->paint();
+  EXPECT_EQ(pixel(image, 3, 3), blue);
+  EXPECT_EQ(pixel(image, 11, 3), red);
+  EXPECT_EQ(pixel(image, 11, 11), blue);
+}
+
+TEST_F(ViewPainting, ALayerOfIdZeroPaintsBelowTheDocumentButIsSearchedFirst) {
+  veko::P<CGraphicDocument> layer = documentWithBox({0, 0, 200, 100});
+  veko::P<CGraphicRectangle> under = rectangle({60, 30, 80, 40}, red);
+  layer->addElement(under.get());
+  view().addElementLayer(0, layer.get(), nullptr, false);
+  const wxImage image = host->paint();
+  const wxPoint centre = window({100, 50});
+  EXPECT_EQ(pixel(image, centre.x, centre.y), blue) << "the document covers the layer";
+  EXPECT_EQ(elementAt({100, 50}).get(), under.get());
+  // Outside the layer's rectangle the document's element answers.
+  EXPECT_EQ(elementAt({55, 27}).get(), document->getElement(0).get());
+  // A layer below 0 is searched after the document.
+  view().clearLayers();
+  view().addElementLayer(-1, layer.get(), nullptr, false);
+  EXPECT_EQ(elementAt({100, 50}).get(), document->getElement(0).get());
+}
+
+TEST_F(ViewPainting, AnUpperLayerCoversTheDocumentAndHiddenLayersAreNeitherPaintedNorSearched) {
+  veko::P<CGraphicDocument> layer = documentWithBox({0, 0, 200, 100});
+  layer->addElement(rectangle({60, 30, 80, 40}, red).get());
+  const int index = view().addElementLayer(1, layer.get(), nullptr, false);
+  const wxPoint centre = window({100, 50});
+  EXPECT_EQ(pixel(host->paint(), centre.x, centre.y), red);
+  view().getLayer(index).visible = false;
+  EXPECT_EQ(pixel(host->paint(), centre.x, centre.y), blue);
+  EXPECT_EQ(elementAt({100, 50}).get(), document->getElement(0).get());
+}
+
+// A painter of its own: a green square at the view's client corner.
+class CCornerPainter : public veko::CObject, public IPainter {
+public:
+  void paint(IView* view, CPaintContext& context) override {
+    CRectD area;
+    view->getClientArea(area, true);
+    context.dc->SetBrush(wxBrush(green));
+    context.dc->SetPen(wxPen(green));
+    context.dc->DrawRectangle(int(area.x), int(area.y), 20, 20);
+    ++calls;
+  }
+  int calls = 0;
+};
+
+TEST_F(ViewPainting, BlinkingLayersAlternateOnEveryTick) {
+  veko::P<CGraphicDocument> layer = documentWithBox({0, 0, 200, 100});
+  layer->addElement(rectangle({60, 30, 80, 40}, red).get());
+  view().addElementLayer(1, layer.get(), nullptr, true);
+  const wxPoint centre = window({100, 50});
+  wxTimer dummy;
+  wxTimerEvent tick(dummy);
+  EXPECT_EQ(pixel(host->paint(), centre.x, centre.y), red) << "visible before blinking starts";
+  view().setBlinking(true);
+  EXPECT_EQ(pixel(host->paint(), centre.x, centre.y), red);
+  const wxColour seen[] = {blue, red, blue};
+  for (const wxColour& expected : seen) {
+    view().OnBlinkTimer(tick);
+    EXPECT_EQ(pixel(host->paint(), centre.x, centre.y), expected);
+  }
+  view().setBlinking(false);
+}
+
+TEST_F(ViewPainting, APainterLayerDrawsThroughTheViewInterface) {
+  auto painter = veko::makeP<CCornerPainter>();
+  view().addPainterLayer(2, painter.get());
+  const wxImage image = host->paint();
+  EXPECT_EQ(painter->calls, 1);
+  EXPECT_EQ(pixel(image, 14, 14), green);
+}
+
+TEST_F(ViewPainting, AnEmptyViewStillPaintsTitleRulersAndOverlayText) {
+  view().setDocument(nullptr);
+  view().showRulers(true);
+  view().setTitle("Title");
+  view().showTitle(true);
+  view().setOverlayText("OVERLAY");
+  view().setOverlayTextColour(*wxBLACK);
+  seams::ScopedPointer pointer(wxPoint(-1000, -1000));
+  const wxImage image = host->paint();
+  EXPECT_EQ(pixel(image, 5, 300), *wxWHITE) << "left ruler face";
+  EXPECT_EQ(pixel(image, 400, 5), *wxWHITE) << "top ruler face";
+  // The red band at alpha 150 over the gradient.
+  const wxColour band = pixel(image, 700, 590);
+  EXPECT_GT(band.Red(), 150);
+  EXPECT_LT(band.Green(), 150);
+  bool dark = false;
+  for (int x = 350; x < 450 && !dark; ++x)
+    for (int y = 290; y < 310 && !dark; ++y) dark = pixel(image, x, y).Red() < 60;
+  EXPECT_TRUE(dark) << "the overlay text in the middle";
+}
+
+TEST_F(ViewPainting, TheTitleBandJumpsToTheTopWhenThePointerComesNear) {
+  view().setTitle("Title");
+  view().showTitle(true);
+  const wxPoint screen = view().ClientToScreen(wxPoint(0, 0));
+  struct Case {
+    int pointerY;
+    bool top;
+  } cases[] = {{100, false}, {600 - 21 - 9, true}, {600 - 21 - 10, false}, {599, true}};
+  for (const Case& c : cases) {
+    seams::ScopedPointer pointer(screen + wxPoint(300, c.pointerY));
+    const wxImage image = host->paint();
+    EXPECT_EQ(pixel(image, 700, 10).Red() > 230, c.top) << c.pointerY;
+    EXPECT_EQ(pixel(image, 700, 590).Green() < 150, !c.top) << c.pointerY;
+  }
+}
+
+TEST(TitleMarkup, PicturesWeightsAndUnclosedTags) {
+  struct Run {
+    bool image;
+    const char* text;
+    wxFontWeight weight;
+  };
+  struct Case {
+    const char* title;
+    std::vector<Run> runs;
+  } cases[] = {
+      {"img[dot]font[BOLD]Word", {{true, "dot", wxFONTWEIGHT_NORMAL}, {false, "Word", wxFONTWEIGHT_BOLD}}},
+      {"a font[bold]b font[Light]c font[odd]d",
+       {{false, "a ", wxFONTWEIGHT_NORMAL},
+        {false, "b ", wxFONTWEIGHT_BOLD},
+        {false, "c ", wxFONTWEIGHT_LIGHT},
+        {false, "d", wxFONTWEIGHT_LIGHT}}},
+      {"x img[] y", {{false, "x ", wxFONTWEIGHT_NORMAL}, {false, " y", wxFONTWEIGHT_NORMAL}}},
+      {"x img[open font[BOLD]y",
+       {{false, "x ", wxFONTWEIGHT_NORMAL}, {true, "open font[BOLD", wxFONTWEIGHT_NORMAL}, {false, "y", wxFONTWEIGHT_NORMAL}}},
+      {"x img[open", {{false, "x img[open", wxFONTWEIGHT_NORMAL}}},
+      {"x font[BOLD y", {{false, "x font[BOLD y", wxFONTWEIGHT_NORMAL}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<STitleRun> runs = parseTitleMarkup(c.title, wxFONTWEIGHT_NORMAL);
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.title;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].image, c.runs[i].image) << c.title << " " << i;
+      EXPECT_EQ(runs[i].text, c.runs[i].text) << c.title << " " << i;
+      EXPECT_EQ(runs[i].weight, c.runs[i].weight) << c.title << " " << i;
+    }
+  }
+}
+
+TEST_F(ViewPainting, ATitleDrawsItsPictureThenTheWordInBold) {
+  const wxString folder = wxFileName::CreateTempFileName("viewart");
+  wxRemoveFile(folder);
+  wxFileName::Mkdir(folder);
+  wxImage dot(10, 10);
+  dot.SetRGB(wxRect(0, 0, 10, 10), 0, 255, 0);
+  ASSERT_TRUE(dot.SaveFile(folder + "/dot.png", wxBITMAP_TYPE_PNG));
+  veko::P<CSkinManager> skin = CSkinManager::getInstance();
+  const wxFileName previous = skin->getArtFolder();
+  skin->setArtFolder(wxFileName::DirName(folder));
+  seams::ScopedPointer pointer(wxPoint(-1000, -1000));
+
+  view().setTitle("img[dot.png]font[BOLD]Word");
+  view().showTitle(true);
+  const wxImage image = host->paint();
+  // The band starts 21 above the bottom; the picture sits at x 2 on the line.
+  const wxColour picture = pixel(image, 6, 600 - 21 + 11);
+  EXPECT_GT(picture.Green(), 150);
+  EXPECT_LT(picture.Red(), 150);
+  int boldWidth = 0, plainWidth = 0;
+  {
+    wxMemoryDC dc;
+    wxFont font = view().GetFont();
+    dc.SetFont(font);
+    plainWidth = dc.GetTextExtent("Word").x;
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    dc.SetFont(font);
+    boldWidth = dc.GetTextExtent("Word").x;
+  }
+  ASSERT_GT(boldWidth, plainWidth);
+  // White text reaches past where the plain word would have ended.
+  bool past = false;
+  for (int x = 12 + plainWidth; x < 12 + boldWidth + 1 && !past; ++x)
+    for (int y = 600 - 21; y < 600 && !past; ++y) past = pixel(image, x, y).Green() > 200;
+  EXPECT_TRUE(past);
+  saveScreenshot(image, "view-title.png");
+  skin->setArtFolder(previous);
+  wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+struct KeyCase {
+  int key;
+  bool control;
+  double zoom;
+};
+
+TEST_F(ViewPainting, AcceleratorsNeedTheirModifiersExactly) {
+  const KeyCase cases[] = {{'U', false, 2}, {'U', true, 3}, {'J', true, 1}, {WXK_F8, false, 1}, {WXK_F8, true, 2}};
+  for (const KeyCase& c : cases) {
+    view().setZoom(2, {0, 0});
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = c.key;
+    key.SetControlDown(c.control);
+    view().ProcessWindowEvent(key);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_DOUBLE_EQ(view().getZoom(), c.zoom) << c.key << (c.control ? " with Ctrl" : "");
+  }
+}
+
+TEST_F(ViewPainting, ZoomLabelsCarryTheirAccelerators) {
+  EXPECT_EQ(view().getZoomLabel(ViewZoomIn, "Ctrl+U"), "Zoom In\tCtrl+U");
+  EXPECT_EQ(view().getZoomLabel(ViewZoomOut, ""), "Zoom Out");
+  EXPECT_EQ(view().getZoomLabel(ViewZoomAll, "F8"), "Zoom all Objects\tF8");
+  EXPECT_EQ(view().getZoomLabel(1, "F8"), "");
+}
+
+// Counts its steps; finished after three.
+class CStepTransition : public CTransitionController {
+public:
+  void advance() override { ++steps; }
+  void draw(wxDC& dc) override {
+    dc.SetBrush(wxBrush(green));
+    dc.SetPen(wxPen(green));
+    dc.DrawRectangle(0, 0, 10, 10);
+    ++draws;
+  }
+  bool isFinished() override { return steps >= 3; }
+  int getInterval() override { return 5; }
+  bool hasPictures() const { return fromPicture && toPicture; }
+  int steps = 0;
+  int draws = 0;
+};
+
+TEST_F(ViewPainting, ATransitionPassesPendingRunningAndFinished) {
+  veko::P<CGraphicDocument> next = documentWithBox({0, 0, 200, 100});
+  next->addElement(rectangle({0, 0, 20, 20}, red).get());
+  auto transition = veko::makeP<CStepTransition>();
+  view().startTransition(next.get(), transition.get());
+  // Pending: nothing started before the next paint.
+  EXPECT_FALSE(transition->isActive());
+  EXPECT_EQ(view().getDocument().get(), document.get());
+  host->paint();
+  // Running: both pictures taken, one step made, the transition paints.
+  EXPECT_TRUE(transition->isActive());
+  EXPECT_TRUE(transition->hasPictures());
+  EXPECT_EQ(transition->steps, 1);
+  EXPECT_EQ(pixel(host->paint(), 5, 5), green);
+  EXPECT_EQ(transition->draws, 1);
+  wxTimer dummy;
+  wxTimerEvent tick(dummy);
+  view().OnTransitionTimer(tick);
+  view().OnTransitionTimer(tick);
+  EXPECT_EQ(transition->steps, 3);
+  EXPECT_EQ(view().getDocument().get(), document.get());
+  // Finished: the next tick shows the next document.
+  view().OnTransitionTimer(tick);
+  EXPECT_EQ(view().getDocument().get(), next.get());
+  EXPECT_FALSE(view().hasTransition());
+  EXPECT_EQ(view().getNextDocument().get(), nullptr);
+}
+
+TEST_F(ViewPainting, WithoutADocumentATransitionJustShowsTheNewOne) {
+  view().setDocument(nullptr);
+  veko::P<CGraphicDocument> next = documentWithBox({0, 0, 10, 10});
+  auto transition = veko::makeP<CStepTransition>();
+  view().startTransition(next.get(), transition.get());
+  EXPECT_EQ(view().getDocument().get(), next.get());
+  EXPECT_FALSE(view().hasTransition());
+}
+
+// Records what the view tells its subclass.
+class CRecordingView : public CView {
+public:
+  using CView::CView;
+  void onElementEnter(wxMouseEvent&, CGraphicElement* e) override { entered.push_back(e); }
+  void onElementButtonDown(wxMouseEvent&, CGraphicElement* e) override { pressed.push_back(e); }
+  std::vector<CGraphicElement*> entered;
+  std::vector<CGraphicElement*> pressed;
+};
+
+TEST_F(ViewPainting, HoverFollowsThePointerAndLeavingClearsIt) {
+  auto* recording = new CRecordingView(host->frame, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), nullptr, 0);
+  recording->SetSize(800, 600);
+  recording->setDocument(document.get());
+  recording->updateMatrix();
+  CGraphicElement* element = document->getElement(0).get();
+  auto move = [&](const CPointD& p) {
+    wxMouseEvent motion(wxEVT_MOTION);
+    const wxPoint at = recording->documentToWindow(p).toWxPoint();
+    motion.m_x = at.x;
+    motion.m_y = at.y;
+    recording->ProcessWindowEvent(motion);
+  };
+  move({100, 50});
+  EXPECT_TRUE(element->isHovered());
+  ASSERT_EQ(recording->entered.size(), 1u);
+  move({110, 55});
+  EXPECT_EQ(recording->entered.size(), 1u) << "entered once while inside";
+  move({10, 10});
+  EXPECT_FALSE(element->isHovered());
+  EXPECT_TRUE(recording->getHovered().empty());
+  move({100, 50});
+  wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+  recording->ProcessWindowEvent(leave);
+  EXPECT_FALSE(element->isHovered());
+  EXPECT_EQ(recording->getLastMousePosition().x, 0);
+
+  wxMouseEvent down(wxEVT_LEFT_DOWN);
+  const wxPoint at = recording->documentToWindow({100, 50}).toWxPoint();
+  down.m_x = at.x;
+  down.m_y = at.y;
+  recording->ProcessWindowEvent(down);
+  ASSERT_EQ(recording->pressed.size(), 1u);
+  EXPECT_EQ(recording->pressed[0], element);
+  recording->Destroy();
+}
+
+} // namespace
