@@ -113,6 +113,23 @@ TEST_F(RichTextDialog, OkCopiesTheTextBackAndCancelLeavesIt) {
   }
 }
 
+TEST_F(RichTextDialog, EditCommandsReachTheFocusedText) {
+  openBare();
+  wxRichTextBuffer buffer = textBuffer("abc");
+  bool focused = false, selectedByMenu = false;
+  auto run = runFrame(dialog, [&] { return dialog->editBuffer(0, buffer); },
+                      {[&] {
+                         focused = wxWindow::FindFocus() == dialog->getRichTextCtrl();
+                         dialog->getRichTextCtrl()->SelectNone();
+                         command(wxID_SELECTALL);
+                         selectedByMenu = dialog->getRichTextCtrl()->HasSelection();
+                       },
+                       [&] { clickOk(); }});
+  EXPECT_TRUE(run.result);
+  ASSERT_TRUE(focused);
+  EXPECT_TRUE(selectedByMenu);
+}
+
 TEST_F(RichTextDialog, PlainModeGivesOneRunInTheFirstStyle) {
   openBare();
   wxRichTextBuffer buffer;
