@@ -196,7 +196,9 @@ TEST_F(RichTextDialog, ParagraphCommandsStepAndStopAtZero) {
     ASSERT_TRUE(text->GetStyle(1, attr));
     EXPECT_EQ(attr.GetLeftIndent(), step.indent) << step.id;
     EXPECT_EQ(attr.GetParagraphSpacingAfter(), step.spacingAfter) << step.id;
-    if (step.lineSpacing >= 0) EXPECT_EQ(attr.GetLineSpacing(), step.lineSpacing) << step.id;
+    if (step.lineSpacing >= 0) {
+      EXPECT_EQ(attr.GetLineSpacing(), step.lineSpacing) << step.id;
+    }
   }
   // Spacing below one step is left alone.
   wxRichTextAttr ten;
@@ -336,8 +338,9 @@ TEST(RichTextDialogElement, TheEditorRecordsOneChangeTextStep) {
     EXPECT_EQ(text->getRichTextBuffer()->GetText(), "Old");
     ASSERT_TRUE(operation->execute());
     EXPECT_EQ(text->getRichTextBuffer()->GetText(), "New text");
-    if (c.circle)
+    if (c.circle) {
       EXPECT_EQ(static_cast<CGraphicTextCircle*>(text.get())->getCircleType(), c.changeType ? 1 : 0);
+    }
     operation->undo();
     EXPECT_EQ(text->getRichTextBuffer()->GetText(), "Old");
   }

@@ -105,7 +105,9 @@ TEST_F(SymbolPicker, FontAndSubsetFallBacks) {
     EXPECT_EQ(dialog->getFontCombo()->GetSelection(), 0) << c.font;
     EXPECT_EQ(dialog->getSubsetCombo()->GetStringSelection(), c.expectedSubset) << c.subset;
     // The first "Specials" of the table is the one selected.
-    if (std::string(c.subset) == "Specials") EXPECT_EQ(dialog->getSubsetCombo()->GetSelection(), 67);
+    if (std::string(c.subset) == "Specials") {
+      EXPECT_EQ(dialog->getSubsetCombo()->GetSelection(), 67);
+    }
     dialog->Destroy();
     dialog = nullptr;
   }

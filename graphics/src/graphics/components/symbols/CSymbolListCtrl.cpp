@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <pango/pangocairo.h>
 #include <wx/dcbuffer.h>
+#include <wx/fontutil.h>
+#include <wx/graphics.h>
 #include <wx/listbox.h>
 #include <wx/settings.h>
 
@@ -17,6 +20,19 @@ wxBEGIN_EVENT_TABLE(CSymbolListCtrl, wxVScrolledWindow)
   EVT_LEFT_DOWN(CSymbolListCtrl::onLeftDown)
   EVT_LEFT_DCLICK(CSymbolListCtrl::onLeftDClick)
 wxEND_EVENT_TABLE()
+
+// The toolkit lays every text out anew; a grid of single glyphs in one font
+// shares one layout on the context's cairo surface instead.
+struct CSymbolListCtrl::SGlyphLayout {
+  SGlyphLayout(cairo_t* context, const wxFont& font) : cr(context), layout(pango_cairo_create_layout(context)) {
+    if (font.IsOk() && font.GetNativeFontInfo()) pango_layout_set_font_description(layout, font.GetNativeFontInfo()->description);
+  }
+  ~SGlyphLayout() { g_object_unref(layout); }
+  SGlyphLayout(const SGlyphLayout&) = delete;
+  SGlyphLayout& operator=(const SGlyphLayout&) = delete;
+  cairo_t* cr;
+  PangoLayout* layout;
+};
 
 CSymbolListCtrl::CSymbolListCtrl() = default;
 
@@ -145,6 +161,10 @@ void CSymbolListCtrl::paintRows(wxDC& dc, const wxRect& update) {
   dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT), 1, wxPENSTYLE_SOLID));
   dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  wxGraphicsContext* gc = dc.GetGraphicsContext();
+  auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+  std::unique_ptr<SGlyphLayout> layout = cr ? std::make_unique<SGlyphLayout>(cr, GetFont()) : nullptr;
+  glyphLayout = layout.get();
   const wxCoord height = OnGetRowHeight(0);
   wxCoord y = 0;
   for (size_t row = GetVisibleRowsBegin(); row < GetRowCount() && y < client.y; ++row, y += height) {
@@ -154,6 +174,29 @@ void CSymbolListCtrl::paintRows(wxDC& dc, const wxRect& update) {
     wxDCClipper clip(dc, rect);
     drawItem(dc, rect, row);
   }
+  glyphLayout = nullptr;
+}
+
+void CSymbolListCtrl::drawGlyph(wxDC& dc, int32_t code, wxCoord left, wxCoord top) {
+  if (!glyphLayout) {
+    const wxString text(wxUniChar(static_cast<unsigned>(code)));
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent(text, &w, &h);
+    dc.DrawText(text, left + (cellSize.x - w) / 2, top + (cellSize.y - h) / 2);
+    return;
+  }
+  char utf8[8] = {};
+  g_unichar_to_utf8(static_cast<gunichar>(code), utf8);
+  pango_layout_set_text(glyphLayout->layout, utf8, -1);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(glyphLayout->layout, &w, &h);
+  const wxColour colour = dc.GetTextForeground();
+  cairo_t* cr = glyphLayout->cr;
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0, colour.Alpha() / 255.0);
+  cairo_move_to(cr, left + (cellSize.x - w) / 2, top + (cellSize.y - h) / 2);
+  pango_cairo_show_layout(cr, glyphLayout->layout);
+  cairo_restore(cr);
 }
 
 void CSymbolListCtrl::drawItem(wxDC& dc, const wxRect& rect, size_t row) {
@@ -171,12 +214,7 @@ void CSymbolListCtrl::drawItem(wxDC& dc, const wxRect& rect, size_t row) {
       dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
     }
     if (i > 0) dc.DrawLine(left, rect.y, left, rect.y + rect.height);
-    if (minSymbol <= code && code <= maxSymbol) {
-      const wxString text(wxUniChar(static_cast<unsigned>(code)));
-      wxCoord w = 0, h = 0;
-      dc.GetTextExtent(text, &w, &h);
-      dc.DrawText(text, left + (cellSize.x - w) / 2, rect.y + (cellSize.y - h) / 2);
-    }
+    if (minSymbol <= code && code <= maxSymbol) drawGlyph(dc, code, left, rect.y);
     if (selected) dc.SetTextForeground(previousText);
   }
   dc.DrawLine(rect.x, rect.y + rect.height - 1, rect.x + rect.width, rect.y + rect.height - 1);

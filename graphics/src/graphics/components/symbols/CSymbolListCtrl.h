@@ -53,6 +53,7 @@ private:
   void onLeftDown(wxMouseEvent& event);
   void onLeftDClick(wxMouseEvent& event);
   void sendEvent(wxEventType type);
+  void drawGlyph(wxDC& dc, int32_t code, wxCoord left, wxCoord top);
 
   int32_t current = -1;
   wxColour selectionBackground;
@@ -62,6 +63,9 @@ private:
   int32_t maxSymbol = 255;
   int32_t symbolsPerLine = 0;
   bool unicodeMode = false;
+  // During a paint on a cairo context: one layout for every glyph.
+  struct SGlyphLayout;
+  SGlyphLayout* glyphLayout = nullptr;
 
   wxDECLARE_ABSTRACT_CLASS(CSymbolListCtrl);
   wxDECLARE_EVENT_TABLE();
