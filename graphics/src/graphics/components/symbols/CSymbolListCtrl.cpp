@@ -192,11 +192,11 @@ void CSymbolListCtrl::drawGlyph(wxDC& dc, int32_t code, wxCoord left, wxCoord to
   pango_layout_get_pixel_size(glyphLayout->layout, &w, &h);
   const wxColour colour = dc.GetTextForeground();
   cairo_t* cr = glyphLayout->cr;
-  cairo_save(cr);
+  // The toolkit sets its own source before each of its drawings.
   cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0, colour.Alpha() / 255.0);
   cairo_move_to(cr, left + (cellSize.x - w) / 2, top + (cellSize.y - h) / 2);
   pango_cairo_show_layout(cr, glyphLayout->layout);
-  cairo_restore(cr);
+  cairo_new_path(cr);
 }
 
 void CSymbolListCtrl::drawItem(wxDC& dc, const wxRect& rect, size_t row) {
