@@ -8,6 +8,8 @@
 
 #include "dialogtools/DialogTestTools.h"
 #include "graphics/components/richtext/CEditTextDialog.h"
+#include "graphics/components/symbols/CSymbolPickerDialog.h"
+#include "qor_lang_manager/CLanguageManager.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "support/WxTestSupport.h"
@@ -128,6 +130,47 @@ TEST_F(RichTextDialog, EditCommandsReachTheFocusedText) {
   EXPECT_TRUE(run.result);
   ASSERT_TRUE(focused);
   EXPECT_TRUE(selectedByMenu);
+}
+
+TEST_F(RichTextDialog, InsertSymbolWritesThePickedCharacterAtTheCaret) {
+  auto languages = qor_lang::getLanguageManager();
+  const qor_lang::SLanguageId saved = languages->getCurrentLanguage();
+  struct SCase {
+    const char* language;
+    const char* subset;
+  };
+  for (const SCase& c : {SCase{"en-US", "Basic Latin"}, SCase{"ja-JP", "Hiragana"}}) {
+    languages->setCurrentLanguage(qor_lang::SLanguageId(c.language, qor_lang::SLanguageId::Mode::LanguageAndCountry));
+    openBare();
+    auto* text = dialog->getRichTextCtrl();
+    text->SetValue("ab");
+    text->SetInsertionPoint(1);
+    wxString subset, picked;
+    wxTimer watch;
+    CEditTextDialog::symbolPickerObserver = [&](CSymbolPickerDialog& picker) {
+      watch.Bind(wxEVT_TIMER, [&picker, &subset, &picked](wxTimerEvent&) {
+        if (!picker.IsModal() || !picker.IsShownOnScreen() || !picked.empty()) return;
+        subset = picker.getSubsetCombo()->GetStringSelection();
+        auto* grid = picker.getSymbolList();
+        grid->ScrollToRow(0);
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetPosition(wxPoint(grid->getCellSize().x * 3 + 5, grid->getCellSize().y + 5));
+        grid->GetEventHandler()->ProcessEvent(press);
+        picked = picker.getSymbol();
+        dialogtest::click(picker.FindWindow(wxID_OK));
+      });
+      watch.Start(20);
+    };
+    command(CEditTextDialog::SymbolId);
+    watch.Stop();
+    CEditTextDialog::symbolPickerObserver = nullptr;
+    EXPECT_EQ(subset, c.subset) << c.language;
+    ASSERT_EQ(picked.length(), 1u);
+    EXPECT_EQ(text->GetValue(), "a" + picked + "b");
+    dialog->Destroy();
+    dialog = nullptr;
+  }
+  languages->setCurrentLanguage(saved);
 }
 
 TEST_F(RichTextDialog, PlainModeGivesOneRunInTheFirstStyle) {

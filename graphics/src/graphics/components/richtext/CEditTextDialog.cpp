@@ -17,11 +17,14 @@
 #include "graphics/components/symbols/CSymbolPickerDialog.h"
 #include "graphics/model/GraphicElementFactory.h"
 #include "graphics/skin/CSkinManager.h"
+#include "qor_lang_manager/CLanguageManager.h"
 #include "veko/base/Cast.h"
 #include "wxutil/Bitmaps.h"
 #include "wxutil/WxText.h"
 
 namespace graphics::components {
+
+std::function<void(CSymbolPickerDialog&)> CEditTextDialog::symbolPickerObserver;
 
 wxBEGIN_EVENT_TABLE(CEditTextDialog, CEditTextDialogBaseFB)
   EVT_COMBOBOX(CEditTextDialog::ColourId, CEditTextDialog::onColour)
@@ -495,6 +498,8 @@ void CEditTextDialog::onSymbol(wxCommandEvent&) {
   const wxString normalFace = attr.HasFont() && attr.GetFont().IsOk() ? attr.GetFontFaceName() : wxString();
   CSymbolPickerDialog picker("*", wxEmptyString, normalFace, this, wxID_ANY, wxGetTranslation("Symbols"),
                              wxDefaultPosition, wxSize(700, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+  if (qor_lang::getLanguageManager()->getCurrentLanguage().toTag() == "ja-JP") picker.setInitialSubset("Hiragana");
+  if (symbolPickerObserver) symbolPickerObserver(picker);
   if (picker.ShowModal() == wxID_OK && !picker.getSymbol().empty()) {
     const long point = richTextCtrl->GetInsertionPoint();
     richTextCtrl->WriteText(picker.getSymbol());

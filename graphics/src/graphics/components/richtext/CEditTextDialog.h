@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <wx/richtext/richtextbuffer.h>
 
@@ -12,6 +13,8 @@
 #include "graphics/elements/text/CGraphicText.h"
 
 namespace graphics::components {
+
+class CSymbolPickerDialog;
 
 // Edits a rich-text buffer with menus, a tool bar and a live preview of the
 // text element on its page; OK hands the edited buffer back.
@@ -46,6 +49,9 @@ public:
   wxRichTextRange getFormattingRange(bool wholeTextWithoutSelection) const;
 
   bool ProcessEvent(wxEvent& event) override;
+
+  // Tests see the symbol picker before its run (the run is theirs to end).
+  static std::function<void(CSymbolPickerDialog&)> symbolPickerObserver;
 
   // The one step the editor records for a confirmed edit ("Change Text":
   // set modified, the new text and a changed circle type), else null.
