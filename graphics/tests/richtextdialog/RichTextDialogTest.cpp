@@ -311,12 +311,27 @@ TEST_F(RichTextDialog, LayoutFollowsTheCaller) {
   EXPECT_NE(dialog->getPreviewElement().get(), static_cast<CGraphicText*>(circle.get()));
 }
 
+// Counts the windows made on it, also those destroyed again at once.
+class CCountingParent : public wxFrame {
+public:
+  CCountingParent() : wxFrame(nullptr, wxID_ANY, "parent") {}
+  void AddChild(wxWindowBase* child) override {
+    ++added;
+    wxFrame::AddChild(child);
+  }
+  int added = 0;
+};
+
 TEST(RichTextDialogElement, AnElementWithoutTextIsRefusedBeforeAnyWindow) {
   auto rectangle = veko::makeP<CGraphicRectangle>(CRectD(0, 0, 10, 10), wxPen(*wxBLACK), wxBrush(*wxWHITE));
+  auto* parent = new CCountingParent;
   const size_t before = wxTopLevelWindows.size();
-  EXPECT_THROW(CEditTextDialog(nullptr, nullptr, wxDEFAULT_FRAME_STYLE, true, true, rectangle.get(), 0),
+  EXPECT_THROW(CEditTextDialog(nullptr, parent, wxDEFAULT_FRAME_STYLE, true, true, rectangle.get(), 0),
                veko::CCastError);
+  EXPECT_EQ(parent->added, 0);
   EXPECT_EQ(wxTopLevelWindows.size(), before);
+  parent->Destroy();
+  wxTheApp->ProcessIdle();
 }
 
 TEST(RichTextDialogElement, TheEditorRecordsOneChangeTextStep) {
