@@ -322,10 +322,10 @@ public:
   static constexpr int ContextControlCommand = 5199;
 
 protected:
-  void onElementButtonDown(wxMouseEvent& event, CGraphicElement* element) override;
-  void onElementDoubleClick(wxMouseEvent& event, CGraphicElement* element) override;
-  void onElementMotion(wxMouseEvent& event, CGraphicElement* element) override;
-  void updateCursor(CGraphicElement* element) override;
+  void onElementButtonDown(wxMouseEvent& event, CGraphicBase* element) override;
+  void onElementDoubleClick(wxMouseEvent& event, CGraphicBase* element) override;
+  void onElementMotion(wxMouseEvent& event, CGraphicBase* element) override;
+  void updateCursor(CGraphicBase* element) override;
   // Editing of one element through its dialog; the host may take over.
   virtual void editSelected();
   // The context menu's entries for a window point.
