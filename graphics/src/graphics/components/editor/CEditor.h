@@ -248,6 +248,13 @@ public:
   // Inserts a copied document's elements, selected; the clipboard's paste
   // hands its document here.
   void pasteDocument(CGraphicDocument* pasted);
+  // Stretches a copied document onto the content box, each axis on its
+  // own, and inserts it; an axis without extent keeps its size.
+  void pasteDocumentResized(CGraphicDocument* pasted);
+  void copySelection();
+  void cutSelection();
+  void pasteFromClipboard();
+  void pasteAndResize();
   void selectAll();
 
   // Geometry and grouping.
