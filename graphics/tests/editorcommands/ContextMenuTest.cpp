@@ -150,4 +150,26 @@ TEST_F(EditorContextMenu, ShiftShowsArrangeWithTheRegionsUnderTheClickFirst) {
   EXPECT_EQ(arrange->GetSubMenu()->GetMenuItemCount(), 6u) << "one list per arrange type";
 }
 
+TEST_F(EditorContextMenu, RegionListsStopWhereTheirIdRangesEnd) {
+  auto a = add({0, 0, 10, 10});
+  veko::P<CGraphicContainer> regions = CGraphicDocument::create();
+  std::vector<veko::P<CGraphicRectangle>> kept;
+  for (int i = 0; i < 130; ++i) {
+    kept.push_back(rectangle({double(i), 0, 1, 1}));
+    regions->addElement(kept.back().get());
+  }
+  editor().setRegionContainer(regions.get());
+  editor().setQuickInsert(true);
+  build({a});
+  wxMenuItem* assign = subMenuNamed(*menu, "Assign to");
+  ASSERT_NE(assign, nullptr);
+  EXPECT_EQ(assign->GetSubMenu()->GetMenuItemCount(), size_t(CmdAssignToRegionLast - CmdAssignToRegion + 1));
+  wxMenuItem* arrange = subMenuNamed(*menu, "Arrange");
+  ASSERT_NE(arrange, nullptr);
+  int highest = 0;
+  for (wxMenuItem* type : arrange->GetSubMenu()->GetMenuItems())
+    for (wxMenuItem* entry : type->GetSubMenu()->GetMenuItems()) highest = std::max(highest, entry->GetId());
+  EXPECT_EQ(highest, int(CmdArrangeEntryLast)) << "no entry reaches past the arrange range";
+}
+
 } // namespace
