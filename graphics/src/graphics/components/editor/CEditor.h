@@ -248,6 +248,13 @@ public:
   // Inserts a copied document's elements, selected; the clipboard's paste
   // hands its document here.
   void pasteDocument(CGraphicDocument* pasted);
+  // Stretches a copied document onto the content box, each axis on its
+  // own, and inserts it; an axis without extent keeps its size.
+  void pasteDocumentResized(CGraphicDocument* pasted);
+  void copySelection();
+  void cutSelection();
+  void pasteFromClipboard();
+  void pasteAndResize();
   void selectAll();
 
   // Geometry and grouping.
@@ -317,6 +324,9 @@ public:
   virtual void onHitMotion(wxMouseEvent& event, CGraphicBase* hit);
   // Pops the menu up and waits for it; tests replace it.
   virtual void showContextMenu(wxMenu& menu, int x, int y);
+  // Appends the entries that fit the state at a window point ((-1, -1):
+  // none); without insert entries for pop-ups of other editors.
+  void buildContextMenu(wxMenu& menu, int x, int y, bool withInsert);
 
   static constexpr int AutoScrollTimerId = 6110;
   static constexpr int ContextControlCommand = 5199;
