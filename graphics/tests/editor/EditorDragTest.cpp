@@ -89,6 +89,8 @@ TEST_F(EditorDrags, ARightClickSelectsWithTheGroupAndTellsTheHost) {
   c->addToGroup(2);
   EventLog log(&editor());
   editor().setEditorListener(&log);
+  // Without the menu, which would wait for the user here.
+  editor().clearOptionFlags(FeatureContextMenu);
   click(a.get(), {15, 15}, {}, true);
   EXPECT_EQ(selected(), (std::vector<CGraphicElement*>{a.get(), c.get()}));
   EXPECT_EQ(log.entries, (Entries{"selection", "onSelectionChanged"}));

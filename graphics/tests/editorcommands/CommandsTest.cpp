@@ -196,6 +196,31 @@ TEST_F(EditorCommands, PastedDocumentsOutsideThePageLandOnTheFreePosition) {
   expectPoint(kept->getCenter(), {100, 100});
 }
 
+TEST_F(EditorCommands, PasteAndResizeStretchesEachAxisOntoTheContentBoxAndKeepsAFlatOne) {
+  document->setContentBox({0, 0, 200, 100});
+  struct Case {
+    CRectD copied, expected;
+  };
+  const Case cases[] = {
+      {{10, 10, 10, 10}, {0, 0, 200, 100}},
+      {{10, 10, 10, 0}, {0, 50, 200, 0}},
+      {{10, 10, 0, 20}, {100, 0, 0, 100}},
+  };
+  for (const Case& c : cases) {
+    veko::P<CGraphicDocument> pasted = CGraphicDocument::create();
+    auto element = rectangle(c.copied);
+    pasted->addElement(element.get());
+    editor().pasteDocumentResized(pasted.get());
+    const CRectD r = element->getBoundingRect();
+    const CRectD& e = c.expected;
+    EXPECT_NEAR(r.x, e.x, 1e-6) << e.x << "," << e.y << " " << e.width << "x" << e.height;
+    EXPECT_NEAR(r.y, e.y, 1e-6) << e.x << "," << e.y << " " << e.width << "x" << e.height;
+    EXPECT_NEAR(r.width, e.width, 1e-6) << e.x << "," << e.y << " " << e.width << "x" << e.height;
+    EXPECT_NEAR(r.height, e.height, 1e-6) << e.x << "," << e.y << " " << e.width << "x" << e.height;
+    EXPECT_EQ(editor().getSelectedElement(0).get(), element.get());
+  }
+}
+
 TEST_F(EditorCommands, FlipsAndTurnsActAboutTheSelectionsCentre) {
   auto a = add({0, 0, 10, 10});
   auto b = add({30, 20, 10, 10});

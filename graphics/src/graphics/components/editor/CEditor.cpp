@@ -318,7 +318,6 @@ void CEditor::editSelected() {
     if (executeOperation(operation.get())) notifyContentEdited();
 }
 
-void CEditor::fillContextMenu(wxMenu&, int, int) {}
 
 void CEditor::clearLayers() { CView::clearLayers(); }
 

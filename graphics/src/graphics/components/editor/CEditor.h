@@ -248,6 +248,13 @@ public:
   // Inserts a copied document's elements, selected; the clipboard's paste
   // hands its document here.
   void pasteDocument(CGraphicDocument* pasted);
+  // Stretches a copied document onto the content box, each axis on its
+  // own, and inserts it; an axis without extent keeps its size.
+  void pasteDocumentResized(CGraphicDocument* pasted);
+  void copySelection();
+  void cutSelection();
+  void pasteFromClipboard();
+  void pasteAndResize();
   void selectAll();
 
   // Geometry and grouping.
@@ -317,15 +324,18 @@ public:
   virtual void onHitMotion(wxMouseEvent& event, CGraphicBase* hit);
   // Pops the menu up and waits for it; tests replace it.
   virtual void showContextMenu(wxMenu& menu, int x, int y);
+  // Appends the entries that fit the state at a window point ((-1, -1):
+  // none); without insert entries for pop-ups of other editors.
+  void buildContextMenu(wxMenu& menu, int x, int y, bool withInsert);
 
   static constexpr int AutoScrollTimerId = 6110;
   static constexpr int ContextControlCommand = 5199;
 
 protected:
-  void onElementButtonDown(wxMouseEvent& event, CGraphicElement* element) override;
-  void onElementDoubleClick(wxMouseEvent& event, CGraphicElement* element) override;
-  void onElementMotion(wxMouseEvent& event, CGraphicElement* element) override;
-  void updateCursor(CGraphicElement* element) override;
+  void onElementButtonDown(wxMouseEvent& event, CGraphicBase* element) override;
+  void onElementDoubleClick(wxMouseEvent& event, CGraphicBase* element) override;
+  void onElementMotion(wxMouseEvent& event, CGraphicBase* element) override;
+  void updateCursor(CGraphicBase* element) override;
   // Editing of one element through its dialog; the host may take over.
   virtual void editSelected();
   // The context menu's entries for a window point.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/CMatrix.h"
+#include "graphics/clipboard/CClipboard.h"
 #include "graphics/clipboard/CDataObjectGraphicDocument.h"
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/components/operations/COperationClearElement.h"
@@ -168,6 +169,51 @@ void CEditor::pasteDocument(CGraphicDocument* pasted) {
   notifyElementsChanged();
   notifySelectionChanged();
   Refresh(false);
+}
+
+void CEditor::pasteDocumentResized(CGraphicDocument* pasted) {
+  if (!document || !pasted) return;
+  veko::P<COperationNewElement> operation = COperationNewElement::create(
+      document.get(), text("graphics.CEditor.PasteAndResize", "Paste from clipboard and resize"));
+  const CRectD box = pasted->hasContentBox() ? pasted->getContentBox() : pasted->getBoundingBox();
+  const CRectD target = document->getContentBox();
+  const CPointD from = box.getCentre(), to = target.getCentre();
+  pasted->transformAll(CMatrix::translation(-from.x, -from.y));
+  // Dividing by a zero extent would spread the elements to infinity.
+  pasted->transformAll(CMatrix::scaling(box.width != 0 ? target.width / box.width : 1,
+                                        box.height != 0 ? target.height / box.height : 1));
+  pasted->transformAll(CMatrix::translation(to.x, to.y));
+  for (int i = 0; i < pasted->getElementCount(); ++i) operation->addElement(pasted->getElement(i).get());
+  if (!executeOperation(operation.get())) return;
+  selectInserted(operation.get());
+  notifyElementsChanged();
+  notifySelectionChanged();
+  Refresh(false);
+}
+
+void CEditor::copySelection() {
+  if (selection.empty()) return;
+  veko::P<CGraphicDocument> copied = CGraphicDocument::create();
+  for (const auto& element : selection) copied->addElement(element.get());
+  CClipboard::get().copy(copied.get());
+}
+
+void CEditor::cutSelection() {
+  if (selection.empty()) return;
+  copySelection();
+  deleteSelection();
+}
+
+void CEditor::pasteFromClipboard() {
+  CClipboard& clipboard = CClipboard::get();
+  if (!clipboard.hasGraphicDocument()) return;
+  pasteDocument(clipboard.getGraphicDocument().get());
+}
+
+void CEditor::pasteAndResize() {
+  CClipboard& clipboard = CClipboard::get();
+  if (!clipboard.hasGraphicDocument()) return;
+  pasteDocumentResized(clipboard.getGraphicDocument().get());
 }
 
 void CEditor::selectAll() {

@@ -188,6 +188,10 @@ void CEditor::runCommand(int id) {
   case CmdClearBackground: clearBackground(); return;
   case CmdDelete: deleteSelection(); return;
   case CmdDuplicate: duplicate(); return;
+  case CmdCut: cutSelection(); return;
+  case CmdCopy: copySelection(); return;
+  case CmdPaste: pasteFromClipboard(); return;
+  case CmdPasteAndResize: pasteAndResize(); return;
   case CmdToFront: changeZOrderSelection(true); return;
   case CmdToBack: changeZOrderSelection(false); return;
   case CmdAddText: addNewText(menuPosition, true, wxString()); return;

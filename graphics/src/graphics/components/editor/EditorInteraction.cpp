@@ -423,13 +423,13 @@ void CEditor::OnKeyDown(wxKeyEvent& event) {
   CView::OnKeyDown(event);
 }
 
-void CEditor::onElementButtonDown(wxMouseEvent& event, CGraphicElement* element) {
+void CEditor::onElementButtonDown(wxMouseEvent& event, CGraphicBase* element) {
   const wxPoint at = logicalPosition(event);
   veko::P<CGraphicBase> hit = findHitAt(at.x, at.y);
   onHitButtonDown(event, hit ? hit.get() : element);
 }
 
-void CEditor::onElementMotion(wxMouseEvent& event, CGraphicElement* element) {
+void CEditor::onElementMotion(wxMouseEvent& event, CGraphicBase* element) {
   const wxPoint at = logicalPosition(event);
   veko::P<CGraphicBase> hit = findHitAt(at.x, at.y);
   onHitMotion(event, hit ? hit.get() : element);
@@ -499,7 +499,7 @@ void CEditor::onHitButtonDown(wxMouseEvent& event, CGraphicBase* hit) {
   }
 }
 
-void CEditor::onElementDoubleClick(wxMouseEvent&, CGraphicElement* element) {
+void CEditor::onElementDoubleClick(wxMouseEvent&, CGraphicBase* element) {
   if (element && (element->getFlags() & GraphicFlagSelectable) && (element->getFlags() & GraphicFlagEditable))
     editSelected();
 }
@@ -541,7 +541,7 @@ void CEditor::onHitMotion(wxMouseEvent& event, CGraphicBase* hit) {
   }
 }
 
-void CEditor::updateCursor(CGraphicElement* element) {
+void CEditor::updateCursor(CGraphicBase* element) {
   if (!dragController) {
     CView::updateCursor(element);
     return;
