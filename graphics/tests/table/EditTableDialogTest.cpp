@@ -24,7 +24,7 @@ namespace {
 using namespace graphics;
 using namespace graphics::components;
 
-const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+// The toolkit runs through the environment the folder's other test file adds.
 
 class CMessageRecorder : public veko::CObject, public IMessageBoxHook {
 public:
