@@ -271,7 +271,8 @@ void CEditTableDialog::buildWindowTree() {
   tool(IdClearCells, "graphics.CEditTableDialog.ToolClearCells", "Clear cells", "16x16_clear_content.png", false);
   tools->Realize();
 
-  tableCtrl = new CTableCtrl(this, IdTable);
+  // A start size that holds the scroll bars; the sizer sets the real one.
+  tableCtrl = new CTableCtrl(this, IdTable, wxDefaultPosition, wxSize(100, 100));
 
   auto button = [&](int id, const char* key, const char* english) {
     return new wxButton(this, id, text(key, english));
