@@ -322,8 +322,9 @@ void CView::layoutScrollBars() {
   if (scrollBarMode == 0 || !horizontalBar || !verticalBar) return;
   const CRectD r = getViewRect();
   const int vw = verticalBar->GetSize().x, hh = horizontalBar->GetSize().y;
-  const int vlen = int(r.height) - (scrollBarMode == 3 ? hh : 0);
-  const int hlen = int(r.width) - (scrollBarMode == 3 ? vw : 0);
+  // A view smaller than its bars gives them no length, never a negative one.
+  const int vlen = std::max(0, int(r.height) - (scrollBarMode == 3 ? hh : 0));
+  const int hlen = std::max(0, int(r.width) - (scrollBarMode == 3 ? vw : 0));
   if (scrollBarMode == 2 || scrollBarMode == 3)
     verticalBar->SetSize(int(r.x + r.width) - vw, int(r.y), vw, vlen);
   if (scrollBarMode == 1 || scrollBarMode == 3)
