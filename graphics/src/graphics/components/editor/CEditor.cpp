@@ -14,6 +14,10 @@
 #include "graphics/components/drag/CDragController.h"
 #include "graphics/components/drag/CDragInfos.h"
 #include "graphics/components/editor/Creators.h"
+#include "graphics/components/geometry/CMoveResizeDialog.h"
+#include "graphics/components/geometry/CScaleMarginsDialog.h"
+#include "graphics/components/richtext/CEditTextDialog.h"
+#include "graphics/components/shape/CEditShapeDialog.h"
 #include "graphics/components/guides/CGuideLine.h"
 #include "graphics/components/operations/COperationElement.h"
 #include "graphics/components/operations/COperationHistory.h"
@@ -308,7 +312,23 @@ veko::P<COperation> CEditor::editElement(CGraphicElement* element) {
   veko::P<COperation> operation;
   bool handled = false;
   if (listener) listener->onEditElement(element, operation, handled);
+  if (handled || operation || !element) return operation;
+  // The host did not take over: the element's own dialog edits it.
+  if (auto* shape = veko::castTo<CGraphicShape>(element)) return CEditShapeDialog::editShape(shape, this, this);
+  if (auto* text = veko::castTo<CGraphicText>(element)) return CEditTextDialog::editText(text, this, this, 0, 0);
   return operation;
+}
+
+void CEditor::moveResizeSelected() {
+  if (selection.empty() || !document) return;
+  if (veko::P<COperation> operation = CMoveResizeDialog::editSelection(this, document.get(), selection, 0))
+    if (executeOperation(operation.get())) notifyContentEdited();
+}
+
+void CEditor::scaleMarginsSelected() {
+  if (selection.empty() || !document) return;
+  if (veko::P<COperation> operation = CScaleMarginsDialog::editSelection(this, document.get(), selection))
+    if (executeOperation(operation.get())) notifyContentEdited();
 }
 
 void CEditor::editSelected() {

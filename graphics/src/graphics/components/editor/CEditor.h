@@ -338,6 +338,9 @@ protected:
   void updateCursor(CGraphicBase* element) override;
   // Editing of one element through its dialog; the host may take over.
   virtual void editSelected();
+  // Run the move/resize and scale-margins dialogs on the selection.
+  void moveResizeSelected();
+  void scaleMarginsSelected();
   // The context menu's entries for a window point.
   virtual void fillContextMenu(wxMenu& menu, int x, int y);
   void stopDocumentAnimations();

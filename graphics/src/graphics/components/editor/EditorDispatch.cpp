@@ -183,6 +183,8 @@ void CEditor::runCommand(int id) {
   case CmdUndo: undo(); return;
   case CmdRedo: redo(); return;
   case CmdEdit: editSelected(); return;
+  case CmdMoveResize: moveResizeSelected(); return;
+  case CmdScaleMargins: scaleMarginsSelected(); return;
   case CmdClear: clearElementsContent(); return;
   case CmdUseAsBackground: useAsBackground(); return;
   case CmdClearBackground: clearBackground(); return;
