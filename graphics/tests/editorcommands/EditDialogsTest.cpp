@@ -3,7 +3,9 @@
 
 #include "dialogtools/DialogTestTools.h"
 #include "editor/EditorSupport.h"
+#include "graphics/components/geometry/CMoveResizeDialog.h"
 #include "graphics/components/shape/CEditShapeDialog.h"
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -76,6 +78,37 @@ TEST_F(EditDialogs, AHostThatTakesOverTheEditGetsNoDialog) {
   EXPECT_EQ(fill(), wxColour(255, 0, 0));
   EXPECT_FALSE(host.editor->getHistory()->canUndo());
   host.editor->setEditorListener(nullptr);
+}
+
+wxTextCtrl* firstTextField(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* field = dynamic_cast<wxTextCtrl*>(child)) return field;
+    if (wxTextCtrl* inner = firstTextField(child)) return inner;
+  }
+  return nullptr;
+}
+
+TEST_F(EditDialogs, MoveResizeRunsItsDialogAndItsResultIsOneUndoStep) {
+  for (bool confirm : {false, true}) {
+    bool opened = false;
+    wxTheApp->CallAfter([&opened, confirm] {
+      for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CMoveResizeDialog*>(window); dialog && dialog->IsModal()) {
+          opened = true;
+          wxTextCtrl* left = firstTextField(dialog);
+          ASSERT_NE(left, nullptr);
+          left->ChangeValue("0");
+          dialogtest::click(dialog->FindWindow(confirm ? wxID_OK : wxID_CANCEL));
+        }
+    });
+    host.editor->runCommand(CmdMoveResize);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(host.editor->getHistory()->getCount(), confirm ? 1 : 0);
+    EXPECT_DOUBLE_EQ(shape->getCenter().x, confirm ? 20 : 50) << "left moved to 0 only on OK";
+    EXPECT_DOUBLE_EQ(shape->getCenter().y, 35);
+  }
+  host.editor->undo();
+  EXPECT_DOUBLE_EQ(shape->getCenter().x, 50);
 }
 
 } // namespace
