@@ -6,6 +6,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 #include <wx/app.h>
 #include <wx/image.h>
 
@@ -92,6 +94,12 @@ TEST_F(DownloadTest, ASlowAnswerEndsAtTheDeadlineWhileTheGuiKeepsWorking) {
   EXPECT_TRUE(guiRan);
   EXPECT_GE(waited, std::chrono::milliseconds(10000));
   EXPECT_LT(waited, std::chrono::milliseconds(11500));
+  // The task given up on stops at its next progress call, well before the
+  // 12 s answer would end.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (getRunningImageDownloads() > 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(getRunningImageDownloads(), 0);
 }
 
 TEST_F(DownloadTest, AnExpiredListenerStopsTheTransferItsTaskThenEnds) {

@@ -133,11 +133,24 @@ std::vector<unsigned char> fetchImageData(const wxString& address, CHttpListener
   }
 }
 
+namespace {
+std::atomic<int> runningDownloads{0};
+} // namespace
+
+int getRunningImageDownloads() { return runningDownloads.load(); }
+
 void startImageDownload(const wxString& address, const veko::P<CHttpListener>& listener) {
-  // wxString is not safe to share between threads; the thread gets its own.
-  std::thread([address = wxString(address.utf8_string().c_str(), wxConvUTF8), listener] {
-    listener->finish(fetchImageData(address, listener.get()));
-  }).detach();
+  runningDownloads.fetch_add(1);
+  try {
+    // wxString is not safe to share between threads; the thread gets its own.
+    std::thread([address = wxString(address.utf8_string().c_str(), wxConvUTF8), listener] {
+      listener->finish(fetchImageData(address, listener.get()));
+      runningDownloads.fetch_sub(1);
+    }).detach();
+  } catch (...) {
+    runningDownloads.fetch_sub(1);
+    throw;
+  }
 }
 
 bool waitForDownload(CHttpListener& listener, const std::function<void()>& dispatch,

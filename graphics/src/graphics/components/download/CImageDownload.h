@@ -63,6 +63,10 @@ std::vector<unsigned char> fetchImageData(const wxString& address, CHttpListener
 // thread is detached: a waiter that gives up never waits for it.
 void startImageDownload(const wxString& address, const veko::P<CHttpListener>& listener);
 
+// Download threads still running: one a waiter gave up on ends soon after
+// (its listener refuses further progress). For shut-down and tests.
+int getRunningImageDownloads();
+
 struct SDownloadTiming {
   int64_t deadlineMillis = 10000;
   int64_t sliceMillis = 50;
