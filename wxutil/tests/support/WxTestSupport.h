@@ -44,7 +44,9 @@ public:
     static int argc = 1;
     static char name[] = "wxtest";
     static char* argv[] = {name, nullptr};
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "wx could not open the display";
+    // wx's start-up errors go to stderr too, not to a log window never shown.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "wx could not open the display " << std::getenv("DISPLAY");
     ASSERT_TRUE(wxTheApp->CallOnInit());
     started = true;
   }
