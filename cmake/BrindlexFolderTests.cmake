@@ -16,12 +16,33 @@ function(brindlex_folder_tests prefix)
         add_executable(${target} ${sources} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GTestSetUpCheck.cpp)
         target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
         target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}_${name}."
-          PROPERTIES TIMEOUT 120 ENVIRONMENT "${BRINDLEX_GTEST_ENVIRONMENT}")
+        brindlex_gtest_suites(${target} "${prefix}_${name}.")
         if(EXISTS ${dir}/extra.cmake)
           include(${dir}/extra.cmake)
         endif()
       endif()
     endif()
   endforeach()
+endfunction()
+
+# Registers one ctest test per GoogleTest suite of a test program (see
+# BrindlexSuiteList.cmake), listed after each link; the list is kept in
+# <target>_TESTS for properties such as the display lock.
+function(brindlex_gtest_suites target prefix)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D PREFIX=${prefix} -D TARGET=${target}
+      -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D OUT=${list_file} -D TIMEOUT=300
+      -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/BrindlexSuiteList.cmake
+    BYPRODUCTS ${list_file}
+    VERBATIM)
+  file(WRITE ${include_file}
+    "set(brindlex_test_environment [==[${BRINDLEX_TEST_ENVIRONMENT}]==])\n"
+    "if(EXISTS [==[${list_file}]==])\n"
+    "  include([==[${list_file}]==])\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

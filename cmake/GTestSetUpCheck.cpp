@@ -19,6 +19,16 @@ public:
     // No tear-down and no exit handlers: the set-up left its state half made.
     std::_Exit(1);
   }
+
+  // ctest runs a suite per program start; a run whose every test skipped
+  // (no display, no scanner back end) ends with the code ctest reads as skipped.
+  void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+    if (!unit.Passed() || unit.test_to_run_count() == 0) return;
+    if (unit.skipped_test_count() != unit.test_to_run_count()) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(77);
+  }
 };
 
 const bool installed = [] {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -36,10 +41,30 @@ public:
   }
 };
 
+// Opens the test display through GTK before wx starts. Under a loaded run
+// the display refuses a connection now and then; wx cannot start again
+// after a failed start, so the retries happen here. GTK keeps the locale
+// alone, as wx asks of it.
+inline bool openTestDisplay() {
+  using InitCheck = int (*)(int*, char***);
+  using Disable = void (*)();
+  auto init = reinterpret_cast<InitCheck>(::dlsym(RTLD_DEFAULT, "gtk_init_check"));
+  auto disable = reinterpret_cast<Disable>(::dlsym(RTLD_DEFAULT, "gtk_disable_setlocale"));
+  if (init == nullptr) return true; // not GTK: wx reports its own failure
+  if (disable != nullptr) disable();
+  for (int attempt = 1; attempt <= 4; ++attempt) {
+    if (init(nullptr, nullptr) != 0) return true;
+    std::fprintf(stderr, "GTK could not open the display %s (attempt %d)\n", std::getenv("DISPLAY"), attempt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250 * attempt));
+  }
+  return false;
+}
+
 class GuiWx : public ::testing::Environment {
 public:
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "window tests need a display (scripts/test gives one)";
+    ASSERT_TRUE(openTestDisplay()) << "GTK could not open the display " << std::getenv("DISPLAY");
     wxApp::SetInstance(new GuiApp);
     static int argc = 1;
     static char name[] = "wxtest";

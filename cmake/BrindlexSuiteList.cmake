@@ -1,0 +1,34 @@
+# Script mode, run after a test program is linked: lists its GoogleTest
+# suites and writes one ctest test per suite. A program start under the
+# sanitizers costs about a second and a half and most suites hold two or
+# three cases, so a start per suite instead of per case saves much of a run.
+# Input: EXE, PREFIX, TARGET, WORKDIR, OUT, TIMEOUT.
+execute_process(COMMAND "${EXE}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKDIR}"
+  TIMEOUT 60
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  file(REMOVE "${OUT}")
+  message(FATAL_ERROR "listing the tests of ${EXE} failed (${result}):\n${output}\n${errors}")
+endif()
+string(REPLACE ";" "\\;" output "${output}")
+string(REPLACE "\n" ";" lines "${output}")
+set(script "")
+set(names "")
+foreach(line IN LISTS lines)
+  # A suite line starts at column 0 and ends with a dot (before a type comment).
+  if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    if(suite MATCHES "^DISABLED_")
+      continue()
+    endif()
+    set(name "${PREFIX}${suite}")
+    string(APPEND script "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT} SKIP_RETURN_CODE 77 ENVIRONMENT \"\${brindlex_test_environment}\")\n")
+    list(APPEND names "${name}")
+  endif()
+endforeach()
+string(APPEND script "set(${TARGET}_TESTS [==[${names}]==])\n")
+file(WRITE "${OUT}" "${script}")
