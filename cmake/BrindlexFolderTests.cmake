@@ -12,8 +12,7 @@ function(brindlex_folder_tests prefix)
       file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
       if(sources)
         set(target ${prefix}_test_${name})
-        # A failed global set-up ends the program as a failure (see the source).
-        add_executable(${target} ${sources} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GTestSetUpCheck.cpp)
+        add_executable(${target} ${sources})
         target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
         target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
         brindlex_gtest_suites(${target} "${prefix}_${name}.")
@@ -29,6 +28,9 @@ endfunction()
 # BrindlexSuiteList.cmake), listed after each link; the list is kept in
 # <target>_TESTS for properties such as the display lock.
 function(brindlex_gtest_suites target prefix)
+  # A failed global set-up ends the program as a failure, a run of skipped
+  # tests as skipped (see the source).
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GTestSetUpCheck.cpp)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   add_custom_command(TARGET ${target} POST_BUILD

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
 #include <string>
 
 namespace {
@@ -45,9 +46,10 @@ SChildRun runChild(const char* mode) {
   return run;
 }
 
-// ctest counts a GoogleTest program's test as skipped when its output holds
-// the skip mark, whatever its exit code: a failed global set-up must end as
-// a failure without that mark, while a real skip keeps it.
+// ctest counts a test as skipped by its exit code 77 (and, for tests listed
+// per case, by the skip mark in the output whatever the exit code): a failed
+// global set-up must end as a failure without that mark, while a run whose
+// every test skipped keeps the mark and ends with 77.
 TEST(SkipReport, FailedSetUpIsAFailureAndNoSkip) {
   const std::string skipMark = "[  SKIPPED ]";
   SChildRun failed = runChild("fail-setup");
@@ -56,7 +58,7 @@ TEST(SkipReport, FailedSetUpIsAFailureAndNoSkip) {
   EXPECT_EQ(failed.output.find(skipMark), std::string::npos) << failed.output;
 
   SChildRun skipped = runChild("skip");
-  EXPECT_TRUE(g_spawn_check_wait_status(skipped.status, nullptr)) << skipped.output;
+  EXPECT_TRUE(WIFEXITED(skipped.status) && WEXITSTATUS(skipped.status) == 77) << skipped.output;
   EXPECT_NE(skipped.output.find(skipMark), std::string::npos) << skipped.output;
   EXPECT_NE(skipped.output.find("the reason of the skip"), std::string::npos) << skipped.output;
 }

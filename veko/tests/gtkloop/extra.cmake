@@ -2,5 +2,3 @@
 target_link_libraries(veko_test_${name} PRIVATE veko_gui_gtk)
 # The display test reads its window back from the screen.
 brindlex_display_lock(veko_test_${name})
-# The set-up check every folder test program gets, tested here.
-target_sources(veko_test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/GTestSetUpCheck.cpp)
