@@ -19,7 +19,6 @@
 #include <wx/toolbar.h>
 
 #include "download/LocalHttpServer.h"
-#include "download/ScreenShot.h"
 #include "graphics/components/acquire/CAcquireImageDialog.h"
 #include "graphics/components/acquire/CEnterURLDialog.h"
 #include "graphics/components/acquire/CRecentImages.h"
@@ -31,6 +30,7 @@
 #include "graphics/skin/CSkinManager.h"
 #include "support/WxTestSupport.h"
 #include "veko/containers/IArray.h"
+#include "support/WxScreenshot.h"
 
 using namespace graphics;
 using namespace graphics::components;
@@ -66,7 +66,6 @@ void settle() {
   for (int i = 0; i < 5; ++i) dispatchPendingWx();
 }
 
-using downloadtest::screenshot;
 
 // Runs the action on the first modal dialog of the type once it is shown.
 template <class T>
@@ -241,7 +240,7 @@ TEST_F(AcquireTest, AScreenshotShowsTheCropOverThePicture) {
   dialog->getPreview()->updateHandles();
   dialog->Show();
   dialog->Raise();
-  screenshot(dialog, "acquire_image_crop");
+  EXPECT_TRUE(wxtest::saveScreenshot(dialog, "acquire_image_crop"));
   // The preview greys the picture outside the crop.
   const wxSize size = dialog->getPreview()->GetClientSize();
   wxBitmap painted(size.x, size.y, 24);
@@ -281,7 +280,7 @@ TEST(RecentImagesTest, RowsAreNumberedNewestFirstWithFittedThumbnails) {
             *wxRED);
   EXPECT_NE(thumbnail.GetRed(left, top - 1), 255);
   frame->Show();
-  screenshot(frame, "recent_images");
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "recent_images"));
   frame->Destroy();
 }
 
@@ -302,7 +301,7 @@ TEST(EnterURLTest, ConfirmedTextComesBackAsTypedAndCancelKeepsTheCallers) {
   whenModal<CEnterURLDialog>([](CEnterURLDialog* shown) {
     EXPECT_EQ(shown->getAddressField()->GetValue(), "start");
     shown->getAddressField()->SetValue("  http://127.0.0.1/a b.png  ");
-    screenshot(shown, "enter_url");
+    EXPECT_TRUE(wxtest::saveScreenshot(shown, "enter_url"));
     shown->EndModal(wxID_OK);
   });
   EXPECT_TRUE(prompt.run(text));

@@ -89,7 +89,7 @@ TEST_F(SymbolPicker, OpensOnTheSymbolAndMarksTheInitialSubsetsFirstCode) {
   EXPECT_EQ(dialog->getCharacterCodeText()->GetValue(), "2A hex (42 dec)");
   EXPECT_EQ(dialog->getFontCombo()->GetSelection(), 0);
   EXPECT_EQ(dialog->getFontCombo()->GetString(0), "(Normal text)");
-  EXPECT_TRUE(dialogtest::saveScreenshot(dialog, "symbol-picker"));
+  EXPECT_TRUE(wxtest::saveScreenshot(dialog, "symbol-picker"));
 }
 
 TEST_F(SymbolPicker, FontAndSubsetFallBacks) {
