@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include "graphics/WindowTools.h"
 #include "graphics/clipboard/CClipboard.h"
@@ -180,6 +181,8 @@ CAcquireImageDialog::CAcquireImageDialog(CEditor* editor, wxWindow* parent)
 
 CAcquireImageDialog::~CAcquireImageDialog() {
   if (scanStop) scanStop->set();
+  // A scan that ends after the dialog must not hand it its picture.
+  if (activeScanner) activeScanner->setListener(nullptr);
 }
 
 bool CAcquireImageDialog::Show(bool show) {
@@ -303,16 +306,25 @@ void CAcquireImageDialog::onFromClipboard(wxCommandEvent&) {
 void CAcquireImageDialog::onFromScanner(wxCommandEvent&) {
   veko::P<IImageScanner> scanner = CScanManager::getInstance()->createScanner(this);
   if (!scanner) return;
+  // The scan's loop dispatches events, so the dialog may be closed or even
+  // destroyed before it returns: the signal is set first, and the local
+  // references keep it and the scanner alive past the dialog.
+  veko::P<veko::ISignal> stop = veko::createSignal();
+  scanStop = stop;
+  activeScanner = scanner;
+  wxWeakRef<CAcquireImageDialog> self(this);
   preview->setTitle(
       translateText("graphics.components.CAcquireImageDialog.WaitForFinishedScan", "Wait for scan to be finished"));
   preview->showTitle(true);
   importButton->Disable();
-  dispatchPendingWx();
-  scanStop = veko::createSignal();
   scanner->setListener(this);
-  scanner->acquire(scanStop.get());
-  preview->showTitle(false);
+  dispatchPendingWx();
+  if (self && !stop->isSet()) scanner->acquire(stop.get());
+  if (!self) return;
+  scanner->setListener(nullptr);
+  activeScanner = nullptr;
   scanStop = nullptr;
+  preview->showTitle(false);
   importButton->Enable();
   UpdateWindowUI();
 }

@@ -127,6 +127,7 @@ private:
   void takeIfValid(const wxBitmap& bitmap);
 
   veko::P<veko::ISignal> scanStop;
+  veko::P<IImageScanner> activeScanner;
   bool fromRecent = false;
   wxBitmap currentImage;
   wxBitmap result;
