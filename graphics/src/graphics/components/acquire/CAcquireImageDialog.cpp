@@ -128,6 +128,8 @@ CAcquireImageDialog::CAcquireImageDialog(CEditor* editor, wxWindow* parent)
   helpButton->Show(CApp::getInstance()->hasHelpProvider());
   wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, helpButton->GetId());
   SetAcceleratorTable(wxAcceleratorTable(1, &help));
+  // Accelerators send menu commands, which the button does not get.
+  Bind(wxEVT_MENU, &CAcquireImageDialog::onHelp, this, helpButton->GetId());
 
   const int icon = wxutil::scaleByDpi(16);
   toolBar->SetToolBitmapSize(wxSize(icon, icon));
