@@ -423,7 +423,7 @@ TEST_F(AcquireSourcesTest, TheClipboardIsOfferedOnlyWithAPictureAndGivesIt) {
   wxTheClipboard->Close();
 }
 
-TEST_F(AcquireSourcesTest, HelpShowsOnlyWithAProviderAndF1AsksForTheDialogsTopic) {
+TEST_F(AcquireSourcesTest, HelpShowsOnlyWithAProviderAndF1AsksForEachDialogsTopic) {
   EXPECT_FALSE(dialog->getHelpButton()->IsShown());
   auto help = veko::makeP<HelpLog>();
   CApp::getInstance()->setHelpProvider(help.get());
@@ -433,16 +433,27 @@ TEST_F(AcquireSourcesTest, HelpShowsOnlyWithAProviderAndF1AsksForTheDialogsTopic
   ASSERT_EQ(help->topics.size(), 1u);
   EXPECT_EQ(help->topics[0], "graphics_acquire_image");
 
-  helped->Show();
-  helped->Raise();
-  ASSERT_TRUE(dialogtest::pumpUntil([&] { return helped->IsShownOnScreen(); }));
-  helped->getReadyButton()->SetFocus();
-  ASSERT_TRUE(dialogtest::pumpUntil([&] { return wxWindow::FindFocus() == helped->getReadyButton(); }));
-  wxUIActionSimulator keys;
-  keys.Char(WXK_F1);
-  EXPECT_TRUE(dialogtest::pumpUntil([&] { return help->topics.size() == 2; }));
+  // F1 on a shown dialog, focus on one of its buttons, as a person presses it.
+  const auto pressF1 = [&](wxDialog* shown, wxWindow* focus) {
+    shown->Show();
+    shown->Raise();
+    ASSERT_TRUE(dialogtest::pumpUntil([&] { return shown->IsShownOnScreen(); }));
+    focus->SetFocus();
+    ASSERT_TRUE(dialogtest::pumpUntil([&] { return wxWindow::FindFocus() == focus; }));
+    const size_t before = help->topics.size();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1);
+    EXPECT_TRUE(dialogtest::pumpUntil([&] { return help->topics.size() == before + 1; }));
+    shown->Hide();
+  };
+  pressF1(helped, helped->getReadyButton());
   EXPECT_EQ(help->topics.back(), "graphics_acquire_image");
   helped->Destroy();
+  auto* prompt = new CEnterURLDialog(nullptr);
+  EXPECT_TRUE(prompt->getHelpButton()->IsShown());
+  pressF1(prompt, prompt->getAddressField());
+  EXPECT_EQ(help->topics.back(), "graphics_enter_url");
+  prompt->Destroy();
 }
 
 TEST_F(AcquireSourcesTest, AModalRunGivesTheCutWhenConfirmedAndNothingWhenCancelled) {

@@ -16,6 +16,7 @@
 #include "graphics/components/app/CApp.h"
 #include "graphics/components/download/CImageDownload.h"
 #include "graphics/components/editor/CEditor.h"
+#include "graphics/components/geometry/DialogHelp.h"
 #include "graphics/components/scan/CScanManager.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/image/CGraphicImage.h"
@@ -125,11 +126,7 @@ CAcquireImageDialog::CAcquireImageDialog(CEditor* editor, wxWindow* parent)
   preview = new CEditor(editorPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, nullptr, 0);
   editorPanel->GetSizer()->Add(preview, 1, wxEXPAND, 0);
   editorPanel->Layout();
-  helpButton->Show(CApp::getInstance()->hasHelpProvider());
-  wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, helpButton->GetId());
-  SetAcceleratorTable(wxAcceleratorTable(1, &help));
-  // Accelerators send menu commands, which the button does not get.
-  Bind(wxEVT_MENU, &CAcquireImageDialog::onHelp, this, helpButton->GetId());
+  setUpHelpButton(this, helpButton);
 
   const int icon = wxutil::scaleByDpi(16);
   toolBar->SetToolBitmapSize(wxSize(icon, icon));
