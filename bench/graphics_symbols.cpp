@@ -1,5 +1,5 @@
 // Painting the visible rows of the symbol grid, scrolled to code 0 and to
-// code 60000, beside Pango laying out and drawing the same visible glyphs
+// code 60000 (again, and first after a font change), beside Pango laying out and drawing the same visible glyphs
 // at the same places on a cairo image surface.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
@@ -46,6 +46,24 @@ void BM_SymbolGridPaint(benchmark::State& state) {
   for (auto _ : state) f.grid->paintRows(dc, wxRect(client));
 }
 BENCHMARK(BM_SymbolGridPaint)->Arg(0)->Arg(60000)->Unit(benchmark::kMicrosecond);
+
+// The first paint after a font change, when every glyph is drawn anew.
+void BM_SymbolGridFirstPaint(benchmark::State& state) {
+  Fixture& f = fixture();
+  showCode(f.grid, static_cast<int>(state.range(0)));
+  const wxSize client = f.grid->GetClientSize();
+  wxBitmap target(client.x, client.y, 24);
+  wxMemoryDC dc(target);
+  const wxFont font = f.grid->GetFont();
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.grid->SetFont(font);
+    showCode(f.grid, static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    f.grid->paintRows(dc, wxRect(client));
+  }
+}
+BENCHMARK(BM_SymbolGridFirstPaint)->Arg(0)->Arg(60000)->Unit(benchmark::kMicrosecond);
 
 void BM_PangoSameGlyphs(benchmark::State& state) {
   Fixture& f = fixture();

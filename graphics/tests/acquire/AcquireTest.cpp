@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/uiaction.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
@@ -18,8 +21,8 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "dialogtools/DialogTestTools.h"
 #include "download/LocalHttpServer.h"
-#include "download/ScreenShot.h"
 #include "graphics/components/acquire/CAcquireImageDialog.h"
 #include "graphics/components/acquire/CEnterURLDialog.h"
 #include "graphics/components/acquire/CRecentImages.h"
@@ -31,6 +34,7 @@
 #include "graphics/skin/CSkinManager.h"
 #include "support/WxTestSupport.h"
 #include "veko/containers/IArray.h"
+#include "support/WxScreenshot.h"
 
 using namespace graphics;
 using namespace graphics::components;
@@ -66,7 +70,6 @@ void settle() {
   for (int i = 0; i < 5; ++i) dispatchPendingWx();
 }
 
-using downloadtest::screenshot;
 
 // Runs the action on the first modal dialog of the type once it is shown.
 template <class T>
@@ -241,7 +244,7 @@ TEST_F(AcquireTest, AScreenshotShowsTheCropOverThePicture) {
   dialog->getPreview()->updateHandles();
   dialog->Show();
   dialog->Raise();
-  screenshot(dialog, "acquire_image_crop");
+  EXPECT_TRUE(wxtest::saveScreenshot(dialog, "acquire_image_crop"));
   // The preview greys the picture outside the crop.
   const wxSize size = dialog->getPreview()->GetClientSize();
   wxBitmap painted(size.x, size.y, 24);
@@ -281,7 +284,7 @@ TEST(RecentImagesTest, RowsAreNumberedNewestFirstWithFittedThumbnails) {
             *wxRED);
   EXPECT_NE(thumbnail.GetRed(left, top - 1), 255);
   frame->Show();
-  screenshot(frame, "recent_images");
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "recent_images"));
   frame->Destroy();
 }
 
@@ -302,7 +305,7 @@ TEST(EnterURLTest, ConfirmedTextComesBackAsTypedAndCancelKeepsTheCallers) {
   whenModal<CEnterURLDialog>([](CEnterURLDialog* shown) {
     EXPECT_EQ(shown->getAddressField()->GetValue(), "start");
     shown->getAddressField()->SetValue("  http://127.0.0.1/a b.png  ");
-    screenshot(shown, "enter_url");
+    EXPECT_TRUE(wxtest::saveScreenshot(shown, "enter_url"));
     shown->EndModal(wxID_OK);
   });
   EXPECT_TRUE(prompt.run(text));
@@ -313,6 +316,179 @@ TEST(EnterURLTest, ConfirmedTextComesBackAsTypedAndCancelKeepsTheCallers) {
   });
   EXPECT_FALSE(prompt.run(text));
   EXPECT_EQ(text, "  http://127.0.0.1/a b.png  ");
+}
+
+// Answers the file question with a path the test chose, and keeps what it was asked.
+struct FileAnswer : public veko::CObject, public virtual IDialogProvider {
+  wxArrayString selectFiles(wxWindow* parent, const wxString& caption, const wxString& wildcard, const wxString&,
+                            bool multiple, int, const wxString& section) override {
+    asked.push_back(caption + "|" + wildcard + "|" + section + (multiple ? "|multiple" : ""));
+    askedParent = parent;
+    wxArrayString paths;
+    if (!answer.empty()) paths.push_back(answer);
+    return paths;
+  }
+  wxString answer;
+  std::vector<wxString> asked;
+  wxWindow* askedParent = nullptr;
+};
+
+struct HelpLog : public veko::CObject, public virtual IHelpProvider {
+  void showHelp(const wxString& topic) override { topics.push_back(topic); }
+  std::vector<wxString> topics;
+};
+
+class AcquireSourcesTest : public AcquireTest {
+protected:
+  void SetUp() override {
+    AcquireTest::SetUp();
+    root = fs::temp_directory_path() / ("dlga-sources-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    files = veko::makeP<FileAnswer>();
+    CApp::getInstance()->setDialogProvider(files.get());
+  }
+  void TearDown() override {
+    CApp::getInstance()->setDialogProvider(nullptr);
+    CApp::getInstance()->setHelpProvider(nullptr);
+    fs::remove_all(root);
+    AcquireTest::TearDown();
+  }
+  void menuCommand(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    dialog->ProcessWindowEvent(event);
+  }
+  fs::path root;
+  veko::P<FileAnswer> files;
+};
+
+TEST_F(AcquireSourcesTest, AFileComesThroughTheDialogProviderAndAnUnreadableOneIsReported) {
+  ASSERT_TRUE(solid(16, 9, wxColour(9, 8, 7)).SaveFile((root / "p.png").string(), wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(solid(5, 3, wxColour(1, 1, 1)).SaveFile((root / "named.jpg").string(), wxBITMAP_TYPE_PNG))
+      << "a PNG named .jpg: the content decides";
+  std::ofstream(root / "junk.png") << "no picture at all";
+  struct SCase {
+    std::string file;
+    wxSize expected;
+    bool reported;
+  };
+  const SCase cases[] = {{"p.png", {16, 9}, false},
+                         {"named.jpg", {5, 3}, false},
+                         {"junk.png", {5, 3}, true},
+                         {"missing.png", {5, 3}, true},
+                         {"", {5, 3}, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    log->messages.clear();
+    files->answer = c.file.empty() ? wxString() : wxString((root / c.file).string());
+    menuCommand(CAcquireImageDialog::FromFileId);
+    EXPECT_EQ(dialog->getCurrentImage().GetSize(), c.expected);
+    EXPECT_FALSE(dialog->isFromRecent());
+    ASSERT_EQ(log->messages.size(), c.reported ? 1u : 0u);
+    if (c.reported) {
+      EXPECT_EQ(log->messages[0], "Error: The image could not be read.");
+    }
+  }
+  ASSERT_EQ(files->asked.size(), std::size(cases));
+  EXPECT_EQ(files->asked[0], "Open image|" + CAcquireImageDialog::imageFileFilter() + "|graphics");
+  EXPECT_EQ(files->askedParent, dialog);
+}
+
+TEST_F(AcquireSourcesTest, TheClipboardIsOfferedOnlyWithAPictureAndGivesIt) {
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject("just text"));
+  wxTheClipboard->Close();
+  {
+    std::unique_ptr<wxMenu> menu(dialog->createSourceMenu());
+    EXPECT_EQ(menu->FindItem(CAcquireImageDialog::FromClipboardId), nullptr);
+  }
+  // Without a picture on it, the command leaves the dialog as it is.
+  menuCommand(CAcquireImageDialog::FromClipboardId);
+  EXPECT_FALSE(dialog->hasImage());
+
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxBitmapDataObject(solid(21, 13, wxColour(0, 200, 0))));
+  wxTheClipboard->Close();
+  {
+    std::unique_ptr<wxMenu> menu(dialog->createSourceMenu());
+    ASSERT_NE(menu->FindItem(CAcquireImageDialog::FromClipboardId), nullptr);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), CAcquireImageDialog::FromClipboardId) << "the first entry";
+  }
+  menuCommand(CAcquireImageDialog::FromClipboardId);
+  ASSERT_TRUE(dialog->hasImage());
+  EXPECT_EQ(dialog->getCurrentImage().GetSize(), wxSize(21, 13));
+  EXPECT_EQ(dialog->getCurrentImage().ConvertToImage().GetGreen(10, 6), 200);
+  EXPECT_TRUE(log->messages.empty());
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->Clear();
+  wxTheClipboard->Close();
+}
+
+TEST_F(AcquireSourcesTest, HelpShowsOnlyWithAProviderAndF1AsksForEachDialogsTopic) {
+  EXPECT_FALSE(dialog->getHelpButton()->IsShown());
+  auto help = veko::makeP<HelpLog>();
+  CApp::getInstance()->setHelpProvider(help.get());
+  auto* helped = new CAcquireImageDialog(nullptr, nullptr);
+  EXPECT_TRUE(helped->getHelpButton()->IsShown());
+  dialogtest::click(helped->getHelpButton());
+  ASSERT_EQ(help->topics.size(), 1u);
+  EXPECT_EQ(help->topics[0], "graphics_acquire_image");
+
+  // F1 on a shown dialog, focus on one of its buttons, as a person presses it.
+  const auto pressF1 = [&](wxDialog* shown, wxWindow* focus) {
+    shown->Show();
+    shown->Raise();
+    ASSERT_TRUE(dialogtest::pumpUntil([&] { return shown->IsShownOnScreen(); }));
+    focus->SetFocus();
+    ASSERT_TRUE(dialogtest::pumpUntil([&] { return wxWindow::FindFocus() == focus; }));
+    const size_t before = help->topics.size();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1);
+    EXPECT_TRUE(dialogtest::pumpUntil([&] { return help->topics.size() == before + 1; }));
+    shown->Hide();
+  };
+  pressF1(helped, helped->getReadyButton());
+  EXPECT_EQ(help->topics.back(), "graphics_acquire_image");
+  helped->Destroy();
+  auto* prompt = new CEnterURLDialog(nullptr);
+  EXPECT_TRUE(prompt->getHelpButton()->IsShown());
+  pressF1(prompt, prompt->getAddressField());
+  EXPECT_EQ(help->topics.back(), "graphics_enter_url");
+  prompt->Destroy();
+}
+
+TEST_F(AcquireSourcesTest, AModalRunGivesTheCutWhenConfirmedAndNothingWhenCancelled) {
+  ASSERT_TRUE(solid(40, 30, wxColour(200, 10, 10)).SaveFile((root / "p.png").string(), wxBITMAP_TYPE_PNG));
+  files->answer = (root / "p.png").string();
+  for (bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm);
+    CRecentImagesManager::getInstance()->clear();
+    const wxBitmap* chosen = nullptr;
+    bool readyBefore = true;
+    const dialogtest::SModalRun run = dialogtest::runModal(
+        [&] {
+          chosen = dialog->run();
+          return 0;
+        },
+        dialog,
+        {[&] {
+           dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+           readyBefore = dialog->getReadyButton()->IsEnabled();
+           menuCommand(CAcquireImageDialog::FromFileId);
+         },
+         [&] { dialog->getCropArea()->setSize(CPointD(20, 15)); },
+         [&] { dialogtest::click(confirm ? dialog->getReadyButton() : dialog->getCancelButton()); }});
+    EXPECT_FALSE(run.endedByWatchdog);
+    // The second run starts with the first run's picture.
+    EXPECT_EQ(readyBefore, !confirm);
+    if (confirm) {
+      ASSERT_NE(chosen, nullptr);
+      EXPECT_EQ(chosen->GetSize(), wxSize(20, 15));
+      EXPECT_EQ(CRecentImagesManager::getInstance()->getCount(), 1);
+    } else {
+      EXPECT_EQ(chosen, nullptr);
+      EXPECT_EQ(CRecentImagesManager::getInstance()->getCount(), 0);
+    }
+  }
 }
 
 class AcquireDownloadTest : public AcquireTest {

@@ -301,7 +301,7 @@ TEST_F(ColourCombo, Screenshot) {
   frame->SetSizerAndFit(sizer);
   frame->Show();
   ASSERT_TRUE(dialogtest::pumpUntil([&] { return frame->IsShownOnScreen(); }));
-  EXPECT_TRUE(dialogtest::saveScreenshot(frame, "colour-combo"));
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "colour-combo"));
 }
 
 } // namespace

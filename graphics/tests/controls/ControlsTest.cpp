@@ -186,7 +186,7 @@ TEST(Controls, DocumentButtonOutlinesInTheEditorColourOfItsState) {
   wxImage both(200, 200);
   both.Paste(shots[0], 0, 0);
   both.Paste(shots[1], 0, 100);
-  EXPECT_TRUE(controlstest::saveScreenshot(both, "controls-document-button"));
+  EXPECT_TRUE(wxtest::saveScreenshot(both, "controls-document-button"));
 }
 
 

@@ -320,7 +320,7 @@ TEST(Handles, ScreenshotOfHandlesAndGuideLines) {
   EXPECT_NEAR(frame.Blue(), caption.Blue(), 1);
   // Corner 2, highlighted, at device (320, 180): red inside.
   EXPECT_EQ(pixel(image, 320, 180), *wxRED);
-  EXPECT_TRUE(controlstest::saveScreenshot(image, "controls-handles"));
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "controls-handles"));
 }
 
 } // namespace

@@ -318,7 +318,7 @@ TEST(ScreenControls, ButtonStylesScreenshot) {
   // The bodies differ by style: blue for 1, red for 2.
   EXPECT_GT(image.GetBlue(cell + 56, 20), image.GetRed(cell + 56, 20));
   EXPECT_GT(image.GetRed(2 * cell + 56, 20), image.GetBlue(2 * cell + 56, 20));
-  EXPECT_TRUE(controlstest::saveScreenshot(image, "controls-button-styles"));
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "controls-button-styles"));
 }
 
 } // namespace

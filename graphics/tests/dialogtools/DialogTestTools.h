@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/filename.h>
 #include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
-// What the dialog tests share: event pumping with a deadline, scripted modal
-// runs and screenshots read back from the display.
+#include "support/WxScreenshot.h"
+
+// What the dialog tests share: event pumping with a deadline and scripted
+// modal runs.
 namespace dialogtest {
 
 inline bool pumpUntil(const std::function<bool()>& condition, long millis = 10000) {
@@ -77,25 +77,7 @@ inline void click(wxWindow* button) {
   button->GetEventHandler()->ProcessEvent(event);
 }
 
-// The window as the display shows it, saved as <name>.png in the screenshot folder.
-inline ::testing::AssertionResult saveScreenshot(wxWindow* window, const std::string& name) {
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  if (!folder) return ::testing::AssertionFailure() << "BRINDLEX_SCREENSHOTS is not set";
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  window->Update();
-  flushEvents();
-  GtkWidget* widget = window->GetHandle();
-  GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-  if (!gdkWindow) return ::testing::AssertionFailure() << "the window is not on the display";
-  gdk_display_sync(gdk_window_get_display(gdkWindow));
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow));
-  if (!pixbuf) return ::testing::AssertionFailure() << "the display gave no picture";
-  const std::string path = std::string(folder) + "/" + name + ".png";
-  const bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr) != FALSE;
-  g_object_unref(pixbuf);
-  if (!saved) return ::testing::AssertionFailure() << "could not write " << path;
-  return ::testing::AssertionSuccess();
-}
+// Callers of the older name keep working.
+using wxtest::saveScreenshot;
 
 } // namespace dialogtest

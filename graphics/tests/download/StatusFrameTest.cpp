@@ -7,8 +7,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "ScreenShot.h"
 #include "wxutil/dialog/CStatusFrame.h"
+#include "support/WxScreenshot.h"
 
 using common::dialog::wx::CStatusFrame;
 
@@ -46,7 +46,7 @@ TEST(StatusFrameTest, SettersShowWhatTheySet) {
   EXPECT_EQ(frame->getGauge()->GetValue(), 40);
   frame->SetSize(200, 100);
   frame->Show();
-  downloadtest::screenshot(frame, "status_frame");
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "status_frame"));
   frame->Destroy();
 }
 

@@ -1,8 +1,6 @@
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
-#include <wx/filename.h>
 #include <wx/xml/xml.h>
 
 #include "graphics/elements/CDrawingElements.h"
@@ -16,6 +14,7 @@
 #include "graphics/paint/CPaintContext.h"
 #include "graphics/stores/CBase64Resources.h"
 #include "veko/base/Cast.h"
+#include "support/WxScreenshot.h"
 
 namespace {
 
@@ -255,10 +254,7 @@ TEST(Screenshot, EveryElementKind) {
   wxImage image = page.image();
   EXPECT_NE(at(image, 85 * 2, 25 * 2), *wxWHITE);
 
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr) << "BRINDLEX_SCREENSHOTS is not set";
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(image.SaveFile(wxString(folder) + "/graphics-elements.png", wxBITMAP_TYPE_PNG));
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "graphics-elements"));
 }
 
 } // namespace

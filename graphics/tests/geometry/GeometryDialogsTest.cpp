@@ -392,7 +392,7 @@ TEST_F(GeometryDialogs, Screenshots) {
   CRectD rect(20, 15, 120, 80);
   bool saved = false;
   dialogtest::runModal([&] { return moveResize->run(CMoveResizeDialog::UnitLength, rect) ? 1 : 0; }, moveResize,
-                       {[] {}, [&] { saved = dialogtest::saveScreenshot(moveResize, "move-resize-dialog"); },
+                       {[] {}, [&] { saved = wxtest::saveScreenshot(moveResize, "move-resize-dialog"); },
                         [&] { dialogtest::click(moveResize->abort()); }});
   EXPECT_TRUE(saved);
   moveResize->Destroy();
@@ -400,7 +400,7 @@ TEST_F(GeometryDialogs, Screenshots) {
   CScaleMargins record(8, 8, 12, 12);
   saved = false;
   dialogtest::runModal([&] { return margins->run(record) ? 1 : 0; }, margins,
-                       {[] {}, [&] { saved = dialogtest::saveScreenshot(margins, "scale-margins-dialog"); },
+                       {[] {}, [&] { saved = wxtest::saveScreenshot(margins, "scale-margins-dialog"); },
                         [&] { dialogtest::click(margins->abort()); }});
   EXPECT_TRUE(saved);
   margins->Destroy();

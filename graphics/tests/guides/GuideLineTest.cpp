@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cmath>
 #include <string>
 
 #include <wx/dcmemory.h>
-#include <wx/filename.h>
 
 #include "graphics/components/guides/CGuideLine.h"
 #include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/paint/CPaintContext.h"
 #include "support/WxTestSupport.h"
+#include "support/WxScreenshot.h"
 
 namespace gc = graphics::components;
 
@@ -62,13 +61,6 @@ PixelRun runAlong(const wxImage& image, bool row, int fixed, int from, int to, c
   return run;
 }
 
-void saveShot(const wxImage& image, const std::string& name) {
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr) << "BRINDLEX_SCREENSHOTS is not set";
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(image.SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG));
-}
-
 TEST(GuideLine, NormalStatePaintsADottedGreyLineAndAKnobAtTheRulerSide) {
   gc::seams::ScopedScreenDpi dpi(96);
   Canvas canvas({0, 0, 300, 200});
@@ -89,7 +81,7 @@ TEST(GuideLine, NormalStatePaintsADottedGreyLineAndAKnobAtTheRulerSide) {
   EXPECT_EQ(run.coloured + run.white, 300 - 14);
   EXPECT_EQ(runAlong(image, true, 101, 14, 300, grey).coloured, 0) << "one pixel wide";
   EXPECT_GT(runAlong(image, true, 100, 250, 300, grey).coloured, 0);
-  saveShot(image, "graphics-guide-line.png");
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "graphics-guide-line"));
 }
 
 TEST(GuideLine, KnobFollowsThePaintAreaAndTheScreenResolution) {
@@ -185,7 +177,7 @@ TEST(GuideLine, ScreenshotOfEveryState) {
     EXPECT_LT(runAlong(image, true, 40 + 40 * state, 20, 90, *wxWHITE).white, 70) << "horizontal line drawn";
     EXPECT_LT(runAlong(image, false, 100 + 50 * state, 20, 30, *wxWHITE).white, 10) << "vertical line drawn";
   }
-  saveShot(image, "graphics-guide-line-states.png");
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "graphics-guide-line-states"));
 }
 
 } // namespace

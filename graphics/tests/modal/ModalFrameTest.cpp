@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -19,6 +18,7 @@
 
 #include "graphics/components/modal/CModalFrame.h"
 #include "graphics/components/modal/CModalFrameXmlHandler.h"
+#include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 
 namespace {
@@ -305,22 +305,6 @@ TEST(ModalFrame, FocusGoesBackToTheWindowThatHadItUnlessItWasDestroyed) {
   }
 }
 
-bool saveFrameScreenshot(wxWindow* frame, const std::string& name) {
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  if (!folder) return false;
-  GtkWidget* widget = frame->GetHandle();
-  GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
-  if (!window) return false;
-  gdk_display_sync(gdk_window_get_display(window));
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
-  if (!pixbuf) return false;
-  std::string path = std::string(folder) + "/" + name + ".png";
-  bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr) != FALSE;
-  g_object_unref(pixbuf);
-  return saved;
-}
-
 TEST(ModalFrame, ResourceFramesOfTheSubclassRunModally) {
   wxXmlResource* resources = wxXmlResource::Get();
   resources->InitAllHandlers();
@@ -396,7 +380,7 @@ TEST(ModalFrame, ScreenshotOfAModalFrame) {
     // Waits for the first paint, a few dispatches more, then reads the screen.
     if (!painted || ++polls < 5) return;
     poll.Stop();
-    saved = saveFrameScreenshot(frame, "modal-frame");
+    saved = wxtest::saveScreenshot(frame, "modal-frame");
     click(frame, wxID_OK);
   });
   poll.Start(20);

@@ -18,6 +18,7 @@
 #include "skin/CBaseSkinProvider.h"
 #include "support/SkinFolder.h"
 #include "support/WxTestSupport.h"
+#include "support/WxScreenshot.h"
 
 namespace {
 
@@ -80,10 +81,7 @@ TEST_F(PrintPreview, IsReadOnlyAndPaintsInModeThree) {
   EXPECT_NEAR(top.Green(), 206, 3);
   // The frame in the inactive caption colour.
   EXPECT_EQ(at(image, 0, 150), wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION));
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr);
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(image.SaveFile(wxString(folder) + "/print-preview.png", wxBITMAP_TYPE_PNG));
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "print-preview"));
 }
 
 TEST_F(PrintPreview, WithASkinTheBandLineAndFrameTakeSkinColourTwo) {

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/richtext/richtextbuffer.h>
 
 #include "graphics/effects/CRichTextCtrl.h"
+#include "support/WxScreenshot.h"
 
 namespace {
 
@@ -80,19 +77,9 @@ TEST(RichTextCtrl, WhiteTextOnWhiteShowsWithAHalo) {
   int painted = ctrl->getPaintCount();
   ASSERT_TRUE(waitFor([&] { return ctrl->getPaintCount() > painted; }));
 
-  wxSize size = ctrl->GetClientSize();
-  wxPoint origin = ctrl->ClientToScreen(wxPoint(0, 0));
-  wxBitmap shot(size.x, size.y, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-  }
-  wxImage image = shot.ConvertToImage();
-  if (const char* folder = std::getenv("BRINDLEX_SCREENSHOTS")) {
-    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    image.SaveFile(wxString(folder) + "/graphics-richtext-halo.png", wxBITMAP_TYPE_PNG);
-  }
+  const wxImage image = wxtest::screenImage(ctrl);
+  ASSERT_TRUE(image.IsOk());
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "graphics-richtext-halo"));
   int halo = 0;
   for (int y = 0; y < image.GetHeight(); ++y)
     for (int x = 0; x < image.GetWidth(); ++x)

@@ -375,7 +375,7 @@ TEST(RichTextDialogElement, TheEditorRecordsOneChangeTextStep) {
         }
         ++stage;
       } else if (stage == 1) {
-        if (!shot) shot = dialogtest::saveScreenshot(dialog, c.circle ? "rich-text-circle" : "rich-text-editor");
+        if (!shot) shot = wxtest::saveScreenshot(dialog, c.circle ? "rich-text-circle" : "rich-text-editor");
         dialogtest::click(dialog->FindWindow(c.ok ? wxID_OK : wxID_CANCEL));
         ++stage;
       }

@@ -16,12 +16,15 @@
 
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "graphics/components/acquire/CAcquireImageDialog.h"
 #include "graphics/components/scan/CSaneScanner.h"
 #include "graphics/components/scan/CScanManager.h"
 #include "graphics/components/scan/ScanFrames.h"
 #include "graphics/skin/CSkinManager.h"
+#include "dialogtools/DialogTestTools.h"
 #include "support/WxTestSupport.h"
 #include "veko/sync/ISignal.h"
 
@@ -160,6 +163,67 @@ TEST_F(ScanTest, TheAcquireDialogOffersAndRunsTheScannerSaneFinds) {
   EXPECT_TRUE(dialog->getImportButton()->IsEnabled());
   EXPECT_TRUE(log->messages.empty());
   dialog->Destroy();
+}
+
+// Scans of the dialog read one byte per 100 ms: minutes for a frame.
+void slowDefaultReads(const fs::path& folder) {
+  std::ofstream(folder / "test.conf", std::ios::app)
+      << "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 100000\n";
+}
+
+TEST_F(ScanTest, ClosingTheAcquireDialogDuringAScanStopsTheScanAndGivesNoImage) {
+  slowDefaultReads(folder);
+  auto* dialog = new CAcquireImageDialog(nullptr, nullptr);
+  bool scanned = false;
+  const wxBitmap* chosen = nullptr;
+  const auto start = std::chrono::steady_clock::now();
+  const dialogtest::SModalRun run = dialogtest::runModal(
+      [&] {
+        chosen = dialog->run();
+        return 0;
+      },
+      dialog,
+      {[&] {
+        // Closed from inside the scan's own event loop, as a click on the title bar's X is,
+        // once the scan reads.
+        wxTimer later;
+        later.Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) { dialog->Close(); });
+        later.StartOnce(300);
+        wxCommandEvent scan(wxEVT_MENU, CAcquireImageDialog::FromScannerId);
+        dialog->ProcessWindowEvent(scan);
+        scanned = true;
+      }});
+  EXPECT_TRUE(scanned);
+  EXPECT_FALSE(run.endedByWatchdog);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  EXPECT_EQ(chosen, nullptr);
+  EXPECT_FALSE(dialog->hasImage());
+  EXPECT_TRUE(dialog->getImportButton()->IsEnabled());
+  EXPECT_TRUE(log->messages.empty());
+  dialog->Destroy();
+  dialogtest::flushEvents();
+}
+
+TEST_F(ScanTest, DestroyingTheAcquireDialogDuringAScanEndsTheScanWithoutTouchingIt) {
+  slowDefaultReads(folder);
+  // Destroyed before the scan starts reading, and while it reads.
+  for (int delay : {0, 300}) {
+    SCOPED_TRACE(delay);
+    auto* dialog = new CAcquireImageDialog(nullptr, nullptr);
+    dialog->Show();
+    wxWeakRef<wxWindow> alive(dialog);
+    const auto start = std::chrono::steady_clock::now();
+    wxTimer later;
+    later.Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) { dialog->Destroy(); });
+    if (delay) later.StartOnce(delay);
+    else wxTheApp->CallAfter([dialog] { dialog->Destroy(); });
+    wxCommandEvent scan(wxEVT_MENU, CAcquireImageDialog::FromScannerId);
+    dialog->ProcessWindowEvent(scan);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    dialogtest::flushEvents();
+    EXPECT_FALSE(alive) << "the dialog went while the scan ran";
+  }
+  EXPECT_TRUE(log->messages.empty());
 }
 
 TEST(ScanFramesTest, TheSizeCheckCountsBytesPerLineTimesLines) {

@@ -16,6 +16,7 @@
 #include "support/WxTestSupport.h"
 #include "veko/errors/CException.h"
 #include "wxutil/WxText.h"
+#include "support/WxScreenshot.h"
 
 namespace {
 
@@ -242,13 +243,6 @@ wxImage render(CCustomWxScrollBarBase* bar) {
   return bitmap.ConvertToImage();
 }
 
-void save(const wxImage& image, const char* name) {
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr);
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(image.SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG));
-}
-
 TEST_F(ScrollBarHost, ImageBarsPaintTrackArrowsAndThumb) {
   CCustomWxScrollBar* vertical = makeBar(true);
   vertical->SetScrollbar(25, 50, 100, 50);
@@ -264,7 +258,7 @@ TEST_F(ScrollBarHost, ImageBarsPaintTrackArrowsAndThumb) {
   both.SetRGB(wxRect(0, 0, 240, 200), 255, 255, 255);
   both.Paste(v, 4, 0);
   both.Paste(h, 30, 92);
-  save(both, "scrollbars-image.png");
+  EXPECT_TRUE(wxtest::saveScreenshot(both, "scrollbars-image"));
 }
 
 TEST_F(ScrollBarHost, SkinnedBarsTakeColoursSizesAndTurnedArrowsFromTheSkin) {
@@ -308,7 +302,7 @@ TEST_F(ScrollBarHost, SkinnedBarsTakeColoursSizesAndTurnedArrowsFromTheSkin) {
   wxImage shown(220, 40);
   shown.SetRGB(wxRect(0, 0, 220, 40), 255, 255, 255);
   shown.Paste(image, 10, 10);
-  save(shown, "scrollbars-skinned.png");
+  EXPECT_TRUE(wxtest::saveScreenshot(shown, "scrollbars-skinned"));
 }
 
 TEST_F(ScrollBarHost, TheViewChoosesImageBarsWhenTheArtFolderHasTheSkinFile) {

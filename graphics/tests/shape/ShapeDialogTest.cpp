@@ -466,7 +466,7 @@ TEST_F(ShapeDialog, Screenshot) {
   CShapeDialogProbe* dialog = makeDialog();
   bool saved = false;
   auto run = dialogtest::runModal([&] { return dialog->run(copy.get()) ? wxID_OK : wxID_CANCEL; }, dialog,
-                                  {[] {}, [&] { saved = dialogtest::saveScreenshot(dialog, "shape-dialog"); },
+                                  {[] {}, [&] { saved = wxtest::saveScreenshot(dialog, "shape-dialog"); },
                                    [&] { dialogtest::click(dialog->abort()); }});
   EXPECT_TRUE(saved);
   EXPECT_EQ(run.code, wxID_CANCEL);

@@ -10,6 +10,7 @@
 #include "graphics/components/symbols/CSymbolListCtrl.h"
 #include "graphics/components/symbols/CSymbolPickerDialog.h"
 #include "graphics/components/symbols/UnicodeSubsets.h"
+#include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(SymbolPicker, OpensOnTheSymbolAndMarksTheInitialSubsetsFirstCode) {
   EXPECT_EQ(dialog->getCharacterCodeText()->GetValue(), "2A hex (42 dec)");
   EXPECT_EQ(dialog->getFontCombo()->GetSelection(), 0);
   EXPECT_EQ(dialog->getFontCombo()->GetString(0), "(Normal text)");
-  EXPECT_TRUE(dialogtest::saveScreenshot(dialog, "symbol-picker"));
+  EXPECT_TRUE(wxtest::saveScreenshot(dialog, "symbol-picker"));
 }
 
 TEST_F(SymbolPicker, FontAndSubsetFallBacks) {
@@ -238,6 +239,59 @@ TEST_F(SymbolGrid, PaintsTheSelectedCellAndTheGlyphs) {
     for (int x = left + cell.x + 5; x < left + 2 * cell.x - 5; ++x)
       if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) != background) inked = true;
   EXPECT_TRUE(inked);
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "symbol-grid"));
+}
+
+// Ink of the cell of a code, its row scrolled to the top, painted anew.
+int inkOfCell(CSymbolListCtrl* grid, int32_t code) {
+  grid->ScrollToRow(static_cast<size_t>(code / grid->getSymbolsPerLine()));
+  const wxSize client = grid->GetClientSize();
+  wxBitmap bitmap(client);
+  {
+    wxMemoryDC dc(bitmap);
+    grid->paintRows(dc, wxRect(client));
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  const wxSize cell = grid->getCellSize();
+  const int perLine = grid->getSymbolsPerLine();
+  const int top = (code / perLine - static_cast<int>(grid->GetVisibleRowsBegin())) * (cell.y + 1);
+  const int left = (code % perLine) * cell.x;
+  const wxColour background = grid->GetBackgroundColour();
+  int ink = 0;
+  for (int y = top + 1; y < top + cell.y - 1; ++y)
+    for (int x = left + 1; x < left + cell.x - 1; ++x)
+      ink += wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) != background;
+  return ink;
+}
+
+TEST_F(SymbolGrid, RepaintsFollowTheFontAndTheSelection) {
+  grid->SetFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS));
+  const int small = inkOfCell(grid, 'W');
+  EXPECT_GT(small, 0);
+  EXPECT_EQ(inkOfCell(grid, 'W'), small) << "a repaint draws the same";
+  grid->SetFont(wxFontInfo(20).Family(wxFONTFAMILY_SWISS));
+  EXPECT_GT(inkOfCell(grid, 'W'), small * 2) << "a new font is drawn in its own size";
+  // The selected glyph takes the highlight's text colour over the highlight.
+  grid->setSelection('W');
+  grid->ScrollToRow(static_cast<size_t>('W' / grid->getSymbolsPerLine()));
+  const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+  ASSERT_NE(highlight, text);
+  const wxSize client = grid->GetClientSize();
+  wxBitmap bitmap(client);
+  {
+    wxMemoryDC dc(bitmap);
+    grid->paintRows(dc, wxRect(client));
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  const wxSize cell = grid->getCellSize();
+  const int left = ('W' % grid->getSymbolsPerLine()) * cell.x;
+  const int top = 0;
+  int textPixels = 0;
+  for (int y = top + 1; y < top + cell.y - 1; ++y)
+    for (int x = left + 1; x < left + cell.x - 1; ++x)
+      textPixels += wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == text;
+  EXPECT_GT(textPixels, 10);
 }
 
 } // namespace

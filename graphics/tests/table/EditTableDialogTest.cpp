@@ -356,7 +356,7 @@ TEST_F(EditTableDialog, Screenshot) {
       {[](CEditTableDialog& d) { d.Update(); },
        [&](CEditTableDialog& d) {
          dialogtest::pumpUntil([&] { return d.IsShownOnScreen(); });
-         saved = dialogtest::saveScreenshot(&d, "edit-table-dialog");
+         saved = wxtest::saveScreenshot(&d, "edit-table-dialog");
          // The side column fits whole above the bottom row.
          wxWindow* last = d.FindWindow(CEditTableDialog::IdMoveRight);
          wxWindow* okButton = d.FindWindow(CEditTableDialog::IdOk);

@@ -1,10 +1,8 @@
-#include <cstdlib>
 #include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -14,6 +12,7 @@
 #include "graphics/components/table/CTableCtrl.h"
 #include "support/WxTestSupport.h"
 #include "veko/errors/CException.h"
+#include "support/WxScreenshot.h"
 
 namespace {
 
@@ -67,13 +66,6 @@ struct Host {
   wxFrame* frame;
   CTableCtrl* control;
 };
-
-void saveScreenshot(const wxImage& image, const char* name) {
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  ASSERT_NE(folder, nullptr) << "BRINDLEX_SCREENSHOTS is not set";
-  wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(image.SaveFile(wxString(folder) + "/" + name, wxBITMAP_TYPE_PNG));
-}
 
 TEST(TableStructure, UndoOfAColumnDeleteRestoresTextsWidthsVisibilityAndIds) {
   veko::P<CGraphicTable> source = makeTable(4, 2);
@@ -379,7 +371,7 @@ TEST(TablePaint, TheCurrentCellFrameIsWhiteInsideABlackOutline) {
   host.control->setShowContentIds(true);
   host.control->setCurrentCell(1, 1);
   const wxImage image = host.paint();
-  saveScreenshot(image, "table_control.png");
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "table_control"));
   veko::P<CGraphicTable::CCell> cell = host.control->getCurrentCell();
   const CPointD topLeft = tableTopLeft(*host.control->getTable());
   const CRectD r = cell->getRect();

@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include "graphics/WindowTools.h"
 #include "graphics/clipboard/CClipboard.h"
@@ -15,6 +16,7 @@
 #include "graphics/components/app/CApp.h"
 #include "graphics/components/download/CImageDownload.h"
 #include "graphics/components/editor/CEditor.h"
+#include "graphics/components/geometry/DialogHelp.h"
 #include "graphics/components/scan/CScanManager.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/image/CGraphicImage.h"
@@ -124,9 +126,7 @@ CAcquireImageDialog::CAcquireImageDialog(CEditor* editor, wxWindow* parent)
   preview = new CEditor(editorPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, nullptr, 0);
   editorPanel->GetSizer()->Add(preview, 1, wxEXPAND, 0);
   editorPanel->Layout();
-  helpButton->Show(CApp::getInstance()->hasHelpProvider());
-  wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, helpButton->GetId());
-  SetAcceleratorTable(wxAcceleratorTable(1, &help));
+  setUpHelpButton(this, helpButton);
 
   const int icon = wxutil::scaleByDpi(16);
   toolBar->SetToolBitmapSize(wxSize(icon, icon));
@@ -180,6 +180,8 @@ CAcquireImageDialog::CAcquireImageDialog(CEditor* editor, wxWindow* parent)
 
 CAcquireImageDialog::~CAcquireImageDialog() {
   if (scanStop) scanStop->set();
+  // A scan that ends after the dialog must not hand it its picture.
+  if (activeScanner) activeScanner->setListener(nullptr);
 }
 
 bool CAcquireImageDialog::Show(bool show) {
@@ -303,16 +305,25 @@ void CAcquireImageDialog::onFromClipboard(wxCommandEvent&) {
 void CAcquireImageDialog::onFromScanner(wxCommandEvent&) {
   veko::P<IImageScanner> scanner = CScanManager::getInstance()->createScanner(this);
   if (!scanner) return;
+  // The scan's loop dispatches events, so the dialog may be closed or even
+  // destroyed before it returns: the signal is set first, and the local
+  // references keep it and the scanner alive past the dialog.
+  veko::P<veko::ISignal> stop = veko::createSignal();
+  scanStop = stop;
+  activeScanner = scanner;
+  wxWeakRef<CAcquireImageDialog> self(this);
   preview->setTitle(
       translateText("graphics.components.CAcquireImageDialog.WaitForFinishedScan", "Wait for scan to be finished"));
   preview->showTitle(true);
   importButton->Disable();
-  dispatchPendingWx();
-  scanStop = veko::createSignal();
   scanner->setListener(this);
-  scanner->acquire(scanStop.get());
-  preview->showTitle(false);
+  dispatchPendingWx();
+  if (self && !stop->isSet()) scanner->acquire(stop.get());
+  if (!self) return;
+  scanner->setListener(nullptr);
+  activeScanner = nullptr;
   scanStop = nullptr;
+  preview->showTitle(false);
   importButton->Enable();
   UpdateWindowUI();
 }

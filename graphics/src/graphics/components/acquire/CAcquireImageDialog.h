@@ -98,6 +98,7 @@ public:
   veko::P<CGraphicImage> getImageElement() const { return imageElement; }
   CRecentImagesList* getRecentList() const { return recentList; }
   wxButton* getReadyButton() const { return readyButton; }
+  wxButton* getCancelButton() const { return cancelButton; }
   wxButton* getHelpButton() const { return helpButton; }
   wxButton* getImportButton() const { return importButton; }
   wxToolBar* getToolBar() const { return toolBar; }
@@ -127,6 +128,7 @@ private:
   void takeIfValid(const wxBitmap& bitmap);
 
   veko::P<veko::ISignal> scanStop;
+  veko::P<IImageScanner> activeScanner;
   bool fromRecent = false;
   wxBitmap currentImage;
   wxBitmap result;

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "graphics/components/app/CApp.h"
+#include "graphics/components/geometry/DialogHelp.h"
 #include "graphics/skin/CSkinManager.h"
 #include "wxutil/Bitmaps.h"
 #include "wxutil/CLanguageManager.h"
@@ -52,9 +53,7 @@ CEnterURLDialogBaseFB::~CEnterURLDialogBaseFB() {
 CEnterURLDialog::CEnterURLDialog(wxWindow* parent)
     : CEnterURLDialogBaseFB(parent, wxID_ANY, translateLabel("Enter the internet address"), wxDefaultPosition,
                             wxSize(368, 138), wxDEFAULT_DIALOG_STYLE) {
-  wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, helpButton->GetId());
-  SetAcceleratorTable(wxAcceleratorTable(1, &help));
-  helpButton->Show(CApp::getInstance()->hasHelpProvider());
+  setUpHelpButton(this, helpButton);
   SetSize(wxutil::scaleByDpi(300), wxutil::scaleByDpi(150));
   CSkinManager::getInstance()->applySkin(this);
 }

@@ -54,6 +54,7 @@ private:
   void onLeftDClick(wxMouseEvent& event);
   void sendEvent(wxEventType type);
   void drawGlyph(wxDC& dc, int32_t code, wxCoord left, wxCoord top);
+  void drawLine(wxDC& dc, wxCoord x1, wxCoord y1, wxCoord x2, wxCoord y2);
 
   int32_t current = -1;
   wxColour selectionBackground;
@@ -66,6 +67,8 @@ private:
   // During a paint on a cairo context: one layout for every glyph.
   struct SGlyphLayout;
   SGlyphLayout* glyphLayout = nullptr;
+  struct SGlyphMasks;
+  std::unique_ptr<SGlyphMasks> glyphMasks;
 
   wxDECLARE_ABSTRACT_CLASS(CSymbolListCtrl);
   wxDECLARE_EVENT_TABLE();
