@@ -270,7 +270,12 @@ public:
   wxString getZoomLabel(int id, const wxString& accelerator) override { return getCommandLabel(id, accelerator); }
   bool isCommandEnabled(int id);
   void runCommand(int id);
+  // The host's menus and tool bar; entries follow the feature switches.
   virtual void fillEditMenu(wxMenu* menu);
+  virtual void fillInsertMenu(wxMenu* menu);
+  virtual void fillElementMenu(wxMenu* menu);
+  void addZoomMenuItems(wxMenu* menu) override;
+  void addZoomTools(wxToolBar* toolBar) override;
   void collectAccelerators(std::vector<wxAcceleratorEntry>& list) override;
   void toggleTagOnSelection(const wxString& tag);
   void zoomSelection();
@@ -344,6 +349,9 @@ protected:
   // The context menu's entries for a window point.
   virtual void fillContextMenu(wxMenu& menu, int x, int y);
   void stopDocumentAnimations();
+  // Menu-bar pictures at the screen's icon size, through the host's modifier.
+  wxBitmap menuIcon(const char* name);
+  wxBitmap menuTypeIcon(int type);
   void dispatch(CEditorHub* hub, int id = 0, veko::IBase* object = nullptr);
   // Places, edits unless quick, executes and selects a new element.
   veko::P<CGraphicElement> insertElement(CGraphicElement* element, const wxString& text, const CPointD& position,
