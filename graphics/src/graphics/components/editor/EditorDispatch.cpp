@@ -1,12 +1,13 @@
 // The editor's command ids: labels, enable rules and what each runs.
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
 #include "graphics/animation/IAnimationElement.h"
 #include "graphics/components/controls/CGraphicControl.h"
 #include "graphics/components/editor/CEditor.h"
+#include "graphics/elements/ElementWords.h"
 #include "graphics/model/GraphicElementFactory.h"
+#include "graphics/skin/CSkinManager.h"
 #include "veko/base/Cast.h"
 #include "wxutil/WxText.h"
 
@@ -124,7 +125,11 @@ bool CEditor::promptText(const wxString& message, const wxString& caption, wxStr
   return true;
 }
 
-void CEditor::reportProblem(const wxString& message) { wxMessageBox(message, wxString(), wxOK | wxICON_WARNING, this); }
+void CEditor::reportProblem(const wxString& message) {
+  // Through the skin, whose hook a host or a test may put in.
+  skinManager->showMessageBox(this, message, wxutil::translateText("graphics.CEditor.Information", "Information"),
+                              wxOK);
+}
 
 void CEditor::toggleTagOnSelection(const wxString& tag) {
   if (selection.empty()) return;
@@ -196,6 +201,12 @@ void CEditor::runCommand(int id) {
   case CmdToBack: changeZOrderSelection(false); return;
   case CmdAddText: addNewText(menuPosition, true, wxString()); return;
   case CmdAddImage: addNewImage(menuPosition, true, nullptr); return;
+  case CmdAddTextCircle: addNewTextCircle(menuPosition, true, wxString()); return;
+  case CmdAddTable: addNewDefaultTable(menuPosition); return;
+  case CmdAddShape: addNewShape(menuPosition, true, ShapeRectangle, nullptr); return;
+  case CmdAddAnimation: addNewAnimation(menuPosition, true); return;
+  case CmdAcquireImage: acquireImage(true); return;
+  case CmdAcquireBackground: acquireImage(false); return;
   case CmdCreateReflection: addMirrorForSelection(true); return;
   case CmdToggleTransparentHitTest: toggleTagOnSelection("transparent-hit"); return;
   case CmdRotateLeft: rotateQuarterTurn(true); return;
