@@ -145,6 +145,4 @@ public:
   int begun = 0, cancelled = 0, committed = 0, moves = 0;
 };
 
-void saveScreenshot(const wxImage& image, const char* name);
-
 } // namespace editortest

@@ -6,12 +6,14 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xh_panel.h>
 #include <wx/xrc/xmlres.h>
 
 #include "EditorSupport.h"
 #include "graphics/components/editor/CEditorXmlHandler.h"
+#include "support/WxScreenshot.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ TEST(EditorWindow, TheMouseSelectsMovesAndUndoTakesItBack) {
   sim.MouseClick();
   ASSERT_TRUE(waitFor([&] { return red->isSelected(); }));
   EXPECT_FALSE(blue->isSelected());
-  saveScreenshot(shot(host), "editor-selection.png");
+  EXPECT_TRUE(wxtest::saveScreenshot(shot(host), "editor-selection"));
 
   // Press, move in steps and release: one move operation.
   sim.MouseDown();
@@ -62,7 +64,7 @@ TEST(EditorWindow, TheMouseSelectsMovesAndUndoTakesItBack) {
   }
   ASSERT_TRUE(waitFor([&] { return bool(host.editor->getDragController()); }));
   ASSERT_TRUE(waitFor([&] { return red->getCenter().x > 60; }));
-  saveScreenshot(shot(host), "editor-drag.png");
+  EXPECT_TRUE(wxtest::saveScreenshot(shot(host), "editor-drag"));
   sim.MouseUp();
   ASSERT_TRUE(waitFor([&] { return !host.editor->getDragController(); }));
   ASSERT_TRUE(host.editor->peekUndoOperation());
@@ -72,6 +74,122 @@ TEST(EditorWindow, TheMouseSelectsMovesAndUndoTakesItBack) {
   host.editor->undo();
   EXPECT_NEAR(red->getCenter().x, 40, 0.01);
   EXPECT_NEAR(red->getCenter().y, 35, 0.01);
+}
+
+// What the display shows in a screen rectangle, other windows (menus) included.
+wxImage screenArea(const wxRect& area) {
+  GdkWindow* root = gdk_get_default_root_window();
+  const wxRect on = area.Intersect(wxRect(0, 0, gdk_window_get_width(root), gdk_window_get_height(root)));
+  gdk_display_sync(gdk_window_get_display(root));
+  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(root, on.x, on.y, on.width, on.height);
+  if (!pixbuf) return {};
+  wxImage image(on.width, on.height, false);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < on.height; ++y)
+    for (int x = 0; x < on.width; ++x) {
+      const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + size_t(y) * size_t(stride) + size_t(x * channels);
+      image.SetRGB(x, y, p[0], p[1], p[2]);
+    }
+  g_object_unref(pixbuf);
+  return image;
+}
+
+// The area with the shown pop-up menus drawn in: the root window's read-back
+// leaves their own windows out.
+wxImage screenWithMenus(const wxRect& area) {
+  wxImage image = screenArea(area);
+  if (!image.IsOk()) return image;
+  GList* all = gdk_screen_get_toplevel_windows(gdk_screen_get_default());
+  for (GList* l = all; l; l = l->next) {
+    GdkWindow* window = GDK_WINDOW(l->data);
+    if (!gdk_window_is_viewable(window) || gdk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_POPUP_MENU)
+      continue;
+    int x = 0, y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    const int w = gdk_window_get_width(window), h = gdk_window_get_height(window);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(window, 0, 0, w, h);
+    if (!pixbuf) continue;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int row = 0; row < h; ++row)
+      for (int column = 0; column < w; ++column) {
+        const int tx = x + column - area.x, ty = y + row - area.y;
+        if (tx < 0 || ty < 0 || tx >= image.GetWidth() || ty >= image.GetHeight()) continue;
+        const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + size_t(row) * size_t(stride) + size_t(column * channels);
+        image.SetRGB(tx, ty, p[0], p[1], p[2]);
+      }
+    g_object_unref(pixbuf);
+  }
+  g_list_free(all);
+  return image;
+}
+
+TEST(EditorWindow, ARightClickPopsUpTheContextMenuAndItsLastEntryDeletes) {
+  EditorHost host;
+  veko::P<CGraphicDocument> document = documentWithBox({0, 0, 200, 100});
+  auto red = rectangle({20, 20, 40, 30}, *wxRED);
+  auto blue = rectangle({120, 50, 30, 30}, *wxBLUE);
+  document->addElement(red.get());
+  document->addElement(blue.get());
+  host.editor->setDocument(document.get());
+  host.editor->updateMatrix();
+  host.frame->Raise();
+  ASSERT_TRUE(waitFor([&] { return host.editor->IsShownOnScreen(); }));
+  host.editor->Update();
+  const CPointD at = host.editor->documentToWindow({40, 35});
+  const wxPoint click = host.editor->ClientToScreen(wxPoint(int(at.x), int(at.y)));
+  const wxRect area(host.frame->GetScreenPosition(), wxSize(900, 800));
+
+  // The pop-up runs its own loop: a timer looks at the screen from inside it.
+  bool opened = false, seen = false, closed = false;
+  wxUIActionSimulator sim;
+  host.editor->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    opened = true;
+    event.Skip();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  wxTimer looker;
+  // One shot at a time, re-armed: a timer always due would starve GTK's
+  // lower-priority painting of the menu.
+  looker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (closed) return;
+    if (!opened) {
+      looker.StartOnce(50);
+      return;
+    }
+    const wxImage now = screenWithMenus(area);
+    // Right of and below the click the menu's light grey covers the page's
+    // blue and red.
+    bool covered = now.IsOk();
+    for (const wxPoint offset : {wxPoint(30, 30), wxPoint(60, 60), wxPoint(120, 24)}) {
+      const wxPoint probe = click - area.GetPosition() + offset;
+      const wxColour c = covered ? pixel(now, probe.x, probe.y) : wxColour();
+      covered = covered && c.Red() == c.Green() && c.Green() == c.Blue() && c.Red() >= 200;
+    }
+    if (covered) {
+      seen = true;
+      EXPECT_TRUE(wxtest::saveScreenshot(now, "editor-menu"));
+    }
+    if (covered || std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+      closed = true;
+      // Up from no entry, or round from the first, reaches the last: Delete.
+      if (covered) sim.Char(WXK_UP);
+      sim.Char(covered ? WXK_RETURN : WXK_ESCAPE);
+      return;
+    }
+    looker.StartOnce(100);
+  });
+  looker.StartOnce(50);
+  sim.MouseMove(click);
+  ASSERT_TRUE(waitFor([&] { return red->isHovered(); }));
+  sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(waitFor([&] { return closed; }, std::chrono::seconds(15)));
+  looker.Stop();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(seen) << "the menu never showed on the display";
+  ASSERT_TRUE(waitFor([&] { return document->getElementCount() == 1; }));
+  EXPECT_EQ(document->getElement(0).get(), blue.get()) << "the right click selected the red one";
+  host.editor->undo();
+  EXPECT_EQ(document->getElementCount(), 2);
 }
 
 TEST(EditorXrc, AResourceOfClassCEditorMakesAnInitialisedEditor) {

@@ -3,9 +3,22 @@
 
 #include "dialogtools/DialogTestTools.h"
 #include "editor/EditorSupport.h"
+#include <wx/button.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+
+#include "graphics/animation/CGraphicAnimationImage.h"
+#include "graphics/components/acquire/CAcquireImageDialog.h"
+#include "graphics/components/app/CApp.h"
 #include "graphics/components/geometry/CMoveResizeDialog.h"
 #include "graphics/components/shape/CEditShapeDialog.h"
-#include <wx/textctrl.h>
+#include "graphics/components/table/CEditTableDialog.h"
+#include "graphics/elements/image/CGraphicImage.h"
+#include "graphics/elements/table/CGraphicTable.h"
+#include "graphics/skin/CSkinManager.h"
+#include "veko/base/CObject.h"
 
 namespace {
 
@@ -109,6 +122,228 @@ TEST_F(EditDialogs, MoveResizeRunsItsDialogAndItsResultIsOneUndoStep) {
   }
   host.editor->undo();
   EXPECT_DOUBLE_EQ(shape->getCenter().x, 50);
+}
+
+// Answers the file question with the paths the test gives (none: cancelled).
+class ChosenFiles : public veko::CObject, public IDialogProvider {
+public:
+  wxArrayString selectFiles(wxWindow*, const wxString& caption, const wxString& wildcard, const wxString&, bool,
+                            int, const wxString& section) override {
+    captions.push_back(caption);
+    wildcards.push_back(wildcard);
+    EXPECT_EQ(section, "graphics");
+    return answer;
+  }
+  wxArrayString answer;
+  std::vector<wxString> captions, wildcards;
+};
+
+// Logs like EventLog but leaves every edit to the editor.
+struct LeavesEdits : EventLog {
+  using EventLog::EventLog;
+  void onEditElement(CGraphicElement*, veko::P<COperation>&, bool&) override {}
+};
+
+class Messages : public veko::CObject, public IMessageBoxHook {
+public:
+  int showMessageBox(wxWindow*, const wxString& message, const wxString& caption, long) override {
+    shown.push_back(caption + ": " + message);
+    return wxOK;
+  }
+  std::vector<wxString> shown;
+};
+
+class EditFromFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = wxFileName::CreateTempFileName("editorfiles");
+    wxRemoveFile(folder);
+    wxFileName::Mkdir(folder);
+    files = veko::makeP<ChosenFiles>();
+    messages = veko::makeP<Messages>();
+    CApp::getInstance()->setDialogProvider(files.get());
+    CSkinManager::getInstance()->setMessageBoxHook(messages.get());
+    document = documentWithBox({0, 0, 400, 400});
+    host.editor->setDocument(document.get());
+  }
+  void TearDown() override {
+    host.editor->setEditorListener(nullptr);
+    CApp::getInstance()->setDialogProvider(nullptr);
+    CSkinManager::getInstance()->setMessageBoxHook(nullptr);
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+  }
+  wxString picture(const char* name, int width, int height) {
+    const wxString path = folder + "/" + name;
+    wxImage image(width, height);
+    image.SetRGB(wxRect(0, 0, width, height), 10, 200, 30);
+    EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+    return path;
+  }
+  veko::P<CGraphicImage> image(const CRectD& rect) {
+    auto element = veko::makeP<CGraphicImage>();
+    element->setSize(CPointD(rect.width, rect.height));
+    element->setTopLeft(rect.x, rect.y);
+    element->setFlags(element->getFlags() | GraphicFlagSelectable | GraphicFlagEditable);
+    document->addElement(element.get());
+    return element;
+  }
+
+  EditorHost host;
+  wxString folder;
+  veko::P<ChosenFiles> files;
+  veko::P<Messages> messages;
+  veko::P<CGraphicDocument> document;
+};
+
+TEST_F(EditFromFiles, ALargePictureIsStoredScaledAndTheImageTakesItsProportionsInOneStep) {
+  struct Case {
+    int width, height;
+    wxSize stored;
+    CPointD size;
+  };
+  const Case cases[] = {{6000, 1500, {3000, 750}, {200, 50}}, {3000, 3000, {3000, 3000}, {200, 200}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.width);
+    veko::P<CGraphicImage> element = image({10, 10, 200, 200});
+    host.editor->setSelection({element}, true);
+    LeavesEdits log(host.editor);
+    host.editor->setEditorListener(&log);
+    files->answer = wxArrayString(1, &(const wxString&)picture("wide.png", k.width, k.height));
+    host.editor->runCommand(CmdEdit);
+    ASSERT_NE(element->getBitmap(), nullptr);
+    EXPECT_EQ(element->getBitmap()->GetSize(), k.stored);
+    EXPECT_NEAR(element->getSize().x, k.size.x, 1e-6);
+    EXPECT_NEAR(element->getSize().y, k.size.y, 1e-6);
+    EXPECT_EQ(element->getName(), "wide.png");
+    EXPECT_TRUE(element->isModified());
+    EXPECT_EQ(host.editor->getLastFolder(0).GetFullPath(), wxFileName::DirName(folder).GetFullPath());
+    EXPECT_TRUE(std::find(log.entries.begin(), log.entries.end(), "onFolderUsed") != log.entries.end());
+    EXPECT_EQ(host.editor->peekUndoOperation()->getDescription(), "Change Image");
+    host.editor->undo();
+    EXPECT_EQ(element->getBitmap(), nullptr) << "an image that had no picture has none again";
+    EXPECT_NEAR(element->getSize().y, 200, 1e-6);
+    host.editor->setEditorListener(nullptr);
+  }
+  EXPECT_TRUE(files->wildcards.front().StartsWith("All valid formats (*.png,*.jpg,*.bmp,*.gif,*.tif)|"));
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(EditFromFiles, ACancelledOrUnreadableFileChangesNothing) {
+  veko::P<CGraphicImage> element = image({10, 10, 200, 200});
+  host.editor->setSelection({element}, true);
+  host.editor->runCommand(CmdEdit);
+  EXPECT_EQ(files->captions.size(), 1u);
+  EXPECT_FALSE(host.editor->getHistory()->canUndo());
+  EXPECT_TRUE(messages->shown.empty()) << "a cancelled question is no problem";
+
+  const wxString broken = folder + "/broken.png";
+  wxFFile(broken, "w").Write("no picture");
+  files->answer = wxArrayString(1, &broken);
+  host.editor->runCommand(CmdEdit);
+  EXPECT_FALSE(host.editor->getHistory()->canUndo());
+  EXPECT_EQ(element->getBitmap(), nullptr);
+  EXPECT_EQ(messages->shown, (std::vector<wxString>{"Information: The image could not be loaded."}));
+}
+
+TEST_F(EditFromFiles, AnAnimationArchiveThatDoesNotLoadIsReportedAndChangesNothing) {
+  auto element = animation::CGraphicAnimationImage::create();
+  element->setSize(CPointD(100, 100));
+  element->setFlags(element->getFlags() | GraphicFlagSelectable | GraphicFlagEditable);
+  document->addElement(element.get());
+  host.editor->setSelection({element}, true);
+  const wxString broken = folder + "/frames.zip";
+  wxFFile(broken, "w").Write("not an archive");
+  files->answer = wxArrayString(1, &broken);
+  host.editor->runCommand(CmdEdit);
+  EXPECT_FALSE(host.editor->getHistory()->canUndo());
+  EXPECT_TRUE(element->isEmpty());
+  EXPECT_EQ(messages->shown, (std::vector<wxString>{"Information: The image could not be loaded."}));
+  EXPECT_TRUE(files->wildcards.front().StartsWith("All valid formats *.zip;*.gif|*.zip;*.gif|"));
+}
+
+template <class Dialog>
+Dialog* openDialog() {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsShown()) return dialog;
+  return nullptr;
+}
+
+TEST_F(EditFromFiles, EditOnATableRunsItsDialogAndOKGivesOneUndoStep) {
+  auto table = veko::makeP<CGraphicTable>();
+  table->setDimensions(2, 1);
+  table->setSize(CPointD(100, 30));
+  table->setFlags(table->getFlags() | GraphicFlagSelectable | GraphicFlagEditable);
+  document->addElement(table.get());
+  host.editor->setSelection({table}, true);
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm);
+    bool opened = false;
+    wxTheApp->CallAfter([&opened, confirm] {
+      CEditTableDialog* dialog = openDialog<CEditTableDialog>();
+      opened = dialog != nullptr;
+      if (!dialog) return;
+      wxCommandEvent add(wxEVT_BUTTON, CEditTableDialog::IdAddRow);
+      add.SetEventObject(dialog);
+      dialog->ProcessWindowEvent(add);
+      dialogtest::click(dialog->FindWindow(confirm ? int(CEditTableDialog::IdOk) : int(CEditTableDialog::IdCancel)));
+    });
+    host.editor->runCommand(CmdEdit);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(table->getRowCount(), confirm ? 2 : 1) << "only OK changes the table";
+    EXPECT_EQ(host.editor->getHistory()->getCount(), confirm ? 1 : 0);
+  }
+  EXPECT_EQ(host.editor->peekUndoOperation()->getDescription(), "Change Table");
+  EXPECT_TRUE(table->isModified());
+  host.editor->undo();
+  EXPECT_EQ(table->getRowCount(), 1);
+}
+
+TEST_F(EditFromFiles, AnAcquiredPictureBecomesASelectedImageOrTheBackgroundInOneStep) {
+  const wxBitmap taken(wxImage(120, 60));
+  struct Case {
+    int command;
+    bool confirm;
+    std::vector<wxString> tags;
+  };
+  const Case cases[] = {{CmdAcquireImage, false, {}},
+                        {CmdAcquireImage, true, {"acquired"}},
+                        {CmdAcquireBackground, true, {"background", "acquired-background", "acquired"}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command + k.confirm);
+    const int before = document->getElementCount();
+    bool opened = false;
+    wxTheApp->CallAfter([&opened, &taken, k] {
+      CAcquireImageDialog* dialog = openDialog<CAcquireImageDialog>();
+      opened = dialog != nullptr;
+      if (!dialog) return;
+      dialog->setImage(taken, false);
+      if (k.confirm) dialogtest::click(dialog->getReadyButton());
+      else dialog->EndModal(wxID_CANCEL);
+    });
+    host.editor->setQuickInsert(false);
+    host.editor->runCommand(k.command);
+    EXPECT_TRUE(opened);
+    if (!k.confirm) {
+      EXPECT_EQ(document->getElementCount(), before);
+      EXPECT_FALSE(host.editor->getHistory()->canUndo());
+      continue;
+    }
+    ASSERT_EQ(host.editor->getSelectionCount(), 1);
+    veko::P<CGraphicElement> element = host.editor->getSelectedElement(0);
+    auto* picture = dynamic_cast<CGraphicImage*>(element.get());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->getBitmap(), nullptr);
+    EXPECT_EQ(picture->getBitmap()->GetSize(), wxSize(120, 60)) << "a given picture opens no file question";
+    std::vector<wxString> tags = element->getTags(), expected = k.tags;
+    std::sort(tags.begin(), tags.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tags, expected);
+    EXPECT_EQ(document->getElementCount(), before + 1);
+    host.editor->undo();
+    EXPECT_EQ(document->getElementCount(), before) << "one step";
+    host.editor->redo();
+  }
+  EXPECT_TRUE(files->captions.empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include "ViewSupport.h"
+#include "support/WxScreenshot.h"
 #include "graphics/components/view/TitleMarkup.h"
 #include "graphics/components/controls/CGraphicControl.h"
 #include "graphics/elements/CGraphicDocumentMask.h"
@@ -231,7 +232,7 @@ TEST_F(ViewPainting, ATitleDrawsItsPictureThenTheWordInBold) {
   for (int x = 12 + plainWidth; x < 12 + boldWidth + 1 && !past; ++x)
     for (int y = 600 - 21; y < 600 && !past; ++y) past = pixel(image, x, y).Green() > 200;
   EXPECT_TRUE(past);
-  saveScreenshot(image, "view-title.png");
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "view-title"));
   skin->setArtFolder(previous);
   wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }

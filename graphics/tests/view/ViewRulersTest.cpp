@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewSupport.h"
+#include "support/WxScreenshot.h"
 #include "graphics/Units.h"
 #include "graphics/components/view/RulerTicks.h"
 
@@ -82,7 +83,7 @@ bool hasInk(const wxImage& image, int x0, int y0, int x1, int y1) {
 TEST_F(ViewRulersPainted, ShowTicksLabelsAndTheHighlightBand) {
   view().setRulerHighlight({20, 10, 60, 40});
   const wxImage image = host->paint();
-  saveScreenshot(image, "view-rulers.png");
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "view-rulers"));
   const int w = view().getRulerWidth();
   // The edge lines along both rulers.
   EXPECT_EQ(pixel(image, 400, w), *wxBLACK);

@@ -59,6 +59,4 @@ inline wxColour pixel(const wxImage& image, int x, int y) {
   return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
-void saveScreenshot(const wxImage& image, const char* name);
-
 } // namespace viewtest

@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "graphics/animation/CGraphicAnimationImage.h"
 #include "graphics/animation/IAnimationElement.h"
 #include "graphics/components/controls/CGraphicControl.h"
 #include "graphics/components/controls/CGraphicControls.h"
@@ -21,6 +22,8 @@
 #include "graphics/components/guides/CGuideLine.h"
 #include "graphics/components/operations/COperationElement.h"
 #include "graphics/components/operations/COperationHistory.h"
+#include "graphics/elements/image/CGraphicImage.h"
+#include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/skin/CSkinManager.h"
 #include "veko/base/Cast.h"
 
@@ -314,6 +317,18 @@ veko::P<COperation> CEditor::editElement(CGraphicElement* element) {
   if (listener) listener->onEditElement(element, operation, handled);
   if (handled || operation || !element) return operation;
   // The host did not take over: the element's own dialog edits it.
+  switch (element->getType()) {
+  case GraphicTypeImage:
+    if (auto* image = veko::castTo<CGraphicImage>(element)) return changeImage(image);
+    break;
+  case GraphicTypeAnimation:
+    if (auto* animated = veko::castTo<animation::CGraphicAnimationImage>(element)) return changeAnimation(animated);
+    break;
+  case GraphicTypeTable:
+    if (auto* table = veko::castTo<CGraphicTable>(element)) return editTable(table);
+    break;
+  default: break;
+  }
   if (auto* shape = veko::castTo<CGraphicShape>(element)) return CEditShapeDialog::editShape(shape, this, this);
   if (auto* text = veko::castTo<CGraphicText>(element)) return CEditTextDialog::editText(text, this, this, 0, 0);
   return operation;

@@ -23,11 +23,21 @@
 #include "graphics/components/view/CView.h"
 
 namespace graphics {
+class CFreeForm;
+class CGraphicTable;
 class CSkinManager;
 }
 
+namespace graphics {
+class CGraphicImage;
+namespace animation {
+class CGraphicAnimationImage;
+}
+} // namespace graphics
+
 namespace graphics::components {
 
+class CAcquireImageDialog;
 class CDragController;
 class CDragInfos;
 class CGraphicControl;
@@ -221,6 +231,16 @@ public:
   virtual int32_t getDialogMode() { return 0; }
   // The host's listener may take over; the dialogs are the host's.
   virtual veko::P<COperation> editElement(CGraphicElement* element);
+  // A new picture or animation from a file, kept in its box with its own
+  // proportions; the table through its dialog on a copy.
+  virtual veko::P<COperation> changeImage(CGraphicImage* element);
+  virtual veko::P<COperation> changeAnimation(animation::CGraphicAnimationImage* element);
+  virtual veko::P<COperation> editTable(CGraphicTable* element);
+  // A picture from the acquire dialog as a new image (true) or the background.
+  veko::P<CGraphicElement> acquireImage(bool asImage);
+  // Pictures wider or higher than this are stored scaled down.
+  static constexpr int MaxPictureSide = 3000;
+  static wxBitmap limitPictureSize(const wxBitmap& bitmap);
   virtual void paintEdgeArrows(CPaintContext& context);
   virtual void paintRegionLabels(CPaintContext& context);
   virtual void paintElementInfo(CPaintContext& context, CGraphicElement* element);
@@ -232,6 +252,13 @@ public:
   CPointD findFreePosition(CPointD point, double step);
   veko::P<CGraphicElement> addNewText(const CPointD& position, bool select, const wxString& contentId);
   veko::P<CGraphicElement> addNewImage(const CPointD& position, bool select, const wxBitmap* bitmap);
+  // Centred in the region under the position, else on the page.
+  veko::P<CGraphicElement> addNewTextCircle(const CPointD& position, bool select, const wxString& contentId);
+  veko::P<CGraphicElement> addNewTable(const CPointD& position, CGraphicTable* table, bool select);
+  // One column, one row of automatic height; always selected.
+  veko::P<CGraphicElement> addNewDefaultTable(const CPointD& position);
+  veko::P<CGraphicElement> addNewAnimation(const CPointD& position, bool select);
+  veko::P<CGraphicElement> addNewShape(const CPointD& position, bool select, int shapeType, CFreeForm* freeForm);
   veko::P<CGraphicElement> addMirrorForSelection(bool select);
 
   // Editing commands.
@@ -251,6 +278,9 @@ public:
   // Stretches a copied document onto the content box, each axis on its
   // own, and inserts it; an axis without extent keeps its size.
   void pasteDocumentResized(CGraphicDocument* pasted);
+  // A picture and a text from the clipboard, each 0.3 of the page on the
+  // free spot; an invalid bitmap or an empty text is left out.
+  void pastePictureAndText(const wxBitmap& bitmap, const wxString& text);
   void copySelection();
   void cutSelection();
   void pasteFromClipboard();
@@ -270,7 +300,12 @@ public:
   wxString getZoomLabel(int id, const wxString& accelerator) override { return getCommandLabel(id, accelerator); }
   bool isCommandEnabled(int id);
   void runCommand(int id);
+  // The host's menus and tool bar; entries follow the feature switches.
   virtual void fillEditMenu(wxMenu* menu);
+  virtual void fillInsertMenu(wxMenu* menu);
+  virtual void fillElementMenu(wxMenu* menu);
+  void addZoomMenuItems(wxMenu* menu) override;
+  void addZoomTools(wxToolBar* toolBar) override;
   void collectAccelerators(std::vector<wxAcceleratorEntry>& list) override;
   void toggleTagOnSelection(const wxString& tag);
   void zoomSelection();
@@ -280,6 +315,10 @@ public:
   virtual bool promptText(const wxString& message, const wxString& caption, wxString& value);
   // Tells the user what a command could not do.
   virtual void reportProblem(const wxString& message);
+  // The chosen picture of the dialog's modal run, or null.
+  virtual const wxBitmap* runAcquireDialog(CAcquireImageDialog& dialog);
+  // The first file the host's file question gives, or empty.
+  wxString askImageFile(const wxString& caption, const wxString& formats);
 
   // Drags.
   veko::P<CDragInfos> makeDragInfos();
@@ -344,10 +383,17 @@ protected:
   // The context menu's entries for a window point.
   virtual void fillContextMenu(wxMenu& menu, int x, int y);
   void stopDocumentAnimations();
+  // Menu-bar pictures at the screen's icon size, through the host's modifier.
+  wxBitmap menuIcon(const char* name);
+  wxBitmap menuTypeIcon(int type);
   void dispatch(CEditorHub* hub, int id = 0, veko::IBase* object = nullptr);
   // Places, edits unless quick, executes and selects a new element.
   veko::P<CGraphicElement> insertElement(CGraphicElement* element, const wxString& text, const CPointD& position,
                                          const CPointD& defaultCentre, bool select, bool openEditor);
+  void place(CGraphicElement* element, const CPointD& position, const CPointD& defaultCentre);
+  veko::P<CGraphicElement> insertPlaced(CGraphicElement* element, const wxString& text, bool select, bool openEditor);
+  // The new element becomes the selection; the host hears of both.
+  void selectNew(CGraphicElement* element);
   // Selects the elements of a succeeded operation and tells the host.
   void selectInserted(COperationElement* operation);
   wxPoint logicalPosition(wxMouseEvent& event);

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <wx/richtext/richtextbuffer.h>
+
 #include "graphics/CMatrix.h"
 #include "graphics/clipboard/CClipboard.h"
 #include "graphics/clipboard/CDataObjectGraphicDocument.h"
@@ -17,7 +19,11 @@
 #include "graphics/components/operations/COperationResize.h"
 #include "graphics/components/operations/COperationRotate.h"
 #include "graphics/components/operations/COperationStackElement.h"
+#include "graphics/animation/CGraphicAnimationImage.h"
 #include "graphics/elements/CGraphicMirror.h"
+#include "graphics/elements/shape/CGraphicShape.h"
+#include "graphics/elements/table/CGraphicTable.h"
+#include "graphics/model/GraphicElementFactory.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "veko/base/Cast.h"
@@ -58,12 +64,29 @@ CPointD CEditor::findFreePosition(CPointD point, double step) {
   return point;
 }
 
+void CEditor::place(CGraphicElement* element, const CPointD& position, const CPointD& defaultCentre) {
+  if (position.x >= 0 && position.y >= 0) element->setTopLeft(position.x, position.y);
+  else element->setCenter(findFreePosition(defaultCentre, 10));
+}
+
+void CEditor::selectNew(CGraphicElement* element) {
+  clearSelection(false);
+  addToSelection(element, true);
+  notifyElementsChanged();
+  notifySelectionChanged();
+}
+
 veko::P<CGraphicElement> CEditor::insertElement(CGraphicElement* element, const wxString& label,
                                                 const CPointD& position, const CPointD& defaultCentre, bool select,
                                                 bool openEditor) {
   veko::P<CGraphicElement> kept(element);
-  if (position.x >= 0 && position.y >= 0) element->setTopLeft(position.x, position.y);
-  else element->setCenter(findFreePosition(defaultCentre, 10));
+  place(element, position, defaultCentre);
+  return insertPlaced(element, label, select, openEditor);
+}
+
+veko::P<CGraphicElement> CEditor::insertPlaced(CGraphicElement* element, const wxString& label, bool select,
+                                               bool openEditor) {
+  veko::P<CGraphicElement> kept(element);
   if (openEditor && !getQuickInsert()) {
     veko::P<COperation> edit = editElement(element);
     if (!edit) return nullptr;
@@ -73,25 +96,106 @@ veko::P<CGraphicElement> CEditor::insertElement(CGraphicElement* element, const 
   veko::P<COperationNewElement> operation = COperationNewElement::create(document.get(), label);
   operation->addElement(element);
   if (!executeOperation(operation.get())) return nullptr;
-  if (select) {
-    clearSelection(false);
-    addToSelection(element, true);
-    notifyElementsChanged();
-    notifySelectionChanged();
-  }
+  if (select) selectNew(element);
   Refresh(false);
   notifyElementAdded(element);
   return kept;
 }
+
+namespace {
+
+// A bound text shows the provider's sample until the page fills it.
+void showSampleText(CGraphicText* element, const wxString& contentId) {
+  element->setContentId(contentId);
+  if (contentId.empty()) return;
+  if (veko::P<IContentProvider> provider = getContentProvider()) {
+    const wxString sample = provider->getSampleText(contentId);
+    if (!sample.empty()) element->setText(sample, false);
+  }
+}
+
+bool containsPoint(const CRectD& r, const CPointD& p) {
+  return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
+}
+
+} // namespace
 
 veko::P<CGraphicElement> CEditor::addNewText(const CPointD& position, bool select, const wxString& contentId) {
   if (!document) return nullptr;
   auto element = veko::makeP<CGraphicText>();
   element->setSize(CPointD(document->getContentBox().width * 0.3, 20));
   element->setBufferFactory(skinManager.get());
-  element->setContentId(contentId);
+  showSampleText(element.get(), contentId);
   return insertElement(element.get(), text("graphics.CEditor.AddNewText", "Add Text"), position, CPointD(60, 35),
                        select, contentId.empty());
+}
+
+veko::P<CGraphicElement> CEditor::addNewTextCircle(const CPointD& position, bool select, const wxString& contentId) {
+  if (!document) return nullptr;
+  auto element = veko::makeP<CGraphicTextCircle>();
+  showSampleText(element.get(), contentId);
+  // The circle goes to the middle of the region clicked in, else of the page.
+  CRectD region = document->getContentBox();
+  if (position.x >= 0 && position.y >= 0 && regionContainer)
+    for (int i = regionContainer->getElementCount() - 1; i >= 0; --i) {
+      const CRectD r = regionContainer->getElement(i)->getBoundingRect();
+      if (containsPoint(r, position)) {
+        region = r;
+        break;
+      }
+    }
+  const double side = 0.3 * std::min(region.width, region.height);
+  element->setSize(CPointD(side, side));
+  element->setCenter(region.getCentre());
+  return insertPlaced(element.get(), text("graphics.CEditor.AddNewTextCircle", "Add Circular Text"), select, true);
+}
+
+veko::P<CGraphicElement> CEditor::addNewTable(const CPointD& position, CGraphicTable* table, bool select) {
+  if (!document || !table) return nullptr;
+  veko::P<CGraphicElement> kept(table);
+  const CRectD box = document->getContentBox();
+  table->setSize(CPointD(box.width * 0.3, box.height * 0.15));
+  place(table, position, CPointD(60, 35));
+  veko::P<COperationNewElement> operation =
+      COperationNewElement::create(document.get(), text("graphics.CEditor.AddNewTable", "Add Table"));
+  operation->addElement(table);
+  if (!executeOperation(operation.get())) return nullptr;
+  // The host hears of the table before it is selected.
+  notifyElementAdded(table);
+  if (select) selectNew(table);
+  Refresh(false);
+  return kept;
+}
+
+veko::P<CGraphicElement> CEditor::addNewDefaultTable(const CPointD& position) {
+  auto table = veko::makeP<CGraphicTable>();
+  table->insertColumns(0, 1, 50);
+  // A negative height lets the row follow its content.
+  table->appendRow(-1);
+  return addNewTable(position, table.get(), true);
+}
+
+veko::P<CGraphicElement> CEditor::addNewAnimation(const CPointD& position, bool select) {
+  if (!document) return nullptr;
+  veko::P<animation::CGraphicAnimationImage> element = animation::CGraphicAnimationImage::create();
+  const CRectD box = document->getContentBox();
+  element->setSize(CPointD(box.width * 0.3, box.height * 0.3));
+  return insertElement(element.get(), text("graphics.CEditor.AddNewAnimation", "Add Animation"), position,
+                       CPointD(35, 35), select, true);
+}
+
+veko::P<CGraphicElement> CEditor::addNewShape(const CPointD& position, bool select, int shapeType,
+                                              CFreeForm* freeForm) {
+  if (!document) return nullptr;
+  auto element = veko::makeP<CGraphicShape>();
+  const CRectD box = document->getContentBox();
+  element->setSize(CPointD(box.width * 0.3, box.height * 0.3));
+  element->setBrush(*wxWHITE_BRUSH);
+  element->setPen(*wxBLACK_PEN);
+  element->setShapeType(ShapeType(shapeType));
+  element->setFreeForm(freeForm);
+  return insertElement(element.get(), text("graphics.CEditor.AddNewShape", "Add shape"), position, CPointD(60, 35),
+                       select, true);
 }
 
 veko::P<CGraphicElement> CEditor::addNewImage(const CPointD& position, bool select, const wxBitmap* bitmap) {
@@ -204,10 +308,48 @@ void CEditor::cutSelection() {
   deleteSelection();
 }
 
+void CEditor::pastePictureAndText(const wxBitmap& bitmap, const wxString& pastedText) {
+  const bool withBitmap = bitmap.IsOk(), withText = !pastedText.empty();
+  if (!document || (!withBitmap && !withText)) return;
+  veko::P<COperationNewElement> operation = COperationNewElement::create(
+      document.get(), text("graphics.CEditor.PasteFromClipboard", "Paste from clipboard"));
+  const CRectD box = document->getContentBox();
+  const CPointD size(box.width * 0.3, box.height * 0.3);
+  // Both land on the same free spot: the image is not in the document yet.
+  const CPointD centre = findFreePosition(CPointD(35, 35), 10);
+  if (withBitmap) {
+    auto image = veko::makeP<CGraphicImage>();
+    image->setSize(size);
+    image->setCenter(centre);
+    image->setBitmap(bitmap);
+    image->fitSizeToBitmap();
+    operation->addElement(image.get());
+  }
+  if (withText) {
+    auto element = veko::makeP<CGraphicText>();
+    element->setBufferFactory(skinManager.get());
+    element->setSize(size);
+    element->setCenter(centre);
+    wxRichTextBuffer buffer;
+    buffer.InsertTextWithUndo(0, pastedText, nullptr);
+    element->setRichTextBuffer(&buffer);
+    operation->addElement(element.get());
+  }
+  if (!executeOperation(operation.get())) return;
+  selectInserted(operation.get());
+  notifyElementsChanged();
+  notifySelectionChanged();
+  Refresh(false);
+}
+
 void CEditor::pasteFromClipboard() {
   CClipboard& clipboard = CClipboard::get();
-  if (!clipboard.hasGraphicDocument()) return;
-  pasteDocument(clipboard.getGraphicDocument().get());
+  if (clipboard.hasGraphicDocument()) {
+    pasteDocument(clipboard.getGraphicDocument().get());
+    return;
+  }
+  const bool withBitmap = clipboard.hasBitmap(), withText = clipboard.hasText();
+  pastePictureAndText(withBitmap ? clipboard.getBitmap() : wxBitmap(), withText ? clipboard.getText() : wxString());
 }
 
 void CEditor::pasteAndResize() {

@@ -1,14 +1,13 @@
 // The editor's command ids: labels, enable rules and what each runs.
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
-#include "graphics/Menus.h"
 #include "graphics/animation/IAnimationElement.h"
 #include "graphics/components/controls/CGraphicControl.h"
 #include "graphics/components/editor/CEditor.h"
-#include "graphics/components/seams/ScreenDpi.h"
+#include "graphics/elements/ElementWords.h"
 #include "graphics/model/GraphicElementFactory.h"
+#include "graphics/skin/CSkinManager.h"
 #include "veko/base/Cast.h"
 #include "wxutil/WxText.h"
 
@@ -126,7 +125,11 @@ bool CEditor::promptText(const wxString& message, const wxString& caption, wxStr
   return true;
 }
 
-void CEditor::reportProblem(const wxString& message) { wxMessageBox(message, wxString(), wxOK | wxICON_WARNING, this); }
+void CEditor::reportProblem(const wxString& message) {
+  // Through the skin, whose hook a host or a test may put in.
+  skinManager->showMessageBox(this, message, wxutil::translateText("graphics.CEditor.Information", "Information"),
+                              wxOK);
+}
 
 void CEditor::toggleTagOnSelection(const wxString& tag) {
   if (selection.empty()) return;
@@ -198,6 +201,12 @@ void CEditor::runCommand(int id) {
   case CmdToBack: changeZOrderSelection(false); return;
   case CmdAddText: addNewText(menuPosition, true, wxString()); return;
   case CmdAddImage: addNewImage(menuPosition, true, nullptr); return;
+  case CmdAddTextCircle: addNewTextCircle(menuPosition, true, wxString()); return;
+  case CmdAddTable: addNewDefaultTable(menuPosition); return;
+  case CmdAddShape: addNewShape(menuPosition, true, ShapeRectangle, nullptr); return;
+  case CmdAddAnimation: addNewAnimation(menuPosition, true); return;
+  case CmdAcquireImage: acquireImage(true); return;
+  case CmdAcquireBackground: acquireImage(false); return;
   case CmdCreateReflection: addMirrorForSelection(true); return;
   case CmdToggleTransparentHitTest: toggleTagOnSelection("transparent-hit"); return;
   case CmdRotateLeft: rotateQuarterTurn(true); return;
@@ -263,29 +272,6 @@ void CEditor::collectAccelerators(std::vector<wxAcceleratorEntry>& list) {
       {'F', CmdToFront},  {'B', CmdToBack},      {'L', CmdRotateLeft},   {'R', CmdRotateRight},
       {'Q', CmdFlipVertical}, {'W', CmdFlipHorizontal}, {'T', CmdAddText}, {'I', CmdAddImage}};
   for (const auto& [key, id] : withCtrl) list.emplace_back(wxACCEL_CTRL, key, id);
-}
-
-void CEditor::fillEditMenu(wxMenu* menu) {
-  const int s = int(int64_t(seams::getScreenDpi()) * 16 / 96);
-  const auto add = [&](int id, const char* shortcut, const char* icon) {
-    wxBitmap* bitmap = skinManager->getBitmap(icon, s, s, true);
-    appendMenuItemWithBitmap(menu, id, getCommandLabel(id, shortcut), bitmap ? *bitmap : wxBitmap());
-  };
-  add(CmdUndo, "Ctrl+Z", "16x16_Undo.png");
-  add(CmdRedo, "Ctrl+Y", "16x16_Redo.png");
-  menu->AppendSeparator();
-  if (hasOptionFlags(FeatureCut | FeatureCopy | FeaturePaste | FeatureDuplicate)) {
-    if (hasOptionFlags(FeatureCut)) add(CmdCut, "Ctrl+X", "16x16_Cut.png");
-    if (hasOptionFlags(FeatureCopy)) add(CmdCopy, "Ctrl+C", "16x16_Copy.png");
-    if (hasOptionFlags(FeaturePaste)) add(CmdPaste, "Ctrl+V", "16x16_Paste from Clipboard.png");
-    if (hasOptionFlags(FeatureDuplicate)) add(CmdDuplicate, "Ctrl+D", "16x16_duplicate.png");
-    menu->AppendSeparator();
-  }
-  if (hasOptionFlags(FeatureDelete)) {
-    add(CmdDelete, "Delete", "16x16_Remove (Delete).png");
-    menu->AppendSeparator();
-  }
-  add(CmdSelectAll, "Ctrl+A", "16x16_SelectAll.png");
 }
 
 } // namespace graphics::components
