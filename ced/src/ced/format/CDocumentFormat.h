@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/string.h>
@@ -8,6 +9,7 @@
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
 
+class wxBitmap;
 class wxXmlNode;
 
 namespace graphics {
@@ -70,6 +72,11 @@ public:
 
   void readXml(const wxXmlNode* element);
   void writeXml(wxXmlNode* element) const;
+
+  // The skin's picture of an item type's named area, or null; the preview
+  // draws plain looks while none is set.
+  using AreaImageSource = std::function<const wxBitmap*(int itemType, const wxString& area)>;
+  static void setAreaImageSource(AreaImageSource source);
 
 private:
   wxString id;
