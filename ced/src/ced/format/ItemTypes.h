@@ -4,8 +4,9 @@
 
 namespace ced {
 
-// Item types of a sheet's places.
-enum ItemType : int {
+// Item types of a sheet's places (the words and names of formats.xml; the
+// application's word tables hold the same enumeration).
+enum : int {
   ItemTypeDVDCase = 0,
   ItemTypeBooklet = 1,
   ItemTypeSlimCase = 2,
@@ -17,7 +18,7 @@ enum ItemType : int {
 };
 
 // Media types of a paper format.
-enum MediaType : int { MediaTypePaper = 0, MediaTypeLabel = 1, MediaTypeDisc = 2, MediaTypeLightScribe = 3 };
+enum : int { MediaTypePaper = 0, MediaTypeLabel = 1, MediaTypeDisc = 2, MediaTypeLightScribe = 3 };
 
 // formats.xml words: "dvd-case" ... "blu-ray-case"; "unknown" outside 0-6.
 wxString itemTypeWord(int type);
