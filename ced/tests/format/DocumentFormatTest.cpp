@@ -200,7 +200,9 @@ TEST(CedSheetFormat, ItemMeasuresWrittenOnlyWhenNotNearlyZero) {
     sheet->addItem(CSheetItemFormat::NewInstance(5).get())->setInnerDiameter(c.inner);
     auto node = written([&](wxXmlNode* n) { sheet->writeXml(n); });
     EXPECT_EQ(formattest::attributeNames(node->GetChildren()), c.names) << c.inner;
-    if (c.inner > 1) EXPECT_EQ(formattest::attribute(node->GetChildren(), "inner-diameter"), "41");
+    if (c.inner > 1) {
+      EXPECT_EQ(formattest::attribute(node->GetChildren(), "inner-diameter"), "41");
+    }
   }
   auto folded = CSheetItemFormat::NewInstance(1);
   folded->setFolded(true);

@@ -23,8 +23,8 @@ public:
       document->addElement(rect.get());
     }
   }
-  veko::P<CSheetItemFormat> getItemFormat() const override { return format; }
-  veko::P<graphics::CGraphicDocument> getDocument() const override { return document; }
+  CSheetItemFormat* getItemFormat() const override { return format.get(); }
+  graphics::CGraphicDocument* getDocument() const override { return document.get(); }
 
 private:
   veko::P<CSheetItemFormat> format;

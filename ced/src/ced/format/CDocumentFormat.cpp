@@ -62,8 +62,6 @@ veko::P<CDocumentFormat> CDocumentFormat::create() {
   return format;
 }
 
-veko::P<CSheetFormat> CDocumentFormat::getSheet(int index) const { return sheets.at(static_cast<size_t>(index)); }
-
 void CDocumentFormat::setSheetCount(int count) {
   while (static_cast<int>(sheets.size()) < count) sheets.push_back(CSheetFormat::create());
   while (static_cast<int>(sheets.size()) > count && !sheets.empty()) sheets.pop_back();
@@ -101,7 +99,7 @@ wxString CDocumentFormat::getSizeText() const {
 veko::P<CSheetItemFormat> CDocumentFormat::findItemByType(int itemType) const {
   for (const auto& sheet : sheets)
     for (int i = 0; i < sheet->getItemCount(); ++i) {
-      auto item = sheet->getItem(i);
+      const auto& item = sheet->getItem(i);
       if (item->getItemType() == itemType) return item;
     }
   return nullptr;
@@ -110,7 +108,7 @@ veko::P<CSheetItemFormat> CDocumentFormat::findItemByType(int itemType) const {
 veko::P<CSheetItemFormat> CDocumentFormat::findItem(int itemType, bool folded) const {
   for (const auto& sheet : sheets)
     for (int i = 0; i < sheet->getItemCount(); ++i) {
-      auto item = sheet->getItem(i);
+      const auto& item = sheet->getItem(i);
       if (item->getItemType() == itemType && item->isFolded() == folded) return item;
     }
   return nullptr;
@@ -143,7 +141,7 @@ bool CDocumentFormat::createPreview(graphics::CGraphicContainer* document) const
     page->beginUpdate();
     sheet->applyToDocument(page.get());
     for (int i = 0; i < sheet->getItemCount(); ++i) {
-      auto item = sheet->getItem(i);
+      const auto& item = sheet->getItem(i);
       auto itemDocument = graphics::CGraphicDocument::create();
       if (!addAreaPictures(*item, itemDocument.get())) item->createSymbol(itemDocument.get(), 0);
       itemDocument->transformAll(graphics::CMatrix::translation(item->getLeftDistance(), item->getTopDistance()));
@@ -159,13 +157,13 @@ bool CDocumentFormat::createPreview(graphics::CGraphicContainer* document) const
 
 void CDocumentFormat::readXml(const wxXmlNode* element) {
   sheets.clear();
-  readFormatText(element, "id", id);
-  readFormatText(element, "name", name);
-  readFormatText(element, "vendor", vendor);
-  readFormatText(element, "printer-name", printerName);
-  readFormatBool(element, "default", defaultFlag);
-  readFormatBool(element, "standard", standard);
-  const wxString media = formatAttribute(element, "media-type");
+  readFormatText(element, wxS("id"), id);
+  readFormatText(element, wxS("name"), name);
+  readFormatText(element, wxS("vendor"), vendor);
+  readFormatText(element, wxS("printer-name"), printerName);
+  readFormatBool(element, wxS("default"), defaultFlag);
+  readFormatBool(element, wxS("standard"), standard);
+  const wxString media = formatAttribute(element, wxS("media-type"));
   if (!media.empty()) mediaType = mediaTypeFromWord(media);
   for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
     if (child->GetType() != wxXML_ELEMENT_NODE) continue;
@@ -176,14 +174,15 @@ void CDocumentFormat::readXml(const wxXmlNode* element) {
 }
 
 void CDocumentFormat::writeXml(wxXmlNode* element) const {
-  writeFormatText(element, "id", id);
-  writeFormatText(element, "name", name);
-  element->AddAttribute("media-type", mediaTypeWord(mediaType));
-  if (defaultFlag) writeFormatBool(element, "default", true);
-  if (standard) writeFormatBool(element, "standard", true);
-  writeFormatText(element, "vendor", vendor);
-  writeFormatText(element, "printer-name", printerName);
-  for (const auto& sheet : sheets) sheet->writeXml(appendFormatChild(element, "sheet"));
+  writeFormatText(element, wxS("id"), id);
+  writeFormatText(element, wxS("name"), name);
+  element->AddAttribute(wxS("media-type"), mediaTypeWord(mediaType));
+  if (defaultFlag) writeFormatBool(element, wxS("default"), true);
+  if (standard) writeFormatBool(element, wxS("standard"), true);
+  writeFormatText(element, wxS("vendor"), vendor);
+  writeFormatText(element, wxS("printer-name"), printerName);
+  FormatChildAppender children(element);
+  for (const auto& sheet : sheets) sheet->writeXml(children.append(wxS("sheet")));
 }
 
 } // namespace ced

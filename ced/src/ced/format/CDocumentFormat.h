@@ -46,7 +46,7 @@ public:
   void setSystem(bool on) { system = on; }
 
   int getSheetCount() const { return static_cast<int>(sheets.size()); }
-  veko::P<CSheetFormat> getSheet(int index) const;
+  const veko::P<CSheetFormat>& getSheet(int index) const { return sheets.at(static_cast<size_t>(index)); }
   // Appends default sheets or drops the last ones.
   void setSheetCount(int count);
 

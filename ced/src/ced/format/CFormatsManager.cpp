@@ -56,8 +56,6 @@ void CFormatsManager::loadFile(const wxString& path, bool system) {
   }
 }
 
-veko::P<CDocumentFormat> CFormatsManager::getFormat(int index) const { return formats.at(static_cast<size_t>(index)); }
-
 CDocumentFormat* CFormatsManager::findFormat(const wxString& id) const {
   for (const auto& format : formats)
     if (format->getId().IsSameAs(id, false)) return format.get();
@@ -112,9 +110,10 @@ void CFormatsManager::save() const {
   wxXmlDocument document;
   auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "formats");
   document.SetRoot(root);
-  writeFormatInt(root, "version", 1);
+  writeFormatInt(root, wxS("version"), 1);
+  FormatChildAppender children(root);
   for (const auto& format : formats)
-    if (!format->isSystem() && !format->isTemporary()) format->writeXml(appendFormatChild(root, "format"));
+    if (!format->isSystem() && !format->isTemporary()) format->writeXml(children.append(wxS("format")));
   saveFormatDocument(document, userFile.GetFullPath(), "CFormatsManager.save");
 }
 

@@ -25,7 +25,7 @@ public:
   void load(const wxString& systemFolder, const wxString& userFolder);
 
   int getFormatCount() const { return static_cast<int>(formats.size()); }
-  veko::P<CDocumentFormat> getFormat(int index) const;
+  const veko::P<CDocumentFormat>& getFormat(int index) const { return formats.at(static_cast<size_t>(index)); }
   // First by id ignoring case.
   CDocumentFormat* findFormat(const wxString& id) const;
   CDocumentFormat* findDefaultFormat(int target, int paperId) const;

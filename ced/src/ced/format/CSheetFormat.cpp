@@ -11,8 +11,6 @@ namespace ced {
 
 veko::P<CSheetFormat> CSheetFormat::create() { return veko::P<CSheetFormat>(new CSheetFormat(), veko::adoptRef); }
 
-veko::P<CSheetItemFormat> CSheetFormat::getItem(int index) const { return items.at(static_cast<size_t>(index)); }
-
 veko::P<CSheetItemFormat> CSheetFormat::addItem(CSheetItemFormat* item) {
   items.emplace_back(item);
   return item;
@@ -53,26 +51,27 @@ bool CSheetFormat::applyToDocument(graphics::CGraphicContainer* document) const 
 
 void CSheetFormat::readXml(const wxXmlNode* element) {
   items.clear();
-  orientation = orientationFromWord(formatAttribute(element, "orientation"));
-  readFormatInt(element, "wx-format", paperId);
-  readFormatNumber(element, "width", width);
-  readFormatNumber(element, "height", height);
+  orientation = orientationFromWord(formatAttribute(element, wxS("orientation")));
+  readFormatInt(element, wxS("wx-format"), paperId);
+  readFormatNumber(element, wxS("width"), width);
+  readFormatNumber(element, wxS("height"), height);
   for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
     if (child->GetType() != wxXML_ELEMENT_NODE) continue;
-    auto item = CSheetItemFormat::NewInstance(itemTypeFromWord(formatAttribute(child, "type")));
+    auto item = CSheetItemFormat::NewInstance(itemTypeFromWord(formatAttribute(child, wxS("type"))));
     item->readMeasuresXml(child);
     items.push_back(item);
   }
 }
 
 void CSheetFormat::writeXml(wxXmlNode* element) const {
-  element->AddAttribute("orientation", orientationWord(orientation));
-  writeFormatInt(element, "wx-format", paperId);
-  writeFormatNumber(element, "width", width);
-  writeFormatNumber(element, "height", height);
+  element->AddAttribute(wxS("orientation"), orientationWord(orientation));
+  writeFormatInt(element, wxS("wx-format"), paperId);
+  writeFormatNumber(element, wxS("width"), width);
+  writeFormatNumber(element, wxS("height"), height);
+  FormatChildAppender children(element);
   for (const auto& item : items) {
-    wxXmlNode* child = appendFormatChild(element, "item");
-    child->AddAttribute("type", itemTypeWord(item->getItemType()));
+    wxXmlNode* child = children.append(wxS("item"));
+    child->AddAttribute(wxS("type"), itemTypeWord(item->getItemType()));
     item->writeMeasuresXml(child);
   }
 }

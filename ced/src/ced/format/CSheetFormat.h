@@ -32,7 +32,7 @@ public:
   void setHeight(double mm) { height = mm; }
 
   int getItemCount() const { return static_cast<int>(items.size()); }
-  veko::P<CSheetItemFormat> getItem(int index) const;
+  const veko::P<CSheetItemFormat>& getItem(int index) const { return items.at(static_cast<size_t>(index)); }
   veko::P<CSheetItemFormat> addItem(CSheetItemFormat* item);
   void clearItems() { items.clear(); }
   bool hasItemType(int type) const;

@@ -164,25 +164,25 @@ bool CSheetItemFormat::canBeFolded() const {
 bool CSheetItemFormat::isFoldedCover() const { return canBeFolded() && folded; }
 
 void CSheetItemFormat::readMeasuresXml(const wxXmlNode* element) {
-  readFormatNumber(element, "top-distance", topDistance);
-  readFormatNumber(element, "left-distance", leftDistance);
-  readFormatNumber(element, "inner-diameter", innerDiameter);
-  readFormatNumber(element, "width-fold", widthFold);
-  readFormatNumber(element, "width", width);
-  readFormatNumber(element, "height", height);
-  readFormatBool(element, "folded", folded);
-  readFormatNumber(element, "background-overlap", backgroundOverlap);
+  readFormatNumber(element, wxS("top-distance"), topDistance);
+  readFormatNumber(element, wxS("left-distance"), leftDistance);
+  readFormatNumber(element, wxS("inner-diameter"), innerDiameter);
+  readFormatNumber(element, wxS("width-fold"), widthFold);
+  readFormatNumber(element, wxS("width"), width);
+  readFormatNumber(element, wxS("height"), height);
+  readFormatBool(element, wxS("folded"), folded);
+  readFormatNumber(element, wxS("background-overlap"), backgroundOverlap);
 }
 
 void CSheetItemFormat::writeMeasuresXml(wxXmlNode* element) const {
-  writeFormatNumber(element, "top-distance", topDistance);
-  writeFormatNumber(element, "left-distance", leftDistance);
-  writeFormatNumber(element, "width", width);
-  writeFormatNumber(element, "height", height);
-  if (!isNearlyZero(innerDiameter)) writeFormatNumber(element, "inner-diameter", innerDiameter);
-  if (!isNearlyZero(widthFold)) writeFormatNumber(element, "width-fold", widthFold);
-  if (folded) writeFormatBool(element, "folded", true);
-  writeFormatNumber(element, "background-overlap", backgroundOverlap);
+  writeFormatNumber(element, wxS("top-distance"), topDistance);
+  writeFormatNumber(element, wxS("left-distance"), leftDistance);
+  writeFormatNumber(element, wxS("width"), width);
+  writeFormatNumber(element, wxS("height"), height);
+  if (!isNearlyZero(innerDiameter)) writeFormatNumber(element, wxS("inner-diameter"), innerDiameter);
+  if (!isNearlyZero(widthFold)) writeFormatNumber(element, wxS("width-fold"), widthFold);
+  if (folded) writeFormatBool(element, wxS("folded"), true);
+  writeFormatNumber(element, wxS("background-overlap"), backgroundOverlap);
 }
 
 } // namespace ced

@@ -2,6 +2,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <wx/filename.h>
@@ -20,8 +22,8 @@ namespace {
 // The runtime locale's decimal separator and any comma become a point.
 wxString withPoint(wxString text) {
   const char* separator = std::localeconv()->decimal_point;
-  if (separator && *separator && wxString(separator) != ".") text.Replace(wxString(separator), ".");
-  text.Replace(",", ".");
+  if (separator && *separator && std::strcmp(separator, ".") != 0) text.Replace(wxString(separator), wxS("."));
+  if (text.find(',') != wxString::npos) text.Replace(wxS(","), wxS("."));
   return text;
 }
 
@@ -56,7 +58,7 @@ void readFormatNumber(const wxXmlNode* node, const wxString& name, double& out) 
 
 void readFormatBool(const wxXmlNode* node, const wxString& name, bool& out) {
   wxString value;
-  if (node && node->GetAttribute(name, &value)) out = value.IsSameAs("true", false);
+  if (node && node->GetAttribute(name, &value)) out = value.IsSameAs(wxS("true"), false);
 }
 
 void writeFormatText(wxXmlNode* node, const wxString& name, const wxString& text) {
@@ -64,33 +66,47 @@ void writeFormatText(wxXmlNode* node, const wxString& name, const wxString& text
 }
 
 void writeFormatInt(wxXmlNode* node, const wxString& name, int value) {
-  node->AddAttribute(name, wxString::Format("%d", value));
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  node->AddAttribute(name, wxString::FromAscii(text));
 }
 
-wxString formatNumberText(double value) { return withPoint(wxString::Format("%g", value)); }
+wxString formatNumberText(double value) {
+  // Formatted in a plain buffer: wx's own printf is several times slower.
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", value);
+  const char* separator = std::localeconv()->decimal_point;
+  const char decimal = separator && separator[0] && !separator[1] ? separator[0] : '.';
+  for (char* c = text; *c; ++c)
+    if (*c == decimal || *c == ',') *c = '.';
+  return wxString::FromAscii(text);
+}
 
 void writeFormatNumber(wxXmlNode* node, const wxString& name, double value) {
   node->AddAttribute(name, formatNumberText(value));
 }
 
 void writeFormatBool(wxXmlNode* node, const wxString& name, bool value) {
-  node->AddAttribute(name, value ? "true" : "false");
+  node->AddAttribute(name, value ? wxS("true") : wxS("false"));
 }
 
-wxXmlNode* appendFormatChild(wxXmlNode* parent, const wxString& name) {
+FormatChildAppender::FormatChildAppender(wxXmlNode* parent) : parent(parent) {
+  for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext()) last = child;
+}
+
+wxXmlNode* FormatChildAppender::append(const wxString& name) {
   auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, name);
-  parent->AddChild(child);
+  if (last) parent->InsertChildAfter(child, last);
+  else parent->AddChild(child);
+  last = child;
   return child;
 }
 
 bool loadFormatDocument(const wxString& path, wxXmlDocument& document) {
   if (!wxFileName::FileExists(path)) return false;
-  wxXmlDocument parsed;
   // wx reports a parse failure through its log; the caller skips the file.
   wxLogNull quiet;
-  if (!parsed.Load(path, "UTF-8") || !parsed.GetRoot()) return false;
-  document = parsed;
-  return true;
+  return document.Load(path, "UTF-8") && document.GetRoot();
 }
 
 void saveFormatDocument(wxXmlDocument& document, const wxString& path, const wxString& context) {

@@ -29,10 +29,19 @@ void writeFormatNumber(wxXmlNode* node, const wxString& name, double value);
 void writeFormatBool(wxXmlNode* node, const wxString& name, bool value);
 wxString formatNumberText(double value);
 
-// A new element after the parent's last child.
-wxXmlNode* appendFormatChild(wxXmlNode* parent, const wxString& name);
+// Appends new elements after the parent's last child. It remembers the
+// last one it added: wxXmlNode::AddChild walks all children each time.
+class FormatChildAppender {
+public:
+  explicit FormatChildAppender(wxXmlNode* parent);
+  wxXmlNode* append(const wxString& name);
 
-// Parses the file as UTF-8; false (document untouched) when it is missing or
+private:
+  wxXmlNode* parent;
+  wxXmlNode* last = nullptr;
+};
+
+// Parses the file as UTF-8 into a new document; false when it is missing or
 // no XML.
 bool loadFormatDocument(const wxString& path, wxXmlDocument& document);
 // Writes the document with indentation step 1 to a temporary file beside

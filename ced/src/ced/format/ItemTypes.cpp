@@ -6,9 +6,9 @@
 namespace ced {
 namespace {
 
-const char* const ItemWords[ItemTypeCount] = {"dvd-case",         "booklet", "slim-case",   "jewel-case-front",
-                                              "jewel-case-back", "disc",    "blu-ray-case"};
-const char* const MediaWords[] = {"paper", "label", "disc", "lightscribe"};
+const wchar_t* const ItemWords[ItemTypeCount] = {L"dvd-case",        L"booklet", L"slim-case",   L"jewel-case-front",
+                                                 L"jewel-case-back", L"disc",    L"blu-ray-case"};
+const wchar_t* const MediaWords[] = {L"paper", L"label", L"disc", L"lightscribe"};
 
 struct DisplayName {
   const char* key;
@@ -25,7 +25,7 @@ const DisplayName ItemNames[ItemTypeCount] = {
 };
 
 template <size_t N>
-int indexOfWord(const char* const (&words)[N], const wxString& word) {
+int indexOfWord(const wchar_t* const (&words)[N], const wxString& word) {
   for (size_t i = 0; i < N; ++i)
     if (word.IsSameAs(words[i], false)) return static_cast<int>(i);
   return 0;
@@ -33,18 +33,18 @@ int indexOfWord(const char* const (&words)[N], const wxString& word) {
 
 } // namespace
 
-wxString itemTypeWord(int type) { return type >= 0 && type < ItemTypeCount ? ItemWords[type] : "unknown"; }
+wxString itemTypeWord(int type) { return type >= 0 && type < ItemTypeCount ? ItemWords[type] : wxS("unknown"); }
 int itemTypeFromWord(const wxString& word) { return indexOfWord(ItemWords, word); }
-wxString mediaTypeWord(int type) { return type >= 0 && type < 4 ? MediaWords[type] : "unknown"; }
+wxString mediaTypeWord(int type) { return type >= 0 && type < 4 ? MediaWords[type] : wxS("unknown"); }
 int mediaTypeFromWord(const wxString& word) { return indexOfWord(MediaWords, word); }
 
 wxString orientationWord(int orientation) {
-  if (orientation == 1) return "Portrait";
-  if (orientation == 2) return "Landscape";
-  return "unknown";
+  if (orientation == 1) return wxS("Portrait");
+  if (orientation == 2) return wxS("Landscape");
+  return wxS("unknown");
 }
 
-int orientationFromWord(const wxString& word) { return word.IsSameAs("Portrait", false) ? 1 : 2; }
+int orientationFromWord(const wxString& word) { return word.IsSameAs(wxS("Portrait"), false) ? 1 : 2; }
 
 wxString itemTypeDisplayName(int type) {
   if (type < 0 || type >= ItemTypeCount) return wxString();

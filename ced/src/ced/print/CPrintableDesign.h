@@ -8,11 +8,13 @@
 namespace ced {
 
 // What printing needs of a designed item: the item format it was designed
-// for and its graphic document. The designed items of a project are these.
+// for and its graphic document, both held by the design (borrowed pointers:
+// the layout asks for them once per design and place). The designed items
+// of a project are these.
 class CPrintableDesign : public veko::CObject {
 public:
-  virtual veko::P<CSheetItemFormat> getItemFormat() const = 0;
-  virtual veko::P<graphics::CGraphicDocument> getDocument() const = 0;
+  virtual CSheetItemFormat* getItemFormat() const = 0;
+  virtual graphics::CGraphicDocument* getDocument() const = 0;
 };
 
 } // namespace ced

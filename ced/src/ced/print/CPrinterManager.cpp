@@ -56,8 +56,9 @@ void CPrinterManager::save() const {
   wxXmlDocument document;
   auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "printer");
   document.SetRoot(root);
-  writeFormatInt(root, "version", 2);
-  for (const auto& printer : printers) printer->writeXml(appendFormatChild(root, "printer"));
+  writeFormatInt(root, wxS("version"), 2);
+  FormatChildAppender children(root);
+  for (const auto& printer : printers) printer->writeXml(children.append(wxS("printer")));
   saveFormatDocument(document, file.GetFullPath(), "CPrinterManager.save");
 }
 

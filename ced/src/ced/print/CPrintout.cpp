@@ -23,12 +23,13 @@ void CPrintoutSheet::setSheetFormat(CSheetFormat* format) {
   for (int i = 0; i < format->getItemCount(); ++i) items.push_back(CPrintoutItem::create(format->getItem(i).get()));
 }
 
-veko::P<CPrintoutItem> CPrintoutSheet::getItem(int index) const { return items.at(static_cast<size_t>(index)); }
-
 veko::P<CPrintoutItem> CPrintoutSheet::findFreePlaceFor(const CPrintableDesign& design) const {
-  const auto format = design.getItemFormat();
+  return findFreePlaceOfKind(*design.getItemFormat());
+}
+
+CPrintoutItem* CPrintoutSheet::findFreePlaceOfKind(const CSheetItemFormat& format) const {
   for (const auto& item : items)
-    if (item->getPlace()->isSameKind(*format) && !item->isBlocked() && item->isEmpty()) return item;
+    if (item->isEmpty() && !item->isBlocked() && item->getPlace()->isSameKind(format)) return item.get();
   return nullptr;
 }
 
@@ -51,7 +52,5 @@ wxString CPrintoutSheet::getDescription() const {
 veko::P<CPrintoutDocument> CPrintoutDocument::create() {
   return veko::P<CPrintoutDocument>(new CPrintoutDocument(), veko::adoptRef);
 }
-
-veko::P<CPrintoutSheet> CPrintoutDocument::getSheet(int index) const { return sheets.at(static_cast<size_t>(index)); }
 
 } // namespace ced

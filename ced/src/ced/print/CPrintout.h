@@ -18,9 +18,9 @@ class CPrintoutItem : public veko::CObject {
 public:
   static veko::P<CPrintoutItem> create(CSheetItemFormat* place);
 
-  veko::P<CPrintableDesign> getDesign() const { return design; }
+  const veko::P<CPrintableDesign>& getDesign() const { return design; }
   void setDesign(CPrintableDesign* value) { design = value; }
-  veko::P<CSheetItemFormat> getPlace() const { return place; }
+  const veko::P<CSheetItemFormat>& getPlace() const { return place; }
   void setPlace(CSheetItemFormat* value) { place = value; }
   bool isEmpty() const { return !design; }
   int getItemType() const { return place->getItemType(); }
@@ -40,17 +40,19 @@ class CPrintoutSheet : public veko::CObject {
 public:
   static veko::P<CPrintoutSheet> create();
 
-  veko::P<CSheetFormat> getSheetFormat() const { return sheetFormat; }
+  const veko::P<CSheetFormat>& getSheetFormat() const { return sheetFormat; }
   // Keeps the sheet format and appends an empty place for each of its items.
   void setSheetFormat(CSheetFormat* format);
-  veko::P<CDocumentFormat> getDocumentFormat() const { return documentFormat; }
+  const veko::P<CDocumentFormat>& getDocumentFormat() const { return documentFormat; }
   void setDocumentFormat(CDocumentFormat* format) { documentFormat = format; }
 
   int getItemCount() const { return static_cast<int>(items.size()); }
-  veko::P<CPrintoutItem> getItem(int index) const;
+  const veko::P<CPrintoutItem>& getItem(int index) const { return items.at(static_cast<size_t>(index)); }
 
   // The first empty, unblocked place of the design's kind.
   veko::P<CPrintoutItem> findFreePlaceFor(const CPrintableDesign& design) const;
+  // The same for a design of this item format.
+  CPrintoutItem* findFreePlaceOfKind(const CSheetItemFormat& format) const;
   bool hasFreePlaceFor(const CPrintableDesign& design) const { return findFreePlaceFor(design) != nullptr; }
   // The first place of the type that holds a design.
   veko::P<CPrintoutItem> findUsedPlaceOfType(int itemType) const;
@@ -70,7 +72,7 @@ public:
   static veko::P<CPrintoutDocument> create();
 
   int getSheetCount() const { return static_cast<int>(sheets.size()); }
-  veko::P<CPrintoutSheet> getSheet(int index) const;
+  const veko::P<CPrintoutSheet>& getSheet(int index) const { return sheets.at(static_cast<size_t>(index)); }
   void addSheet(CPrintoutSheet* sheet) { sheets.emplace_back(sheet); }
   bool isEmpty() const { return sheets.empty(); }
 

@@ -1,10 +1,17 @@
 #include "ced/print/CPrintoutGenerator.h"
 
 #include <array>
+#include <map>
+#include <tuple>
 
 #include "ced/format/ItemTypes.h"
 
 namespace ced {
+
+struct CPrintoutGenerator::SearchStart {
+  // (paper format, sheet format, item type, folded) to a sheet index.
+  std::map<std::tuple<const void*, const void*, int, bool>, int> firstSheet;
+};
 
 veko::P<CPrintoutGenerator> CPrintoutGenerator::create() {
   return veko::P<CPrintoutGenerator>(new CPrintoutGenerator(), veko::adoptRef);
@@ -12,12 +19,13 @@ veko::P<CPrintoutGenerator> CPrintoutGenerator::create() {
 
 veko::P<CPrintoutDocument> CPrintoutGenerator::generate(const std::vector<PrintSource>& documents) const {
   auto printout = CPrintoutDocument::create();
+  SearchStart start;
   for (const auto& document : documents) {
     if (!document.inUse || !document.format) continue;
     for (const auto& design : document.designs) {
-      auto graphic = design->getDocument();
+      const auto* graphic = design->getDocument();
       if (!graphic || graphic->isEmpty()) continue;
-      placeDesign(*printout, document.format.get(), design.get());
+      placeFrom(*printout, document.format.get(), design.get(), &start);
     }
   }
   return printout;
@@ -25,26 +33,37 @@ veko::P<CPrintoutDocument> CPrintoutGenerator::generate(const std::vector<PrintS
 
 void CPrintoutGenerator::placeDesign(CPrintoutDocument& printout, CDocumentFormat* format,
                                      CPrintableDesign* design) const {
-  const int type = design->getItemFormat()->getItemType();
-  veko::P<CSheetFormat> sheetFormat;
+  placeFrom(printout, format, design, nullptr);
+}
+
+void CPrintoutGenerator::placeFrom(CPrintoutDocument& printout, CDocumentFormat* format, CPrintableDesign* design,
+                                   SearchStart* start) const {
+  const auto* itemFormat = design->getItemFormat();
+  const int type = itemFormat->getItemType();
+  CSheetFormat* sheetFormat = nullptr;
   for (int i = 0; i < format->getSheetCount() && !sheetFormat; ++i)
-    if (format->getSheet(i)->hasItemType(type)) sheetFormat = format->getSheet(i);
+    if (format->getSheet(i)->hasItemType(type)) sheetFormat = format->getSheet(i).get();
   if (!sheetFormat) return;
 
-  veko::P<CPrintoutSheet> target;
-  for (int i = 0; i < printout.getSheetCount() && !target; ++i) {
-    auto sheet = printout.getSheet(i);
-    if (sheet->getDocumentFormat().get() == format && sheet->getSheetFormat() == sheetFormat &&
-        sheet->hasFreePlaceFor(*design))
-      target = sheet;
+  int* first = nullptr;
+  if (start) first = &start->firstSheet[{format, sheetFormat, type, itemFormat->isFolded()}];
+  CPrintoutItem* place = nullptr;
+  for (int i = first ? *first : 0; i < printout.getSheetCount() && !place; ++i) {
+    const auto& sheet = printout.getSheet(i);
+    if (sheet->getDocumentFormat().get() != format || sheet->getSheetFormat().get() != sheetFormat) continue;
+    place = sheet->findFreePlaceOfKind(*itemFormat);
+    if (first) *first = i;
   }
-  if (!target) {
-    target = CPrintoutSheet::create();
-    target->setDocumentFormat(format);
-    target->setSheetFormat(sheetFormat.get());
-    printout.addSheet(target.get());
+  if (!place) {
+    auto sheet = CPrintoutSheet::create();
+    sheet->setDocumentFormat(format);
+    sheet->setSheetFormat(sheetFormat);
+    printout.addSheet(sheet.get());
+    if (first) *first = printout.getSheetCount() - 1;
+    // None when the sheet's places of the type have the other folded flag.
+    place = sheet->findFreePlaceOfKind(*itemFormat);
   }
-  if (auto place = target->findFreePlaceFor(*design)) place->setDesign(design);
+  if (place) place->setDesign(design);
 }
 
 veko::P<CPrintoutDocument> CPrintoutGenerator::makeCopies(const CPrintoutSheet& sheet, int copies) const {
@@ -56,8 +75,9 @@ veko::P<CPrintoutDocument> CPrintoutGenerator::makeCopies(const CPrintoutSheet& 
   copy->setDocumentFormat(format.get());
   copy->setSheetFormat(sheet.getSheetFormat().get());
   std::vector<veko::P<CPrintoutItem>> remembered;
+  SearchStart start;
   for (int r = 0; r < sheet.getItemCount() && r < copy->getItemCount(); ++r) {
-    auto item = sheet.getItem(r);
+    const auto& item = sheet.getItem(r);
     const int type = item->getItemType();
     if (type < 0 || type >= ItemTypeCount) continue;
     if (item->isEmpty()) {
@@ -70,7 +90,8 @@ veko::P<CPrintoutDocument> CPrintoutGenerator::makeCopies(const CPrintoutSheet& 
   }
   printout->addSheet(copy.get());
   for (const auto& item : remembered)
-    for (int n = 0; n < counts[item->getItemType()]; ++n) placeDesign(*printout, format.get(), item->getDesign().get());
+    for (int n = 0; n < counts[item->getItemType()]; ++n)
+      placeFrom(*printout, format.get(), item->getDesign().get(), &start);
   return printout;
 }
 

@@ -30,6 +30,14 @@ public:
   // places before the first design of their type stay empty.
   veko::P<CPrintoutDocument> makeCopies(const CPrintoutSheet& sheet, int copies) const;
   void placeDesign(CPrintoutDocument& printout, CDocumentFormat* format, CPrintableDesign* design) const;
+
+  // Where the search for a free place of a kind may begin: while designs are
+  // only added, sheets before the last one found full stay full.
+  struct SearchStart;
+
+private:
+  void placeFrom(CPrintoutDocument& printout, CDocumentFormat* format, CPrintableDesign* design,
+                 SearchStart* start) const;
 };
 
 } // namespace ced
