@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ced/print/CPrintout.h"
+#include "ced/print/CPrintoutDocument.h"
 #include "graphics/components/controls/CGraphicButtonDocument.h"
 
 namespace ced {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ced/format/CDocumentFormat.h"
-#include "ced/print/CPrintout.h"
+#include "ced/print/CPrintoutDocument.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
 
