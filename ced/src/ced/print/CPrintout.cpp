@@ -35,8 +35,11 @@ void CPrintout::GetPageInfo(int* minPage, int* maxPage, int* firstPage, int* las
 bool CPrintout::OnPrintPage(int page) {
   wxDC* dc = GetDC();
   if (!dc || !HasPage(page)) return true;
+  // The framework sets the page size to the printer DC's; a DC over a
+  // foreign surface may know no size of its own.
   int pw = 0, ph = 0;
-  dc->GetSize(&pw, &ph);
+  GetPageSizePixels(&pw, &ph);
+  if (pw <= 0 || ph <= 0) dc->GetSize(&pw, &ph);
   int dpiX = 0, dpiY = 0;
   GetPPIPrinter(&dpiX, &dpiY);
   const double kx = dotsPerMillimetre(dpiX);
