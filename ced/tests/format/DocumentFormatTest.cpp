@@ -5,6 +5,7 @@
 #include "FormatTestSupport.h"
 #include "ced/format/CDocumentFormat.h"
 #include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/model/CGraphicContainer.h"
 #include "support/WxTestSupport.h"
 
@@ -151,6 +152,36 @@ TEST(CedDocumentFormat, PreviewPlacesSheetsTenMillimetresApart) {
   EXPECT_EQ(paperTops, (std::vector<double>{0, 110, 240}));
   // The booklet's plain look lies on the second sheet at its top distance.
   EXPECT_DOUBLE_EQ(bookletTop, 115);
+}
+
+TEST(CedDocumentFormat, PreviewUsesTheSkinsAreaPicturesWhenThereAreAny) {
+  auto format = CDocumentFormat::create();
+  auto item = format->getSheet(0)->addItem(CSheetItemFormat::NewInstance(1).get());
+  item->setLeftDistance(20);
+  item->setTopDistance(30);
+  const wxBitmap picture(8, 8);
+  std::vector<std::string> asked;
+  struct Case {
+    const char* name;
+    bool throws;
+    bool image;
+  } cases[] = {{"picture", false, true}, {"missing picture", true, false}};
+  for (const auto& c : cases) {
+    CDocumentFormat::setAreaImageSource([&](int type, const wxString& area) -> const wxBitmap* {
+      asked.push_back(std::to_string(type) + ":" + area.ToStdString());
+      if (c.throws) throw veko::CError(veko::String("no picture"));
+      return &picture;
+    });
+    auto document = graphics::CGraphicDocument::create();
+    format->createPreview(document.get());
+    ASSERT_EQ(document->getElementCount(), 2) << c.name;
+    auto element = document->getElement(1);
+    EXPECT_EQ(dynamic_cast<graphics::CGraphicImage*>(element.get()) != nullptr, c.image) << c.name;
+    const auto rect = element->getBoundingRect();
+    EXPECT_EQ(wxString::Format("%g %g %g %g", rect.x, rect.y, rect.width, rect.height), "20 30 110 180") << c.name;
+  }
+  CDocumentFormat::setAreaImageSource(nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{"1:background", "1:background"}));
 }
 
 TEST(CedSheetFormat, ReadingDefaultsAndWords) {
