@@ -1,0 +1,104 @@
+#include "ced/print/CPrintoutPrinter.h"
+
+#include <wx/msgdlg.h>
+
+#include "ced/print/CPrintout.h"
+#include "ced/print/CPrintoutGenerator.h"
+#include "veko/errors/CException.h"
+#include "veko/text/Localize.h"
+#include "wxutil/WxText.h"
+
+namespace ced {
+namespace {
+
+wxString localized(const char* key, const char* english) { return wxutil::toWxString(veko::localize(key, english)); }
+
+} // namespace
+
+bool CWxPrintSession::runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
+  wxPrinter printer(&data);
+  wxDC* dc = printer.PrintDialog(parent);
+  if (!dc) return false;
+  delete dc;
+  data = printer.GetPrintDialogData();
+  return true;
+}
+
+bool CWxPrintSession::print(wxPrintout& printout, wxPrintDialogData& data) {
+  wxPrinter printer(&data);
+  // A cancel inside the printer's own progress is no failure.
+  return printer.Print(nullptr, &printout, false) || wxPrinter::GetLastError() != wxPRINTER_ERROR;
+}
+
+bool CWxPrintSession::runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) {
+  return correctionRunner ? correctionRunner(parent, sheet, settings) : true;
+}
+
+void CWxPrintSession::reportFailure(wxWindow* parent, const wxString& message) {
+  wxMessageBox(message, localized("ced.CStandAloneWizard.Information", "Information"), wxOK | wxICON_ERROR, parent);
+}
+
+CPrintoutPrinter::CPrintoutPrinter(IPrintSession& session, CPrinterManager& printers)
+    : session(session), printers(printers) {}
+
+CPrintoutPrinter::Result CPrintoutPrinter::print(wxWindow* parent, CPrintoutSheet& sheet, bool useCorrection,
+                                                 bool cutMarks, bool colour) {
+  wxPrintDialogData data;
+  wxPrintData& printData = data.GetPrintData();
+  if (const auto& format = sheet.getSheetFormat()) {
+    printData.SetOrientation(static_cast<wxPrintOrientation>(format->getOrientation()));
+    printData.SetPaperId(static_cast<wxPaperSize>(format->getPaperId()));
+  }
+  printData.SetColour(colour);
+  if (!session.runPrintDialog(parent, data)) return Result::Cancelled;
+
+  const int copies = data.GetNoCopies();
+  data.SetNoCopies(1);
+  data.GetPrintData().SetNoCopies(1);
+
+  CPrintout printout(localized("ced.CPrinter.PrintTitle", "Title"));
+  printout.setCutMarks(cutMarks);
+
+  if (useCorrection) {
+    const wxPrintData& chosen = data.GetPrintData();
+    auto settings = printers.findPrinter(chosen.GetPrinterName(), chosen.GetPaperId(), chosen.GetOrientation());
+    if (!settings || settings->getShowCorrectionDialog()) {
+      const bool isNew = !settings;
+      if (isNew) {
+        settings = CPrinterInfo::create();
+        settings->setName(chosen.GetPrinterName());
+        settings->setPaperId(chosen.GetPaperId());
+        settings->setOrientation(chosen.GetOrientation());
+        settings->setShowCorrectionDialog(true);
+      }
+      // New settings join the list only once the user accepted them.
+      if (!session.runCorrectionDialog(parent, sheet, *settings)) return Result::Cancelled;
+      if (isNew) printers.addPrinter(settings.get());
+      try {
+        printers.save();
+      } catch (const veko::CException& e) {
+        session.reportFailure(parent, wxutil::toWxString(e.getMessage()));
+      }
+    }
+    printout.setCorrection({settings->getCorrectionX(), settings->getCorrectionY()});
+  }
+
+  veko::P<CPrintoutDocument> copiesDocument;
+  if (copies <= 1) {
+    printout.addSheet(&sheet);
+  } else {
+    copiesDocument = CPrintoutGenerator::create()->makeCopies(sheet, copies);
+    for (int i = 0; i < copiesDocument->getSheetCount(); ++i) printout.addSheet(copiesDocument->getSheet(i).get());
+  }
+
+  const bool printed = session.print(printout, data);
+  data.SetNoCopies(copies);
+  data.GetPrintData().SetNoCopies(copies);
+  if (!printed) {
+    session.reportFailure(parent, localized("ced.CPrinter.PrintFailed", "The sheet could not be printed."));
+    return Result::Failed;
+  }
+  return Result::Printed;
+}
+
+} // namespace ced

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+
+#include <wx/cmndata.h>
+#include <wx/print.h>
+#include <wx/string.h>
+
+#include "ced/print/CPrinterManager.h"
+#include "ced/print/CPrintoutDocument.h"
+#include "veko/base/CObject.h"
+
+class wxWindow;
+
+namespace ced {
+
+// What printing asks of the toolkit and of the user, apart so that tests
+// can answer without a printer or a person.
+class IPrintSession {
+public:
+  virtual ~IPrintSession() = default;
+  // The print dialog over the data, which it updates; false when cancelled.
+  virtual bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) = 0;
+  // Prints without asking again; false when printing failed.
+  virtual bool print(wxPrintout& printout, wxPrintDialogData& data) = 0;
+  // The correction dialog in print mode; it edits the settings' corrections
+  // and returns false when cancelled.
+  virtual bool runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) = 0;
+  virtual void reportFailure(wxWindow* parent, const wxString& message) = 0;
+};
+
+// The toolkit's print dialog and printer; message boxes for failures. The
+// correction dialog is the runner given (printing goes on with the stored
+// corrections while none is given).
+class CWxPrintSession : public IPrintSession {
+public:
+  using CorrectionRunner = std::function<bool(wxWindow*, CPrintoutSheet&, CPrinterInfo&)>;
+  explicit CWxPrintSession(CorrectionRunner runner = nullptr) : correctionRunner(std::move(runner)) {}
+
+  bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) override;
+  bool print(wxPrintout& printout, wxPrintDialogData& data) override;
+  bool runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) override;
+  void reportFailure(wxWindow* parent, const wxString& message) override;
+
+private:
+  CorrectionRunner correctionRunner;
+};
+
+// Prints one printout sheet on paper: the print dialog preset from the
+// sheet, the printer's correction (asked for when new or wanted), copies
+// laid out on the sheets rather than asked of the printer.
+class CPrintoutPrinter : public veko::CObject {
+public:
+  enum class Result { Cancelled, Printed, Failed };
+
+  CPrintoutPrinter(IPrintSession& session, CPrinterManager& printers);
+
+  Result print(wxWindow* parent, CPrintoutSheet& sheet, bool useCorrection, bool cutMarks, bool colour);
+
+private:
+  IPrintSession& session;
+  CPrinterManager& printers;
+};
+
+} // namespace ced
