@@ -43,8 +43,9 @@ veko::P<CApp>& makeApp(veko::P<CApp>& out) {
 int32_t localePaperId() {
   locale_t user = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0));
   if (user == static_cast<locale_t>(0)) return wxPAPER_A4;
-  const auto width = reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, user));
-  const auto height = reinterpret_cast<intptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, user));
+  // These items are numbers in the pointer's low 32 bits.
+  const auto width = uint32_t(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, user)));
+  const auto height = uint32_t(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, user)));
   freelocale(user);
   return width == 216 && (height == 279 || height == 356) ? wxPAPER_LETTER : wxPAPER_A4;
 }
@@ -137,7 +138,7 @@ void CApp::initLanguage() {
     const wxString stored = config->Read("language", wxString());
     if (!stored.empty()) language = stored;
   }
-  if (language.empty()) language = toWxString(CLanguagePacks::getSystemLanguage().toTag());
+  if (language.empty()) language = toWxString(CLanguagePacks::getSystemLanguage().toTag()).Lower();
   veko::P<CLanguagePacks> packs = CLanguagePacks::getInstance();
   for (const char* module : {"CoverEditor", "graphics", "veko", "wxwidgets"})
     packs->addLanguagePack(languageFolder.GetPath(), module);

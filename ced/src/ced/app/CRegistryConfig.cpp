@@ -204,6 +204,7 @@ bool CRegistryConfig::RenameEntry(const wxString& oldName, const wxString& newNa
 bool CRegistryConfig::RenameGroup(const wxString& oldName, const wxString& newName) {
   veko::P<veko::IValueStore> store = open(false, false);
   if (!store || !store->hasChild(fromWxString(oldName)) || store->hasChild(fromWxString(newName))) return false;
+  store = open(false, true);
   veko::P<veko::IValueStore> source = store->getChild(fromWxString(oldName), veko::ValueStoreRead);
   veko::P<veko::IValueStore> target =
       store->getChild(fromWxString(newName), veko::ValueStoreRead | veko::ValueStoreWrite);
