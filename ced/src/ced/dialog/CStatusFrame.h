@@ -36,6 +36,7 @@ public:
 
 private:
   void onAbort(wxCommandEvent& event);
+  void relayout();
 
   wxStaticText* statusLabel = nullptr;
   wxStaticBitmap* statusBitmap = nullptr;
