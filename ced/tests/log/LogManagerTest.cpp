@@ -113,9 +113,9 @@ TEST(CedLog, AHeldLogMovesToARandomName) {
 }
 
 // Run by the test below as a second process: holds the log until its input ends.
-TEST(CedLog, HolderProcess) {
+TEST(CedLog, DISABLED_HolderProcess) {
   const char* folder = std::getenv(HoldEnv);
-  if (!folder) GTEST_SKIP() << "only run as the helper process of AnotherProcessHoldingTheLog";
+  ASSERT_NE(folder, nullptr) << "only run as the helper process of AnotherProcessHoldingTheLog";
   veko::P<ced::CLogManager> log = openLog(folder);
   std::cout << "holding " << log->getLogPath().toStdString() << std::endl;
   char c;
@@ -142,8 +142,9 @@ TEST(CedLog, AnotherProcessHoldingTheLog) {
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=CedLog.HolderProcess";
-  char* argv[] = {self.data(), filter.data(), nullptr};
+  std::string filter = "--gtest_filter=CedLog.DISABLED_HolderProcess";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
