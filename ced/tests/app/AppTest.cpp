@@ -179,6 +179,15 @@ TEST_F(CedApp, MissingValuesComeFromTheMachineKeyWhichIsNeverWritten) {
   EXPECT_EQ(s(config.GetPath()), "/a");
   EXPECT_TRUE(config.HasGroup("b"));
   EXPECT_EQ(config.ReadLong("b/deep", 0), 7);
+  config.Write("b/x/deeper", "text");
+  EXPECT_EQ(config.GetNumberOfEntries(false), 0u);
+  EXPECT_EQ(config.GetNumberOfEntries(true), 2u);
+  EXPECT_EQ(config.GetNumberOfGroups(true), 2u);
+  wxString name;
+  long index = 0;
+  ASSERT_TRUE(config.GetFirstGroup(name, index));
+  EXPECT_EQ(s(name), "b");
+  EXPECT_FALSE(config.GetNextGroup(name, index));
   EXPECT_TRUE(config.RenameGroup("b", "c"));
   EXPECT_EQ(config.ReadLong("c/deep", 0), 7);
   EXPECT_FALSE(config.HasGroup("b"));

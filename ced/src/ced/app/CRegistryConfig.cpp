@@ -77,28 +77,20 @@ bool CRegistryConfig::GetFirstEntry(wxString& name, long& index) const {
 
 bool CRegistryConfig::GetNextEntry(wxString& name, long& index) const { return nextName(names(false), name, index); }
 
-size_t CRegistryConfig::GetNumberOfEntries(bool recursive) const {
-  size_t count = names(false).size();
-  if (!recursive) return count;
+size_t CRegistryConfig::count(bool groups, bool recursive) const {
+  size_t total = names(groups).size();
+  if (!recursive) return total;
   auto* self = const_cast<CRegistryConfig*>(this);
   for (const wxString& group : names(true)) {
     wxConfigPathChanger changer(self, group + wxCONFIG_PATH_SEPARATOR);
-    count += GetNumberOfEntries(true);
+    total += count(groups, true);
   }
-  return count;
+  return total;
 }
 
-size_t CRegistryConfig::GetNumberOfGroups(bool recursive) const {
-  const wxArrayString groups = names(true);
-  size_t count = groups.size();
-  if (!recursive) return count;
-  auto* self = const_cast<CRegistryConfig*>(this);
-  for (const wxString& group : groups) {
-    wxConfigPathChanger changer(self, group + wxCONFIG_PATH_SEPARATOR);
-    count += GetNumberOfGroups(true);
-  }
-  return count;
-}
+size_t CRegistryConfig::GetNumberOfEntries(bool recursive) const { return count(false, recursive); }
+
+size_t CRegistryConfig::GetNumberOfGroups(bool recursive) const { return count(true, recursive); }
 
 bool CRegistryConfig::HasGroup(const wxString& name) const {
   wxConfigPathChanger changer(this, name + wxCONFIG_PATH_SEPARATOR);

@@ -51,6 +51,7 @@ private:
   // The store of the current path; null when the key is missing and not to be made.
   veko::P<veko::IValueStore> open(bool machine, bool create) const;
   wxArrayString names(bool groups) const;
+  size_t count(bool groups, bool recursive) const;
 
   wxString root;
   wxString path;
