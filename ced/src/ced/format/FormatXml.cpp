@@ -1,0 +1,124 @@
+#include "ced/format/FormatXml.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "veko/errors/CException.h"
+#include "veko/win32/AtomicFile.h"
+#include "wxutil/CWXError.h"
+#include "wxutil/WxText.h"
+
+namespace ced {
+namespace {
+
+// The runtime locale's decimal separator and any comma become a point.
+wxString withPoint(wxString text) {
+  const char* separator = std::localeconv()->decimal_point;
+  if (separator && *separator && std::strcmp(separator, ".") != 0) text.Replace(wxString(separator), wxS("."));
+  if (text.find(',') != wxString::npos) text.Replace(wxS(","), wxS("."));
+  return text;
+}
+
+} // namespace
+
+bool isNearlyZero(double value) { return std::fabs(value) < NearlyZeroMm; }
+
+wxString formatAttribute(const wxXmlNode* node, const wxString& name) {
+  wxString value;
+  if (node) node->GetAttribute(name, &value);
+  return value;
+}
+
+void readFormatText(const wxXmlNode* node, const wxString& name, wxString& out) {
+  wxString value;
+  if (node && node->GetAttribute(name, &value) && !value.empty()) out = value;
+}
+
+void readFormatInt(const wxXmlNode* node, const wxString& name, int& out) {
+  wxString value;
+  if (!node || !node->GetAttribute(name, &value) || value.empty()) return;
+  long number = 0;
+  out = value.ToLong(&number, 10) ? static_cast<int>(number) : 0;
+}
+
+void readFormatNumber(const wxXmlNode* node, const wxString& name, double& out) {
+  wxString value;
+  if (!node || !node->GetAttribute(name, &value) || value.empty()) return;
+  double number = 0;
+  out = withPoint(value).ToCDouble(&number) ? number : 0;
+}
+
+void readFormatBool(const wxXmlNode* node, const wxString& name, bool& out) {
+  wxString value;
+  if (node && node->GetAttribute(name, &value)) out = value.IsSameAs(wxS("true"), false);
+}
+
+void writeFormatText(wxXmlNode* node, const wxString& name, const wxString& text) {
+  if (!text.empty()) node->AddAttribute(name, text);
+}
+
+void writeFormatInt(wxXmlNode* node, const wxString& name, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  node->AddAttribute(name, wxString::FromAscii(text));
+}
+
+wxString formatNumberText(double value) {
+  // Formatted in a plain buffer: wx's own printf is several times slower.
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", value);
+  const char* separator = std::localeconv()->decimal_point;
+  const char decimal = separator && separator[0] && !separator[1] ? separator[0] : '.';
+  for (char* c = text; *c; ++c)
+    if (*c == decimal || *c == ',') *c = '.';
+  return wxString::FromAscii(text);
+}
+
+void writeFormatNumber(wxXmlNode* node, const wxString& name, double value) {
+  node->AddAttribute(name, formatNumberText(value));
+}
+
+void writeFormatBool(wxXmlNode* node, const wxString& name, bool value) {
+  node->AddAttribute(name, value ? wxS("true") : wxS("false"));
+}
+
+FormatChildAppender::FormatChildAppender(wxXmlNode* parent) : parent(parent) {
+  for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext()) last = child;
+}
+
+wxXmlNode* FormatChildAppender::append(const wxString& name) {
+  auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+  if (last) parent->InsertChildAfter(child, last);
+  else parent->AddChild(child);
+  last = child;
+  return child;
+}
+
+bool loadFormatDocument(const wxString& path, wxXmlDocument& document) {
+  if (!wxFileName::FileExists(path)) return false;
+  // wx reports a parse failure through its log; the caller skips the file.
+  wxLogNull quiet;
+  return document.Load(path, "UTF-8") && document.GetRoot();
+}
+
+void saveFormatDocument(wxXmlDocument& document, const wxString& path, const wxString& context) {
+  wxMemoryOutputStream bytes;
+  if (!document.Save(bytes, 1)) throw wxutil::CWXError(context + ": the document could not be written");
+  std::vector<char> data(static_cast<size_t>(bytes.GetLength()));
+  bytes.CopyTo(data.data(), data.size());
+  try {
+    veko::writeFileAtomically(wxutil::fromWxString(path), data.data(), data.size());
+  } catch (const veko::CException& e) {
+    throw wxutil::CWXError(context + ": " + wxutil::toWxString(e.getMessage()));
+  }
+}
+
+} // namespace ced
