@@ -14,6 +14,7 @@
 
 #include "ced/app/CApp.h"
 #include "ced/app/CRegistryConfig.h"
+#include "ced/print/CPrinterManager.h"
 #include "ced/text/CLanguagePacks.h"
 #include "ced/text/Texts.h"
 #include "support/WxTestSupport.h"
@@ -115,6 +116,9 @@ TEST_F(CedApp, FoldersFollowTheProgramFolder) {
   EXPECT_FALSE(fs::exists(user));
   app->init();
   EXPECT_TRUE(fs::is_directory(user));
+  EXPECT_EQ(s(ced::CPrinterManager::getInstance()->getFile().GetFullPath()), (user / "printers.xml").string());
+  EXPECT_EQ(s(graphics::CSkinManager::getInstance()->getArtFolder().GetPath()),
+            (program / "skins" / "graphics").string());
 
   app->setThemesFolder(wxFileName(w(root / "elsewhere"), ""));
   EXPECT_EQ(s(app->getThemesFolder().GetPath()), (root / "elsewhere").string());

@@ -17,7 +17,9 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CRegistryConfig.h"
+#include "ced/format/CFormatsManager.h"
 #include "ced/log/CLogManager.h"
+#include "ced/print/CPrinterManager.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/CLanguagePacks.h"
 #include "ced/text/Texts.h"
@@ -170,11 +172,13 @@ bool CApp::init() {
   measurementSystem = wxutil::getLocaleMeasurementSystem();
   initHelp();
   ensureUserDataFolder();
+  CFormatsManager::getInstance()->load(dataFolder.GetPath(), userDataFolder.GetPath());
   wxInitAllImageHandlers();
   wxXmlResource::Get()->InitAllHandlers();
   wxXmlResource::Get()->AddHandler(new graphics::components::CViewXmlHandler());
   wxXmlResource::Get()->AddHandler(new graphics::components::CEditorXmlHandler());
   wxXmlResource::Get()->AddHandler(new graphics::components::CPrintPreviewXmlHandler());
+  CPrinterManager::getInstance()->load(userDataFolder.GetPath());
   graphics::CSkinManager::getInstance()->setArtFolder(graphicsSkinFolder);
   loadXrc();
   return true;
