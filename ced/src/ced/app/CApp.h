@@ -1,0 +1,175 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "graphics/skin/CSkinManager.h"
+#include "veko/base/CObject.h"
+#include "veko/base/P.h"
+#include "veko/text/String.h"
+#include "veko/uri/IURI.h"
+
+class wxConfigBase;
+class wxHtmlHelpController;
+class wxPrintPaperDatabase;
+class wxWindow;
+
+namespace ced {
+
+class CLogManager;
+
+// Message boxes of a host; the graphic editor's hook serves the cover editor too.
+using IMessageBoxProvider = graphics::IMessageBoxHook;
+
+// The cover editor's application object, one per process: its folders,
+// settings, language, help, message boxes, main window and the locale's
+// conventions. A host fills in folders and names, then calls init.
+class CApp : public veko::CObject {
+public:
+  enum Mode : int32_t { ModeStandAlone = 0, ModeEmbedded = 1, ModeThemeEditor = 2 };
+
+  static constexpr const char* DefaultRegistryKey = "Software\\Brindlex\\Brindlex Dovez-Irerid";
+  static constexpr const char* ProductName = "Brindlex Dovez-Irerid";
+  static constexpr const char* ProductVersion = "2.1.0";
+
+  CApp();
+  ~CApp() override;
+  CApp(const CApp&) = delete;
+  CApp& operator=(const CApp&) = delete;
+
+  static veko::P<CApp> getInstance();
+
+  // Settings, language, language packs, help, dialog resources. Failures throw.
+  bool init();
+  // init, then the main window of the mode; false when init fails.
+  virtual bool onInitStandAlone();
+  // Loads "ced.xrc" of the skin folder; tells the user when it fails.
+  void loadXrc();
+  // Opens a help topic of the help book of the current language.
+  void showHelp(const wxString& topic);
+  // The host's message box when one is set, else a modal wx dialog.
+  int showMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style);
+
+  // The folders, as folder names.
+  const wxFileName& getMainFolder() const { return mainFolder; }
+  const wxFileName& getSkinFolder() const { return coverSkinFolder; }
+  const wxFileName& getGraphicsSkinFolder() const { return graphicsSkinFolder; }
+  const wxFileName& getLanguageFolder() const { return languageFolder; }
+  const wxFileName& getDataFolder() const { return dataFolder; }
+  const wxFileName& getTempFolder() const { return tempFolder; }
+  const wxFileName& getUserDataFolder() const { return userDataFolder; }
+  const wxFileName& getImagesFolder() const { return imagesFolder; }
+  const wxFileName& getThemesFolder() const { return themesFolder; }
+  const wxFileName& getUserThemesFolder() const { return userThemesFolder; }
+  const wxFileName& getUserTemplatesFolder() const { return userTemplatesFolder; }
+  const wxFileName& getHelpFile() const { return helpFile; }
+  // The marker file whose presence at start means the last run crashed.
+  wxFileName getCrashMarkerFile() const;
+
+  // The folder text of setMainFolder names a folder only when it ends with
+  // a separator; the other setters take the full path as a folder.
+  void setMainFolder(const wxFileName& folder) { mainFolder = folder; }
+  void setUserDataFolder(const wxFileName& folder);
+  void setDataFolder(const wxFileName& folder);
+  void setCoverSkinFolder(const wxFileName& folder);
+  void setGraphicsSkinFolder(const wxFileName& folder);
+  void setThemesFolder(const wxFileName& folder);
+  void setUserThemesFolder(const wxFileName& folder);
+  void setUserTemplatesFolder(const wxFileName& folder);
+  void setLanguageFolder(const wxFileName& folder);
+  void setImagesFolder(const wxFileName& folder);
+  void setTempFolder(const wxFileName& folder);
+  void setHelpFile(const wxFileName& file) { helpFile = file; }
+
+  // The settings; null before init.
+  wxConfigBase* getConfig() const { return config; }
+  const wxString& getRegistryKey() const { return registryKey; }
+  void setRegistryKey(const wxString& key) { registryKey = key; }
+
+  const wxString& getLanguage() const { return language; }
+  // Remembers the tag for the next start; the system's own language is
+  // stored as empty so that a later change of it is followed.
+  void setLanguage(const wxString& tag);
+
+  Mode getMode() const { return mode; }
+  void setMode(Mode newMode) { mode = newMode; }
+
+  wxWindow* getMainWindow() const { return mainWindow; }
+  void setMainWindow(wxWindow* window) { mainWindow = window; }
+
+  // Also installed in the graphic editor's skin manager.
+  void setMessageBoxProvider(IMessageBoxProvider* provider);
+  veko::P<IMessageBoxProvider> getMessageBoxProvider() const { return messageBoxProvider; }
+
+  // The folder last used for a kind of image loading; empty when none.
+  wxFileName getDefaultPath(int32_t kind);
+  void setDefaultPath(int32_t kind, const wxFileName& folder);
+
+  // 0 unknown, 1 metric, 2 U.S.; set by init.
+  int32_t getMeasurementSystem() const { return measurementSystem; }
+  void setMeasurementSystem(int32_t system) { measurementSystem = system; }
+  // wxPAPER_LETTER where the locale's paper is letter or legal, else wxPAPER_A4.
+  int32_t getDefaultPaperId() const { return defaultPaperId; }
+  wxPrintPaperDatabase* getPaperDatabase();
+  // The C runtime's current marks.
+  wxString getDecimalPoint() const;
+  wxString getThousandsSeparator() const;
+
+  int32_t getDefaultContentType() const { return defaultContentType; }
+  void setDefaultContentType(int32_t type) { defaultContentType = type; }
+
+  // What the host hands over for the theme download.
+  veko::P<veko::IURI> getThemeSelectionPage() const { return themeSelectionPage; }
+  void setThemeSelectionPage(const veko::P<veko::IURI>& uri) { themeSelectionPage = uri; }
+  const veko::String& getThemeDownloadData() const { return themeDownloadData; }
+  void setThemeDownloadData(const veko::String& json) { themeDownloadData = json; }
+  const std::map<veko::String, veko::String>& getThemeDownloadValues() const { return themeDownloadValues; }
+  void setThemeDownloadValues(const std::map<veko::String, veko::String>& values) { themeDownloadValues = values; }
+
+  veko::P<CLogManager> getLogManager() const;
+
+  // The settings path without its leading "Software\" (in the spellings
+  // the cover editor's hosts use), as the registry configuration gets it.
+  static wxString cleanRegistryKey(const wxString& key);
+
+private:
+  void initFolders();
+  void initConfig();
+  void initLanguage();
+  void initHelp();
+
+  int32_t defaultPaperId;
+  wxFileName mainFolder;
+  wxFileName coverSkinFolder;
+  wxFileName graphicsSkinFolder;
+  wxFileName languageFolder;
+  wxFileName dataFolder;
+  wxFileName tempFolder;
+  wxFileName userDataFolder;
+  wxFileName imagesFolder;
+  wxFileName themesFolder;
+  wxFileName userThemesFolder;
+  wxFileName userTemplatesFolder;
+  wxFileName helpFile;
+  std::map<veko::String, veko::String> themeDownloadValues;
+  veko::P<veko::IURI> themeSelectionPage;
+  veko::P<IMessageBoxProvider> messageBoxProvider;
+  veko::String themeDownloadData;
+  wxString language;
+  wxString registryKey;
+  wxConfigBase* config = nullptr;
+  std::unique_ptr<wxConfigBase> ownedConfig;
+  std::unique_ptr<wxHtmlHelpController> helpController;
+  std::unique_ptr<wxPrintPaperDatabase> paperDatabase;
+  int32_t measurementSystem = 0;
+  wxWindow* mainWindow = nullptr;
+  Mode mode = ModeStandAlone;
+  veko::P<CLogManager> logManager;
+  int32_t defaultContentType;
+};
+
+} // namespace ced
