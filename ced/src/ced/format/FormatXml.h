@@ -1,0 +1,47 @@
+#pragma once
+
+#include <wx/string.h>
+
+class wxXmlDocument;
+class wxXmlNode;
+
+namespace ced {
+
+// The value encodings shared by formats.xml and printers.xml.
+
+// Empty or absent keeps out; else the text as it stands.
+void readFormatText(const wxXmlNode* node, const wxString& name, wxString& out);
+// Absent or empty keeps out; a text that is no whole base-10 number gives 0.
+void readFormatInt(const wxXmlNode* node, const wxString& name, int& out);
+// The locale's decimal separator and "," count as a point; absent or empty
+// keeps out, a text that is no whole number gives 0.
+void readFormatNumber(const wxXmlNode* node, const wxString& name, double& out);
+// Absent keeps out; true only for "true" in any letter case.
+void readFormatBool(const wxXmlNode* node, const wxString& name, bool& out);
+// The attribute's text, empty when absent.
+wxString formatAttribute(const wxXmlNode* node, const wxString& name);
+
+// Appended after the attributes already there; an empty text writes nothing.
+void writeFormatText(wxXmlNode* node, const wxString& name, const wxString& text);
+void writeFormatInt(wxXmlNode* node, const wxString& name, int value);
+// "%g" with a point whatever the locale.
+void writeFormatNumber(wxXmlNode* node, const wxString& name, double value);
+void writeFormatBool(wxXmlNode* node, const wxString& name, bool value);
+wxString formatNumberText(double value);
+
+// A new element after the parent's last child.
+wxXmlNode* appendFormatChild(wxXmlNode* parent, const wxString& name);
+
+// Parses the file as UTF-8; false (document untouched) when it is missing or
+// no XML.
+bool loadFormatDocument(const wxString& path, wxXmlDocument& document);
+// Writes the document with indentation step 1 to a temporary file beside
+// path and renames it over path, so a failed save leaves the old file whole.
+// Throws wxutil::CWXError "<context>: <cause>" when it cannot be written.
+void saveFormatDocument(wxXmlDocument& document, const wxString& path, const wxString& context);
+
+// A length in millimetres counts as zero below this.
+inline constexpr double NearlyZeroMm = 0.0001;
+bool isNearlyZero(double value);
+
+} // namespace ced
