@@ -1,11 +1,33 @@
 #include "ced/app/CApp.h"
 
+#include <dlfcn.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
 #include <wx/config.h>
 #include <wx/html/helpctrl.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/paper.h>
+#include <wx/stdpaths.h>
+#include <wx/xrc/xmlres.h>
 
+#include "ced/app/CRegistryConfig.h"
 #include "ced/log/CLogManager.h"
+#include "ced/skin/CSkinManager.h"
+#include "ced/text/CLanguagePacks.h"
+#include "ced/text/Texts.h"
+#include "ced/text/Words.h"
+#include "graphics/components/editor/CEditorXmlHandler.h"
+#include "graphics/components/xrc/CPrintPreviewXmlHandler.h"
+#include "graphics/components/xrc/CViewXmlHandler.h"
+#include "qor_lang_manager/CLanguageManager.h"
 #include "veko/base/CGlobalObjFactory.h"
+#include "wxutil/Locale.h"
 
 namespace ced {
 
@@ -16,9 +38,51 @@ veko::P<CApp>& makeApp(veko::P<CApp>& out) {
   return out;
 }
 
+// Letter where the locale's paper is letter (216 x 279 mm) or legal
+// (216 x 356 mm), else A4, also when the locale says nothing.
+int32_t localePaperId() {
+  locale_t user = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return wxPAPER_A4;
+  // These items are numbers in the pointer's low 32 bits.
+  const auto width = uint32_t(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, user)));
+  const auto height = uint32_t(reinterpret_cast<uintptr_t>(nl_langinfo_l(_NL_PAPER_HEIGHT, user)));
+  freelocale(user);
+  return width == 216 && (height == 279 || height == 356) ? wxPAPER_LETTER : wxPAPER_A4;
+}
+
+// The folder of the module holding this code: the GUI library in a host,
+// the program itself when linked statically.
+wxString moduleFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&localePaperId), &info) && info.dli_fname && *info.dli_fname) {
+    wxFileName file(wxString::FromUTF8(info.dli_fname));
+    file.MakeAbsolute();
+    return file.GetPath();
+  }
+  return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
+wxString xdgFolder(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  if (value && *value == '/') return wxString::FromUTF8(value);
+  const char* home = std::getenv("HOME");
+  return wxString::FromUTF8(home ? home : "/tmp") + "/" + fallback;
+}
+
+wxString lconvText(const char* text) { return wxString(text ? text : "", *wxConvCurrent); }
+
+wxString removeFirst(const wxString& text, const wxString& part) {
+  const size_t at = text.find(part);
+  if (at == wxString::npos) return text;
+  return text.substr(0, at) + text.substr(at + part.size());
+}
+
 } // namespace
 
-CApp::CApp() : defaultPaperId(wxPAPER_A4), registryKey(DefaultRegistryKey), defaultContentType(1) {}
+CApp::CApp() : defaultPaperId(localePaperId()), registryKey(DefaultRegistryKey), defaultContentType(ContentData) {
+  initFolders();
+}
+
 CApp::~CApp() = default;
 
 veko::P<CApp> CApp::getInstance() {
@@ -26,12 +90,130 @@ veko::P<CApp> CApp::getInstance() {
   return veko::CGlobalObjFactory::getSingleton<CApp>(&key, &makeApp);
 }
 
-bool CApp::init() { return true; }
-bool CApp::onInitStandAlone() { return init(); }
-void CApp::loadXrc() {}
-void CApp::showHelp(const wxString&) {}
-int CApp::showMessageBox(wxWindow*, const wxString&, const wxString&, long) { return 0; }
+void CApp::initFolders() {
+  mode = ModeStandAlone;
+  const char* home = std::getenv("TRACKWRIGHT_HOME");
+  mainFolder.AssignDir(home && *home ? wxString::FromUTF8(home) : moduleFolder());
+  tempFolder.AssignDir(wxStandardPaths::Get().GetTempDir());
+  userDataFolder.AssignDir(xdgFolder("XDG_DATA_HOME", ".local/share"));
+  userDataFolder.AppendDir("brindlex");
+  userDataFolder.AppendDir("dovez-irerid");
+  coverSkinFolder = mainFolder;
+  coverSkinFolder.AppendDir("skins");
+  coverSkinFolder.AppendDir("default");
+  graphicsSkinFolder = mainFolder;
+  graphicsSkinFolder.AppendDir("skins");
+  graphicsSkinFolder.AppendDir("graphics");
+  imagesFolder = mainFolder;
+  imagesFolder.AppendDir("images");
+  languageFolder = mainFolder;
+  languageFolder.AppendDir("lang");
+  dataFolder = mainFolder;
+  dataFolder.AppendDir("data");
+  themesFolder = mainFolder;
+  themesFolder.AppendDir("themes");
+  userTemplatesFolder = userDataFolder;
+  userTemplatesFolder.AppendDir("templates");
+}
+
+wxString CApp::cleanRegistryKey(const wxString& key) {
+  wxString cleaned = removeFirst(key, "\\Software\\");
+  cleaned = removeFirst(cleaned, "SOFTWARE\\");
+  return removeFirst(cleaned, "Software\\");
+}
+
+void CApp::initConfig() {
+  ownedConfig.reset();
+  if (registryKey.empty()) {
+    config = wxConfigBase::Get(true);
+    return;
+  }
+  ownedConfig = std::make_unique<CRegistryConfig>(cleanRegistryKey(registryKey));
+  config = ownedConfig.get();
+}
+
+void CApp::initLanguage() {
+  if (language.empty() && config) {
+    config->SetPath("/");
+    const wxString stored = config->Read("language", wxString());
+    if (!stored.empty()) language = stored;
+  }
+  if (language.empty()) language = toWxString(CLanguagePacks::getSystemLanguage().toTag()).Lower();
+  veko::P<CLanguagePacks> packs = CLanguagePacks::getInstance();
+  for (const char* module : {"CoverEditor", "graphics", "veko", "wxwidgets"})
+    packs->addLanguagePack(languageFolder.GetPath(), module);
+  packs->setCurrentLanguage(
+      qor_lang::SLanguageId(fromWxString(language), qor_lang::SLanguageId::Mode::LanguageAndCountry));
+}
+
+void CApp::initHelp() {
+  helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, mainWindow);
+  if (!helpFile.IsOk()) {
+    wxFileName book(languageFolder.GetPath(), "covereditor-" + language + ".htb");
+    if (!book.FileExists()) book = wxFileName(languageFolder.GetPath(), "covereditor-en-us.htb");
+    helpFile = book;
+  }
+  // A missing book is no start-up failure; showHelp then shows nothing.
+  if (helpFile.FileExists()) {
+    wxLogNull quiet;
+    helpController->AddBook(helpFile);
+  }
+}
+
+void CApp::ensureUserDataFolder() {
+  if (!userDataFolder.DirExists()) userDataFolder.Mkdir(0777, wxPATH_MKDIR_FULL);
+}
+
+bool CApp::init() {
+  initConfig();
+  initLanguage();
+  measurementSystem = wxutil::getLocaleMeasurementSystem();
+  initHelp();
+  ensureUserDataFolder();
+  wxInitAllImageHandlers();
+  wxXmlResource::Get()->InitAllHandlers();
+  wxXmlResource::Get()->AddHandler(new graphics::components::CViewXmlHandler());
+  wxXmlResource::Get()->AddHandler(new graphics::components::CEditorXmlHandler());
+  wxXmlResource::Get()->AddHandler(new graphics::components::CPrintPreviewXmlHandler());
+  graphics::CSkinManager::getInstance()->setArtFolder(graphicsSkinFolder);
+  loadXrc();
+  return true;
+}
+
+bool CApp::onInitStandAlone() {
+  if (!init()) return false;
+  logManager = veko::makeP<CLogManager>(veko::String::fromUTF8(ProductName), veko::String::fromUTF8(ProductVersion),
+                                        fromWxString(userDataFolder.GetPath()));
+  return true;
+}
+
+void CApp::loadXrc() {
+  const wxFileName file(coverSkinFolder.GetPath(), "ced.xrc");
+  bool loaded = false;
+  {
+    wxLogNull quiet;
+    loaded = file.FileExists() && wxXmlResource::Get()->Load(file.GetFullPath());
+  }
+  if (loaded) return;
+  showMessageBox(nullptr, wxString::Format("Error loading XRC file: '%s' ", file.GetFullPath()),
+                 translateText("ced.Error.Title", "Error"), wxOK | wxCENTRE);
+}
+
+void CApp::showHelp(const wxString& topic) {
+  if (!helpController || !helpFile.FileExists()) return;
+  wxString page = topic;
+  page.Replace("-", "_");
+  helpController->Display(page + ".htm");
+}
+
+int CApp::showMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style) {
+  if (messageBoxProvider) return messageBoxProvider->showMessageBox(parent, message, caption, style);
+  wxMessageDialog dialog(parent, message, caption, style);
+  return dialog.ShowModal();
+}
+
 wxFileName CApp::getCrashMarkerFile() const { return wxFileName(tempFolder.GetPath(), "ced_crashlog.log"); }
+
 void CApp::setUserDataFolder(const wxFileName& folder) { userDataFolder.AssignDir(folder.GetFullPath()); }
 void CApp::setDataFolder(const wxFileName& folder) { dataFolder.AssignDir(folder.GetFullPath()); }
 void CApp::setCoverSkinFolder(const wxFileName& folder) { coverSkinFolder.AssignDir(folder.GetFullPath()); }
@@ -42,18 +224,54 @@ void CApp::setUserTemplatesFolder(const wxFileName& folder) { userTemplatesFolde
 void CApp::setLanguageFolder(const wxFileName& folder) { languageFolder.AssignDir(folder.GetFullPath()); }
 void CApp::setImagesFolder(const wxFileName& folder) { imagesFolder.AssignDir(folder.GetFullPath()); }
 void CApp::setTempFolder(const wxFileName& folder) { tempFolder.AssignDir(folder.GetFullPath()); }
-void CApp::setLanguage(const wxString& tag) { language = tag; }
-void CApp::setMessageBoxProvider(IMessageBoxProvider* provider) { messageBoxProvider = provider; }
-wxFileName CApp::getDefaultPath(int32_t) { return wxFileName(); }
-void CApp::setDefaultPath(int32_t, const wxFileName&) {}
-wxPrintPaperDatabase* CApp::getPaperDatabase() { return paperDatabase.get(); }
-wxString CApp::getDecimalPoint() const { return "."; }
-wxString CApp::getThousandsSeparator() const { return wxString(); }
+
+void CApp::setLanguage(const wxString& tag) {
+  language = tag;
+  if (!config) return;
+  const qor_lang::SLanguageId id(fromWxString(tag), qor_lang::SLanguageId::Mode::LanguageAndCountry);
+  config->SetPath("/");
+  config->Write("language", id == CLanguagePacks::getSystemLanguage() ? wxString() : tag);
+  config->Flush();
+}
+
+void CApp::setMessageBoxProvider(IMessageBoxProvider* provider) {
+  messageBoxProvider = provider;
+  graphics::CSkinManager::getInstance()->setMessageBoxHook(provider);
+}
+
+wxFileName CApp::getDefaultPath(int32_t kind) {
+  wxFileName folder;
+  if (!config) return folder;
+  config->SetPath("/default-pathes");
+  const wxString path = config->Read(imageLoadOptionToString(kind), wxString());
+  if (!path.empty()) folder.AssignDir(path);
+  return folder;
+}
+
+void CApp::setDefaultPath(int32_t kind, const wxFileName& folder) {
+  if (!config) return;
+  config->SetPath("/default-pathes");
+  config->Write(imageLoadOptionToString(kind), folder.GetFullPath());
+  config->Flush();
+}
+
+wxPrintPaperDatabase* CApp::getPaperDatabase() {
+  if (!paperDatabase) {
+    paperDatabase = std::make_unique<wxPrintPaperDatabase>();
+    paperDatabase->CreateDatabase();
+  }
+  return paperDatabase.get();
+}
+
+wxString CApp::getDecimalPoint() const { return lconvText(localeconv()->decimal_point); }
+
+wxString CApp::getThousandsSeparator() const { return lconvText(localeconv()->thousands_sep); }
+
 veko::P<CLogManager> CApp::getLogManager() const { return logManager; }
-wxString CApp::cleanRegistryKey(const wxString& key) { return key; }
-void CApp::initFolders() {}
-void CApp::initConfig() {}
-void CApp::initLanguage() {}
-void CApp::initHelp() {}
+
+veko::P<CSkinManager> CApp::getSkinManager() {
+  if (!skinManager) skinManager = veko::makeP<CSkinManager>(coverSkinFolder.GetPath());
+  return skinManager;
+}
 
 } // namespace ced

@@ -21,6 +21,7 @@ class wxWindow;
 namespace ced {
 
 class CLogManager;
+class CSkinManager;
 
 // Message boxes of a host; the graphic editor's hook serves the cover editor too.
 using IMessageBoxProvider = graphics::IMessageBoxHook;
@@ -131,6 +132,8 @@ public:
   void setThemeDownloadValues(const std::map<veko::String, veko::String>& values) { themeDownloadValues = values; }
 
   veko::P<CLogManager> getLogManager() const;
+  // Made from the skin folder on first use.
+  veko::P<CSkinManager> getSkinManager();
 
   // The settings path without its leading "Software\" (in the spellings
   // the cover editor's hosts use), as the registry configuration gets it.
@@ -141,6 +144,7 @@ private:
   void initConfig();
   void initLanguage();
   void initHelp();
+  void ensureUserDataFolder();
 
   int32_t defaultPaperId;
   wxFileName mainFolder;
@@ -170,6 +174,7 @@ private:
   Mode mode = ModeStandAlone;
   veko::P<CLogManager> logManager;
   int32_t defaultContentType;
+  veko::P<CSkinManager> skinManager;
 };
 
 } // namespace ced

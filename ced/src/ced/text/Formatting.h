@@ -33,10 +33,10 @@ bool parseSize(const wxString& text, double& out);
 bool parseDuration(const wxString& text, double& out);
 
 // The control's number within the bounds, 0 when it does not parse.
-double readValue(const wxTextCtrl* control, double minimum, double maximum);
+double readValue(wxTextCtrl* control, double minimum, double maximum);
 // Lengths are millimetres; the user sees centimetres (metric), inches
 // (U.S.) or millimetres (unknown measurement system).
-double readMeasure(const wxTextCtrl* control, double minimumMm, double maximumMm);
+double readMeasure(wxTextCtrl* control, double minimumMm, double maximumMm);
 void showMeasure(double millimetres, wxTextCtrl* control, wxStaticText* unitLabel);
 
 // The picture's size fitted into the box, centred, keeping its ratio.

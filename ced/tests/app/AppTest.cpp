@@ -1,0 +1,306 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/paper.h>
+#include <wx/toplevel.h>
+
+#include "ced/app/CApp.h"
+#include "ced/app/CRegistryConfig.h"
+#include "ced/text/CLanguagePacks.h"
+#include "ced/text/Texts.h"
+#include "support/WxTestSupport.h"
+#include "veko/base/CObject.h"
+#include "veko/text/IStringLocalizer.h"
+#include "veko/win32/registry/CRegistryValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+std::string s(const wxString& text) { return text.utf8_string(); }
+wxString w(const fs::path& path) { return wxString::FromUTF8(path.string()); }
+
+// Answers every message box itself and remembers what it was asked.
+class CRecordingProvider : public veko::CObject, public ced::IMessageBoxProvider {
+public:
+  int showMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style) override {
+    messages.push_back(s(message));
+    captions.push_back(s(caption));
+    styles.push_back(style);
+    parents.push_back(parent);
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window->IsShown()) ++windowsShown;
+    return wxID_NO;
+  }
+  std::vector<std::string> messages;
+  std::vector<std::string> captions;
+  std::vector<long> styles;
+  std::vector<wxWindow*> parents;
+  int windowsShown = 0;
+};
+
+// A private program folder, registry and user data folder per test.
+class CedApp : public ::testing::Test {
+protected:
+  CedApp()
+      : root(makeRoot()),
+        home("TRACKWRIGHT_HOME", (root / "program").c_str()),
+        config("XDG_CONFIG_HOME", (root / "config").c_str()),
+        data("XDG_DATA_HOME", (root / "data").c_str()),
+        lcAll("LC_ALL", "en_US.UTF-8"),
+        messages("LC_MESSAGES", "en_US.UTF-8"),
+        lang("LANG", "en_US.UTF-8") {
+    fs::create_directories(root / "program" / "skins" / "default");
+    fs::create_directories(root / "program" / "lang");
+    ced::CLanguagePacks::getInstance()->clear();
+  }
+  ~CedApp() override {
+    veko::getStringLocalizer()->clear();
+    ced::CLanguagePacks::getInstance()->clear();
+    fs::remove_all(root);
+  }
+
+  static fs::path makeRoot() {
+    char pattern[] = "/tmp/ced-app-XXXXXX";
+    return ::mkdtemp(pattern);
+  }
+
+  // A fresh application that answers its own message boxes.
+  veko::P<ced::CApp> makeApp(const wxString& registryKey = ced::CApp::DefaultRegistryKey) {
+    veko::P<ced::CApp> app = veko::makeP<ced::CApp>();
+    app->setRegistryKey(registryKey);
+    app->setMessageBoxProvider(provider.get());
+    return app;
+  }
+
+  void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  }
+
+  fs::path root;
+  wxtest::ScopedEnv home, config, data, lcAll, messages, lang;
+  veko::P<CRecordingProvider> provider = veko::makeP<CRecordingProvider>();
+};
+
+TEST_F(CedApp, FoldersFollowTheProgramFolder) {
+  veko::P<ced::CApp> app = makeApp();
+  const fs::path program = root / "program";
+  EXPECT_EQ(s(app->getMainFolder().GetPath()), program.string());
+  EXPECT_EQ(s(app->getSkinFolder().GetPath()), (program / "skins" / "default").string());
+  EXPECT_EQ(s(app->getGraphicsSkinFolder().GetPath()), (program / "skins" / "graphics").string());
+  EXPECT_EQ(s(app->getLanguageFolder().GetPath()), (program / "lang").string());
+  EXPECT_EQ(s(app->getDataFolder().GetPath()), (program / "data").string());
+  EXPECT_EQ(s(app->getImagesFolder().GetPath()), (program / "images").string());
+  EXPECT_EQ(s(app->getThemesFolder().GetPath()), (program / "themes").string());
+  const fs::path user = root / "data" / "brindlex" / "dovez-irerid";
+  EXPECT_EQ(s(app->getUserDataFolder().GetPath()), user.string());
+  EXPECT_EQ(s(app->getUserTemplatesFolder().GetPath()), (user / "templates").string());
+  EXPECT_TRUE(app->getUserThemesFolder().GetFullPath().empty());
+  EXPECT_EQ(app->getCrashMarkerFile().GetFullName(), "ced_crashlog.log");
+  EXPECT_EQ(app->getCrashMarkerFile().GetPath(), app->getTempFolder().GetPath());
+  EXPECT_EQ(app->getMode(), ced::CApp::ModeStandAlone);
+  EXPECT_EQ(app->getDefaultContentType(), 1);
+
+  EXPECT_FALSE(fs::exists(user));
+  app->init();
+  EXPECT_TRUE(fs::is_directory(user));
+
+  app->setThemesFolder(wxFileName(w(root / "elsewhere"), ""));
+  EXPECT_EQ(s(app->getThemesFolder().GetPath()), (root / "elsewhere").string());
+  // A setter other than the main folder's takes a text without a separator as a folder.
+  app->setUserThemesFolder(wxFileName(w(root / "mine")));
+  EXPECT_EQ(s(app->getUserThemesFolder().GetPath()), (root / "mine").string());
+}
+
+TEST_F(CedApp, EmptyKeyUsesWxsGlobalConfiguration) {
+  auto* global = new wxFileConfig("cedtest", "", w(root / "global.ini"), "", wxCONFIG_USE_LOCAL_FILE);
+  delete wxConfigBase::Set(global);
+  {
+    veko::P<ced::CApp> app = makeApp("");
+    app->init();
+    EXPECT_EQ(app->getConfig(), global);
+  }
+  // The application owned nothing: the global object outlives it.
+  EXPECT_EQ(wxConfigBase::Get(false), global);
+  global->Write("/still", 1L);
+  delete wxConfigBase::Set(nullptr);
+}
+
+TEST_F(CedApp, KeySpellingsReachOneRegistryStore) {
+  const std::pair<const char*, const char*> cleaned[] = {
+      {"\\Software\\A\\B", "A\\B"}, {"Software\\A\\B", "A\\B"}, {"SOFTWARE\\A\\B", "A\\B"}, {"A\\B", "A\\B"}};
+  for (const auto& [key, want] : cleaned) EXPECT_EQ(s(ced::CApp::cleanRegistryKey(key)), want) << key;
+
+  veko::P<ced::CApp> first = makeApp("\\Software\\Brindlex\\Ced Test");
+  first->init();
+  first->getConfig()->SetPath("/group");
+  first->getConfig()->Write("value", "from the first");
+  first->getConfig()->Write("number", 42L);
+
+  veko::P<ced::CApp> second = makeApp("Software\\Brindlex\\Ced Test");
+  second->init();
+  EXPECT_EQ(s(second->getConfig()->Read("/group/value", "")), "from the first");
+  EXPECT_EQ(second->getConfig()->ReadLong("/group/number", 0), 42);
+
+  veko::P<veko::IValueStore> store = veko::makeP<veko::win32::CRegistryValueStore>(
+      veko::win32::getRegistryBaseKey(veko::String::fromUTF8("HKEY_CURRENT_USER")),
+      veko::String::fromUTF8("Software\\Brindlex\\Ced Test\\group"), veko::ValueStoreRead, false);
+  EXPECT_EQ(store->getString(veko::String::fromUTF8("value")).toStdString(), "from the first");
+  EXPECT_EQ(store->getInt(veko::String::fromUTF8("number")), 42);
+}
+
+TEST_F(CedApp, MissingValuesComeFromTheMachineKeyWhichIsNeverWritten) {
+  veko::P<veko::IValueStore> machine = veko::makeP<veko::win32::CRegistryValueStore>(
+      veko::win32::getRegistryBaseKey(veko::String::fromUTF8("HKEY_LOCAL_MACHINE")),
+      veko::String::fromUTF8("Software\\Brindlex\\Ced Test"), veko::ValueStoreRead | veko::ValueStoreWrite, false);
+  machine->setString(veko::String::fromUTF8("shared"), veko::String::fromUTF8("machine"));
+  ced::CRegistryConfig config("Brindlex\\Ced Test");
+  EXPECT_EQ(s(config.Read("shared", "")), "machine");
+  EXPECT_TRUE(config.HasEntry("shared"));
+  config.Write("shared", "user");
+  EXPECT_EQ(s(config.Read("shared", "")), "user");
+  EXPECT_EQ(machine->getString(veko::String::fromUTF8("shared")).toStdString(), "machine");
+  EXPECT_EQ(s(config.Read("absent", "default")), "default");
+
+  config.SetPath("/a/b");
+  config.Write("deep", 7L);
+  config.SetPath("..");
+  EXPECT_EQ(s(config.GetPath()), "/a");
+  EXPECT_TRUE(config.HasGroup("b"));
+  EXPECT_EQ(config.ReadLong("b/deep", 0), 7);
+  EXPECT_TRUE(config.RenameGroup("b", "c"));
+  EXPECT_EQ(config.ReadLong("c/deep", 0), 7);
+  EXPECT_FALSE(config.HasGroup("b"));
+  EXPECT_TRUE(config.DeleteGroup("c"));
+  EXPECT_FALSE(config.HasGroup("c"));
+}
+
+TEST_F(CedApp, LanguageComesFromTheSettingsElseTheSystem) {
+  {
+    veko::P<ced::CApp> app = makeApp();
+    app->init();
+    EXPECT_EQ(s(app->getLanguage()), "en-us");
+    // The system's own language is stored as empty, so that a later change of it is followed.
+    app->setLanguage("en-us");
+    app->getConfig()->SetPath("/");
+    EXPECT_TRUE(app->getConfig()->HasEntry("language"));
+    EXPECT_EQ(s(app->getConfig()->Read("language", "unset")), "");
+    app->setLanguage("de-de");
+    EXPECT_EQ(s(app->getConfig()->Read("/language", "")), "de-de");
+  }
+  veko::P<ced::CApp> next = makeApp();
+  next->init();
+  EXPECT_EQ(s(next->getLanguage()), "de-de");
+}
+
+TEST_F(CedApp, TheLanguagePackOfTheLanguageFillsTheTexts) {
+  writeFile(root / "program" / "lang" / "covereditor" / "de-de.qorlang",
+            "<qorlang native-language=\"Deutsch\" native-country=\"Deutschland\">"
+            "<text key=\"ced.Error.Title\" value=\"Fehler\"/></qorlang>");
+  veko::P<ced::CApp> app = makeApp();
+  app->setLanguage("de-de");
+  app->init();
+  EXPECT_EQ(s(ced::translateText("ced.Error.Title", "Error")), "Fehler");
+  ASSERT_EQ(ced::CLanguagePacks::getInstance()->getLanguagePackCount("covereditor"), 1u);
+  // The missing resources are reported in the pack's language.
+  ASSERT_EQ(provider->captions.size(), 1u);
+  EXPECT_EQ(provider->captions[0], "Fehler");
+}
+
+TEST_F(CedApp, HelpBookOfTheLanguageElseEnglish) {
+  const fs::path folder = root / "program" / "lang";
+  writeFile(folder / "covereditor-en-us.htb", "");
+  {
+    veko::P<ced::CApp> app = makeApp();
+    app->setLanguage("de-de");
+    app->init();
+    EXPECT_EQ(s(app->getHelpFile().GetFullPath()), (folder / "covereditor-en-us.htb").string());
+    // A second init keeps the book chosen.
+    writeFile(folder / "covereditor-de-de.htb", "");
+    app->init();
+    EXPECT_EQ(s(app->getHelpFile().GetFullName()), "covereditor-en-us.htb");
+  }
+  veko::P<ced::CApp> app = makeApp();
+  app->setLanguage("de-de");
+  app->init();
+  EXPECT_EQ(s(app->getHelpFile().GetFullPath()), (folder / "covereditor-de-de.htb").string());
+}
+
+TEST_F(CedApp, DefaultPathsByKindOfImageLoading) {
+  veko::P<ced::CApp> app = makeApp();
+  EXPECT_FALSE(app->getDefaultPath(0).IsOk());
+  app->init();
+  app->setDefaultPath(1, wxFileName::DirName(w(root / "backgrounds")));
+  app->setDefaultPath(7, wxFileName::DirName(w(root / "other")));
+  app->getConfig()->SetPath("/default-pathes");
+  EXPECT_EQ(s(app->getConfig()->Read("load-background", "")), (root / "backgrounds").string() + "/");
+  EXPECT_EQ(s(app->getConfig()->Read("default", "")), (root / "other").string() + "/");
+  EXPECT_EQ(s(app->getDefaultPath(1).GetPath()), (root / "backgrounds").string());
+  EXPECT_EQ(s(app->getDefaultPath(2).GetPath()), (root / "other").string());
+  EXPECT_FALSE(app->getDefaultPath(0).IsOk());
+}
+
+TEST_F(CedApp, MessageBoxesGoToTheProviderAndNoWxDialogOpens) {
+  veko::P<ced::CApp> app = makeApp();
+  wxFrame frame(nullptr, wxID_ANY, "parent");
+  EXPECT_EQ(app->showMessageBox(&frame, "Question?", "Caption", wxYES_NO), wxID_NO);
+  ASSERT_EQ(provider->messages.size(), 1u);
+  EXPECT_EQ(provider->messages[0], "Question?");
+  EXPECT_EQ(provider->captions[0], "Caption");
+  EXPECT_EQ(provider->styles[0], wxYES_NO);
+  EXPECT_EQ(provider->parents[0], &frame);
+  EXPECT_EQ(provider->windowsShown, 0);
+  // The graphic editor's message boxes go to the same provider.
+  graphics::CSkinManager::getInstance()->showMessageBox(nullptr, "From the editor", "Editor", wxOK);
+  EXPECT_EQ(provider->messages.back(), "From the editor");
+  app->setMessageBoxProvider(nullptr);
+}
+
+TEST_F(CedApp, MissingDialogResourcesAreReportedAndTheStartGoesOn) {
+  veko::P<ced::CApp> app = makeApp();
+  EXPECT_TRUE(app->init());
+  ASSERT_EQ(provider->messages.size(), 1u);
+  const std::string file = (root / "program" / "skins" / "default" / "ced.xrc").string();
+  EXPECT_EQ(provider->messages[0], "Error loading XRC file: '" + file + "' ");
+  EXPECT_EQ(provider->captions[0], "Error");
+  EXPECT_EQ(provider->styles[0], wxOK | wxCENTRE);
+  EXPECT_EQ(provider->parents[0], nullptr);
+}
+
+TEST_F(CedApp, PaperAndMeasurementFollowTheLocale) {
+  {
+    wxtest::ScopedEnv us("LC_ALL", "en_US.UTF-8");
+    veko::P<ced::CApp> app = makeApp();
+    EXPECT_EQ(app->getDefaultPaperId(), wxPAPER_LETTER);
+    app->init();
+    EXPECT_EQ(app->getMeasurementSystem(), 2);
+  }
+  {
+    wxtest::ScopedEnv de("LC_ALL", "de_DE.UTF-8");
+    veko::P<ced::CApp> app = makeApp();
+    EXPECT_EQ(app->getDefaultPaperId(), wxPAPER_A4);
+    app->init();
+    EXPECT_EQ(app->getMeasurementSystem(), 1);
+    EXPECT_NE(app->getPaperDatabase()->FindPaperType(wxPAPER_A4), nullptr);
+  }
+  {
+    wxtest::ScopedLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.isOk());
+    veko::P<ced::CApp> app = makeApp();
+    EXPECT_EQ(s(app->getDecimalPoint()), ",");
+    EXPECT_EQ(s(app->getThousandsSeparator()), ".");
+  }
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+# The screenshot tests read windows back from the display.
+brindlex_display_lock(${target})
