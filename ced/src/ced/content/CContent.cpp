@@ -6,55 +6,15 @@
 #include "ced/app/CApp.h"
 #include "ced/content/ContentCompletion.h"
 #include "ced/content/IContentSource.h"
+#include "ced/content/CWorkStatus.h"
 #include "ced/dialog/CStatusFrame.h"
 #include "ced/disc/DiscInterfaces.h"
-#include "ced/skin/CSkinManager.h"
-#include "ced/text/Texts.h"
+#include "ced/disc/Utf16Text.h"
 #include "graphics/XmlValues.h"
 #include "graphics/xml/XmlReaders.h"
 #include "veko/errors/CException.h"
 
 namespace ced {
-
-namespace {
-
-wxString textOf(const char16_t* text) {
-  if (!text) return wxString();
-  std::u16string copy(text);
-  return wxString(reinterpret_cast<const char*>(copy.data()), wxMBConvUTF16(), copy.size() * 2);
-}
-
-// The status window of an import, shown centred over the main window.
-class CImportStatus {
-public:
-  CImportStatus(const char* key, const char* english) {
-    veko::P<CApp> app = CApp::getInstance();
-    frame = new CStatusFrame(app ? app->getMainWindow() : nullptr, true, false);
-    try {
-      frame->setStatusBitmap(CSkinManager::getInstance()->getImage("24x24_Open.png"));
-    } catch (const veko::CError&) {
-      // The skin lacks the picture: the text alone says what happens.
-    }
-    frame->setStatusText(translateText(key, english));
-    // Only a window that exists on screen can be placed.
-    if (frame->GetHandle()) {
-      frame->Centre(wxBOTH);
-      frame->Show();
-    }
-  }
-  ~CImportStatus() {
-    frame->resetProgress();
-    frame->Destroy();
-  }
-  CImportStatus(const CImportStatus&) = delete;
-  CImportStatus& operator=(const CImportStatus&) = delete;
-  CStatusFrame* operator->() const { return frame; }
-
-private:
-  CStatusFrame* frame;
-};
-
-} // namespace
 
 veko::P<CContent> CContent::create() { return veko::makeP<CContent>(); }
 
@@ -119,21 +79,21 @@ void CContent::writeXml(wxXmlNode* node, graphics::IResourceOutputStore* store) 
 }
 
 void CContent::importSource(IContentSource& source) {
-  CImportStatus status("ced.CContent.ImportContentProvider", "Importing Content");
+  CWorkStatus status("ced.CContent.ImportContentProvider", "Importing Content");
   ContentType kind = source.getContentType();
   if (kind < ContentAudio || kind > ContentBackup) kind = ContentData;
   items.clear();
   type = kind;
-  if (wxString text = textOf(source.getTitle()); !text.empty()) title = text;
-  if (wxString text = textOf(source.getSubtitle()); !text.empty()) subtitle = text;
+  if (wxString text = fromUtf16(source.getTitle()); !text.empty()) title = text;
+  if (wxString text = fromUtf16(source.getSubtitle()); !text.empty()) subtitle = text;
   status->setProgressRange(source.getItemCount());
   for (int index = 0; index < source.getItemCount(); ++index) {
     status->setProgressValue(index);
     auto item = veko::makeP<CContentItem>();
     item->setType(type);
-    item->setFileName(wxFileName(textOf(source.getItemFileName(index))));
-    if (wxString text = textOf(source.getItemDisplayFileName(index)); !text.empty()) item->setDisplayFileName(text);
-    if (wxString text = textOf(source.getItemTitle(index)); !text.empty()) item->setTitle(text);
+    item->setFileName(wxFileName(fromUtf16(source.getItemFileName(index))));
+    if (wxString text = fromUtf16(source.getItemDisplayFileName(index)); !text.empty()) item->setDisplayFileName(text);
+    if (wxString text = fromUtf16(source.getItemTitle(index)); !text.empty()) item->setTitle(text);
     if (double seconds = source.getItemDuration(index); seconds > 0) item->setDuration(seconds);
     SContentThumbnail picture;
     if (source.getItemThumbnail(index, picture))
@@ -149,7 +109,7 @@ void CContent::importSource(IContentSource& source) {
 }
 
 void CContent::importDisc(IDisc& disc) {
-  CImportStatus status("ced.CContent.ImportDiscContent", "Importing Disc Content");
+  CWorkStatus status("ced.CContent.ImportDiscContent", "Importing Disc Content");
   wxBusyCursor busy;
   title = disc.getTitle();
   subtitle.clear();
