@@ -29,33 +29,58 @@ typedef uint32_t DYRA_HANDLE;
 
 #define DYRA_API_VERSION 11
 
-/* Error codes. */
+/* Error codes. Several refusals share the code of their kind. */
 #define DYRA_OK 0
-#define DYRA_E_INVALID_HANDLE 1
-#define DYRA_E_WRONG_HANDLE_KIND 2
-#define DYRA_E_INVALID_ARGUMENT 3
-#define DYRA_E_API_VERSION 4
-#define DYRA_E_NOT_INITIALIZED 5
+#define DYRA_E_INTERNAL 1
+#define DYRA_E_API_VERSION 2
+#define DYRA_E_OUT_OF_MEMORY 3
+#define DYRA_E_INVALID_ARGUMENT 4
+#define DYRA_E_INVALID_HANDLE 5 /* no such object */
 #define DYRA_E_NOT_FOUND 6
-#define DYRA_E_EXISTS 7
-#define DYRA_E_NOT_A_FOLDER 8
-#define DYRA_E_SOURCE 9
-#define DYRA_E_NO_SUCH_COMPONENT 10
-#define DYRA_E_READ_ONLY 11
-#define DYRA_E_AUDIO_FORMAT 12
-#define DYRA_E_STREAM 13
-#define DYRA_E_NO_SPACE 14
-#define DYRA_E_TOO_MANY_TRACKS 15
-#define DYRA_E_IMAGE 16
-#define DYRA_E_DRIVE 17
+#define DYRA_E_WRONG_HANDLE_KIND 7 /* not supported by that object */
+#define DYRA_E_NOT_SUPPORTED 7
+#define DYRA_E_ABORTED 8
+#define DYRA_E_EXISTS 9
+#define DYRA_E_NOT_A_FILE 10
+#define DYRA_E_NOT_A_FOLDER 11
+#define DYRA_E_AUDIO_FORMAT 12 /* unsupported file or stream format */
+#define DYRA_E_NOT_INITIALIZED 13 /* not prepared */
+#define DYRA_E_IMAGE 14 /* incompatible file format */
+#define DYRA_E_DRIVE 15 /* device */
+#define DYRA_E_CANNOT_WRITE 16
+#define DYRA_E_BUFFER_UNDERRUN 17
 #define DYRA_E_NO_DISC 18
-#define DYRA_E_BUSY 19
-#define DYRA_E_OUT_OF_MEMORY 20
-#define DYRA_E_INTERNAL 21
+#define DYRA_E_READ_ONLY 19 /* only virtual discs can be changed */
+#define DYRA_E_DISC_NOT_WRITABLE 20
+#define DYRA_E_DISC_NOT_ERASABLE 21
+#define DYRA_E_DISC_LOST 22
+#define DYRA_E_BUSY 23 /* contents in use */
+#define DYRA_E_DISC_EMPTY 24
+#define DYRA_E_DISC_NOT_EMPTY 25
+#define DYRA_E_NO_DATA_COMPONENT 26
+#define DYRA_E_NO_AUDIO_COMPONENT 27
+#define DYRA_E_NO_VIDEO_COMPONENT 28
+#define DYRA_E_UNSUPPORTED_DISC_TYPE 29
+#define DYRA_E_NO_DEST_DISC 30
+#define DYRA_E_NO_SOURCE_DISC 31
+#define DYRA_E_NO_SPACE 32
+#define DYRA_E_TOO_MANY_TRACKS 32
+#define DYRA_E_NOT_WRITTEN 33
+#define DYRA_E_SOURCE 34 /* reading input */
+#define DYRA_E_STREAM 34
+#define DYRA_E_STREAM_OPEN 35
+#define DYRA_E_STREAM_NOT_OPEN 36
+#define DYRA_E_INCOMPATIBLE_FILE_SYSTEM 37
+#define DYRA_E_BROKEN_FILE_SYSTEM 38
+#define DYRA_E_DEST_DISC_LOST 39
+#define DYRA_E_SOURCE_DISC_LOST 40
+#define DYRA_E_LAST 40
 
 /* Component kinds of a disc. */
 #define DYRA_COMPONENT_DATA 1
 #define DYRA_COMPONENT_AUDIO 2
+/* A data tree whose root holds a "VIDEO_TS" folder also counts as video. */
+#define DYRA_COMPONENT_VIDEO 4
 
 /* Medium types. */
 #define DYRA_MEDIUM_NONE 0
@@ -69,7 +94,9 @@ typedef uint32_t DYRA_HANDLE;
 #define DYRA_META_PERFORMER 1
 #define DYRA_META_SONGWRITER 2
 #define DYRA_META_COMPOSER 3
-#define DYRA_META_ISRC 4
+#define DYRA_META_ARRANGER 4
+#define DYRA_META_MESSAGE 5
+#define DYRA_META_ISRC 6
 
 /* The PCM stream's callback table: 15 entries, each taking the context as its
  * first argument. A frame is one sample of every channel; samples are 16-bit
@@ -116,7 +143,9 @@ DYRA_API DYRA_HANDLE DYRA_ProjectGetVirtualDisc(DYRA_HANDLE project);
 DYRA_API int32_t DYRA_ProjectWriteImageW(DYRA_HANDLE project, const char16_t* path);
 DYRA_API int32_t DYRA_ProjectWriteToDrive(DYRA_HANDLE project, DYRA_HANDLE drive, int32_t simulate);
 
-/* Images and drives. */
+/* Images and drives. The environment variable BRINDLEX_DYRA_IMAGE_DRIVES
+ * lists image files (ISO), separated by ":", that follow the real drives as
+ * drives of their own, each named by its path. */
 DYRA_API DYRA_HANDLE DYRA_OpenDiscImageW(DYRA_HANDLE engine, const char16_t* path);
 DYRA_API int32_t DYRA_EnumerateDrives(DYRA_HANDLE engine);
 DYRA_API int32_t DYRA_GetDriveCount(DYRA_HANDLE engine);

@@ -237,6 +237,15 @@ int64_t treeBytes(const Node& node) {
 }
 } // namespace
 
+bool Disc::hasVideo() const {
+    if (!hasData())
+        return false;
+    for (const auto& child : root->children)
+        if (child->folder && equalsIgnoreCase(child->name, u"VIDEO_TS"))
+            return true;
+    return false;
+}
+
 int64_t Disc::usedDataBytes() const {
     // The system area and volume descriptors come first (16 + 4 sectors).
     return root->children.empty() ? 0 : 20 * 2048 + treeBytes(*root);

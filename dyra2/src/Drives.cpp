@@ -4,7 +4,10 @@
 
 #include <libburn/libburn.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -106,14 +109,42 @@ void pcmFree(struct burn_source* source) { delete static_cast<PcmSource*>(source
 
 } // namespace
 
+namespace {
+
+// The image files that stand in for drives, after the real ones.
+void addImageDrives(Engine& engine) {
+    const char* list = std::getenv("BRINDLEX_DYRA_IMAGE_DRIVES");
+    if (!list)
+        return;
+    std::string paths = list;
+    size_t start = 0;
+    while (start <= paths.size()) {
+        size_t end = paths.find(':', start);
+        if (end == std::string::npos)
+            end = paths.size();
+        if (end > start) {
+            DriveInfo info;
+            info.address = paths.substr(start, end - start);
+            info.name = fromUtf8(info.address);
+            info.image = true;
+            engine.drives.push_back(std::move(info));
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 void scanDrives(Engine& engine) {
     initBurn();
     burn_drive_info* infos = nullptr;
     unsigned count = 0;
     engine.drives.clear();
     engine.drivesScanned = true;
-    if (burn_drive_scan(&infos, &count) <= 0)
-        return; // no drives is no failure
+    if (burn_drive_scan(&infos, &count) <= 0) {
+        addImageDrives(engine); // no real drives is no failure
+        return;
+    }
     for (unsigned i = 0; i < count; ++i) {
         char adr[BURN_DRIVE_ADR_LEN] = {0};
         DriveInfo info;
@@ -126,9 +157,16 @@ void scanDrives(Engine& engine) {
         engine.drives.push_back(std::move(info));
     }
     burn_drive_info_free(infos);
+    addImageDrives(engine);
 }
 
 std::shared_ptr<Disc> openDriveDisc(const std::shared_ptr<Drive>& drive) {
+    if (drive->info.image) {
+        struct stat st {};
+        if (stat(drive->info.address.c_str(), &st) != 0)
+            fail(DYRA_E_NO_DISC);
+        return openDataImage(drive->info.address);
+    }
     initBurn();
     Grab grab(drive->info.address);
     auto disc = std::make_shared<Disc>();
@@ -185,7 +223,7 @@ void writeToDrive(const Disc& disc, Drive& drive, bool simulate) {
 
     if (disc.kind == DiscKind::VirtualAudio) {
         if (disc.segments.empty())
-            fail(DYRA_E_NO_SUCH_COMPONENT);
+            fail(DYRA_E_NO_AUDIO_COMPONENT);
         for (const auto& segment : disc.segments) {
             burn_track* track = burn_track_create();
             tracks.push_back(track);

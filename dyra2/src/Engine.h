@@ -19,6 +19,9 @@ struct Error {
 
 [[noreturn]] inline void fail(int32_t code) { throw Error{code}; }
 
+// CD-Text fields: title, performer, songwriter, composer, arranger, message, ISRC.
+constexpr size_t kMetaFields = 7;
+
 struct Object {
     virtual ~Object() = default;
 };
@@ -30,6 +33,7 @@ std::recursive_mutex& engineLock();
 struct DriveInfo {
     std::string address;
     std::u16string name;
+    bool image = false; // an image file standing in for a drive
 };
 
 struct Engine : Object {
@@ -62,7 +66,7 @@ struct Segment {
     std::shared_ptr<PcmStream> stream;
     int64_t frames = 0;
     int32_t pregapBlocks = 0;
-    std::array<std::u16string, 5> meta;
+    std::array<std::u16string, kMetaFields> meta;
 };
 
 enum class DiscKind { VirtualData, VirtualAudio, Image, Physical };
@@ -78,7 +82,7 @@ struct Disc : Object {
     int64_t capacity = 0;
     // Audio component.
     std::vector<Segment> segments;
-    std::array<std::u16string, 5> meta;
+    std::array<std::u16string, kMetaFields> meta;
     // Physical discs.
     std::shared_ptr<Drive> drive;
     bool blank = false, appendable = false, erasable = false;
@@ -88,6 +92,8 @@ struct Disc : Object {
     bool isVirtual() const { return kind == DiscKind::VirtualData || kind == DiscKind::VirtualAudio; }
     bool hasData() const { return kind != DiscKind::VirtualAudio && (kind != DiscKind::Physical || !blank); }
     bool hasAudio() const { return kind == DiscKind::VirtualAudio; }
+    // A data tree with "VIDEO_TS" in its root (any case).
+    bool hasVideo() const;
     int64_t usedDataBytes() const;
 };
 

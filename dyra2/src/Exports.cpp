@@ -58,13 +58,13 @@ void requireChangeable(const Disc& disc) {
 
 Disc& dataDisc(const std::shared_ptr<Disc>& disc) {
     if (!disc->hasData() && disc->kind != DiscKind::VirtualData)
-        fail(DYRA_E_NO_SUCH_COMPONENT);
+        fail(DYRA_E_NO_DATA_COMPONENT);
     return *disc;
 }
 
 Disc& audioDisc(const std::shared_ptr<Disc>& disc) {
     if (disc->kind != DiscKind::VirtualAudio)
-        fail(DYRA_E_NO_SUCH_COMPONENT);
+        fail(DYRA_E_NO_AUDIO_COMPONENT);
     return *disc;
 }
 
@@ -89,7 +89,7 @@ int32_t startBlocks(const Disc& disc, int32_t track) {
 constexpr int64_t kAudioCDBlocks = 360000; // 80 minutes
 constexpr int64_t kCDBytes = 360000LL * 2048;
 
-std::u16string& metaSlot(std::array<std::u16string, 5>& meta, int32_t key) {
+std::u16string& metaSlot(std::array<std::u16string, kMetaFields>& meta, int32_t key) {
     if (key < 0 || key >= int32_t(meta.size()))
         fail(DYRA_E_INVALID_ARGUMENT);
     return meta[size_t(key)];
@@ -145,31 +145,50 @@ DYRA_HANDLE DYRA_Initialize(int32_t apiVersion, int32_t scanDrives) {
 int32_t DYRA_GetLastError(void) { return t_lastError; }
 
 const char16_t* DYRA_GetErrorMessageW(int32_t code) {
-    switch (code) {
-    case DYRA_OK: return u"No error.";
-    case DYRA_E_INVALID_HANDLE: return u"The handle is not valid.";
-    case DYRA_E_WRONG_HANDLE_KIND: return u"The handle names an object of another kind.";
-    case DYRA_E_INVALID_ARGUMENT: return u"An argument is not valid.";
-    case DYRA_E_API_VERSION: return u"This API version is not supported.";
-    case DYRA_E_NOT_INITIALIZED: return u"The engine is not initialised.";
-    case DYRA_E_NOT_FOUND: return u"No such file or folder on the disc.";
-    case DYRA_E_EXISTS: return u"A folder of that name is already on the disc.";
-    case DYRA_E_NOT_A_FOLDER: return u"A part of the path is a file, not a folder.";
-    case DYRA_E_SOURCE: return u"The source file cannot be read.";
-    case DYRA_E_NO_SUCH_COMPONENT: return u"The disc has no component of that kind.";
-    case DYRA_E_READ_ONLY: return u"The disc cannot be changed.";
-    case DYRA_E_AUDIO_FORMAT: return u"Audio tracks take 44100 Hz, 16-bit, stereo PCM.";
-    case DYRA_E_STREAM: return u"The audio stream failed.";
-    case DYRA_E_NO_SPACE: return u"The project does not fit on the disc.";
-    case DYRA_E_TOO_MANY_TRACKS: return u"An audio CD holds at most 99 tracks.";
-    case DYRA_E_IMAGE: return u"The image file could not be written or read.";
-    case DYRA_E_DRIVE: return u"The drive failed.";
-    case DYRA_E_NO_DISC: return u"There is no usable disc in the drive.";
-    case DYRA_E_BUSY: return u"The project is being written.";
-    case DYRA_E_OUT_OF_MEMORY: return u"Out of memory.";
-    case DYRA_E_INTERNAL: return u"Internal error of the burning engine.";
-    default: return u"Unknown error.";
-    }
+    static const char16_t* const texts[DYRA_E_LAST + 1] = {
+        u"No error occurred.",
+        u"Internal error.",
+        u"The requested API version is not supported by the DYRA component.",
+        u"Not enough memory.",
+        u"An invalid parameter was passed to the function.",
+        u"The specified object does not exist.",
+        u"The specified object was not found.",
+        u"The operation is not supported.",
+        u"The operation has been aborted.",
+        u"The specified object already exists.",
+        u"The object is not a file.",
+        u"The object is not a folder.",
+        u"Unsupported file or stream format.",
+        u"The object has not been prepared for the operation yet.",
+        u"The file format is not compatible with the requested operation.",
+        u"Error accessing the device.",
+        u"The device cannot be used for writing.",
+        u"A buffer underrun has occurred.",
+        u"There is no disc in the drive.",
+        u"The disc is not virtual. Only virtual discs can be changed.",
+        u"The disc cannot be written to.",
+        u"The disc is not erasable.",
+        u"The disc is lost, i.e. it is not in the drive any more.",
+        u"The contents of the disc are in use.",
+        u"The disc is empty.",
+        u"The disc is not empty.",
+        u"The disc has no data component.",
+        u"The disc has no audio component.",
+        u"The disc has no video component.",
+        u"The disc has an unsupported type.",
+        u"No destination disc has been set.",
+        u"No source disc has been set.",
+        u"There is not enough free space on the destination disc.",
+        u"The operation cannot be performed because the project has not been written yet.",
+        u"Error reading input data.",
+        u"The stream is already open.",
+        u"The stream has not been opened yet.",
+        u"The filesystem is not compatible with the operation.",
+        u"The filesystem on the disc is broken.",
+        u"The destination disc is lost.",
+        u"The source disc is lost.",
+    };
+    return code >= 0 && code <= DYRA_E_LAST ? texts[code] : u"Unknown error.";
 }
 
 int32_t DYRA_Release(DYRA_HANDLE handle) {
@@ -299,7 +318,7 @@ DYRA_HANDLE DYRA_DriveOpenDisc(DYRA_HANDLE drive) {
 int32_t DYRA_DiscGetComponentCount(DYRA_HANDLE disc) {
     return locked(int32_t(-1), [&] {
         auto d = get<Disc>(disc);
-        return int32_t(d->hasData()) + int32_t(d->hasAudio());
+        return int32_t(d->hasData()) + int32_t(d->hasAudio()) + int32_t(d->hasVideo());
     });
 }
 
@@ -311,6 +330,8 @@ int32_t DYRA_DiscGetComponentType(DYRA_HANDLE disc, int32_t index) {
             kinds.push_back(DYRA_COMPONENT_DATA);
         if (d->hasAudio())
             kinds.push_back(DYRA_COMPONENT_AUDIO);
+        if (d->hasVideo())
+            kinds.push_back(DYRA_COMPONENT_VIDEO);
         if (index < 0 || size_t(index) >= kinds.size())
             fail(DYRA_E_INVALID_ARGUMENT);
         return kinds[size_t(index)];

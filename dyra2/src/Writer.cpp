@@ -270,7 +270,7 @@ void pullTrack(const Segment& segment, const std::function<void(const uint8_t*, 
 
 void writeAudioImage(const Disc& disc, const std::string& binPath) {
     if (disc.segments.empty())
-        fail(DYRA_E_NO_SUCH_COMPONENT);
+        fail(DYRA_E_NO_AUDIO_COMPONENT);
     std::string cuePath = binPath;
     const size_t slash = cuePath.rfind('/');
     const size_t dot = cuePath.rfind('.');
@@ -284,14 +284,16 @@ void writeAudioImage(const Disc& disc, const std::string& binPath) {
     AtomicFile bin(binPath);
     std::string cue;
     auto line = [&](const std::string& text) { cue += text + "\r\n"; };
-    static const char* const kMetaWords[] = {"TITLE", "PERFORMER", "SONGWRITER", "COMPOSER", "ISRC"};
-    auto metaLines = [&](const std::array<std::u16string, 5>& meta, const char* indent) {
+    static const char* const kMetaWords[kMetaFields] = {"TITLE", "PERFORMER", "SONGWRITER", "COMPOSER",
+                                                        "ARRANGER", "MESSAGE", "ISRC"};
+    auto metaLines = [&](const std::array<std::u16string, kMetaFields>& meta, const char* indent) {
         for (size_t k = 0; k < meta.size(); ++k) {
             if (meta[k].empty())
                 continue;
             if (k == DYRA_META_ISRC)
                 line(std::string(indent) + "ISRC " + cueText(meta[k]));
-            else if (k == DYRA_META_COMPOSER || k == DYRA_META_SONGWRITER)
+            else if (k == DYRA_META_COMPOSER || k == DYRA_META_SONGWRITER || k == DYRA_META_ARRANGER ||
+                     k == DYRA_META_MESSAGE)
                 line(std::string(indent) + "REM " + kMetaWords[k] + " \"" + cueText(meta[k]) + "\"");
             else
                 line(std::string(indent) + kMetaWords[k] + " \"" + cueText(meta[k]) + "\"");

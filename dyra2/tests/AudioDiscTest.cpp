@@ -223,5 +223,17 @@ TEST(DyraAudioCD, AFailingStreamFailsTheWrite) {
     // An empty audio project has nothing to write.
     AudioProject empty;
     EXPECT_EQ(DYRA_ProjectWriteImageW(empty.project, u16(bin).c_str()), 0);
-    EXPECT_EQ(DYRA_GetLastError(), DYRA_E_NO_SUCH_COMPONENT);
+    EXPECT_EQ(DYRA_GetLastError(), DYRA_E_NO_AUDIO_COMPONENT);
+}
+
+TEST(DyraAudioCD, ArrangerAndMessageAreTextsOfTheirOwn) {
+    AudioProject p;
+    ASSERT_EQ(DYRA_DiscAudioSetMetaDataStringW(p.disc, DYRA_META_ARRANGER, u"Arr"), 1);
+    ASSERT_EQ(DYRA_DiscAudioSetMetaDataStringW(p.disc, DYRA_META_MESSAGE, u"Msg"), 1);
+    ASSERT_EQ(DYRA_DiscAudioSetMetaDataStringW(p.disc, DYRA_META_ISRC, u"ISRC"), 1);
+    EXPECT_EQ(utf8(DYRA_DiscAudioGetMetaDataStringW(p.disc, 4)), "Arr");
+    EXPECT_EQ(utf8(DYRA_DiscAudioGetMetaDataStringW(p.disc, 5)), "Msg");
+    EXPECT_EQ(utf8(DYRA_DiscAudioGetMetaDataStringW(p.disc, DYRA_META_ISRC)), "ISRC");
+    EXPECT_EQ(DYRA_DiscAudioGetMetaDataStringW(p.disc, 7), nullptr);
+    EXPECT_EQ(DYRA_GetLastError(), DYRA_E_INVALID_ARGUMENT);
 }

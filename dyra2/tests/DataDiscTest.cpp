@@ -1,3 +1,4 @@
+#include <vector>
 #include "TestSupport.h"
 
 #define LIBISOFS_WITHOUT_LIBBURN
@@ -244,7 +245,7 @@ TEST(DyraDataDisc, RefusalsCarryTheirCodes) {
     EXPECT_EQ(DYRA_GetLastError(), DYRA_E_EXISTS);
     // A data disc has no audio component.
     EXPECT_EQ(DYRA_DiscAudioGetSegmentCount(p.disc), -1);
-    EXPECT_EQ(DYRA_GetLastError(), DYRA_E_NO_SUCH_COMPONENT);
+    EXPECT_EQ(DYRA_GetLastError(), DYRA_E_NO_AUDIO_COMPONENT);
 }
 
 TEST(DyraDataDisc, CapacityIsEnforced) {
@@ -275,4 +276,50 @@ TEST(DyraDataDisc, AFailedWriteLeavesTheOldImage) {
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         files += e.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+TEST(DyraDataDisc, ImageFilesFollowTheDrivesAndAVideoTreeIsVideo) {
+    TempDir dir;
+    auto file = dir.write("a.txt", "alpha");
+    const std::string video = (dir.path() / "video.iso").string(), plain = (dir.path() / "plain.iso").string();
+    {
+        Project p;
+        ASSERT_EQ(DYRA_DiscDataCreateFolderW(p.disc, u"video_ts"), 1);
+        ASSERT_EQ(DYRA_ProjectWriteImageW(p.project, u16(video).c_str()), 1) << DYRA_GetLastError();
+        EXPECT_EQ(DYRA_DiscGetComponentCount(p.disc), 2);
+        EXPECT_EQ(DYRA_DiscGetComponentType(p.disc, 1), DYRA_COMPONENT_VIDEO);
+    }
+    {
+        Project p;
+        ASSERT_EQ(DYRA_DiscDataAddFileW(p.disc, u16(file.string()).c_str(), u"VIDEO_TS"), 1);
+        ASSERT_EQ(DYRA_ProjectWriteImageW(p.project, u16(plain).c_str()), 1) << DYRA_GetLastError();
+    }
+    const std::string missing = (dir.path() / "missing.iso").string();
+    ::setenv("BRINDLEX_DYRA_IMAGE_DRIVES", (video + "::" + plain + ":" + missing).c_str(), 1);
+    ASSERT_EQ(DYRA_EnumerateDrives(engine()), 1);
+    const int32_t count = DYRA_GetDriveCount(engine());
+    ::unsetenv("BRINDLEX_DYRA_IMAGE_DRIVES");
+    ASSERT_GE(count, 3);
+    std::vector<int32_t> components;
+    for (int32_t i = count - 3; i < count; ++i) {
+        DYRA_HANDLE drive = DYRA_OpenDrive(engine(), i);
+        ASSERT_NE(drive, 0u);
+        const std::string path = utf8(DYRA_DriveGetPathW(drive));
+        EXPECT_EQ(utf8(DYRA_DriveGetNameW(drive)), path);
+        DYRA_HANDLE disc = DYRA_DriveOpenDisc(drive);
+        if (path == missing) {
+            EXPECT_EQ(disc, 0u);
+            EXPECT_EQ(DYRA_GetLastError(), DYRA_E_NO_DISC);
+        } else {
+            ASSERT_NE(disc, 0u) << path;
+            // A file named VIDEO_TS is no video tree.
+            components.push_back(DYRA_DiscGetComponentCount(disc));
+            DYRA_Release(disc);
+        }
+        DYRA_Release(drive);
+    }
+    EXPECT_EQ(components, (std::vector<int32_t>{2, 1}));
+    // Enumerating again without the setting forgets the images.
+    ASSERT_EQ(DYRA_EnumerateDrives(engine()), 1);
+    EXPECT_EQ(DYRA_GetDriveCount(engine()), count - 3);
 }

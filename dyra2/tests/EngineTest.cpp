@@ -16,7 +16,7 @@ TEST(DyraEngine, OneEngineForTheProcess) {
 TEST(DyraEngine, AnotherApiVersionIsRefused) {
     EXPECT_EQ(DYRA_Initialize(10, 0), 0u);
     EXPECT_EQ(DYRA_GetLastError(), DYRA_E_API_VERSION);
-    EXPECT_EQ(utf8(DYRA_GetErrorMessageW(DYRA_E_API_VERSION)), "This API version is not supported.");
+    EXPECT_EQ(utf8(DYRA_GetErrorMessageW(DYRA_E_API_VERSION)), "The requested API version is not supported by the DYRA component.");
 }
 
 TEST(DyraEngine, HandlesAreCheckedForKind) {
@@ -38,7 +38,7 @@ TEST(DyraEngine, HandlesAreCheckedForKind) {
 }
 
 TEST(DyraEngine, EveryCodeHasAText) {
-    for (int32_t code = DYRA_OK; code <= DYRA_E_INTERNAL; ++code)
+    for (int32_t code = DYRA_OK; code <= DYRA_E_LAST; ++code)
         EXPECT_GT(utf8(DYRA_GetErrorMessageW(code)).size(), 5u) << code;
     EXPECT_EQ(utf8(DYRA_GetErrorMessageW(4242)), "Unknown error.");
 }

@@ -1,8 +1,12 @@
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
 
 #include "ced/skin/CSkinManager.h"
 #include "ced/skin/SkinNames.h"
@@ -12,6 +16,8 @@
 #include "veko/errors/CException.h"
 #include "veko/log/ILog.h"
 #include "veko/log/ILogManager.h"
+#include "wxutil/Bitmaps.h"
+#include <wx/frame.h>
 
 namespace {
 
@@ -42,7 +48,9 @@ TEST(CedSkin, DefaultsAndLookupErrors) {
   EXPECT_EQ(skin.getColour(ced::GradientEditorStart), wxColour(218, 235, 253));
   EXPECT_EQ(skin.getColour(ced::GradientPrintPreviewStart), wxColour(161, 161, 161));
   EXPECT_EQ(skin.getColour(ced::PrettyMenuMouseOverBackground), wxColour(0, 0, 0));
-  EXPECT_TRUE(skin.getColour(ced::RulerMarkingEditor).IsOk());
+  const wxColour inactive = wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION);
+  EXPECT_EQ(skin.getColour(ced::RulerMarkingEditor), inactive);
+  EXPECT_EQ(skin.getColour(ced::RulerMarkingView), inactive);
   EXPECT_EQ(skin.getGradientStyle(ced::GradientStyleView), 1);
   EXPECT_EQ(skin.getString("GraphicAreaFontName"), "Arial");
   EXPECT_EQ(skin.getString("GraphicAreaBottomOffsetFactor"), "0.0");
@@ -66,6 +74,7 @@ TEST(CedSkin, TheFileSetsOnlyEntriesThatExist) {
     <value name="gradientstyleview" value="GRADIENTFILLLINEAR"/>
     <value name="GradientStyleEditor" value="gradientfillbitmap"/>
     <value name="GradientStylePrintPreview" value="whatever"/>
+    <value name="GRADIENTSTYLEPRINTPREVIEW" value="GRADIENTFILLLIGHT"/>
   </gradients>
   <values>
     <value name="GraphicAreaFontSize" value="12"/>
@@ -79,7 +88,7 @@ TEST(CedSkin, TheFileSetsOnlyEntriesThatExist) {
   EXPECT_EQ(errorOf([&] { skin.getColour(ced::GraphicAreaFontName); }), "could not find color with id: 13");
   EXPECT_EQ(skin.getGradientStyle(ced::GradientStyleView), 0);
   EXPECT_EQ(skin.getGradientStyle(ced::GradientStyleEditor), 3);
-  EXPECT_EQ(skin.getGradientStyle(ced::GradientStylePrintPreview), 0);
+  EXPECT_EQ(skin.getGradientStyle(ced::GradientStylePrintPreview), 2);
   EXPECT_EQ(skin.getString("GraphicAreaFontSize"), "12");
   EXPECT_EQ(errorOf([&] { skin.getString("NotAKey"); }), "could not find string with id: NotAKey");
 }
@@ -179,6 +188,119 @@ TEST(CedSkin, NamesOfColoursStylesAndKinds) {
   EXPECT_EQ(ced::skinGradientKindFromName("GradientChessPlate"), 1);
   EXPECT_EQ(ced::skinGradientKindFromName("gradientfilllight"), 2);
   EXPECT_EQ(ced::skinGradientKindFromName(""), 0);
+}
+
+TEST(CedSkin, PicturesAreLoadedOnceAndScaledCopiesKeptBySize) {
+  skintest::CSkinFolder folder;
+  writePng(folder, "pic.png", 32, wxColour(10, 200, 30));
+  CSkinManager skin(pathOf(folder));
+  const wxBitmap& first = skin.getImage("pic.png");
+  // Gone from disk: the cached picture still answers.
+  std::filesystem::remove(folder.path / "pic.png");
+  EXPECT_EQ(&skin.getImage("pic.png", true), &first);
+
+  const wxBitmap& same = skin.getScaledImage("pic.png", 32, 32);
+  EXPECT_NE(&same, &first);
+  EXPECT_EQ(same.GetSize(), wxSize(32, 32));
+  wxImage copy = same.ConvertToImage();
+  EXPECT_EQ(wxColour(copy.GetRed(31, 31), copy.GetGreen(31, 31), copy.GetBlue(31, 31)), wxColour(10, 200, 30));
+  const wxBitmap& smaller = skin.getScaledImage("pic.png", 24, 24);
+  EXPECT_EQ(smaller.GetSize(), wxSize(24, 24));
+  EXPECT_EQ(&skin.getImage("pic.png:32x32"), &same);
+  EXPECT_EQ(&skin.getImage("pic.png:24x24"), &smaller);
+  EXPECT_EQ(&skin.getScaledImage("pic.png", 24, 24), &smaller);
+}
+
+TEST(CedSkin, ItemAreaPicturesAndImageList) {
+  skintest::CSkinFolder folder;
+  writePng(folder, "jewel-case-back,background.png", 20, *wxRED);
+  writePng(folder, "unknown,background.png", 21, *wxRED);
+  writePng(folder, "16x16_Disc.png", 32, *wxBLUE);
+  CSkinManager skin(pathOf(folder));
+  EXPECT_EQ(skin.getItemAreaImage(4, "background").GetWidth(), 20);
+  EXPECT_EQ(skin.getItemAreaImage(9, "background").GetWidth(), 21);
+  EXPECT_EQ(errorOf([&] { skin.getItemAreaImage(5, "background"); }), "Could not find image: disc,background.png");
+  wxImageList* icons = skin.getImageList();
+  ASSERT_NE(icons, nullptr);
+  EXPECT_EQ(icons->GetImageCount(), 7);
+  EXPECT_EQ(skin.getImageList(), icons);
+  // Only the disc icon exists: it sits at the disc's index, scaled to the icon size.
+  wxImage disc = icons->GetBitmap(5).ConvertToImage();
+  int size = wxutil::scaleByDpi(16);
+  EXPECT_EQ(disc.GetWidth(), size);
+  EXPECT_EQ(wxColour(disc.GetRed(size / 2, size / 2), disc.GetGreen(size / 2, size / 2), disc.GetBlue(size / 2, size / 2)),
+            *wxBLUE);
+  EXPECT_EQ(CSkinManager::imageTag("a.png"), "img[a.png]");
+}
+
+TEST(CedSkin, KeyBadgesAndStyleSheet) {
+  CSkinManager skin(wxString{});
+  for (const char* key : {"KEY_ALT", "KEY_CONTROL", "KEY_SHIFT"}) {
+    const wxBitmap& badge = skin.getImage(key);
+    EXPECT_TRUE(badge.IsOk()) << key;
+    EXPECT_NE(badge.GetMask(), nullptr) << key;
+  }
+  wxRichTextStyleSheet* sheet = skin.getStyleSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->GetParagraphStyleCount(), 4u);
+  EXPECT_EQ(sheet->GetCharacterStyleCount(), 3u);
+  EXPECT_EQ(sheet->GetListStyleCount(), 3u);
+  wxRichTextParagraphStyleDefinition* redBold = sheet->FindParagraphStyle("Red Bold Indented");
+  ASSERT_NE(redBold, nullptr);
+  EXPECT_EQ(redBold->GetStyle().GetFlags() & 0x37D, 0x37D);
+  EXPECT_EQ(redBold->GetStyle().GetTextColour(), *wxRED);
+  EXPECT_EQ(redBold->GetStyle().GetLeftIndent(), 100);
+  EXPECT_EQ(sheet->FindCharacterStyle("Italic")->GetStyle().GetFontStyle(), wxFONTSTYLE_ITALIC);
+  wxRichTextListStyleDefinition* bullets = sheet->FindListStyle("Bullet List 1");
+  ASSERT_NE(bullets, nullptr);
+  EXPECT_EQ(bullets->GetLevelAttributes(1)->GetBulletName(), "standard/square");
+  EXPECT_EQ(bullets->GetLevelAttributes(2)->GetBulletName(), "standard/circle");
+  EXPECT_EQ(bullets->GetLevelAttributes(2)->GetLeftIndent(), 180);
+  wxRichTextListStyleDefinition* numbers = sheet->FindListStyle("Numbered List 1");
+  EXPECT_TRUE(numbers->GetLevelAttributes(1)->GetBulletStyle() & wxTEXT_ATTR_BULLET_STYLE_LETTERS_LOWER);
+  EXPECT_EQ(sheet->FindListStyle("Outline List 1")->GetLevelAttributes(0)->GetLeftIndent(), 120);
+}
+
+class ColourSkin : public common::skin::CBaseSkinProvider {
+public:
+  using CBaseSkinProvider::CBaseSkinProvider;
+  bool hasColour(int32_t id) override { return id == 0 || id == 2; }
+  uint32_t getColour(int32_t id) override { return id == 0 ? 0x00332211u : 0x00CCBBAAu; }
+};
+
+TEST(CedSkin, TextStyleAndWindowSkinFollowTheProvider) {
+  skintest::CSkinFolder host;
+  CSkinManager skin(wxString{});
+  EXPECT_EQ(skin.getBasicTextStyle().GetTextColour(), *wxBLACK);
+  EXPECT_EQ(skin.getBasicTextStyle().GetFontSize(), 10);
+  wxFrame frame(nullptr, wxID_ANY, "skin");
+  auto* panel = new wxPanel(&frame);
+  panel->SetBackgroundColour(wxColour(1, 2, 3));
+  skin.applySkin(&frame);
+  EXPECT_EQ(panel->GetBackgroundColour(), wxColour(1, 2, 3));
+
+  std::unique_ptr<wxRichTextBuffer> empty(skin.createRichTextBuffer(nullptr));
+  EXPECT_EQ(empty->GetChildCount(), 1u);
+  EXPECT_EQ(empty->GetBasicStyle().GetTextColour(), *wxBLACK);
+
+  auto provider = veko::makeP<ColourSkin>(*host.uri());
+  skin.setSkinProvider(provider.get());
+  EXPECT_EQ(skin.getProviderColour(0), wxColour(0x11, 0x22, 0x33));
+  EXPECT_EQ(skin.getBasicTextStyle().GetTextColour(), wxColour(0x11, 0x22, 0x33));
+  wxRichTextBuffer source;
+  source.AddParagraph("one");
+  source.AddParagraph("two");
+  std::unique_ptr<wxRichTextBuffer> copied(skin.createRichTextBuffer(&source));
+  EXPECT_EQ(copied->GetText(), source.GetText());
+  EXPECT_EQ(copied->GetBasicStyle().GetTextColour(), wxColour(0x11, 0x22, 0x33));
+  skin.applySkin(&frame);
+  EXPECT_EQ(panel->GetBackgroundColour(), wxColour(0xAA, 0xBB, 0xCC));
+}
+
+TEST(CedSkin, OneInstanceForTheProcess) {
+  auto first = CSkinManager::getInstance();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(CSkinManager::getInstance().get(), first.get());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "ced/skin/CSkinManager.h"
 
+#include <cstring>
 #include <vector>
 
+#include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -9,6 +11,7 @@
 #include <wx/xml/xml.h>
 
 #include "ced/skin/SkinNames.h"
+#include "veko/base/CGlobalObjFactory.h"
 #include "veko/errors/CException.h"
 #include "veko/log/ILogManager.h"
 #include "veko/uri/IPathes.h"
@@ -31,9 +34,40 @@ std::vector<wxXmlNode*> entriesOf(const wxXmlNode* root, const char* section) {
   return entries;
 }
 
+veko::SingletonKeySlot skinManagerKey;
+
+wxString& instanceFolder() {
+  static wxString folder;
+  return folder;
+}
+
+veko::P<CSkinManager>& createSkinManager(veko::P<CSkinManager>& out) {
+  out = veko::makeP<CSkinManager>(instanceFolder());
+  return out;
+}
+
+const char* const ItemIcons[] = {"16x16_dvdcase.png",         "16x16_Booklet.png", "16x16_SlimCase.png",
+                                 "16x16_JewelCaseButton.png", "16x16_JewelCaseButton.png", "16x16_Disc.png",
+                                 "16x16_blue_ray_button.png"};
+
+const char* const ItemWords[] = {"dvd-case", "booklet", "slim-case", "jewel-case-front", "jewel-case-back", "disc",
+                                 "blu-ray-case"};
+
 } // namespace
 
+veko::P<CSkinManager> CSkinManager::getInstance() {
+  return veko::CGlobalObjFactory::getSingleton<CSkinManager>(&skinManagerKey, &createSkinManager);
+}
+
+void CSkinManager::setInstanceFolder(const wxString& folder) { instanceFolder() = folder; }
+
+CSkinManager::~CSkinManager() = default;
+
 CSkinManager::CSkinManager(const wxString& folder) : skinFolder(folder) {
+  makeStyleSheet();
+  makeKeyBadge("ced.Keyname.Alt", "Alt", "KEY_ALT");
+  makeKeyBadge("ced.Keyname.Ctrl", "Ctrl", "KEY_CONTROL");
+  makeKeyBadge("ced.Keyname.Shift", "Shift", "KEY_SHIFT");
   const unsigned char rgb[SkinColourCount][3] = {
       {218, 235, 253}, {173, 206, 237}, {218, 235, 253}, {173, 206, 237}, {161, 161, 161}, {224, 224, 224},
       {128, 128, 128}, {0, 0, 0},       {0, 0, 0},       {255, 255, 255}, {0, 0, 0},       {255, 255, 255},
@@ -146,12 +180,6 @@ const wxBitmap* CSkinManager::getItemButtonImage(int32_t itemType) {
   return &getImage(files[itemType]);
 }
 
-namespace {
-const char* const ItemIcons[] = {"16x16_dvdcase.png",         "16x16_Booklet.png", "16x16_SlimCase.png",
-                                 "16x16_JewelCaseButton.png", "16x16_JewelCaseButton.png", "16x16_Disc.png",
-                                 "16x16_blue_ray_button.png"};
-}
-
 const wxBitmap* CSkinManager::getItemTypeIcon(int32_t itemType) {
   if (itemType < 0 || itemType > 6) return nullptr;
   int size = wxutil::scaleByDpi(16);
@@ -166,5 +194,149 @@ const wxBitmap* CSkinManager::getCaseIcon(int32_t caseKind) {
 }
 
 const wxBitmap& CSkinManager::getPngImage(const wxString& baseName) { return getImage(baseName + ".png"); }
+
+const wxBitmap& CSkinManager::getItemAreaImage(int32_t itemType, const wxString& name) {
+  const char* word = itemType >= 0 && itemType <= 6 ? ItemWords[itemType] : "unknown";
+  return getImage(wxString::Format("%s,%s.png", word, name));
+}
+
+wxImageList* CSkinManager::getImageList() {
+  if (imageList) return imageList.get();
+  int size = wxutil::scaleByDpi(16);
+  imageList = std::make_unique<wxImageList>(size, size, true, 1);
+  for (const char* icon : ItemIcons) {
+    wxBitmap bitmap;
+    try {
+      bitmap = getScaledImage(icon, size, size);
+    } catch (const veko::CError&) {
+      // Already logged; a blank keeps the later icons at their type's index.
+      wxImage blank(size, size);
+      blank.InitAlpha();
+      memset(blank.GetAlpha(), 0, size_t(size) * size);
+      bitmap = wxBitmap(blank);
+    }
+    imageList->Add(bitmap);
+  }
+  return imageList.get();
+}
+
+wxString CSkinManager::imageTag(const wxString& name) { return "img[" + name + "]"; }
+
+void CSkinManager::makeKeyBadge(const char* key, const char* label, const wxString& cacheName) {
+  const wxColour maskColour(255, 0, 255);
+  wxString text = wxutil::translateText(key, label);
+  wxBitmap badge(1, 1);
+  wxSize extent;
+  {
+    wxMemoryDC measure(badge);
+    measure.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    extent = measure.GetTextExtent(text);
+  }
+  badge = wxBitmap(extent.x + 6, extent.y + 4, 24);
+  {
+    wxMemoryDC dc(badge);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    dc.SetBackground(wxBrush(maskColour));
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(210, 210, 210)));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRoundedRectangle(0, 0, badge.GetWidth(), badge.GetHeight(), 3);
+    dc.SetTextForeground(wxColour(220, 220, 220));
+    for (int dx = 2; dx <= 4; dx += 2) dc.DrawText(text, dx, 1 + dx / 2);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(text, 3, 2);
+  }
+  badge.SetMask(new wxMask(badge, maskColour));
+  images[cacheName] = badge;
+}
+
+void CSkinManager::makeStyleSheet() {
+  styleSheet = std::make_unique<wxRichTextStyleSheet>();
+  const wxString roman = wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL).GetFaceName();
+  const wxString swiss = wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL).GetFaceName();
+  struct Style {
+    const char* name;
+    bool paragraph;
+    const wxString* face;
+    int size, leftIndent, subIndent;
+    bool bold, italic, red;
+    long flags;
+  };
+  const Style styles[] = {{"Normal", true, &swiss, 10, 0, 0, false, false, false, 0x63FFF},
+                          {"Indented", true, &roman, 12, 100, 0, false, false, false, 0x300},
+                          {"Red Bold Indented", true, &roman, 12, 100, 0, true, false, true, 0x37D},
+                          {"First Line Indented", true, &swiss, 12, 100, -100, false, false, false, 0x300},
+                          {"Bold", false, &roman, 12, 0, 0, true, false, false, 0x10},
+                          {"Italic", false, &roman, 12, 0, 0, false, true, false, 0x20},
+                          {"Red Bold", false, &roman, 12, 0, 0, true, false, true, 0x15}};
+  for (const Style& style : styles) {
+    wxRichTextAttr attr;
+    attr.SetFontFaceName(*style.face);
+    attr.SetFontSize(style.size);
+    if (style.leftIndent) attr.SetLeftIndent(style.leftIndent, style.subIndent);
+    if (style.bold) attr.SetFontWeight(wxFONTWEIGHT_BOLD);
+    if (style.red) attr.SetTextColour(*wxRED);
+    if (style.italic) attr.SetFontStyle(wxFONTSTYLE_ITALIC);
+    attr.SetFlags(style.flags);
+    if (style.paragraph) {
+      auto* definition = new wxRichTextParagraphStyleDefinition(style.name);
+      definition->SetStyle(attr);
+      styleSheet->AddParagraphStyle(definition);
+    } else {
+      auto* definition = new wxRichTextCharacterStyleDefinition(style.name);
+      definition->SetStyle(attr);
+      styleSheet->AddCharacterStyle(definition);
+    }
+  }
+  const int numbered[] = {wxTEXT_ATTR_BULLET_STYLE_ARABIC | wxTEXT_ATTR_BULLET_STYLE_PERIOD,
+                          wxTEXT_ATTR_BULLET_STYLE_LETTERS_LOWER | wxTEXT_ATTR_BULLET_STYLE_PARENTHESES,
+                          wxTEXT_ATTR_BULLET_STYLE_ROMAN_LOWER | wxTEXT_ATTR_BULLET_STYLE_PARENTHESES,
+                          wxTEXT_ATTR_BULLET_STYLE_ROMAN_UPPER | wxTEXT_ATTR_BULLET_STYLE_PARENTHESES};
+  const int arabic = wxTEXT_ATTR_BULLET_STYLE_ARABIC | wxTEXT_ATTR_BULLET_STYLE_PERIOD;
+  auto* bullets = new wxRichTextListStyleDefinition("Bullet List 1");
+  auto* numbers = new wxRichTextListStyleDefinition("Numbered List 1");
+  auto* outline = new wxRichTextListStyleDefinition("Outline List 1");
+  for (int level = 0; level < 10; ++level) {
+    bullets->SetAttributes(level, (level + 1) * 60, 60, wxTEXT_ATTR_BULLET_STYLE_STANDARD,
+                           level == 1 || level == 3 ? "standard/square" : "standard/circle");
+    numbers->SetAttributes(level, (level + 1) * 60, 60,
+                           (level < 4 ? numbered[level] : arabic) | wxTEXT_ATTR_BULLET_STYLE_ALIGN_RIGHT);
+    outline->SetAttributes(level, (level + 1) * 120, 120,
+                           level <= 3 ? wxTEXT_ATTR_BULLET_STYLE_OUTLINE | wxTEXT_ATTR_BULLET_STYLE_PERIOD : arabic);
+  }
+  styleSheet->AddListStyle(bullets);
+  styleSheet->AddListStyle(numbers);
+  styleSheet->AddListStyle(outline);
+}
+
+wxRichTextAttr CSkinManager::getBasicTextStyle() const {
+  wxRichTextAttr attr;
+  for (size_t i = 0; i < styleSheet->GetParagraphStyleCount(); ++i)
+    if (styleSheet->GetParagraphStyle(i)->GetName().IsSameAs("normal", false)) {
+      attr = styleSheet->GetParagraphStyle(i)->GetStyle();
+      break;
+    }
+  attr.SetTextColour(provider ? getProviderColour(0) : *wxBLACK);
+  return attr;
+}
+
+wxRichTextBuffer* CSkinManager::createRichTextBuffer(const wxRichTextBuffer* source) const {
+  auto* buffer = new wxRichTextBuffer;
+  if (source)
+    buffer->Copy(*source);
+  else
+    buffer->AddParagraph(wxEmptyString);
+  if (styleSheet) buffer->SetBasicStyle(getBasicTextStyle());
+  return buffer;
+}
+
+wxColour CSkinManager::getProviderColour(int32_t id) const {
+  if (!provider) return *wxBLACK;
+  return common::skin::colourFromSkinValue(provider->getColour(id));
+}
+
+void CSkinManager::applySkin(wxWindow* window) const {
+  if (applier && window) applier->applySkinToWindowTree(window);
+}
 
 } // namespace ced

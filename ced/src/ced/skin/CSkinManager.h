@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
+#include <wx/imaglist.h>
+#include <wx/richtext/richtextbuffer.h>
+#include <wx/richtext/richtextstyles.h>
 #include <wx/string.h>
 
 #include "skin/CSkinApplier.h"
@@ -18,8 +22,17 @@ namespace ced {
 // host's skin provider, override; and the pictures of the skin folder.
 class CSkinManager : public veko::CObject {
 public:
-  // Fills the defaults, then reads skinFolder/skin.xml when it exists.
+  // The process-wide one, made on first use over the folder given to
+  // setInstanceFolder before.
+  static veko::P<CSkinManager> getInstance();
+  static void setInstanceFolder(const wxString& folder);
+
+  // Fills the defaults and the key badges ("KEY_ALT", "KEY_CONTROL",
+  // "KEY_SHIFT" in the picture cache), then reads skinFolder/skin.xml when
+  // it exists.
   explicit CSkinManager(const wxString& skinFolder);
+  ~CSkinManager() override;
+  const wxString& getSkinFolder() const { return skinFolder; }
 
   // Applies the sections "colors", "gradients" and "values" in this order;
   // nothing when the file is no XML. A name that is no colour or style
@@ -56,9 +69,28 @@ public:
   // case, 5 disc; null outside them.
   const wxBitmap* getCaseIcon(int32_t caseKind);
   const wxBitmap& getPngImage(const wxString& baseName);
+  // getImage of "<item type word>,<name>.png".
+  const wxBitmap& getItemAreaImage(int32_t itemType, const wxString& name);
+  // 16 x 16 icons (scaled to the screen) of the seven item types in type
+  // order; a picture the skin lacks leaves a blank icon at its index.
+  wxImageList* getImageList();
+  // "img[<name>]": a picture reference inside the editor's styled texts.
+  static wxString imageTag(const wxString& name);
+
+  wxRichTextStyleSheet* getStyleSheet() const { return styleSheet.get(); }
+  // A copy of source, or one empty paragraph; owned by the caller.
+  wxRichTextBuffer* createRichTextBuffer(const wxRichTextBuffer* source) const;
+  // The "Normal" paragraph style in the provider's colour 0, else black.
+  wxRichTextAttr getBasicTextStyle() const;
+  // The provider's colour 0x00BBGGRR; black without a provider.
+  wxColour getProviderColour(int32_t id) const;
+  // Skins the window and its children through the provider; nothing without one.
+  void applySkin(wxWindow* window) const;
 
 private:
   wxString findPicture(const wxString& name) const;
+  void makeStyleSheet();
+  void makeKeyBadge(const char* key, const char* label, const wxString& cacheName);
 
   wxString skinFolder;
   std::map<int32_t, wxColour> colours;
@@ -67,6 +99,8 @@ private:
   veko::P<veko::gui::IBaseSkinProvider> provider;
   common::skin::SharedSkinApplier applier;
   std::map<wxString, wxBitmap> images;
+  std::unique_ptr<wxRichTextStyleSheet> styleSheet;
+  std::unique_ptr<wxImageList> imageList;
 };
 
 } // namespace ced
