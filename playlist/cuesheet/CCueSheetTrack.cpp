@@ -20,10 +20,12 @@ CCueSheetTrack::CCueSheetTrack()
       date(String::emptyUTF8()),
       songwriter(String::emptyUTF8()) {}
 
-CCueSheetTrack::CCueSheetTrack(const CCueSheetTrack& o)
+CCueSheetTrack::CCueSheetTrack(const CCueSheetTrack& o) : CCueSheetTrack(o, true) {}
+
+CCueSheetTrack::CCueSheetTrack(const CCueSheetTrack& o, bool withIndexes)
     : ICueSheetTrack(),
       veko::CObject(),
-      indexes(o.indexes),
+      indexes(withIndexes ? o.indexes : std::vector<String>(2, String::emptyUTF8())),
       title(o.title),
       album(o.album),
       performer(o.performer),
@@ -40,10 +42,18 @@ String CCueSheetTrack::getIndexText(int32_t n) {
   return indexes[static_cast<size_t>(n)];
 }
 
-void CCueSheetTrack::setIndexText(int32_t n, const String& text) {
-  if (n < 0 || n > MaxIndexNumber) return;
+String* CCueSheetTrack::indexSlot(int32_t n) {
+  if (n < 0 || n > MaxIndexNumber) return nullptr;
   while (n >= getIndexCount()) indexes.push_back(String::emptyUTF8());
-  indexes[static_cast<size_t>(n)] = text.isNull() ? String::emptyUTF8() : text;
+  return &indexes[static_cast<size_t>(n)];
+}
+
+void CCueSheetTrack::setIndexText(int32_t n, const String& text) {
+  if (String* slot = indexSlot(n)) *slot = text.isNull() ? String::emptyUTF8() : text;
+}
+
+void CCueSheetTrack::setIndexText(int32_t n, String&& text) {
+  if (String* slot = indexSlot(n)) *slot = text.isNull() ? String::emptyUTF8() : std::move(text);
 }
 
 double CCueSheetTrack::getIndex(int32_t n) {
@@ -60,11 +70,11 @@ double CCueSheetTrack::getSourceStartTime() { return hasPregap() ? getIndex(0) :
 
 void CCueSheetTrack::setSourceStartTime(double seconds) { setIndex(1, seconds); }
 
-P<ICueSheetTrack> CCueSheetTrack::clone(bool withIndexes) {
+P<ICueSheetTrack> CCueSheetTrack::clone(bool withIndexes) { return copy(withIndexes); }
+
+P<CCueSheetTrack> CCueSheetTrack::copy(bool withIndexes) {
   // The texts shared, the count of the copy its own.
-  P<CCueSheetTrack> copy(new CCueSheetTrack(*this), veko::adoptRef);
-  if (!withIndexes) copy->indexes.assign(2, String::emptyUTF8());
-  return copy;
+  return P<CCueSheetTrack>(new CCueSheetTrack(*this, withIndexes), veko::adoptRef);
 }
 
 bool CCueSheetTrack::writeTrack(veko::ITextFileWriter& writer, int32_t number, bool withPeople) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "playlist/cuesheet/ICueSheetTrack.h"
@@ -47,6 +48,15 @@ public:
   veko::String getSongwriter() override { return songwriter; }
   void setSongwriter(const veko::String& text) override { songwriter = text; }
   veko::P<ICueSheetTrack> clone(bool withIndexes) override;
+  veko::P<CCueSheetTrack> copy(bool withIndexes);
+
+  // A reader's values move in: a track read is made of new texts.
+  void setIndexText(int32_t n, veko::String&& text);
+  void setTitle(veko::String&& text) { title = std::move(text); }
+  void setPerformer(veko::String&& text) { performer = std::move(text); }
+  void setGenre(veko::String&& text) { genre = std::move(text); }
+  void setDate(veko::String&& text) { date = std::move(text); }
+  void setSongwriter(veko::String&& text) { songwriter = std::move(text); }
 
   // The TRACK block; false, with nothing written, for a track without
   // title or INDEX 01.
@@ -55,6 +65,10 @@ public:
   bool writeTrack(veko::ITextFileWriter& writer, int32_t number, bool withPeople, const HeaderPeople& header);
 
 private:
+  CCueSheetTrack(const CCueSheetTrack& other, bool withIndexes);
+  // The index slot n, the list grown to hold it; null above the bound.
+  veko::String* indexSlot(int32_t n);
+
   std::vector<veko::String> indexes;
   veko::String title;
   veko::String album;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "playlist/cuesheet/CCueSheet.h"
@@ -287,7 +288,9 @@ private:
     entry->setDiscId(pending.discId);
     entry->setEAN(pending.ean);
     entry->setCdTextFile(pending.cdTextFile);
-    P<ICueSheetTrack> model = createCueSheetTrack(pending.album, pending.performer);
+    P<CCueSheetTrack> model(new CCueSheetTrack(), veko::adoptRef);
+    model->setAlbum(pending.album);
+    model->setPerformer(pending.performer);
     model->setGenre(pending.genre);
     model->setDate(pending.date);
     model->setSongwriter(pending.songwriter);
@@ -296,9 +299,9 @@ private:
     return ending;
   }
 
-  View readTracks(ICueSheetFile& entry, ICueSheetTrack& model) {
+  View readTracks(ICueSheetFile& entry, CCueSheetTrack& model) {
     View line = trimBlanks(nextLine());
-    P<ICueSheetTrack> track;
+    P<CCueSheetTrack> track;
     // INDEX 00 and 01 given before the first TRACK line ("gaps appended"
     // layout): they belong to the track that follows.
     String early[2];
@@ -308,9 +311,9 @@ private:
       if (a.keyword == Keyword::File) return line;
       if (a.keyword == Keyword::Track) {
         if (containsAudio(a.value)) {
-          track = model.clone(false);
+          track = model.copy(false);
           for (int32_t n = 0; n < 2; ++n) {
-            if (!early[n].isNull()) track->setIndexText(n, early[n]);
+            if (!early[n].isNull()) track->setIndexText(n, std::move(early[n]));
             early[n] = String();
           }
           entry.addTrackObject(track.get());
@@ -362,7 +365,7 @@ private:
     return true;
   }
 
-  IndexStep readIndex(View line, View value, ICueSheetFile& entry, ICueSheetTrack& track) {
+  IndexStep readIndex(View line, View value, ICueSheetFile& entry, CCueSheetTrack& track) {
     IndexStep step;
     IndexValue index = indexValue(value);
     if (!index.spaced) {
@@ -376,7 +379,7 @@ private:
     }
     String time = fromUnits(index.time);
     if (!splitIndexes || number <= 1) {
-      track.setIndexText(number, time);
+      track.setIndexText(number, std::move(time));
       return step;
     }
     // Each further index becomes a track of its own, started there.

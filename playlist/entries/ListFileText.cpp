@@ -8,6 +8,7 @@
 #include "veko/streams/CTextFileReader.h"
 #include "veko/streams/IInStream.h"
 #include "veko/streams/IStreamManager.h"
+#include "veko/win32/CodePage.h"
 
 namespace playlist {
 
@@ -40,6 +41,14 @@ std::u16string utf16Units(const char* data, size_t length, bool bigEndian) {
   return out;
 }
 
+// The code page gives each byte one character: the units come straight
+// from the bytes, with no text object to decode them through.
+std::u16string codePageUnits(const std::string& bytes) {
+  std::u16string out(bytes.size(), u'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) out[i] = veko::win32::decodeAnsiByte(static_cast<uint8_t>(bytes[i]));
+  return out;
+}
+
 std::u16string utf8Units(const char* data, size_t length) {
   length = std::find(data, data + length, '\0') - data;
   return unitsOf(veko::String::fromUTF8(data, static_cast<int32_t>(length)));
@@ -64,7 +73,7 @@ std::u16string readListFileUnits(veko::IURI& uri, int32_t encoding) {
   case veko::TextUTF8: return utf8Units(bytes.data(), bytes.size());
   case veko::TextUTF16LE: return utf16Units(bytes.data(), bytes.size(), false);
   case veko::TextLatin1: return unitsOf(veko::String::fromLatin1(bytes.data(), size));
-  default: return unitsOf(veko::String::fromCodePage(bytes.data(), size));
+  default: return codePageUnits(bytes);
   }
 }
 

@@ -211,6 +211,18 @@ TEST_F(CueText, SplitTitlesKeepTextsBeyondLatin1) {
   EXPECT_EQ(show(file->getTrack(1)->getTitle()), "Suite - Cz\xC4\x99\xC5\x9B\xC4\x87 \xE6\x97\xA5\xE6\x9C\xAC");
 }
 
+// A sheet without a byte-order mark is in the code page, Windows-1252:
+// the bytes from 0x80 to 0x9F are its letters and signs, not controls.
+TEST_F(CueText, ASheetWithoutMarkReadsInTheCodePage) {
+  P<CCueSheet> sheet = load("FILE \"a.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"\x80 \x8a\x9f \xe9\xff\"\r\n"
+                            "    PERFORMER \"Plain\"\r\n    INDEX 01 00:00:00\r\n");
+  ASSERT_EQ(sheet->getFileCount(), 1);
+  P<ICueSheetTrack> first = sheet->getFile(0)->getTrack(0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->getTitle().toStdString(), "\u20ac \u0160\u0178 \u00e9\u00ff");
+  EXPECT_EQ(first->getPerformer().toStdString(), "Plain");
+}
+
 TEST_F(CueText, WritesTheHeaderFileLinesAndTracks) {
   CCueSheet sheet;
   P<ICueSheetFile> file = sheet.addFile(*veko::CURI::create(u8("file:///C:/Music/a.mp3")));

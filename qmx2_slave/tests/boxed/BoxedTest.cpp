@@ -248,6 +248,63 @@ struct PoolLimits {
   }
 };
 
+// Sources served one after another by a warm slave share its ring, each
+// from a clean start, so every one delivers its file's chunks; a ring whose
+// chunks the program still holds is left to them, and the next source gets
+// a ring of its own.
+TEST_F(Boxed, WarmSlaveSharesItsRingOnlyOnceItsChunksAreBack) {
+  // Room for five chunks: the ramp repeats every four, so a slot filled
+  // again holds other bytes.
+  RingSize ring(5 * 4096 * 4);
+  PoolLimits limits(2);
+  P<IQMXPlugin> local = createPluginModule(context.get(), *fileURI("qmx2_slavetest.so"));
+  std::vector<Chunk> expected[2];
+  for (int i = 0; i < 2; ++i) {
+    P<ISource> inProcess = local->tryCreateSource(fileURI(i == 0 ? "long.tst" : "b.tst").get(), 2, false, &params);
+    inProcess->open();
+    expected[i] = readAll(*veko::castTo<IAudioSource>(inProcess.get()));
+  }
+  P<CEncapsulatedSource> first = source("long.tst");
+  first->open();
+  P<veko::IProcess> process = first->getSlave()->getProcess();
+  // Raw: a reference held here would keep a ring from being shared too.
+  // The held chunk keeps the first one alive, the slave its later one.
+  CSharedAudioRing* firstRing = first->getSlave()->getRing().get();
+  ASSERT_TRUE(firstRing);
+  P<qmx2::audio::IAudioChunk> held = first->getNextAudioChunk();
+  ASSERT_TRUE(held && borrowsRing(held.get()));
+  first->close();
+  first = nullptr;
+
+  CSharedAudioRing* laterRing = nullptr;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const int file = round % 2;
+    P<CEncapsulatedSource> next = source(file == 0 ? "long.tst" : "b.tst");
+    next->open();
+    ASSERT_EQ(next->getSlave()->getProcess().get(), process.get());
+    CSharedAudioRing* used = next->getSlave()->getRing().get();
+    // The held chunk keeps the first ring; the later sources share theirs.
+    EXPECT_NE(used, firstRing);
+    if (laterRing) {
+      EXPECT_EQ(used, laterRing);
+    }
+    laterRing = used;
+    std::vector<P<qmx2::audio::IAudioChunk>> chunks;
+    std::vector<Chunk> got;
+    while (P<qmx2::audio::IAudioChunk> c = next->getNextAudioChunk()) {
+      got.push_back({c->getTimestamp(), std::vector<uint8_t>(c->getData(), c->getData() + c->getSize())});
+      chunks.push_back(c);
+      // Most go back as they come; a few stay till the end of the source.
+      if (chunks.size() > 3) chunks.erase(chunks.begin());
+    }
+    EXPECT_EQ(got, expected[file]);
+    next->close();
+    ASSERT_EQ(held->getSize(), static_cast<int32_t>(expected[0][0].bytes.size()));
+    EXPECT_EQ(std::memcmp(held->getData(), expected[0][0].bytes.data(), expected[0][0].bytes.size()), 0);
+  }
+}
+
 // Nested opens only count. The last close lets the slave go: kept warm, the
 // next open is served by the same process; with no room kept, it ends and
 // the next open starts another.

@@ -97,7 +97,7 @@ CAudioRingProducer::CAudioRingProducer(IAudioSource* a, const veko::P<veko::IMut
                                        const std::atomic<int32_t>* waiting)
     : audio(a), sourceLock(lock), waitingCalls(waiting), ring(r), ledger(veko::makeP<CLedger>(r)),
       wakeProducer(veko::createSignal()), wakeTaker(veko::createSignal()) {
-  thread = veko::getThreadManager()->createThread(veko::SThreadStart::of(this, &CAudioRingProducer::run));
+  thread = CKeptThreads::start([this] { run(); });
 }
 
 CAudioRingProducer::~CAudioRingProducer() {
@@ -115,7 +115,7 @@ void CAudioRingProducer::stop() {
     notifyTaker();
   }
   // A decode in progress ends first; the program bounds the slave's life.
-  if (thread) thread->join(0);
+  if (thread) thread->join();
   thread = nullptr;
 }
 

@@ -8,6 +8,7 @@
 
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/remote/CAudioSlotBatch.h"
+#include "qmx2/remote/CKeptThreads.h"
 #include "qmx2/remote/CSharedAudioRing.h"
 #include "qmx2/sources/IAudioSource.h"
 #include "veko/base/CObject.h"
@@ -15,7 +16,6 @@
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/sync/IMutex.h"
 #include "veko/sync/ISignal.h"
-#include "veko/threads/IThread.h"
 
 namespace qmx2::common {
 
@@ -164,7 +164,8 @@ private:
   // Set for the thread (asked, room, stop) and for takers (made, end).
   veko::P<veko::ISignal> wakeProducer;
   veko::P<veko::ISignal> wakeTaker;
-  veko::P<veko::IThread> thread;
+  // On a kept thread: a slave starts none for each source.
+  veko::P<CKeptThreads::CRun> thread;
   std::deque<SEntry> made;
   // Published in the ring's queue and not yet seen taken, oldest first.
   std::deque<SEntry> queued;

@@ -234,18 +234,26 @@ void CEncapsulatedSource::attachRing(ISource* source) {
   audioRing = nullptr;
   int32_t bytes = ringBytes.load();
   if (bytes <= 0) return;
-  P<CSharedAudioRing> ring;
-  try {
-    ring = CSharedAudioRing::create(bytes);
-  } catch (const veko::CException&) {
-    // No shared memory here: the chunks cross the pipe.
-    return;
-  }
   auto* client = veko::checkedCastTo<CSourceClient>(source);
-  bool attached = remote([&] { return client->attachAudioRing(ring->getName(), ring->getSize()); });
-  // Attached or not, the name has done its work.
-  ring->unlinkName();
-  if (!attached) return;
+  auto attach = [&](CSharedAudioRing& ring) {
+    bool attached = remote([&] { return client->attachAudioRing(ring.getName(), ring.getSize()); });
+    // Attached or not, the name has done its work.
+    ring.unlinkName();
+    return attached;
+  };
+  // The slave's last ring first: it is mapped on both ends already. A slave
+  // whose earlier source still holds it refuses, and gets a new one.
+  P<CSharedAudioRing> ring = slave->takeIdleRing(bytes);
+  if (!ring || !attach(*ring)) {
+    try {
+      ring = CSharedAudioRing::create(bytes);
+    } catch (const veko::CException&) {
+      // No shared memory here: the chunks cross the pipe.
+      return;
+    }
+    if (!attach(*ring)) return;
+  }
+  slave->setRing(ring.get());
   audioRing = veko::makeP<CAudioRingSlots>(ring.get());
   client->setAudioRing(audioRing.get());
 }

@@ -89,6 +89,20 @@ void CSharedAudioRing::announceReturned(uint32_t count) {
   }
 }
 
+void CSharedAudioRing::restart(bool clearHeader) {
+  taken = 0;
+  published = 0;
+  queueOpen = false;
+  ended = false;
+  endAt = 0;
+  if (!clearHeader) return;
+  SHeader& h = header();
+  for (std::atomic<uint32_t>* field :
+       {&h.returned, &h.taken, &h.published, &h.queueOpen, &h.ended, &h.endAt, &h.changes, &h.waiters, &h.wakeAt})
+    field->store(0, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+}
+
 void CSharedAudioRing::setWakeAt(uint32_t returnedTotal) { header().wakeAt.store(returnedTotal); }
 
 uint32_t CSharedAudioRing::getReturnedTotal() const { return header().returned.load(); }

@@ -86,6 +86,11 @@ public:
   // counts them taken; -1 when the slave claims more than the queue holds.
   int32_t takePublished(SSlot* out, int32_t max);
 
+  // Makes a ring used before new again, while the other end does not use
+  // it: each end forgets its own counts; the slave, which the program waits
+  // for meanwhile, clears the header too. The bytes stay as they are.
+  void restart(bool clearHeader);
+
   veko::String getName() const { return veko::String::fromLatin1(name.c_str()); }
   // Removes the name (the memory stays until both ends let go).
   void unlinkName();

@@ -127,6 +127,14 @@ CSlaveHandler::SParked CSlaveHandler::unpark() {
   return std::exchange(parked, SParked{});
 }
 
+veko::P<CSharedAudioRing> CSlaveHandler::takeIdleRing(int32_t bytes) {
+  // Every block lent over it has gone with its source's slots.
+  if (!ring || ring->getRefCount() != 1 || ring->getSize() != bytes) return nullptr;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  ring->restart(false);
+  return ring;
+}
+
 bool CSlaveHandler::isAlive() { return process && !process->hasExited() && isConnected(); }
 
 bool CSlaveHandler::fits(IQMXContext* c, const String& name, CThreadSafeList<veko::IURI>* list) {

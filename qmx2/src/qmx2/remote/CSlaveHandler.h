@@ -75,6 +75,14 @@ public:
   // Hands out what is parked and forgets it.
   SParked unpark();
 
+  // The ring last shared with the slave, which keeps it mapped: the next
+  // source uses it again once nothing else holds it (null otherwise, or
+  // when it has another size), its counts made new.
+  veko::P<CSharedAudioRing> takeIdleRing(int32_t bytes);
+  void setRing(CSharedAudioRing* shared) { ring = shared; }
+  // For tests: the ring last shared (null before the first).
+  veko::P<CSharedAudioRing> getRing() { return ring; }
+
   bool onPipeCreated() override;
   veko::P<veko::IProcess> getExpectedPeer() override { return process; }
 
@@ -113,6 +121,7 @@ private:
   uint32_t logFetchedAt = 0;
   uint64_t parkedToken = 0;
   SParked parked;
+  veko::P<CSharedAudioRing> ring;
 
   static std::atomic<int32_t> connectTimeoutMs;
   static std::atomic<int32_t> callTimeoutMs;

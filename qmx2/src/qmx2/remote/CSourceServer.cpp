@@ -13,6 +13,32 @@
 
 namespace qmx2::common {
 
+namespace {
+
+std::mutex lastRingLock;
+// The ring this process attached last, kept mapped (until the process
+// ends): the program names it again for its next source in this slave.
+veko::P<CSharedAudioRing>& lastRing() {
+  static auto* kept = new veko::P<CSharedAudioRing>();
+  return *kept;
+}
+
+veko::P<CSharedAudioRing> attachRing(const veko::String& name, int32_t bytes) {
+  std::lock_guard<std::mutex> guard(lastRingLock);
+  veko::P<CSharedAudioRing>& last = lastRing();
+  // Held here alone: no producer and no block of a source uses its bytes.
+  if (last && last->getRefCount() == 1 && last->getSize() == bytes && last->getName().equals(name)) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    last->restart(true);
+    return last;
+  }
+  veko::P<CSharedAudioRing> ring = CSharedAudioRing::attach(name, bytes);
+  if (ring) last = ring;
+  return ring;
+}
+
+} // namespace
+
 CSourceServer::CSourceServer(ISource* s, ILogManager* l)
     : source(s), video(veko::castTo<IVideoSource>(s)), audio(veko::castTo<IAudioSource>(s)), log(l),
       lock(veko::createMutex()) {}
@@ -204,10 +230,11 @@ bool CSourceServer::attachAudioRing(const veko::String& name, int32_t bytes) {
     return std::exchange(producer, nullptr);
   });
   if (earlier) earlier->stop();
+  earlier = nullptr;
   lockForCall();
   veko::CMutexHold guard(lock.get(), veko::CMutexHold::Adopt);
   if (!audio) return false;
-  veko::P<CSharedAudioRing> ring = CSharedAudioRing::attach(name, bytes);
+  veko::P<CSharedAudioRing> ring = attachRing(name, bytes);
   if (!ring) return false;
   auto made = veko::makeP<CAudioRingProducer>(audio.get(), lock, ring.get(), &waitingCalls);
   std::lock_guard<std::mutex> access(producerAccess);
