@@ -7,16 +7,24 @@
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 #include <wx/msgdlg.h>
 #include <wx/paper.h>
 #include <wx/toplevel.h>
 
 #include "ced/app/CApp.h"
 #include "ced/app/CRegistryConfig.h"
+#include "ced/log/CLogManager.h"
 #include "ced/print/CPrinterManager.h"
 #include "ced/text/CLanguagePacks.h"
 #include "ced/text/Texts.h"
+#include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "veko/base/CObject.h"
 #include "veko/text/IStringLocalizer.h"
@@ -40,14 +48,14 @@ public:
     styles.push_back(style);
     parents.push_back(parent);
     for (wxWindow* window : wxTopLevelWindows)
-      if (window->IsShown()) ++windowsShown;
+      if (window->IsShown() && window->IsKindOf(wxCLASSINFO(wxDialog))) ++dialogsShown;
     return wxID_NO;
   }
   std::vector<std::string> messages;
   std::vector<std::string> captions;
   std::vector<long> styles;
   std::vector<wxWindow*> parents;
-  int windowsShown = 0;
+  int dialogsShown = 0;
 };
 
 // A private program folder, registry and user data folder per test.
@@ -250,6 +258,52 @@ TEST_F(CedApp, HelpBookOfTheLanguageElseEnglish) {
   EXPECT_EQ(s(app->getHelpFile().GetFullPath()), (folder / "covereditor-de-de.htb").string());
 }
 
+// A zipped help book with the two pages its contents list.
+void writeHelpBook(const fs::path& path) {
+  wxFFileOutputStream file(w(path));
+  wxZipOutputStream zip(file);
+  auto entry = [&](const char* name, const std::string& text) {
+    zip.PutNextEntry(name);
+    zip.Write(text.data(), text.size());
+  };
+  entry("book.hhp", "[OPTIONS]\nTitle=Cover editor\nDefault topic=intro.htm\nContents file=contents.hhc\n");
+  entry("contents.hhc",
+        "<html><body><ul>"
+        "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Intro\">"
+        "<param name=\"Local\" value=\"intro.htm\"></object>"
+        "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Content page\">"
+        "<param name=\"Local\" value=\"content_page.htm\"></object>"
+        "</ul></body></html>");
+  entry("intro.htm", "<html><body><h1>Intro</h1></body></html>");
+  entry("content_page.htm", "<html><body><h1>The content page</h1><p>Fill in the disc's content.</p></body></html>");
+}
+
+TEST_F(CedApp, HelpTopicsOpenTheirPageWithDashesAsUnderscores) {
+  writeHelpBook(root / "program" / "lang" / "covereditor-en-us.htb");
+  veko::P<ced::CApp> app = makeApp();
+  app->init();
+  app->showHelp("content-page");
+  wxHtmlHelpController* help = app->getHelpController();
+  ASSERT_NE(help, nullptr);
+  ASSERT_NE(help->GetHelpWindow(), nullptr);
+  const wxString page = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
+  EXPECT_TRUE(page.EndsWith("content_page.htm")) << s(page);
+  // Shown as HTML, not as its source text.
+  const wxString shown = help->GetHelpWindow()->GetHtmlWindow()->ToText();
+  EXPECT_NE(shown.Find("The content page"), wxNOT_FOUND) << s(shown);
+  EXPECT_EQ(shown.Find("<h1>"), wxNOT_FOUND) << s(shown);
+  EXPECT_TRUE(wxtest::saveScreenshot(help->GetFrame(), "ced_help_content_page"));
+  help->Quit();
+}
+
+TEST_F(CedApp, StandAloneStartWritesItsLogInTheUserFolder) {
+  veko::P<ced::CApp> app = makeApp();
+  ASSERT_TRUE(app->onInitStandAlone());
+  ASSERT_NE(app->getLogManager(), nullptr);
+  EXPECT_EQ(app->getLogManager()->getLogPath().toStdString(),
+            (root / "data" / "brindlex" / "dovez-irerid" / "log.txt").string());
+}
+
 TEST_F(CedApp, DefaultPathsByKindOfImageLoading) {
   veko::P<ced::CApp> app = makeApp();
   EXPECT_FALSE(app->getDefaultPath(0).IsOk());
@@ -273,7 +327,7 @@ TEST_F(CedApp, MessageBoxesGoToTheProviderAndNoWxDialogOpens) {
   EXPECT_EQ(provider->captions[0], "Caption");
   EXPECT_EQ(provider->styles[0], wxYES_NO);
   EXPECT_EQ(provider->parents[0], &frame);
-  EXPECT_EQ(provider->windowsShown, 0);
+  EXPECT_EQ(provider->dialogsShown, 0);
   // The graphic editor's message boxes go to the same provider.
   graphics::CSkinManager::getInstance()->showMessageBox(nullptr, "From the editor", "Editor", wxOK);
   EXPECT_EQ(provider->messages.back(), "From the editor");

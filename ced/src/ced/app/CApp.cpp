@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
 
 #include <wx/config.h>
+#include <wx/filesys.h>
+#include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/htmlfilt.h>
+#include <wx/html/htmlwin.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -70,6 +75,25 @@ wxString xdgFolder(const char* variable, const char* fallback) {
   const char* home = std::getenv("HOME");
   return wxString::FromUTF8(home ? home : "/tmp") + "/" + fallback;
 }
+
+// Help pages are HTML whatever MIME type the system's tables give ".htm"
+// (some give application/xhtml+xml, which wx would show as plain text).
+class CHelpPageFilter : public wxHtmlFilter {
+public:
+  bool CanRead(const wxFSFile& file) const override {
+    const wxString extension = file.GetLocation().AfterLast('.').Lower();
+    return extension == "htm" || extension == "html";
+  }
+  wxString ReadFile(const wxFSFile& file) const override {
+    wxInputStream* in = file.GetStream();
+    if (!in) return wxString();
+    std::string bytes;
+    char buffer[4096];
+    while (in->Read(buffer, sizeof buffer).LastRead() > 0) bytes.append(buffer, in->LastRead());
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    return text.empty() && !bytes.empty() ? wxString(bytes.data(), wxConvISO8859_1, bytes.size()) : text;
+  }
+};
 
 wxString lconvText(const char* text) { return wxString(text ? text : "", *wxConvCurrent); }
 
@@ -149,6 +173,13 @@ void CApp::initLanguage() {
 }
 
 void CApp::initHelp() {
+  // Help books are ZIP archives, read through wx's file system.
+  static const bool zipHandler = [] {
+    wxFileSystem::AddHandler(new wxZipFSHandler);
+    wxHtmlWindow::AddFilter(new CHelpPageFilter);
+    return true;
+  }();
+  (void)zipHandler;
   helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, mainWindow);
   if (!helpFile.IsOk()) {
     wxFileName book(languageFolder.GetPath(), "covereditor-" + language + ".htb");

@@ -68,6 +68,8 @@ public:
   const wxFileName& getUserThemesFolder() const { return userThemesFolder; }
   const wxFileName& getUserTemplatesFolder() const { return userTemplatesFolder; }
   const wxFileName& getHelpFile() const { return helpFile; }
+  // Null before init.
+  wxHtmlHelpController* getHelpController() const { return helpController.get(); }
   // The marker file whose presence at start means the last run crashed.
   wxFileName getCrashMarkerFile() const;
 
