@@ -184,6 +184,23 @@ TEST_F(CedApp, MissingValuesComeFromTheMachineKeyWhichIsNeverWritten) {
   EXPECT_EQ(s(config.Read("shared", "")), "user");
   EXPECT_EQ(machine->getString(veko::String::fromUTF8("shared")).toStdString(), "machine");
   EXPECT_EQ(s(config.Read("absent", "default")), "default");
+  wxMemoryBuffer bytes;
+  bytes.AppendData("\x01\x02\x00\x03", 4);
+  config.Write("binary", bytes);
+  wxMemoryBuffer back;
+  ASSERT_TRUE(config.Read("binary", &back));
+  EXPECT_EQ(back.GetDataLen(), 4u);
+  EXPECT_EQ(static_cast<const char*>(back.GetData())[3], 3);
+  EXPECT_TRUE(config.RenameEntry("shared", "moved"));
+  EXPECT_EQ(s(config.Read("moved", "")), "user");
+  // The machine's value shows through again where the user's was.
+  EXPECT_EQ(s(config.Read("shared", "")), "machine");
+  // Numbers kept as text read as numbers; other texts are no number.
+  config.Write("text number", "17");
+  EXPECT_EQ(config.ReadLong("text number", 0), 17);
+  EXPECT_EQ(config.ReadLong("moved", -5), -5);
+  EXPECT_TRUE(config.RenameEntry("text number", "renamed"));
+  EXPECT_EQ(s(config.Read("renamed", "")), "17");
 
   config.SetPath("/a/b");
   config.Write("deep", 7L);
