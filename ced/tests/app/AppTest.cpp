@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
@@ -47,14 +48,14 @@ public:
     styles.push_back(style);
     parents.push_back(parent);
     for (wxWindow* window : wxTopLevelWindows)
-      if (window->IsShown()) ++windowsShown;
+      if (window->IsShown() && window->IsKindOf(wxCLASSINFO(wxDialog))) ++dialogsShown;
     return wxID_NO;
   }
   std::vector<std::string> messages;
   std::vector<std::string> captions;
   std::vector<long> styles;
   std::vector<wxWindow*> parents;
-  int windowsShown = 0;
+  int dialogsShown = 0;
 };
 
 // A private program folder, registry and user data folder per test.
@@ -183,6 +184,23 @@ TEST_F(CedApp, MissingValuesComeFromTheMachineKeyWhichIsNeverWritten) {
   EXPECT_EQ(s(config.Read("shared", "")), "user");
   EXPECT_EQ(machine->getString(veko::String::fromUTF8("shared")).toStdString(), "machine");
   EXPECT_EQ(s(config.Read("absent", "default")), "default");
+  wxMemoryBuffer bytes;
+  bytes.AppendData("\x01\x02\x00\x03", 4);
+  config.Write("binary", bytes);
+  wxMemoryBuffer back;
+  ASSERT_TRUE(config.Read("binary", &back));
+  EXPECT_EQ(back.GetDataLen(), 4u);
+  EXPECT_EQ(static_cast<const char*>(back.GetData())[3], 3);
+  EXPECT_TRUE(config.RenameEntry("shared", "moved"));
+  EXPECT_EQ(s(config.Read("moved", "")), "user");
+  // The machine's value shows through again where the user's was.
+  EXPECT_EQ(s(config.Read("shared", "")), "machine");
+  // Numbers kept as text read as numbers; other texts are no number.
+  config.Write("text number", "17");
+  EXPECT_EQ(config.ReadLong("text number", 0), 17);
+  EXPECT_EQ(config.ReadLong("moved", -5), -5);
+  EXPECT_TRUE(config.RenameEntry("text number", "renamed"));
+  EXPECT_EQ(s(config.Read("renamed", "")), "17");
 
   config.SetPath("/a/b");
   config.Write("deep", 7L);
@@ -326,7 +344,7 @@ TEST_F(CedApp, MessageBoxesGoToTheProviderAndNoWxDialogOpens) {
   EXPECT_EQ(provider->captions[0], "Caption");
   EXPECT_EQ(provider->styles[0], wxYES_NO);
   EXPECT_EQ(provider->parents[0], &frame);
-  EXPECT_EQ(provider->windowsShown, 0);
+  EXPECT_EQ(provider->dialogsShown, 0);
   // The graphic editor's message boxes go to the same provider.
   graphics::CSkinManager::getInstance()->showMessageBox(nullptr, "From the editor", "Editor", wxOK);
   EXPECT_EQ(provider->messages.back(), "From the editor");

@@ -16,6 +16,18 @@ bool nextName(const wxArrayString& all, wxString& name, long& index) {
   return true;
 }
 
+// The value as a number; false when it is none (the registry reports a
+// longer value of another type as an error rather than as missing).
+bool readNumber(veko::IValueStore& store, const veko::String& entry, int32_t& number) {
+  try {
+    bool found = false;
+    number = store.getInt(entry, 0, &found);
+    return found;
+  } catch (const veko::CException&) {
+    return false;
+  }
+}
+
 } // namespace
 
 CRegistryConfig::CRegistryConfig(const wxString& keyPath)
@@ -97,52 +109,46 @@ bool CRegistryConfig::HasGroup(const wxString& name) const {
   return open(false, false) != nullptr;
 }
 
-bool CRegistryConfig::HasEntry(const wxString& name) const {
-  wxConfigPathChanger changer(this, name);
-  const veko::String entry = fromWxString(changer.Name());
-  for (bool machine : {false, true}) {
-    veko::P<veko::IValueStore> store = open(machine, false);
-    if (store && store->hasValue(entry)) return true;
-  }
-  return false;
-}
-
-bool CRegistryConfig::DoReadString(const wxString& key, wxString* value) const {
+bool CRegistryConfig::readFirst(const wxString& key, const ValueReader& read) const {
   wxConfigPathChanger changer(this, key);
   const veko::String entry = fromWxString(changer.Name());
   for (bool machine : {false, true}) {
     veko::P<veko::IValueStore> store = open(machine, false);
-    if (!store || !store->hasValue(entry)) continue;
+    if (store && store->hasValue(entry) && read(*store, entry)) return true;
+  }
+  return false;
+}
+
+bool CRegistryConfig::HasEntry(const wxString& name) const {
+  return readFirst(name, [](veko::IValueStore&, const veko::String&) { return true; });
+}
+
+bool CRegistryConfig::DoReadString(const wxString& key, wxString* value) const {
+  return readFirst(key, [&](veko::IValueStore& store, const veko::String& entry) {
     bool found = false;
-    veko::String text = store->getString(entry, veko::String(), &found);
+    veko::String text = store.getString(entry, veko::String(), &found);
     if (!found) {
-      const int32_t number = store->getInt(entry, 0, &found);
-      if (!found) continue;
+      int32_t number = 0;
+      if (!readNumber(store, entry, number)) return false;
       text = fromWxString(wxString::Format("%d", number));
     }
     *value = toWxString(text);
     return true;
-  }
-  return false;
+  });
 }
 
 bool CRegistryConfig::DoReadLong(const wxString& key, long* value) const {
-  wxConfigPathChanger changer(this, key);
-  const veko::String entry = fromWxString(changer.Name());
-  for (bool machine : {false, true}) {
-    veko::P<veko::IValueStore> store = open(machine, false);
-    if (!store || !store->hasValue(entry)) continue;
-    bool found = false;
-    const int32_t number = store->getInt(entry, 0, &found);
-    if (found) {
+  return readFirst(key, [&](veko::IValueStore& store, const veko::String& entry) {
+    int32_t number = 0;
+    if (readNumber(store, entry, number)) {
       *value = number;
       return true;
     }
     // A number kept as text, as wx's own registry reader accepts.
-    const wxString text = toWxString(store->getString(entry, veko::String(), &found));
-    if (found && text.ToLong(value)) return true;
-  }
-  return false;
+    bool found = false;
+    const wxString text = toWxString(store.getString(entry, veko::String(), &found));
+    return found && text.ToLong(value);
+  });
 }
 
 bool CRegistryConfig::DoWriteString(const wxString& key, const wxString& value) {
@@ -158,18 +164,14 @@ bool CRegistryConfig::DoWriteLong(const wxString& key, long value) {
 }
 
 bool CRegistryConfig::DoReadBinary(const wxString& key, wxMemoryBuffer* buffer) const {
-  wxConfigPathChanger changer(this, key);
-  const veko::String entry = fromWxString(changer.Name());
-  for (bool machine : {false, true}) {
-    veko::P<veko::IValueStore> store = open(machine, false);
+  return readFirst(key, [&](veko::IValueStore& store, const veko::String& entry) {
     bool found = false;
-    veko::P<veko::IMemoryBlock> block = store ? store->loadBinary(entry, nullptr, &found) : nullptr;
-    if (!found || !block) continue;
+    veko::P<veko::IMemoryBlock> block = store.loadBinary(entry, nullptr, &found);
+    if (!found || !block) return false;
     buffer->SetDataLen(0);
     buffer->AppendData(block->getData(), size_t(block->getSize()));
     return true;
-  }
-  return false;
+  });
 }
 
 bool CRegistryConfig::DoWriteBinary(const wxString& key, const wxMemoryBuffer& buffer) {
@@ -185,9 +187,9 @@ bool CRegistryConfig::RenameEntry(const wxString& oldName, const wxString& newNa
   const veko::String to = fromWxString(newName);
   veko::P<veko::IValueStore> store = open(false, false);
   if (!store || !store->hasValue(from) || store->hasValue(to)) return false;
-  bool numeric = false;
-  const int32_t number = store->getInt(from, 0, &numeric);
-  if (numeric) store->setInt(to, number);
+  store = open(false, true);
+  int32_t number = 0;
+  if (readNumber(*store, from, number)) store->setInt(to, number);
   else store->setString(to, store->getString(from));
   store->removeValue(from);
   return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/config.h>
 
 #include "veko/base/P.h"
@@ -52,6 +54,10 @@ private:
   veko::P<veko::IValueStore> open(bool machine, bool create) const;
   wxArrayString names(bool groups) const;
   size_t count(bool groups, bool recursive) const;
+  // The first of the user's and the machine's stores holding the entry, for
+  // which read answers true.
+  using ValueReader = std::function<bool(veko::IValueStore& store, const veko::String& entry)>;
+  bool readFirst(const wxString& key, const ValueReader& read) const;
 
   wxString root;
   wxString path;
