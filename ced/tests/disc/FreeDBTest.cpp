@@ -8,6 +8,7 @@
 
 #include "ced/disc/CAnvil.h"
 #include "ced/disc/CFreeDB.h"
+#include "support/CFakeDisc.h"
 #include "support/CddbTestServer.h"
 #include "support/WxScreenshot.h"
 
@@ -15,46 +16,20 @@ namespace {
 
 using freedb::test::CCddbTestServer;
 
-// A disc whose items and lookup record the test decides.
-class ListedDisc : public veko::CObject, public virtual ced::IDisc {
-public:
-  explicit ListedDisc(int tracks) {
-    for (int i = 0; i < tracks; ++i) {
-      auto item = veko::makeP<ced::CAnvilDiscItem>(0);
-      item->setTitle(wxString::Format("Track %d", i));
-      item->setPerformer("old");
-      items.push_back(item);
-      info->addTrack(150 + i * 15000, i == 0 ? 150 : 0, 15000);
-    }
-    info->computeDiscId();
+// Ten or so tracks titled "Track <n>" by "old", with their lookup record.
+veko::P<cedtest::CFakeDisc> listedDisc(int tracks) {
+  auto disc = veko::makeP<cedtest::CFakeDisc>();
+  disc->audio = true;
+  disc->title = "before";
+  disc->info = veko::makeP<freedb::CFreeDBDiscInfo>();
+  for (int i = 0; i < tracks; ++i) {
+    disc->items.push_back(cedtest::CFakeDisc::item(wxString::Format("Track %d", i)));
+    disc->items.back()->setPerformer("old");
+    disc->info->addTrack(150 + i * 15000, i == 0 ? 150 : 0, 15000);
   }
-  bool hasAudio() override { return true; }
-  bool hasVideo() override { return false; }
-  bool hasData() override { return false; }
-  bool isMp3Disc() override { return false; }
-  int getItemCount() override { return int(items.size()); }
-  veko::P<ced::IDiscItem> getItem(int index) override { return items[size_t(index)]; }
-  void readItems() override {}
-  bool hasTrackTitles() override { return false; }
-  veko::P<freedb::CFreeDBDiscInfo> createCddbDiscInfo() override { return info; }
-  wxString getTitle() override { return title; }
-  void setTitle(const wxString& text) override { title = text; }
-  wxString getPerformer() override { return {}; }
-  void setPerformer(const wxString&) override {}
-  wxString getSongwriter() override { return {}; }
-  void setSongwriter(const wxString&) override {}
-  wxString getComposer() override { return {}; }
-  void setComposer(const wxString&) override {}
-  wxString getArranger() override { return {}; }
-  void setArranger(const wxString&) override {}
-  wxString getMessage() override { return {}; }
-  void setMessage(const wxString&) override {}
-  wxBitmap* getPicture() override { return nullptr; }
-  void setPicture(const wxBitmap&) override {}
-  wxString title = "before";
-  std::vector<veko::P<ced::CAnvilDiscItem>> items;
-  veko::P<freedb::CFreeDBDiscInfo> info = veko::makeP<freedb::CFreeDBDiscInfo>();
-};
+  disc->info->computeDiscId();
+  return disc;
+}
 
 std::string readReply(int tracks) {
   std::string reply = "210 rock 7a0b1c0d\r\nDTITLE=Band / Album\r\n";
@@ -81,7 +56,7 @@ TEST_F(CedFreeDB, AResultFillsTheItemsItHasTracksFor) {
   for (const Row& row : {Row{12, 10}, Row{8, 8}}) {
     server.replyWith("200 rock 7a0b1c0d Band / Album\r\n");
     server.replyWith(readReply(row.resultTracks));
-    auto disc = veko::makeP<ListedDisc>(10);
+    auto disc = listedDisc(10);
     auto lookup = veko::makeP<ced::CFreeDB>(nullptr, nullptr);
     ASSERT_TRUE(lookup->lookup(*disc)) << row.resultTracks;
     EXPECT_EQ(disc->getTitle(), "Album");
@@ -102,7 +77,7 @@ TEST_F(CedFreeDB, AResultFillsTheItemsItHasTracksFor) {
 
 TEST_F(CedFreeDB, NoMatchLeavesTheDiscAlone) {
   server.replyWith("202 No match for disc ID 7a0b1c0d.\r\n");
-  auto disc = veko::makeP<ListedDisc>(2);
+  auto disc = listedDisc(2);
   auto lookup = veko::makeP<ced::CFreeDB>(nullptr, nullptr);
   EXPECT_FALSE(lookup->lookup(*disc));
   EXPECT_EQ(disc->getTitle(), "before");
@@ -112,7 +87,7 @@ TEST_F(CedFreeDB, NoMatchLeavesTheDiscAlone) {
 TEST_F(CedFreeDB, TheUserPicksAmongSeveralMatches) {
   server.replyWith("210 exact\r\nrock 7a0b1c0d A / Best\r\nmisc 7a0b1c0e B / Completely Different\r\n.\r\n");
   server.replyWith(readReply(2));
-  auto disc = veko::makeP<ListedDisc>(2);
+  auto disc = listedDisc(2);
   auto lookup = veko::makeP<ced::CFreeDB>(nullptr, nullptr);
   // Picks the second row once the dialog is up, after a screenshot of it.
   std::vector<std::string> shown;
@@ -139,7 +114,7 @@ TEST_F(CedFreeDB, TheUserPicksAmongSeveralMatches) {
 
 TEST_F(CedFreeDB, ACancelledChoiceChoosesNothing) {
   server.replyWith("210 exact\r\nrock 7a0b1c0d A / Best\r\nmisc 7a0b1c0e B / Completely Different\r\n.\r\n");
-  auto disc = veko::makeP<ListedDisc>(2);
+  auto disc = listedDisc(2);
   auto lookup = veko::makeP<ced::CFreeDB>(nullptr, nullptr);
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
