@@ -115,14 +115,21 @@ std::vector<View> argumentsOf(View inside) {
 
 void appendWx(std::wstring& out, const wxString& text) { out.append(text.wc_str(), text.length()); }
 
+// Decimal digits without a printf (std::to_wstring is one).
+void appendNumber(std::wstring& out, long long value) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof(digits), value);
+  for (const char* c = digits; c < end; ++c) out.push_back(wchar_t(*c));
+}
+
 // The text of formatDuration, without a printf for every table cell.
 void appendDuration(std::wstring& out, double seconds) {
   const int minutes = int(seconds / 60);
   const int rest = int(seconds - minutes * 60.0);
-  out.append(std::to_wstring(minutes));
+  appendNumber(out, minutes);
   out.push_back(L':');
   if (rest >= 0 && rest < 10) out.push_back(L'0');
-  out.append(std::to_wstring(rest));
+  appendNumber(out, rest);
 }
 
 } // namespace
@@ -256,7 +263,7 @@ wxString CContent::evaluate(const wxString& whole, int row) const {
         if (!item.hasValue(CContentItem::HasTitle)) continue;
         if (output.size() > start) output.append(separator);
         if (numbering) {
-          output.append(std::to_wstring(i + 1));
+          appendNumber(output, (long long)(i + 1));
           output.push_back(L' ');
         }
         const View shown(item.getTitle().wc_str(), item.getTitle().length());
@@ -271,7 +278,7 @@ wxString CContent::evaluate(const wxString& whole, int row) const {
       break;
     }
     case FieldItemIndex:
-      if (entry) output.append(std::to_wstring(row + 1));
+      if (entry) appendNumber(output, row + 1);
       break;
     case FieldItemPerformer:
       if (entry) appendWx(output, entry->getPerformer());
