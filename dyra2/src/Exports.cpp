@@ -145,50 +145,52 @@ DYRA_HANDLE DYRA_Initialize(int32_t apiVersion, int32_t scanDrives) {
 int32_t DYRA_GetLastError(void) { return t_lastError; }
 
 const char16_t* DYRA_GetErrorMessageW(int32_t code) {
-    static const char16_t* const texts[DYRA_E_LAST + 1] = {
-        u"No error occurred.",
-        u"Internal error.",
-        u"The requested API version is not supported by the DYRA component.",
-        u"Not enough memory.",
-        u"An invalid parameter was passed to the function.",
-        u"The specified object does not exist.",
-        u"The specified object was not found.",
-        u"The operation is not supported.",
-        u"The operation has been aborted.",
-        u"The specified object already exists.",
-        u"The object is not a file.",
-        u"The object is not a folder.",
-        u"Unsupported file or stream format.",
-        u"The object has not been prepared for the operation yet.",
-        u"The file format is not compatible with the requested operation.",
-        u"Error accessing the device.",
-        u"The device cannot be used for writing.",
-        u"A buffer underrun has occurred.",
-        u"There is no disc in the drive.",
-        u"The disc is not virtual. Only virtual discs can be changed.",
-        u"The disc cannot be written to.",
-        u"The disc is not erasable.",
-        u"The disc is lost, i.e. it is not in the drive any more.",
-        u"The contents of the disc are in use.",
-        u"The disc is empty.",
-        u"The disc is not empty.",
-        u"The disc has no data component.",
-        u"The disc has no audio component.",
-        u"The disc has no video component.",
-        u"The disc has an unsupported type.",
-        u"No destination disc has been set.",
-        u"No source disc has been set.",
-        u"There is not enough free space on the destination disc.",
-        u"The operation cannot be performed because the project has not been written yet.",
-        u"Error reading input data.",
-        u"The stream is already open.",
-        u"The stream has not been opened yet.",
-        u"The filesystem is not compatible with the operation.",
-        u"The filesystem on the disc is broken.",
-        u"The destination disc is lost.",
-        u"The source disc is lost.",
-    };
-    return code >= 0 && code <= DYRA_E_LAST ? texts[code] : u"Unknown error.";
+    // The engine's own words for its refusals; codes that share a number
+    // share the text of the first.
+    switch (code) {
+    case DYRA_OK: return u"No error.";
+    case DYRA_E_INTERNAL: return u"Internal error of the burning engine.";
+    case DYRA_E_API_VERSION: return u"This API version is not supported.";
+    case DYRA_E_OUT_OF_MEMORY: return u"Out of memory.";
+    case DYRA_E_INVALID_ARGUMENT: return u"An argument is not valid.";
+    case DYRA_E_INVALID_HANDLE: return u"The handle is not valid.";
+    case DYRA_E_NOT_FOUND: return u"No such file or folder on the disc.";
+    case DYRA_E_WRONG_HANDLE_KIND: return u"The handle names an object of another kind.";
+    case DYRA_E_ABORTED: return u"The operation has been aborted.";
+    case DYRA_E_EXISTS: return u"A folder of that name is already on the disc.";
+    case DYRA_E_NOT_A_FILE: return u"The object is not a file.";
+    case DYRA_E_NOT_A_FOLDER: return u"A part of the path is a file, not a folder.";
+    case DYRA_E_AUDIO_FORMAT: return u"Audio tracks take 44100 Hz, 16-bit, stereo PCM.";
+    case DYRA_E_NOT_INITIALIZED: return u"The engine is not initialised.";
+    case DYRA_E_IMAGE: return u"The image file could not be written or read.";
+    case DYRA_E_DRIVE: return u"The drive failed.";
+    case DYRA_E_CANNOT_WRITE: return u"The device cannot be used for writing.";
+    case DYRA_E_BUFFER_UNDERRUN: return u"A buffer underrun has occurred.";
+    case DYRA_E_NO_DISC: return u"There is no usable disc in the drive.";
+    case DYRA_E_READ_ONLY: return u"The disc cannot be changed.";
+    case DYRA_E_DISC_NOT_WRITABLE: return u"The disc cannot be written to.";
+    case DYRA_E_DISC_NOT_ERASABLE: return u"The disc is not erasable.";
+    case DYRA_E_DISC_LOST: return u"The disc is not in the drive any more.";
+    case DYRA_E_BUSY: return u"The project is being written.";
+    case DYRA_E_DISC_EMPTY: return u"The disc is empty.";
+    case DYRA_E_DISC_NOT_EMPTY: return u"The disc is not empty.";
+    case DYRA_E_NO_DATA_COMPONENT: return u"The disc has no data component.";
+    case DYRA_E_NO_AUDIO_COMPONENT: return u"The disc has no audio component.";
+    case DYRA_E_NO_VIDEO_COMPONENT: return u"The disc has no video component.";
+    case DYRA_E_UNSUPPORTED_DISC_TYPE: return u"The disc has an unsupported type.";
+    case DYRA_E_NO_DEST_DISC: return u"No destination disc has been set.";
+    case DYRA_E_NO_SOURCE_DISC: return u"No source disc has been set.";
+    case DYRA_E_NO_SPACE: return u"The project does not fit on the disc.";
+    case DYRA_E_NOT_WRITTEN: return u"The project has not been written yet.";
+    case DYRA_E_SOURCE: return u"The source file or stream cannot be read.";
+    case DYRA_E_STREAM_OPEN: return u"The stream is already open.";
+    case DYRA_E_STREAM_NOT_OPEN: return u"The stream has not been opened yet.";
+    case DYRA_E_INCOMPATIBLE_FILE_SYSTEM: return u"The filesystem is not compatible with the operation.";
+    case DYRA_E_BROKEN_FILE_SYSTEM: return u"The filesystem on the disc is broken.";
+    case DYRA_E_DEST_DISC_LOST: return u"The destination disc is lost.";
+    case DYRA_E_SOURCE_DISC_LOST: return u"The source disc is lost.";
+    default: return u"Unknown error.";
+    }
 }
 
 int32_t DYRA_Release(DYRA_HANDLE handle) {

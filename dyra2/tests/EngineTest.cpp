@@ -16,7 +16,7 @@ TEST(DyraEngine, OneEngineForTheProcess) {
 TEST(DyraEngine, AnotherApiVersionIsRefused) {
     EXPECT_EQ(DYRA_Initialize(10, 0), 0u);
     EXPECT_EQ(DYRA_GetLastError(), DYRA_E_API_VERSION);
-    EXPECT_EQ(utf8(DYRA_GetErrorMessageW(DYRA_E_API_VERSION)), "The requested API version is not supported by the DYRA component.");
+    EXPECT_EQ(utf8(DYRA_GetErrorMessageW(DYRA_E_API_VERSION)), "This API version is not supported.");
 }
 
 TEST(DyraEngine, HandlesAreCheckedForKind) {

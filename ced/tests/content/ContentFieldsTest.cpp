@@ -110,6 +110,21 @@ TEST(CedContentFields, ALongTitleIsCutAtTheLimitAndTheLimitAtAHundred) {
   EXPECT_EQ(content->evaluate("$items(*,false,1e1,..)", -1), wxString(wxUniChar('x'), 8) + "..");
 }
 
+TEST(CedContentFields, DurationsReadAsTheValueFormattingWritesThem) {
+  for (double seconds : {0.0, 9.99, 59.9, 60.0, 150.9, 7205.0, 6000.5, 359999.0}) {
+    auto content = CContent::create();
+    content->addItem(entry("x", seconds).get());
+    EXPECT_EQ(content->evaluate("$item-duration", 0), ced::formatDuration(seconds)) << seconds;
+    EXPECT_EQ(content->evaluate("$items-total-duration", -1), ced::formatDuration(double(int64_t(seconds)))) << seconds;
+  }
+  double value = 0;
+  EXPECT_TRUE(ced::readContentNumber(" 2,5", value));
+  EXPECT_DOUBLE_EQ(value, 2.5);
+  EXPECT_FALSE(ced::readContentNumber("2.5x", value));
+  EXPECT_FALSE(ced::readContentNumber("", value));
+  EXPECT_FALSE(ced::readContentNumber(wxString::FromUTF8("2\xc2\xb7" "5"), value));
+}
+
 TEST(CedContentFields, TypeDateAndNamesOfIds) {
   veko::P<CContent> content = songs();
   content->setType(ced::ContentVideo);

@@ -14,6 +14,7 @@
 #include "ced/content/IContentSource.h"
 #include "ced/disc/DiscInterfaces.h"
 #include "graphics/stores/CBase64Resources.h"
+#include "support/CFakeDisc.h"
 #include "veko/errors/CException.h"
 
 namespace {
@@ -281,76 +282,14 @@ TEST(CedContent, ImportFromAHostSourceCompletesEntriesFromTheirFiles) {
   EXPECT_FALSE(content->getItem(3)->hasValue(CContentItem::HasSize));
 }
 
-class FakeItem : public veko::CObject, public virtual ced::IDiscItem {
-public:
-  FakeItem(const wxString& title, const wxString& file, int64_t bytes, double seconds)
-      : title(title), file(file), bytes(bytes), seconds(seconds) {}
-  wxString getTitle() override { return title; }
-  void setTitle(const wxString& text) override { title = text; }
-  wxString getPerformer() override { return "P"; }
-  void setPerformer(const wxString&) override {}
-  wxString getSongwriter() override { return {}; }
-  void setSongwriter(const wxString&) override {}
-  wxString getComposer() override { return {}; }
-  void setComposer(const wxString&) override {}
-  wxString getArranger() override { return {}; }
-  void setArranger(const wxString&) override {}
-  wxString getMessage() override { return {}; }
-  void setMessage(const wxString&) override {}
-  int64_t getSize() override { return bytes; }
-  void setSize(int64_t value) override { bytes = value; }
-  double getDuration() override { return seconds; }
-  void setDuration(double value) override { seconds = value; }
-  bool isFolder() override { return false; }
-  void setFolder(bool) override {}
-  wxFileName getFileName() override { return file; }
-  void setFileName(const wxFileName& name) override { file = name; }
-  bool isMp3() override { return false; }
-  bool isPlaylist() override { return false; }
-  wxString title;
-  wxFileName file;
-  int64_t bytes;
-  double seconds;
-};
-
-class FakeDisc : public veko::CObject, public virtual ced::IDisc {
-public:
-  bool hasAudio() override { return audio; }
-  bool hasVideo() override { return video; }
-  bool hasData() override { return data; }
-  bool isMp3Disc() override { return false; }
-  int getItemCount() override { return int(items.size()); }
-  veko::P<ced::IDiscItem> getItem(int index) override { return items[size_t(index)]; }
-  void readItems() override {}
-  bool hasTrackTitles() override { return false; }
-  veko::P<freedb::CFreeDBDiscInfo> createCddbDiscInfo() override { return nullptr; }
-  wxString getTitle() override { return "Disc Title"; }
-  void setTitle(const wxString&) override {}
-  wxString getPerformer() override { return {}; }
-  void setPerformer(const wxString&) override {}
-  wxString getSongwriter() override { return {}; }
-  void setSongwriter(const wxString&) override {}
-  wxString getComposer() override { return {}; }
-  void setComposer(const wxString&) override {}
-  wxString getArranger() override { return {}; }
-  void setArranger(const wxString&) override {}
-  wxString getMessage() override { return {}; }
-  void setMessage(const wxString&) override {}
-  wxBitmap* getPicture() override { return picture.IsOk() ? &picture : nullptr; }
-  void setPicture(const wxBitmap& bitmap) override { picture = bitmap; }
-  bool audio = false, video = false, data = false;
-  std::vector<veko::P<FakeItem>> items;
-  wxBitmap picture;
-};
-
 TEST(CedContent, ImportFromADiscDropsTheDvdFoldersAndLetsDataWin) {
-  auto disc = veko::makeP<FakeDisc>();
+  auto disc = veko::makeP<cedtest::CFakeDisc>();
   disc->audio = disc->data = true;
+  disc->title = "Disc Title";
   disc->picture = wxBitmap(wxImage(3, 3));
-  disc->items = {veko::makeP<FakeItem>("VIDEO_TS", "/d/VIDEO_TS", -1, -1.0),
-                 veko::makeP<FakeItem>("a.txt", "/d/a.txt", 7, -1.0),
-                 veko::makeP<FakeItem>("audio_ts", "/d/AUDIO_TS", -1, -1.0),
-                 veko::makeP<FakeItem>("Track", "", -1, 61.0)};
+  disc->items = {cedtest::CFakeDisc::item("VIDEO_TS", "/d/VIDEO_TS"), cedtest::CFakeDisc::item("a.txt", "/d/a.txt", 7),
+                 cedtest::CFakeDisc::item("audio_ts", "/d/AUDIO_TS"), cedtest::CFakeDisc::item("Track", "", -1, 61.0)};
+  disc->items[1]->setPerformer("P");
   veko::P<CContent> content = CContent::importFromDisc(*disc);
   EXPECT_EQ(content->getTitle(), "Disc Title");
   EXPECT_EQ(content->getType(), ced::ContentData);
@@ -373,7 +312,7 @@ TEST(CedContent, ImportFromADiscDropsTheDvdFoldersAndLetsDataWin) {
   };
   for (const Kinds& kinds : {Kinds{true, false, false, ced::ContentAudio}, Kinds{true, true, false, ced::ContentVideo},
                              Kinds{false, true, true, ced::ContentData}}) {
-    auto other = veko::makeP<FakeDisc>();
+    auto other = veko::makeP<cedtest::CFakeDisc>();
     other->audio = kinds.audio;
     other->video = kinds.video;
     other->data = kinds.data;
