@@ -6,7 +6,7 @@
 #include <wx/frame.h>
 #include <wx/richtext/richtextbuffer.h>
 
-#include "graphics/effects/CRichTextCtrl.h"
+#include "graphics/components/controls/CRichTextCtrl.h"
 #include "support/WxScreenshot.h"
 
 namespace {

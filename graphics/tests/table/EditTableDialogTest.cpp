@@ -10,8 +10,10 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include "../dialogtools/DialogTestTools.h"
+#include "graphics/components/app/CApp.h"
 #include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/components/table/CEditTableDialog.h"
 #include "graphics/components/table/CTableCtrl.h"
@@ -159,6 +161,35 @@ TEST_F(EditTableDialog, OkHandsBackTheEditedCopyAndCancelLeavesTheTable) {
   EXPECT_EQ(cellText(*table, 0, 0), "c0r0") << "the clear was undone";
   EXPECT_EQ(cellText(*table, 1, 1), "c1r1");
   EXPECT_TRUE(recorder->messages.empty());
+}
+
+struct HelpLog : public veko::CObject, public virtual graphics::components::IHelpProvider {
+  void showHelp(const wxString& topic) override { topics.push_back(topic); }
+  std::vector<wxString> topics;
+};
+
+TEST_F(EditTableDialog, F1ShowsTheDialogsHelp) {
+  auto help = veko::makeP<HelpLog>();
+  graphics::components::CApp::getInstance()->setHelpProvider(help.get());
+  auto table = makeTable(2, 2);
+  bool pressed = false;
+  SRun run = this->run(table.get(), 0,
+                       {[&](CEditTableDialog& d) {
+                          ASSERT_TRUE(dialogtest::pumpUntil([&] { return d.IsShownOnScreen(); }));
+                          wxWindow* focus = d.FindWindow(CEditTableDialog::IdOk);
+                          ASSERT_NE(focus, nullptr);
+                          focus->SetFocus();
+                          ASSERT_TRUE(dialogtest::pumpUntil([&] { return wxWindow::FindFocus() == focus; }));
+                          wxUIActionSimulator keys;
+                          keys.Char(WXK_F1);
+                          pressed = dialogtest::pumpUntil([&] { return !help->topics.empty(); });
+                        },
+                        cancel});
+  graphics::components::CApp::getInstance()->setHelpProvider(nullptr);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_TRUE(pressed);
+  ASSERT_EQ(help->topics.size(), 1u);
+  EXPECT_EQ(help->topics[0], "graphics_edit_table");
 }
 
 TEST_F(EditTableDialog, CommandsThatWouldEmptyTheTableAreRefused) {

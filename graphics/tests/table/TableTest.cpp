@@ -10,9 +10,12 @@
 #include "graphics/components/table/COperationGraphicTableCell.h"
 #include "graphics/components/table/COperationTableCtrl.h"
 #include "graphics/components/table/CTableCtrl.h"
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/CGraphicDocumentMask.h"
+#include "graphics/model/CGraphicContainer.h"
+#include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "veko/errors/CException.h"
-#include "support/WxScreenshot.h"
 
 namespace {
 
@@ -389,6 +392,39 @@ TEST(TablePaint, TheCurrentCellFrameIsWhiteInsideABlackOutline) {
     for (int x = frame.x + 3; x < frame.GetRight() - 2; ++x)
       inked = inked || image.GetRed(x, y) < 100;
   EXPECT_TRUE(inked);
+}
+
+TEST(TablePaint, TheDocumentBehindShowsThroughItsMaskOverTheCheckerboard) {
+  graphics::components::seams::ScopedScreenDpi dpi(96);
+  veko::P<CGraphicTable> source = makeTable(2, 2);
+  Host host(source.get());
+  auto document = CGraphicDocument::create();
+  auto green = veko::makeP<CGraphicRectangle>(CRectD(-2000, -2000, 4000, 4000), *wxTRANSPARENT_PEN, *wxGREEN_BRUSH);
+  document->addElement(green.get());
+  document->addElement(source.get());
+  // The mask lets the document through left of x = 100 only.
+  auto mask = CGraphicDocumentMask::create();
+  auto left = veko::makeP<CGraphicRectangle>(CRectD(-2000, -2000, 2100, 4000), *wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
+  mask->addElement(left.get());
+  const CPointD through = host.control->getMatrix().transformPoint(CPointD(50, 80));
+  const CPointD cut = host.control->getMatrix().transformPoint(CPointD(150, 80));
+  const wxSize client = host.control->GetClientSize();
+  ASSERT_LT(cut.x, client.x);
+  ASSERT_LT(cut.y, client.y);
+  auto rgb = [](const wxImage& image, const CPointD& p) {
+    return wxColour(image.GetRed(int(p.x), int(p.y)), image.GetGreen(int(p.x), int(p.y)), image.GetBlue(int(p.x), int(p.y)));
+  };
+  host.control->setBackground(document.get(), source.get());
+  wxImage image = host.paint();
+  EXPECT_EQ(rgb(image, through), *wxGREEN);
+  EXPECT_EQ(rgb(image, cut), *wxGREEN) << "without a mask the whole document shows";
+  host.control->setBackgroundMask(mask.get());
+  image = host.paint();
+  EXPECT_EQ(rgb(image, through), *wxGREEN);
+  const wxColour board = rgb(image, cut);
+  EXPECT_TRUE(board == *wxWHITE || board == wxColour(210, 210, 210)) << board.GetAsString();
+  EXPECT_TRUE(source->isVisible()) << "the edited element shows again after the paint";
+  EXPECT_TRUE(wxtest::saveScreenshot(image, "table_control_masked_background"));
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include <wx/panel.h>
 #include <wx/toolbar.h>
 
+#include "graphics/components/controls/CRichTextCtrl.h"
 #include "graphics/components/modal/CModalFrame.h"
-#include "graphics/effects/CRichTextCtrl.h"
 
 namespace graphics::components {
 

@@ -12,6 +12,7 @@
 #include "graphics/components/table/COperationGraphicTableCell.h"
 #include "graphics/components/table/COperationTableCtrl.h"
 #include "graphics/skin/CSkinManager.h"
+#include "graphics/elements/CGraphicDocumentMask.h"
 #include "wxutil/WxText.h"
 
 namespace graphics::components {
@@ -561,7 +562,12 @@ void CTableCtrl::paintBackground(CPaintContext& context, int width, int height) 
     if (backgroundDocument) {
       CPaintContext copy = context.copyWithDC(&dc, this);
       if (backgroundElement) backgroundElement->setVisible(false);
-      backgroundDocument->paint(copy);
+      if (backgroundMask) {
+        CGraphicContainer::paintMasked(backgroundDocument.get(), copy,
+                                       dynamic_cast<CGraphicDocumentMask*>(backgroundMask.get()));
+      } else {
+        backgroundDocument->paint(copy);
+      }
       if (backgroundElement) backgroundElement->setVisible(true);
     }
   }

@@ -1,4 +1,4 @@
-#include "graphics/effects/CRichTextCtrl.h"
+#include "graphics/components/controls/CRichTextCtrl.h"
 
 #include <wx/caret.h>
 #include <wx/dcclient.h>
