@@ -134,6 +134,14 @@ void CEditor::stopDocumentAnimations() {
   }
 }
 
+void CEditor::stopSelectionAnimations() {
+  // The editor plays only selected elements (Play, the animation handle), so
+  // the selection holds every animation it may have started; a scan of the
+  // whole document would cost every undo its size.
+  for (const auto& element : selection)
+    if (animation::IAnimationElement* a = animationOf(element.get()); a && a->isAnimating()) a->stopAnimation();
+}
+
 void CEditor::addToSelection(CGraphicElement* element, bool refreshHandles) {
   stopDocumentAnimations();
   if (!element || contains(selection, element)) return;
@@ -155,7 +163,7 @@ void CEditor::selectWithGroup(CGraphicElement* element, bool refreshHandles) {
 }
 
 void CEditor::clearSelection(bool refreshHandles) {
-  stopDocumentAnimations();
+  stopSelectionAnimations();
   for (const auto& element : selection) element->setSelected(false);
   selection.clear();
   if (refreshHandles) updateHandles();
@@ -166,6 +174,8 @@ void CEditor::setSelection(const ElementList& elements, bool refreshHandles) {
   bool changed = false;
   for (const auto& element : selection)
     if (!contains(elements, element.get())) {
+      // What leaves the selection stops playing, as with clearSelection.
+      if (animation::IAnimationElement* a = animationOf(element.get()); a && a->isAnimating()) a->stopAnimation();
       element->setSelected(false);
       changed = true;
     }
