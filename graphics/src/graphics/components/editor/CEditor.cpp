@@ -163,6 +163,11 @@ void CEditor::selectWithGroup(CGraphicElement* element, bool refreshHandles) {
 }
 
 void CEditor::clearSelection(bool refreshHandles) {
+  // Nothing selected and no handles left: undo and redo need not lay out
+  // or repaint anything for it.
+  const bool anyHandle = rotateHandle || !animationHandles.empty() ||
+                         std::any_of(handles.begin(), handles.end(), [](const auto& h) { return bool(h); });
+  if (selection.empty() && !anyHandle) return;
   stopSelectionAnimations();
   for (const auto& element : selection) element->setSelected(false);
   selection.clear();
