@@ -140,6 +140,36 @@ TEST_F(EditorCore, HandlesFollowTheSelection) {
   EXPECT_FALSE(editor().getRotateHandle());
 }
 
+TEST_F(EditorCore, ClearingOrChangingTheSelectionStopsWhatTheSelectionPlaysAndNothingElse) {
+  auto selected = veko::makeP<AnimatedRectangle>(CRectD{20, 20, 40, 30});
+  auto other = veko::makeP<AnimatedRectangle>(CRectD{120, 20, 40, 30});
+  document->addElement(selected.get());
+  document->addElement(other.get());
+  // The host plays one element on its own; the editor's Play the selected one.
+  other->startAnimation();
+  editor().setSelection({selected}, true);
+  editor().runCommand(CmdPlay);
+  ASSERT_TRUE(selected->playing);
+  editor().clearSelection(true);
+  EXPECT_FALSE(selected->playing);
+  EXPECT_TRUE(other->playing) << "an element the selection never held keeps playing";
+
+  editor().setSelection({selected}, true);
+  editor().runCommand(CmdPlay);
+  editor().setSelection({a}, true);
+  EXPECT_FALSE(selected->playing) << "leaving the selection stops it too";
+
+  editor().setSelection({selected}, true);
+  editor().runCommand(CmdPlay);
+  editor().runCommand(CmdDuplicate);
+  other->startAnimation();
+  editor().setSelection({selected}, true);
+  editor().runCommand(CmdPlay);
+  editor().undo();
+  EXPECT_FALSE(selected->playing);
+  EXPECT_TRUE(other->playing) << "undo does not stop the whole page";
+}
+
 TEST_F(EditorCore, OneAnimationGetsItsHandleInPlaceOfTheCentreAndOldOnesGo) {
   auto movie = veko::makeP<AnimatedRectangle>(CRectD{20, 20, 80, 60});
   document->addElement(movie.get());

@@ -179,6 +179,9 @@ TEST(EditorWindow, ARightClickPopsUpTheContextMenuAndItsLastEntryDeletes) {
     looker.StartOnce(100);
   });
   looker.StartOnce(50);
+  // From elsewhere first: a pointer already at the spot sends no motion.
+  sim.MouseMove(click + wxPoint(200, 150));
+  waitFor([&] { return wxGetMousePosition() == click + wxPoint(200, 150); }, std::chrono::milliseconds(500));
   sim.MouseMove(click);
   ASSERT_TRUE(waitFor([&] { return red->isHovered(); }));
   sim.MouseClick(wxMOUSE_BTN_RIGHT);

@@ -154,12 +154,28 @@ TEST_F(ViewPainting, TheTitleBandJumpsToTheTopWhenThePointerComesNear) {
     int pointerY;
     bool top;
   } cases[] = {{100, false}, {600 - 21 - 9, true}, {600 - 21 - 10, false}, {599, true}};
-  for (const Case& c : cases) {
-    seams::ScopedPointer pointer(screen + wxPoint(300, c.pointerY));
+  const auto bandAtTop = [&] {
     const wxImage image = host->paint();
-    EXPECT_EQ(pixel(image, 700, 10).Red() > 230, c.top) << c.pointerY;
-    EXPECT_EQ(pixel(image, 700, 590).Green() < 150, !c.top) << c.pointerY;
+    const bool top = pixel(image, 700, 10).Red() > 230;
+    EXPECT_NE(top, pixel(image, 700, 590).Green() < 150) << "one band, at the top or the bottom";
+    return top;
+  };
+  const auto send = [&](wxEventType type, int y) {
+    wxMouseEvent event(type);
+    event.m_x = 300;
+    event.m_y = y;
+    event.SetEventObject(&view());
+    view().ProcessWindowEvent(event);
+  };
+  for (const Case& c : cases) {
+    send(wxEVT_MOTION, c.pointerY);
+    EXPECT_EQ(bandAtTop(), c.top) << c.pointerY;
   }
+  send(wxEVT_LEAVE_WINDOW, 599);
+  EXPECT_FALSE(bandAtTop()) << "a pointer that left is near nothing";
+  // The paint goes by the events it had, not by asking the display.
+  seams::ScopedPointer pointer(screen + wxPoint(300, 599));
+  EXPECT_FALSE(bandAtTop());
 }
 
 TEST(TitleMarkup, PicturesWeightsAndUnclosedTags) {

@@ -134,6 +134,14 @@ void CEditor::stopDocumentAnimations() {
   }
 }
 
+void CEditor::stopSelectionAnimations() {
+  // The editor plays only selected elements (Play, the animation handle), so
+  // the selection holds every animation it may have started; a scan of the
+  // whole document would cost every undo its size.
+  for (const auto& element : selection)
+    if (animation::IAnimationElement* a = animationOf(element.get()); a && a->isAnimating()) a->stopAnimation();
+}
+
 void CEditor::addToSelection(CGraphicElement* element, bool refreshHandles) {
   stopDocumentAnimations();
   if (!element || contains(selection, element)) return;
@@ -155,7 +163,12 @@ void CEditor::selectWithGroup(CGraphicElement* element, bool refreshHandles) {
 }
 
 void CEditor::clearSelection(bool refreshHandles) {
-  stopDocumentAnimations();
+  // Nothing selected and no handles left: undo and redo need not lay out
+  // or repaint anything for it.
+  const bool anyHandle = rotateHandle || !animationHandles.empty() ||
+                         std::any_of(handles.begin(), handles.end(), [](const auto& h) { return bool(h); });
+  if (selection.empty() && !anyHandle) return;
+  stopSelectionAnimations();
   for (const auto& element : selection) element->setSelected(false);
   selection.clear();
   if (refreshHandles) updateHandles();
@@ -166,6 +179,8 @@ void CEditor::setSelection(const ElementList& elements, bool refreshHandles) {
   bool changed = false;
   for (const auto& element : selection)
     if (!contains(elements, element.get())) {
+      // What leaves the selection stops playing, as with clearSelection.
+      if (animation::IAnimationElement* a = animationOf(element.get()); a && a->isAnimating()) a->stopAnimation();
       element->setSelected(false);
       changed = true;
     }

@@ -383,6 +383,7 @@ protected:
   // The context menu's entries for a window point.
   virtual void fillContextMenu(wxMenu& menu, int x, int y);
   void stopDocumentAnimations();
+  void stopSelectionAnimations();
   // Menu-bar pictures at the screen's icon size, through the host's modifier.
   wxBitmap menuIcon(const char* name);
   wxBitmap menuTypeIcon(int type);

@@ -21,7 +21,6 @@
 #include "graphics/components/view/RulerTicks.h"
 #include "graphics/components/view/TitleMarkup.h"
 #include "graphics/components/seams/ModifierKeys.h"
-#include "graphics/components/seams/Pointer.h"
 #include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/effects/TEffectDC.h"
 #include "graphics/elements/CGraphicDocumentMask.h"
@@ -772,13 +771,31 @@ void CView::paintOverlayText(CPaintContext& context) {
   }
 }
 
-void CView::paintTitleBand(CPaintContext& context) {
+CRectD CView::titleArea() {
   CRectD a = getViewRect();
   if (verticalBar && verticalBar->IsShown()) a.width -= verticalBar->GetSize().x;
   if (horizontalBar && horizontalBar->IsShown()) a.height -= horizontalBar->GetSize().y;
+  return a;
+}
+
+bool CView::nearTitleBand(int row) {
+  const CRectD a = titleArea();
+  const int bottom = int(a.y + a.height - 21);
+  return bottom - 10 < row && row < bottom + 32;
+}
+
+void CView::trackPointer(bool inside, int row) {
+  const bool wasNear = pointerInside && nearTitleBand(pointerRow);
+  pointerInside = inside;
+  pointerRow = row;
+  // The band moves out of the pointer's way, and back when it leaves.
+  if (titleVisible && wasNear != (inside && nearTitleBand(row))) Refresh(false);
+}
+
+void CView::paintTitleBand(CPaintContext& context) {
+  const CRectD a = titleArea();
   wxRect band(int(a.x), int(a.y + a.height - 21), int(a.width + 1), 22);
-  const int pointer = ScreenToClient(seams::getPointerPosition()).y;
-  if (band.y - 10 < pointer && pointer < band.y + 32) band.y = int(a.y);
+  if (pointerInside && nearTitleBand(pointerRow)) band.y = int(a.y);
   if (!titleBandCache || titleBandCache->GetSize() != band.GetSize()) {
     wxImage image;
     {
@@ -960,6 +977,7 @@ void CView::updateCursor(CGraphicBase* element) {
 }
 
 void CView::OnMotion(wxMouseEvent& event) {
+  trackPointer(true, event.GetPosition().y);
   wxClientDC dc(this);
   PrepareDC(dc);
   const wxPoint at = event.GetLogicalPosition(dc);
@@ -992,6 +1010,7 @@ void CView::OnMotion(wxMouseEvent& event) {
 }
 
 void CView::OnLeaveWindow(wxMouseEvent&) {
+  trackPointer(false, 0);
   bool changed = !hovered.empty();
   for (const veko::P<CGraphicBase>& entry : hovered) entry->setHovered(false);
   hovered.clear();

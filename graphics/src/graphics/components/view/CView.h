@@ -235,6 +235,11 @@ public:
   virtual void OnLeftDClick(wxMouseEvent& event);
   virtual void OnMiddleDClick(wxMouseEvent& event);
   virtual void OnLeaveWindow(wxMouseEvent& event);
+  // Whether a pointer at the window row comes near the bottom title band.
+  bool nearTitleBand(int row);
+  // The view rectangle without the scroll bars, where the title band lies.
+  CRectD titleArea();
+  void trackPointer(bool inside, int row);
   virtual void OnEraseBackground(wxEraseEvent&) {}
   virtual void OnZoomIn(wxCommandEvent& event);
   virtual void OnZoomOut(wxCommandEvent& event);
@@ -264,6 +269,10 @@ protected:
   uint32_t optionFlags = 0;
   CMatrixStack matrix;
   CPointD lastMousePosition;
+  // The pointer's window row from motion and leave events: asking the
+  // display on every paint costs a round trip.
+  bool pointerInside = false;
+  int pointerRow = 0;
   std::vector<veko::P<CGraphicBase>> hovered;
   std::vector<SViewLayer> layers;
   wxString overlayText;
