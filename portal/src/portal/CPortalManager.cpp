@@ -2,6 +2,7 @@
 
 #include "portal/CPortalException.h"
 #include "portal/freedb/CPortalProvider.h"
+#include "portal/qorformpost/CPortalProvider.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/base/Cast.h"
 #include "veko/containers/CArray.h"
@@ -23,8 +24,8 @@ P<CPortalManager>& makePortalManager(P<CPortalManager>& out) {
 
 CPortalManager::CPortalManager() : providers(veko::CArray::create(10)) {
   // The other services' providers join here, in their order, as they are built.
-  P<IPortalProvider> freedb(new freedb::CPortalProvider(), veko::adoptRef);
-  providers->add(freedb.get());
+  P<IPortalProvider> all[] = {veko::makeP<freedb::CPortalProvider>(), veko::makeP<qorformpost::CPortalProvider>()};
+  for (const P<IPortalProvider>& provider : all) providers->add(provider.get());
 }
 
 P<IPortal> CPortalManager::createPortal(const String& name) {
