@@ -261,7 +261,12 @@ veko::String COAuth::signUri(const veko::IURI& uri, const String& httpMethod) {
   for (const auto& [name, value] : queryOf(uri)) {
     if (!value.empty()) items->add(String::fromUTF8(name + "=" + value).get());
   }
-  std::string base = text(uri.getScheme()) + "://" + text(uri.getHost()) + text(uri.getRawPath());
+  // The port stays unless it is the scheme's default: the request must reach
+  // it, and the signature base string names it (RFC 5849, 3.4.1.2).
+  std::string scheme = text(uri.getScheme().toLowerCase());
+  std::string port = uri.hasPort() ? text(uri.getPortText()) : "";
+  bool defaultPort = port.empty() || (scheme == "https" && port == "443") || (scheme == "http" && port == "80");
+  std::string base = scheme + "://" + text(uri.getHost()) + (defaultPort ? "" : ":" + port) + text(uri.getRawPath());
   return signRequest(String::fromUTF8(base), items.get(), httpMethod);
 }
 

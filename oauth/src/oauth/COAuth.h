@@ -30,7 +30,8 @@ public:
   // The signed address: url + "?" + the parameters (IString items "name=value",
   // unencoded; liboauth encodes them), the OAuth parameters and the signature.
   veko::String signRequest(const veko::String& url, veko::IArray* parameters, const veko::String& httpMethod);
-  // Signs scheme://host/path with the query's non-empty parameters.
+  // Signs scheme://host[:port]/path (a default port left out) with the
+  // query's non-empty parameters.
   veko::String signUri(const veko::IURI& uri, const veko::String& httpMethod);
   // Forgets the access token in memory and in the cache.
   void clearToken();

@@ -225,10 +225,14 @@ TEST_F(OAuth, ClearTokenForgetsItEverywhere) {
   EXPECT_EQ(cacheStore(OAuthCacheTag, "clear")->getString(s("acctok"), s("x")).toStdString(), "");
 }
 
-TEST_F(OAuth, SignUriSignsSchemeHostAndPathWithTheNonEmptyParameters) {
+TEST_F(OAuth, SignUriSignsSchemeHostPortAndPathWithTheNonEmptyParameters) {
   P<COAuth> oauth = client("sign");
+  EXPECT_EQ(oauth->signUri(*veko::CURI::create(s("https://h:443/p")), s("GET")).toStdString().rfind("https://h/p?", 0),
+            0u);
+  EXPECT_EQ(oauth->signUri(*veko::CURI::create(s("HTTP://h:80/p")), s("GET")).toStdString().rfind("http://h/p?", 0),
+            0u);
   std::string signedUrl = oauth->signUri(*veko::CURI::create(s("https://h:8443/p?a=1&b=#f")), s("get")).toStdString();
-  ASSERT_EQ(signedUrl.rfind("https://h/p?", 0), 0u) << signedUrl;
+  ASSERT_EQ(signedUrl.rfind("https://h:8443/p?", 0), 0u) << signedUrl;
   auto params = pairsOf(signedUrl.substr(signedUrl.find('?') + 1));
   EXPECT_EQ(params["a"], "1");
   EXPECT_EQ(params.count("b"), 0u);

@@ -1,7 +1,14 @@
 #include "portal/CPortalManager.h"
 
 #include "portal/CPortalException.h"
+#include "portal/dailymotion/CDailymotion.h"
+#include "portal/discogs/CPortal.h"
+#include "portal/dropbox/CDropBox.h"
+#include "portal/facebook/CFacebook.h"
+#include "portal/flickr/CPortal.h"
 #include "portal/freedb/CPortalProvider.h"
+#include "portal/picasa/CPicasa.h"
+#include "portal/youtube/CYoutube.h"
 #include "portal/qorformpost/CPortalProvider.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/base/Cast.h"
@@ -23,8 +30,11 @@ P<CPortalManager>& makePortalManager(P<CPortalManager>& out) {
 } // namespace
 
 CPortalManager::CPortalManager() : providers(veko::CArray::create(10)) {
-  // The other services' providers join here, in their order, as they are built.
-  P<IPortalProvider> all[] = {veko::makeP<freedb::CPortalProvider>(), veko::makeP<qorformpost::CPortalProvider>()};
+  P<IPortalProvider> all[] = {veko::makeP<flickr::CPortalProvider>(),      veko::makeP<dropbox::CPortalProvider>(),
+                              veko::makeP<picasa::CPortalProvider>(),      veko::makeP<dailymotion::CPortalProvider>(),
+                              veko::makeP<facebook::CPortalProvider>(),    veko::makeP<freedb::CPortalProvider>(),
+                              veko::makeP<discogs::CPortalProvider>(),     veko::makeP<qorformpost::CPortalProvider>(),
+                              veko::makeP<youtube::CPortalProvider>()};
   for (const P<IPortalProvider>& provider : all) providers->add(provider.get());
 }
 

@@ -9,4 +9,8 @@ std::string setting(const char* name, const char* fallback) {
   return value && *value ? std::string(value) : std::string(fallback);
 }
 
+veko::P<veko::IGUID> parseId(const char* text) {
+  return veko::getGUIDFactory()->createGUIDFromString(veko::String::fromLiteral(text));
+}
+
 } // namespace portal

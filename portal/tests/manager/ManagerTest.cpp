@@ -25,7 +25,8 @@ TEST(Manager, IsOneObjectPerProcess) {
   EXPECT_EQ(getPortalManager().get(), first.get());
 }
 
-const std::vector<std::string> ProviderNames = {"FreeDB", "qorformupload"};
+const std::vector<std::string> ProviderNames = {"Flickr",   "DropBox", "Picasa",        "dailymotion", "Facebook",
+                                                "FreeDB",   "discogs", "qorformupload", "youtube"};
 
 std::vector<std::string> providerNames(CPortalManager& manager) {
   std::vector<std::string> names;
@@ -54,6 +55,13 @@ TEST(Manager, NamesMatchInAnyLetterCase) {
     ASSERT_TRUE(portal) << name;
     EXPECT_EQ(portal->getName().toStdString(), "FreeDB") << name;
     EXPECT_TRUE(veko::castTo<freedb::IFreeDB>(portal.get())) << name;
+  }
+  const struct {
+    const char* asked;
+    const char* name;
+  } cases[] = {{"DISCOGS", "discogs"}, {"dropbox", "DropBox"}, {"YouTube", "youtube"}, {"QORFORMUPLOAD", "qorformupload"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(getPortalManager()->createPortal(s(c.asked))->getName().toStdString(), c.name) << c.asked;
   }
 }
 
