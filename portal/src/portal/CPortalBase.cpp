@@ -1,5 +1,7 @@
 #include "portal/CPortalBase.h"
 
+#include "portal/CCallbackData.h"
+
 namespace portal {
 
 CPortalBase::CPortalBase() : lock(veko::createMutex()) {}
@@ -32,6 +34,11 @@ void CPortalBase::removeAllListeners() { listeners.clear(); }
 
 bool CPortalBase::notifyListeners(veko::P<ICallbackData> data) {
   return veko::walkOldestFirst(listeners, [&](IPortalListener* listener) { return listener->onPortalEvent(data); });
+}
+
+bool CPortalBase::relayProgress(int32_t state, int64_t total, int64_t now, int64_t speed) {
+  int32_t kind = state == 1 ? ICallbackData::UploadProgress : ICallbackData::DownloadProgress;
+  return notifyListeners(CCallbackData::create(kind, "", total, now, speed));
 }
 
 } // namespace portal

@@ -8,8 +8,7 @@
 #include "portal/CStreamFactoryBaseOAuth.h"
 #include "portal/IPortalOAuth.h"
 #include "portal/flickr/CPortal.h"
-#include "support/FakeService.h"
-#include "support/FakeSignIn.h"
+#include "support/ServiceFixture.h"
 #include "veko/base/Cast.h"
 #include "veko/streams/IInStream.h"
 #include "veko/uri/CURI.h"
@@ -22,85 +21,8 @@ using portal::test::CFakeSignIn;
 using veko::P;
 using veko::String;
 
-String s(const std::string& text) { return String::fromUTF8(text); }
-
-// Everything a download stream delivers, waiting for it with a deadline.
-std::string readAll(veko::IInStream& stream) {
-  auto* in = dynamic_cast<curl::CHttpInStream*>(&stream);
-  if (!in) return "(not a download stream)";
-  std::string out;
-  char buffer[4096];
-  while (in->waitForData(30000) && !in->isEOF()) {
-    out.append(buffer, static_cast<size_t>(in->readSome(buffer, sizeof buffer)));
-  }
-  return out;
-}
-
-const char* const HostSettings[] = {
-    "BRINDLEX_FLICKR_WEB_HOST",    "BRINDLEX_FLICKR_REST_HOST",     "BRINDLEX_DROPBOX_WEB_HOST",
-    "BRINDLEX_DROPBOX_API_HOST",   "BRINDLEX_PICASA_WEB_HOST",      "BRINDLEX_PICASA_SIGNIN_HOST",
-    "BRINDLEX_YOUTUBE_AUTH_HOST",  "BRINDLEX_DAILYMOTION_WEB_HOST", "BRINDLEX_DAILYMOTION_API_HOST",
-    "BRINDLEX_FACEBOOK_WEB_HOST",  "BRINDLEX_FACEBOOK_GRAPH_HOST",
-};
-
-// Every service host on the fake service, a private registry and token key,
-// and the scripted sign-in frame.
-class Services : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ::setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
-    std::string host = "127.0.0.1:" + std::to_string(service.port);
-    for (const char* name : HostSettings) ::setenv(name, host.c_str(), 1);
-    ::setenv("BRINDLEX_OAUTH_REDIRECT_PAGE", service.url("/success.php").c_str(), 1);
-  }
-  void TearDown() override {
-    for (const char* name : HostSettings) ::unsetenv(name);
-    ::unsetenv("BRINDLEX_OAUTH_REDIRECT_PAGE");
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
-
-  P<IPortal> portal(const char* name, bool credentials = true) {
-    P<IPortal> made = getPortalManager()->createPortal(s(name));
-    if (credentials) {
-      made->setProperty(100, s("id"));
-      made->setProperty(101, s("secret"));
-    }
-    return made;
-  }
-  void scriptOAuth1(const std::string& prefix) {
-    service.script(prefix + "/request_token", CFakeService::reply(200, "oauth_token=RT&oauth_token_secret=RS"));
-    service.script(prefix + "/authorize",
-                   CFakeService::reply(302, "", {{"Location", service.url("/cb") + "?oauth_token={oauth_token}&oauth_verifier=V"}}));
-    service.script("/cb", CFakeService::reply(200, "ok"));
-    service.script(prefix + "/access_token", CFakeService::reply(200, "oauth_token=AT&oauth_token_secret=AS"));
-  }
-  void scriptOAuth2(const std::string& authorizePath, const std::string& redirect) {
-    service.script(authorizePath, CFakeService::reply(302, "", {{"Location", redirect + "#access_token=TOKEN&expires_in=60&state={state}"}}));
-    service.script(veko::CURI(s(redirect)).getPath().toStdString(), CFakeService::reply(200, "ok"));
-  }
-  P<flickr::CPortal> signedInFlickr() {
-    scriptOAuth1("/services/oauth");
-    P<IPortal> made = portal("Flickr");
-    made->setProperty(102, s(service.url("/cb")));
-    EXPECT_TRUE(made->login(0));
-    return P<flickr::CPortal>(veko::castTo<flickr::CPortal>(made.get()));
-  }
-  void expectFailure(const std::function<void()>& run, int32_t code, const std::string& message,
-                     const std::string& type) {
-    try {
-      run();
-      ADD_FAILURE() << message;
-    } catch (const CPortalException& e) {
-      EXPECT_EQ(e.getCode(), code) << message;
-      EXPECT_EQ(e.getMessage().toStdString(), message);
-      EXPECT_EQ(e.getType().toStdString(), type);
-    }
-  }
-
-  portal::test::CTempFolder config;
-  CFakeService service;
-  portal::test::CFakeSignInScope signIn;
-};
+using test::s;
+using Services = test::CServiceFixture;
 
 TEST_F(Services, LoginChecksItsProperties) {
   const struct {
@@ -299,7 +221,7 @@ TEST_F(Services, StreamFactoryOpensWebAddressesOnly) {
   service.script("/file", CFakeService::reply(200, "file body"));
   P<veko::IInStream> in = factory.createInStream(web, 1);
   ASSERT_TRUE(in);
-  EXPECT_EQ(readAll(*in), "file body");
+  EXPECT_EQ(test::readAll(*in), "file body");
 
   P<IPortal> unsigned_ = portal("Flickr");
   CStreamFactoryBaseOAuth withPortal(veko::castTo<IPortalOAuth>(unsigned_.get()));
@@ -312,7 +234,7 @@ TEST_F(Services, SignedStreamCarriesTheSignature) {
   CStreamFactoryBaseOAuth factory(flickrPortal.get());
   veko::CURI web(s(service.url("/photo?size=b")));
   P<veko::IInStream> in = factory.createInStream(web, 1);
-  EXPECT_EQ(readAll(*in), "jpeg");
+  EXPECT_EQ(test::readAll(*in), "jpeg");
   auto requests = service.requestsTo("/photo");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_NE(requests[0].path.find("size=b"), std::string::npos);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "curlpp/http/IHTTPClient.h"
+#include "curlpp/http/IHTTPListener.h"
 #include "portal/CServicePortal.h"
 
 namespace portal::dailymotion {
@@ -9,11 +11,26 @@ inline const SServiceTraits Traits{"dailymotion", "{12A97085-0FFC-44FF-9A54-7FA4
                                    {"BRINDLEX_DAILYMOTION_WEB_HOST", "www.dailymotion.com"}};
 inline const SHostSetting ApiHost{"BRINDLEX_DAILYMOTION_API_HOST", "api.dailymotion.com"};
 
-// The video service, signed in with OAuth 2.0 (scope: property 103).
-class CDailymotion : public TServicePortal<CPortalBaseOAuth2> {
+// The video service, signed in with OAuth 2.0 (scope: property 103). An
+// upload asks for an upload address, posts the file there and creates the
+// video from it, telling its listeners the file's progress.
+class CDailymotion : public TServicePortal<CPortalBaseOAuth2>, public virtual curlpp::http::IHTTPListener {
 public:
-  CDailymotion() : TServicePortal(Traits) {}
+  CDailymotion();
   bool login(int32_t ownerWindow) override;
+
+  // Every failure leaves as "Failed to get upload url: '<cause>'" with the
+  // last HTTP status (-1 before the first) as its code.
+  void uploadVideo(veko::IURI& file, const veko::String& title, const veko::String& description);
+
+  bool onRedirect(veko::IURI*) override { return true; }
+  void onFinished(veko::IURI*) override {}
+  bool onProgress(int32_t state, int64_t total, int64_t now, int64_t speed) override {
+    return relayProgress(state, total, now, speed);
+  }
+
+private:
+  veko::P<curlpp::http::IHTTPClient> http;
 };
 
 class CPortalProvider : public TServiceProvider<CDailymotion> {

@@ -1,6 +1,5 @@
 #include "portal/qorformpost/CQorFormPostPortal.h"
 
-#include "portal/CCallbackData.h"
 #include "portal/PropertyId.h"
 #include "portal/Settings.h"
 #include "veko/uri/CURI.h"
@@ -21,8 +20,7 @@ veko::P<veko::IGUID> CQorFormPostPortal::getId() {
 }
 
 bool CQorFormPostPortal::onProgress(int32_t kind, int64_t total, int64_t now, int64_t speed) {
-  int32_t eventKind = kind == 1 ? ICallbackData::UploadProgress : ICallbackData::DownloadProgress;
-  return notifyListeners(CCallbackData::create(eventKind, "", total, now, speed));
+  return relayProgress(kind, total, now, speed);
 }
 
 veko::String getPlaceholderAddress() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "curlpp/http/IHTTPClient.h"
+#include "curlpp/http/IHTTPListener.h"
 #include "portal/CServicePortal.h"
 
 namespace portal::youtube {
@@ -8,12 +10,43 @@ inline const SServiceTraits Traits{"youtube", "{B94AE378-C8B3-418E-BDFD-F0CEDB19
                                    {"BRINDLEX_YOUTUBE_WEB_HOST", "www.youtube.com"}};
 inline const SHostSetting AuthHost{"BRINDLEX_YOUTUBE_AUTH_HOST", "accounts.google.com"};
 inline const SHostSetting ApiHost{"BRINDLEX_YOUTUBE_API_HOST", "www.googleapis.com"};
+inline const SHostSetting WatchPrefix{"BRINDLEX_YOUTUBE_WATCH_PREFIX", "https://www.youtube.com/watch?v="};
 
-// The video service, signed in with OAuth 2.0 (scope: property 103).
-class CYoutube : public TServicePortal<CPortalBaseOAuth2> {
+// An uploaded video.
+class CVideo : public veko::CObject {
 public:
-  CYoutube() : TServicePortal(Traits) {}
+  explicit CVideo(veko::P<veko::IURI> uri) : uri(std::move(uri)) {}
+  veko::P<veko::IURI> getUri() const { return uri; }
+
+private:
+  veko::P<veko::IURI> uri;
+};
+
+// The upload's metadata: snippet (title, description, tags) and a public
+// status, as compact JSON in UTF-8.
+std::string videoMetadata(const veko::String& title, const veko::String& description, veko::IArray* tags);
+
+// The video service, signed in with OAuth 2.0 (scope: property 103); it
+// uploads a file in one resumable-session PUT, telling its listeners the
+// progress.
+class CYoutube : public TServicePortal<CPortalBaseOAuth2>, public virtual curlpp::http::IHTTPListener {
+public:
+  CYoutube();
   bool login(int32_t ownerWindow) override;
+
+  // The video, or null when the service names none; the HTTP status as the
+  // code of a refused request.
+  veko::P<CVideo> uploadVideo(veko::IURI& file, const veko::String& title, const veko::String& description,
+                              veko::IArray* tags);
+
+  bool onRedirect(veko::IURI*) override { return true; }
+  void onFinished(veko::IURI*) override {}
+  bool onProgress(int32_t state, int64_t total, int64_t now, int64_t speed) override {
+    return relayProgress(state, total, now, speed);
+  }
+
+private:
+  veko::P<curlpp::http::IHTTPClient> http;
 };
 
 class CPortalProvider : public TServiceProvider<CYoutube> {
