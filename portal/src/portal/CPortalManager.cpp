@@ -1,6 +1,8 @@
 #include "portal/CPortalManager.h"
 
 #include "portal/CPortalException.h"
+#include "portal/python/IPythonInterpreter.h"
+#include "veko/system/ISystem.h"
 #include "portal/dailymotion/CDailymotion.h"
 #include "portal/discogs/CPortal.h"
 #include "portal/dropbox/CDropBox.h"
@@ -29,7 +31,8 @@ P<CPortalManager>& makePortalManager(P<CPortalManager>& out) {
 
 } // namespace
 
-CPortalManager::CPortalManager() : providers(veko::CArray::create(10)) {
+CPortalManager::CPortalManager()
+    : providers(veko::CArray::create(10)), downloadManager(veko::makeP<CUpdateDownloadManager>()) {
   P<IPortalProvider> all[] = {veko::makeP<flickr::CPortalProvider>(),      veko::makeP<dropbox::CPortalProvider>(),
                               veko::makeP<picasa::CPortalProvider>(),      veko::makeP<dailymotion::CPortalProvider>(),
                               veko::makeP<facebook::CPortalProvider>(),    veko::makeP<freedb::CPortalProvider>(),
@@ -46,6 +49,18 @@ P<IPortal> CPortalManager::createPortal(const String& name) {
   veko::CStringFormat text(String::fromLiteral("Error creating portal for name '%s'"));
   text << name;
   throw CPortalException(CPortalException::NoProvider, text.toString(), String::fromLiteral(PortalExceptionType));
+}
+
+bool CPortalManager::ensurePortalScripts(bool useTestServer) {
+  if (scriptsReady) return true;
+  P<veko::IURI> archive = downloadManager->downloadSigned(productNumber, String::fromLiteral("portal.zip"), useTestServer);
+  if (!archive) return false;
+  if (!veko::getSystem()->fileExists(*archive)) throw veko::CFileNotFoundError(archive.get());
+  P<veko::python::IPythonInterpreter> python = getPythonInterpreter();
+  python->initialize();
+  python->addSystemPath(*archive);
+  scriptsReady = true;
+  return true;
 }
 
 P<CPortalManager> getPortalManager() {

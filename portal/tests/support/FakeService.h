@@ -157,13 +157,23 @@ public:
     routes[path] = replies.is_array() ? replies : nlohmann::json::array({replies});
     command({{"op", "script"}, {"routes", routes}});
   }
+  // The body's bytes travel as Latin-1 text, so any bytes can be served.
   static nlohmann::json reply(int status, const std::string& body, nlohmann::json headers = nlohmann::json::object()) {
-    return {{"status", status}, {"body", body}, {"headers", headers}};
+    std::string text;
+    for (unsigned char c : body) {
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return {{"status", status}, {"body", text}, {"headers", headers}};
   }
   std::vector<SRequest> requests() {
     std::vector<SRequest> all;
     for (const auto& item : nlohmann::json::parse(command({{"op", "requests"}}))) {
-      SRequest request{item["method"], item["path"], item["body"], {}};
+      SRequest request{item["method"], item["path"], bytesOf(item["body"]), {}};
       for (const auto& header : item["headers"]) request.headers.emplace_back(header[0], header[1]);
       all.push_back(request);
     }
@@ -184,6 +194,19 @@ public:
   int port = 0;
 
 private:
+  // The Latin-1 text of a request body back to its bytes.
+  static std::string bytesOf(const std::string& text) {
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c >= 0xC0 && i + 1 < text.size()) {
+        bytes += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+      } else {
+        bytes += static_cast<char>(c);
+      }
+    }
+    return bytes;
+  }
   std::string command(const nlohmann::json& json) {
     std::string line = json.dump() + "\n";
     if (::write(toServer, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {

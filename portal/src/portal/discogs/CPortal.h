@@ -2,6 +2,7 @@
 
 #include "portal/CPortalBase.h"
 #include "portal/CServicePortal.h"
+#include "portal/discogs/Search.h"
 
 namespace portal::discogs {
 
@@ -9,7 +10,8 @@ inline const SServiceTraits Traits{"discogs", "{5C235B4E-1B91-44C7-BD40-5D62272E
                                    {"BRINDLEX_DISCOGS_WEB_HOST", "www.discogs.com"}};
 inline const SHostSetting ApiHost{"BRINDLEX_DISCOGS_API_HOST", "api.discogs.com"};
 
-// The music-data service: no sign-in.
+// The music-data service, searched by the downloaded scripts' module
+// "brindlex.portal.api" in the embedded Python. No sign-in.
 class CPortal : public CPortalBase {
 public:
   veko::String getName() override { return veko::String::fromLiteral(Traits.name); }
@@ -19,6 +21,15 @@ public:
   bool isAvailable() override { return true; }
   veko::P<veko::IFileSystem> getFileSystem() override { return nullptr; }
   void logout() override {}
+
+  veko::P<CSearch> createSearch() { return veko::makeP<CSearch>(); }
+  // The hits; none without scripts; null (the failure logged at ERROR
+  // under "portal.discogs.exception") when the scripts fail.
+  veko::P<CSearchResult> search(const CSearch& query);
+  void useTestServer() { testServer = true; }
+
+private:
+  bool testServer = false;
 };
 
 class CPortalProvider : public TServiceProvider<CPortal> {
