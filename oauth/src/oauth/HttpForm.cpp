@@ -3,7 +3,11 @@
 #include <cstddef>
 #include <oauth.h>
 
+#include <openssl/rand.h>
+
 #include <cstdlib>
+#include <stdexcept>
+#include <vector>
 #include <strings.h>
 
 #include "curlpp/http/CHTTPBaseRequest.h"
@@ -38,6 +42,18 @@ std::string percentDecode(const std::string& text) {
   char* plain = oauth_url_unescape(text.c_str(), &length);
   std::string out = plain ? std::string(plain, length) : std::string();
   std::free(plain);
+  return out;
+}
+
+std::string randomHex(int bytes) {
+  std::vector<unsigned char> random(static_cast<size_t>(bytes));
+  if (RAND_bytes(random.data(), bytes) != 1) throw std::runtime_error("no random bytes");
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : random) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
   return out;
 }
 

@@ -18,6 +18,9 @@ SHttpReply postForm(const std::string& url, const std::string& body);
 std::string percentEncode(const std::string& text);
 std::string percentDecode(const std::string& text);
 
+// Lower-case hexadecimal of `bytes` random bytes from OpenSSL's generator.
+std::string randomHex(int bytes);
+
 // The raw value of the first "&"-separated pair whose name equals `name`
 // in any letter case; nothing when no pair has it.
 bool findPair(const std::string& text, const std::string& name, std::string& value);

@@ -1,6 +1,5 @@
 #include "oauth2/COAuth2.h"
 
-#include <openssl/rand.h>
 #include <strings.h>
 
 #include "oauth/CSignInWait.h"
@@ -55,18 +54,6 @@ std::string pairValue(const std::string& pairs, const char* name) {
   return oauth::findPair(pairs, name, raw) ? oauth::percentDecode(raw) : std::string();
 }
 
-std::string randomState() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) fail("Cannot make a sign-in state");
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
-
 } // namespace
 
 COAuth2::COAuth2(const veko::IURI& service, const veko::IURI& authorize, const veko::IURI& redirect,
@@ -116,7 +103,7 @@ bool COAuth2::authorize(int32_t grant) {
 
 void COAuth2::authorizeInBrowser(int32_t grant) {
   if (redirectUri->isEmpty() || !redirectUri->hasHost()) fail("OAuth login failed - no redirect address");
-  std::string sentState = randomState();
+  std::string sentState = oauth::randomHex(16);
   std::string url = text(authorizeUri->toString());
   url += (url.find('?') == std::string::npos ? "?" : "&");
   url += "response_type=" + responseType(grant) + "&client_id=" + oauth::percentEncode(clientId) +

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "curlpp/http/CHTTPClient.h"
+#include "curlpp/http/IHTTPListener.h"
 #include "portal/CPortalBaseOAuth.h"
 #include "portal/CWebHostProvider.h"
 #include "portal/Settings.h"
@@ -40,6 +42,25 @@ protected:
 
 private:
   veko::P<veko::IGUID> id;
+};
+
+// A service portal that uploads with an HTTP client of its own, whose
+// transfer progress it relays to its listeners while it listens.
+template <class Base>
+class TUploadingPortal : public TServicePortal<Base>, public virtual curlpp::http::IHTTPListener {
+public:
+  explicit TUploadingPortal(const SServiceTraits& traits) : TServicePortal<Base>(traits) {
+    curlpp::http::createHttpClient(http);
+  }
+
+  bool onRedirect(veko::IURI*) override { return true; }
+  void onFinished(veko::IURI*) override {}
+  bool onProgress(int32_t state, int64_t total, int64_t now, int64_t speed) override {
+    return this->relayProgress(state, total, now, speed);
+  }
+
+protected:
+  veko::P<curlpp::http::IHTTPClient> http;
 };
 
 // The provider of a service portal class.

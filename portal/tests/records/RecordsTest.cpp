@@ -3,6 +3,8 @@
 #include "portal/dropbox/Sizes.h"
 #include "portal/facebook/Records.h"
 #include "portal/flickr/Records.h"
+#include "portal/picasa/Upload.h"
+#include "veko/uri/CURI.h"
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
 #include "veko/json/CJsonParser.h"
@@ -90,6 +92,59 @@ TEST(FlickrRecords, ThumbnailsNeedAnAddressAndASize) {
   EXPECT_EQ(made.getUploadedTime().toTime(), veko::CDateTime::fromUnixTime(0)->toTime());
   EXPECT_THROW(flickr::CPhoto(*json(R"({"datetaken":"2011-05-06 07:08:09","dateupload":"soon"})")), veko::CParseError);
   EXPECT_THROW(flickr::CPhoto(*json(R"({"datetaken":"not a date"})")), veko::CException);
+}
+
+} // namespace
+} // namespace portal
+
+namespace portal {
+namespace {
+
+TEST(PicasaUpload, HeadAndTailByteForByte) {
+  EXPECT_EQ(picasa::uploadHead("Beach", "Summer", "b0undary", "image/png"),
+            "--b0undary\n"
+            "Content-Type: application/atom+xml\n"
+            "\n"
+            "<entry xmlns='http://www.w3.org/2005/Atom'>\n"
+            "<title>Beach</title>\n"
+            "<summary>Summer</summary>\n"
+            "<category scheme='http://schemas.google.com/g/2005#kind'\n"
+            "term='http://schemas.google.com/photos/2007#photo'/>\n"
+            "</entry>\n"
+            "--b0undary\n"
+            "Content-Type: image/png\n"
+            "\n");
+  EXPECT_EQ(picasa::uploadTail("b0undary"), "\n--b0undary--\n");
+}
+
+TEST(PicasaUpload, TextsAreEscapedAndBoundariesRandom) {
+  std::string head = picasa::uploadHead("a<b>&'c\"", "</summary><x>", "b", "image/jpeg");
+  EXPECT_NE(head.find("<title>a&lt;b&gt;&amp;&apos;c&quot;</title>"), std::string::npos) << head;
+  EXPECT_NE(head.find("<summary>&lt;/summary&gt;&lt;x&gt;</summary>"), std::string::npos) << head;
+  std::string first = picasa::randomBoundary(), second = picasa::randomBoundary();
+  EXPECT_EQ(first.size(), 32u);
+  EXPECT_NE(first, second);
+}
+
+TEST(PicasaUpload, PhotoUriSplitsIntoIds) {
+  const struct {
+    const char* uri;
+    bool ok;
+    const char* album;
+    const char* photo;
+  } cases[] = {
+      {"picasa:/album/12/photo/34/x.jpg", true, "12", "34"},
+      {"picasa:/album/12/", true, "12", ""},
+      {"picasa:/album/", false, "", ""},
+      {"picasa:/albums/12/photo/34", false, "", ""},
+      {"picasa:/", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string album = "x", photo = "y";
+    EXPECT_EQ(picasa::parsePhotoUri(*veko::CURI::create(s(c.uri)), album, photo), c.ok) << c.uri;
+    EXPECT_EQ(album, c.album) << c.uri;
+    EXPECT_EQ(photo, c.photo) << c.uri;
+  }
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include <fstream>
 
 #include "portal/dailymotion/CDailymotion.h"
+#include "portal/picasa/CPicasa.h"
+#include "portal/picasa/Upload.h"
+#include "veko/streams/CStringInStream.h"
 #include "portal/youtube/CYoutube.h"
 #include "support/ServiceFixture.h"
 #include "veko/containers/CArray.h"
@@ -152,6 +155,40 @@ TEST_F(Uploads, DailymotionFailures) {
   service.script("/me/videos", CFakeService::reply(500, "broken"));
   expectFailure([&] { daily->uploadVideo(*file, s("T"), s("D")); }, 500,
                 "Failed to get upload url: 'Failed to create the video'", "portal.dailymotion.exception");
+}
+
+TEST_F(Uploads, PicasaPostsTheEntryAndTheMedia) {
+  scriptOAuth2("/o/oauth2/auth", service.url("/picasa-done"));
+  P<IPortal> made = portal("Picasa");
+  made->setProperty(102, s(service.url("/picasa-done")));
+  ASSERT_TRUE(made->login(0));
+  auto* picasaPortal = veko::castTo<picasa::CPicasa>(made.get());
+  std::string album = "/data/feed/api/user/default/albumid/5%2F6";
+  service.script(album, CFakeService::reply(201, "<?xml version=\"1.0\"?><entry><gphoto:id>77</gphoto:id>"
+                                                 "<gphoto:timestamp>1300000000123</gphoto:timestamp></entry>",
+                                            {{"Content-Type", "application/atom+xml"}}));
+  auto data = veko::createStringInStream("PNGDATA");
+  picasa::CPicasa::SUploaded uploaded =
+      picasaPortal->uploadPhoto(data.get(), s("x.png"), s(""), s("a & b"), s("5/6"), s("image/png"));
+  EXPECT_EQ(uploaded.id, "77");
+  EXPECT_EQ(uploaded.timestampMs, 1300000000123);
+  auto posts = service.requestsTo(album);
+  ASSERT_EQ(posts.size(), 1u);
+  std::string type = posts[0].header("Content-Type");
+  ASSERT_EQ(type.rfind("multipart/related; boundary=\"", 0), 0u) << type;
+  std::string boundary = type.substr(29, type.size() - 30);
+  EXPECT_EQ(boundary.size(), 32u);
+  EXPECT_EQ(posts[0].body, picasa::uploadHead("x.png", "a & b", boundary, "image/png") + "PNGDATA" +
+                               picasa::uploadTail(boundary));
+  EXPECT_EQ(posts[0].header("Authorization"), "Bearer TOKEN");
+  expectNoTokenInAddresses(service.requests());
+
+  service.script(album, CFakeService::reply(403, "no"));
+  expectFailure([&] { picasaPortal->uploadPhoto(veko::createStringInStream("x").get(), s("x.png"), s("t"), s(""), s("5/6"), s("image/png")); },
+                102, "Request perform failed: albumid/5/6 Statuscode: 403 Result: no", "portal.exception");
+  service.script(album, CFakeService::reply(201, "<?xml version=\"1.0\"?><entry/>"));
+  expectFailure([&] { picasaPortal->uploadPhoto(veko::createStringInStream("x").get(), s("x.png"), s("t"), s(""), s("5/6"), s("image/png")); },
+                4, "The reply names no photo", "Picasa");
 }
 
 } // namespace

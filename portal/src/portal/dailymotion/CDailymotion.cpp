@@ -18,7 +18,7 @@ String escaped(const String& text) { return String::fromUTF8(oauth::percentEncod
 
 } // namespace
 
-CDailymotion::CDailymotion() : TServicePortal(Traits) { curlpp::http::createHttpClient(http); }
+CDailymotion::CDailymotion() : TUploadingPortal(Traits) {}
 
 bool CDailymotion::login(int32_t ownerWindow) {
   readCredentials();

@@ -14,7 +14,7 @@ inline const SHostSetting ApiHost{"BRINDLEX_DAILYMOTION_API_HOST", "api.dailymot
 // The video service, signed in with OAuth 2.0 (scope: property 103). An
 // upload asks for an upload address, posts the file there and creates the
 // video from it, telling its listeners the file's progress.
-class CDailymotion : public TServicePortal<CPortalBaseOAuth2>, public virtual curlpp::http::IHTTPListener {
+class CDailymotion : public TUploadingPortal<CPortalBaseOAuth2> {
 public:
   CDailymotion();
   bool login(int32_t ownerWindow) override;
@@ -23,14 +23,6 @@ public:
   // last HTTP status (-1 before the first) as its code.
   void uploadVideo(veko::IURI& file, const veko::String& title, const veko::String& description);
 
-  bool onRedirect(veko::IURI*) override { return true; }
-  void onFinished(veko::IURI*) override {}
-  bool onProgress(int32_t state, int64_t total, int64_t now, int64_t speed) override {
-    return relayProgress(state, total, now, speed);
-  }
-
-private:
-  veko::P<curlpp::http::IHTTPClient> http;
 };
 
 class CPortalProvider : public TServiceProvider<CDailymotion> {

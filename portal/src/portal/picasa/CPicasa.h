@@ -1,6 +1,9 @@
 #pragma once
 
+#include "curlpp/http/IHTTPClient.h"
+#include "curlpp/http/IHTTPListener.h"
 #include "portal/CServicePortal.h"
+#include "veko/streams/IInStream.h"
 
 namespace portal::picasa {
 
@@ -10,10 +13,20 @@ inline const SHostSetting SignInHost{"BRINDLEX_PICASA_SIGNIN_HOST", "accounts.go
 
 // The web-album service, signed in with OAuth 2.0 to the caller's redirect
 // address (property 102) for the service's feed scope.
-class CPicasa : public TServicePortal<CPortalBaseOAuth2> {
+class CPicasa : public TUploadingPortal<CPortalBaseOAuth2> {
 public:
-  CPicasa() : TServicePortal(Traits) {}
+  CPicasa();
   bool login(int32_t ownerWindow) override;
+
+  struct SUploaded {
+    std::string id;
+    int64_t timestampMs = 0;  // the service's, since 1970
+  };
+  // Posts the media (of its real MIME type) with an Atom entry into the
+  // album; code 4 when the reply names no photo, 102 for a refused post.
+  SUploaded uploadPhoto(veko::IInStream* data, const veko::String& fileName, const veko::String& title,
+                        const veko::String& summary, const veko::String& albumId, const veko::String& mimeType);
+
 };
 
 class CPortalProvider : public TServiceProvider<CPicasa> {

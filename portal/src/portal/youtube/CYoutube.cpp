@@ -46,7 +46,7 @@ std::string videoMetadata(const String& title, const String& description, veko::
          list + "]},\"status\":{\"privacyStatus\":\"public\"}}";
 }
 
-CYoutube::CYoutube() : TServicePortal(Traits) { curlpp::http::createHttpClient(http); }
+CYoutube::CYoutube() : TUploadingPortal(Traits) {}
 
 bool CYoutube::login(int32_t ownerWindow) {
   readCredentials();

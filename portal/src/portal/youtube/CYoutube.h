@@ -29,7 +29,7 @@ std::string videoMetadata(const veko::String& title, const veko::String& descrip
 // The video service, signed in with OAuth 2.0 (scope: property 103); it
 // uploads a file in one resumable-session PUT, telling its listeners the
 // progress.
-class CYoutube : public TServicePortal<CPortalBaseOAuth2>, public virtual curlpp::http::IHTTPListener {
+class CYoutube : public TUploadingPortal<CPortalBaseOAuth2> {
 public:
   CYoutube();
   bool login(int32_t ownerWindow) override;
@@ -39,14 +39,6 @@ public:
   veko::P<CVideo> uploadVideo(veko::IURI& file, const veko::String& title, const veko::String& description,
                               veko::IArray* tags);
 
-  bool onRedirect(veko::IURI*) override { return true; }
-  void onFinished(veko::IURI*) override {}
-  bool onProgress(int32_t state, int64_t total, int64_t now, int64_t speed) override {
-    return relayProgress(state, total, now, speed);
-  }
-
-private:
-  veko::P<curlpp::http::IHTTPClient> http;
 };
 
 class CPortalProvider : public TServiceProvider<CYoutube> {
