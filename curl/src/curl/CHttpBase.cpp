@@ -7,6 +7,7 @@
 #include "curl/CCurlError.h"
 #include "curlpp/CCURLInitializer.h"
 #include "curlpp/CurlText.h"
+#include "curlpp/TlsTrust.h"
 
 namespace curl {
 
@@ -30,6 +31,7 @@ CHttpBase::CHttpBase() {
   checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
   checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L));
   checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
+  checkCode(23, Source, static_cast<CURLcode>(curlpp::applyTlsTrust(handle)));
   // Fewer, larger pieces: each one is a block of the stream's buffer.
   checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, ReceiveBufferSize));
   setConnectTimeout(DefaultConnectTimeoutMs);

@@ -1,36 +1,44 @@
 #include "portal/CPortalBase.h"
 
-#include <algorithm>
+#include "portal/CCallbackData.h"
 
 namespace portal {
 
-void CPortalBase::setProperty(int32_t key, veko::IVariant* value) { properties[key] = value; }
+CPortalBase::CPortalBase() : lock(veko::createMutex()) {}
 
-veko::P<veko::IVariant> CPortalBase::getProperty(int32_t key, veko::IVariant* defaultValue) {
-  auto found = properties.find(key);
-  return found == properties.end() ? veko::P<veko::IVariant>(defaultValue) : found->second;
+void CPortalBase::setProperty(int32_t id, const veko::String& value) {
+  auto [entry, inserted] = properties.try_emplace(id, veko::String::emptyUTF8());
+  entry->second = value;
 }
 
-veko::String CPortalBase::getTextProperty(int32_t key) {
-  auto found = properties.find(key);
-  if (found == properties.end() || !found->second) return veko::String::fromLiteral("");
-  return found->second->toString();
+veko::String CPortalBase::getProperty(int32_t id, const veko::String& defaultValue) {
+  auto found = properties.find(id);
+  return found == properties.end() ? defaultValue : found->second;
 }
 
-void CPortalBase::addListener(IPortalListener* listener) { listeners.push_back(SListener{listener, nullptr}); }
-
-void CPortalBase::addListenerOwned(IPortalListener* listener) {
-  listeners.push_back(SListener{listener, veko::P<IPortalListener>(listener)});
+veko::String CPortalBase::getTextProperty(int32_t id) {
+  auto found = properties.find(id);
+  if (found == properties.end() || found->second.isNull()) return veko::String::fromLiteral("");
+  return found->second;
 }
 
-bool CPortalBase::removeListener(IPortalListener* listener) {
-  auto found = std::find_if(listeners.begin(), listeners.end(),
-                            [listener](const SListener& entry) { return entry.listener == listener; });
-  if (found == listeners.end()) return false;
-  listeners.erase(found);
-  return true;
-}
+bool CPortalBase::isPropertySet(int32_t id) { return !getProperty(id, veko::String()).isNull(); }
+
+void CPortalBase::addListener(IPortalListener* listener) { listeners.add(listener, false); }
+
+void CPortalBase::addListenerOwned(IPortalListener* listener) { listeners.add(listener, true); }
+
+bool CPortalBase::removeListener(IPortalListener* listener) { return listeners.remove(listener); }
 
 void CPortalBase::removeAllListeners() { listeners.clear(); }
+
+bool CPortalBase::notifyListeners(veko::P<ICallbackData> data) {
+  return veko::walkOldestFirst(listeners, [&](IPortalListener* listener) { return listener->onPortalEvent(data); });
+}
+
+bool CPortalBase::relayProgress(int32_t state, int64_t total, int64_t now, int64_t speed) {
+  int32_t kind = state == 1 ? ICallbackData::UploadProgress : ICallbackData::DownloadProgress;
+  return notifyListeners(CCallbackData::create(kind, "", total, now, speed));
+}
 
 } // namespace portal

@@ -1,34 +1,45 @@
 #pragma once
 
 #include <map>
-#include <vector>
 
 #include "portal/IPortal.h"
 #include "veko/base/CObject.h"
+#include "veko/containers/TFrailArray.h"
+#include "veko/sync/IMutex.h"
 
 namespace portal {
 
-// The property map and the listener list that every portal shares. Listeners
-// added plainly are held without a reference ("frail"); owned ones are kept.
+// The property texts and the listener list that every portal shares, and
+// the lock derived portals hold around their requests. Listeners added
+// plainly are held without a reference; owned ones are kept.
 class CPortalBase : public veko::CObject, public virtual IPortal {
 public:
-  void setProperty(int32_t key, veko::IVariant* value) override;
-  veko::P<veko::IVariant> getProperty(int32_t key, veko::IVariant* defaultValue) override;
+  CPortalBase();
+
+  void setProperty(int32_t id, const veko::String& value) override;
+  veko::String getProperty(int32_t id, const veko::String& defaultValue) override;
   void addListener(IPortalListener* listener) override;
   void addListenerOwned(IPortalListener* listener) override;
   bool removeListener(IPortalListener* listener) override;
   void removeAllListeners() override;
 
-  // The property as text; the empty text when absent.
-  veko::String getTextProperty(int32_t key);
+  // Tells the listeners in registration order (one added meanwhile is told
+  // too); false as soon as one answers false.
+  bool notifyListeners(veko::P<ICallbackData> data);
+
+  // Transfer progress of the HTTP client (state 1 sending) as an event of
+  // kind 2 (upload) or 1 (download); the listeners' answer goes back.
+  bool relayProgress(int32_t state, int64_t total, int64_t now, int64_t speed);
+
+  // The property's text; the empty text when it was never set.
+  veko::String getTextProperty(int32_t id);
+  // Whether a property was set (an empty text counts as set).
+  bool isPropertySet(int32_t id);
 
 protected:
-  struct SListener {
-    IPortalListener* listener;
-    veko::P<IPortalListener> owned;
-  };
-  std::map<int32_t, veko::P<veko::IVariant>> properties;
-  std::vector<SListener> listeners;
+  std::map<int32_t, veko::String> properties;
+  veko::TFrailArray<IPortalListener> listeners;
+  veko::P<veko::IMutex> lock;
 };
 
 } // namespace portal

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portal/IPortal.h"
+#include "portal/CUpdateDownloadManager.h"
 #include "portal/IPortalProvider.h"
 #include "veko/base/CObject.h"
 #include "veko/containers/IArray.h"
@@ -17,11 +18,18 @@ public:
   // A new portal of the provider whose name equals `name` in any letter
   // case; raises CPortalException (code 2) when no provider has that name.
   veko::P<IPortal> createPortal(const veko::String& name);
+  // Puts the cover-search scripts on the Python path once per run: the
+  // signed "portal.zip" of the update service. False when it cannot be had
+  // or its signature does not verify; a later call tries again.
+  bool ensurePortalScripts(bool useTestServer);
   // The providers in the order they were registered.
   const veko::P<veko::IArray>& getProviders() const { return providers; }
 
 private:
   veko::P<veko::IArray> providers;
+  veko::P<CUpdateDownloadManager> downloadManager;
+  veko::String productNumber;
+  bool scriptsReady = false;
 };
 
 // The process-wide manager, made on first use and released with the other

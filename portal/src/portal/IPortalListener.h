@@ -1,10 +1,15 @@
 #pragma once
 
-#include "veko/base/IBase.h"
+#include "portal/ICallbackData.h"
+#include "veko/base/P.h"
 
 namespace portal {
 
-// Told about a portal's sign-in state; the CDDB portal has none to tell.
-class IPortalListener : public virtual veko::IBase {};
+// Follows a portal's events; false stops the notification of the others
+// and travels back to whoever reported the event.
+class IPortalListener : public virtual veko::IBase {
+public:
+  virtual bool onPortalEvent(veko::P<ICallbackData> data) = 0;
+};
 
 } // namespace portal

@@ -184,11 +184,9 @@ TEST(Provider, NameCanHandleAndPortal) {
   EXPECT_EQ(str(portal->getUri()->toString()), host);
   ASSERT_TRUE(portal->getId());
   EXPECT_EQ(str(portal->getId()->toString()), "{9D583BAD-B81A-4BAA-8FBD-F463ED6B18A5}");
-  auto fallback = veko::makeP<veko::CVariantString>(s("none"));
-  EXPECT_EQ(portal->getProperty(10, fallback.get()).get(), fallback.get());
-  auto name = veko::makeP<veko::CVariantString>(s("X"));
-  portal->setProperty(10, name.get());
-  EXPECT_EQ(portal->getProperty(10, fallback.get()).get(), name.get());
+  EXPECT_EQ(str(portal->getProperty(10, s("none"))), "none");
+  portal->setProperty(10, s("X"));
+  EXPECT_EQ(str(portal->getProperty(10, s("none"))), "X");
 }
 
 class Portal : public ::testing::Test {
@@ -197,8 +195,8 @@ protected:
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
     ::setenv("BRINDLEX_CDDB_PORTAL_SERVER", ("127.0.0.1:" + std::to_string(server.getPort())).c_str(), 1);
     portal = veko::makeP<CFreeDB>();
-    portal->setProperty(10, veko::makeP<veko::CVariantString>(s("Brindlex Cover Editor")).get());
-    portal->setProperty(11, veko::makeP<veko::CVariantString>(s("2.1.0")).get());
+    portal->setProperty(10, s("Brindlex Cover Editor"));
+    portal->setProperty(11, s("2.1.0"));
   }
   void TearDown() override { ::unsetenv("BRINDLEX_CDDB_PORTAL_SERVER"); }
   std::string lastRequest() { return server.getRequests().at(0); }
@@ -254,7 +252,7 @@ TEST_F(Portal, ServerValuesAreCheckedBeforeSending) {
 
 TEST_F(Portal, GreetingValuesAreEscaped) {
   server.replyWith("202 none\r\n");
-  portal->setProperty(11, veko::makeP<veko::CVariantString>(s("2.1&proto=1")).get());
+  portal->setProperty(11, s("2.1&proto=1"));
   portal->query(portal->createQuery().get());
   std::string body = bodyOf(lastRequest());
   EXPECT_NE(body.find("&hello=anon+anon+BrindlexCoverEditor+2.1%26proto%3D1&proto=6"), std::string::npos) << body;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "portal/CPortalException.h"
 #include "portal/CPortalManager.h"
@@ -8,7 +10,6 @@
 #include "support/CddbTestServer.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/base/Cast.h"
-#include "veko/values/CVariant.h"
 
 namespace portal {
 namespace {
@@ -24,12 +25,28 @@ TEST(Manager, IsOneObjectPerProcess) {
   EXPECT_EQ(getPortalManager().get(), first.get());
 }
 
-TEST(Manager, ProvidersInTheirOrder) {
-  const P<veko::IArray>& providers = getPortalManager()->getProviders();
-  ASSERT_EQ(providers->getCount(), 1);
-  auto* freedb = veko::castTo<IPortalProvider>(providers->getAt(0));
-  ASSERT_TRUE(freedb);
-  EXPECT_EQ(freedb->getName().toStdString(), "FreeDB");
+const std::vector<std::string> ProviderNames = {"Flickr",   "DropBox", "Picasa",        "dailymotion", "Facebook",
+                                                "FreeDB",   "discogs", "qorformupload", "youtube"};
+
+std::vector<std::string> providerNames(CPortalManager& manager) {
+  std::vector<std::string> names;
+  const P<veko::IArray>& providers = manager.getProviders();
+  for (int32_t i = 0; i < providers->getCount(); ++i) {
+    auto* provider = veko::castTo<IPortalProvider>(providers->getAt(i));
+    names.push_back(provider ? provider->getName().toStdString() : "(none)");
+  }
+  return names;
+}
+
+TEST(Manager, ProvidersInTheirOrder) { EXPECT_EQ(providerNames(*getPortalManager()), ProviderNames); }
+
+TEST(Manager, EveryProviderMakesItsOwnKind) {
+  for (const std::string& name : ProviderNames) {
+    P<IPortal> portal = getPortalManager()->createPortal(s(name.c_str()));
+    ASSERT_TRUE(portal) << name;
+    EXPECT_TRUE(portal->getName().equalsIgnoreCase(s(name.c_str()))) << name;
+    EXPECT_TRUE(portal->isAvailable()) << name;
+  }
 }
 
 TEST(Manager, NamesMatchInAnyLetterCase) {
@@ -39,16 +56,22 @@ TEST(Manager, NamesMatchInAnyLetterCase) {
     EXPECT_EQ(portal->getName().toStdString(), "FreeDB") << name;
     EXPECT_TRUE(veko::castTo<freedb::IFreeDB>(portal.get())) << name;
   }
+  const struct {
+    const char* asked;
+    const char* name;
+  } cases[] = {{"DISCOGS", "discogs"}, {"dropbox", "DropBox"}, {"YouTube", "youtube"}, {"QORFORMUPLOAD", "qorformupload"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(getPortalManager()->createPortal(s(c.asked))->getName().toStdString(), c.name) << c.asked;
+  }
 }
 
 TEST(Manager, EveryCallMakesItsOwnPortal) {
   P<IPortal> a = getPortalManager()->createPortal(s("FreeDB"));
   P<IPortal> b = getPortalManager()->createPortal(s("FreeDB"));
   ASSERT_NE(a.get(), b.get());
-  auto value = veko::makeP<veko::CVariantString>(s("Brindlex"));
-  a->setProperty(10, value.get());
-  EXPECT_EQ(a->getProperty(10, nullptr).get(), value.get());
-  EXPECT_FALSE(b->getProperty(10, nullptr));
+  a->setProperty(10, s("Brindlex"));
+  EXPECT_EQ(a->getProperty(10, String()).toStdString(), "Brindlex");
+  EXPECT_TRUE(b->getProperty(10, String()).isNull());
 }
 
 TEST(Manager, UnknownNamesRaiseCodeTwo) {
@@ -57,7 +80,7 @@ TEST(Manager, UnknownNamesRaiseCodeTwo) {
     const char* message;
   } cases[] = {
       {"", "Error creating portal for name ''"},
-      {"discogs", "Error creating portal for name 'discogs'"},
+      {"nosuchservice", "Error creating portal for name 'nosuchservice'"},
       {"FreeDB ", "Error creating portal for name 'FreeDB '"},
       {"Free", "Error creating portal for name 'Free'"},
   };
@@ -114,7 +137,7 @@ TEST(Manager, IsReleasedWithTheOtherSingletons) {
   veko::CGlobalObjFactory::getGlobal()->releaseAll();
   P<CPortalManager> after = getPortalManager();
   ASSERT_TRUE(after);
-  EXPECT_EQ(after->getProviders()->getCount(), 1);
+  EXPECT_EQ(providerNames(*after), ProviderNames);
   EXPECT_NE(after.get(), before.get());
 }
 

@@ -5,6 +5,7 @@
 
 #include "curlpp/CURLException.h"
 #include "curlpp/CurlText.h"
+#include "curlpp/TlsTrust.h"
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPException.h"
 #include "curlpp/http/CHTTPInStream.h"
@@ -147,7 +148,7 @@ void CHTTPClient::setDefaults() {
   check(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CHTTPClient::writeCallback));
   check(curl_easy_setopt(handle, CURLOPT_READDATA, nullptr));
   check(curl_easy_setopt(handle, CURLOPT_READFUNCTION, &CHTTPClient::readCallback));
-  check(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
+  check(static_cast<CURLcode>(applyTlsTrust(handle)));
   check(curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
   check(curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(MaxRedirects)));
   check(curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L));

@@ -8,6 +8,7 @@
 #include "portal/freedb/CQuery.h"
 #include "portal/freedb/CQueryResponse.h"
 #include "portal/freedb/CReadResponse.h"
+#include "portal/Settings.h"
 #include "veko/errors/CException.h"
 #include "veko/uri/CURI.h"
 #include "veko/win32/CGUID.h"
@@ -18,11 +19,6 @@ using veko::P;
 using veko::String;
 
 namespace {
-
-std::string setting(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::string(value) : std::string(fallback);
-}
 
 bool isHexId(const std::string& text) {
   if (text.size() != 8) return false;

@@ -19,7 +19,7 @@ public:
   veko::String getName() override;
   veko::P<veko::IURI> getUri() override;
   veko::P<veko::IGUID> getId() override;
-  bool login() override { return true; }
+  bool login(int32_t) override { return true; }
   bool isAvailable() override { return true; }
   veko::P<veko::IFileSystem> getFileSystem() override { return nullptr; }
   void logout() override {}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "oauth/HttpForm.h"
+#include "oauth2/COAuth2.h"
+#include "oauth2/COAuthException.h"
+#include "support/OAuthFixture.h"
+
+namespace oauth::test {
+namespace {
+
+using oauth2::COAuth2;
+using portal::test::CFakeService;
+using portal::test::CFakeSignIn;
+using veko::P;
+
+constexpr int64_t Now = 5'000'000'000;
+
+class OAuth2 : public COAuthFixture {
+protected:
+  P<COAuth2> client(const std::string& key = "picasa-test", const std::string& scope = "photos read",
+                    int64_t* clock = nullptr) {
+    oauth::Clock c = clock ? oauth::Clock([clock] { return *clock; }) : oauth::Clock([] { return Now; });
+    auto made = veko::makeP<COAuth2>(*uri("/"), *uri("/auth"), *uri("/redirect"), s("id 1"), s("secret"), s(scope),
+                                     s(key), 3, c);
+    made->setBrowserSize(400, 300);
+    return made;
+  }
+  // The authorisation page sends the browser to the redirect with `answer`.
+  void redirectWith(const std::string& answer) {
+    service.script("/auth", CFakeService::reply(302, "", {{"Location", service.url("/redirect") + answer}}));
+    service.script("/redirect", CFakeService::reply(200, "ok"));
+  }
+  std::string authorizeAddress() { return signIn->frame->navigations.at(0); }
+};
+
+TEST_F(OAuth2, ImplicitGrantKeepsTheTokenAnHourByDefault) {
+  redirectWith("#access_token=T%201&token_type=bearer&state={state}&scope=photos");
+  P<COAuth2> oauth = client();
+  ASSERT_TRUE(oauth->authorize(COAuth2::Implicit));
+  EXPECT_EQ(oauth->getAccessToken().toStdString(), "T 1");
+  EXPECT_EQ(oauth->getExpire(), Now + 3'600'000);
+  EXPECT_EQ(oauth->getTokenType(), "bearer");
+  EXPECT_EQ(oauth->getScope(), "photos");
+  P<veko::IValueStore> store = cacheStore(oauth2::OAuth2CacheTag, "picasa-test");
+  EXPECT_EQ(store->getInt64(s("expire"), -1), Now + 3'600'000);
+  EXPECT_EQ(store->getInt64(s("created"), -1), Now);
+  EXPECT_EQ(store->getString(s("acctok"), s("")).toStdString().find("T"), std::string::npos);
+
+  // A new client of the same key needs no browser until the token expires.
+  int steps = signIn->steps;
+  int64_t later = Now + 3'600'000;
+  EXPECT_TRUE(client("picasa-test", "", &later)->authorize(COAuth2::Implicit));
+  EXPECT_EQ(client("picasa-test", "", &later)->getAccessToken().toStdString(), "T 1");
+  EXPECT_EQ(signIn->steps, steps);
+  later += 1;
+  signIn->mode = CFakeSignIn::Close;
+  EXPECT_FALSE(client("picasa-test", "", &later)->authorize(COAuth2::Implicit));
+  EXPECT_GT(signIn->steps, steps);
+}
+
+TEST_F(OAuth2, ExpiresInIsSecondsInSixtyFourBits) {
+  redirectWith("#access_token=T&expires_in=5184000&state={state}");
+  P<COAuth2> oauth = client();
+  ASSERT_TRUE(oauth->authorize(COAuth2::Implicit));
+  EXPECT_EQ(oauth->getExpire(), Now + int64_t{5'184'000'000});
+}
+
+TEST_F(OAuth2, AuthorisationAddressCarriesEncodedValuesAndAFreshState) {
+  redirectWith("#access_token=T&state={state}");
+  ASSERT_TRUE(client("a1")->authorize(COAuth2::Implicit));
+  std::string first = authorizeAddress();
+  EXPECT_EQ(first.rfind(service.url("/auth") + "?response_type=token&client_id=id%201&redirect_uri=" +
+                            percentEncode(service.url("/redirect")) + "&scope=photos%20read&state=",
+                        0),
+            0u)
+      << first;
+  ASSERT_TRUE(client("a2", "")->authorize(COAuth2::Implicit));
+  std::string second = authorizeAddress();
+  EXPECT_EQ(second.find("scope="), std::string::npos);
+  std::string firstState = first.substr(first.find("&state=") + 7);
+  std::string secondState = second.substr(second.find("&state=") + 7);
+  EXPECT_EQ(firstState.size(), 32u);
+  EXPECT_NE(firstState, secondState);
+}
+
+TEST_F(OAuth2, FailuresOfTheRedirect) {
+  const struct {
+    const char* answer;
+    const char* message;
+    const char* type;
+  } cases[] = {
+      {"?error=access_denied", "The resource owner or authorization server denied the request.",
+       "oauth2.exception.access_denied"},
+      {"?error=ACCESS_DENIED&error_description=No%20thanks", "No thanks", "oauth2.exception.ACCESS_DENIED"},
+      {"?error=strange", "", "oauth2.exception.strange"},
+      {"#error=invalid_scope&state={state}", "The requested scope is invalid, unknown, or malformed.",
+       "oauth2.exception.invalid_scope"},
+      {"", "Error parsing response", "oauth2.exception"},
+      {"?access_token=T", "Error parsing response", "oauth2.exception"},
+      {"#token_type=bearer&state={state}", "Missing access token in response", "oauth2.exception"},
+      {"#access_token=T&state=forged", "The sign-in answer does not belong to this sign-in", "oauth2.exception"},
+      {"#access_token=T", "The sign-in answer does not belong to this sign-in", "oauth2.exception"},
+  };
+  for (const auto& c : cases) {
+    redirectWith(c.answer);
+    P<COAuth2> oauth = client("fail");
+    try {
+      oauth->authorize(COAuth2::Implicit);
+      ADD_FAILURE() << c.answer;
+    } catch (const oauth2::COAuthException& e) {
+      EXPECT_EQ(e.getMessage().toStdString(), c.message) << c.answer;
+      EXPECT_EQ(e.getType().toStdString(), c.type) << c.answer;
+    }
+    EXPECT_TRUE(oauth->getAccessToken().isEmpty()) << c.answer;
+    EXPECT_FALSE(cacheStore(oauth2::OAuth2CacheTag, "fail")->hasValue(s("acctok"))) << c.answer;
+  }
+}
+
+TEST_F(OAuth2, NonNumericLifetimeFailsInTheParser) {
+  redirectWith("#access_token=T&expires_in=soon&state={state}");
+  EXPECT_THROW(client("nan")->authorize(COAuth2::Implicit), veko::CException);
+}
+
+TEST_F(OAuth2, ClosedFrameGivesFalseAndLeavesTheCache) {
+  redirectWith("#access_token=T&state={state}");
+  signIn->mode = CFakeSignIn::Close;
+  P<COAuth2> oauth = client("closed");
+  EXPECT_FALSE(oauth->authorize(COAuth2::Implicit));
+  EXPECT_TRUE(oauth->isCancelled());
+  EXPECT_FALSE(cacheStore(oauth2::OAuth2CacheTag, "closed")->hasValue(s("acctok")));
+  EXPECT_FALSE(cacheStore(oauth2::OAuth2CacheTag, "closed")->hasValue(s("expire")));
+}
+
+TEST_F(OAuth2, ClearTokenSignsInAgain) {
+  redirectWith("#access_token=T&state={state}");
+  P<COAuth2> oauth = client("clear");
+  ASSERT_TRUE(oauth->authorize(COAuth2::Implicit));
+  int steps = signIn->steps;
+  oauth->clearToken();
+  EXPECT_TRUE(oauth->getAccessToken().isEmpty());
+  EXPECT_EQ(oauth->getExpire(), -1);
+  EXPECT_EQ(cacheStore(oauth2::OAuth2CacheTag, "clear")->getInt64(s("expire"), 0), -1);
+  ASSERT_TRUE(oauth->authorize(COAuth2::Implicit));
+  EXPECT_GT(signIn->steps, steps);
+}
+
+TEST_F(OAuth2, ValidExpiryWithoutATokenSignsIn) {
+  P<veko::IValueStore> store = cacheStore(oauth2::OAuth2CacheTag, "empty");
+  store->setInt64(s("expire"), Now + 1000);
+  store->save();
+  signIn->mode = CFakeSignIn::Close;
+  EXPECT_FALSE(client("empty")->authorize(COAuth2::Implicit));
+}
+
+TEST_F(OAuth2, GrantsOtherThanImplicit) {
+  const struct {
+    int32_t grant;
+    const char* message;
+  } cases[] = {
+      {COAuth2::PasswordCredentials, "Authorization grant not supported (Resource-Owner-Password-Credentials)"},
+      {COAuth2::ClientCredentials, "Authorization grant not supported (Client-Credentials)"},
+      {7, "Unknown authorization grant (7)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      client("grant")->authorize(c.grant);
+      ADD_FAILURE() << c.grant;
+    } catch (const oauth2::COAuthException& e) {
+      EXPECT_EQ(e.getMessage().toStdString(), c.message);
+      EXPECT_EQ(e.getType().toStdString(), "oauth2.exception");
+    }
+  }
+  EXPECT_EQ(signIn->steps, 0);
+  redirectWith("#access_token=T&state={state}");
+  try {
+    client("code")->authorize(COAuth2::AuthorizationCode);
+    ADD_FAILURE();
+  } catch (const oauth2::COAuthException& e) {
+    EXPECT_EQ(e.getMessage().toStdString(), "Response type not implemented (code)");
+  }
+  EXPECT_NE(authorizeAddress().find("response_type=code"), std::string::npos);
+}
+
+} // namespace
+} // namespace oauth::test

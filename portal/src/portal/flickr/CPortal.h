@@ -1,0 +1,32 @@
+#pragma once
+
+#include "portal/flickr/CPhotosets.h"
+#include "portal/flickr/Hosts.h"
+
+namespace portal::flickr {
+
+// The photo service over its REST interface, signed in with OAuth 1.0
+// (read permission); it only reads albums and photos.
+class CPortal : public TServicePortal<CPortalBaseOAuth> {
+public:
+  CPortal() : TServicePortal(Traits) {}
+
+  bool login(int32_t ownerWindow) override;
+  void logout() override;
+
+  // Null before the first successful login.
+  veko::P<CPhotosets> getPhotosets() { return photosets; }
+  // The signed-in client, or "not signed in".
+  oauth::COAuth& requireClient() { return signedIn(); }
+  [[noreturn]] void failWith(int32_t code, const veko::String& message);
+
+private:
+  veko::P<CPhotosets> photosets;
+};
+
+class CPortalProvider : public TServiceProvider<CPortal> {
+public:
+  CPortalProvider() : TServiceProvider(Traits) {}
+};
+
+} // namespace portal::flickr

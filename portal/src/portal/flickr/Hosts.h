@@ -1,0 +1,12 @@
+#pragma once
+
+#include "portal/CServicePortal.h"
+
+namespace portal::flickr {
+
+inline const SServiceTraits Traits{"Flickr", "{9E4BE3AF-E2B8-4D1F-8769-07FD56021F9F}", "portal.flickr.exception",
+                                   {"BRINDLEX_FLICKR_WEB_HOST", "www.flickr.com"}};
+// The REST requests' host.
+inline const SHostSetting RestHost{"BRINDLEX_FLICKR_REST_HOST", "api.flickr.com"};
+
+} // namespace portal::flickr

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "curlpp/http/IHTTPClient.h"
+#include "curlpp/http/IHTTPListener.h"
+#include "portal/CServicePortal.h"
+
+namespace portal::youtube {
+
+inline const SServiceTraits Traits{"youtube", "{B94AE378-C8B3-418E-BDFD-F0CEDB1908B0}", "portal.youtube.exception",
+                                   {"BRINDLEX_YOUTUBE_WEB_HOST", "www.youtube.com"}};
+inline const SHostSetting AuthHost{"BRINDLEX_YOUTUBE_AUTH_HOST", "accounts.google.com"};
+inline const SHostSetting ApiHost{"BRINDLEX_YOUTUBE_API_HOST", "www.googleapis.com"};
+inline const SHostSetting WatchPrefix{"BRINDLEX_YOUTUBE_WATCH_PREFIX", "https://www.youtube.com/watch?v="};
+
+// An uploaded video.
+class CVideo : public veko::CObject {
+public:
+  explicit CVideo(veko::P<veko::IURI> uri) : uri(std::move(uri)) {}
+  veko::P<veko::IURI> getUri() const { return uri; }
+
+private:
+  veko::P<veko::IURI> uri;
+};
+
+// The upload's metadata: snippet (title, description, tags) and a public
+// status, as compact JSON in UTF-8.
+std::string videoMetadata(const veko::String& title, const veko::String& description, veko::IArray* tags);
+
+// The video service, signed in with OAuth 2.0 (scope: property 103); it
+// uploads a file in one resumable-session PUT, telling its listeners the
+// progress.
+class CYoutube : public TUploadingPortal<CPortalBaseOAuth2> {
+public:
+  CYoutube();
+  bool login(int32_t ownerWindow) override;
+
+  // The video, or null when the service names none; the HTTP status as the
+  // code of a refused request.
+  veko::P<CVideo> uploadVideo(veko::IURI& file, const veko::String& title, const veko::String& description,
+                              veko::IArray* tags);
+
+};
+
+class CPortalProvider : public TServiceProvider<CYoutube> {
+public:
+  CPortalProvider() : TServiceProvider(Traits) {}
+};
+
+} // namespace portal::youtube
