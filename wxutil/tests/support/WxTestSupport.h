@@ -39,6 +39,14 @@ public:
     wxInitAllImageHandlers();
     return true;
   }
+  // wx shows a failed assertion in a dialog that waits for a person: here
+  // it fails the test and the program goes on.
+  void OnAssertFailure(const wxChar* file, int line, const wxChar* function, const wxChar* condition,
+                       const wxChar* message) override {
+    ADD_FAILURE_AT(wxString(file).utf8_str().data(), line)
+        << "wx assertion \"" << wxString(condition).utf8_str().data() << "\" failed in "
+        << wxString(function).utf8_str().data() << ": " << wxString(message).utf8_str().data();
+  }
 };
 
 // Opens the test display through GTK before wx starts. Under a loaded run

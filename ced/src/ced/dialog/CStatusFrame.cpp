@@ -20,10 +20,11 @@ CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgress, bool abortable) 
   if (!wxXmlResource::Get()->LoadFrame(this, parent, "ced.StatusFrame"))
     Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxFRAME_TOOL_WINDOW);
   Centre(wxBOTH);
-  statusLabel = XRCCTRL(*this, "StatusLabel", wxStaticText);
-  statusBitmap = XRCCTRL(*this, "StatusBitmap", wxStaticBitmap);
-  abortButton = XRCCTRL(*this, "AbortButton", wxButton);
-  progressBar = XRCCTRL(*this, "ProgressBar", wxGauge);
+  // Looked up without XRCCTRL, which asserts when a control is missing.
+  statusLabel = wxDynamicCast(FindWindow(XRCID("StatusLabel")), wxStaticText);
+  statusBitmap = wxDynamicCast(FindWindow(XRCID("StatusBitmap")), wxStaticBitmap);
+  abortButton = wxDynamicCast(FindWindow(XRCID("AbortButton")), wxButton);
+  progressBar = wxDynamicCast(FindWindow(XRCID("ProgressBar")), wxGauge);
   if (progressBar) progressBar->Show(showProgress);
   if (abortButton) {
     abortButton->Enable(abortable);
