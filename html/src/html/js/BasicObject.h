@@ -79,6 +79,9 @@ public:
   const std::deque<veko::P<Value>>& getElements() const noexcept { return elements; }
 
 private:
+  Handler popMember(const Arguments& args);
+  Handler pushMember(const Arguments& args);
+  Handler spliceMember(const Arguments& args);
   // The index of a name of decimal digits below the length, or -1.
   int32_t elementIndex(const veko::String& name) const;
 
