@@ -105,7 +105,8 @@ public:
   virtual bool setAttribute(Handle element, const veko::String& name, const veko::String& value) = 0;
   virtual bool removeAttribute(Handle element, const veko::String& name) = 0;
   virtual std::optional<std::vector<veko::String>> getAttributeNames(Handle element) = 0;
-  // Each item nullopt when it could not be read; nullopt when the list could not be.
+  // Each item nullopt when it could not be read; nullopt when the list could
+  // not be. Every handle given out carries one count for the caller.
   virtual std::optional<std::vector<std::optional<Handle>>> query(Handle element, EQuery what,
                                                                   const veko::String& arg) = 0;
   virtual std::optional<Handle> createElement(const veko::String& tagName) = 0;
@@ -116,7 +117,6 @@ public:
   virtual bool attachEvent(Handle element, const veko::String& name, const veko::P<js::Function>& handler) = 0;
   // The whole scrollable page; null on failure.
   virtual veko::P<veko::gui::IImage> snapshot(int32_t maxWidth, int32_t maxHeight) = 0;
-  virtual void releaseHandle(Handle) = 0;
 };
 
 // Page objects seen as script values: each operation is one step in the page.
@@ -128,10 +128,13 @@ public:
   virtual void set(Handle object, const veko::String& name, js::Value* value) = 0;
   virtual void remove(Handle object, const veko::String& name) = 0;
   virtual std::vector<veko::String> names(Handle object) = 0;
-  virtual js::Handler call(Handle function, const js::Arguments& args) = 0;
+  // With a this object (0 for none). A page exception throws js::Error.
+  virtual js::Handler call(Handle function, Handle thisObject, const js::Arguments& args) = 0;
   // The page's window object.
   virtual js::Handler global() = 0;
-  virtual void release(Handle object) = 0;
+  // Handles are counted: each value that holds one took one count.
+  virtual void retainHandle(Handle object) = 0;
+  virtual void releaseHandle(Handle object) = 0;
 };
 
 // One browser engine behind a view.
@@ -164,6 +167,9 @@ public:
 
   virtual IDom& dom() = 0;
   virtual IPageObjects& objects() = 0;
+  // Lets go of the page and of the program values it holds (which may hold
+  // the engine in turn); the engine shows nothing more afterwards.
+  virtual void shutdown() = 0;
 };
 
 } // namespace html::engine
