@@ -31,6 +31,8 @@ CFakeEngine::Node* CFakeEngine::find(Handle element) {
 }
 
 void CFakeEngine::resetDocument() {
+  // Each document has a window object of its own.
+  if (window) standIns[window] = js::makeObject(veko::String("Window"));
   nodes.clear();
   active = 0;
   root = addElement(0, veko::String("html"));
@@ -105,7 +107,7 @@ void CFakeEngine::startLoad(SRequest request) {
     post([this, response, generation] {
       if (generation != loadGeneration) return;
       if (listener) listener->onProgress(1.0);
-      if (response.status >= 400 && listener) listener->onLoadError(SLoadError{url, response.status, veko::String()});
+      if ((response.status >= 400 || response.status < 0) && listener) listener->onLoadError(SLoadError{url, response.status, veko::String()});
       loading = false;
       if (listener) listener->onLoad(ELoadEvent::Finished, url);
     });
@@ -198,7 +200,7 @@ bool CFakeEngine::requestNavigation(const SNavigation& navigation) {
       if (listener) listener->onLoad(ELoadEvent::Committed, url);
       if (response.build) response.build(*this);
       setTitle(response.title);
-      if (response.status >= 400 && listener) listener->onLoadError(SLoadError{url, response.status, veko::String()});
+      if ((response.status >= 400 || response.status < 0) && listener) listener->onLoadError(SLoadError{url, response.status, veko::String()});
       loading = false;
       if (listener) listener->onLoad(ELoadEvent::Finished, url);
     });
@@ -208,6 +210,13 @@ bool CFakeEngine::requestNavigation(const SNavigation& navigation) {
 
 void CFakeEngine::postMessage(const veko::String& origin, bool mainFrame, const veko::P<js::Value>& body) {
   if (listener) listener->onMessage(SMessage{origin, mainFrame, body});
+}
+
+js::Handler CFakeEngine::callFromPage(const veko::String& origin, bool mainFrame, js::Function* function,
+                                      const js::Arguments& args) {
+  if (!listener || !listener->onPageCall(origin, mainFrame))
+    throw js::Error(veko::String("SecurityError"), veko::String("The program refused the call"));
+  return function->call(args);
 }
 
 void CFakeEngine::requestClose() {

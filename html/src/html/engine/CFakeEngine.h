@@ -90,6 +90,12 @@ public:
   veko::String getTitle() override { return title; }
   void setUserAgent(const veko::String& agent) override { userAgent = agent; }
   veko::String getUserAgent() override { return userAgent; }
+  void setOptions(const SEngineOptions& newOptions) override { options = newOptions; }
+  const SEngineOptions& getOptions() const noexcept { return options; }
+  // A call of a program function by page script of that origin: refused
+  // calls throw js::Error, as the page would see a rejected promise.
+  js::Handler callFromPage(const veko::String& origin, bool mainFrame, js::Function* function,
+                           const js::Arguments& args);
   js::Handler evaluate(const veko::String& script, int32_t timeoutMs) override;
   void addUserScript(const veko::String& source, bool topFrameOnly) override;
   void removeUserScripts() override { userScripts.clear(); }
@@ -170,7 +176,8 @@ private:
   std::deque<std::function<void()>> tasks;
   veko::String url;
   veko::String title;
-  veko::String userAgent;
+  veko::String userAgent = veko::String("Mozilla/5.0 (X11; Linux x86_64) Fake");
+  SEngineOptions options;
   veko::String loadedHTML;
   bool loading = false;
   bool snapshotFails = false;

@@ -75,6 +75,19 @@ public:
   // True swallows the event.
   virtual bool onKey(const SKeyEvent&) { return false; }
   virtual void onMessage(const SMessage&) {}
+  // Whether a frame of this origin may call program functions; asked for each call.
+  virtual bool onPageCall(const veko::String& /*origin*/, bool /*mainFrame*/) { return false; }
+};
+
+// What the engine's view allows, from the browser flags.
+struct SEngineOptions {
+  // Context menus only over text fields.
+  bool contextMenuInTextOnly = true;
+  // Zoom pages by the screen's density.
+  bool dpiAware = false;
+  // No script dialogs.
+  bool silent = false;
+  bool dropTarget = true;
 };
 
 // Kinds of element text the DOM can read and write.
@@ -153,6 +166,7 @@ public:
   virtual veko::String getURL() = 0;
   virtual veko::String getTitle() = 0;
   virtual void setUserAgent(const veko::String& agent) = 0;
+  virtual void setOptions(const SEngineOptions& options) = 0;
   virtual veko::String getUserAgent() = 0;
 
   // Runs script in the top frame until it gives its result or the time-out
