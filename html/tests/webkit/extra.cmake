@@ -1,1 +1,1 @@
-target_include_directories(html_test_webkit PRIVATE ${CMAKE_SOURCE_DIR}/veko/tests/include)
+target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/veko/tests/include)

@@ -270,8 +270,10 @@ void CWebBrowserWindow::onLoad(ELoadEvent event, const veko::String& url) {
           externalInstalled = false;
           if (!url.startsWith(veko::String("about:"))) programContent = false;
         }
-        if (event == ELoadEvent::Committed || event == ELoadEvent::Finished) installPageObjects();
+        // At commit the engine may still show a passing empty document: the
+        // finished page is the one that keeps its window.
         if (event == ELoadEvent::Finished) {
+          installPageObjects();
           complete = true;
           if (!quiet) documentCompleteListeners.raise(uriOf(url));
         }

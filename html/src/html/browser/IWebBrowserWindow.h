@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "html/browser/IHtmlExternalListener.h"
 #include "html/browser/TListenerList.h"
