@@ -1,5 +1,8 @@
 #include "html/engine/CFakeEngine.h"
 
+// GCC 12 warns wrongly about the string concatenations here (its bug 105329).
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 #include <algorithm>
 
 #include "html/browser/FormEncoding.h"

@@ -1,5 +1,8 @@
 #include "html/webkit/CWebKitEngine.h"
 
+// GCC 12 warns wrongly about the string concatenations here (its bug 105329).
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
