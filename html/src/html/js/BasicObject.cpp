@@ -7,11 +7,31 @@
 
 namespace html::js {
 
+namespace {
+
+// Made once: member names are compared and copied, never changed.
+const veko::String& name(int which) {
+  static const veko::String names[] = {veko::String("toString"), veko::String("length"), veko::String("pop"),
+                                       veko::String("push"), veko::String("splice"), veko::String("Object")};
+  return names[which];
+}
+enum { ToString, Length, Pop, Push, Splice, ObjectName };
+
+} // namespace
+
 BasicObject::BasicObject(const veko::String& className)
-    : className(className.isEmpty() ? veko::String("Object") : className),
-      alive(std::make_shared<BasicObject*>(this)) {
-  members[veko::String("toString")] =
-      selfFunction([](BasicObject& self, const Arguments&) { return Handler::fromString(self.toString()); });
+    : className(className.isEmpty() ? name(ObjectName) : className), alive(std::make_shared<BasicObject*>(this)) {}
+
+void BasicObject::addPrototypeMembers() {
+  members.try_emplace(name(ToString), selfFunction([](BasicObject& self, const Arguments&) {
+                        return Handler::fromString(self.toString());
+                      }));
+}
+
+bool BasicObject::isPrototypeName(const veko::String& n) const {
+  if (n.equals(name(ToString))) return true;
+  if (!dynamic_cast<const BasicArray*>(this)) return false;
+  return n.equals(name(Length)) || n.equals(name(Pop)) || n.equals(name(Push)) || n.equals(name(Splice));
 }
 
 BasicObject::~BasicObject() { *alive = nullptr; }
@@ -32,24 +52,36 @@ veko::P<Value> BasicObject::selfFunction(std::function<Handler(BasicObject&, con
   return function;
 }
 
-bool BasicObject::hasMember(const veko::String& name) { return members.count(name) != 0; }
+bool BasicObject::hasMember(const veko::String& name) {
+  materialize();
+  return members.count(name) != 0;
+}
 
 Handler BasicObject::getMember(const veko::String& name) {
+  materialize();
   auto it = members.find(name);
   if (it == members.end()) return Handler();
   return Handler(it->second);
 }
 
 std::vector<veko::String> BasicObject::getMemberNames() {
+  materialize();
   std::vector<veko::String> names;
   names.reserve(members.size());
   for (const auto& entry : members) names.push_back(entry.first);
   return names;
 }
 
-void BasicObject::setMember(const veko::String& name, Value* value) { members[name] = value; }
+void BasicObject::setMember(const veko::String& name, Value* value) {
+  // A value set under a prototype name replaces the prototype member.
+  if (!prototypesMade && isPrototypeName(name)) materialize();
+  members[name] = value;
+}
 
-void BasicObject::deleteMember(const veko::String& name) { members.erase(name); }
+void BasicObject::deleteMember(const veko::String& name) {
+  materialize();
+  members.erase(name);
+}
 
 bool BasicObject::equals(Value* other) {
   return other && veko::castTo<BasicObject>(other) == this;
@@ -59,11 +91,14 @@ veko::String BasicObject::toString() {
   return veko::String("[object ").append(className).appendChars("]");
 }
 
-BasicArray::BasicArray() {
-  members[veko::String("length")] = makeNumber(0);
-  members[veko::String("pop")] = memberFunction(&BasicArray::popMember);
-  members[veko::String("push")] = memberFunction(&BasicArray::pushMember);
-  members[veko::String("splice")] = memberFunction(&BasicArray::spliceMember);
+BasicArray::BasicArray() = default;
+
+void BasicArray::addPrototypeMembers() {
+  BasicObject::addPrototypeMembers();
+  members.try_emplace(name(Length), makeNumber(0));
+  members.try_emplace(name(Pop), memberFunction(&BasicArray::popMember));
+  members.try_emplace(name(Push), memberFunction(&BasicArray::pushMember));
+  members.try_emplace(name(Splice), memberFunction(&BasicArray::spliceMember));
 }
 
 Handler BasicArray::popMember(const Arguments&) { return pop(); }
@@ -101,7 +136,7 @@ bool BasicArray::hasMember(const veko::String& name) {
 }
 
 Handler BasicArray::getMember(const veko::String& name) {
-  if (name.equals("length")) return Handler(makeNumber(length()));
+  if (name.equals(veko::String("length"))) return Handler(makeNumber(length()));
   int32_t index = elementIndex(name);
   if (index >= 0) return Handler(elements[static_cast<size_t>(index)]);
   return BasicObject::getMember(name);

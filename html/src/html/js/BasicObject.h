@@ -34,7 +34,22 @@ public:
 
   const veko::String& getClassName() const noexcept { return className; }
 
+  // The members set on the object itself, without making the prototype
+  // members; for readers that skip functions anyway (JSON).
+  const std::map<veko::String, veko::P<Value>, StringLess>& ownMembers() const noexcept { return members; }
+
 protected:
+  // Adds the prototype members on first need: most objects (those read
+  // from JSON) never need them.
+  virtual void addPrototypeMembers();
+  void materialize() {
+    if (!prototypesMade) {
+      prototypesMade = true;
+      addPrototypeMembers();
+    }
+  }
+  bool isPrototypeName(const veko::String& name) const;
+
   // A function member that reaches this object without keeping it alive;
   // called after the object is gone it throws a script error.
   template <class Self>
@@ -48,6 +63,7 @@ private:
   veko::String className;
   // Cleared when the object dies; the members' weak view of it.
   std::shared_ptr<BasicObject*> alive;
+  bool prototypesMade = false;
 };
 
 class BasicArray : public BasicObject, public virtual Array {
@@ -76,7 +92,10 @@ public:
   // The elements' texts joined by commas.
   veko::String toString() override;
 
-  const std::deque<veko::P<Value>>& getElements() const noexcept { return elements; }
+  const std::vector<veko::P<Value>>& getElements() const noexcept { return elements; }
+
+protected:
+  void addPrototypeMembers() override;
 
 private:
   Handler popMember(const Arguments& args);
@@ -85,7 +104,7 @@ private:
   // The index of a name of decimal digits below the length, or -1.
   int32_t elementIndex(const veko::String& name) const;
 
-  std::deque<veko::P<Value>> elements;
+  std::vector<veko::P<Value>> elements;
 };
 
 class BasicFunction : public BasicObject, public virtual Function {

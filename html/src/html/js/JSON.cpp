@@ -103,8 +103,29 @@ private:
   bool writeObjectLike(Object* object) {
     enter(object);
     bool wrote = true;
-    if (object->hasMember(veko::String("toJSON"))) {
-      veko::P<Value> member = object->getMember(veko::String("toJSON")).getValue();
+    // The program's own objects are read directly: no handles, no name lists.
+    if (auto* basic = dynamic_cast<BasicObject*>(object);
+        basic && !basic->ownMembers().count(toJsonName()) && !dynamic_cast<JSON*>(object)) {
+      if (auto* array = dynamic_cast<BasicArray*>(object)) {
+        out += '[';
+        size_t start = out.size();
+        for (const auto& element : array->getElements()) {
+          if (write(element.get())) out += ',';
+        }
+        if (out.size() > start) out.pop_back();
+        out += ']';
+      } else {
+        out += '{';
+        size_t start = out.size();
+        for (const auto& [name, member] : basic->ownMembers()) writeMember(name, member.get());
+        if (out.size() > start) out.pop_back();
+        out += '}';
+      }
+      leave();
+      return true;
+    }
+    if (object->hasMember(toJsonName())) {
+      veko::P<Value> member = object->getMember(toJsonName()).getValue();
       if (auto* function = veko::castTo<Function>(member.get())) {
         veko::P<Value> result = function->call(Arguments()).getValue();
         // What toJSON gives is written as JSON in its turn.
@@ -139,21 +160,30 @@ private:
     size_t start = out.size();
     for (const auto& name : object->getMemberNames()) {
       veko::P<Value> member = object->getMember(name).getValue();
-      if (!veko::castTo<Primitive>(member.get()) &&
-          (name.equalsIgnoreCase(veko::String("constructor")) || name.equalsIgnoreCase(veko::String("prototype"))))
-        continue;
-      size_t mark = out.size();
-      out += '"';
-      appendEscaped(out, name);
-      out += "\":";
-      if (write(member.get())) {
-        out += ',';
-      } else {
-        out.resize(mark);
-      }
+      writeMember(name, member.get());
     }
     if (out.size() > start) out.pop_back();
     out += '}';
+  }
+
+  static const veko::String& toJsonName() {
+    static const veko::String name("toJSON");
+    return name;
+  }
+
+  void writeMember(const veko::String& name, Value* member) {
+    if (!veko::castTo<Primitive>(member) &&
+        (name.equalsIgnoreCase(veko::String("constructor")) || name.equalsIgnoreCase(veko::String("prototype"))))
+      return;
+    size_t mark = out.size();
+    out += '"';
+    appendEscaped(out, name);
+    out += "\":";
+    if (write(member)) {
+      out += ',';
+    } else {
+      out.resize(mark);
+    }
   }
 
   void enter(Object* object) {
@@ -398,6 +428,7 @@ private:
 } // namespace
 
 JSON::JSON() : BasicObject(veko::String("Object")) {
+  materialize();
   members[veko::String("stringify")] = memberFunction(&JSON::stringifyMember, false);
   members[veko::String("parse")] = memberFunction(&JSON::parseMember, false);
 }
