@@ -81,6 +81,8 @@ public:
 
   // False when the value writes nothing (a function, a constructor).
   bool write(Value* value) {
+    // The primitives first, by their own classes: most values of a document are.
+    if (auto* primitive = dynamic_cast<Primitive*>(value)) return writePrimitive(primitive);
     if (veko::castTo<Function>(value) || veko::castTo<Class>(value)) return false;
     if (auto* object = veko::castTo<Object>(value)) return writeObjectLike(object);
     if (!veko::castTo<Primitive>(value)) {
@@ -100,6 +102,25 @@ public:
   }
 
 private:
+  bool writePrimitive(Primitive* value) {
+    if (auto* s = dynamic_cast<String*>(value)) {
+      out += '"';
+      appendEscaped(out, s->getText());
+      out += '"';
+    } else if (auto* n = dynamic_cast<Number*>(value)) {
+      if (std::isfinite(n->getValue())) {
+        appendNumber(out, n->getValue());
+      } else {
+        out += "null";
+      }
+    } else if (auto* b = dynamic_cast<Boolean*>(value)) {
+      out += b->getValue() ? "true" : "false";
+    } else {
+      out += "null";
+    }
+    return true;
+  }
+
   bool writeObjectLike(Object* object) {
     enter(object);
     bool wrote = true;
