@@ -1,0 +1,507 @@
+#include "html/js/JSON.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "html/js/Primitive.h"
+#include "veko/base/Cast.h"
+
+namespace html::js {
+
+namespace {
+
+const char HexDigits[] = "0123456789abcdef";
+
+void appendUnit(std::string& out, char16_t c) {
+    switch (c) {
+      case 0x08: out += "\\b"; return;
+      case 0x09: out += "\\t"; return;
+      case 0x0A: out += "\\n"; return;
+      case 0x0C: out += "\\f"; return;
+      case 0x0D: out += "\\r"; return;
+      case '"': out += "\\\""; return;
+      case '\\': out += "\\\\"; return;
+      default: break;
+    }
+    if (c >= 0x20 && c <= 0x7E) {
+      out += static_cast<char>(c);
+    } else {
+      char escape[6] = {'\\', 'u', HexDigits[(c >> 12) & 15], HexDigits[(c >> 8) & 15], HexDigits[(c >> 4) & 15],
+                        HexDigits[c & 15]};
+      out.append(escape, 6);
+    }
+}
+
+void appendEscaped(std::string& out, const veko::String& s) {
+  std::string utf8 = s.toStdString();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    uint32_t c = *p;
+    if (c < 0x80) {
+      appendUnit(out, static_cast<char16_t>(c));
+      ++p;
+      continue;
+    }
+    // The text is well-formed UTF-8; a stray byte counts as itself.
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra == 0 || end - p <= extra) {
+      appendUnit(out, static_cast<char16_t>(c));
+      ++p;
+      continue;
+    }
+    uint32_t cp = c & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+    p += extra + 1;
+    if (cp > 0xFFFF) {
+      // Beyond the BMP: the UTF-16 surrogate pair, one escape each.
+      appendUnit(out, static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      appendUnit(out, static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      appendUnit(out, static_cast<char16_t>(cp));
+    }
+  }
+}
+
+void appendNumber(std::string& out, double value) {
+  char buffer[64];
+  double magnitude = std::fabs(value);
+  // Plain digits where page script writes them, the exponent form outside.
+  auto format = (magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21)) ? std::chars_format::fixed
+                                                                           : std::chars_format::scientific;
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+  out.append(buffer, result.ptr);
+}
+
+class Writer {
+public:
+  std::string out;
+
+  // False when the value writes nothing (a function, a constructor).
+  bool write(Value* value) {
+    // The primitives first, by their own classes: most values of a document are.
+    if (auto* primitive = dynamic_cast<Primitive*>(value)) return writePrimitive(primitive);
+    if (veko::castTo<Function>(value) || veko::castTo<Class>(value)) return false;
+    if (auto* object = veko::castTo<Object>(value)) return writeObjectLike(object);
+    if (!veko::castTo<Primitive>(value)) {
+      out += "null";
+    } else if (auto* b = veko::castTo<Boolean>(value)) {
+      out += b->getValue() ? "true" : "false";
+    } else if (auto* s = veko::castTo<String>(value)) {
+      out += '"';
+      appendEscaped(out, s->getText());
+      out += '"';
+    } else if (auto* n = veko::castTo<Number>(value); n && std::isfinite(n->getValue())) {
+      appendNumber(out, n->getValue());
+    } else {
+      out += "null";
+    }
+    return true;
+  }
+
+private:
+  bool writePrimitive(Primitive* value) {
+    if (auto* s = dynamic_cast<String*>(value)) {
+      out += '"';
+      appendEscaped(out, s->getText());
+      out += '"';
+    } else if (auto* n = dynamic_cast<Number*>(value)) {
+      if (std::isfinite(n->getValue())) {
+        appendNumber(out, n->getValue());
+      } else {
+        out += "null";
+      }
+    } else if (auto* b = dynamic_cast<Boolean*>(value)) {
+      out += b->getValue() ? "true" : "false";
+    } else {
+      out += "null";
+    }
+    return true;
+  }
+
+  bool writeObjectLike(Object* object) {
+    enter(object);
+    bool wrote = true;
+    // The program's own objects are read directly: no handles, no name lists.
+    if (auto* basic = dynamic_cast<BasicObject*>(object);
+        basic && !basic->ownMembers().count(toJsonName()) && !dynamic_cast<JSON*>(object)) {
+      if (auto* array = dynamic_cast<BasicArray*>(object)) {
+        out += '[';
+        size_t start = out.size();
+        for (const auto& element : array->getElements()) {
+          if (write(element.get())) out += ',';
+        }
+        if (out.size() > start) out.pop_back();
+        out += ']';
+      } else {
+        out += '{';
+        size_t start = out.size();
+        for (const auto& [name, member] : basic->ownMembers()) writeMember(name, member.get());
+        if (out.size() > start) out.pop_back();
+        out += '}';
+      }
+      leave();
+      return true;
+    }
+    if (object->hasMember(toJsonName())) {
+      veko::P<Value> member = object->getMember(toJsonName()).getValue();
+      if (auto* function = veko::castTo<Function>(member.get())) {
+        veko::P<Value> result = function->call(Arguments()).getValue();
+        // What toJSON gives is written as JSON in its turn.
+        wrote = write(result.get());
+        leave();
+        return wrote;
+      }
+    }
+    if (auto* array = veko::castTo<Array>(object)) {
+      writeArray(array);
+    } else {
+      writeObject(object);
+    }
+    leave();
+    return wrote;
+  }
+
+  void writeArray(Array* array) {
+    out += '[';
+    size_t start = out.size();
+    int32_t n = array->length();
+    for (int32_t i = 0; i < n; ++i) {
+      veko::P<Value> element = array->getAt(i).getValue();
+      if (write(element.get())) out += ',';
+    }
+    if (out.size() > start) out.pop_back();
+    out += ']';
+  }
+
+  void writeObject(Object* object) {
+    out += '{';
+    size_t start = out.size();
+    for (const auto& name : object->getMemberNames()) {
+      veko::P<Value> member = object->getMember(name).getValue();
+      writeMember(name, member.get());
+    }
+    if (out.size() > start) out.pop_back();
+    out += '}';
+  }
+
+  static const veko::String& toJsonName() {
+    static const veko::String name("toJSON");
+    return name;
+  }
+
+  void writeMember(const veko::String& name, Value* member) {
+    if (!veko::castTo<Primitive>(member) &&
+        (name.equalsIgnoreCase(veko::String("constructor")) || name.equalsIgnoreCase(veko::String("prototype"))))
+      return;
+    size_t mark = out.size();
+    out += '"';
+    appendEscaped(out, name);
+    out += "\":";
+    if (write(member)) {
+      out += ',';
+    } else {
+      out.resize(mark);
+    }
+  }
+
+  void enter(Object* object) {
+    for (Object* open : path) {
+      if (open == object) throw veko::CInvalidArgError(veko::String("Converting circular structure to JSON"),
+                                                       veko::String("stringify"));
+    }
+    if (static_cast<int32_t>(path.size()) >= JSON::MaxDepth)
+      throw veko::CInvalidArgError(veko::String("Nesting too deep"), veko::String("stringify"));
+    path.push_back(object);
+  }
+  void leave() { path.pop_back(); }
+
+  std::vector<Object*> path;
+};
+
+class Reader {
+public:
+  Reader(const char* begin, const char* end) : p(begin), end(end), begin(begin) {}
+
+  veko::P<Value> document() {
+    if (end - p >= 3 && static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB &&
+        static_cast<unsigned char>(p[2]) == 0xBF)
+      p += 3;
+    skipSpace();
+    if (p == end) return nullptr;
+    veko::P<Value> value = parseValue(0);
+    skipSpace();
+    if (p != end) fail("Unexpected text after the value");
+    return value;
+  }
+
+private:
+  [[noreturn]] void fail(const char* what) {
+    std::string message = std::string(what) + " at offset " + std::to_string(p - begin);
+    throw veko::CParseError(veko::String::fromLatin1(message.c_str()));
+  }
+
+  void skipSpace() {
+    while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  }
+
+  void expectWord(const char* word) {
+    for (; *word; ++word, ++p) {
+      if (p == end || *p != *word) fail("Unknown literal");
+    }
+  }
+
+  veko::P<Value> parseValue(int32_t depth) {
+    if (p == end) fail("Unexpected end of text");
+    switch (*p) {
+      case '{': return parseObject(depth + 1);
+      case '[': return parseArray(depth + 1);
+      case '"': return makeString(parseString());
+      case 't': expectWord("true"); return makeBoolean(true);
+      case 'f': expectWord("false"); return makeBoolean(false);
+      case 'n': expectWord("null"); return makeNull();
+      default: return parseNumber();
+    }
+  }
+
+  veko::P<Value> parseObject(int32_t depth) {
+    if (depth > JSON::MaxDepth) fail("Nesting too deep");
+    ++p;
+    veko::P<BasicObject> object = makeObject();
+    skipSpace();
+    if (p != end && *p == '}') {
+      ++p;
+      return object;
+    }
+    for (;;) {
+      skipSpace();
+      if (p == end || *p != '"') fail("Member name expected");
+      veko::String name = parseString();
+      skipSpace();
+      if (p == end || *p != ':') fail("':' expected");
+      ++p;
+      skipSpace();
+      veko::P<Value> value = parseValue(depth);
+      object->setMember(name, value.get());
+      skipSpace();
+      if (p != end && *p == ',') {
+        ++p;
+        continue;
+      }
+      if (p != end && *p == '}') {
+        ++p;
+        return object;
+      }
+      fail("',' or '}' expected");
+    }
+  }
+
+  veko::P<Value> parseArray(int32_t depth) {
+    if (depth > JSON::MaxDepth) fail("Nesting too deep");
+    ++p;
+    veko::P<BasicArray> array = makeArray();
+    skipSpace();
+    if (p != end && *p == ']') {
+      ++p;
+      return array;
+    }
+    for (;;) {
+      skipSpace();
+      veko::P<Value> value = parseValue(depth);
+      array->push(value.get());
+      skipSpace();
+      if (p != end && *p == ',') {
+        ++p;
+        continue;
+      }
+      if (p != end && *p == ']') {
+        ++p;
+        return array;
+      }
+      fail("',' or ']' expected");
+    }
+  }
+
+  uint32_t hex4() {
+    if (end - p < 4) fail("Bad escape");
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i, ++p) {
+      char c = *p;
+      v <<= 4;
+      if (c >= '0' && c <= '9') v |= c - '0';
+      else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
+      else fail("Bad escape");
+    }
+    return v;
+  }
+
+  static void appendUTF8(std::string& s, uint32_t cp) {
+    if (cp < 0x80) {
+      s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      s += static_cast<char>(0xC0 | (cp >> 6));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      s += static_cast<char>(0xE0 | (cp >> 12));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (cp >> 18));
+      s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  veko::String parseString() {
+    ++p;
+    const char* run = p;
+    while (p != end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) ++p;
+    if (p != end && *p == '"') {
+      veko::String s = veko::String::fromUTF8(run, static_cast<int32_t>(p - run));
+      ++p;
+      return s;
+    }
+    buffer.assign(run, p);
+    for (;;) {
+      if (p == end) fail("Unterminated string");
+      char c = *p;
+      if (c == '"') {
+        ++p;
+        return veko::String::fromUTF8(buffer.data(), static_cast<int32_t>(buffer.size()));
+      }
+      if (static_cast<unsigned char>(c) < 0x20) fail("Control character in string");
+      if (c != '\\') {
+        buffer += c;
+        ++p;
+        continue;
+      }
+      ++p;
+      if (p == end) fail("Bad escape");
+      char e = *p++;
+      switch (e) {
+        case '"': buffer += '"'; break;
+        case '\\': buffer += '\\'; break;
+        case '/': buffer += '/'; break;
+        case 'b': buffer += '\b'; break;
+        case 'f': buffer += '\f'; break;
+        case 'n': buffer += '\n'; break;
+        case 'r': buffer += '\r'; break;
+        case 't': buffer += '\t'; break;
+        case 'u': {
+          uint32_t cp = hex4();
+          if (cp >= 0xD800 && cp < 0xDC00 && end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
+            const char* back = p;
+            p += 2;
+            uint32_t low = hex4();
+            if (low >= 0xDC00 && low < 0xE000) {
+              cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+              p = back;
+            }
+          }
+          // A lone surrogate cannot travel in UTF-8: the replacement character stands in.
+          if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
+          appendUTF8(buffer, cp);
+          break;
+        }
+        default: fail("Bad escape");
+      }
+    }
+  }
+
+  veko::P<Value> parseNumber() {
+    const char* start = p;
+    if (p != end && *p == '-') ++p;
+    if (p == end || *p < '0' || *p > '9') fail("Value expected");
+    if (*p == '0') {
+      ++p;
+    } else {
+      while (p != end && *p >= '0' && *p <= '9') ++p;
+    }
+    if (p != end && *p == '.') {
+      ++p;
+      if (p == end || *p < '0' || *p > '9') fail("Digit expected");
+      while (p != end && *p >= '0' && *p <= '9') ++p;
+    }
+    if (p != end && (*p == 'e' || *p == 'E')) {
+      ++p;
+      if (p != end && (*p == '+' || *p == '-')) ++p;
+      if (p == end || *p < '0' || *p > '9') fail("Digit expected");
+      while (p != end && *p >= '0' && *p <= '9') ++p;
+    }
+    double value = 0;
+    auto result = std::from_chars(start, p, value);
+    // Out of range: the infinity page script would read.
+    if (result.ec == std::errc::result_out_of_range) value = (*start == '-') ? -HUGE_VAL : HUGE_VAL;
+    return makeNumber(value);
+  }
+
+  const char* p;
+  const char* end;
+  const char* begin;
+  std::string buffer;
+};
+
+} // namespace
+
+JSON::JSON() : BasicObject(veko::String("Object")) {
+  materialize();
+  members[veko::String("stringify")] = memberFunction(&JSON::stringifyMember, false);
+  members[veko::String("parse")] = memberFunction(&JSON::parseMember, false);
+}
+
+veko::String JSON::stringify(Value* value, int32_t, const veko::String&) {
+  Writer writer;
+  writer.write(value);
+  return veko::String::fromLatin1(writer.out.data(), static_cast<int32_t>(writer.out.size()));
+}
+
+veko::String JSON::escapeString(const veko::String& text) {
+  std::string out;
+  appendEscaped(out, text);
+  return veko::String::fromLatin1(out.data(), static_cast<int32_t>(out.size()));
+}
+
+veko::String JSON::numberText(double value) {
+  std::string out;
+  appendNumber(out, value);
+  return veko::String::fromLatin1(out.data(), static_cast<int32_t>(out.size()));
+}
+
+veko::P<Value> JSON::parseUTF8(std::string_view text) {
+  Reader reader(text.data(), text.data() + text.size());
+  return reader.document();
+}
+
+veko::P<Value> JSON::parse(const veko::String& text) { return parseUTF8(text.toStdString()); }
+
+Handler JSON::stringifyMember(const Arguments& args) {
+  if (args.count() == 0)
+    throw veko::CInvalidArgError(veko::String("At least one argument expected"), veko::String("stringify"), this);
+  veko::String indentation;
+  if (args.count() > 2) {
+    auto* text = veko::castTo<String>(args.at(2));
+    if (!text)
+      throw veko::CInvalidArgError(veko::String("argument[2] expected to be string"), veko::String("stringify"),
+                                   this);
+    indentation = text->getText();
+  }
+  return Handler(makeString(stringify(args.at(0), 0, indentation)));
+}
+
+Handler JSON::parseMember(const Arguments& args) {
+  if (args.count() == 0)
+    throw veko::CInvalidArgError(veko::String("At least one argument expected"), veko::String("parse"), this);
+  auto* text = veko::castTo<String>(args.at(0));
+  if (!text)
+    throw veko::CInvalidArgError(veko::String("argument[0] expected to be string"), veko::String("parse"), this);
+  return Handler(parse(text->getText()));
+}
+
+veko::P<JSON> makeJSON() { return veko::P<JSON>(new JSON(), veko::adoptRef); }
+
+} // namespace html::js

@@ -1,0 +1,4 @@
+# wx on the test display; screenshots read back through GDK.
+target_link_libraries(${target} PRIVATE wx_test_support)
+target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/veko/tests/include)
+brindlex_display_lock(${target})

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include "gtk/GtkTestSupport.h"
+#include "html/engine/CFakeEngine.h"
+#include "iwx2/CWebBrowser.h"
+#include "support/LocalServer.h"
+#include "veko/base/Cast.h"
+#include "veko/gui/win32/system/WindowSystemStartup.h"
+#include "veko/gui/win32/windows/IWin32CoreWindow.h"
+#include "veko/uri/CURI.h"
+
+using iwx2::CWebBrowser;
+using veko::P;
+namespace gt = veko::test::gtk;
+
+namespace {
+
+veko::String S(const char* text) { return veko::String(text); }
+
+struct Recorder : veko::CObject, iwx2::IWebBrowserListener {
+  std::vector<std::string> before, complete, titles;
+  std::string refuse;
+  bool onBeforeNavigate(const P<veko::IURI>& uri) override {
+    std::string text = uri->toString().toStdString();
+    before.push_back(text);
+    return refuse.empty() || text.find(refuse) == std::string::npos;
+  }
+  void onDocumentComplete(const P<veko::IURI>& uri) override { complete.push_back(uri->toString().toStdString()); }
+  void onTitleChange(const veko::String& title) override { titles.push_back(title.toStdString()); }
+};
+
+class SignIn : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    ASSERT_TRUE(gt::requireDisplay());
+    owner = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  }
+  void TearDown() override {
+    gtk_widget_destroy(owner);
+    gt::pumpPending();
+  }
+  static veko::gui::IWindowSystem* system() {
+    static P<veko::gui::IWindowSystem> made = veko::gui::win32::createGtkWindowSystem();
+    return made.get();
+  }
+  CWebBrowser::EngineFactory fakeFactory() {
+    return [this]() -> P<html::engine::IEngine> {
+      fake = P<html::engine::CFakeEngine>(new html::engine::CFakeEngine(), veko::adoptRef);
+      return fake;
+    };
+  }
+  bool ownerSensitive() { return gtk_widget_get_sensitive(owner); }
+
+  GtkWidget* owner = nullptr;
+  P<html::engine::CFakeEngine> fake;
+};
+
+TEST_F(SignIn, CaptionShowsTheProgressOfTheTitle) {
+  P<CWebBrowser> browser(new CWebBrowser(owner, system(), fakeFactory()), veko::adoptRef);
+  fake->setTitle(S("Sign in"));
+  EXPECT_EQ(browser->getCaption().toStdString(), "Sign in");
+  const std::tuple<int64_t, int64_t, const char*> cases[] = {
+      {120, 30, "Sign in - [25]"}, {120, -1, "Sign in"}, {100, 0, "Sign in - [0]"}, {100, 100, "Sign in"}};
+  for (auto [maximum, progress, caption] : cases) {
+    browser->onProgressChange(maximum, progress);
+    EXPECT_EQ(browser->getCaption().toStdString(), caption);
+    P<veko::IBase> native = browser->getFrame()->getNativeWindow();
+    auto* core = veko::castTo<veko::gui::win32::IWin32CoreWindow>(native.get());
+    ASSERT_TRUE(core);
+    gt::pumpPending();
+    const char* shown = gtk_window_get_title(GTK_WINDOW(core->getHandle()));
+    EXPECT_STREQ(shown ? shown : "", caption);
+  }
+}
+
+TEST_F(SignIn, OwnerIsInsensitiveWhileTheFrameLives) {
+  {
+    P<CWebBrowser> browser(new CWebBrowser(owner, system(), fakeFactory()), veko::adoptRef);
+    EXPECT_FALSE(ownerSensitive());
+    browser->close();
+    EXPECT_TRUE(ownerSensitive());
+    EXPECT_TRUE(browser->isClosed());
+  }
+  EXPECT_TRUE(ownerSensitive());
+  CWebBrowser::EngineFactory failing = []() -> P<html::engine::IEngine> {
+    throw veko::CException(S("no engine"), S(""));
+  };
+  EXPECT_THROW(CWebBrowser(owner, system(), failing), veko::CException);
+  EXPECT_TRUE(ownerSensitive());
+  // Without an owner nothing is disabled or enabled.
+  P<CWebBrowser> alone(new CWebBrowser(nullptr, system(), fakeFactory()), veko::adoptRef);
+  alone->close();
+}
+
+TEST_F(SignIn, OnlyWebAddressesLoadAndListenersDecide) {
+  P<CWebBrowser> browser(new CWebBrowser(owner, system(), fakeFactory()), veko::adoptRef);
+  P<Recorder> recorder(new Recorder(), veko::adoptRef);
+  recorder->refuse = "blocked";
+  browser->addListener(recorder.get());
+  struct Case {
+    const char* url;
+    bool allowed;
+    bool asked;
+  } cases[] = {
+      {"https://id.test/login", true, true},
+      {"https://id.test/blocked", false, true},
+      {"file:///etc/passwd", false, false},
+      {"javascript:alert(1)", false, false},
+      {"data:text/html,x", false, false},
+      {"about:blank", true, true},
+  };
+  for (const auto& c : cases) {
+    size_t asked = recorder->before.size();
+    EXPECT_EQ(fake->requestNavigation({S(c.url), true, false}), c.allowed) << c.url;
+    EXPECT_EQ(recorder->before.size() > asked, c.asked) << c.url;
+  }
+  EXPECT_THROW(browser->navigateUrl(S("file:///etc/passwd")), veko::CException);
+  browser->removeListener(recorder.get());
+}
+
+TEST_F(SignIn, ClosingEndsOnlyTheFramesOwnLoop) {
+  P<CWebBrowser> browser(new CWebBrowser(owner, system(), fakeFactory()), veko::adoptRef);
+  GMainLoop* outer = g_main_loop_new(nullptr, FALSE);
+  struct Run {
+    CWebBrowser* browser;
+    GMainLoop* outer;
+    bool outerRunningAfter = false;
+    bool done = false;
+  } run{browser.get(), outer};
+  g_idle_add([](gpointer data) -> gboolean {
+    auto* r = static_cast<Run*>(data);
+    g_idle_add([](gpointer b) -> gboolean {
+      static_cast<CWebBrowser*>(b)->close();
+      return G_SOURCE_REMOVE;
+    }, r->browser);
+    r->done = r->browser->runUntil([] { return false; }, 10000);
+    r->outerRunningAfter = g_main_loop_is_running(r->outer);
+    g_main_loop_quit(r->outer);
+    return G_SOURCE_REMOVE;
+  }, &run);
+  g_main_loop_run(outer);
+  g_main_loop_unref(outer);
+  EXPECT_FALSE(run.done);
+  EXPECT_TRUE(run.outerRunningAfter);
+  EXPECT_TRUE(browser->isClosed());
+}
+
+TEST_F(SignIn, WebKitFrameReachesTheCallbackPage) {
+  html::test::LocalServer server;
+  ASSERT_TRUE(server.running());
+  server.page("login.html",
+              "<html><head><title>Sign in</title></head><body><h1>Sign in to the test service</h1>"
+              "<a id='popup' href='/consent.html' target='_blank'>Consent</a></body></html>");
+  server.page("consent.html",
+              "<html><head><title>Consent</title></head><body><h1>Allow access?</h1>"
+              "<a id='allow' href='/callback.html?code=42'>Allow</a></body></html>");
+  server.page("callback.html", "<html><head><title>Done</title></head><body><h1>Signed in</h1></body></html>");
+  P<CWebBrowser> browser(new CWebBrowser(owner, system()), veko::adoptRef);
+  P<Recorder> recorder(new Recorder(), veko::adoptRef);
+  browser->addListener(recorder.get());
+  browser->setSize(640, 480);
+  browser->navigateUrl(veko::String::fromUTF8(server.url("/login.html")));
+  auto completed = [&](const char* page) {
+    return [&, page] {
+      for (const auto& c : recorder->complete)
+        if (c.find(page) != std::string::npos) return true;
+      return false;
+    };
+  };
+  ASSERT_TRUE(browser->runUntil(completed("login.html"), 15000));
+  // A link to a new window loads in the frame itself.
+  browser->getEngine()->evaluate(S("document.getElementById('popup').click()"), 5000);
+  ASSERT_TRUE(browser->runUntil(completed("consent.html"), 15000));
+  browser->getEngine()->evaluate(S("document.getElementById('allow').click()"), 5000);
+  ASSERT_TRUE(browser->runUntil(completed("callback.html"), 15000));
+  EXPECT_NE(recorder->before.back().find("code=42"), std::string::npos);
+  EXPECT_TRUE(browser->runUntil([&] { return browser->getCaption().equals("Done"); }, 10000))
+      << browser->getCaption().toStdString();
+  P<veko::IBase> native = browser->getFrame()->getNativeWindow();
+  auto* core = veko::castTo<veko::gui::win32::IWin32CoreWindow>(native.get());
+  ASSERT_TRUE(core);
+  gt::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_TRUE(gt::saveScreenshot(core->getHandle(), "html_signin_callback"));
+  browser->removeListener(recorder.get());
+  browser->close();
+  EXPECT_TRUE(ownerSensitive());
+}
+
+} // namespace

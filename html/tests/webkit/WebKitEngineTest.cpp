@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <webkit2/webkit2.h>
+
+#include "gtk/GtkTestSupport.h"
+#include "html/browser/CWebBrowserWindow.h"
+#include "html/dom/CHtmlDocument.h"
+#include "html/engine/CPageObject.h"
+#include "html/js/DomValue.h"
+#include "html/js/Primitive.h"
+#include "html/webkit/CWebKitEngine.h"
+#include "support/LocalServer.h"
+#include "veko/base/Cast.h"
+#include "veko/gui/image/IImage.h"
+#include "veko/uri/CURI.h"
+
+using namespace html;
+using veko::P;
+namespace gt = veko::test::gtk;
+
+namespace {
+
+veko::String S(const char* text) { return veko::String(text); }
+
+class WebKit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // Xvfb has no GL: pages are drawn without compositing, into the window.
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    ASSERT_TRUE(gt::requireDisplay());
+    engine = webkit::CWebKitEngine::create();
+    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 640, 480);
+    gtk_container_add(GTK_CONTAINER(window), engine->getWidget());
+    ASSERT_TRUE(gt::showAndWait(window));
+  }
+
+  void TearDown() override {
+    if (engine) engine->shutdown();
+    engine = nullptr;
+    if (window) gtk_widget_destroy(window);
+    gt::pumpPending();
+  }
+
+  // Loads markup and waits for the page to finish.
+  void load(const char* markup) {
+    bool finished = false;
+    struct Listener : engine::IEngineListener {
+      bool* finished;
+      void onLoad(engine::ELoadEvent event, const veko::String&) override {
+        if (event == engine::ELoadEvent::Finished) *finished = true;
+      }
+    } listener;
+    listener.finished = &finished;
+    engine->setListener(&listener);
+    engine->loadHTML(veko::String::fromUTF8(markup), veko::String());
+    ASSERT_TRUE(engine->waitFor([&] { return finished; }, 10000));
+    engine->setListener(nullptr);
+  }
+
+  // Waits until the view has drawn the page, then saves the window.
+  void screenshot(const char* name) {
+    int draws = 0;
+    gulong id = g_signal_connect_after(engine->getWidget(), "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer n) -> gboolean {
+      ++*static_cast<int*>(n);
+      return FALSE;
+    }), &draws);
+    gtk_widget_queue_draw(engine->getWidget());
+    EXPECT_TRUE(gt::pumpUntil([&] { return draws > 0; }));
+    g_signal_handler_disconnect(engine->getWidget(), id);
+    EXPECT_TRUE(gt::saveScreenshot(window, name));
+  }
+
+  P<webkit::CWebKitEngine> engine;
+  GtkWidget* window = nullptr;
+};
+
+TEST_F(WebKit, EvaluationGivesScriptValuesByTheirJavaScriptType) {
+  load("<html><body><p id='p'>text</p><script>window.list=[1,2,3];"
+       "const f=function(){};window.arrayish={length:0,push:f,pop:f,splice:f};"
+       "window.almost={length:0,push:1,pop:1,splice:1};window.callable={call:f,apply:f};"
+       "</script></body></html>");
+  struct Case {
+    const char* script;
+    std::function<bool(const js::Handler&)> check;
+  } cases[] = {
+      {"'a' + 'b'", [](const js::Handler& h) { return h.toString().toStdString() == "ab"; }},
+      {"1 / 3", [](const js::Handler& h) { return h.isNumber() && h.toString().toStdString() == "0.333333"; }},
+      {"0 / 0", [](const js::Handler& h) { return h.isNumber() && h.toInt32() == -1; }},
+      {"true", [](const js::Handler& h) { return veko::castTo<js::Boolean>(h.get()) != nullptr; }},
+      {"null", [](const js::Handler& h) { return !h.get(); }},
+      {"undefined", [](const js::Handler& h) { return h.isUndefined(); }},
+      {"document.getElementById('p')", [](const js::Handler& h) { return veko::castTo<js::DomElement>(h.get()); }},
+      {"window.list", [](const js::Handler& h) { return veko::castTo<engine::CPageArray>(h.get()) != nullptr; }},
+      {"window.arrayish", [](const js::Handler& h) { return veko::castTo<engine::CPageArray>(h.get()) != nullptr; }},
+      {"window.almost", [](const js::Handler& h) {
+         return veko::castTo<engine::CPageObject>(h.get()) && !veko::castTo<engine::CPageArray>(h.get()) &&
+                !veko::castTo<engine::CPageFunction>(h.get());
+       }},
+      {"window.callable", [](const js::Handler& h) { return veko::castTo<engine::CPageFunction>(h.get()) != nullptr; }},
+      {"(function(){})", [](const js::Handler& h) { return veko::castTo<engine::CPageFunction>(h.get()) != nullptr; }},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.check(engine->evaluate(S(c.script), 5000))) << c.script;
+
+  js::Handler list = engine->evaluate(S("window.list"), 5000);
+  EXPECT_EQ(list.toArray()->length(), 3);
+  EXPECT_EQ(list.toArray()->getAt(2).toInt32(), 3);
+  EXPECT_EQ(list.toArray()->push(js::makeNumber(4).get()), 4);
+  EXPECT_EQ(engine->evaluate(S("window.list.join('-')"), 5000).toString().toStdString(), "1-2-3-4");
+}
+
+TEST_F(WebKit, ValuesComeBackAsThemselvesAndExceptionsAsScriptErrors) {
+  load("<html><body><script>window.keep=function(v){window.kept=v;return v;};"
+       "window.fail=function(){throw new RangeError('too far');};window.thing={a:1};</script></body></html>");
+  js::Handler global = engine->objects().global();
+  ASSERT_TRUE(global.isObject());
+  P<js::BasicObject> program = js::makeObject();
+  program->setMember(S("x"), js::makeNumber(5).get());
+  js::Handler back = global[S("keep")].toFunction()->call({program});
+  EXPECT_EQ(back.get(), static_cast<js::Value*>(program.get()));
+  // The page holds a copy: its writes do not reach the program's object.
+  engine->evaluate(S("window.kept.x = 6; window.kept.y = 1"), 5000);
+  EXPECT_EQ(program->getMember(S("x")).toInt32(), 5);
+  EXPECT_FALSE(program->hasMember(S("y")));
+  EXPECT_EQ(engine->evaluate(S("window.kept.x"), 5000).toInt32(), 6);
+
+  js::Handler thing = global[S("thing")];
+  js::Handler same = global[S("keep")].toFunction()->call({thing.getValue()});
+  EXPECT_TRUE(same->equals(thing.get()));
+  EXPECT_EQ(js::Handler(same.getValue())[S("a")].toInt32(), 1);
+
+  try {
+    global[S("fail")].toFunction()->call(js::Arguments());
+    FAIL();
+  } catch (const js::Error& error) {
+    EXPECT_EQ(error.getType().toStdString(), "RangeError");
+    EXPECT_EQ(error.getMessage().toStdString(), "too far");
+  }
+  EXPECT_THROW(engine->evaluate(S("nosuchname.x"), 5000), js::Error);
+}
+
+TEST_F(WebKit, EvaluationEndsAtItsTimeOut) {
+  load("<html><body></body></html>");
+  // The page answers nothing while it waits; the engine gives up in time.
+  EXPECT_THROW(engine->evaluate(S("var t = Date.now(); while (Date.now() - t < 1500) {}"), 300), veko::CException);
+  EXPECT_EQ(engine->evaluate(S("2 + 2"), 5000).toInt32(), 4);
+}
+
+TEST_F(WebKit, DomWrappersWorkOverThePage) {
+  load("<html lang='en'><head><title>T</title></head><body style='margin:0'>"
+       "<input id='i' value='v'><a id='a' href='https://x.test/'>l</a><ul id='u'><li>1</li><li>2</li></ul>"
+       "<div id='d' style='width:50px;height:20px'></div></body></html>");
+  P<IHtmlDocument> document(new CHtmlDocument(engine.get()), veko::adoptRef);
+  EXPECT_EQ(document->getTitle().toStdString(), "T");
+  EXPECT_EQ(document->getLanguage().toStdString(), "en");
+  EXPECT_TRUE(veko::castTo<IHtmlInputElement>(document->getElementById(S("i")).get()));
+  EXPECT_TRUE(veko::castTo<IHtmlAnchorElement>(document->getElementById(S("a")).get()));
+  EXPECT_EQ(veko::castTo<IHtmlInputElement>(document->getElementById(S("i")).get())->getValue().toStdString(), "v");
+  EXPECT_EQ(document->getElementById(S("u"))->getChildrenByTagName(S("li"))->getCount(), 2);
+  EXPECT_EQ(document->getElementById(S("d"))->getOffsetSize(), Size(50, 20));
+  P<IHtmlElement> div = document->getElementById(S("d"));
+  div->setAttribute(S("data-x"), S("y"));
+  EXPECT_EQ(div->getAttribute(S("data-x"), S("")).toStdString(), "y");
+  EXPECT_THROW(div->setAttribute(S("bad name"), S("y")), veko::CException);
+  EXPECT_TRUE(document->getBody());
+  EXPECT_FALSE(document->getElementById(S("none")));
+  P<veko::gui::IImage> image = document->renderToImage();
+  ASSERT_TRUE(image);
+  EXPECT_GT(image->getWidth(), 0);
+  screenshot("html_webkit_dom");
+}
+
+TEST_F(WebKit, FormPostAndUserAgentArriveAndExternalCallsAreChecked) {
+  test::LocalServer server;
+  ASSERT_TRUE(server.running());
+  server.page("call.html",
+              "<html><head><title>call</title></head><body><script>"
+              "function go(){ window.external.app.echo(7, 'x').then(function(v){document.title='got ' + v;},"
+              "function(e){document.title='refused ' + e.name;}); }</script><h1>Page calling the program</h1></body></html>");
+  P<webbrowser::CWebBrowserWindow> browser(new webbrowser::CWebBrowserWindow(engine.get()), veko::adoptRef);
+  struct Echo : veko::CObject, IHtmlExternalListener {
+    std::vector<std::string> calls;
+    js::Handler onCall(const veko::String& path, const js::Arguments& args) override {
+      calls.push_back(path.toStdString());
+      return js::Handler(js::makeNumber(args.get(0).toInt32() * 6));
+    }
+  };
+  P<Echo> echo(new Echo(), veko::adoptRef);
+  browser->setExternalListenerOwned(echo.get());
+  browser->addExternalFunction(S("app.echo"));
+
+  webbrowser::FieldMap fields{{S("a b"), veko::String::fromUTF8("\xC3\xBC")}, {S("x"), S("1&2")}};
+  webbrowser::FieldMap headers{{S("User-Agent"), S("BrindlexTest/1.0")}};
+  browser->navigatePostAndWait(*veko::CURI::create(veko::String::fromUTF8(server.url("/form"))), fields, headers,
+                               veko::String());
+  std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string& post = requests[0];
+  EXPECT_NE(post.find("\"method\": \"POST\""), std::string::npos) << post;
+  EXPECT_NE(post.find("\"body\": \"a+b=%C3%BC&x=1%262\""), std::string::npos) << post;
+  EXPECT_NE(post.find("\"User-Agent\": \"BrindlexTest/1.0\""), std::string::npos) << post;
+  EXPECT_NE(post.find("application/x-www-form-urlencoded"), std::string::npos) << post;
+  EXPECT_TRUE(engine->waitFor([&] { return engine->getTitle().equals("posted"); }, 5000));
+
+  // Not an allowed origin: no window.external, and the call is refused.
+  browser->navigateAndWait(*veko::CURI::create(veko::String::fromUTF8(server.url("/call.html"))), veko::String());
+  EXPECT_TRUE(engine->evaluate(S("typeof (window.external && window.external.app)"), 5000).toString().equals("undefined"));
+  browser->setAllowedOrigins({veko::String::fromUTF8(server.origin())});
+  browser->navigateAndWait(*veko::CURI::create(veko::String::fromUTF8(server.url("/call.html"))), veko::String());
+  engine->evaluate(S("go()"), 5000);
+  ASSERT_TRUE(engine->waitFor([&] { return engine->getTitle().startsWith(S("got")); }, 10000))
+      << engine->getTitle().toStdString();
+  EXPECT_EQ(engine->getTitle().toStdString(), "got 42");
+  EXPECT_EQ(echo->calls, std::vector<std::string>{"app.echo"});
+  screenshot("html_webkit_external");
+  browser = nullptr;
+}
+
+} // namespace
