@@ -48,6 +48,9 @@ TEST(EditorWindow, TheMouseSelectsMovesAndUndoTakesItBack) {
 
   wxUIActionSimulator sim;
   const auto screen = [&](const CPointD& d) { return host.editor->ClientToScreen(wxPoint(host.editor->documentToWindow(d).x, host.editor->documentToWindow(d).y)); };
+  // From elsewhere first: a pointer already at the spot sends no motion.
+  sim.MouseMove(screen({100, 10}));
+  waitFor([&] { return wxGetMousePosition() == screen({100, 10}); }, std::chrono::milliseconds(500));
   sim.MouseMove(screen({40, 35}));
   ASSERT_TRUE(waitFor([&] { return red->isHovered(); }));
   sim.MouseClick();

@@ -59,6 +59,9 @@ inline bool openTestDisplay() {
   auto init = reinterpret_cast<InitCheck>(::dlsym(RTLD_DEFAULT, "gtk_init_check"));
   auto disable = reinterpret_cast<Disable>(::dlsym(RTLD_DEFAULT, "gtk_disable_setlocale"));
   if (init == nullptr) return true; // not GTK: wx reports its own failure
+  using DefaultDisplay = void* (*)();
+  auto display = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+  if (display != nullptr && display() != nullptr) return true; // opened by the program already
   if (disable != nullptr) disable();
   for (int attempt = 1; attempt <= 4; ++attempt) {
     if (init(nullptr, nullptr) != 0) return true;
