@@ -44,7 +44,8 @@ TEST_F(OAuth2, ImplicitGrantKeepsTheTokenAnHourByDefault) {
   P<veko::IValueStore> store = cacheStore(oauth2::OAuth2CacheTag, "picasa-test");
   EXPECT_EQ(store->getInt64(s("expire"), -1), Now + 3'600'000);
   EXPECT_EQ(store->getInt64(s("created"), -1), Now);
-  EXPECT_EQ(store->getString(s("acctok"), s("")).toStdString().find("T"), std::string::npos);
+  // Sealed: the token text never shows (a space is no Base64 letter).
+  EXPECT_EQ(store->getString(s("acctok"), s("")).toStdString().find("T 1"), std::string::npos);
 
   // A new client of the same key needs no browser until the token expires.
   int steps = signIn->steps;
