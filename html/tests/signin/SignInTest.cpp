@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include "gtk/GtkTestSupport.h"
 #include "html/engine/CFakeEngine.h"
 #include "iwx2/CWebBrowser.h"
+#include "iwx2/SignInFrames.h"
+#include "oauth/CSignInWait.h"
 #include "support/LocalServer.h"
 #include "veko/base/Cast.h"
 #include "veko/gui/win32/system/WindowSystemStartup.h"
@@ -186,6 +189,65 @@ TEST_F(SignIn, WebKitFrameReachesTheCallbackPage) {
   EXPECT_TRUE(gt::saveScreenshot(core->getHandle(), "html_signin_callback"));
   browser->removeListener(recorder.get());
   browser->close();
+  EXPECT_TRUE(ownerSensitive());
+}
+
+// The portals' sign-in reaches its callback through a browser frame.
+TEST_F(SignIn, PortalSignInEndsAtTheCallbackAddress) {
+  html::test::LocalServer server;
+  ASSERT_TRUE(server.running());
+  server.page("login.html",
+              "<html><head><title>Sign in</title></head><body>"
+              "<script>location.replace('/callback.html?oauth_token=t1&oauth_verifier=v1')</script></body></html>");
+  server.page("callback.html", "<html><head><title>Done</title></head><body>Signed in</body></html>");
+  oauth::setSignInFrameFactory(iwx2::createSignInFrameFactory(system()).get());
+  veko::CURI target(veko::String::fromUTF8(server.url("/callback.html")));
+  oauth::SSignInResult result = oauth::runSignIn(0, 640, 480, server.url("/login.html"), target);
+  oauth::setSignInFrameFactory(nullptr);
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_FALSE(result.noBrowser);
+  EXPECT_EQ(result.address, server.url("/callback.html?oauth_token=t1&oauth_verifier=v1"));
+}
+
+// Closing the frame cancels the sign-in; the owner named by its X11 id is
+// insensitive meanwhile and sensitive again after.
+TEST_F(SignIn, ClosingThePortalsFrameCancelsAndFreesTheOwner) {
+  gtk_widget_show(owner);
+  ASSERT_TRUE(gt::pumpUntil([&] { return gtk_widget_get_window(owner) != nullptr; }, std::chrono::seconds(5)));
+  const auto xid = static_cast<int32_t>(gdk_x11_window_get_xid(gtk_widget_get_window(owner)));
+  EXPECT_EQ(iwx2::findTopLevelWindow(xid), owner);
+  EXPECT_EQ(iwx2::findTopLevelWindow(0), nullptr);
+  EXPECT_EQ(iwx2::findTopLevelWindow(xid + 12345), nullptr);
+
+  oauth::setSignInFrameFactory(iwx2::createSignInFrameFactory(system(), fakeFactory()).get());
+  struct Seen {
+    GtkWidget* owner;
+    bool ownerSensitive = true;
+    bool closed = false;
+  } seen{owner};
+  // Once the frame shows, the user closes it with the window manager's button.
+  guint watch = g_timeout_add(10, [](gpointer data) -> gboolean {
+    auto* s = static_cast<Seen*>(data);
+    GList* all = gtk_window_list_toplevels();
+    for (GList* it = all; it; it = it->next) {
+      GtkWidget* window = GTK_WIDGET(it->data);
+      if (window != s->owner && gtk_widget_get_visible(window)) {
+        s->ownerSensitive = gtk_widget_get_sensitive(s->owner);
+        gtk_window_close(GTK_WINDOW(window));
+        s->closed = true;
+      }
+    }
+    g_list_free(all);
+    return s->closed ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+  }, &seen);
+  veko::CURI target(S("https://example.test/callback"));
+  oauth::SSignInResult result = oauth::runSignIn(xid, 400, 300, "https://example.test/login", target);
+  oauth::setSignInFrameFactory(nullptr);
+  if (!seen.closed) g_source_remove(watch);
+  EXPECT_TRUE(seen.closed);
+  EXPECT_FALSE(seen.ownerSensitive);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_TRUE(result.address.empty());
   EXPECT_TRUE(ownerSensitive());
 }
 
