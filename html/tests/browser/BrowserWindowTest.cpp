@@ -273,6 +273,45 @@ TEST_F(Browser, ExternalGoesOnlyToAllowedOriginsAndCallsAreChecked) {
   EXPECT_FALSE(globalHas("external"));
 }
 
+TEST_F(Browser, ScriptErrorsReachEveryListenerAndTheLastAnswerCounts) {
+  struct Seen {
+    std::string address;
+    std::pair<int32_t, int32_t> position;
+    int32_t code;
+    std::string message;
+  };
+  std::vector<Seen> seen;
+  // No listener: the page's scripts go on.
+  EXPECT_TRUE(page->throwScriptError({S("https://a.test/x.js"), 3, 4, 0, S("boom")}));
+  auto record = [&](bool answer) {
+    return [&, answer](const P<veko::IURI>& address, std::pair<int32_t, int32_t> position, int32_t code,
+                       const veko::String& message) {
+      seen.push_back({address ? address->toString().toStdString() : "null", position, code, message.toStdString()});
+      return answer;
+    };
+  };
+  int first = window->scriptErrorListeners.connect(record(false));
+  window->scriptErrorListeners.connect(record(true));
+  EXPECT_TRUE(page->throwScriptError({S("https://a.test/x.js"), 12, 5, 7, S("ReferenceError: nope")}));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].address, "https://a.test/x.js");
+  EXPECT_EQ(seen[0].position, std::make_pair(12, 5));
+  EXPECT_EQ(seen[0].code, 7);
+  EXPECT_EQ(seen[1].message, "ReferenceError: nope");
+  window->scriptErrorListeners.disconnect(first);
+  window->scriptErrorListeners.connect(record(false));
+  seen.clear();
+  // Without an address the listeners get none, and line 0 when none is known.
+  EXPECT_FALSE(page->throwScriptError({veko::String(), 0, 0, 0, S("Script error.")}));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].address, "null");
+  EXPECT_EQ(seen[0].position.first, 0);
+  // A listener that throws lets the scripts go on and leaves nothing in the engine.
+  window->scriptErrorListeners.connect([](const P<veko::IURI>&, std::pair<int32_t, int32_t>, int32_t,
+                                          const veko::String&) -> bool { throw veko::CException(S("x"), S("")); });
+  EXPECT_TRUE(page->throwScriptError({S("https://a.test/"), 1, 1, 0, S("again")}));
+}
+
 TEST(BrowserHelpers, EmulationNumberByInstalledVersion) {
   using V = std::optional<veko::String>;
   struct Case {

@@ -216,4 +216,36 @@ TEST_F(WebKit, FormPostAndUserAgentArriveAndExternalCallsAreChecked) {
   browser = nullptr;
 }
 
+// Uncaught exceptions of page script are told with their place; a picture
+// that fails to load is none.
+TEST_F(WebKit, UncaughtPageExceptionsAreToldAsScriptErrors) {
+  test::LocalServer server;
+  ASSERT_TRUE(server.running());
+  server.page("throws.html",
+              "<html><head><title>throws</title></head><body><img src='/status/404'>\n"
+              "<script>\nfunction later() {\n  nope();\n}\nsetTimeout(later, 0);\n</script></body></html>");
+  P<webbrowser::CWebBrowserWindow> browser(new webbrowser::CWebBrowserWindow(engine.get()), veko::adoptRef);
+  struct Seen {
+    std::string address;
+    std::pair<int32_t, int32_t> position;
+    std::string message;
+  };
+  std::vector<Seen> seen;
+  browser->scriptErrorListeners.connect([&](const P<veko::IURI>& address, std::pair<int32_t, int32_t> position, int32_t,
+                                            const veko::String& message) {
+    seen.push_back({address ? address->toString().toStdString() : "null", position, message.toStdString()});
+    return true;
+  });
+  browser->navigateAndWait(*veko::CURI::create(veko::String::fromUTF8(server.url("/throws.html"))), veko::String());
+  ASSERT_TRUE(engine->waitFor([&] { return !seen.empty(); }, 10000));
+  // The page keeps running: the runtime still answers.
+  EXPECT_TRUE(engine->evaluate(S("1 + 1"), 5000).toString().equals("2"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].address, server.url("/throws.html"));
+  EXPECT_EQ(seen[0].position.first, 4);
+  EXPECT_GT(seen[0].position.second, 0);
+  EXPECT_NE(seen[0].message.find("nope"), std::string::npos) << seen[0].message;
+  browser = nullptr;
+}
+
 } // namespace

@@ -313,6 +313,16 @@ void CWebBrowserWindow::onProgress(double fraction) {
       false);
 }
 
+bool CWebBrowserWindow::onScriptError(const engine::SScriptError& error) {
+  return guarded(
+      [&] {
+        veko::P<veko::IURI> address = error.url.isEmpty() ? nullptr : uriOf(error.url);
+        return scriptErrorListeners.lastAnswer(address, std::make_pair(error.line, error.character), error.code,
+                                               error.message);
+      },
+      true);
+}
+
 void CWebBrowserWindow::onCloseRequest() {
   guarded([&] { return windowClosingListeners.decide(); }, false);
 }

@@ -63,6 +63,7 @@ public:
   void onTitle(const veko::String& title) override;
   void onProgress(double fraction) override;
   void onCloseRequest() override;
+  bool onScriptError(const html::engine::SScriptError& error) override;
   bool onKey(const html::engine::SKeyEvent& key) override;
   bool onPageCall(const veko::String& origin, bool mainFrame) override;
 

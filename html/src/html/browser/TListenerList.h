@@ -42,6 +42,14 @@ public:
     for (auto& callback : snapshot()) callback(args...);
   }
 
+  // Every listener is told; the last answer counts, an empty list allows.
+  template <class... Args>
+  bool lastAnswer(Args&&... args) {
+    bool answer = true;
+    for (auto& callback : snapshot()) answer = callback(args...);
+    return answer;
+  }
+
   // The first false refuses; an empty list allows.
   template <class... Args>
   bool decide(Args&&... args) {

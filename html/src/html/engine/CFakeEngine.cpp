@@ -188,6 +188,8 @@ void CFakeEngine::dispatchMouseEvent(Handle element, const veko::String& type, i
 
 bool CFakeEngine::pressKey(const SKeyEvent& key) { return listener && listener->onKey(key); }
 
+bool CFakeEngine::throwScriptError(const SScriptError& error) { return !listener || listener->onScriptError(error); }
+
 bool CFakeEngine::requestNavigation(const SNavigation& navigation) {
   bool allowed = !listener || listener->onNavigation(navigation);
   if (allowed && navigation.mainFrame && !navigation.newWindow) {

@@ -70,6 +70,8 @@ public:
   bool requestNavigation(const SNavigation& navigation);
   void postMessage(const veko::String& origin, bool mainFrame, const veko::P<js::Value>& body);
   void requestClose();
+  // Page script threw; the listener's answer.
+  bool throwScriptError(const SScriptError& error);
   // Page objects: a stand-in is a program value playing the page's object.
   Handle addPageObject(const veko::P<js::Value>& standIn);
   veko::P<js::Value> pageValue(Handle object);

@@ -59,6 +59,15 @@ struct SMessage {
   veko::P<js::Value> body;
 };
 
+// An exception page script did not catch.
+struct SScriptError {
+  veko::String url;  // the script's address; empty when unknown
+  int32_t line = 0;
+  int32_t character = 0;
+  int32_t code = 0;
+  veko::String message;
+};
+
 // What the engine reports; the engine asks its one listener.
 class IEngineListener {
 public:
@@ -75,6 +84,9 @@ public:
   // True swallows the event.
   virtual bool onKey(const SKeyEvent&) { return false; }
   virtual void onMessage(const SMessage&) {}
+  // True lets page scripts go on (an engine that reports errors after the
+  // fact cannot stop them).
+  virtual bool onScriptError(const SScriptError&) { return true; }
   // Whether a frame of this origin may call program functions; asked for each call.
   virtual bool onPageCall(const veko::String& /*origin*/, bool /*mainFrame*/) { return false; }
 };

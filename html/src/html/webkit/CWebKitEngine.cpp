@@ -574,6 +574,16 @@ void CWebKitEngine::onMessage(const std::string& json) {
   veko::P<js::Value> message = js::JSON::parseUTF8(json);
   // Only the runtime knows the token: other script cannot pose as it.
   if (textOf(member(message.get(), "token")) != token) return;
+  if (textOf(member(message.get(), "kind")) == "error") {
+    SScriptError error;
+    error.url = veko::String::fromUTF8(textOf(member(message.get(), "url")));
+    error.line = static_cast<int32_t>(numberOf(member(message.get(), "line")));
+    error.character = static_cast<int32_t>(numberOf(member(message.get(), "character")));
+    error.message = veko::String::fromUTF8(textOf(member(message.get(), "message")));
+    // WebKit tells after the fact: the answer cannot stop the page's scripts.
+    if (listener) (void)listener->onScriptError(error);
+    return;
+  }
   auto call = static_cast<int64_t>(numberOf(member(message.get(), "call")));
   auto fn = static_cast<int64_t>(numberOf(member(message.get(), "fn")));
   veko::String origin = veko::String::fromUTF8(textOf(member(message.get(), "origin")));

@@ -52,6 +52,14 @@ function out(v) {
     return { t: "m", type: v.type, sx: v.screenX, sy: v.screenY, cx: v.clientX, cy: v.clientY, b: v.button };
   return { t: arrayLike(v) ? "a" : functionLike(v) ? "f" : "o", id: keep(v) };
 }
+// Uncaught exceptions of page script; resource load errors are no ErrorEvent.
+window.addEventListener("error", function (e) {
+  if (!handler || !(e instanceof ErrorEvent)) return;
+  try {
+    handler.postMessage(JSON.stringify({ token: token, kind: "error", url: e.filename || "", line: e.lineno || 0,
+      character: e.colno || 0, message: e.message || "" }));
+  } catch (x) {}
+}, true);
 function call(fn, args) {
   return new Promise(function (resolve, reject) {
     const c = nextCall++;
