@@ -82,6 +82,9 @@ TEST(Json, WritesValues) {
       {"escapes", makeString(veko::String::fromUTF8("\"\n/\xC3\xA9")), "\"\\\"\\n/\\u00e9\""},
       {"astral", makeString(veko::String::fromUTF8("\xF0\x9F\x98\x80")), "\"\\ud83d\\ude00\""},
       {"control and delete", makeString(veko::String::fromUTF8("\x01\x7F\t\\")), "\"\\u0001\\u007f\\t\\\\\""},
+      {"Latin-1 text", makeString(veko::String::fromLatin1("\xE9\"a\x01")), "\"\\u00e9\\\"a\\u0001\""},
+      {"UTF-16 text", makeString(veko::String(u"\u00E9\"\U0001F600")), "\"\\u00e9\\\"\\ud83d\\ude00\""},
+      {"code-page text", makeString(veko::String("a\\b")), "\"a\\\\b\""},
       {"function", function(), ""},
       {"false", makeBoolean(false), "false"},
   };
@@ -95,6 +98,13 @@ TEST(Json, ToJsonResultIsWrittenAsJson) {
   P<BasicObject> numberToJson = makeObject();
   numberToJson->setMember(S("toJSON"), makeNumber(3).get());
   EXPECT_EQ(stringify(numberToJson.get()), "{\"toJSON\":3}");
+  // Read from a document, the member is found as well.
+  EXPECT_EQ(stringify(JSON::parse(S("[{\"toJSON\":3,\"a\":1},{\"b\":true}]")).get()),
+            "[{\"a\":1,\"toJSON\":3},{\"b\":true}]");
+  P<BasicObject> parsedToJson = veko::P<BasicObject>(dynamic_cast<BasicObject*>(JSON::parse(S("{\"x\":1}")).get()));
+  ASSERT_TRUE(parsedToJson);
+  parsedToJson->setMember(S("toJSON"), makeFunction([](const Arguments&) { return Handler::fromString(S("mine")); }).get());
+  EXPECT_EQ(stringify(parsedToJson.get()), "\"mine\"");
 }
 
 TEST(Json, CyclesAndDeepNestingThrow) {

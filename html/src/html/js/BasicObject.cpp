@@ -20,7 +20,7 @@ enum { ToString, Length, Pop, Push, Splice, ObjectName };
 } // namespace
 
 BasicObject::BasicObject(const veko::String& className)
-    : className(className.isEmpty() ? name(ObjectName) : className), alive(std::make_shared<BasicObject*>(this)) {}
+    : className(className.isEmpty() ? name(ObjectName) : className) {}
 
 void BasicObject::addPrototypeMembers() {
   members.try_emplace(name(ToString), selfFunction([](BasicObject& self, const Arguments&) {
@@ -29,15 +29,22 @@ void BasicObject::addPrototypeMembers() {
 }
 
 bool BasicObject::isPrototypeName(const veko::String& n) const {
+  // Only names of these lengths can be one: most are passed by their length.
+  int32_t length = n.getLength();
+  if (length != 8 && length != 6 && length != 4 && length != 3) return false;
   if (n.equals(name(ToString))) return true;
   if (!dynamic_cast<const BasicArray*>(this)) return false;
   return n.equals(name(Length)) || n.equals(name(Pop)) || n.equals(name(Push)) || n.equals(name(Splice));
 }
 
-BasicObject::~BasicObject() { *alive = nullptr; }
+BasicObject::~BasicObject() {
+  if (alive) *alive = nullptr;
+}
 
 veko::P<Value> BasicObject::selfFunction(std::function<Handler(BasicObject&, const Arguments&)> body,
                                          bool prototype) {
+  // Made with the first member function: objects read from JSON have none.
+  if (!alive) alive = std::make_shared<BasicObject*>(this);
   auto token = alive;
   HandlerFunction handler = [token, body = std::move(body)](const Arguments& args) -> Handler {
     if (!*token) throw Error(veko::String("ReferenceError"), veko::String("The object of this member is gone"));
@@ -75,6 +82,10 @@ std::vector<veko::String> BasicObject::getMemberNames() {
 void BasicObject::setMember(const veko::String& name, Value* value) {
   // A value set under a prototype name replaces the prototype member.
   if (!prototypesMade && isPrototypeName(name)) materialize();
+  if (!toJsonSet && name.getLength() == 6) {
+    static const veko::String toJson = veko::String::fromLatin1("toJSON");
+    toJsonSet = name.equals(toJson);
+  }
   members[name] = value;
 }
 

@@ -23,6 +23,7 @@ public:
   explicit BasicObject(const veko::String& className = veko::String());
   ~BasicObject() override;
 
+  BasicObject* asBasicObject() noexcept override { return this; }
   bool hasMember(const veko::String& name) override;
   Handler getMember(const veko::String& name) override;
   std::vector<veko::String> getMemberNames() override;
@@ -37,6 +38,8 @@ public:
   // The members set on the object itself, without making the prototype
   // members; for readers that skip functions anyway (JSON).
   const std::map<veko::String, veko::P<Value>, StringLess>& ownMembers() const noexcept { return members; }
+  // False while no member named "toJSON" was ever set.
+  bool mayHaveToJSON() const noexcept { return toJsonSet; }
 
 protected:
   // Adds the prototype members on first need: most objects (those read
@@ -64,6 +67,7 @@ private:
   // Cleared when the object dies; the members' weak view of it.
   std::shared_ptr<BasicObject*> alive;
   bool prototypesMade = false;
+  bool toJsonSet = false;
 };
 
 class BasicArray : public BasicObject, public virtual Array {

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "html/js/Primitive.h"
@@ -34,18 +37,22 @@ void appendUnit(std::string& out, char16_t c) {
     }
 }
 
-void appendEscaped(std::string& out, const veko::String& s) {
-  std::string utf8 = s.toStdString();
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
+// UTF-8 bytes as escaped ASCII; a stray byte counts as itself.
+void appendEscapedUTF8(std::string& out, const unsigned char* p, const unsigned char* end) {
   while (p < end) {
     uint32_t c = *p;
     if (c < 0x80) {
+      // Runs that need no escape go in at once.
+      const unsigned char* run = p;
+      while (p < end && *p >= 0x20 && *p <= 0x7E && *p != '"' && *p != '\\') ++p;
+      if (p != run) {
+        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+        continue;
+      }
       appendUnit(out, static_cast<char16_t>(c));
       ++p;
       continue;
     }
-    // The text is well-formed UTF-8; a stray byte counts as itself.
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     if (extra == 0 || end - p <= extra) {
       appendUnit(out, static_cast<char16_t>(c));
@@ -65,6 +72,29 @@ void appendEscaped(std::string& out, const veko::String& s) {
   }
 }
 
+void appendEscaped(std::string& out, const veko::String& s) {
+  const veko::IString* text = s.get();
+  if (text && text->getEncodingId() == veko::EncodingLatin1) {
+    // Each byte is its own code point.
+    const uint8_t* p = text->getData();
+    const uint8_t* end = p + text->getByteLength();
+    while (p < end) {
+      const uint8_t* run = p;
+      while (p < end && *p >= 0x20 && *p <= 0x7E && *p != '"' && *p != '\\') ++p;
+      if (p != run) out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+      if (p < end) appendUnit(out, static_cast<char16_t>(*p++));
+    }
+    return;
+  }
+  if (text && text->getEncodingId() == veko::EncodingUTF8) {
+    appendEscapedUTF8(out, text->getData(), text->getData() + text->getByteLength());
+    return;
+  }
+  std::string utf8 = s.toStdString();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  appendEscapedUTF8(out, p, p + utf8.size());
+}
+
 void appendNumber(std::string& out, double value) {
   char buffer[64];
   double magnitude = std::fabs(value);
@@ -81,7 +111,80 @@ public:
 
   // False when the value writes nothing (a function, a constructor).
   bool write(Value* value) {
-    // The primitives first, by their own classes: most values of a document are.
+    if (!value) {
+      out += "null";
+      return true;
+    }
+    // Most values of a document are primitives and the program's own objects
+    // and arrays, of a handful of classes: what each class is, is found out once.
+    if (Primitive* primitive = value->asPrimitive()) {
+      switch (kindOf(primitive)) {
+        case Kind::Text:
+          out += '"';
+          appendEscaped(out, static_cast<String*>(primitive)->getText());
+          out += '"';
+          return true;
+        case Kind::Numeric: {
+          double number = static_cast<Number*>(primitive)->getValue();
+          if (std::isfinite(number)) {
+            appendNumber(out, number);
+          } else {
+            out += "null";
+          }
+          return true;
+        }
+        case Kind::Flag: out += static_cast<Boolean*>(primitive)->getValue() ? "true" : "false"; return true;
+        default: out += "null"; return true;
+      }
+    }
+    if (BasicObject* basic = value->asBasicObject()) {
+      // Exactly the program's plain classes: no cast delegates, no toJSON of a class.
+      const std::type_info& type = typeid(*basic);
+      if ((type == typeid(BasicObject) || type == typeid(BasicArray)) &&
+          (!basic->mayHaveToJSON() || !basic->ownMembers().count(toJsonName())))
+        return writeBasic(basic, type == typeid(BasicArray));
+    }
+    return writeGeneral(value);
+  }
+
+private:
+  enum class Kind { Text, Numeric, Flag, Nothing };
+
+  Kind kindOf(Primitive* primitive) {
+    const std::type_info* type = &typeid(*primitive);
+    for (const auto& [known, kind] : kinds) {
+      if (known == type) return kind;
+    }
+    Kind kind = dynamic_cast<String*>(primitive)    ? Kind::Text
+                : dynamic_cast<Number*>(primitive)  ? Kind::Numeric
+                : dynamic_cast<Boolean*>(primitive) ? Kind::Flag
+                                                    : Kind::Nothing;
+    if (kinds.size() < 16) kinds.emplace_back(type, kind);
+    return kind;
+  }
+
+  bool writeBasic(BasicObject* basic, bool isArray) {
+    enter(basic);
+    if (isArray) {
+      out += '[';
+      size_t start = out.size();
+      for (const auto& element : static_cast<BasicArray*>(basic)->getElements()) {
+        if (write(element.get())) out += ',';
+      }
+      if (out.size() > start) out.pop_back();
+      out += ']';
+    } else {
+      out += '{';
+      size_t start = out.size();
+      for (const auto& [name, member] : basic->ownMembers()) writeMember(name, member.get());
+      if (out.size() > start) out.pop_back();
+      out += '}';
+    }
+    leave();
+    return true;
+  }
+
+  bool writeGeneral(Value* value) {
     if (auto* primitive = dynamic_cast<Primitive*>(value)) return writePrimitive(primitive);
     if (veko::castTo<Function>(value) || veko::castTo<Class>(value)) return false;
     if (auto* object = veko::castTo<Object>(value)) return writeObjectLike(object);
@@ -101,7 +204,6 @@ public:
     return true;
   }
 
-private:
   bool writePrimitive(Primitive* value) {
     if (auto* s = dynamic_cast<String*>(value)) {
       out += '"';
@@ -127,23 +229,8 @@ private:
     // The program's own objects are read directly: no handles, no name lists.
     if (auto* basic = dynamic_cast<BasicObject*>(object);
         basic && !basic->ownMembers().count(toJsonName()) && !dynamic_cast<JSON*>(object)) {
-      if (auto* array = dynamic_cast<BasicArray*>(object)) {
-        out += '[';
-        size_t start = out.size();
-        for (const auto& element : array->getElements()) {
-          if (write(element.get())) out += ',';
-        }
-        if (out.size() > start) out.pop_back();
-        out += ']';
-      } else {
-        out += '{';
-        size_t start = out.size();
-        for (const auto& [name, member] : basic->ownMembers()) writeMember(name, member.get());
-        if (out.size() > start) out.pop_back();
-        out += '}';
-      }
       leave();
-      return true;
+      return writeBasic(basic, dynamic_cast<BasicArray*>(object) != nullptr);
     }
     if (object->hasMember(toJsonName())) {
       veko::P<Value> member = object->getMember(toJsonName()).getValue();
@@ -187,15 +274,21 @@ private:
     out += '}';
   }
 
+  // Latin-1 like the names the reader makes, so they compare unit by unit.
   static const veko::String& toJsonName() {
-    static const veko::String name("toJSON");
+    static const veko::String name = veko::String::fromLatin1("toJSON");
     return name;
   }
 
+  static bool isConstructorName(const veko::String& name) {
+    static const veko::String constructor = veko::String::fromLatin1("constructor");
+    static const veko::String prototype = veko::String::fromLatin1("prototype");
+    int32_t length = name.getLength();
+    return (length == 11 && name.equalsIgnoreCase(constructor)) || (length == 9 && name.equalsIgnoreCase(prototype));
+  }
+
   void writeMember(const veko::String& name, Value* member) {
-    if (!veko::castTo<Primitive>(member) &&
-        (name.equalsIgnoreCase(veko::String("constructor")) || name.equalsIgnoreCase(veko::String("prototype"))))
-      return;
+    if (isConstructorName(name) && !veko::castTo<Primitive>(member)) return;
     size_t mark = out.size();
     out += '"';
     appendEscaped(out, name);
@@ -219,6 +312,7 @@ private:
   void leave() { path.pop_back(); }
 
   std::vector<Object*> path;
+  std::vector<std::pair<const std::type_info*, Kind>> kinds;
 };
 
 class Reader {
@@ -259,11 +353,17 @@ private:
       case '{': return parseObject(depth + 1);
       case '[': return parseArray(depth + 1);
       case '"': return makeString(parseString());
-      case 't': expectWord("true"); return makeBoolean(true);
-      case 'f': expectWord("false"); return makeBoolean(false);
-      case 'n': expectWord("null"); return makeNull();
+      // Primitives never change: documents share one of each literal.
+      case 't': expectWord("true"); return shared(0);
+      case 'f': expectWord("false"); return shared(1);
+      case 'n': expectWord("null"); return shared(2);
       default: return parseNumber();
     }
+  }
+
+  static const veko::P<Value>& shared(int which) {
+    static const auto* literals = new veko::P<Value>[3]{makeBoolean(true), makeBoolean(false), makeNull()};
+    return literals[which];
   }
 
   veko::P<Value> parseObject(int32_t depth) {
@@ -278,7 +378,7 @@ private:
     for (;;) {
       skipSpace();
       if (p == end || *p != '"') fail("Member name expected");
-      veko::String name = parseString();
+      veko::String name = parseName();
       skipSpace();
       if (p == end || *p != ':') fail("':' expected");
       ++p;
@@ -356,12 +456,32 @@ private:
     }
   }
 
+  // Records repeat their member names: one text per name and document.
+  veko::String parseName() {
+    const char* run = p + 1;
+    const char* q = run;
+    while (q != end && *q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20) ++q;
+    if (q == end || *q != '"' || q - run > 64) return parseString();
+    std::string_view key(run, static_cast<size_t>(q - run));
+    auto found = names.find(key);
+    if (found != names.end()) {
+      p = q + 1;
+      return found->second;
+    }
+    veko::String name = parseString();
+    if (names.size() < 4096) names.emplace(key, name);
+    return name;
+  }
+
   veko::String parseString() {
     ++p;
     const char* run = p;
-    while (p != end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) ++p;
+    unsigned char high = 0;
+    while (p != end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) high |= static_cast<unsigned char>(*p++);
     if (p != end && *p == '"') {
-      veko::String s = veko::String::fromUTF8(run, static_cast<int32_t>(p - run));
+      // Plain ASCII needs no decoding, and compares unit by unit as a member name.
+      veko::String s = high < 0x80 ? veko::String::fromLatin1(run, static_cast<int32_t>(p - run))
+                                   : veko::String::fromUTF8(run, static_cast<int32_t>(p - run));
       ++p;
       return s;
     }
@@ -444,6 +564,8 @@ private:
   const char* end;
   const char* begin;
   std::string buffer;
+  // Keys point into the text being read.
+  std::unordered_map<std::string_view, veko::String> names;
 };
 
 } // namespace

@@ -8,6 +8,7 @@ namespace html::js {
 class Primitive : public veko::CObject, public virtual Value {
 public:
   veko::String toString() override = 0;
+  Primitive* asPrimitive() noexcept override { return this; }
 };
 
 class String : public Primitive {

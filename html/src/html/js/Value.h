@@ -11,12 +11,17 @@ namespace html::js {
 
 class Handler;
 class Arguments;
+class Primitive;
+class BasicObject;
 
 // A value exchanged between program code and page script.
 class Value : public virtual veko::IBase {
 public:
   // Same value in the sense of the implementing class; false for null.
   virtual bool equals(Value* other) = 0;
+  // Views for readers that walk many values (JSON); null when it is none.
+  virtual Primitive* asPrimitive() noexcept { return nullptr; }
+  virtual BasicObject* asBasicObject() noexcept { return nullptr; }
 };
 
 class Object : public virtual Value {
