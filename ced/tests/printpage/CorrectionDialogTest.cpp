@@ -23,7 +23,6 @@ using ced::CPrintoutCorrectionDialog;
 using printpage_test::colourDesign;
 using printpage_test::makeSheet;
 
-const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 class CorrectionDialog : public ::testing::Test {
 protected:
@@ -257,6 +256,18 @@ TEST_F(CorrectionDialog, PaperPrinterTakesNewSettingsOnlyAfterTheDialogIsAccepte
   EXPECT_EQ(session.prints, 1);
   EXPECT_TRUE(std::filesystem::exists(folder / "printers.xml"));
   std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaperPrintSession, WithoutACorrectionStepNoSettingsAreTakenUnseen) {
+  auto format = ced::CDocumentFormat::create();
+  auto sheet = printpage_test::makeSheet(*format, {5});
+  auto settings = ced::CPrinterInfo::create();
+  ced::CWxPrintSession session(nullptr);
+  EXPECT_FALSE(session.runCorrectionDialog(nullptr, *sheet, *settings));
 }
 
 } // namespace
