@@ -432,3 +432,38 @@ TEST_F(PrintPage, AdjustingKeepsNewSettingsOnlyWhenAccepted) {
 }
 
 } // namespace
+
+#include "ced/document/CDocument.h"
+#include "ced/document/CItem.h"
+#include "ced/printpage/CProjectPrintSource.h"
+
+namespace {
+
+TEST(ProjectPrintSource, DrawnItemsOfUsedDocumentsArePrinted) {
+  auto project = veko::makeP<ced::CProject>();
+  auto format = paperFormat({ced::ItemDisc, ced::ItemDisc});
+  auto disc = project->getDocument(5);
+  disc->setFormat(format.get());
+  ASSERT_EQ(disc->getItemCount(), 1);
+  auto drawing = disc->getItem(0)->getDocument();
+  drawing->addElement(veko::makeP<graphics::CGraphicRectangle>(graphics::CRectD(0, 0, 50, 50), *wxBLACK_PEN,
+                                                               *wxWHITE_BRUSH)
+                          .get());
+  ced::CProjectPrintSource source(project.get());
+  auto printout = ced::CPrintoutGenerator::create()->generate(source.getPrintSources());
+  // Not chosen by the user: nothing to print.
+  EXPECT_EQ(printout->getSheetCount(), 0);
+
+  disc->setUsed(true);
+  printout = ced::CPrintoutGenerator::create()->generate(source.getPrintSources());
+  ASSERT_EQ(printout->getSheetCount(), 1);
+  EXPECT_EQ(printout->getSheet(0)->getItem(0)->getDesign()->getDocument(), drawing.get());
+  EXPECT_TRUE(printout->getSheet(0)->getItem(1)->isEmpty());
+
+  source.setPrintCutMarks(true);
+  EXPECT_TRUE(project->isPrintCutMarks());
+  source.setModified(true);
+  EXPECT_TRUE(project->isModified());
+}
+
+} // namespace
