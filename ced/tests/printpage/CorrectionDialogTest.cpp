@@ -12,7 +12,10 @@
 #include "ced/print/CPrinterManager.h"
 #include "ced/print/CPrintoutPrinter.h"
 #include "ced/printpage/CPrintoutCorrectionDialog.h"
+#include "ced/skin/CSkinManager.h"
+#include "ced/skin/SkinNames.h"
 #include "ced/text/Formatting.h"
+#include "graphics/components/view/CView.h"
 #include "printpage/PrintPageSupport.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
@@ -268,6 +271,23 @@ TEST(PaperPrintSession, WithoutACorrectionStepNoSettingsAreTakenUnseen) {
   auto settings = ced::CPrinterInfo::create();
   ced::CWxPrintSession session(nullptr);
   EXPECT_FALSE(session.runCorrectionDialog(nullptr, *sheet, *settings));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CorrectionDialog, ViewTakesThePrintPreviewLookOfTheSkin) {
+  CPrintoutCorrectionDialog* dialog = open();
+  veko::P<ced::CSkinManager> skin = ced::CSkinManager::getInstance();
+  const graphics::CGradient background = dialog->getView()->getBackgroundGradient();
+  EXPECT_EQ(background.start, skin->getColour(ced::GradientPrintPreviewEnd));
+  EXPECT_EQ(background.end, skin->getColour(ced::GradientPrintPreviewStart));
+  EXPECT_EQ(background.kind, skin->getGradientStyle(ced::GradientStylePrintPreview));
+  auto rulers = dialog->getView()->getRulerParam();
+  EXPECT_EQ(rulers->getBackgroundColour(), skin->getColour(ced::RulerBackgroundPrintPreview));
+  EXPECT_EQ(rulers->getTextColour(), skin->getColour(ced::RulerTextColorPrintPreview));
+  dialog->Destroy();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "ced/app/CApp.h"
 #include "ced/skin/CSkinManager.h"
+#include "ced/skin/SkinNames.h"
 #include "ced/text/Formatting.h"
 #include "ced/text/Texts.h"
 #include "ced/text/Words.h"
@@ -49,7 +50,13 @@ CPrintoutCorrectionDialog::CPrintoutCorrectionDialog(wxWindow* parent, HelpRunne
   buildControls();
 
   veko::P<CSkinManager> skin = CSkinManager::getInstance();
-  view->setBackgroundGradient(graphics::CGradient(skin->getColour(5), skin->getColour(4), skin->getGradientStyle(2)));
+  view->setBackgroundGradient(graphics::CGradient(skin->getColour(GradientPrintPreviewEnd),
+                                                  skin->getColour(GradientPrintPreviewStart),
+                                                  skin->getGradientStyle(GradientStylePrintPreview)));
+  veko::P<graphics::components::CRulerParam> rulers = view->getRulerParam();
+  rulers->setBackgroundColour(skin->getColour(RulerBackgroundPrintPreview));
+  rulers->setTextColour(skin->getColour(RulerTextColorPrintPreview));
+  rulers->setHighlightColour(skin->getColour(RulerMarkingView));
   loading = false;
 
   wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, helpButton->GetId());
