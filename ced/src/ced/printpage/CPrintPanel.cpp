@@ -306,15 +306,9 @@ void CPrintPanel::adjustPrinter(int index) {
   if (!session().runPrintDialog(this, data)) return;
   const wxPrintData& chosen = data.GetPrintData();
   CPrinterManager& manager = printerManager();
-  veko::P<CPrinterInfo> settings = manager.findPrinter(chosen.GetPrinterName(), chosen.GetPaperId(),
-                                                       chosen.GetOrientation());
-  const bool isNew = !settings;
-  if (isNew) {
-    settings = CPrinterInfo::create();
-    settings->setName(chosen.GetPrinterName());
-    settings->setPaperId(chosen.GetPaperId());
-    settings->setOrientation(chosen.GetOrientation());
-  }
+  bool isNew = false;
+  veko::P<CPrinterInfo> settings =
+      manager.findOrCreatePrinter(chosen.GetPrinterName(), chosen.GetPaperId(), chosen.GetOrientation(), isNew);
   const bool accepted = correctionRunner ? correctionRunner(this, sheet, *settings)
                                          : CPrintoutCorrectionDialog::showFor(this, sheet, *settings, false);
   if (!accepted) return;
