@@ -50,6 +50,19 @@ veko::P<CPrinterInfo> CPrinterManager::findPrinter(const wxString& name, int pap
   return nullptr;
 }
 
+veko::P<CPrinterInfo> CPrinterManager::findOrCreatePrinter(const wxString& name, int paperId, int orientation,
+                                                           bool& isNew) const {
+  veko::P<CPrinterInfo> settings = findPrinter(name, paperId, orientation);
+  isNew = !settings;
+  if (isNew) {
+    settings = CPrinterInfo::create();
+    settings->setName(name);
+    settings->setPaperId(paperId);
+    settings->setOrientation(orientation);
+  }
+  return settings;
+}
+
 void CPrinterManager::addPrinter(CPrinterInfo* printer) { printers.emplace_back(printer); }
 
 void CPrinterManager::save() const {

@@ -27,6 +27,9 @@ public:
   veko::P<CPrinterInfo> getPrinter(int index) const;
   // Name ignoring case, paper id and orientation equal.
   veko::P<CPrinterInfo> findPrinter(const wxString& name, int paperId, int orientation) const;
+  // The match, or new settings for them that are not in the list yet
+  // (isNew tells): they join it only once the user accepted them.
+  veko::P<CPrinterInfo> findOrCreatePrinter(const wxString& name, int paperId, int orientation, bool& isNew) const;
   void addPrinter(CPrinterInfo* printer);
 
   // wxutil::CWXError when the file cannot be written (the old one stays whole).

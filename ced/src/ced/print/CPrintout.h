@@ -26,6 +26,7 @@ public:
   int getPageCount() const { return static_cast<int>(pages.size()); }
   const veko::P<CPrintoutSheet>& getPage(int index) const { return pages.at(static_cast<size_t>(index)); }
   void setCutMarks(bool on) { cutMarks = on; }
+  bool getCutMarks() const { return cutMarks; }
   // Millimetres; positive x moves the print right, positive y down.
   void setCorrection(const graphics::CPointD& mm) { correction = mm; }
   const graphics::CPointD& getCorrection() const { return correction; }

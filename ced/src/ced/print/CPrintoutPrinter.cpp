@@ -31,7 +31,7 @@ bool CWxPrintSession::print(wxPrintout& printout, wxPrintDialogData& data) {
 }
 
 bool CWxPrintSession::runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) {
-  return correctionRunner ? correctionRunner(parent, sheet, settings) : true;
+  return correctionRunner && correctionRunner(parent, sheet, settings);
 }
 
 void CWxPrintSession::reportFailure(wxWindow* parent, const wxString& message) {
@@ -61,16 +61,11 @@ CPrintoutPrinter::Result CPrintoutPrinter::print(wxWindow* parent, CPrintoutShee
 
   if (useCorrection) {
     const wxPrintData& chosen = data.GetPrintData();
-    auto settings = printers.findPrinter(chosen.GetPrinterName(), chosen.GetPaperId(), chosen.GetOrientation());
-    if (!settings || settings->getShowCorrectionDialog()) {
-      const bool isNew = !settings;
-      if (isNew) {
-        settings = CPrinterInfo::create();
-        settings->setName(chosen.GetPrinterName());
-        settings->setPaperId(chosen.GetPaperId());
-        settings->setOrientation(chosen.GetOrientation());
-        settings->setShowCorrectionDialog(true);
-      }
+    bool isNew = false;
+    auto settings =
+        printers.findOrCreatePrinter(chosen.GetPrinterName(), chosen.GetPaperId(), chosen.GetOrientation(), isNew);
+    if (isNew) settings->setShowCorrectionDialog(true);
+    if (settings->getShowCorrectionDialog()) {
       // New settings join the list only once the user accepted them.
       if (!session.runCorrectionDialog(parent, sheet, *settings)) return Result::Cancelled;
       if (isNew) printers.addPrinter(settings.get());
