@@ -8,6 +8,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "ced/disc/DiscInterfaces.h"
 #include "ced/wizard/core/IWizard.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
@@ -20,7 +21,6 @@ namespace ced {
 class CProject;
 class CWizardPage;
 class IContentSource;
-class IDisc;
 
 // The base of every cover wizard: owns the project and the ordered page
 // list, runs the page-change protocol and the project commands. Windows
@@ -94,6 +94,8 @@ public:
 
   // Deferred requests are taken here, before wx's tables see them.
   bool ProcessEvent(wxEvent& event) override;
+  // Queues a deferred request; wx's idle processing delivers it.
+  void postRequest(int id);
 
   void showHelp(const wxString& topic) override;
   wxArrayString selectFiles(wxWindow* parent, const wxString& caption, const wxString& wildcard,
@@ -129,8 +131,9 @@ public:
   CWizardPage* getCurrentPage() const { return getPage(currentIndex); }
 
 protected:
-  // Runs a file dialog modally; a seam so that tests answer it.
-  virtual int showFileDialog(wxFileDialog& dialog);
+  // Runs a file dialog modally and gives the chosen full paths; empty when
+  // cancelled. A seam so that tests answer it.
+  virtual wxArrayString showFileDialog(wxFileDialog& dialog);
   // The save and export dialogs: the chosen path, empty when cancelled.
   wxString askSaveFile(const wxString& caption, const wxString& fileType, const wxString& extension,
                        const wxString& proposedName);

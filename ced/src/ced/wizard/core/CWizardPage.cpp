@@ -1,5 +1,6 @@
 #include "ced/wizard/core/CWizardPage.h"
 
+#include "ced/document/CProject.h"
 #include "ced/wizard/core/CWizard.h"
 #include "graphics/skin/CSkinManager.h"
 
@@ -35,6 +36,8 @@ void CWizardPage::applyBackgroundColour(const wxColour& colour) {
   SetBackgroundColour(colour);
 }
 
+
+veko::P<CProject> CWizardPage::getProject() const { return wizard ? wizard->getProject() : nullptr; }
 
 bool CWizardPage::hasWizardFlag(uint32_t flag) const { return wizard && wizard->hasOption(flag); }
 
