@@ -41,7 +41,10 @@ public:
   }
   void leave(ced::CProject*) override { note("leave"); }
   void enter(ced::CProject*) override { note("enter"); }
-  void beforeShow() override { note("beforeShow"); }
+  void beforeShow() override {
+    note("beforeShow");
+    if (onBeforeShow) onBeforeShow();
+  }
   void afterShow() override { note("afterShow"); }
   void beforeHide() override { note("beforeHide"); }
   void initOnce() override { note("initOnce"); }
@@ -52,6 +55,7 @@ public:
 
   bool allowLeave = true;
   bool allowEnter = true;
+  std::function<void()> onBeforeShow;
 
 private:
   void note(const std::string& hook) { log.push_back(name + "." + hook); }
