@@ -21,7 +21,6 @@ namespace {
 using widgettest::pixel;
 using widgettest::waitFor;
 
-const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 std::string s(const wxColour& c) { return c.GetAsString(wxC2S_CSS_SYNTAX).utf8_string(); }
 
