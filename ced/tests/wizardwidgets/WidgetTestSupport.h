@@ -97,6 +97,11 @@ inline std::filesystem::path startApplication(const char* name) {
   std::filesystem::copy_file(CED_XRC_FILE, skin / "ced.xrc");
   writePicture(skin / "16x16_Disc.png", 16, 16, wxColour(200, 40, 160));
   writePicture(skin / "default_cover.png", 64, 64, wxColour(90, 90, 200));
+  writePicture(skin / "title_fixed.png", 120, 40, wxColour(200, 30, 30));
+  writePicture(skin / "title.png", 16, 40, wxColour(30, 30, 200));
+  writePicture(skin / "ServiceButton_Background.png", 12, 12, wxColour(180, 180, 180));
+  writePicture(skin / "ServiceButton_Hover.png", 12, 12, wxColour(250, 220, 60));
+  writePicture(skin / "ServiceButton_Down.png", 12, 12, wxColour(40, 160, 40));
   const auto folder = [](const std::filesystem::path& path) { return wxFileName::DirName(wxString::FromUTF8(path.string())); };
   veko::P<ced::CApp> app = ced::CApp::getInstance();
   app->setRegistryKey(wxString("Software\\Brindlex\\") + name);
