@@ -31,7 +31,7 @@ bool CWxPrintSession::print(wxPrintout& printout, wxPrintDialogData& data) {
 }
 
 bool CWxPrintSession::runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) {
-  return correctionRunner ? correctionRunner(parent, sheet, settings) : true;
+  return correctionRunner && correctionRunner(parent, sheet, settings);
 }
 
 void CWxPrintSession::reportFailure(wxWindow* parent, const wxString& message) {

@@ -30,12 +30,12 @@ public:
 };
 
 // The toolkit's print dialog and printer; message boxes for failures. The
-// correction dialog is the runner given (printing goes on with the stored
-// corrections while none is given).
+// correction step is the runner given (the correction dialog of the print
+// page); without one it is refused, so that no settings are taken unseen.
 class CWxPrintSession : public IPrintSession {
 public:
   using CorrectionRunner = std::function<bool(wxWindow*, CPrintoutSheet&, CPrinterInfo&)>;
-  explicit CWxPrintSession(CorrectionRunner runner = nullptr) : correctionRunner(std::move(runner)) {}
+  explicit CWxPrintSession(CorrectionRunner runner) : correctionRunner(std::move(runner)) {}
 
   bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) override;
   bool print(wxPrintout& printout, wxPrintDialogData& data) override;
