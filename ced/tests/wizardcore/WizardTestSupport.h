@@ -8,6 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
 #include "ced/document/CProject.h"
@@ -108,13 +109,16 @@ private:
     fs::create_directories(skin);
     fs::create_directories(root / "temp");
     for (const char* name : {"24x24_Open.png", "24x24_Save.png", "24x24_MainMenu.png", "24x24_SaveTemplate.png",
-                             "24x24_Save As.png", "title.png", "title_fixed.png"})
+                             "24x24_Save As.png", "title.png", "title_fixed.png", "ServiceButton_Background.png",
+                             "ServiceButton_Hover.png", "ServiceButton_Down.png"})
       writePng(skin / name, 24, 24);
     veko::P<ced::CApp> app = ced::CApp::getInstance();
     app->setCoverSkinFolder(wxFileName::DirName(wxString::FromUTF8(skin.string())));
     app->setTempFolder(wxFileName::DirName(wxString::FromUTF8((root / "temp").string())));
     app->setMessageBoxProvider(provider.get());
     ced::CSkinManager::setInstanceFolder(wxString::FromUTF8(skin.string()));
+    // The application's start registers the resource handlers.
+    wxXmlResource::Get()->InitAllHandlers();
     ced::loadWizardResources(CED_WIZARD_XRC_FILE);
   }
 };
