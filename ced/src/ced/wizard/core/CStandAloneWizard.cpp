@@ -1,0 +1,281 @@
+#include "ced/wizard/core/CStandAloneWizard.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ced/app/CApp.h"
+#include "ced/dialog/CAboutDialog.h"
+#include "ced/dialog/CSelectLanguageDialog.h"
+#include "ced/disc/CAnvil.h"
+#include "ced/document/CProject.h"
+#include "ced/skin/CSkinManager.h"
+#include "ced/text/Texts.h"
+#include "ced/wizard/core/CStandInPage.h"
+#include "ced/wizard/core/CWhatNextPanel.h"
+#include "ced/wizard/core/CWizardFrame.h"
+#include "ced/wizard/core/CWizardPage.h"
+#include "ced/wizard/core/WizardResources.h"
+#include "ced/wizard/widgets/CHeaderWindow.h"
+#include "ced/wizard/widgets/CSelectDriveDialog.h"
+#include "graphics/Menus.h"
+#include "graphics/WindowTools.h"
+#include "graphics/skin/CSkinManager.h"
+#include "wxutil/Bitmaps.h"
+
+namespace ced {
+
+namespace {
+constexpr int CommandLanguage = 11899;
+constexpr int CommandOpen = 11500;
+constexpr int CommandNew = 11501;
+constexpr int CommandSave = 11502;
+constexpr int CommandSaveAs = 11503;
+constexpr int CommandExport = 11900;
+constexpr int CommandThemeEditor = 11901;
+constexpr int CommandReserved = 12003;
+
+wxBitmap menuBitmap(const char* name) {
+  const int size = wxutil::scaleByDpi(16);
+  return *graphics::CSkinManager::getInstance()->getBitmap(name, size, size, true);
+}
+} // namespace
+
+CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
+  loadWizardResources();
+  frame = new CWizardFrame(this, nullptr);
+  CApp::getInstance()->setMainWindow(frame);
+  const wxFileName icon(CSkinManager::getInstance()->getSkinFolder(), "ced_icon.png");
+  if (icon.FileExists()) frame->SetIcon(wxIcon(icon.GetFullPath(), wxBITMAP_TYPE_PNG));
+  frame->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CWindowWizard::onDesignTabChanged, static_cast<CWindowWizard*>(this),
+              DesignNotebookId);
+
+  designNotebook = new wxNotebook(frame, DesignNotebookId, wxDefaultPosition, wxSize(100, 100),
+                                  hasOption(OptionTabsAtBottom) ? wxNB_BOTTOM : 0);
+  designNotebook->Hide();
+  designNotebook->SetImageList(CSkinManager::getInstance()->getImageList());
+
+  auto* grid = new wxFlexGridSizer(5, 1, 0, 0);
+  grid->AddGrowableCol(0);
+  grid->AddGrowableRow(3);
+  pageSizer = new wxBoxSizer(wxHORIZONTAL);
+
+  header = new CHeaderWindow(frame, wxID_ANY, true);
+  const int toolSize = wxutil::scaleByDpi(16);
+  toolBar = new wxToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+  toolBar->SetToolBitmapSize(wxSize(toolSize, toolSize));
+  toolBar->SetBackgroundColour(wxColour(226, 222, 205));
+  auto* line = new wxStaticLine(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
+
+  buttonPanel = wxXmlResource::Get()->LoadPanel(frame, "ced.WizardPanel");
+  nextButton = XRCCTRL(*buttonPanel, "NextButton", wxButton);
+  prevButton = XRCCTRL(*buttonPanel, "PrevButton", wxButton);
+  quitButton = XRCCTRL(*buttonPanel, "QuitButton", wxButton);
+  helpButton = XRCCTRL(*buttonPanel, "HelpButton", wxButton);
+
+  using graphics::components::CButtonEventHub;
+  auto hub = [](wxButton* button, std::function<void()> action) {
+    auto made = veko::makeP<CButtonEventHub>(button);
+    made->subscribe([action](wxCommandEvent&) { action(); });
+    made->connect();
+    return made;
+  };
+  nextButtonHub = hub(nextButton, [this] { gotoNextPage(); });
+  prevButtonHub = hub(prevButton, [this] { gotoPrevPage(); });
+  quitButtonHub = hub(quitButton, [this] { finish(); });
+  helpButtonHub = hub(helpButton, [this] { showCurrentPageHelp(); });
+
+  menuHub = veko::makeP<graphics::components::CMenuEventHub>(frame, wxID_ANY);
+  menuHub->subscribe([this](wxCommandEvent& event) { onMenuCommand(event); });
+  menuHub->connect();
+
+  grid->Add(header, 0, wxEXPAND);
+  grid->Add(toolBar, 0, wxEXPAND)->SetMinSize(wxSize(-1, 26));
+  grid->Add(line, 0, wxEXPAND);
+  grid->Add(pageSizer, 1, wxEXPAND | wxALL, 5);
+  grid->Add(buttonPanel, 0, wxEXPAND);
+
+  // The pages of this build; the workflow's own pages replace the stand-ins.
+  targetPage = new CStandInPage(frame, "ced_target",
+                                translateText("ced.CWindowWizard.ChooseTarget", "Choose Target"));
+  targetPage->Hide();
+  contentPage = new CStandInPage(frame, "ced_content", translateText("ced.CWindowWizard.EnterData", "Enter Data"));
+  contentPage->Hide();
+  printPage = new CStandInPage(frame, "ced_print_preview", translateText("ced.CWindowWizard.Print", "Print"));
+  printPage->Hide();
+  whatNextPage = new CWhatNextPanel(frame);
+  whatNextPage->Hide();
+
+  updateFrameTitle();
+  addTargetPage();
+  frame->SetSizer(grid);
+  frame->Layout();
+  CSkinManager::getInstance()->applySkin(frame);
+}
+
+CStandAloneWizard::~CStandAloneWizard() = default;
+
+wxWindow* CStandAloneWizard::getFrameWindow() { return frame; }
+
+void CStandAloneWizard::showHelp(const wxString& topic) { CApp::getInstance()->showHelp(topic); }
+
+void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
+  switch (event.GetId()) {
+  case wxID_EXIT:
+    finish();
+    break;
+  case CommandLanguage: {
+    CSelectLanguageDialog dialog(graphics::findTopLevelParent(frame));
+    dialog.showModal();
+    break;
+  }
+  case wxID_ABOUT: {
+    CAboutDialog dialog(frame);
+    dialog.ShowModal();
+    break;
+  }
+  case HelpCommand:
+    showCurrentPageHelp();
+    break;
+  case CommandOpen:
+    postRequest(RequestOpenProject);
+    break;
+  case CommandNew:
+    postRequest(RequestNewProject);
+    break;
+  case CommandSave:
+    if (project->getPath().empty()) saveProjectAs();
+    else saveProject();
+    break;
+  case CommandExport:
+    exportProject();
+    break;
+  case CommandSaveAs:
+    saveProjectAs();
+    break;
+  case CommandThemeEditor:
+  case CommandReserved:
+    // No menu of this build sends them.
+    break;
+  default:
+    event.Skip();
+  }
+}
+
+void CStandAloneWizard::addWizardAccelerators(std::vector<wxAcceleratorEntry>& entries) {
+  entries.emplace_back(wxACCEL_NORMAL, WXK_F1, HelpCommand);
+}
+
+void CStandAloneWizard::updateNavigation() {
+  if (currentIndex < 0) return;
+  const int32_t next = getNextPageIndex();
+  const int32_t previous = getPreviousPageIndex();
+  bool relayout = false;
+  auto showButton = [&relayout](wxButton* button, bool show) {
+    if (show && !button->IsShown()) relayout = true;
+    button->Show(show);
+  };
+  showButton(nextButton, next >= 0);
+  showButton(prevButton, previous >= 0);
+  if (relayout) buttonPanel->Layout();
+  auto titleOf = [this](int32_t index) {
+    CWizardPageInfo* info = getPageInfo(index);
+    return info ? info->title : wxString();
+  };
+  nextButton->SetToolTip(titleOf(next));
+  prevButton->SetToolTip(titleOf(previous));
+  nextButton->SetLabel(isLastPage() ? translateText("ced.CFrameWizard.Finish", "&Finish")
+                                    : translateText("ced.CFrameWizard.Next", "&Next >>"));
+  prevButton->SetLabel(translateText("ced.CFrameWizard.Prev", "<< &Back"));
+
+  CWizardPage* page = getCurrentPage();
+  wxWindow* hint = page ? page->getHintLabel() : nullptr;
+  if (!hint) return;
+  const wxSize size(hint->GetSize().GetWidth(), wxutil::scaleByDpi(60));
+  hint->SetMinSize(size);
+  hint->SetSize(size);
+  hint->Layout();
+  const wxString& description = getPageInfo(currentIndex)->description;
+  if (description.empty()) {
+    hint->Hide();
+    return;
+  }
+  hint->Freeze();
+  hint->SetLabel(description);
+  if (auto* text = dynamic_cast<wxStaticText*>(hint)) text->Wrap(hint->GetSize().GetWidth());
+  hint->Thaw();
+  if (hint->GetParent()) hint->GetParent()->Layout();
+}
+
+void CStandAloneWizard::updateMenus() {
+  auto* bar = new wxMenuBar;
+  auto* file = new wxMenu;
+  graphics::appendMenuItem(file, CommandNew, translateText("ced.CFrameWizard.NewProject", "New project"), "Ctrl+N",
+                           menuBitmap("16x16_New.png"));
+  graphics::appendMenuItem(file, CommandOpen, translateText("ced.CFrameWizard.OpenProject", "Open project"), "Ctrl+O",
+                           menuBitmap("16x16_Open.png"));
+  graphics::appendMenuItem(file, CommandSave, translateText("ced.CFrameWizard.SaveProject", "Save project"), "Ctrl+S",
+                           menuBitmap("16x16_Save.png"));
+  graphics::appendMenuItemWithBitmap(file, CommandSaveAs,
+                                     translateText("ced.CFrameWizard.SaveProjectAs", "Save project as"),
+                                     menuBitmap("16x16_Save As.png"));
+  if (hasOption(OptionExport))
+    graphics::appendMenuItemNoBitmap(file, CommandExport,
+                                     translateText("ced.CFrameWizard.ExportProject", "Export project"));
+  file->AppendSeparator();
+  graphics::appendMenuItem(file, wxID_EXIT, translateText("ced.CFrameWizard.ExitProgram", "Exit"), "Alt+F4",
+                           menuBitmap("16x16_Exit.png"));
+  bar->Append(file, translateText("ced.CFrameWizard.File", "&File"));
+  if (CWizardPage* page = getCurrentPage()) page->addMenus(bar);
+  auto* settings = new wxMenu;
+  graphics::appendMenuItemNoBitmap(settings, CommandLanguage,
+                                   translateText("ced.CFrameWizard.SelectLanguage", "Language"));
+  bar->Append(settings, translateText("ced.CFrameWizard.Settings", "&Settings"));
+  auto* help = new wxMenu;
+  graphics::appendMenuItemNoBitmap(help, HelpCommand, translateText("ced.CFrameWizard.HelpMenu", "Contents"));
+  help->AppendSeparator();
+  help->AppendSeparator();
+  graphics::appendMenuItemWithBitmap(help, wxID_ABOUT, translateText("ced.CFrameWizard.About", "About.."),
+                                     menuBitmap("16x16_About.png"));
+  bar->Append(help, translateText("ced.CFrameWizard.Help", "&?"));
+  wxMenuBar* old = frame->GetMenuBar();
+  frame->SetMenuBar(bar);
+  delete old;
+  updateCurrentPage();
+}
+
+IDiscAccess* CStandAloneWizard::getDiscAccess() { return CAnvil::getInstance().get(); }
+
+veko::P<IDisc> CStandAloneWizard::getDisc() {
+  IDiscAccess* access = nullptr;
+  {
+    wxBusyCursor busy;
+    access = getDiscAccess();
+    // Enumerates the drives on first use.
+    access->getDriveCount();
+  }
+  wxWindow* parent = graphics::findTopLevelParent(frame);
+  bool confirmed = false;
+  veko::P<IDrive> drive = CSelectDriveDialog::askForDrive(access, parent, confirmed);
+  // A confirmed dialog without a chosen drive gives no disc.
+  if (!drive) return nullptr;
+  for (;;) {
+    if (veko::P<IDisc> disc = drive->openDisc()) return disc;
+    wxString text =
+        translateText("ced.CStandAloneWizard.InsertDiscInDrive", "Please insert a disc into drive %PATH% and press OK.");
+    graphics::replacePlaceholder(text, "PATH", drive->getPath());
+    const int answer = CApp::getInstance()->showMessageBox(
+        parent, text, translateText("ced.CStandAloneWizard.Information", "Information"),
+        wxOK | wxCANCEL | wxNO_DEFAULT | wxICON_INFORMATION);
+    if (answer != wxID_OK) return nullptr;
+  }
+}
+
+} // namespace ced

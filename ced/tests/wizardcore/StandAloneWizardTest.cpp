@@ -1,0 +1,202 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+
+#include "ced/wizard/core/CStandAloneWizard.h"
+#include "ced/wizard/core/CWhatNextPanel.h"
+#include "ced/wizard/core/CWizardFrame.h"
+#include "ced/wizard/widgets/CHeaderWindow.h"
+#include "ced/wizard/widgets/CPrettyMenu.h"
+#include "support/WxScreenshot.h"
+#include "WizardTestSupport.h"
+
+namespace {
+
+using namespace wizardtest;
+
+// Records what would open help or a file dialog.
+class CTestStandAloneWizard : public ced::CStandAloneWizard {
+public:
+  void showHelp(const wxString& topic) override { log.push_back("help " + s(topic)); }
+  bool openProject() override {
+    log.push_back("openProject");
+    return true;
+  }
+  bool newProjectAsking() override {
+    log.push_back("newProjectAsking");
+    return true;
+  }
+  CWizardPageInfo* info(int32_t index) { return getPageInfo(index); }
+  Log log;
+};
+
+class StandAloneWizard : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CWizardEnvironment::get().provider->asked.clear();
+    wizard = std::make_unique<CTestStandAloneWizard>();
+    marker = CWizardEnvironment::get().root / "temp" / "ced_crashlog.log";
+    fs::remove(marker);
+  }
+  void TearDown() override {
+    ced::CWizardFrame* frame = wizard->getFrame();
+    wizard.reset();
+    ced::CApp::getInstance()->setMainWindow(nullptr);
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+  }
+  // The list of the whole workflow, as after the target page was left with changed targets.
+  void walkToContent() {
+    ASSERT_TRUE(wizard->setCurrentPage(0, false));
+    wizard->getProject()->setTargetsChanged(true);
+    ASSERT_TRUE(wizard->gotoNextPage());
+  }
+  void command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(wizard->getFrame());
+    wizard->getFrame()->GetEventHandler()->ProcessEvent(event);
+  }
+  CAnsweringProvider& boxes() { return *CWizardEnvironment::get().provider; }
+
+  std::unique_ptr<CTestStandAloneWizard> wizard;
+  fs::path marker;
+};
+
+TEST_F(StandAloneWizard, FirstPageShowsNextAndHidesBack) {
+  wizard->start();
+  EXPECT_EQ(s(wizard->getCurrentPageName()), "ced_target");
+  EXPECT_TRUE(wizard->getNextButton()->IsShown());
+  EXPECT_FALSE(wizard->getPrevButton()->IsShown());
+  EXPECT_EQ(s(wizard->getNextButton()->GetLabel()), "&Next >>");
+  EXPECT_TRUE(wizard->getFrame()->IsShown());
+  EXPECT_TRUE(boxes().asked.empty());
+  EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_target"));
+}
+
+TEST_F(StandAloneWizard, LastPageHidesNextAndNamesThePreviousPage) {
+  walkToContent();
+  ASSERT_TRUE(wizard->setCurrentPage(wizard->getPageCount() - 1, false));
+  EXPECT_EQ(s(wizard->getCurrentPageName()), "ced_what_next");
+  EXPECT_FALSE(wizard->getNextButton()->IsShown());
+  EXPECT_TRUE(wizard->getPrevButton()->IsShown());
+  EXPECT_EQ(s(wizard->getPrevButton()->GetToolTipText()), "Print");
+  wizard->getFrame()->Show();
+  EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_what_next"));
+}
+
+TEST_F(StandAloneWizard, TitleShowsUnnamedAndTheChangedSign) {
+  const std::string app = s(wxTheApp->GetAppName());
+  EXPECT_EQ(s(wizard->getFrame()->GetTitle()), app + " [unnamed]");
+  wizard->setModified(true);
+  EXPECT_EQ(s(wizard->getFrame()->GetTitle()), app + " [unnamed *]");
+  wizard->setModified(false);
+  EXPECT_EQ(s(wizard->getFrame()->GetTitle()), app + " [unnamed]");
+}
+
+TEST_F(StandAloneWizard, ExportProjectOnlyWithItsOption) {
+  for (const bool withExport : {false, true}) {
+    wizard->setOptions(withExport ? 0x7ff000 : (0x7ff000 & ~0x20000u));
+    ASSERT_TRUE(wizard->setCurrentPage(0, true));
+    wxMenuBar* bar = wizard->getFrame()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenu* file = bar->GetMenu(0);
+    EXPECT_EQ(file->FindItem(11900) != nullptr, withExport);
+    EXPECT_NE(file->FindItem(11503), nullptr);
+    EXPECT_EQ(s(bar->GetMenuLabel(0)), "&File");
+    EXPECT_EQ(s(bar->GetMenuLabel(bar->GetMenuCount() - 1)), "&?");
+  }
+}
+
+TEST_F(StandAloneWizard, F1AsksForTheCurrentPagesHelp) {
+  std::vector<wxAcceleratorEntry> entries;
+  wizard->addWizardAccelerators(entries);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].GetKeyCode(), WXK_F1);
+  EXPECT_EQ(entries[0].GetFlags(), wxACCEL_NORMAL);
+  EXPECT_EQ(entries[0].GetCommand(), 11499);
+  wizard->start();
+  command(11499);
+  EXPECT_EQ(wizard->log, Log{"help ced_target"});
+}
+
+TEST_F(StandAloneWizard, OpenAndNewWaitForIdle) {
+  wizard->start();
+  command(11500);
+  command(11501);
+  EXPECT_TRUE(wizard->log.empty());
+  for (int pass = 0; pass < 20 && wxTheApp->HasPendingEvents(); ++pass) wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(wizard->log, (Log{"openProject", "newProjectAsking"}));
+}
+
+TEST_F(StandAloneWizard, CrashMarkerGivesAPlainNoticeAndGoes) {
+  std::ofstream(marker) << "crashed";
+  wizard->start();
+  ASSERT_EQ(boxes().asked.size(), 1u);
+  EXPECT_EQ(boxes().asked[0].caption, "Crash detected");
+  EXPECT_EQ(boxes().asked[0].style & (wxYES_NO | wxCANCEL), 0);
+  EXPECT_EQ(boxes().asked[0].message.find("report"), std::string::npos) << boxes().asked[0].message;
+  EXPECT_NE(boxes().asked[0].message.find("Brindlex Dovez-Irerid"), std::string::npos);
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_TRUE(wizard->getFrame()->IsShown());
+}
+
+TEST_F(StandAloneWizard, HeaderBackgroundIsComposedOncePerWidth) {
+  wizard->start();
+  ced::CHeaderWindow* header = wizard->getHeader();
+  auto drawAt = [&](int width, int height) {
+    wizard->getFrame()->SetSize(width, height);
+    wizard->getFrame()->Layout();
+    wxBitmap target(header->GetClientSize());
+    wxMemoryDC dc(target);
+    header->drawContents(dc);
+    return header->getBackgroundBuilds();
+  };
+  const int first = drawAt(800, 600);
+  EXPECT_EQ(header->GetClientSize().GetWidth(), wizard->getFrame()->GetClientSize().GetWidth());
+  EXPECT_EQ(drawAt(800, 700), first);
+  EXPECT_EQ(drawAt(900, 700), first + 1);
+  EXPECT_EQ(drawAt(900, 650), first + 1);
+}
+
+TEST_F(StandAloneWizard, WhatNextStartsWithSaveAndHasTemplatesOnlyWithTheirOption) {
+  struct SCase {
+    uint32_t options;
+    bool withTemplate;
+  };
+  for (const SCase& c : {SCase{0x7ff000 & ~0x8000u, false}, SCase{0x7ff000, true}}) {
+    wizard->setOptions(c.options);
+    walkToContent();
+    ASSERT_TRUE(wizard->setCurrentPage(wizard->getPageCount() - 1, false));
+    auto* page = dynamic_cast<ced::CWhatNextPanel*>(wizard->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    std::vector<int> ids;
+    for (int i = 0; i < page->getMenu()->getItemCount(); ++i) ids.push_back(page->getMenu()->getItem(i)->getId());
+    EXPECT_EQ(ids, c.withTemplate ? (std::vector<int>{11502, 10699, 11501, 11500})
+                                  : (std::vector<int>{11502, 11501, 11500}));
+    EXPECT_EQ(s(page->getMenu()->getItem(0)->getLabel()), "Save project");
+    // Entering again builds the entries anew.
+    page->enter(wizard->getProject());
+    EXPECT_EQ(page->getMenu()->getItemCount(), static_cast<int>(ids.size()));
+    ASSERT_TRUE(wizard->setCurrentPage(0, false));
+  }
+}
+
+TEST_F(StandAloneWizard, WhatNextEntriesCallTheWizard) {
+  walkToContent();
+  ASSERT_TRUE(wizard->setCurrentPage(wizard->getPageCount() - 1, false));
+  auto* page = dynamic_cast<ced::CWhatNextPanel*>(wizard->getCurrentPage());
+  ASSERT_NE(page, nullptr);
+  // Save and save as template would open their dialogs.
+  for (int i = 0; i < page->getMenu()->getItemCount(); ++i)
+    if (const int id = page->getMenu()->getItem(i)->getId(); id == 11501 || id == 11500)
+      page->getMenu()->sendCommand(page->getMenu()->getItem(i).get());
+  // New and load take the wizard's own paths, directly, not as deferred requests.
+  EXPECT_EQ(std::count(wizard->log.begin(), wizard->log.end(), "newProjectAsking"), 1);
+  EXPECT_EQ(std::count(wizard->log.begin(), wizard->log.end(), "openProject"), 1);
+}
+
+} // namespace
