@@ -288,4 +288,31 @@ TEST(CedBinding, ANewDesignKeepsTheUsersElementsAndScalesToTheItem) {
   EXPECT_EQ(textsOf(*document), (std::vector<std::string>{"Hallo design", "(picture)", "mine"}));
 }
 
+TEST(CedBinding, AHotspotTagPlacesAnElementInThatAreaOfTheItem) {
+  // Folded booklets: the back and the front are areas of their own.
+  auto booklet = [](auto item, double width, double fold) {
+    P<ced::CSheetItemFormat> format = ced::CSheetItemFormat::NewInstance(ced::ItemTypeBooklet);
+    format->setWidth(width);
+    format->setHeight(50);
+    format->setWidthFold(fold);
+    format->setFolded(true);
+    format->setBackgroundOverlap(0);
+    item->setFormat(format.get());
+    return item;
+  };
+  P<ced::CItem> item = booklet(ced::createItem(), 200, 150);
+  P<ced::CThemeItem> design = booklet(ced::createThemeItem(), 100, 50);
+  design->getDocument()->addElement(textElement("front text", "front", false).get());
+  design->getDocument()->getElement(0)->setTopLeft(60, 10);
+  design->getDocument()->addElement(textElement("free text", "", false).get());
+  ASSERT_TRUE(binder()->applyDesign(*item, *design, contentOf(0).get()));
+  P<graphics::CGraphicDocument> document = item->getDocument();
+  ASSERT_EQ(textsOf(*document), (std::vector<std::string>{"front text", "free text"}));
+  // The fronts are equally wide: moved, not stretched.
+  EXPECT_DOUBLE_EQ(document->getElement(0)->getTopLeft().x, 160);
+  EXPECT_DOUBLE_EQ(document->getElement(0)->getSize().x, 20);
+  EXPECT_DOUBLE_EQ(document->getElement(1)->getTopLeft().x, 20);
+  EXPECT_DOUBLE_EQ(document->getElement(1)->getSize().x, 40);
+}
+
 } // namespace
