@@ -25,9 +25,9 @@ void initBurn() {
     static const bool ready = [] {
         if (!burn_initialize())
             return false;
+        // No burn_set_signal_handling: libburn installs no handlers unless
+        // asked, and every mode of it would take the host's signals away.
         burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("NEVER"), const_cast<char*>("dyra2"));
-        // libburn must not install signal handlers in a host process.
-        burn_set_signal_handling(nullptr, nullptr, 2);
         return true;
     }();
     if (!ready)
@@ -141,7 +141,13 @@ void scanDrives(Engine& engine) {
     unsigned count = 0;
     engine.drives.clear();
     engine.drivesScanned = true;
-    if (burn_drive_scan(&infos, &count) <= 0) {
+    // libburn scans on a thread of its own that fills infos and count when
+    // done; until then it answers 0, and returning early would leave that
+    // thread writing into this stack frame.
+    int scanned = 0;
+    while ((scanned = burn_drive_scan(&infos, &count)) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (scanned < 0 || !infos) {
         addImageDrives(engine); // no real drives is no failure
         return;
     }

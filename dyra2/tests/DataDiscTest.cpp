@@ -278,9 +278,7 @@ TEST(DyraDataDisc, AFailedWriteLeavesTheOldImage) {
     EXPECT_EQ(files, 1);
 }
 
-// Off, as the cover editor's video-tree test: reading such an image back
-// corrupts the heap inside libisofs's import now and then; open fault.
-TEST(DyraDataDisc, DISABLED_ImageFilesFollowTheDrivesAndAVideoTreeIsVideo) {
+TEST(DyraDataDisc, ImageFilesFollowTheDrivesAndAVideoTreeIsVideo) {
     TempDir dir;
     auto file = dir.write("a.txt", "alpha");
     const std::string video = (dir.path() / "video.iso").string(), plain = (dir.path() / "plain.iso").string();

@@ -126,10 +126,7 @@ TEST(CedDiscAccess, AMissingImageIsADriveWithoutADisc) {
   EXPECT_FALSE(drive->openDisc());
 }
 
-// Off: about one run in ten the image read back corrupts the heap inside
-// libisofs's import (a read past its block buffer), which then crashes later
-// calls; the fault is open and this test shows it once it is mended.
-TEST(CedDiscAccess, DISABLED_AVideoTreeImportsWithoutItsStructureFolders) {
+TEST(CedDiscAccess, AVideoTreeImportsWithoutItsStructureFolders) {
   TempFolder folder;
   std::string image = writeDataImage(folder, "dvd.iso", "Holiday", {"VIDEO_TS/", "AUDIO_TS/", "notes.txt"});
   veko::P<CAnvil> anvil = accessOver({image});
