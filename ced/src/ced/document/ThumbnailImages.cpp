@@ -1,0 +1,41 @@
+#include "ced/document/ThumbnailImages.h"
+
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "graphics/XmlValues.h"
+#include "graphics/stores/CZipCatalogue.h"
+#include "graphics/stores/StoreSupport.h"
+#include "graphics/xml/XmlReaders.h"
+
+namespace ced {
+
+wxImage readThumbnailImage(wxXmlNode* parent, graphics::IResourceInputStore* store) {
+  wxXmlNode* child = graphics::findXmlChild(parent, ThumbnailChildName);
+  if (!child || !store) return wxImage();
+  if (auto* catalogue = dynamic_cast<graphics::CZipCatalogue*>(store)) {
+    wxString entryName;
+    if (!graphics::readXmlString(child, L"name", entryName)) return wxImage();
+    wxBitmapType type = graphics::bitmapTypeOfExtension(graphics::extensionOf(entryName), true);
+    wxMemoryBuffer bytes;
+    if (type == wxBITMAP_TYPE_INVALID || !catalogue->openEntryByName(entryName) || !catalogue->readOpenEntry(bytes))
+      return wxImage();
+    graphics::ensureStoreImageHandlers();
+    wxMemoryInputStream in(bytes.GetData(), bytes.GetDataLen());
+    wxImage image;
+    if (!image.LoadFile(in, type)) return wxImage();
+    return image;
+  }
+  // Inline stores hand bitmaps only; they are read on the GUI thread.
+  wxFileName source;
+  std::unique_ptr<wxBitmap> bitmap(store->getBitmap(parent, ThumbnailChildName, source));
+  return bitmap && bitmap->IsOk() ? bitmap->ConvertToImage() : wxImage();
+}
+
+const wxBitmap* bitmapOf(const wxImage& image, std::unique_ptr<wxBitmap>& cache) {
+  if (!image.IsOk()) return nullptr;
+  if (!cache) cache = std::make_unique<wxBitmap>(image);
+  return cache.get();
+}
+
+} // namespace ced

@@ -1,0 +1,15 @@
+#include "ced/wizard/core/CStandInPage.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace ced {
+
+CStandInPage::CStandInPage(wxWindow* parent, const wxString& name, const wxString& title) : name(name) {
+  Create(parent, wxID_ANY);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticText(this, wxID_ANY, title), 0, wxALL, 10);
+  SetSizer(sizer);
+}
+
+} // namespace ced

@@ -1,0 +1,26 @@
+#include "ced/wizard/core/WizardResources.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ced/app/CApp.h"
+#include "ced/text/Texts.h"
+
+namespace ced {
+
+bool loadWizardResources(const wxString& file) {
+  static bool loaded = false;
+  if (loaded) return true;
+  const wxString path = file.empty() ? wxFileName(CApp::getInstance()->getSkinFolder().GetPath(), "wizard.xrc").GetFullPath() : file;
+  {
+    wxLogNull quiet;
+    loaded = wxFileName::FileExists(path) && wxXmlResource::Get()->Load(path);
+  }
+  if (!loaded)
+    CApp::getInstance()->showMessageBox(nullptr, wxString::Format("Error loading XRC file: '%s' ", path),
+                                        translateText("ced.Error.Title", "Error"), wxOK | wxCENTRE);
+  return loaded;
+}
+
+} // namespace ced

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <wx/string.h>
+
+namespace ced {
+
+// Loads "wizard.xrc" of the skin folder once; tells the user when it fails.
+// A file given here replaces that place (the tests load the source tree's).
+bool loadWizardResources(const wxString& file = wxString());
+
+} // namespace ced

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include "ced/content/CContent.h"
+#include "ced/wizard/core/CWizard.h"
+#include "support/WxTestSupport.h"
+#include "WizardTestSupport.h"
+
+namespace {
+
+using namespace wizardtest;
+
+const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+// The core with recording windows hooks; the commands that would open
+// windows of their own or end the program are recorded instead where a
+// test says so.
+class CTestWizard : public ced::CWizard {
+public:
+  explicit CTestWizard(Log& log, int32_t mode = 0) : CWizard(mode), log(log) {}
+  wxWindow* getFrameWindow() override { return nullptr; }
+  veko::P<ced::IDisc> getDisc() override { return nullptr; }
+  void rebuildPages() override {
+    log.push_back("rebuildPages");
+    if (onRebuild) onRebuild();
+  }
+  void updateFrameTitle() override { log.push_back("updateFrameTitle"); }
+  bool finish() override {
+    log.push_back("finish");
+    return true;
+  }
+  bool openProject() override { return recordOr("openProject", [this] { return CWizard::openProject(); }); }
+  bool newProjectAsking() override { return recordOr("newProjectAsking", [] { return true; }); }
+  bool newProjectFromCoverFile(const wxString& file) override {
+    log.push_back("cover " + s(file));
+    return true;
+  }
+  bool openProjectFile(const wxString& file) override {
+    if (!realOpenFile) {
+      log.push_back("open " + s(file));
+      return true;
+    }
+    return CWizard::openProjectFile(file);
+  }
+  bool saveProject() override {
+    if (saveAnswer < 0) return CWizard::saveProject();
+    log.push_back("saveProject");
+    return saveAnswer == 1;
+  }
+  bool saveProjectFile(const wxString& file, bool remember) override {
+    log.push_back("saveProjectFile " + s(file) + (remember ? " remembered" : ""));
+    return saveFileAnswer;
+  }
+  wxArrayString showFileDialog(wxFileDialog& dialog) override { return dialogs.answer(dialog); }
+
+  void addRecordingPage(CRecordingPage* page) { addPage(page, page, nullptr, -1, page->getName(), {}, {}); }
+  CWizardPageInfo* info(int32_t index) { return getPageInfo(index); }
+
+  SFileDialogs dialogs;
+  std::function<void()> onRebuild;
+  bool recordOnly = true;
+  bool realOpenFile = false;
+  int saveAnswer = -1; // -1 the core's own, 0 fails, 1 saves
+  bool saveFileAnswer = true;
+
+private:
+  bool recordOr(const char* what, const std::function<bool()>& real) {
+    log.push_back(what);
+    return recordOnly ? true : real();
+  }
+  Log& log;
+};
+
+class WizardCore : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CWizardEnvironment::get().provider->asked.clear();
+    CWizardEnvironment::get().provider->answers.clear();
+    frame = new wxFrame(nullptr, wxID_ANY, "pages");
+  }
+  void TearDown() override { frame->Destroy(); }
+
+  CRecordingPage* page(const std::string& name) { return new CRecordingPage(frame, name, log); }
+  // A wizard with pages of these names, the first one current.
+  CTestWizard& withPages(std::initializer_list<const char*> names) {
+    for (const char* name : names) wizard.addRecordingPage(page(name));
+    EXPECT_TRUE(wizard.setCurrentPage(0, false));
+    log.clear();
+    return wizard;
+  }
+  CRecordingPage* pageAt(int32_t index) { return static_cast<CRecordingPage*>(wizard.getPage(index)); }
+  CAnsweringProvider& boxes() { return *CWizardEnvironment::get().provider; }
+
+  Log log;
+  wxFrame* frame = nullptr;
+  CTestWizard wizard{log};
+};
+
+TEST_F(WizardCore, PageChangeAsksLeavesRebuildsThenEnters) {
+  struct SCase {
+    bool targetsChanged;
+    Log expected;
+  };
+  const SCase cases[] = {
+      {true, {"A.canLeave 0>1", "B.canEnter 0>1", "A.leave", "rebuildPages", "B.enter", "updateFrameTitle"}},
+      {false, {"A.canLeave 0>1", "B.canEnter 0>1", "A.leave", "B.enter", "updateFrameTitle"}},
+  };
+  for (const SCase& c : cases) {
+    Log pagesLog;
+    CTestWizard w(pagesLog);
+    w.addRecordingPage(new CRecordingPage(frame, "A", pagesLog));
+    w.addRecordingPage(new CRecordingPage(frame, "B", pagesLog));
+    ASSERT_TRUE(w.setCurrentPage(0, false));
+    pagesLog.clear();
+    w.getProject()->setTargetsChanged(c.targetsChanged);
+    EXPECT_TRUE(w.setCurrentPage(1, false));
+    EXPECT_EQ(pagesLog, c.expected) << "targets changed " << c.targetsChanged;
+    EXPECT_EQ(w.getCurrentPageIndex(), 1);
+    // The rebuild took the change into account.
+    EXPECT_FALSE(w.getProject()->isTargetsChanged());
+  }
+}
+
+TEST_F(WizardCore, FirstPageIsEnteredWithoutLeavingOrRebuilding) {
+  wizard.addRecordingPage(page("A"));
+  wizard.getProject()->setTargetsChanged(true);
+  ASSERT_TRUE(wizard.setCurrentPage(0, false));
+  EXPECT_EQ(log, (Log{"A.canEnter -1>0", "A.enter", "updateFrameTitle"}));
+  // Without a page that was left the flag waits for the first real move.
+  EXPECT_TRUE(wizard.getProject()->isTargetsChanged());
+}
+
+TEST_F(WizardCore, RefusedLeaveOrEnterChangesNothing) {
+  for (const bool refuseLeave : {true, false}) {
+    Log pagesLog;
+    CTestWizard w(pagesLog);
+    auto* a = new CRecordingPage(frame, "A", pagesLog);
+    auto* b = new CRecordingPage(frame, "B", pagesLog);
+    w.addRecordingPage(a);
+    w.addRecordingPage(b);
+    ASSERT_TRUE(w.setCurrentPage(0, false));
+    pagesLog.clear();
+    (refuseLeave ? a->allowLeave : b->allowEnter) = false;
+    EXPECT_FALSE(w.setCurrentPage(1, false));
+    EXPECT_EQ(w.getCurrentPageIndex(), 0);
+    EXPECT_EQ(pagesLog, (refuseLeave ? Log{"A.canLeave 0>1"} : Log{"A.canLeave 0>1", "B.canEnter 0>1"}));
+    EXPECT_FALSE(w.canGotoNextPage());
+  }
+}
+
+TEST_F(WizardCore, OnePageListPointsPastItselfAndGrowsWhenLeft) {
+  CTestWizard& w = withPages({"target"});
+  EXPECT_EQ(w.getNextPageIndex(), 1);
+  EXPECT_FALSE(w.isLastPage());
+  EXPECT_EQ(w.getPreviousPageIndex(), -1);
+  w.getProject()->setTargetsChanged(true);
+  w.onRebuild = [&] {
+    w.clearPages();
+    w.addRecordingPage(page("target2"));
+    w.addRecordingPage(page("content"));
+  };
+  EXPECT_TRUE(w.gotoNextPage());
+  EXPECT_EQ(w.getCurrentPageIndex(), 1);
+  EXPECT_EQ(s(w.getCurrentPageName()), "content");
+  EXPECT_EQ(log.back(), "updateFrameTitle");
+}
+
+TEST_F(WizardCore, MovePastTheEndOfAListThatDidNotGrowTouchesNoPage) {
+  CTestWizard& w = withPages({"target"});
+  EXPECT_FALSE(w.gotoNextPage());
+  EXPECT_EQ(w.getCurrentPageIndex(), 0);
+  EXPECT_EQ(log, (Log{"target.canLeave 0>1", "target.leave"}));
+}
+
+TEST_F(WizardCore, LastOfSeveralPagesFinishes) {
+  CTestWizard& w = withPages({"A", "B", "C"});
+  w.info(1)->visible = false;
+  EXPECT_EQ(w.getNextPageIndex(), 2);
+  ASSERT_TRUE(w.gotoNextPage());
+  EXPECT_EQ(w.getCurrentPageIndex(), 2);
+  EXPECT_EQ(w.getPreviousPageIndex(), 0);
+  EXPECT_EQ(w.getVisiblePageCount(), 2);
+  EXPECT_TRUE(w.isLastPage());
+  log.clear();
+  EXPECT_TRUE(w.gotoNextPage());
+  EXPECT_EQ(log, (Log{"finish"}));
+  EXPECT_EQ(w.getCurrentPageIndex(), 2);
+  EXPECT_TRUE(w.gotoPrevPage());
+  EXPECT_EQ(w.getCurrentPageIndex(), 0);
+}
+
+TEST_F(WizardCore, WalkToThePrintPageStopsThere) {
+  CTestWizard& w = withPages({"ced_target", "ced_content", "ced_print_preview", "ced_what_next"});
+  EXPECT_TRUE(w.gotoPrintPreview());
+  EXPECT_EQ(s(w.getCurrentPageName()), "ced_print_preview");
+  // A page that refuses ends the walk.
+  w.setCurrentPage(0, false);
+  pageAt(1)->allowLeave = false;
+  EXPECT_FALSE(w.gotoPrintPreview());
+  EXPECT_EQ(w.getCurrentPageIndex(), 1);
+}
+
+TEST_F(WizardCore, AskSaveChangesAnswers) {
+  struct SCase {
+    const char* what;
+    int answer;
+    int saveAnswer;
+    bool result;
+    bool modifiedAfter;
+    bool saved;
+  };
+  const SCase cases[] = {
+      {"cancel", wxID_CANCEL, 1, false, true, false}, {"yes, saved", wxID_YES, 1, true, false, true},
+      {"yes, not saved", wxID_YES, 0, false, true, true}, {"no", wxID_NO, 1, true, false, false},
+  };
+  for (const SCase& c : cases) {
+    Log own;
+    CTestWizard w(own);
+    w.saveAnswer = c.saveAnswer;
+    w.getProject()->setModified(true);
+    boxes().asked.clear();
+    boxes().answers = {c.answer};
+    EXPECT_EQ(w.askSaveChanges(), c.result) << c.what;
+    EXPECT_EQ(w.getProject()->isModified(), c.modifiedAfter) << c.what;
+    EXPECT_EQ(std::count(own.begin(), own.end(), "saveProject"), c.saved ? 1 : 0) << c.what;
+    ASSERT_EQ(boxes().asked.size(), 1u) << c.what;
+    EXPECT_EQ(boxes().asked[0].style, 1178);
+    EXPECT_EQ(boxes().asked[0].caption, "Warning");
+    EXPECT_EQ(boxes().asked[0].message, "The changes have not been saved!\nDo you want to save the changes?");
+  }
+  // Nothing to save: no question.
+  boxes().asked.clear();
+  wizard.getProject()->setModified(false);
+  EXPECT_TRUE(wizard.askSaveChanges());
+  EXPECT_TRUE(boxes().asked.empty());
+}
+
+TEST_F(WizardCore, DeferredRequestsRunInIdleAndNeverReachTheTables) {
+  Log tables;
+  for (const int id : {ced::CWizard::RequestOpenProject, ced::CWizard::RequestNewProject, 11507})
+    wizard.Bind(wxEventTypeTag<wxCommandEvent>(wxEVT_NULL), [&tables, id](wxCommandEvent&) { tables.push_back(std::to_string(id)); }, id);
+  wizard.postRequest(ced::CWizard::RequestOpenProject);
+  wizard.postRequest(ced::CWizard::RequestNewProject);
+  wizard.postRequest(11507);
+  // Posting runs nothing.
+  EXPECT_TRUE(log.empty());
+  // wx delivers one queued event of a handler per pass.
+  for (int pass = 0; pass < 20 && wxTheApp->HasPendingEvents(); ++pass) wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(log, (Log{"openProject", "newProjectAsking"}));
+  EXPECT_EQ(tables, Log{"11507"});
+}
+
+TEST_F(WizardCore, OpenTellsCoverArchivesByExtensionWithoutCase) {
+  wizard.recordOnly = false;
+  wizard.dialogs.answers = {"/tmp/x.CEDCOVERS", "/tmp/y.cedprj", ""};
+  EXPECT_TRUE(wizard.openProject());
+  EXPECT_TRUE(wizard.openProject());
+  EXPECT_FALSE(wizard.openProject());
+  EXPECT_EQ(log, (Log{"openProject", "cover /tmp/x.CEDCOVERS", "openProject", "open /tmp/y.cedprj", "openProject"}));
+  ASSERT_EQ(wizard.dialogs.shown.size(), 3u);
+  EXPECT_EQ(wizard.dialogs.shown[0].caption, "Open project");
+  EXPECT_EQ(wizard.dialogs.shown[0].wildcard,
+            "All files|*.cedprj;*.cedcovers|Project file (*.cedprj)|*.cedprj|Cover File (*.cedcovers)|*.cedcovers");
+  EXPECT_EQ(wizard.dialogs.shown[0].style & wxFD_MULTIPLE, 0);
+}
+
+TEST_F(WizardCore, SaveOfANeverSavedProjectProposesProjectFile) {
+  wizard.dialogs.answers = {"/tmp/mine.cedprj"};
+  EXPECT_TRUE(wizard.saveProject());
+  ASSERT_EQ(wizard.dialogs.shown.size(), 1u);
+  EXPECT_EQ(wizard.dialogs.shown[0].caption, "Save project");
+  EXPECT_EQ(wizard.dialogs.shown[0].name, "project.cedprj");
+  EXPECT_EQ(wizard.dialogs.shown[0].wildcard, "Project file (*.cedprj)|*.cedprj");
+  EXPECT_EQ(wizard.dialogs.shown[0].style, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  EXPECT_EQ(log, (Log{"saveProjectFile /tmp/mine.cedprj remembered"}));
+}
+
+TEST_F(WizardCore, SaveAsAnswersWhetherItSaved) {
+  struct SCase {
+    const char* chosen;
+    bool saves;
+    bool result;
+  };
+  for (const SCase& c : {SCase{"", true, false}, SCase{"/tmp/a.cedprj", false, false}, SCase{"/tmp/a.cedprj", true, true}}) {
+    wizard.dialogs.answers = {c.chosen};
+    wizard.saveFileAnswer = c.saves;
+    EXPECT_EQ(wizard.saveProjectAs(), c.result) << c.chosen << " " << c.saves;
+  }
+}
+
+TEST_F(WizardCore, RefusingPageStopsSavingBeforeTheDialog) {
+  CTestWizard& w = withPages({"A", "B"});
+  pageAt(0)->allowLeave = false;
+  EXPECT_FALSE(w.saveProjectAs());
+  EXPECT_FALSE(w.exportProject());
+  EXPECT_FALSE(w.saveAsTemplate("/tmp/t.cedtpl"));
+  EXPECT_TRUE(w.dialogs.shown.empty());
+  EXPECT_EQ(std::count(log.begin(), log.end(), "A.leave"), 0);
+}
+
+TEST_F(WizardCore, HelpOfTheCurrentPageByItsName) {
+  CTestWizard& w = withPages({"ced_content"});
+  w.showCurrentPageHelp();
+  ASSERT_EQ(boxes().asked.size(), 1u);
+  EXPECT_EQ(boxes().asked[0].message, "ShowHelp: ced_content");
+  // Without a current page there is no topic.
+  CTestWizard empty(log);
+  empty.showCurrentPageHelp();
+  EXPECT_EQ(boxes().asked.size(), 1u);
+}
+
+TEST_F(WizardCore, PageBaseWithAndWithoutWizard) {
+  CRecordingPage* alone = page("alone");
+  EXPECT_EQ(alone->getProject(), nullptr);
+  EXPECT_FALSE(alone->hasWizardFlag(0xFFFFFFFF));
+  alone->setModified(true);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(alone->isSelectable());
+
+  CTestWizard& w = withPages({"A"});
+  CRecordingPage* a = pageAt(0);
+  EXPECT_EQ(a->getProject().get(), w.getProject());
+  w.setOptions(0x20000);
+  EXPECT_TRUE(a->hasWizardFlag(0x8000 | 0x20000));
+  EXPECT_FALSE(a->hasWizardFlag(0x8000));
+  // The page's own argument does not matter: a change is a change.
+  a->setModified(false);
+  a->setModified(false);
+  EXPECT_TRUE(w.getProject()->isModified());
+  EXPECT_EQ(log, Log{"updateFrameTitle"});
+}
+
+TEST_F(WizardCore, BackgroundColourReachesEveryPageAlsoLaterOnes) {
+  CTestWizard& w = withPages({"A"});
+  w.setBackgroundColour(wxColour(10, 20, 30));
+  EXPECT_EQ(pageAt(0)->GetBackgroundColour(), wxColour(10, 20, 30));
+  w.addRecordingPage(page("B"));
+  EXPECT_EQ(pageAt(1)->GetBackgroundColour(), wxColour(10, 20, 30));
+}
+
+TEST_F(WizardCore, NewWizardState) {
+  EXPECT_EQ(wizard.getCurrentPageIndex(), -1);
+  EXPECT_EQ(wizard.getOptions(), 0x7ff000u);
+  EXPECT_TRUE(wizard.getCurrentPageName().empty());
+  EXPECT_TRUE(wizard.canLeaveCurrentPage());
+  EXPECT_FALSE(wizard.hasMainMenu());
+  EXPECT_EQ(wizard.getLastProjectSource(), nullptr);
+  EXPECT_FALSE(wizard.getBackgroundColour().IsOk());
+}
+
+} // namespace
