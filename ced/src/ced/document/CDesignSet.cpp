@@ -1,30 +1,110 @@
 #include "ced/document/CDesignSet.h"
 
-#include "ced/document/NotBuilt.h"
+#include <wx/xml/xml.h>
+
+#include "ced/document/Archives.h"
 #include "ced/document/ThumbnailImages.h"
+#include "ced/format/ItemTypes.h"
+#include "ced/text/Words.h"
+#include "graphics/XmlValues.h"
+#include "graphics/stores/IResourceStore.h"
 
 namespace ced {
 
-CDesignSet::CDesignSet(const ItemMaker&) {}
+CDesignSet::CDesignSet(const ItemMaker& makeItem) {
+  for (int type = 0; type < ItemTypeCount; ++type) {
+    veko::P<CItemBase> flat = makeItem();
+    flat->setFormat(CSheetItemFormat::NewInstance(type).get());
+    items.push_back(flat);
+    if (!flat->getFormat()->canBeFolded()) continue;
+    veko::P<CSheetItemFormat> foldedFormat = CSheetItemFormat::NewInstance(type);
+    foldedFormat->setFolded(true);
+    foldedFormat->setWidthFold(foldedFormat->getWidth());
+    foldedFormat->setWidth(foldedFormat->getWidth() + foldedFormat->getWidthFold());
+    veko::P<CItemBase> folded = makeItem();
+    folded->setFormat(foldedFormat.get());
+    items.push_back(folded);
+  }
+}
+
 CDesignSet::~CDesignSet() = default;
-void CDesignSet::writeItemsXml(wxXmlNode*, graphics::IResourceOutputStore*) { notBuiltYet("writeItemsXml"); }
-veko::P<CItemBase> CDesignSet::findDesignForFormat(const CSheetItemFormat*) const { notBuiltYet("findDesignForFormat"); }
+
+void CDesignSet::writeItemsXml(wxXmlNode* root, graphics::IResourceOutputStore* store) {
+  if (const wxBitmap* bitmap = getThumbnail()) store->addBitmap(root, ThumbnailChildName, *bitmap, wxFileName());
+  for (const auto& item : items) {
+    if (item->isEmpty()) continue;
+    item->writeXml(graphics::appendXmlChild(root, itemTypeToString(item->getItemType())), store);
+  }
+}
+
+veko::P<CItemBase> CDesignSet::findDesignForFormat(const CSheetItemFormat* itemFormat) const {
+  if (!itemFormat) return nullptr;
+  for (const auto& item : items) {
+    if (item->getItemType() == itemFormat->getItemType() && item->isFolded() == itemFormat->isFolded()) return item;
+  }
+  return nullptr;
+}
+
 const wxBitmap* CDesignSet::getThumbnail() { return bitmapOf(thumbnailImage, thumbnail); }
-void CDesignSet::setThumbnail(const wxBitmap& bitmap) { setThumbnailImage(bitmap.ConvertToImage()); }
+
+void CDesignSet::setThumbnail(const wxBitmap& bitmap) {
+  setThumbnailImage(bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage());
+}
+
 void CDesignSet::setThumbnailImage(const wxImage& image) {
   thumbnail.reset();
   thumbnailImage = image.IsOk() ? image.Copy() : wxImage();
 }
+
 void CDesignSet::clearThumbnail() { setThumbnailImage(wxImage()); }
-bool CDesignSet::loadArchive(const wxString&, const wxString&,
-                             const std::function<void(wxXmlNode*, graphics::CZipCatalogue&)>&) {
-  notBuiltYet("loadArchive");
+
+bool CDesignSet::loadArchive(const wxString& path, const wxString& entryName,
+                             const std::function<void(wxXmlNode* root, graphics::CZipCatalogue& store)>& read) {
+  CArchiveReader archive(path);
+  wxXmlDocument document;
+  if (!archive.parseEntry(entryName, document)) return false;
+  read(document.GetRoot(), archive.getCatalogue());
+  fileName = wxFileName(path);
+  return true;
 }
-void CDesignSet::saveArchive(const wxString&, const wxString&, const wxString&) { notBuiltYet("saveArchive"); }
+
+void CDesignSet::saveArchive(const wxString& path, const wxString& rootName, const wxString& entryName) {
+  CArchiveWriter archive;
+  wxXmlDocument document;
+  writeItemsXml(startVersionedDocument(document, rootName), &archive.getStore());
+  archive.commit(document, entryName, path, L"Saving " + path);
+  fileName = wxFileName(path);
+}
+
 wxImage CDesignSet::readThumbnail(wxXmlNode* parent, graphics::IResourceInputStore* store) {
   return readThumbnailImage(parent, store);
 }
-bool CDesignSet::replaceItem(CItemBase*) { notBuiltYet("replaceItem"); }
-void CDesignSet::clearDesigns() { notBuiltYet("clearDesigns"); }
+
+bool CDesignSet::replaceItem(CItemBase* item) {
+  for (auto& entry : items) {
+    if (entry->getItemType() == item->getItemType() && entry->isFolded() == item->isFolded()) {
+      entry = item;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CDesignSet::clearDesigns() {
+  clearThumbnail();
+  for (const auto& item : items) item->clear();
+}
+
+bool CDesignSet::matchesFormat(wxXmlNode* element, const CSheetItemFormat* itemFormat) {
+  wxXmlNode* formatChild = graphics::findXmlChild(element, L"format");
+  if (!formatChild) return false;
+  veko::P<CSheetItemFormat> probe = CSheetItemFormat::NewInstance(itemTypeFromString(element->GetName()));
+  probe->readMeasuresXml(formatChild);
+  return probe->getItemType() == itemFormat->getItemType() && probe->isFolded() == itemFormat->isFolded();
+}
+
+bool CDesignSet::isItemElement(wxXmlNode* child) {
+  return child->GetType() == wxXML_ELEMENT_NODE && !graphics::sameXmlName(child->GetName(), ThumbnailChildName);
+}
 
 } // namespace ced

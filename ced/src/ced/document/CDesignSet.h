@@ -71,6 +71,10 @@ protected:
   bool replaceItem(CItemBase* item);
   // Empties every design and the thumbnail.
   void clearDesigns();
+  // The element has a "format" child of the format's type and fold.
+  static bool matchesFormat(wxXmlNode* element, const CSheetItemFormat* itemFormat);
+  // An element child other than the thumbnail.
+  static bool isItemElement(wxXmlNode* child);
 
   std::vector<veko::P<CItemBase>> items;
   wxFileName fileName;

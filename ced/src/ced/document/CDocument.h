@@ -37,12 +37,17 @@ public:
   // The fold counts only for booklet, slim case and jewel case front.
   veko::P<CItem> findItem(int itemType, bool folded) const;
 
-  // Items whose type the paper format does not offer are skipped.
+  // The format by the "format" id in the formats manager (an unknown id
+  // gives an empty format with that id); a piece the format does not offer
+  // keeps its drawing on the type's default measures.
   void readXml(wxXmlNode* element, graphics::IResourceInputStore* store);
   void writeXml(wxXmlNode* element, graphics::IResourceOutputStore* store);
 
   void applyContent(CContent* content);
   void updateContentTables(CContent* content);
+
+  // Takes the other's items, format and use; the target type stays.
+  void takeStateOf(CDocument& other);
 
 private:
   std::vector<veko::P<CItem>> items;

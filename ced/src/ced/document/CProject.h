@@ -14,8 +14,6 @@ class wxXmlNode;
 
 namespace ced {
 
-class CFormatsManager;
-
 // The user's whole work on one disc: the content, the six target documents
 // and the print options; stored as a ".cedprj" ZIP archive holding
 // "project.xml" and the resources.
@@ -57,11 +55,6 @@ public:
   bool isPrintColoured() const { return printColoured; }
   void setPrintColoured(bool on) { printColoured = on; }
 
-  // The formats manager that paper formats are looked up in and added to;
-  // the process-wide one unless replaced (tests).
-  void setFormatsManager(CFormatsManager* manager);
-  CFormatsManager* getFormatsManager() const;
-
 private:
   // Takes over the other project's state; the documents and the content
   // stay the same objects.
@@ -74,7 +67,6 @@ private:
   wxString path;
   std::array<veko::P<CDocument>, DocumentCount> documents;
   veko::P<CContent> content;
-  veko::P<CFormatsManager> formatsManager;
 };
 
 veko::P<CProject> createProject();

@@ -31,6 +31,7 @@ public:
   int getTemplateCount() const { return static_cast<int>(templates.size()); }
   veko::P<CTemplate> getTemplate(int index) const { return templates.at(static_cast<size_t>(index)); }
   int getImageCount() const { return static_cast<int>(images.size()); }
+  // The picture at index; invalid where the list shows the empty picture.
   const wxImage& getImage(int index) const { return images.at(static_cast<size_t>(index)); }
   // GUI thread only; the manager keeps ownership.
   wxImageList* getImageList();
@@ -42,6 +43,7 @@ private:
   std::unique_ptr<wxImageList> imageList;
   wxFileName folder;
   bool initialised = false;
+  bool listStale = true;
 };
 
 veko::P<CTemplateManager> createTemplateManager();

@@ -34,7 +34,8 @@ public:
   int getThemeCount() const { return static_cast<int>(themes.size()); }
   veko::P<CTheme> getTheme(int index) const { return themes.at(static_cast<size_t>(index)); }
   // The picture of the entry at index, as the image list shows it.
-  const wxImage& getThemeImage(int index) const { return images.at(static_cast<size_t>(index)); }
+  // GUI thread only.
+  const wxImage& getThemeImage(int index);
   // GUI thread only; the manager keeps ownership.
   wxImageList* getImageList();
   bool isInitialised() const { return initialised; }
@@ -47,6 +48,7 @@ private:
   void scanFolder(const wxFileName& folder, bool isUser);
   void sortThemes();
   void rebuildImages();
+  void ensureImages();
 
   std::vector<veko::P<CTheme>> themes;
   std::vector<wxString> preferredNames;
