@@ -7,6 +7,7 @@
  *   --screenshot FILE     once the editor is shown, write the window to FILE
  *                         (PNG) and end
  *   --recreate            release the editor twice and make it again first
+ *   --background R,G,B    the editor's background colour
  *   --help                this text
  * Every event of the editor is printed as "event CODE TEXT". Exit codes:
  * 0 success, 1 failure, 2 usage. Only trackwright.h and GTK are used. */
@@ -32,7 +33,8 @@ enum {
 };
 
 static const char* const usageText =
-    "usage: covereditor_host [--language TAG] [--parent-window ID] [--screenshot FILE] [--recreate]\n";
+    "usage: covereditor_host [--language TAG] [--parent-window ID] [--screenshot FILE] [--recreate]\n"
+    "                        [--background R,G,B]\n";
 
 typedef struct {
   GtkWidget* window;
@@ -242,6 +244,7 @@ static GtkWidget* makeWindow(void) {
 int main(int argc, char** argv) {
   const char* language = NULL;
   const char* parentText = NULL;
+  const char* background = NULL;
   int recreate = 0;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
@@ -253,6 +256,8 @@ int main(int argc, char** argv) {
       language = argv[++i];
     } else if (i + 1 < argc && strcmp(argv[i], "--parent-window") == 0) {
       parentText = argv[++i];
+    } else if (i + 1 < argc && strcmp(argv[i], "--background") == 0) {
+      background = argv[++i];
     } else if (i + 1 < argc && strcmp(argv[i], "--screenshot") == 0) {
       host.screenshot = argv[++i];
     } else {
@@ -292,6 +297,9 @@ int main(int argc, char** argv) {
     printf("released\n");
   }
   if (made && createEditor(parent)) {
+    int red = 0, green = 0, blue = 0;
+    if (background && sscanf(background, "%d,%d,%d", &red, &green, &blue) == 3)
+      TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetBackgroundColor(red, green, blue);
     updateButtons();
     g_timeout_add(50, armIdle, NULL);
     gtk_main();

@@ -114,7 +114,6 @@ TEST_F(EmbeddedEditor, CommandsTryTheWizardsInCreationOrderUntilOneHandlesIt) {
 }
 
 TEST_F(EmbeddedEditor, WizardsAreMadeInEmbeddedModeWithTheHostsServices) {
-  EXPECT_EQ(editor.createWizard(nullptr), nullptr) << "no wizard kind is known yet";
   struct : ced::IParentApplication {
     void showHelp(const veko::String&) override {}
     bool hasDefaultDrive() override { return false; }

@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include "ced/app/CApp.h"
+#include "ced/embed/CEmbeddedWizard.h"
 #include "ced/embed/IEmbeddedWizard.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
@@ -99,8 +100,11 @@ bool CEmbeddedCoverEditor::init() { return CApp::getInstance()->init(); }
 
 IEmbeddedWizard* CEmbeddedCoverEditor::createWizard(void* contentSource, void* secondContentSource) {
   const EmbeddedWizardMaker& maker = wizardMaker();
-  if (!maker) return nullptr;
-  return maker(*this, 1, parentApplication, contentSource, secondContentSource);
+  if (maker) return maker(*this, 1, parentApplication, contentSource, secondContentSource);
+  auto* wizard = new CEmbeddedWizard(this, 1, parentApplication, contentSource, secondContentSource);
+  // Without a source the project starts from the saved defaults.
+  if (!contentSource) wizard->loadProjectDefaults();
+  return wizard;
 }
 
 IEmbeddedWizard* CEmbeddedCoverEditor::createWizard(void* contentSource) { return createWizard(contentSource, nullptr); }

@@ -27,7 +27,7 @@ public:
   CEmbeddedCoverEditor(const CEmbeddedCoverEditor&) = delete;
   CEmbeddedCoverEditor& operator=(const CEmbeddedCoverEditor&) = delete;
 
-  // Who makes the wizards; without one createWizard gives null.
+  // Who makes the wizards instead of the embedded wizard (for the tests).
   static void setWizardMaker(EmbeddedWizardMaker maker);
 
   void setAppName(const veko::String& name) override;

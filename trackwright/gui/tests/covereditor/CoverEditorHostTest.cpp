@@ -232,10 +232,24 @@ TEST_F(CoverEditorHost, OperationsReachTheWizardWithTheLowBitsOfEachColour) {
   EXPECT_THROW(callCoverEditor(TRACKWRIGHT_GUI_CE_IS_FIRST_PAGE, 0, 0, 0), veko::CError) << "no editor";
 }
 
-TEST_F(CoverEditorHost, WithoutAWizardTheOperationsFailAndNothingIsSent) {
+TEST_F(CoverEditorHost, TheEditorsOwnWizardShowsItsFirstPageWithinTheCreate) {
   create();
-  EXPECT_TRUE(events.empty());
-  EXPECT_THROW(trackwright::gui::callCoverEditor(TRACKWRIGHT_GUI_CE_GOTO_NEXT_PAGE, 0, 0, 0), veko::CError);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].text, u"kettle [unnamed]");
+  EXPECT_EQ(events[1].text, u"Choose Target");
+  EXPECT_EQ(events[2].text, u"Please choose what you want to design");
+  EXPECT_EQ(events[3].code, 4);
+  using trackwright::gui::callCoverEditor;
+  EXPECT_EQ(callCoverEditor(TRACKWRIGHT_GUI_CE_GET_CURRENT_PAGE_INDEX, 0, 0, 0), 0);
+  EXPECT_EQ(callCoverEditor(TRACKWRIGHT_GUI_CE_IS_FIRST_PAGE, 0, 0, 0), 1);
+  EXPECT_GT(callCoverEditor(TRACKWRIGHT_GUI_CE_GET_TOTAL_PAGE_COUNT, 0, 0, 0), 1);
+  events.clear();
+  callCoverEditor(TRACKWRIGHT_GUI_CE_SHOW_HELP, 0, 0, 0);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].code, 6);
+  EXPECT_EQ(events[0].text, u"ced_target");
+  trackwright::gui::releaseCoverEditor();
+  EXPECT_FALSE(trackwright::gui::hasCoverEditor());
 }
 
 } // namespace

@@ -100,18 +100,42 @@ protected:
   }
 };
 
-TEST_F(ExampleHost, ShowsTheEditorInsideItsSocket) {
+struct SPixel {
+  int red, green, blue;
+  bool operator==(const SPixel&) const = default;
+};
+
+SPixel pixelAt(GdkPixbuf* picture, int x, int y) {
+  const guchar* p = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
+                    x * gdk_pixbuf_get_n_channels(picture);
+  return {p[0], p[1], p[2]};
+}
+
+TEST_F(ExampleHost, ShowsTheEditorInsideItsSocketWithTheFirstPagesEvents) {
   fs::path picture = screenshotFolder() / "covereditor_host.png";
   fs::remove(picture);
-  SRun run = runHost({"--screenshot", picture.string()});
+  // Only the low 8 bits of each part count: red 300 is 44.
+  SRun run = runHost({"--background", "300,0,0", "--screenshot", picture.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(matches(run.out, std::regex("created (0x[0-9a-f]+)")).size(), 1u) << run.out;
+  // All within the create call: the events come before its result.
+  const std::string events = "event 1 kettle [unnamed]\nevent 2 Choose Target\n"
+                             "event 3 Please choose what you want to design\nevent 4\n";
+  const size_t at = run.out.find(events);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const size_t created = run.out.find("created 0x");
+  ASSERT_NE(created, std::string::npos) << run.out;
+  EXPECT_LT(at, created);
   EXPECT_NE(run.out.find("plug embedded"), std::string::npos) << run.out;
   GError* error = nullptr;
   GdkPixbuf* shot = gdk_pixbuf_new_from_file(picture.c_str(), &error);
   ASSERT_TRUE(shot) << (error ? error->message : "no picture");
   EXPECT_EQ(gdk_pixbuf_get_width(shot), 800);
   EXPECT_EQ(gdk_pixbuf_get_height(shot), 600);
+  // The editor's page area fills the socket; the host's buttons stay its own.
+  EXPECT_EQ(pixelAt(shot, 400, 300), (SPixel{44, 0, 0}));
+  EXPECT_EQ(pixelAt(shot, 780, 120), (SPixel{44, 0, 0}));
+  EXPECT_NE(pixelAt(shot, 400, 590), (SPixel{44, 0, 0}));
+  EXPECT_NE(pixelAt(shot, 400, 3), (SPixel{44, 0, 0}));
   g_object_unref(shot);
 }
 
