@@ -99,6 +99,37 @@ TRACKWRIGHT_API int32_t TRACKWRIGHT_getExtensionCount(TRACKWRIGHT_Handle* list);
  * the library and starts the window system (host's GUI thread). */
 /* One idle pass of the editor's windows; a failure is only logged. */
 TRACKWRIGHT_API void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_Idle(void);
+/* The host's callback: an event code and its argument. Events: 1 frame
+ * title, 2 page title, 3 page description (each a pointer to a
+ * zero-terminated UTF-16 text, valid during the call), 4 navigation
+ * changed (read the state again), 5 close requested, 6 show help (the
+ * topic), 7 notice (a text); the argument is 0 for 4 and 5. */
+typedef int32_t (*TRACKWRIGHT_CoverEditorCallback)(int32_t code, intptr_t argument);
+/* parentWindow: the X11 id of the host's realised GtkSocket. Returns the X11
+ * id of the editor's plug, unmapped at 100 x 100 and shown once the socket
+ * has taken it; 0 on failure (the reason in the last error). The text is
+ * not used; the callback may be null. */
+TRACKWRIGHT_API uint64_t TRACKWRIGHT_CreateCoverEditorHandle(uint64_t parentWindow, const char16_t* text,
+                                                             TRACKWRIGHT_CoverEditorCallback callback);
+/* Releases the one editor, whatever window is passed; harmless without one. */
+TRACKWRIGHT_API void TRACKWRIGHT_ReleaseCoverEditorHandle(uint64_t window);
+/* Navigation of the editor's pages: 1 or 0 (0 also on failure). */
+TRACKWRIGHT_API int32_t TRACKWRIGHT_EMBEDDEDCOVEREDITOR_CanGotoNextPage(void);
+/* -1 while no page is current; 0 on failure. */
+TRACKWRIGHT_API int32_t TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GetCurrentPageIndex(void);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GetTotalPageCount(void);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GotoNextPage(void);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GotoPrevPage(void);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_EMBEDDEDCOVEREDITOR_IsFirstPage(void);
+TRACKWRIGHT_API int32_t TRACKWRIGHT_EMBEDDEDCOVEREDITOR_IsLastPage(void);
+/* discard 0 asks about unsaved changes first: a cancel there gives 0. */
+TRACKWRIGHT_API int32_t TRACKWRIGHT_EMBEDDEDCOVEREDITOR_NewProject(int32_t discard);
+/* The low 8 bits of each part count. A failure is only logged. */
+TRACKWRIGHT_API void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetBackgroundColor(int32_t red, int32_t green, int32_t blue);
+TRACKWRIGHT_API void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetToolbarBackgroundColor(int32_t red, int32_t green,
+                                                                              int32_t blue);
+/* Ends in the callback's event 6 with the current page's help topic. */
+TRACKWRIGHT_API void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelp(void);
 
 /* Audio sources. */
 TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioSourceFromURI(const char16_t* uri, int32_t sampleRate,

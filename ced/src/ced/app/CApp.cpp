@@ -204,7 +204,8 @@ bool CApp::init() {
   initHelp();
   ensureUserDataFolder();
   CFormatsManager::getInstance()->load(dataFolder.GetPath(), userDataFolder.GetPath());
-  wxInitAllImageHandlers();
+  // A host may have added them already; a second set only logs.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
   wxXmlResource::Get()->InitAllHandlers();
   wxXmlResource::Get()->AddHandler(new graphics::components::CViewXmlHandler());
   wxXmlResource::Get()->AddHandler(new graphics::components::CEditorXmlHandler());

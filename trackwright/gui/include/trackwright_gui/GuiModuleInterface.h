@@ -11,7 +11,7 @@
 extern "C" {
 #endif
 
-#define TRACKWRIGHT_GUI_INTERFACE_VERSION 1u
+#define TRACKWRIGHT_GUI_INTERFACE_VERSION 2u
 /* The one symbol the module exports. */
 #define TRACKWRIGHT_GUI_ENTRY_NAME "trackwright_gui_getModule"
 
@@ -31,6 +31,26 @@ typedef struct TrackwrightGuiServices {
   void (*log)(int32_t level, const char* component, const char* text);
 } TrackwrightGuiServices;
 
+/* The host's callback of the embedded cover editor: an event code and its
+ * argument (a text is a pointer to zero-terminated UTF-16, valid during the
+ * call). */
+typedef int32_t (*TrackwrightCoverEditorCallback)(int32_t code, intptr_t argument);
+
+/* The operations of callCoverEditor, each the wizard's of that name. */
+enum {
+  TRACKWRIGHT_GUI_CE_CAN_GOTO_NEXT_PAGE = 0,
+  TRACKWRIGHT_GUI_CE_GET_CURRENT_PAGE_INDEX = 1,
+  TRACKWRIGHT_GUI_CE_GET_TOTAL_PAGE_COUNT = 2,
+  TRACKWRIGHT_GUI_CE_GOTO_NEXT_PAGE = 3,
+  TRACKWRIGHT_GUI_CE_GOTO_PREV_PAGE = 4,
+  TRACKWRIGHT_GUI_CE_IS_FIRST_PAGE = 5,
+  TRACKWRIGHT_GUI_CE_IS_LAST_PAGE = 6,
+  TRACKWRIGHT_GUI_CE_NEW_PROJECT = 7,               /* a: discard flag */
+  TRACKWRIGHT_GUI_CE_SET_BACKGROUND_COLOR = 8,      /* a, b, c: red, green, blue */
+  TRACKWRIGHT_GUI_CE_SET_TOOLBAR_BACKGROUND_COLOR = 9,
+  TRACKWRIGHT_GUI_CE_SHOW_HELP = 10
+};
+
 /* Each call returns 0 when done, else 1 with a UTF-8 message in error
  * (cut to errorSize, always terminated). GUI thread only. */
 typedef struct TrackwrightGuiModule {
@@ -42,6 +62,20 @@ typedef struct TrackwrightGuiModule {
   int32_t (*start)(const TrackwrightGuiServices* services, char* error, size_t errorSize);
   /* One idle pass of that application; nothing before it is started. */
   void (*processIdle)(void);
+  /* The embedded cover editor, its wizard and a GtkPlug for the XEmbed
+   * socket whose X11 id is parentWindow: the plug is unmapped at 100 x 100
+   * on return and shown once embedded; *plug gets its X11 id. language: a
+   * tag, "" for the system's; settingsKey: the registry key of the
+   * editor's settings (both UTF-8). The host releases before it creates
+   * again. */
+  int32_t (*createCoverEditor)(uint64_t parentWindow, const char* language, const char* settingsKey,
+                               TrackwrightCoverEditorCallback callback, uint64_t* plug, char* error,
+                               size_t errorSize);
+  /* Destroys what createCoverEditor made; nothing without an editor. */
+  void (*releaseCoverEditor)(void);
+  /* One operation of the editor's wizard with up to three arguments. */
+  int32_t (*callCoverEditor)(int32_t operation, int32_t a, int32_t b, int32_t c, int32_t* result, char* error,
+                             size_t errorSize);
 } TrackwrightGuiModule;
 
 /* Null when the module cannot speak this version. */

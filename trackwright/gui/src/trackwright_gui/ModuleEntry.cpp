@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "trackwright_gui/CoverEditorHost.h"
 #include "trackwright_gui/GuiModuleInterface.h"
 #include "trackwright_gui/GuiStartup.h"
 #include "veko/errors/CException.h"
@@ -14,6 +15,22 @@ void putError(char* error, size_t size, const std::string& text) {
   size_t n = text.size() < size - 1 ? text.size() : size - 1;
   std::memcpy(error, text.data(), n);
   error[n] = '\0';
+}
+
+// Runs work and turns a failure into 1 and its message.
+template <class Work>
+int32_t guarded(char* error, size_t errorSize, Work&& work) {
+  try {
+    work();
+    return 0;
+  } catch (const veko::CException& e) {
+    putError(error, errorSize, e.getMessage().toStdString());
+  } catch (const std::exception& e) {
+    putError(error, errorSize, e.what());
+  } catch (...) {
+    putError(error, errorSize, "the cover editor failed");
+  }
+  return 1;
 }
 
 int32_t start(const TrackwrightGuiServices* services, char* error, size_t errorSize) {
@@ -44,8 +61,36 @@ void processIdle() {
   }
 }
 
+int32_t createCoverEditor(uint64_t parentWindow, const char* language, const char* settingsKey,
+                          TrackwrightCoverEditorCallback callback, uint64_t* plug, char* error, size_t errorSize) {
+  if (plug) *plug = 0;
+  return guarded(error, errorSize, [&] {
+    if (!trackwright::gui::isGuiStarted()) throw veko::CError(veko::String::fromLatin1("the GUI is not started"));
+    uint64_t id = trackwright::gui::createCoverEditor(parentWindow, language ? language : "",
+                                                      settingsKey ? settingsKey : "", callback);
+    if (plug) *plug = id;
+  });
+}
+
+void releaseCoverEditor() {
+  try {
+    trackwright::gui::releaseCoverEditor();
+  } catch (...) {
+    trackwright::gui::logLine(TRACKWRIGHT_GUI_LOG_ERROR, "releasing the cover editor failed");
+  }
+}
+
+int32_t callCoverEditor(int32_t operation, int32_t a, int32_t b, int32_t c, int32_t* result, char* error,
+                        size_t errorSize) {
+  if (result) *result = 0;
+  return guarded(error, errorSize, [&] {
+    int32_t value = trackwright::gui::callCoverEditor(operation, a, b, c);
+    if (result) *result = value;
+  });
+}
+
 const TrackwrightGuiModule Module{TRACKWRIGHT_GUI_INTERFACE_VERSION, sizeof(TrackwrightGuiModule), &start,
-                                  &processIdle};
+                                  &processIdle, &createCoverEditor, &releaseCoverEditor, &callCoverEditor};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "trackwright/gui/CCoverEditorHandler.h"
 
 #include "trackwright/gui/GuiModule.h"
+#include "veko/errors/CException.h"
 
 namespace trackwright {
 
@@ -18,5 +19,54 @@ void CCoverEditorHandler::processIdle() {
   // Started by initialise; the module ignores an idle pass before start-up.
   startGuiModule().processIdle();
 }
+
+namespace {
+
+[[noreturn]] void fail(const char* error) { throw veko::CError(veko::String::fromUTF8(error)); }
+
+} // namespace
+
+uint64_t CCoverEditorHandler::createEditor(uint64_t parentWindow, const veko::String&,
+                                           TrackwrightCoverEditorCallback callback) {
+  const TrackwrightGuiModule& module = startGuiModule();
+  std::string language = languageId.toTag().toStdString();
+  std::string key = settingsKey.toStdString();
+  uint64_t plug = 0;
+  char error[1024] = "";
+  if (module.createCoverEditor(parentWindow, language.c_str(), key.c_str(), callback, &plug, error, sizeof error))
+    fail(error);
+  return plug;
+}
+
+void CCoverEditorHandler::releaseEditor() {
+  // Without the GUI there is no editor to release.
+  if (wxInitialised) startGuiModule().releaseCoverEditor();
+}
+
+int32_t CCoverEditorHandler::call(int32_t operation, int32_t a, int32_t b, int32_t c) {
+  int32_t result = 0;
+  char error[1024] = "";
+  if (startGuiModule().callCoverEditor(operation, a, b, c, &result, error, sizeof error)) fail(error);
+  return result;
+}
+
+bool CCoverEditorHandler::canGotoNextPage() { return call(TRACKWRIGHT_GUI_CE_CAN_GOTO_NEXT_PAGE) != 0; }
+int32_t CCoverEditorHandler::getCurrentPageIndex() { return call(TRACKWRIGHT_GUI_CE_GET_CURRENT_PAGE_INDEX); }
+int32_t CCoverEditorHandler::getTotalPageCount() { return call(TRACKWRIGHT_GUI_CE_GET_TOTAL_PAGE_COUNT); }
+bool CCoverEditorHandler::gotoNextPage() { return call(TRACKWRIGHT_GUI_CE_GOTO_NEXT_PAGE) != 0; }
+bool CCoverEditorHandler::gotoPrevPage() { return call(TRACKWRIGHT_GUI_CE_GOTO_PREV_PAGE) != 0; }
+bool CCoverEditorHandler::isFirstPage() { return call(TRACKWRIGHT_GUI_CE_IS_FIRST_PAGE) != 0; }
+bool CCoverEditorHandler::isLastPage() { return call(TRACKWRIGHT_GUI_CE_IS_LAST_PAGE) != 0; }
+bool CCoverEditorHandler::newProject(int32_t discard) { return call(TRACKWRIGHT_GUI_CE_NEW_PROJECT, discard) != 0; }
+
+void CCoverEditorHandler::setBackgroundColor(int32_t red, int32_t green, int32_t blue) {
+  call(TRACKWRIGHT_GUI_CE_SET_BACKGROUND_COLOR, red, green, blue);
+}
+
+void CCoverEditorHandler::setToolbarBackgroundColor(int32_t red, int32_t green, int32_t blue) {
+  call(TRACKWRIGHT_GUI_CE_SET_TOOLBAR_BACKGROUND_COLOR, red, green, blue);
+}
+
+void CCoverEditorHandler::showHelp() { call(TRACKWRIGHT_GUI_CE_SHOW_HELP); }
 
 } // namespace trackwright

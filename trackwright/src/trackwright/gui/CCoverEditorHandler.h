@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "qor_lang_manager/SLanguageId.h"
+#include "trackwright_gui/GuiModuleInterface.h"
 #include "veko/base/CObject.h"
 #include "veko/text/String.h"
 
@@ -19,11 +22,34 @@ public:
   // One idle pass of the private wx application.
   void processIdle();
 
+  // The editor, its wizard and a plug for the host's XEmbed socket (the
+  // X11 id parentWindow); returns the plug's X11 id. The text is not
+  // used. Throws CError when the editor or the plug cannot be made.
+  uint64_t createEditor(uint64_t parentWindow, const veko::String& text, TrackwrightCoverEditorCallback callback);
+  // Destroys what createEditor made; nothing without an editor.
+  void releaseEditor();
+  void releaseEditorHandle(uint64_t) { releaseEditor(); }
+
+  // The wizard's operations; throw CError while there is none.
+  bool canGotoNextPage();
+  int32_t getCurrentPageIndex();
+  int32_t getTotalPageCount();
+  bool gotoNextPage();
+  bool gotoPrevPage();
+  bool isFirstPage();
+  bool isLastPage();
+  bool newProject(int32_t discard);
+  void setBackgroundColor(int32_t red, int32_t green, int32_t blue);
+  void setToolbarBackgroundColor(int32_t red, int32_t green, int32_t blue);
+  void showHelp();
+
   qor_lang::SLanguageId getLanguageId() const { return languageId; }
   veko::String getSettingsKey() const { return settingsKey; }
   bool isWxInitialised() const { return wxInitialised; }
 
 private:
+  int32_t call(int32_t operation, int32_t a = 0, int32_t b = 0, int32_t c = 0);
+
   qor_lang::SLanguageId languageId;
   veko::String settingsKey;
   bool wxInitialised = false;

@@ -1,0 +1,332 @@
+#include "ced/embed/CParentWizard.h"
+
+#include <gtk/gtk.h>
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/nativewin.h>
+#include <wx/notebook.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/toolbar.h>
+
+#include "ced/app/CApp.h"
+#include "ced/disc/CAnvil.h"
+#include "ced/document/CProject.h"
+#include "ced/embed/IParentApplication.h"
+#include "ced/embed/IParentFrame.h"
+#include "ced/text/Texts.h"
+#include "ced/wizard/core/CStandInPage.h"
+#include "ced/wizard/core/CWizardPage.h"
+#include "graphics/Menus.h"
+#include "graphics/skin/CSkinManager.h"
+#include "wxutil/Bitmaps.h"
+
+namespace ced {
+
+namespace {
+
+constexpr int ToolBarIconSize = 16;
+constexpr int MaxAccelerators = 100;
+
+// Where a widget lies inside the top of its chain.
+wxRect placeIn(GtkWidget* widget, GtkWidget* top) {
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  int x = 0, y = 0;
+  if (widget != top) gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y);
+  return wxRect(x, y, std::max(allocation.width, 1), std::max(allocation.height, 1));
+}
+
+} // namespace
+
+CParentWizard::CParentWizard(IParentApplication* application, int32_t mode)
+    : CWindowWizard(mode), parentApplication(application), application(CApp::getInstance()) {}
+
+CParentWizard::~CParentWizard() {
+  if (attachedToHost) detachFromHost();
+  if (application && application->getMainWindow() == editorFrame) application->setMainWindow(nullptr);
+}
+
+void CParentWizard::setParentFrame(IParentFrame* frame) {
+  auto* host = frame ? static_cast<GtkWidget*>(frame->getWindowHandle()) : nullptr;
+  // A null handle gives no chain to build on.
+  if (!host) return;
+  attachedToHost = true;
+  parentFrame = frame;
+  hostWidget = host;
+
+  // Up to the first window: a plug in a socket of this process has the
+  // socket as its parent, yet the chain ends at the plug.
+  std::vector<GtkWidget*> widgets;
+  for (GtkWidget* widget = host; widget; widget = gtk_widget_get_parent(widget)) {
+    widgets.push_back(widget);
+    if (GTK_IS_WINDOW(widget)) break;
+  }
+  GtkWidget* top = widgets.back();
+  gtk_widget_realize(top);
+
+  editorFrame = new wxNativeContainerWindow(gtk_widget_get_window(top));
+  editorFrame->SetId(EditorFrameId);
+  application->setMainWindow(editorFrame);
+  editorFrame->Show();
+  fitEditorFrame(placeIn(top, top).GetSize());
+  if (wxTheApp) wxTheApp->SetTopWindow(editorFrame);
+  chain.assign(widgets.size(), nullptr);
+  chain.back() = editorFrame;
+  // Below the frame a plain window per widget, numbered from the host's.
+  wxWindow* parent = editorFrame;
+  for (size_t index = widgets.size() - 1; index-- > 0;) {
+    const wxRect place = placeIn(widgets[index], widgets[index + 1]);
+    auto* wrapper = new wxWindow(parent, EditorFrameId + static_cast<int>(index), place.GetPosition(),
+                                 place.GetSize());
+    chain[index] = wrapper;
+    parent = wrapper;
+  }
+  hostWindow = chain.front();
+  allocationHandler = g_signal_connect(host, "size-allocate", G_CALLBACK(&CParentWizard::onHostAllocation), this);
+
+  outerPanel = new wxWindow(hostWindow, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+  outerPanel->SetBackgroundColour(*wxBLACK);
+  outerPanel->Freeze();
+  innerPanel = new wxWindow(outerPanel, wxID_ANY);
+  innerPanel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+
+  designNotebook = new wxNotebook(innerPanel, DesignNotebookId, wxDefaultPosition, wxSize(100, 100),
+                                  hasOption(0x80) ? wxNB_BOTTOM : 0);
+  designNotebook->Hide();
+  designNotebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CWindowWizard::onDesignTabChanged, this, DesignNotebookId);
+
+  auto* grid = new wxFlexGridSizer(3, 1, 0, 0);
+  grid->AddGrowableCol(0);
+  grid->AddGrowableRow(2);
+  pageSizer = new wxBoxSizer(wxHORIZONTAL);
+  toolBar = new wxToolBar(innerPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+  toolBar->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  const int icon = wxutil::scaleByDpi(ToolBarIconSize);
+  toolBar->SetToolBitmapSize(wxSize(icon, icon));
+  grid->Add(toolBar, 0, wxEXPAND);
+  grid->Add(new wxStaticLine(innerPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND);
+  grid->Add(pageSizer, 1, wxEXPAND | wxALL, 5);
+
+  // The workflow's pages come in their own builds; until then stand-ins
+  // carry their names.
+  auto standIn = [this](const char* name, const wxString& title) {
+    CWizardPage* page = new CStandInPage(innerPanel, name, title);
+    page->setWizard(this);
+    page->Hide();
+    return page;
+  };
+  targetPage = standIn("ced_target", translateText("ced.CWindowWizard.ChooseTarget", "Choose Target"));
+  contentPage = standIn("ced_content", translateText("ced.CWindowWizard.EnterData", "Enter Data"));
+  printPage = standIn(PrintPageName, translateText("ced.CWindowWizard.Print", "Print"));
+  if (mode == 1) whatNextPage = standIn("ced_what_next", translateText("ced.CWindowWizard.WhatNext", "What next?"));
+
+  updateFrameTitle();
+  rebuildPages();
+  innerPanel->SetSizer(grid);
+  innerPanel->Layout();
+  relayout();
+  setCurrentPage(0, false);
+
+  editorFrame->Bind(wxEVT_MENU, &CParentWizard::onCommand, this, HelpCommand, SaveCommand);
+  outerPanel->Thaw();
+}
+
+void CParentWizard::fitEditorFrame(const wxSize& size) {
+  editorFrame->SetSize(size);
+  // Inside another window no configure event comes to size the frame's
+  // own GTK window: it is sized here.
+  GtkWidget* own = editorFrame->GetHandle();
+  if (!own) return;
+  if (GdkWindow* window = gtk_widget_get_window(own)) gdk_window_move_resize(window, 0, 0, size.x, size.y);
+  GtkAllocation allocation{0, 0, size.x, size.y};
+  gtk_widget_size_allocate(own, &allocation);
+}
+
+void CParentWizard::onHostAllocation(GtkWidget*, void*, void* self) {
+  auto* wizard = static_cast<CParentWizard*>(self);
+  wizard->relayout();
+  wizard->updateNavigation();
+}
+
+void CParentWizard::relayout() {
+  if (!attachedToHost || !hostWidget || !outerPanel) return;
+  GtkWidget* top = hostWidget;
+  while (!GTK_IS_WINDOW(top) && gtk_widget_get_parent(top)) top = gtk_widget_get_parent(top);
+  fitEditorFrame(placeIn(top, top).GetSize());
+  GtkWidget* widget = hostWidget;
+  for (size_t index = 0; index + 1 < chain.size(); ++index, widget = gtk_widget_get_parent(widget)) {
+    chain[index]->SetSize(placeIn(widget, gtk_widget_get_parent(widget)));
+  }
+  const wxSize size = placeIn(hostWidget, hostWidget).GetSize();
+  outerPanel->SetSize(0, 0, size.x, size.y);
+  innerPanel->SetSize(0, 0, size.x, size.y);
+  innerPanel->Layout();
+}
+
+void CParentWizard::onCommand(wxCommandEvent& event) {
+  switch (event.GetId()) {
+  case HelpCommand: showCurrentPageHelp(); break;
+  case OpenCommand: postRequest(RequestOpenProject); break;
+  case NewCommand: postRequest(RequestNewProject); break;
+  case SaveCommand:
+    if (project->getPath().empty()) {
+      saveProjectAs();
+    } else {
+      saveProject();
+    }
+    break;
+  default: event.Skip();
+  }
+}
+
+void CParentWizard::detachFromHost() {
+  if (!attachedToHost) return;
+  if (wxTheApp && wxTheApp->GetTopWindow() == editorFrame) wxTheApp->SetTopWindow(nullptr);
+  if (hostWidget && allocationHandler) g_signal_handler_disconnect(hostWidget, allocationHandler);
+  allocationHandler = 0;
+  hostWidget = nullptr;
+  setCurrentPageWindow(nullptr);
+  // The pages go with their panels; the wizard keeps no pointer to them.
+  clearPages();
+  targetPage = contentPage = printPage = whatNextPage = nullptr;
+  designPages.fill(nullptr);
+  designNotebook = nullptr;
+  toolBar = nullptr;
+  pageSizer = nullptr;
+  currentIndex = -1;
+  // The frame deletes the wrappers and panels below it; the host's own
+  // widgets stay.
+  if (application && application->getMainWindow() == editorFrame) application->setMainWindow(nullptr);
+  delete editorFrame;
+  editorFrame = nullptr;
+  hostWindow = outerPanel = innerPanel = nullptr;
+  chain.clear();
+  parentFrame = nullptr;
+  frameTitle.clear();
+  attachedToHost = false;
+}
+
+void CParentWizard::reportProjectToHost() {
+  if (!parentApplication) return;
+  parentApplication->setProjectFileName(fromWxString(project->getPath()));
+  parentApplication->setModified(false);
+}
+
+void CParentWizard::showNotice(const wxString& text) {
+  if (parentApplication) parentApplication->showNotice(fromWxString(text));
+}
+
+bool CParentWizard::setCurrentPage(int32_t index, bool force) {
+  if (outerPanel) outerPanel->Freeze();
+  const bool changed = CWindowWizard::setCurrentPage(index, force);
+  if (CWizardPageInfo* info = getPageInfo(currentIndex); info && parentFrame) {
+    parentFrame->setPageTitle(fromWxString(info->title));
+    parentFrame->setPageDescription(fromWxString(info->subtitle));
+    parentFrame->navigationChanged();
+  }
+  if (outerPanel) outerPanel->Thaw();
+  return changed;
+}
+
+bool CParentWizard::returnToMainMenu() {
+  if (askSaveChanges() && parentFrame) parentFrame->requestClose();
+  return true;
+}
+
+void CParentWizard::setModified(bool modified) {
+  CWindowWizard::setModified(modified);
+  if (parentApplication) parentApplication->setModified(modified);
+}
+
+bool CParentWizard::newProject(bool discard) {
+  const bool done = CWindowWizard::newProject(discard);
+  if (done) reportProjectToHost();
+  return done;
+}
+
+bool CParentWizard::newProjectFromCoverFile(const wxString& file) {
+  const bool done = CWindowWizard::newProjectFromCoverFile(file);
+  if (done) reportProjectToHost();
+  return done;
+}
+
+bool CParentWizard::openProjectFile(const wxString& file) {
+  const bool done = CWindowWizard::openProjectFile(file);
+  if (done) reportProjectToHost();
+  return done;
+}
+
+bool CParentWizard::saveProjectFile(const wxString& file, bool rememberPath) {
+  const bool done = CWindowWizard::saveProjectFile(file, rememberPath);
+  if (done) reportProjectToHost();
+  return done;
+}
+
+bool CParentWizard::saveProject() {
+  const bool done = CWindowWizard::saveProject();
+  if (done) reportProjectToHost();
+  return done;
+}
+
+bool CParentWizard::askSaveChanges() { return mode == 2 || CWindowWizard::askSaveChanges(); }
+
+wxWindow* CParentWizard::getFrameWindow() { return editorFrame; }
+
+veko::P<IDisc> CParentWizard::getDisc() {
+  if (parentApplication && parentApplication->hasDefaultDrive()) {
+    // The host's drive, without a dialog or a question.
+    const veko::String path = parentApplication->getDefaultDrivePath();
+    if (path.isEmpty()) return nullptr;
+    veko::P<IDrive> drive = CAnvil::getInstance()->findDrive(toWxString(path));
+    return drive ? drive->openDisc() : nullptr;
+  }
+  // The drive choice is the stand-alone wizard's dialog, not part of this build.
+  return nullptr;
+}
+
+void CParentWizard::setBackgroundColour(const wxColour& colour) {
+  CWindowWizard::setBackgroundColour(colour);
+  if (innerPanel) {
+    innerPanel->SetBackgroundColour(colour);
+    innerPanel->Refresh();
+  }
+}
+
+void CParentWizard::updateFrameTitle() {
+  wxString name = wxFileName(project->getPath()).GetName();
+  if (name.empty()) name = translateText("ced.CParentWizard.unnamed", "unnamed");
+  if (project->isModified()) name += translateText("ced.CParentWizard.ChangedSign", " *");
+  const wxString title =
+      graphics::replacePlaceholders2(translateText("ced.CFrameWizard.FrameLabel", "%APPNAME% [%PROJECTFILE%]"),
+                                     "APPNAME", wxTheApp ? wxTheApp->GetAppName() : wxString(), "PROJECTFILE", name);
+  // The page change repeats the title; the host hears each change once.
+  if (!parentFrame || title == frameTitle) return;
+  frameTitle = title;
+  parentFrame->setFrameTitle(fromWxString(title));
+}
+
+void CParentWizard::addWizardAccelerators(std::vector<wxAcceleratorEntry>& entries) {
+  CWindowWizard::addWizardAccelerators(entries);
+  entries.emplace_back(wxACCEL_NORMAL, WXK_F1, HelpCommand);
+}
+
+void CParentWizard::updateAccelerators() {
+  if (!editorFrame) return;
+  std::vector<wxAcceleratorEntry> entries;
+  if (CWizardPage* page = getCurrentPage()) page->addAccelerators(entries);
+  addWizardAccelerators(entries);
+  if (entries.size() > MaxAccelerators) entries.resize(MaxAccelerators);
+  const wxAcceleratorTable table(static_cast<int>(entries.size()), entries.data());
+  editorFrame->SetAcceleratorTable(table);
+  if (hostWindow && hostWindow != editorFrame) hostWindow->SetAcceleratorTable(table);
+}
+
+void CParentWizard::showHelp(const wxString& topic) {
+  if (parentApplication) parentApplication->showHelp(fromWxString(topic));
+}
+
+} // namespace ced

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <vector>
+
+#include "ced/wizard/core/CWindowWizard.h"
+
+class wxNativeContainerWindow;
+typedef struct _GtkWidget GtkWidget;
+
+namespace ced {
+
+class CApp;
+class IParentApplication;
+class IParentFrame;
+
+// The window wizard inside another program's window: wx windows stand for
+// the host's widgets from its window up to the plug, the wizard's panels
+// fill the host's window and follow its size, and titles, pages, file
+// names, help and close requests go to the host.
+class CParentWizard : public CWindowWizard {
+public:
+  static constexpr int EditorFrameId = 9999;
+  static constexpr int HelpCommand = 11499;
+  static constexpr int OpenCommand = 11500;
+  static constexpr int NewCommand = 11501;
+  static constexpr int SaveCommand = 11502;
+
+  CParentWizard(IParentApplication* application, int32_t mode);
+  ~CParentWizard() override;
+
+  // Builds everything inside the frame's window and shows the first page.
+  void setParentFrame(IParentFrame* frame);
+  void detachFromHost();
+  void reportProjectToHost();
+  // Fits the panels to the host's window.
+  void relayout();
+  virtual void showNotice(const wxString& text);
+
+  bool setCurrentPage(int32_t index, bool force) override;
+  bool returnToMainMenu() override;
+  void setModified(bool modified) override;
+  bool newProject(bool discard) override;
+  bool newProjectFromCoverFile(const wxString& file) override;
+  bool openProjectFile(const wxString& file) override;
+  bool saveProjectFile(const wxString& file, bool rememberPath) override;
+  bool saveProject() override;
+  bool askSaveChanges() override;
+  bool hasMainMenu() override { return true; }
+  wxWindow* getFrameWindow() override;
+  veko::P<IDisc> getDisc() override;
+  void setBackgroundColour(const wxColour& colour) override;
+  void updateFrameTitle() override;
+  void addWizardAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
+  void updateAccelerators() override;
+  void showHelp(const wxString& topic) override;
+
+  bool isAttachedToHost() const { return attachedToHost; }
+  // The wrappers from the host's window (first) to the editor frame (last).
+  const std::vector<wxWindow*>& getWindowChain() const { return chain; }
+  wxWindow* getHostWindow() const { return hostWindow; }
+  wxWindow* getOuterPanel() const { return outerPanel; }
+  wxWindow* getInnerPanel() const { return innerPanel; }
+
+private:
+  void onCommand(wxCommandEvent& event);
+  void fitEditorFrame(const wxSize& size);
+  static void onHostAllocation(GtkWidget* widget, void* allocation, void* self);
+
+  IParentFrame* parentFrame = nullptr;
+  wxWindow* hostWindow = nullptr;
+  wxWindow* innerPanel = nullptr;
+  wxWindow* outerPanel = nullptr;
+  wxNativeContainerWindow* editorFrame = nullptr;
+  bool attachedToHost = false;
+  IParentApplication* parentApplication;
+  veko::P<CApp> application;
+  std::vector<wxWindow*> chain;
+  GtkWidget* hostWidget = nullptr;
+  unsigned long allocationHandler = 0;
+  wxString frameTitle;
+};
+
+} // namespace ced

@@ -1,0 +1,262 @@
+// The wizard inside a host's GTK window: the wx windows that stand for the
+// host's widgets, the panels that follow its size, and what the host hears.
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/nativewin.h>
+
+#include "ced/app/CApp.h"
+#include "ced/document/CProject.h"
+#include "ced/embed/CEmbeddedCoverEditor.h"
+#include "ced/embed/CEmbeddedWizard.h"
+#include "ced/embed/CParentWizard.h"
+#include "ced/embed/IParentApplication.h"
+#include "ced/embed/IParentFrame.h"
+#include "ced/skin/CSkinManager.h"
+#include "ced/wizard/core/WizardResources.h"
+#include "support/WxScreenshot.h"
+#include "support/WxTestSupport.h"
+#include "veko/base/CObject.h"
+
+namespace {
+
+// What the host heard, in order.
+std::vector<std::string> heard;
+
+class CHostFrame : public ced::IParentFrame {
+public:
+  explicit CHostFrame(GtkWidget* widget) : widget(widget) {}
+  void* getWindowHandle() override { return widget; }
+  void setFrameTitle(const veko::String& title) override { heard.push_back("frame " + title.toStdString()); }
+  void setPageTitle(const veko::String& title) override { heard.push_back("page " + title.toStdString()); }
+  void setPageDescription(const veko::String& text) override { heard.push_back("description " + text.toStdString()); }
+  void navigationChanged() override { heard.push_back("navigation"); }
+  void requestClose() override { heard.push_back("close"); }
+  void release() override {}
+  GtkWidget* widget;
+};
+
+class CHostApplication : public ced::IParentApplication {
+public:
+  void showHelp(const veko::String& topic) override { heard.push_back("help " + topic.toStdString()); }
+  bool hasDefaultDrive() override { return defaultDrive; }
+  veko::String getDefaultDrivePath() override {
+    heard.push_back("drive path");
+    return veko::String::emptyUTF8();
+  }
+  void setProjectFileName(const veko::String& file) override { heard.push_back("file [" + file.toStdString() + "]"); }
+  void setModified(bool modified) override { heard.push_back(modified ? "modified" : "unmodified"); }
+  void showNotice(const veko::String& text) override { heard.push_back("notice " + text.toStdString()); }
+  bool defaultDrive = false;
+};
+
+// Answers with the queued answers and counts what it was asked.
+class CAnswers : public veko::CObject, public ced::IMessageBoxProvider {
+public:
+  int showMessageBox(wxWindow*, const wxString& message, const wxString&, long) override {
+    asked.push_back(message.utf8_string());
+    if (answers.empty()) return wxID_OK;
+    int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::vector<std::string> asked;
+  std::vector<int> answers;
+};
+
+bool pumpUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    if (wxTheApp) wxTheApp->ProcessIdle();
+  }
+  return true;
+}
+
+class ParentWizard : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    wxTheApp->SetAppName("kettle");
+    ced::loadWizardResources(CED_WIZARD_XRC_FILE);
+    // Settings of the test's own: a new project reads its defaults there.
+    char pattern[] = "/tmp/ced-parent-wizard-XXXXXX";
+    const std::string root = ::mkdtemp(pattern);
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    veko::P<ced::CApp> app = ced::CApp::getInstance();
+    app->setUserDataFolder(wxFileName::DirName(wxString::FromUTF8(root + "/data")));
+    veko::P<CAnswers> quiet = veko::makeP<CAnswers>();
+    app->setMessageBoxProvider(quiet.get());
+    app->init();
+    app->setMessageBoxProvider(nullptr);
+  }
+  ParentWizard() {
+    heard.clear();
+    ced::CApp::getInstance()->setMessageBoxProvider(answers.get());
+    top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(top), 640, 480);
+  }
+  ~ParentWizard() override {
+    ced::CApp::getInstance()->setMessageBoxProvider(nullptr);
+    gtk_widget_destroy(top);
+  }
+  // Shows the host's window and waits for its size.
+  void show() {
+    gtk_widget_show_all(top);
+    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_allocated_width(top) >= 640; }));
+  }
+
+  veko::P<CAnswers> answers = veko::makeP<CAnswers>();
+  CHostApplication host;
+  GtkWidget* top = nullptr;
+};
+
+TEST_F(ParentWizard, AHostWindowAtTheTopIsWrappedByTheEditorFrameItself) {
+  show();
+  CHostFrame frame(top);
+  ced::CParentWizard wizard(&host, 1);
+  wizard.setParentFrame(&frame);
+  ASSERT_EQ(wizard.getWindowChain().size(), 1u);
+  EXPECT_EQ(wizard.getWindowChain()[0]->GetId(), 9999);
+  EXPECT_EQ(wizard.getHostWindow(), wizard.getFrameWindow());
+  EXPECT_EQ(ced::CApp::getInstance()->getMainWindow(), wizard.getFrameWindow());
+  EXPECT_EQ(heard, (std::vector<std::string>{"frame kettle [unnamed]", "page Choose Target",
+                                             "description Please choose what you want to design", "navigation"}));
+  EXPECT_EQ(wizard.getCurrentPageIndex(), 0);
+  EXPECT_EQ(wizard.getCurrentPageName(), "ced_target");
+  EXPECT_TRUE(wxtest::saveScreenshot(wizard.getFrameWindow(), "ced_parent_wizard"));
+}
+
+TEST_F(ParentWizard, WidgetsBelowTheTopGetWrappersNumberedFromTheHostsWindow) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* frameWidget = gtk_frame_new(nullptr);
+  GtkWidget* area = gtk_drawing_area_new();
+  gtk_widget_set_vexpand(area, TRUE);
+  gtk_container_add(GTK_CONTAINER(top), box);
+  gtk_box_pack_start(GTK_BOX(box), frameWidget, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(frameWidget), area);
+  show();
+  CHostFrame frame(area);
+  auto* wizard = new ced::CParentWizard(&host, 1);
+  wizard->setParentFrame(&frame);
+  std::vector<int> ids;
+  for (wxWindow* window : wizard->getWindowChain()) ids.push_back(window->GetId());
+  EXPECT_EQ(ids, (std::vector<int>{9999, 10000, 10001, 9999}));
+  EXPECT_EQ(wizard->getHostWindow(), wizard->getWindowChain()[0]);
+  EXPECT_EQ(wizard->getHostWindow()->GetParent(), wizard->getWindowChain()[1]);
+  EXPECT_EQ(wizard->getWindowChain()[2]->GetParent(), wizard->getFrameWindow());
+  delete wizard;
+  // The host's widgets outlive the wizard that stood on them.
+  EXPECT_TRUE(GTK_IS_WIDGET(area));
+  EXPECT_TRUE(gtk_widget_get_realized(area));
+  EXPECT_EQ(ced::CApp::getInstance()->getMainWindow(), nullptr);
+}
+
+TEST_F(ParentWizard, ThePanelsFollowTheHostWindowsSize) {
+  show();
+  CHostFrame frame(top);
+  ced::CParentWizard wizard(&host, 1);
+  wizard.setParentFrame(&frame);
+  EXPECT_EQ(wizard.getInnerPanel()->GetSize(), wxSize(640, 480));
+  gtk_window_resize(GTK_WINDOW(top), 500, 360);
+  ASSERT_TRUE(pumpUntil([&] { return wizard.getOuterPanel()->GetSize() == wxSize(500, 360); }))
+      << wizard.getOuterPanel()->GetSize().x << "x" << wizard.getOuterPanel()->GetSize().y;
+  EXPECT_EQ(wizard.getInnerPanel()->GetSize(), wxSize(500, 360));
+}
+
+TEST_F(ParentWizard, TheFrameTitleShowsAnUnnamedModifiedProjectAndTheHostHearsEveryChange) {
+  show();
+  CHostFrame frame(top);
+  ced::CParentWizard wizard(&host, 1);
+  wizard.setParentFrame(&frame);
+  heard.clear();
+  wizard.setModified(true);
+  wizard.setModified(true);
+  EXPECT_EQ(heard, (std::vector<std::string>{"frame kettle [unnamed *]", "modified", "modified"}));
+}
+
+TEST_F(ParentWizard, ADefaultDriveWithoutAPathGivesNoDiscAndAsksNothing) {
+  host.defaultDrive = true;
+  ced::CParentWizard wizard(&host, 1);
+  EXPECT_FALSE(wizard.getDisc());
+  EXPECT_EQ(heard, std::vector<std::string>{"drive path"});
+  EXPECT_TRUE(answers->asked.empty());
+}
+
+TEST_F(ParentWizard, OnlyTheNothingSavedModeNeverAsksAboutChanges) {
+  for (int mode : {1, 2}) {
+    answers->asked.clear();
+    ced::CParentWizard wizard(&host, mode);
+    wizard.getProject()->setModified(true);
+    answers->answers = {wxID_CANCEL};
+    EXPECT_EQ(wizard.askSaveChanges(), mode == 2) << mode;
+    EXPECT_EQ(answers->asked.size(), mode == 2 ? 0u : 1u) << mode;
+  }
+}
+
+TEST_F(ParentWizard, TheEmbeddedWizardForwardsToTheParentWizard) {
+  show();
+  ced::CEmbeddedCoverEditor editor(&host);
+  ced::IEmbeddedWizard* wizard = editor.createWizard(nullptr);
+  auto* embedded = dynamic_cast<ced::CEmbeddedWizard*>(wizard);
+  ASSERT_TRUE(embedded);
+  EXPECT_EQ(editor.getWizards(), std::vector<ced::IEmbeddedWizard*>{wizard});
+  EXPECT_EQ(wizard->getCurrentPageIndex(), -1);
+  EXPECT_FALSE(wizard->isFirstPage()) << "no page is current";
+  EXPECT_EQ(wizard->getCurrentPageName().toStdString(), "");
+  CHostFrame frame(top);
+  wizard->setParentFrame(&frame);
+  EXPECT_TRUE(embedded->isAttached());
+  EXPECT_TRUE(wizard->isFirstPage());
+  EXPECT_EQ(wizard->getCurrentPageName().toStdString(), "ced_target");
+  EXPECT_EQ(wizard->getWindow(), embedded->getParentWizard()->getFrameWindow());
+
+  wizard->setBackgroundColor(300, 0, 256 + 7);
+  const wxColour colour = embedded->getParentWizard()->getInnerPanel()->GetBackgroundColour();
+  EXPECT_EQ(colour, wxColour(44, 0, 7, 255));
+  EXPECT_EQ(colour.Alpha(), 255);
+
+  // A modified project, the question answered Cancel: nothing new.
+  embedded->getParentWizard()->getProject()->setModified(true);
+  answers->answers = {wxID_CANCEL};
+  heard.clear();
+  EXPECT_FALSE(wizard->newProject(0));
+  EXPECT_TRUE(embedded->getParentWizard()->getProject()->isModified());
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(wizard->newProject(1));
+  EXPECT_FALSE(embedded->getParentWizard()->getProject()->isModified());
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "file []"), heard.end());
+
+  // The editor's help command reaches the host with the page's topic.
+  heard.clear();
+  EXPECT_TRUE(editor.handleCommand(ced::CParentWizard::HelpCommand));
+  EXPECT_EQ(heard, std::vector<std::string>{"help ced_target"});
+  wizard->release();
+  EXPECT_TRUE(editor.getWizards().empty());
+}
+
+TEST_F(ParentWizard, ClosingDetachesAndKeepsTheHostsWindow) {
+  show();
+  ced::CEmbeddedCoverEditor editor(&host);
+  auto* wizard = dynamic_cast<ced::CEmbeddedWizard*>(editor.createWizard(nullptr));
+  ASSERT_TRUE(wizard);
+  CHostFrame frame(top);
+  wizard->setParentFrame(&frame);
+  wizard->close();
+  EXPECT_FALSE(wizard->isAttached());
+  EXPECT_FALSE(wizard->getParentWizard()->isAttachedToHost());
+  EXPECT_EQ(wizard->getWindow(), nullptr);
+  EXPECT_TRUE(gtk_widget_get_realized(top));
+  wizard->release();
+}
+
+} // namespace

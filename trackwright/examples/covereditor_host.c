@@ -1,0 +1,313 @@
+/* covereditor_host: how a GTK 3 program embeds the cover editor of
+ * libtrackwright.so. A window with a GtkSocket for the editor and Back,
+ * Next and Help buttons that follow the editor's pages.
+ *   covereditor_host [OPTIONS]
+ *   --language TAG        the editor's language (for example de-DE)
+ *   --parent-window ID    embed into this X11 window instead of our socket
+ *   --screenshot FILE     once the editor is shown, write the window to FILE
+ *                         (PNG) and end
+ *   --recreate            release the editor twice and make it again first
+ *   --background R,G,B    the editor's background colour
+ *   --help                this text
+ * Every event of the editor is printed as "event CODE TEXT". Exit codes:
+ * 0 success, 1 failure, 2 usage. Only trackwright.h and GTK are used. */
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "trackwright.h"
+
+enum { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
+
+/* The editor's events. */
+enum {
+  EVENT_FRAME_TITLE = 1,
+  EVENT_PAGE_TITLE = 2,
+  EVENT_PAGE_DESCRIPTION = 3,
+  EVENT_NAVIGATION_CHANGED = 4,
+  EVENT_CLOSE_REQUESTED = 5,
+  EVENT_SHOW_HELP = 6,
+  EVENT_NOTICE = 7
+};
+
+static const char* const usageText =
+    "usage: covereditor_host [--language TAG] [--parent-window ID] [--screenshot FILE] [--recreate]\n"
+    "                        [--background R,G,B]\n";
+
+typedef struct {
+  GtkWidget* window;
+  GtkWidget* socket;
+  GtkWidget* pageTitle;
+  GtkWidget* back;
+  GtkWidget* next;
+  GtkWidget* help;
+  uint64_t plug;
+  const char* screenshot;
+  int exitCode;
+  int idlePending;
+  int closing;
+  int screenshotPending;
+} Host;
+
+static Host host;
+
+/* UTF-16 of the editor to UTF-8 for GTK and the terminal. */
+static char* toUtf8(const char16_t* text) {
+  if (!text) return g_strdup("");
+  glong length = 0;
+  while (text[length]) ++length;
+  char* utf8 = g_utf16_to_utf8((const gunichar2*)text, length, NULL, NULL, NULL);
+  return utf8 ? utf8 : g_strdup("");
+}
+
+static void printLastError(const char* what) {
+  TRACKWRIGHT_Handle* message = TRACKWRIGHT_GetLastErrorMessage();
+  char* text = toUtf8(message ? TRACKWRIGHT_StringHandle_GetText(message) : NULL);
+  fprintf(stderr, "covereditor_host: %s: %s\n", what, *text ? text : "unknown error");
+  g_free(text);
+  if (message) TRACKWRIGHT_Handle_Destroy(message);
+}
+
+/* The buttons follow the editor's navigation state. */
+static void updateButtons(void) {
+  gtk_widget_set_sensitive(host.back, !TRACKWRIGHT_EMBEDDEDCOVEREDITOR_IsFirstPage() &&
+                                          TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GetCurrentPageIndex() > 0);
+  gtk_widget_set_sensitive(host.next, TRACKWRIGHT_EMBEDDEDCOVEREDITOR_CanGotoNextPage() != 0);
+  gtk_button_set_label(GTK_BUTTON(host.next), TRACKWRIGHT_EMBEDDEDCOVEREDITOR_IsLastPage() ? "Finish" : "Next >");
+}
+
+static void releaseEditor(void) {
+  if (!host.plug) return;
+  TRACKWRIGHT_ReleaseCoverEditorHandle(host.plug);
+  host.plug = 0;
+}
+
+static gboolean closeLater(gpointer data) {
+  (void)data;
+  releaseEditor();
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+static int32_t onEditorEvent(int32_t code, intptr_t argument) {
+  char* text = NULL;
+  if (code != EVENT_NAVIGATION_CHANGED && code != EVENT_CLOSE_REQUESTED) text = toUtf8((const char16_t*)argument);
+  printf("event %d%s%s\n", (int)code, text ? " " : "", text ? text : "");
+  fflush(stdout);
+  switch (code) {
+  case EVENT_FRAME_TITLE: gtk_window_set_title(GTK_WINDOW(host.window), text); break;
+  case EVENT_PAGE_TITLE: gtk_label_set_text(GTK_LABEL(host.pageTitle), text); break;
+  case EVENT_NAVIGATION_CHANGED:
+    if (host.back) updateButtons();
+    break;
+  case EVENT_CLOSE_REQUESTED:
+    /* Not from inside the editor's own call. */
+    if (!host.closing) g_idle_add(closeLater, NULL);
+    host.closing = 1;
+    break;
+  default: break;
+  }
+  g_free(text);
+  return 0;
+}
+
+/* The editor's idle work runs when the loop has nothing else to do; a
+ * timer re-arms it so that an idle host does not spin. */
+static gboolean runIdle(gpointer data) {
+  (void)data;
+  host.idlePending = 0;
+  TRACKWRIGHT_EMBEDDEDCOVEREDITOR_Idle();
+  return G_SOURCE_REMOVE;
+}
+
+static gboolean armIdle(gpointer data) {
+  (void)data;
+  if (!host.idlePending) {
+    host.idlePending = 1;
+    g_idle_add(runIdle, NULL);
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+static void onBack(GtkButton* button, gpointer data) {
+  (void)button;
+  (void)data;
+  TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GotoPrevPage();
+  updateButtons();
+}
+
+static void onNext(GtkButton* button, gpointer data) {
+  (void)button;
+  (void)data;
+  TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GotoNextPage();
+  updateButtons();
+}
+
+static void onHelp(GtkButton* button, gpointer data) {
+  (void)button;
+  (void)data;
+  TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelp();
+}
+
+static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer data) {
+  (void)widget;
+  (void)event;
+  (void)data;
+  releaseEditor();
+  gtk_main_quit();
+  return TRUE;
+}
+
+/* The socket stays for the next editor when the plug goes. */
+static gboolean onPlugRemoved(GtkSocket* socket, gpointer data) {
+  (void)socket;
+  (void)data;
+  return TRUE;
+}
+
+static gboolean takeScreenshot(gpointer data) {
+  (void)data;
+  GdkWindow* window = gtk_widget_get_window(host.window);
+  int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
+  GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, width, height);
+  GError* error = NULL;
+  if (!picture || !gdk_pixbuf_save(picture, host.screenshot, "png", &error, NULL)) {
+    fprintf(stderr, "covereditor_host: could not write %s: %s\n", host.screenshot,
+            error ? error->message : "no picture");
+    host.exitCode = EXIT_FAILED;
+  }
+  if (error) g_error_free(error);
+  if (picture) g_object_unref(picture);
+  releaseEditor();
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+/* Drawn once the plug is inside: then the picture shows the editor. */
+static void onPlugAdded(GtkSocket* socket, gpointer data) {
+  (void)data;
+  if (host.screenshotPending) return;
+  host.screenshotPending = host.screenshot != NULL;
+  (void)socket;
+  printf("plug embedded\n");
+  fflush(stdout);
+  if (host.screenshot) g_timeout_add(300, takeScreenshot, NULL);
+}
+
+static int createEditor(uint64_t parentWindow) {
+  host.plug = TRACKWRIGHT_CreateCoverEditorHandle(parentWindow, u"", onEditorEvent);
+  if (!host.plug) {
+    printLastError("could not create the cover editor");
+    return 0;
+  }
+  printf("created 0x%lx\n", (unsigned long)host.plug);
+  fflush(stdout);
+  return 1;
+}
+
+static GtkWidget* makeWindow(void) {
+  host.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(host.window), "Cover editor host");
+  gtk_window_set_default_size(GTK_WINDOW(host.window), 800, 600);
+  g_signal_connect(host.window, "delete-event", G_CALLBACK(onDelete), NULL);
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_container_set_border_width(GTK_CONTAINER(column), 6);
+  gtk_container_add(GTK_CONTAINER(host.window), column);
+  host.pageTitle = gtk_label_new("");
+  gtk_label_set_xalign(GTK_LABEL(host.pageTitle), 0.0f);
+  gtk_box_pack_start(GTK_BOX(column), host.pageTitle, FALSE, FALSE, 0);
+  host.socket = gtk_socket_new();
+  gtk_widget_set_hexpand(host.socket, TRUE);
+  gtk_widget_set_vexpand(host.socket, TRUE);
+  g_signal_connect(host.socket, "plug-added", G_CALLBACK(onPlugAdded), NULL);
+  g_signal_connect(host.socket, "plug-removed", G_CALLBACK(onPlugRemoved), NULL);
+  gtk_box_pack_start(GTK_BOX(column), host.socket, TRUE, TRUE, 0);
+  GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+  gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
+  gtk_box_set_spacing(GTK_BOX(buttons), 6);
+  host.help = gtk_button_new_with_label("Help");
+  host.back = gtk_button_new_with_label("< Back");
+  host.next = gtk_button_new_with_label("Next >");
+  g_signal_connect(host.help, "clicked", G_CALLBACK(onHelp), NULL);
+  g_signal_connect(host.back, "clicked", G_CALLBACK(onBack), NULL);
+  g_signal_connect(host.next, "clicked", G_CALLBACK(onNext), NULL);
+  gtk_box_pack_start(GTK_BOX(buttons), host.help, FALSE, FALSE, 0);
+  gtk_button_box_set_child_secondary(GTK_BUTTON_BOX(buttons), host.help, TRUE);
+  gtk_box_pack_start(GTK_BOX(buttons), host.back, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(buttons), host.next, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), buttons, FALSE, FALSE, 0);
+  return host.window;
+}
+
+int main(int argc, char** argv) {
+  const char* language = NULL;
+  const char* parentText = NULL;
+  const char* background = NULL;
+  int recreate = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+      fputs(usageText, stdout);
+      return EXIT_OK;
+    } else if (strcmp(argv[i], "--recreate") == 0) {
+      recreate = 1;
+    } else if (i + 1 < argc && strcmp(argv[i], "--language") == 0) {
+      language = argv[++i];
+    } else if (i + 1 < argc && strcmp(argv[i], "--parent-window") == 0) {
+      parentText = argv[++i];
+    } else if (i + 1 < argc && strcmp(argv[i], "--background") == 0) {
+      background = argv[++i];
+    } else if (i + 1 < argc && strcmp(argv[i], "--screenshot") == 0) {
+      host.screenshot = argv[++i];
+    } else {
+      fputs(usageText, stderr);
+      return EXIT_USAGE;
+    }
+  }
+  /* The editor's embedding is XEmbed: X11 also under a Wayland desktop. */
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(&argc, &argv)) {
+    fprintf(stderr, "covereditor_host: no X11 display\n");
+    return EXIT_FAILED;
+  }
+  makeWindow();
+  gtk_widget_show_all(host.window);
+  gtk_widget_realize(host.socket);
+
+  if (language) {
+    gunichar2* tag = g_utf8_to_utf16(language, -1, NULL, NULL, NULL);
+    TRACKWRIGHT_SetLanguageID((const char16_t*)tag);
+    g_free(tag);
+  }
+  /* The fifth text is the settings key; the editor's is below it. */
+  if (TRACKWRIGHT_InitGui(u"", u"", u"", 0, u"Software\\Brindlex\\Cover editor host", u"") != 0) {
+    printLastError("could not start the library's GUI");
+    TRACKWRIGHT_DeInitAll();
+    return EXIT_FAILED;
+  }
+  uint64_t parent = parentText ? strtoull(parentText, NULL, 0) : (uint64_t)gtk_socket_get_id(GTK_SOCKET(host.socket));
+  int made = 1;
+  if (recreate) {
+    made = createEditor(parent);
+    /* Any handle releases the one editor; a second release is harmless. */
+    TRACKWRIGHT_ReleaseCoverEditorHandle(12345);
+    TRACKWRIGHT_ReleaseCoverEditorHandle(0);
+    host.plug = 0;
+    printf("released\n");
+  }
+  if (made && createEditor(parent)) {
+    int red = 0, green = 0, blue = 0;
+    if (background && sscanf(background, "%d,%d,%d", &red, &green, &blue) == 3)
+      TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetBackgroundColor(red, green, blue);
+    updateButtons();
+    g_timeout_add(50, armIdle, NULL);
+    gtk_main();
+  } else {
+    host.exitCode = EXIT_FAILED;
+  }
+  releaseEditor();
+  /* The library's own clean-up, also after a failure. */
+  TRACKWRIGHT_DeInitAll();
+  return host.exitCode;
+}
