@@ -127,15 +127,17 @@ TEST_F(EditDialogs, MoveResizeRunsItsDialogAndItsResultIsOneUndoStep) {
 // Answers the file question with the paths the test gives (none: cancelled).
 class ChosenFiles : public veko::CObject, public IDialogProvider {
 public:
-  wxArrayString selectFiles(wxWindow*, const wxString& caption, const wxString& wildcard, const wxString&, bool,
-                            int, const wxString& section) override {
+  wxArrayString selectFiles(wxWindow*, const wxString& caption, const wxString& wildcard, const wxString& start,
+                            bool multiple, int, const wxString& section) override {
     captions.push_back(caption);
     wildcards.push_back(wildcard);
+    starts.push_back(start);
+    EXPECT_FALSE(multiple);
     EXPECT_EQ(section, "graphics");
     return answer;
   }
   wxArrayString answer;
-  std::vector<wxString> captions, wildcards;
+  std::vector<wxString> captions, wildcards, starts;
 };
 
 // Logs like EventLog but leaves every edit to the editor.
@@ -226,6 +228,87 @@ TEST_F(EditFromFiles, ALargePictureIsStoredScaledAndTheImageTakesItsProportionsI
   }
   EXPECT_TRUE(files->wildcards.front().StartsWith("All valid formats (*.png,*.jpg,*.bmp,*.gif,*.tif)|"));
   EXPECT_TRUE(messages->shown.empty());
+}
+
+// Notes the folders the editor reports as used.
+struct FolderLog : EventLog {
+  using EventLog::EventLog;
+  void onFolderUsed(int isBackground, const wxString& folder) override {
+    used.emplace_back(isBackground, folder);
+  }
+  std::vector<std::pair<int, wxString>> used;
+};
+
+TEST_F(EditFromFiles, LoadBackgroundPutsTheChosenPictureBehindEverythingInPlaceOfTheOldOneInOneStep) {
+  veko::P<CGraphicImage> front = image({10, 10, 50, 50});
+  veko::P<CGraphicImage> old = image({0, 0, 400, 400});
+  old->addTag("background");
+  const wxString imageStart = wxFileName::DirName(wxFileName::GetTempDir()).GetFullPath();
+  host.editor->setLastFolder(0, wxFileName::DirName(imageStart));
+  host.editor->setLastFolder(1, wxFileName::DirName(folder + "/earlier"));
+  FolderLog log(host.editor);
+  host.editor->setEditorListener(&log);
+  files->answer = wxArrayString(1, &(const wxString&)picture("back.png", 100, 50));
+  host.editor->runCommand(CmdLoadBackground);
+
+  ASSERT_EQ(files->captions.size(), 1u);
+  EXPECT_EQ(files->captions[0], "Open Background Image");
+  EXPECT_EQ(files->wildcards[0],
+            "All valid formats (*.png,*.jpg,*.bmp,*.gif,*.tif)|*.png;*.jpg;*.bmp;*.gif;*.tif|All files (*.*)|*.*");
+  EXPECT_EQ(files->starts[0], wxFileName::DirName(folder + "/earlier").GetFullPath()) << "the background folder";
+  ASSERT_EQ(document->getElementCount(), 2);
+  auto* background = dynamic_cast<CGraphicImage*>(document->getElement(0).get());
+  ASSERT_NE(background, nullptr);
+  EXPECT_NE(background, old.get());
+  EXPECT_TRUE(background->isTagSet("background"));
+  EXPECT_EQ(background->getName(), "<Background>");
+  // 100 x 50 covers the 400 x 400 box at eight times its size.
+  EXPECT_NEAR(background->getSize().x, 800, 1e-6);
+  EXPECT_NEAR(background->getSize().y, 400, 1e-6);
+  EXPECT_NEAR(background->getCenter().x, 200, 1e-6);
+  EXPECT_NEAR(background->getCenter().y, 200, 1e-6);
+  ASSERT_NE(background->getBitmap(), nullptr);
+  EXPECT_EQ(background->getBitmap()->GetSize(), wxSize(100, 50));
+  EXPECT_EQ(document->getElement(1).get(), front.get());
+  EXPECT_EQ(host.editor->getLastFolder(1).GetFullPath(), wxFileName::DirName(folder).GetFullPath());
+  EXPECT_EQ(host.editor->getLastFolder(0).GetFullPath(), imageStart) << "the image folder stays";
+  ASSERT_EQ(log.used.size(), 1u);
+  EXPECT_EQ(log.used[0].first, 1);
+  EXPECT_EQ(wxFileName::DirName(log.used[0].second).GetFullPath(), wxFileName::DirName(folder).GetFullPath());
+  EXPECT_EQ(host.editor->peekUndoOperation()->getDescription(), "Change Background");
+
+  host.editor->undo();
+  ASSERT_EQ(document->getElementCount(), 2);
+  EXPECT_EQ(document->getElement(0).get(), front.get());
+  EXPECT_EQ(document->getElement(1).get(), old.get());
+  EXPECT_FALSE(host.editor->getHistory()->canUndo());
+  EXPECT_TRUE(messages->shown.empty());
+  host.editor->setEditorListener(nullptr);
+}
+
+TEST_F(EditFromFiles, LoadBackgroundWithACancelledOrUnreadableFileChangesNothing) {
+  veko::P<CGraphicImage> old = image({0, 0, 400, 400});
+  old->addTag("background");
+  const wxString start = wxFileName::DirName(folder + "/earlier").GetFullPath();
+  host.editor->setLastFolder(1, wxFileName::DirName(start));
+  FolderLog log(host.editor);
+  host.editor->setEditorListener(&log);
+  host.editor->runCommand(CmdLoadBackground);
+  EXPECT_EQ(files->captions.size(), 1u);
+  EXPECT_TRUE(messages->shown.empty()) << "a cancelled question is no problem";
+
+  const wxString broken = folder + "/broken.png";
+  wxFFile(broken, "w").Write("no picture");
+  files->answer = wxArrayString(1, &broken);
+  host.editor->runCommand(CmdLoadBackground);
+  EXPECT_EQ(messages->shown, (std::vector<wxString>{"Information: The image could not be loaded."}));
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(files->starts[i], start);
+  EXPECT_FALSE(host.editor->getHistory()->canUndo());
+  ASSERT_EQ(document->getElementCount(), 1);
+  EXPECT_EQ(document->getElement(0).get(), old.get());
+  EXPECT_EQ(host.editor->getLastFolder(1).GetFullPath(), start);
+  EXPECT_TRUE(log.used.empty());
+  host.editor->setEditorListener(nullptr);
 }
 
 TEST_F(EditFromFiles, ACancelledOrUnreadableFileChangesNothing) {

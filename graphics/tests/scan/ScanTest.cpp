@@ -5,6 +5,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +18,6 @@
 
 #include <wx/button.h>
 #include <wx/menu.h>
-#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "graphics/components/acquire/CAcquireImageDialog.h"
@@ -165,63 +166,113 @@ TEST_F(ScanTest, TheAcquireDialogOffersAndRunsTheScannerSaneFinds) {
   dialog->Destroy();
 }
 
-// Scans of the dialog read one byte per 100 ms: minutes for a frame.
-void slowDefaultReads(const fs::path& folder) {
-  std::ofstream(folder / "test.conf", std::ios::app)
-      << "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 100000\n";
+using EPhase = CSaneScanner::EPhase;
+
+// Stops scans at one phase, by a call on the GUI thread while the scan's
+// thread waits there, and records the phases they reach.
+class PhaseStop {
+public:
+  PhaseStop(std::optional<EPhase> at, std::function<void()> stopNow) {
+    CSaneScanner::setPhaseHook([this, at, stopNow](EPhase phase) {
+      reached.push_back(phase);
+      if (phase == at) stopNow();
+    });
+  }
+  ~PhaseStop() { CSaneScanner::setPhaseHook(nullptr); }
+  std::vector<EPhase> reached;
+};
+
+struct SStopCase {
+  const char* name;
+  // Empty: the stop comes before the scan's thread runs.
+  std::optional<EPhase> at;
+  std::vector<EPhase> reached;
+};
+
+const SStopCase stopCases[] = {
+    {"before the scan", std::nullopt, {}},
+    {"before the device is opened", EPhase::Opening, {EPhase::Opening}},
+    {"while the device opens", EPhase::Opened, {EPhase::Opening, EPhase::Opened}},
+    {"before the first read", EPhase::Started, {EPhase::Opening, EPhase::Opened, EPhase::Started}},
+    {"during reads", EPhase::Reading, {EPhase::Opening, EPhase::Opened, EPhase::Started, EPhase::Reading}},
+};
+
+// Reads of 1000 bytes: the frame takes many of them, and a scan that misses
+// the stop ends with an image.
+void shortReads(const fs::path& folder) {
+  std::ofstream(folder / "test.conf", std::ios::app) << "read-limit true\nread-limit-size 1000\n";
 }
 
-TEST_F(ScanTest, ClosingTheAcquireDialogDuringAScanStopsTheScanAndGivesNoImage) {
-  slowDefaultReads(folder);
-  auto* dialog = new CAcquireImageDialog(nullptr, nullptr);
-  bool scanned = false;
-  const wxBitmap* chosen = nullptr;
-  const auto start = std::chrono::steady_clock::now();
-  const dialogtest::SModalRun run = dialogtest::runModal(
-      [&] {
-        chosen = dialog->run();
-        return 0;
-      },
-      dialog,
-      {[&] {
-        // Closed from inside the scan's own event loop, as a click on the title bar's X is,
-        // once the scan reads.
-        wxTimer later;
-        later.Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) { dialog->Close(); });
-        later.StartOnce(300);
-        wxCommandEvent scan(wxEVT_MENU, CAcquireImageDialog::FromScannerId);
-        dialog->ProcessWindowEvent(scan);
-        scanned = true;
-      }});
-  EXPECT_TRUE(scanned);
-  EXPECT_FALSE(run.endedByWatchdog);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
-  EXPECT_EQ(chosen, nullptr);
-  EXPECT_FALSE(dialog->hasImage());
-  EXPECT_TRUE(dialog->getImportButton()->IsEnabled());
+TEST_F(ScanTest, ClosingTheAcquireDialogStopsTheScanInEveryPhaseAndGivesNoImage) {
+  shortReads(folder);
+  for (const SStopCase& c : stopCases) {
+    SCOPED_TRACE(c.name);
+    auto* dialog = new CAcquireImageDialog(nullptr, nullptr);
+    // Closed from inside the scan's own event loop, as a click on the title bar's X is.
+    PhaseStop phases(c.at, [dialog] { dialog->Close(); });
+    bool scanned = false;
+    const wxBitmap untouched;
+    const wxBitmap* chosen = &untouched;
+    const dialogtest::SModalRun run = dialogtest::runModal(
+        [&] {
+          chosen = dialog->run();
+          return 0;
+        },
+        dialog,
+        {[&] {
+          if (!c.at) wxTheApp->CallAfter([dialog] { dialog->Close(); });
+          wxCommandEvent scan(wxEVT_MENU, CAcquireImageDialog::FromScannerId);
+          dialog->ProcessWindowEvent(scan);
+          scanned = true;
+        }});
+    EXPECT_TRUE(scanned);
+    EXPECT_FALSE(run.endedByWatchdog);
+    EXPECT_EQ(phases.reached, c.reached);
+    EXPECT_EQ(chosen, nullptr);
+    EXPECT_FALSE(dialog->hasImage());
+    EXPECT_TRUE(dialog->getImportButton()->IsEnabled());
+    dialog->Destroy();
+    dialogtest::flushEvents();
+  }
   EXPECT_TRUE(log->messages.empty());
-  dialog->Destroy();
-  dialogtest::flushEvents();
 }
 
-TEST_F(ScanTest, DestroyingTheAcquireDialogDuringAScanEndsTheScanWithoutTouchingIt) {
-  slowDefaultReads(folder);
-  // Destroyed before the scan starts reading, and while it reads.
-  for (int delay : {0, 300}) {
-    SCOPED_TRACE(delay);
+TEST_F(ScanTest, DestroyingTheAcquireDialogEndsTheScanInEveryPhaseWithoutTouchingIt) {
+  shortReads(folder);
+  for (const SStopCase& c : stopCases) {
+    SCOPED_TRACE(c.name);
     auto* dialog = new CAcquireImageDialog(nullptr, nullptr);
     dialog->Show();
     wxWeakRef<wxWindow> alive(dialog);
-    const auto start = std::chrono::steady_clock::now();
-    wxTimer later;
-    later.Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) { dialog->Destroy(); });
-    if (delay) later.StartOnce(delay);
-    else wxTheApp->CallAfter([dialog] { dialog->Destroy(); });
+    PhaseStop phases(c.at, [dialog] { dialog->Destroy(); });
+    if (!c.at) wxTheApp->CallAfter([dialog] { dialog->Destroy(); });
     wxCommandEvent scan(wxEVT_MENU, CAcquireImageDialog::FromScannerId);
     dialog->ProcessWindowEvent(scan);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_EQ(phases.reached, c.reached);
     dialogtest::flushEvents();
     EXPECT_FALSE(alive) << "the dialog went while the scan ran";
+  }
+  EXPECT_TRUE(log->messages.empty());
+}
+
+TEST_F(ScanTest, AScanReachesEveryPhaseAndTheStopSignalHoldsInEach) {
+  shortReads(folder);
+  std::vector<EPhase> all = stopCases[std::size(stopCases) - 1].reached;
+  {
+    PhaseStop phases(std::nullopt, [] {});
+    EXPECT_TRUE(scanner({})->acquire(nullptr));
+    EXPECT_EQ(phases.reached, all);
+    EXPECT_EQ(images.images.size(), 1u);
+  }
+  for (const SStopCase& c : stopCases) {
+    if (!c.at) continue;
+    SCOPED_TRACE(c.name);
+    images.images.clear();
+    veko::P<veko::ISignal> stop = veko::createSignal();
+    PhaseStop phases(c.at, [&] { stop->set(); });
+    EXPECT_TRUE(scanner({})->acquire(stop.get()));
+    EXPECT_EQ(phases.reached, c.reached);
+    EXPECT_TRUE(images.images.empty());
   }
   EXPECT_TRUE(log->messages.empty());
 }

@@ -189,6 +189,11 @@ bool CAcquireImageDialog::Show(bool show) {
   return wxDialog::Show(show);
 }
 
+bool CAcquireImageDialog::Destroy() {
+  if (scanStop) scanStop->set();
+  return wxDialog::Destroy();
+}
+
 void CAcquireImageDialog::setImage(const wxBitmap& bitmap, bool recent) {
   fromRecent = recent;
   currentImage = bitmap.GetSubBitmap(wxRect(0, 0, bitmap.GetWidth(), bitmap.GetHeight()));

@@ -77,6 +77,8 @@ public:
   // The chosen bitmap, owned by the dialog, or null when cancelled.
   const wxBitmap* run();
   bool Show(bool show = true) override;
+  // Deletion waits for idle time: a scan stops at once all the same.
+  bool Destroy() override;
   void onImage(const wxBitmap& bitmap) override;
   void setImage(const wxBitmap& bitmap, bool fromRecent);
 

@@ -317,8 +317,12 @@ public:
   virtual void reportProblem(const wxString& message);
   // The chosen picture of the dialog's modal run, or null.
   virtual const wxBitmap* runAcquireDialog(CAcquireImageDialog& dialog);
-  // The first file the host's file question gives, or empty.
-  wxString askImageFile(const wxString& caption, const wxString& formats);
+  // The first file the host's file question gives, or empty; it starts in
+  // the last image (0) or background (1) folder.
+  wxString askImageFile(const wxString& caption, const wxString& wildcard, int folderIndex = 0);
+  // A picture of the user's choice for the background, or an invalid bitmap
+  // when cancelled or unreadable (then reported).
+  wxBitmap askBackgroundPicture();
 
   // Drags.
   veko::P<CDragInfos> makeDragInfos();

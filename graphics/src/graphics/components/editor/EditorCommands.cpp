@@ -461,8 +461,15 @@ void CEditor::clearBackground() {
 }
 
 veko::P<CGraphicElement> CEditor::setBackground(const wxBitmap* bitmap) {
-  // Choosing a file is the host's dialog provider's; without a picture nothing changes.
-  if (!document || !bitmap || !bitmap->IsOk()) return nullptr;
+  if (!document) return nullptr;
+  // Without a picture the user chooses a file.
+  wxBitmap loaded;
+  if (!bitmap) {
+    loaded = askBackgroundPicture();
+    if (!loaded.IsOk()) return nullptr;
+    bitmap = &loaded;
+  }
+  if (!bitmap->IsOk()) return nullptr;
   veko::P<COperationStackElement> stack = COperationStackElement::create(
       document.get(), text("graphics.CGraphicImage.ChangeBackground", "Change Background"));
   veko::P<COperationDeleteElement> removal = COperationDeleteElement::create(document.get(), wxString());

@@ -190,6 +190,7 @@ void CEditor::runCommand(int id) {
   case CmdScaleMargins: scaleMarginsSelected(); return;
   case CmdClear: clearElementsContent(); return;
   case CmdUseAsBackground: useAsBackground(); return;
+  case CmdLoadBackground: setBackground(nullptr); return;
   case CmdClearBackground: clearBackground(); return;
   case CmdDelete: deleteSelection(); return;
   case CmdDuplicate: duplicate(); return;

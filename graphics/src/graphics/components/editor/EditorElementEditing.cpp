@@ -29,8 +29,10 @@ namespace {
 
 wxString text(const char* key, const char* english) { return wxutil::translateText(key, english); }
 
-wxString fileWildcard(const wxString& formats) {
-  wxString valid = text("graphics.CGraphicImage.Files", "All valid formats %FORMATS%");
+const char* const PictureFormats = "(*.png,*.jpg,*.bmp,*.gif,*.tif)|*.png;*.jpg;*.bmp;*.gif;*.tif";
+
+wxString fileWildcard(const wxString& formats, const char* validKey = "graphics.CGraphicImage.Files") {
+  wxString valid = text(validKey, "All valid formats %FORMATS%");
   valid.Replace("%FORMATS%", formats);
   wxString all = text("graphics.CGraphicImage.AllFiles", "All files %FORMATS%");
   all.Replace("%FORMATS%", "(*.*)|*.*");
@@ -69,21 +71,38 @@ wxBitmap CEditor::limitPictureSize(const wxBitmap& bitmap) {
   return wxBitmap(bitmap.ConvertToImage().Scale(nw, nh, wxIMAGE_QUALITY_HIGH));
 }
 
-wxString CEditor::askImageFile(const wxString& caption, const wxString& formats) {
-  const wxArrayString files = CApp::getInstance()->selectFiles(findTopLevelParent(this), caption,
-                                                               fileWildcard(formats), imageFolder.GetFullPath(),
-                                                               false, 0, "graphics");
+wxString CEditor::askImageFile(const wxString& caption, const wxString& wildcard, int folderIndex) {
+  const wxArrayString files = CApp::getInstance()->selectFiles(
+      findTopLevelParent(this), caption, wildcard, getLastFolder(folderIndex).GetFullPath(), false, 0, "graphics");
   if (files.empty()) return wxString();
   // The closed dialog's area repaints before the work starts.
   dispatchPendingEvents();
   return files[0];
 }
 
+wxBitmap CEditor::askBackgroundPicture() {
+  const wxString path = askImageFile(text("graphics.CEditor.OpenDialog", "Open Background Image"),
+                                     fileWildcard(PictureFormats, "graphics.CEditor.Files"), 1);
+  if (path.empty()) return wxBitmap();
+  wxBitmap loaded;
+  {
+    wxLogNull quiet;
+    loaded.LoadFile(path, wxBITMAP_TYPE_ANY);
+  }
+  if (!loaded.IsOk()) {
+    reportProblem(text("graphics.CEditor.BitmapInvalid", "The image could not be loaded."));
+    return wxBitmap();
+  }
+  const wxFileName file(path);
+  backgroundFolder = wxFileName::DirName(file.GetPath());
+  if (listener) listener->onFolderUsed(1, file.GetPath());
+  return loaded;
+}
+
 veko::P<COperation> CEditor::changeImage(CGraphicImage* element) {
   wxString caption = text("graphics.CGraphicImage.OpenDialog", "Open image %IMAGENAME%");
   caption.Replace("%IMAGENAME%", element->getName());
-  const wxString path =
-      askImageFile(caption, "(*.png,*.jpg,*.bmp,*.gif,*.tif)|*.png;*.jpg;*.bmp;*.gif;*.tif");
+  const wxString path = askImageFile(caption, fileWildcard(PictureFormats));
   if (path.empty()) return nullptr;
   const wxFileName file(path);
   imageFolder = wxFileName::DirName(file.GetPath());
@@ -118,7 +137,7 @@ veko::P<COperation> CEditor::changeImage(CGraphicImage* element) {
 veko::P<COperation> CEditor::changeAnimation(animation::CGraphicAnimationImage* element) {
   wxString caption = text("graphics.CGraphicImage.OpenDialog", "Open image %IMAGENAME%");
   caption.Replace("%IMAGENAME%", element->getName());
-  const wxString path = askImageFile(caption, "*.zip;*.gif|*.zip;*.gif");
+  const wxString path = askImageFile(caption, fileWildcard("*.zip;*.gif|*.zip;*.gif"));
   if (path.empty()) return nullptr;
   const wxFileName file(path);
   veko::P<animation::IAnimation> loaded;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <sane/sane.h>
@@ -22,21 +23,90 @@ namespace graphics::components {
 
 namespace {
 
-// What the reader thread hands the GUI thread.
-struct SFrameReader {
+CSaneScanner::PhaseHook& phaseHook() {
+  static CSaneScanner::PhaseHook hook;
+  return hook;
+}
+
+enum class EOutcome { NotOpened, NotStarted, TooLarge, Stopped, Read };
+
+} // namespace
+
+// What the scan's thread and the GUI thread share, under the lock.
+struct CSaneScanner::SScan {
   std::mutex lock;
   std::condition_variable changed;
+  // Copied when the scan starts: the thread never reads the global.
+  PhaseHook hook;
+  // The GUI thread may call sane_cancel only between start and close.
+  SANE_Handle handle = nullptr;
+  bool started = false;
+  bool stopRequested = false;
+  std::optional<EPhase> phase;
+  EOutcome outcome = EOutcome::Stopped;
+  SANE_Parameters parameters{};
   std::vector<unsigned char> bytes;
   SANE_Status status = SANE_STATUS_GOOD;
   bool tooLarge = false;
   bool done = false;
 };
 
-void readFrame(SANE_Handle handle, SFrameReader& reader) {
+void CSaneScanner::setPhaseHook(PhaseHook hook) { phaseHook() = std::move(hook); }
+
+void CSaneScanner::scanOnThread(CSaneScanner* self, const std::string& device, SScan& scan) {
+  // Shows the phase to the GUI thread; whether the scan goes on.
+  auto reach = [&scan](EPhase phase) {
+    std::unique_lock<std::mutex> guard(scan.lock);
+    if (scan.hook) {
+      scan.phase = phase;
+      scan.changed.notify_all();
+      scan.changed.wait(guard, [&] { return !scan.phase; });
+    }
+    return !scan.stopRequested;
+  };
+  auto finish = [&scan](EOutcome outcome) {
+    std::lock_guard<std::mutex> guard(scan.lock);
+    scan.outcome = scan.stopRequested ? EOutcome::Stopped : outcome;
+    scan.done = true;
+    scan.changed.notify_all();
+  };
+  if (!reach(EPhase::Opening)) return finish(EOutcome::Stopped);
+  SANE_Handle handle = nullptr;
+  if (sane_open(device.c_str(), &handle) != SANE_STATUS_GOOD) return finish(EOutcome::NotOpened);
+  if (!reach(EPhase::Opened)) {
+    sane_close(handle);
+    return finish(EOutcome::Stopped);
+  }
+  if (!self->applyOptions(handle) || sane_start(handle) != SANE_STATUS_GOOD) {
+    sane_close(handle);
+    return finish(EOutcome::NotStarted);
+  }
+  {
+    std::lock_guard<std::mutex> guard(scan.lock);
+    scan.handle = handle;
+    scan.started = true;
+  }
+  auto end = [&](EOutcome outcome) {
+    {
+      std::lock_guard<std::mutex> guard(scan.lock);
+      scan.started = false;
+    }
+    sane_cancel(handle);
+    sane_close(handle);
+    finish(outcome);
+  };
+  SANE_Parameters parameters{};
+  if (sane_get_parameters(handle, &parameters) != SANE_STATUS_GOOD ||
+      (parameters.lines >= 0 && !scanFrameFits(parameters.bytes_per_line, parameters.lines))) {
+    return end(EOutcome::TooLarge);
+  }
+  if (!reach(EPhase::Started)) return end(EOutcome::Stopped);
+
   std::vector<unsigned char> bytes;
   std::vector<SANE_Byte> buffer(256 * 1024);
   SANE_Status status = SANE_STATUS_GOOD;
   bool tooLarge = false;
+  bool first = true;
   for (;;) {
     SANE_Int length = 0;
     status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
@@ -46,16 +116,24 @@ void readFrame(SANE_Handle handle, SFrameReader& reader) {
       break;
     }
     bytes.insert(bytes.end(), buffer.data(), buffer.data() + length);
+    // Back ends whose reads do not notice sane_cancel still stop here.
+    if (first && length > 0) {
+      first = false;
+      if (!reach(EPhase::Reading)) return end(EOutcome::Stopped);
+    } else {
+      std::lock_guard<std::mutex> guard(scan.lock);
+      if (scan.stopRequested) break;
+    }
   }
-  std::lock_guard<std::mutex> guard(reader.lock);
-  reader.bytes = std::move(bytes);
-  reader.status = status;
-  reader.tooLarge = tooLarge;
-  reader.done = true;
-  reader.changed.notify_all();
+  {
+    std::lock_guard<std::mutex> guard(scan.lock);
+    scan.bytes = std::move(bytes);
+    scan.parameters = parameters;
+    scan.status = status;
+    scan.tooLarge = tooLarge;
+  }
+  end(EOutcome::Read);
 }
-
-} // namespace
 
 CSaneScanner::CSaneScanner(wxWindow* parent) : parent(parent) {
   SANE_Int version = 0;
@@ -150,49 +228,53 @@ void CSaneScanner::showScanError() {
 bool CSaneScanner::acquire(veko::ISignal* stop) {
   const std::string device = getDeviceName();
   if (device.empty()) return false;
-  SANE_Handle handle = nullptr;
-  if (sane_open(device.c_str(), &handle) != SANE_STATUS_GOOD) {
-    showScanError();
-    return false;
-  }
-  if (!applyOptions(handle) || sane_start(handle) != SANE_STATUS_GOOD) {
-    sane_close(handle);
-    showScanError();
-    return false;
-  }
-  SANE_Parameters parameters{};
-  if (sane_get_parameters(handle, &parameters) != SANE_STATUS_GOOD ||
-      (parameters.lines >= 0 && !scanFrameFits(parameters.bytes_per_line, parameters.lines))) {
-    sane_cancel(handle);
-    sane_close(handle);
-    showScanError();
-    return true;
-  }
-
-  SFrameReader reader;
-  std::thread thread(readFrame, handle, std::ref(reader));
-  bool cancelled = false;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> guard(reader.lock);
-      if (reader.done) break;
+  SScan scan;
+  scan.hook = phaseHook();
+  std::thread thread(scanOnThread, this, device, std::ref(scan));
+  {
+    std::unique_lock<std::mutex> guard(scan.lock);
+    auto watchStop = [&] {
+      if (scan.stopRequested || !stop || !stop->isSet()) return;
+      scan.stopRequested = true;
+      // The thread's sane_read answers SANE_STATUS_CANCELLED then.
+      if (scan.started) sane_cancel(scan.handle);
+    };
+    while (!scan.done) {
+      if (scan.phase) {
+        const EPhase phase = *scan.phase;
+        guard.unlock();
+        scan.hook(phase);
+        guard.lock();
+        watchStop();
+        scan.phase.reset();
+        scan.changed.notify_all();
+        continue;
+      }
+      watchStop();
+      guard.unlock();
+      dispatchPendingWx();
+      guard.lock();
+      watchStop();
+      scan.changed.wait_for(guard, std::chrono::milliseconds(50), [&] { return scan.done || scan.phase; });
     }
-    if (!cancelled && stop && stop->isSet()) {
-      // The reader's sane_read answers SANE_STATUS_CANCELLED then.
-      sane_cancel(handle);
-      cancelled = true;
-    }
-    dispatchPendingWx();
-    std::unique_lock<std::mutex> guard(reader.lock);
-    reader.changed.wait_for(guard, std::chrono::milliseconds(50), [&] { return reader.done; });
   }
   thread.join();
-  sane_cancel(handle);
-  sane_close(handle);
-  if (cancelled) return true;
 
+  switch (scan.outcome) {
+  case EOutcome::NotOpened:
+  case EOutcome::NotStarted:
+    showScanError();
+    return false;
+  case EOutcome::TooLarge:
+    showScanError();
+    return true;
+  case EOutcome::Stopped:
+    return true;
+  case EOutcome::Read:
+    break;
+  }
   wxImage frame;
-  if (reader.status == SANE_STATUS_EOF && !reader.tooLarge) frame = scanFrameToImage(parameters, reader.bytes);
+  if (scan.status == SANE_STATUS_EOF && !scan.tooLarge) frame = scanFrameToImage(scan.parameters, scan.bytes);
   if (!frame.IsOk()) {
     showScanError();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,10 +15,24 @@ class wxWindow;
 namespace graphics::components {
 
 // A scanner through SANE: each scanner starts SANE and ends it again. The
-// frame is read on a thread of its own while the GUI thread keeps handling
-// its events and watches the stop signal.
+// device is opened, started and read on a thread of its own (opening alone
+// may take seconds) while the GUI thread keeps handling its events and
+// watches the stop signal, which holds in every phase of the scan.
 class CSaneScanner : public veko::CObject, public virtual IImageScanner {
 public:
+  // Points a scan passes on its thread, in this order.
+  enum class EPhase {
+    Opening, // the device is about to be opened
+    Opened,  // the device is open, the scan not started
+    Started, // the scan started, nothing read yet
+    Reading, // the first bytes of the frame arrived
+  };
+  // Called on the GUI thread as each scan reaches a phase, while the scan's
+  // thread waits; the stop signal is looked at before it goes on. Lets tests
+  // stop a scan at a known point; empty in the program.
+  using PhaseHook = std::function<void(EPhase)>;
+  static void setPhaseHook(PhaseHook hook);
+
   explicit CSaneScanner(wxWindow* parent);
   ~CSaneScanner() override;
 
@@ -36,6 +51,8 @@ public:
   std::string getDeviceName();
 
 private:
+  struct SScan;
+  static void scanOnThread(CSaneScanner* self, const std::string& device, SScan& scan);
   bool applyOptions(void* handle);
   void showScanError();
 
