@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <typeinfo>
 
 #include "veko/capi/CInstanceWrapper.h"
 #include "veko/capi/CStringInstanceWrapper.h"
@@ -31,12 +32,34 @@ R guarded(const char* component, R neutral, F&& body) noexcept {
   return neutral;
 }
 
+// An object handle that also keeps its object as the interface it was
+// handed out as: the exports of that interface reach it without a dynamic
+// cast through the object's virtual bases, which cost more than most of
+// the calls themselves.
+template <class T>
+class CTypedHandle : public veko::CInstanceWrapper {
+public:
+  explicit CTypedHandle(T* object) : veko::CInstanceWrapper(object), typed(object) {}
+  T* getTyped() const { return typed; }
+
+private:
+  T* typed;
+};
+
+// A new handle of the object as T; null for a null object.
+template <class T>
+void* typedHandle(T* object) {
+  return object ? static_cast<veko::IInstanceWrapper*>(new CTypedHandle<T>(object)) : nullptr;
+}
+
 // The object of a handle as T; null for a null, stale or foreign handle or
 // another kind.
 template <class T>
 T* objectOf(const void* handle) {
   veko::CInstanceWrapper* wrapper = veko::CInstanceWrapper::find(handle);
-  return wrapper ? veko::castTo<T>(wrapper->getObject()) : nullptr;
+  if (!wrapper) return nullptr;
+  if (typeid(*wrapper) == typeid(CTypedHandle<T>)) return static_cast<CTypedHandle<T>*>(wrapper)->getTyped();
+  return veko::castTo<T>(wrapper->getObject());
 }
 
 // The shapes of most exports: a setter (1, or 0 for a missing or

@@ -6,7 +6,6 @@
 #include "playlist/cuesheet/CCueSheetTrack.h"
 
 using playlist::bridge::guarded;
-using playlist::bridge::objectHandle;
 using playlist::bridge::objectOf;
 using playlist::bridge::textArg;
 using playlist::bridge::uriArg;
@@ -27,9 +26,11 @@ R call(R neutral, F&& body) noexcept {
 
 bool flagOf(int flag) { return (flag & 0xFF) != 0; }
 
-cuebridge_sheet* sheetHandle(veko::IBase* o) { return static_cast<cuebridge_sheet*>(objectHandle(o)); }
-cuebridge_file* fileHandle(veko::IBase* o) { return static_cast<cuebridge_file*>(objectHandle(o)); }
-cuebridge_track* trackHandle(veko::IBase* o) { return static_cast<cuebridge_track*>(objectHandle(o)); }
+cuebridge_sheet* sheetHandle(CCueSheet* o) { return static_cast<cuebridge_sheet*>(playlist::bridge::typedHandle(o)); }
+cuebridge_file* fileHandle(ICueSheetFile* o) { return static_cast<cuebridge_file*>(playlist::bridge::typedHandle(o)); }
+cuebridge_track* trackHandle(ICueSheetTrack* o) {
+  return static_cast<cuebridge_track*>(playlist::bridge::typedHandle(o));
+}
 cuebridge_string* uriText(const veko::P<veko::IURI>& uri) {
   return static_cast<cuebridge_string*>(playlist::bridge::uriHandle(uri.get()));
 }

@@ -5,7 +5,7 @@
 #include "playlist/cuesheet/CueText.h"
 #include "playlist/entries/EntryPaths.h"
 #include "veko/base/Cast.h"
-#include "veko/containers/CArray.h"
+#include "veko/containers/TSimpleArray.h"
 #include "veko/errors/CException.h"
 #include "veko/streams/ITextFileWriter.h"
 
@@ -46,33 +46,32 @@ bool startsInColonPart(const String& text) {
 } // namespace
 
 CCueSheetFile::CCueSheetFile()
-    : tracks(veko::CArray::create(10)),
-      discId(String::emptyUTF8()),
+    : discId(String::emptyUTF8()),
       ean(String::emptyUTF8()),
       cdTextFile(String::emptyUTF8()) {}
 
 CCueSheetFile::CCueSheetFile(const IURI& u) : CCueSheetFile() { uri = u.clone(); }
 
 void CCueSheetFile::addTrackObject(ICueSheetTrack* track) {
-  if (track) tracks->add(track);
+  if (track) tracks.emplace_back(track);
 }
 
 P<ICueSheetTrack> CCueSheetFile::addTrack() {
-  P<ICueSheetTrack> track = createCueSheetTrack();
-  tracks->add(track.get());
-  return getTrack(getTrackCount() - 1);
+  tracks.push_back(createCueSheetTrack());
+  return tracks.back();
 }
 
 void CCueSheetFile::insertTrackObjectAt(int32_t position, ICueSheetTrack* track) {
   if (position < 0 || !track) return;
-  tracks->insert(position, track);
+  if (position > getTrackCount()) veko::arrays::throwBadIndex("insert", position, this);
+  tracks.insert(tracks.begin() + position, P<ICueSheetTrack>(track));
 }
 
-int32_t CCueSheetFile::getTrackCount() { return tracks->getCount(); }
+int32_t CCueSheetFile::getTrackCount() { return static_cast<int32_t>(tracks.size()); }
 
 P<ICueSheetTrack> CCueSheetFile::getTrack(int32_t position) {
   if (position < 0 || position >= getTrackCount()) return nullptr;
-  return veko::castTo<ICueSheetTrack>(tracks->getAt(position));
+  return tracks[static_cast<size_t>(position)];
 }
 
 void CCueSheetFile::setUri(IURI* u) {
@@ -99,8 +98,9 @@ bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& track
   writer.writeLines(utf8Text("FILE ") + name + typeWordOf(*uri));
   if (trackNumber < 1) trackNumber = 1;
   for (int32_t i = 0; i < getTrackCount(); ++i) {
-    CCueSheetTrack* track = castToCueSheetTrack(tracks->getAt(i));
-    if (!track) throw veko::CCastError(tracks->getAt(i), typeid(CCueSheetTrack));
+    const P<ICueSheetTrack>& entry = tracks[static_cast<size_t>(i)];
+    CCueSheetTrack* track = castToCueSheetTrack(entry.get());
+    if (!track) throw veko::CCastError(entry.get(), typeid(CCueSheetTrack));
     if (!track->writeTrack(writer, trackNumber, true, header)) return false;
     ++trackNumber;
   }

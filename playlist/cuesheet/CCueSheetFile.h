@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "playlist/cuesheet/CCueSheetTrack.h"
 #include "playlist/cuesheet/ICueSheetFile.h"
 #include "veko/base/CObject.h"
@@ -48,7 +50,8 @@ public:
   bool writeSheetHeader(veko::ITextFileWriter& writer, CCueSheet* sheet, HeaderPeople& header);
 
 private:
-  veko::P<veko::IArray> tracks;
+  // Kept as tracks: a look-up needs no cast through the object's bases.
+  std::vector<veko::P<ICueSheetTrack>> tracks;
   veko::P<veko::IURI> uri;
   veko::String discId;
   veko::String ean;

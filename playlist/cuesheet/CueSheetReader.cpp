@@ -41,12 +41,14 @@ enum class Keyword {
   Ignored, // COMMENT, FLAGS, ISRC
 };
 
+// The words as views: their lengths are known before the first line, not
+// counted again for every word looked up.
 struct KeywordEntry {
-  const char16_t* word;
+  std::u16string_view word;
   Keyword keyword;
 };
 
-const KeywordEntry KeywordTable[] = {
+constexpr KeywordEntry KeywordTable[] = {
     {u"FILE", Keyword::File},           {u"TRACK", Keyword::Track},         {u"INDEX", Keyword::Index},
     {u"DISCID", Keyword::DiscId},       {u"CATALOG", Keyword::Catalog},     {u"CDTEXTFILE", Keyword::CdTextFile},
     {u"TITLE", Keyword::Title},         {u"PERFORMER", Keyword::Performer}, {u"SONGWRITER", Keyword::Songwriter},
@@ -313,7 +315,8 @@ private:
         if (containsAudio(a.value)) {
           track = model.copy(false);
           for (int32_t n = 0; n < 2; ++n) {
-            if (!early[n].isNull()) track->setIndexText(n, std::move(early[n]));
+            if (early[n].isNull()) continue;
+            track->setIndexText(n, std::move(early[n]));
             early[n] = String();
           }
           entry.addTrackObject(track.get());

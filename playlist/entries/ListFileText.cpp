@@ -45,7 +45,11 @@ std::u16string utf16Units(const char* data, size_t length, bool bigEndian) {
 // from the bytes, with no text object to decode them through.
 std::u16string codePageUnits(const std::string& bytes) {
   std::u16string out(bytes.size(), u'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) out[i] = veko::win32::decodeAnsiByte(static_cast<uint8_t>(bytes[i]));
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto byte = static_cast<uint8_t>(bytes[i]);
+    // ASCII is itself in every code page: only the rest asks the table.
+    out[i] = byte < 0x80 ? char16_t{byte} : veko::win32::decodeAnsiByte(byte);
+  }
   return out;
 }
 

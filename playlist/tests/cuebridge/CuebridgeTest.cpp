@@ -158,6 +158,23 @@ TEST(CuebridgeLibrary, AddAndInsertEdgeCases) {
   cuebridge_track* second = EXPORT(cuebridge_CueSheetFile_addTrack)(empty);
   EXPECT_EQ(EXPORT(cuebridge_CueSheetFile_getTrackCount)(empty), 2);
   EXPECT_EQ(EXPORT(cuebridge_CueSheetFile_getTrack)(empty, 2), nullptr);
+  {
+    DebugOutput debug;
+    EXPECT_EQ(EXPORT(cuebridge_CueSheetFile_insertTrackObjectAt)(empty, 3, track), 0);
+    EXPECT_NE(debug.take(), "");
+  }
+  // A track put between two others is found there, the others after it moved on.
+  cuebridge_track* middle = EXPORT(cuebridge_CueSheetTrack_create)();
+  EXPECT_EQ(EXPORT(cuebridge_CueSheetTrack_setTitle)(middle, u"middle"), 1);
+  EXPECT_EQ(EXPORT(cuebridge_CueSheetFile_insertTrackObjectAt)(empty, 1, middle), 1);
+  EXPECT_EQ(EXPORT(cuebridge_CueSheetFile_getTrackCount)(empty), 3);
+  cuebridge_track* found = EXPORT(cuebridge_CueSheetFile_getTrack)(empty, 1);
+  cuebridge_string* title = EXPORT(cuebridge_CueSheetTrack_getTitle)(found);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(std::u16string(cuebridge_string_text(title)), u"middle");
+  cuebridge_destroy(title);
+  cuebridge_destroy(found);
+  cuebridge_destroy(middle);
   cuebridge_destroy(second);
   cuebridge_destroy(track);
   cuebridge_destroy(empty);

@@ -347,6 +347,46 @@ TEST(MemoryBlockSerializationTest, SizelessStreamGrowsWithTheBytesThatCome) {
   }
 }
 
+// A sizeless stream that counts the large reads asked of it.
+class CCountingSizelessStream : public CSizelessStream {
+public:
+  using CSizelessStream::CSizelessStream;
+  int32_t readFully(void* target, int32_t count) override {
+    if (count >= 65536) ++largeReads;
+    return CSizelessStream::readFully(target, count);
+  }
+  int32_t largeReads = 0;
+};
+
+// A block that already has the room (a reply buffer used call after call)
+// takes a large value from a sizeless stream in one read, into its own
+// buffer: nothing to grow, so nothing to guard step by step. A lying size
+// still fails at the end of what came, without allocating.
+TEST(MemoryBlockSerializationTest, ABlockWithRoomReadsALargeValueInOneRead) {
+  constexpr int32_t Size = 300000;
+  std::vector<uint8_t> bytes(4 + Size);
+  std::memcpy(bytes.data(), &Size, 4);
+  for (int32_t i = 0; i < Size; ++i) bytes[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(i * 13);
+  P<IMemoryBlock> source = blockOf(bytes);
+  P<CCountingSizelessStream> stream(new CCountingSizelessStream(source.get()), adoptRef);
+  P<IMemoryBlock> b = CMemoryBlock::create();
+  b->setCapacity(Size);
+  const uint8_t* buffer = b->getData();
+  P<CDataInStream> in = CDataInStream::create(stream.get());
+  EXPECT_TRUE(b->deserialize(in.get()));
+  EXPECT_EQ(stream->largeReads, 1);
+  EXPECT_EQ(b->getData(), buffer);
+  EXPECT_EQ(bytesOf(*b), std::vector<uint8_t>(bytes.begin() + 4, bytes.end()));
+
+  std::vector<uint8_t> lie(4 + 6);
+  std::memcpy(lie.data(), &Size, 4);
+  P<IMemoryBlock> lying = blockOf(lie);
+  P<CSizelessStream> short_(new CSizelessStream(lying.get()), adoptRef);
+  P<CDataInStream> shortIn = CDataInStream::create(short_.get());
+  EXPECT_THROW(b->deserialize(shortIn.get()), CEndOfStreamError);
+  EXPECT_EQ(b->getCapacity(), Size);
+}
+
 TEST(MemoryBlockSerializationTest, RestIsCountedFromTheStreamPosition) {
   P<IMemoryBlock> target = CMemoryBlock::create();
   P<CMemoryIOStream> out = CMemoryIOStream::create(target.get());

@@ -8,6 +8,7 @@
 #include "pipes/PipeTestSupport.h"
 #include "veko/errors/CException.h"
 #include "veko/streams/IPipeInStream.h"
+#include "veko/streams/IPipeOutStream.h"
 
 namespace veko::test {
 
@@ -101,6 +102,70 @@ TEST(PipeWaitingReadTest, AGonePeerReadsAsTheEndAfterTheConnectionIsGivenUp) {
   // Closed by its owner, the connection has no handle to read through.
   pair.serverSide->close();
   EXPECT_THROW(in.readWhenReady(buffer, 10, 0), CException);
+}
+
+} // namespace veko::test
+
+namespace veko::test {
+
+namespace {
+
+std::string patterned(size_t size, int seed) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 31 + static_cast<size_t>(seed));
+  return bytes;
+}
+
+} // namespace
+
+// A whole read takes a value many times the socket's size in one call,
+// where a plain waiting read returns with the first piece; it still ends
+// with what came when the peer closes, and tells a time-out as before.
+TEST(PipeWaitingReadTest, AWholeReadTakesALargeValueInOneCall) {
+  SLocalPair pair("wholeread");
+  ASSERT_TRUE(pair.connected);
+  IPipeInStream& in = pipeIn(*pair.serverSide);
+  std::string sent = patterned(4 << 20, 7);
+  std::thread writer([&] { pair.client->write(sent.data(), static_cast<uint32_t>(sent.size())); });
+  std::string got(sent.size(), '\0');
+  EXPECT_EQ(in.readAllWhenReady(got.data(), static_cast<int32_t>(got.size()), 20000),
+            static_cast<int32_t>(sent.size()));
+  writer.join();
+  EXPECT_TRUE(got == sent);
+
+  char buffer[100];
+  EXPECT_EQ(in.readAllWhenReady(buffer, 100, 30), -1);
+  pair.client->write("tail", 4);
+  pair.client->close();
+  EXPECT_EQ(in.readAllWhenReady(buffer, 100, 20000), 4);
+  EXPECT_EQ(std::string(buffer, 4), "tail");
+  EXPECT_EQ(in.readAllWhenReady(buffer, 100, 20000), 0);
+}
+
+// A joined write sends its head and body in order and whole, also when the
+// body is far larger than the socket holds, and with an empty head or body.
+TEST(PipeLargeWriteTest, AJoinedWriteArrivesAsItsTwoPartsInOrder) {
+  SLocalPair pair("joinedwrite");
+  ASSERT_TRUE(pair.connected);
+  P<IOutStream> out = pair.client->getOutStream();
+  auto* pipe = dynamic_cast<IPipeOutStream*>(out.get());
+  ASSERT_NE(pipe, nullptr);
+  struct SCase {
+    size_t head;
+    size_t body;
+  };
+  for (SCase c : {SCase{24, 4 << 20}, SCase{0, 300000}, SCase{70000, 0}, SCase{3, 5}}) {
+    std::string head = patterned(c.head, 1);
+    std::string body = patterned(c.body, 2);
+    std::thread writer([&] {
+      pipe->writeJoined(head.data(), static_cast<int32_t>(head.size()), body.data(), static_cast<int32_t>(body.size()));
+    });
+    std::string got(c.head + c.body, '\0');
+    EXPECT_EQ(pair.serverSide->getInStream()->readFully(got.data(), static_cast<int32_t>(got.size())),
+              static_cast<int32_t>(got.size()));
+    writer.join();
+    EXPECT_TRUE(got == head + body) << c.head << " + " << c.body;
+  }
 }
 
 } // namespace veko::test

@@ -109,6 +109,13 @@ std::u16string wideCopyOf(const String& value) {
     out.assign(units, std::find(units, units + n, u'\0'));
     return out;
   }
+  if (value->hasEncodingId(EncodingLatin1)) {
+    // Each Latin-1 byte is its own UTF-16 unit.
+    const uint8_t* bytes = value->getData();
+    const uint8_t* end = std::find(bytes, bytes + value->getByteLength(), uint8_t{0});
+    out.assign(bytes, end);
+    return out;
+  }
   out.reserve(static_cast<size_t>(value.getLength()));
   CCodePointCursor cursor(*value);
   for (uint32_t c; cursor.next(c) && c != 0;) {

@@ -104,9 +104,10 @@ int32_t readSerializedBlockSize(IDataInStream& in) {
 
 void readSerializedBlockBytes(IMemoryBlock& block, IDataInStream& in, int32_t count) {
   // Bytes of a stream of known size were checked to be there; from any
-  // other the block doubles at most as each step of bytes arrives.
+  // other the block doubles at most as each step of bytes arrives. A block
+  // that already holds the room is read in one: nothing is allocated.
   constexpr int32_t FirstStep = 65536;
-  if (count <= FirstStep || in.getSize() >= 0) {
+  if (count <= FirstStep || in.getSize() >= 0 || count <= block.getCapacity()) {
     block.setSize(count);
     if (count > 0) in.readFully(block.getData(), count);
     return;

@@ -83,9 +83,10 @@ uint32_t CRemoteReader::fetchAvailable() {
   return static_cast<uint32_t>(end);
 }
 
-int32_t CRemoteReader::readPipe(void* target, int32_t count, int32_t waitMs) {
+int32_t CRemoteReader::readPipe(void* target, int32_t count, int32_t waitMs, bool whole) {
   try {
-    return waitMs == NoWait ? pipe->read(target, count) : pipe->readWhenReady(target, count, waitMs);
+    if (waitMs == NoWait) return pipe->read(target, count);
+    return whole ? pipe->readAllWhenReady(target, count, waitMs) : pipe->readWhenReady(target, count, waitMs);
   } catch (const CAbortedError&) {
     throw;
   } catch (const CException&) {
@@ -95,7 +96,7 @@ int32_t CRemoteReader::readPipe(void* target, int32_t count, int32_t waitMs) {
   }
 }
 
-int32_t CRemoteReader::receive(void* target, int32_t count, bool blockingWait) {
+int32_t CRemoteReader::receive(void* target, int32_t count, bool blockingWait, bool whole) {
   // Without a call's deadline each wait takes the pipe's I/O time-out: a
   // peer that stops in the middle of a message must not hold the end point.
   int64_t until = deadline;
@@ -129,7 +130,7 @@ int32_t CRemoteReader::receive(void* target, int32_t count, bool blockingWait) {
       if (left <= 0) {
         // What came at the last moment still counts.
         if (waitAndRead) {
-          int32_t n = readPipe(target, count, 0);
+          int32_t n = readPipe(target, count, 0, whole);
           if (n > 0) return n;
         }
         if (deadline >= 0) throw CRemoteException(String::fromLatin1("Remote call timed out: ") + callName(), String());
@@ -139,7 +140,7 @@ int32_t CRemoteReader::receive(void* target, int32_t count, bool blockingWait) {
     }
     if (peer && (wait < 0 || wait > PeerCheckMs)) wait = PeerCheckMs;
     if (waitAndRead) {
-      int32_t n = readPipe(target, count, wait);
+      int32_t n = readPipe(target, count, wait, whole);
       if (n > 0) return n;
       if (n == 0 && pipe->isClosed()) throw CFinishedError(String::fromLatin1("Pipe was closed"));
     } else {
@@ -162,7 +163,7 @@ int32_t CRemoteReader::readFully(void* target, int32_t count) {
     if (static_cast<size_t>(want) >= buffer.size()) {
       // Large values go straight to their place, each piece waited for in
       // the receive: the sender fills the socket many times over.
-      done += receive(bytes + done, want, true);
+      done += receive(bytes + done, want, true, true);
     } else {
       end = static_cast<size_t>(receive(buffer.data(), static_cast<int32_t>(buffer.size())));
       start = 0;

@@ -63,11 +63,12 @@ private:
   // was closed.
   // blockingWait: wait inside the receive itself, as a call's first read
   // does; the rest of a large value comes so without a poll per piece.
-  int32_t receive(void* target, int32_t count, bool blockingWait = false);
+  // whole: each such wait goes on until count bytes have come.
+  int32_t receive(void* target, int32_t count, bool blockingWait = false, bool whole = false);
   static constexpr int32_t NoWait = -2;
-  // The pipe's read, or with waitMs its readWhenReady; a pipe closed on
-  // this side is CFinishedError.
-  int32_t readPipe(void* target, int32_t count, int32_t waitMs = NoWait);
+  // The pipe's read, or with waitMs its readWhenReady (readAllWhenReady
+  // when whole); a pipe closed on this side is CFinishedError.
+  int32_t readPipe(void* target, int32_t count, int32_t waitMs = NoWait, bool whole = false);
 
   P<IInStream> source;
   IPipeInStream* pipe;

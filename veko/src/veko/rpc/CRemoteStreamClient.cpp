@@ -9,6 +9,7 @@
 #include "veko/errors/CException.h"
 #include "veko/streams/CDataInStream.h"
 #include "veko/streams/CDataOutStream.h"
+#include "veko/streams/IPipeOutStream.h"
 #include "veko/threads/CThreadStopList.h"
 
 namespace veko {
@@ -67,7 +68,8 @@ constexpr int32_t PassThroughBytes = 65536;
 // the message can no longer be taken back.
 class CRemoteMessageSink : public CObject, public virtual IOutStream {
 public:
-  CRemoteMessageSink(P<IMemoryBlock>* block, IOutStream* pipe) : block(block), pipe(pipe) {}
+  CRemoteMessageSink(P<IMemoryBlock>* block, IOutStream* pipe)
+      : block(block), pipe(pipe), joiningPipe(castTo<IPipeOutStream>(pipe)) {}
   int64_t getPosition() override { return sent + (*block)->getSize(); }
   int64_t getSize() override { return getPosition(); }
   bool isClosed() override { return false; }
@@ -80,11 +82,18 @@ public:
     }
     passed = true;
     if (int32_t held = (*block)->getSize()) {
-      pipe->write((*block)->getData(), held);
+      // The message's start and the value leave in one write where the pipe can.
+      if (joiningPipe) {
+        joiningPipe->writeJoined((*block)->getData(), held, bytes, count);
+      } else {
+        pipe->write((*block)->getData(), held);
+        pipe->write(bytes, count);
+      }
       sent += held;
       (*block)->setSize(0);
+    } else {
+      pipe->write(bytes, count);
     }
-    pipe->write(bytes, count);
     sent += count;
   }
   int32_t writeSome(const void* bytes, int32_t count) override {
@@ -105,6 +114,7 @@ public:
 private:
   P<IMemoryBlock>* block;
   IOutStream* pipe;
+  IPipeOutStream* joiningPipe;
   bool passed = false;
   int64_t sent = 0;
 };

@@ -29,6 +29,10 @@ public:
   // (or another reader took them), -1 when nothing came in time. A cancel
   // for the thread throws CAbortedError; while it waits, within 100 ms.
   virtual int32_t readWhenReady(void* buffer, int32_t count, int32_t timeoutMs) = 0;
+  // As readWhenReady, but each wait goes on taking bytes until count have
+  // come (or its 100 ms slice ends, or the peer closes): a large value is
+  // read in one call instead of one per piece the sender's socket passes.
+  virtual int32_t readAllWhenReady(void* buffer, int32_t count, int32_t timeoutMs) = 0;
 };
 
 } // namespace veko

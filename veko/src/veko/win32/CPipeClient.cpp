@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "veko/errors/CException.h"
@@ -164,12 +165,37 @@ void CPipeClient::write(const void* buffer, uint32_t count) {
     ssize_t n = ::send(s->get(), bytes + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       done += static_cast<size_t>(n);
+      // The socket took what it holds: the rest waits for room inside one
+      // send, not in a send per piece the reader frees.
+      if (done < count && !sendWaiting(*s, bytes + done, count - done, deadline, done))
+        throwPipeError("Error write data to pipe");
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && sendWaiting(*s, bytes + done, count - done, deadline, done)) continue;
     throwPipeError("Error write data to pipe");
   }
+}
+
+void CPipeClient::writeJoined(const void* head, uint32_t headCount, const void* body, uint32_t bodyCount) {
+  P<CSocket> s = requireHandle();
+  iovec parts[2] = {{const_cast<void*>(head), headCount}, {const_cast<void*>(body), bodyCount}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = 2;
+  ssize_t n;
+  do {
+    n = ::sendmsg(s->get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && errno != EAGAIN) throwPipeError("Error write data to pipe");
+  // What the socket did not take goes as plain writes.
+  auto sent = static_cast<size_t>(std::max<ssize_t>(n, 0));
+  if (sent < headCount) {
+    write(static_cast<const char*>(head) + sent, headCount - static_cast<uint32_t>(sent));
+    sent = headCount;
+  }
+  auto bodySent = static_cast<uint32_t>(sent - headCount);
+  if (bodySent < bodyCount) write(static_cast<const char*>(body) + bodySent, bodyCount - bodySent);
 }
 
 // The socket is full: a send that blocks for at most a slice waits for
@@ -257,6 +283,16 @@ void CPipeClient::takeCancel() {
 }
 
 int32_t CPipeClient::readWhenReady(void* buffer, int32_t count, int32_t timeoutMs) {
+  return receiveWhenReady(buffer, count, timeoutMs, 0);
+}
+
+int32_t CPipeClient::readAllWhenReady(void* buffer, int32_t count, int32_t timeoutMs) {
+  // MSG_WAITALL: the receive returns early only at its slice's end, a
+  // signal or the peer's close, with what has come by then.
+  return receiveWhenReady(buffer, count, timeoutMs, MSG_WAITALL);
+}
+
+int32_t CPipeClient::receiveWhenReady(void* buffer, int32_t count, int32_t timeoutMs, int waitFlags) {
   P<CSocket> s = socketForEndingRead();
   if (!s || count <= 0) return 0;
   // A receive that blocks (bounded by the socket's receive time-out) waits
@@ -274,6 +310,7 @@ int32_t CPipeClient::readWhenReady(void* buffer, int32_t count, int32_t timeoutM
     } else {
       slice = left < 0 || left > CancelCheckMs ? CancelCheckMs : left;
       setReceiveSlice(*s, slice);
+      flags = waitFlags;
     }
     ssize_t n = ::recv(s->get(), buffer, static_cast<size_t>(count), flags);
     if (n >= 0) return static_cast<int32_t>(n);
@@ -353,12 +390,22 @@ int32_t CPipeClient::CInStream::readWhenReady(void* buffer, int32_t count, int32
   checkStreamCount(count, "CPipeClient::CInStream::readWhenReady");
   return client->readWhenReady(buffer, count, timeoutMs);
 }
+int32_t CPipeClient::CInStream::readAllWhenReady(void* buffer, int32_t count, int32_t timeoutMs) {
+  checkStreamCount(count, "CPipeClient::CInStream::readAllWhenReady");
+  return client->readAllWhenReady(buffer, count, timeoutMs);
+}
 
 bool CPipeClient::COutStream::isClosed() { return !client->isConnected(); }
 void CPipeClient::COutStream::close() { client->close(); }
 void CPipeClient::COutStream::write(const void* buffer, int32_t count) {
   checkStreamCount(count, "CPipeClient::COutStream::write");
   client->write(buffer, static_cast<uint32_t>(std::max(count, 0)));
+}
+void CPipeClient::COutStream::writeJoined(const void* head, int32_t headCount, const void* body, int32_t bodyCount) {
+  checkStreamCount(headCount, "CPipeClient::COutStream::writeJoined");
+  checkStreamCount(bodyCount, "CPipeClient::COutStream::writeJoined");
+  client->writeJoined(head, static_cast<uint32_t>(std::max(headCount, 0)), body,
+                      static_cast<uint32_t>(std::max(bodyCount, 0)));
 }
 int32_t CPipeClient::COutStream::writeSome(const void* buffer, int32_t count) {
   checkStreamCount(count, "CPipeClient::COutStream::writeSome");

@@ -30,6 +30,8 @@ public:
   void closeAfterPeerLeft();
   bool isConnected() override;
   void write(const void* buffer, uint32_t count) override;
+  // As IPipeOutStream::writeJoined.
+  void writeJoined(const void* head, uint32_t headCount, const void* body, uint32_t bodyCount);
   bool writeByte(uint8_t value) override;
   int32_t readFully(void* buffer, int32_t count) override;
   uint32_t getAvailableBytes() override;
@@ -45,6 +47,8 @@ public:
   int32_t readAvailable(void* buffer, int32_t count);
   // As IPipeInStream::readWhenReady.
   int32_t readWhenReady(void* buffer, int32_t count, int32_t timeoutMs);
+  // As IPipeInStream::readAllWhenReady.
+  int32_t readAllWhenReady(void* buffer, int32_t count, int32_t timeoutMs);
   void cancelBlockingRead(IThread* thread);
   // Whether the peer has closed its end, even while sent bytes wait unread.
   bool hasPeerClosed();
@@ -72,6 +76,7 @@ public:
     bool waitForData(int32_t timeoutMs) override;
     int32_t getIoTimeout() override;
     int32_t readWhenReady(void* buffer, int32_t count, int32_t timeoutMs) override;
+    int32_t readAllWhenReady(void* buffer, int32_t count, int32_t timeoutMs) override;
 
   private:
     CPipeClient* client;
@@ -87,6 +92,7 @@ public:
     P<IURI> getURI() override { return nullptr; }
     void write(const void* buffer, int32_t count) override;
     int32_t writeSome(const void* buffer, int32_t count) override;
+    void writeJoined(const void* head, int32_t headCount, const void* body, int32_t bodyCount) override;
     void flush() override {}
 
   private:
@@ -124,6 +130,8 @@ private:
   // The socket for a read that takes what has come; null when the peer has
   // gone, which such a read tells as the end rather than as an error.
   P<CSocket> socketForEndingRead();
+  // readWhenReady with these flags added to each waiting receive.
+  int32_t receiveWhenReady(void* buffer, int32_t count, int32_t timeoutMs, int waitFlags);
 
   // Guards socket and attachedObject.
   std::mutex stateLock;
