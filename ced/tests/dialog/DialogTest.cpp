@@ -293,19 +293,21 @@ TEST_F(CedDialogs, MeasuresInTheUsersUnit) {
     const char* shown;
     const char* typed;
     double read;
+    const char* unit;
   };
+  // The unit follows the number's system, whatever the locale says.
   const Case cases[] = {
-      {1, 125, "12.50", "30", 300},       // centimetres; 300 mm is within 0..500
-      {1, 125, "12.50", "80", 500},       // clamped to 50 cm
-      {2, 25.4, "1.000", "2", 50.8},      // inches
-      {0, 7, "7.00", "600", 500},         // millimetres
+      {1, 125, "12.50", "30", 300, "cm"},       // centimetres; 300 mm is within 0..500
+      {1, 125, "12.50", "80", 500, "cm"},       // clamped to 50 cm
+      {2, 25.4, "1.000", "2", 50.8, "inches"},  // inches
+      {0, 7, "7.00", "600", 500, "mm"},         // millimetres
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.system);
     app->setMeasurementSystem(c.system);
     ced::showMeasure(c.mm, text, unit);
     EXPECT_EQ(s(text->GetValue()), c.shown);
-    EXPECT_FALSE(unit->GetLabel().empty());
+    EXPECT_EQ(s(unit->GetLabel()), c.unit);
     text->SetValue(c.typed);
     EXPECT_DOUBLE_EQ(ced::readMeasure(text, 0, 500), c.read);
   }

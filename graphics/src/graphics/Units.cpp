@@ -27,8 +27,10 @@ bool isShiftKeyDown() { return wxGetKeyState(WXK_SHIFT); }
 bool isControlKeyDown() { return wxGetKeyState(WXK_CONTROL); }
 bool isAltKeyDown() { return wxGetKeyState(WXK_ALT); }
 
-wxString getLocaleUnitName(bool longForm) {
-  switch (wxutil::getLocaleMeasurementSystem()) {
+wxString getLocaleUnitName(bool longForm) { return getUnitName(wxutil::getLocaleMeasurementSystem(), longForm); }
+
+wxString getUnitName(int measurementSystem, bool longForm) {
+  switch (measurementSystem) {
   case wxutil::MeasurementMetric:
     return wxutil::translateText("graphics.Unit.cm", "cm");
   case wxutil::MeasurementUS:

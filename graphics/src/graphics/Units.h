@@ -29,6 +29,8 @@ bool isAltKeyDown();
 // "cm" (metric), "inches" or the inch mark (U.S.), "mm" (undetermined),
 // translated.
 wxString getLocaleUnitName(bool longForm);
+// The same for a measurement system of wxutil's numbering.
+wxString getUnitName(int measurementSystem, bool longForm);
 // "%f" for width 0, else "%<width>.<precision>f", with the runtime
 // locale's decimal point.
 wxString formatNumber(double value, int width, int precision);

@@ -128,12 +128,14 @@ double readMeasure(wxTextCtrl* control, double minimumMm, double maximumMm) {
 }
 
 void showMeasure(double millimetres, wxTextCtrl* control, wxStaticText* unitLabel) {
-  switch (measurementSystem()) {
+  const int32_t system = measurementSystem();
+  switch (system) {
     case 1: control->SetValue(formatNumber(millimetres / 10, 1, 2)); break;
     case 2: control->SetValue(formatNumber(millimetres * graphics::MillimetresToInches, 1, 3)); break;
     default: control->SetValue(formatNumber(millimetres, 1, 2)); break;
   }
-  if (unitLabel) unitLabel->SetLabel(graphics::getLocaleUnitName(true));
+  // The unit of the number shown, not of a locale changed since.
+  if (unitLabel) unitLabel->SetLabel(graphics::getUnitName(system, true));
 }
 
 wxRect fitRect(const wxRect& box, const wxSize& pictureSize) {
