@@ -128,8 +128,10 @@ TEST(PipeWaitingReadTest, AWholeReadTakesALargeValueInOneCall) {
   std::string sent = patterned(4 << 20, 7);
   std::thread writer([&] { pair.client->write(sent.data(), static_cast<uint32_t>(sent.size())); });
   std::string got(sent.size(), '\0');
-  EXPECT_EQ(in.readAllWhenReady(got.data(), static_cast<int32_t>(got.size()), 20000),
-            static_cast<int32_t>(sent.size()));
+  const int32_t n = in.readAllWhenReady(got.data(), static_cast<int32_t>(got.size()), 20000);
+  EXPECT_EQ(n, static_cast<int32_t>(sent.size()));
+  // A short read must not leave the writer blocked for ever.
+  if (n != static_cast<int32_t>(sent.size())) pair.serverSide->close();
   writer.join();
   EXPECT_TRUE(got == sent);
 
@@ -140,6 +142,28 @@ TEST(PipeWaitingReadTest, AWholeReadTakesALargeValueInOneCall) {
   EXPECT_EQ(in.readAllWhenReady(buffer, 100, 20000), 4);
   EXPECT_EQ(std::string(buffer, 4), "tail");
   EXPECT_EQ(in.readAllWhenReady(buffer, 100, 20000), 0);
+}
+
+// A value whose second half comes only after a receive's wait slice has
+// passed is still read whole.
+TEST(PipeWaitingReadTest, AWholeReadWaitsPastAPauseOfThePeer) {
+  SLocalPair pair("wholepause");
+  ASSERT_TRUE(pair.connected);
+  IPipeInStream& in = pipeIn(*pair.serverSide);
+  std::string sent = patterned(64 << 10, 3);
+  std::thread writer([&] {
+    pair.client->write(sent.data(), 1000);
+    // Longer than a wait slice of the receive.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    pair.client->write(sent.data() + 1000, static_cast<uint32_t>(sent.size() - 1000));
+  });
+  std::string got(sent.size(), '\0');
+  const int32_t n = in.readAllWhenReady(got.data(), static_cast<int32_t>(got.size()), 20000);
+  EXPECT_EQ(n, static_cast<int32_t>(sent.size()));
+  // A short read must not leave the writer blocked for ever.
+  if (n != static_cast<int32_t>(sent.size())) pair.serverSide->close();
+  writer.join();
+  EXPECT_TRUE(got == sent);
 }
 
 // A joined write sends its head and body in order and whole, also when the

@@ -287,9 +287,20 @@ int32_t CPipeClient::readWhenReady(void* buffer, int32_t count, int32_t timeoutM
 }
 
 int32_t CPipeClient::readAllWhenReady(void* buffer, int32_t count, int32_t timeoutMs) {
-  // MSG_WAITALL: the receive returns early only at its slice's end, a
-  // signal or the peer's close, with what has come by then.
-  return receiveWhenReady(buffer, count, timeoutMs, MSG_WAITALL);
+  // MSG_WAITALL: a receive returns early only at its slice's end, a signal
+  // or the peer's close; the rest is waited for until the time is up.
+  auto* at = static_cast<char*>(buffer);
+  const int64_t deadline = timeoutMs < 0 ? -1 : getMonotonicMillis() + timeoutMs;
+  int32_t total = 0;
+  while (total < count) {
+    const int32_t left = timeLeft(deadline);
+    if (total > 0 && left == 0) break;
+    const int32_t n = receiveWhenReady(at + total, count - total, total == 0 ? timeoutMs : left, MSG_WAITALL);
+    if (n < 0) return total > 0 ? total : -1;
+    if (n == 0) break;
+    total += n;
+  }
+  return total;
 }
 
 int32_t CPipeClient::receiveWhenReady(void* buffer, int32_t count, int32_t timeoutMs, int waitFlags) {
