@@ -91,6 +91,10 @@ void CEditor::initEditor() {
                       "$tr-tr", "$da-dk", "$pt-pt", "$sv-se", "$el-gr", "$zh-tw"};
   autoScrollSpeed.fill(0);
   autoScrollTimer = std::make_unique<wxTimer>(this, AutoScrollTimerId);
+  Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    wholeRefreshPending = false;
+    event.Skip();
+  });
   setOptionFlags(FeatureDefaults);
   showTitle(true);
   menuShown = showElementInfo = locked = false;
@@ -114,14 +118,14 @@ veko::P<CGuideLine> CEditor::getGuideLine(int32_t index) { return overlayList.at
 
 void CEditor::addOverlay(CGuideLine* object) {
   overlayList.emplace_back(object);
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::removeOverlay(CGuideLine* object) {
   auto it = std::find_if(overlayList.begin(), overlayList.end(), [object](const auto& o) { return o.get() == object; });
   if (it == overlayList.end()) return;
   overlayList.erase(it);
-  Refresh(false);
+  refreshWhole();
 }
 
 // Selection.
@@ -148,7 +152,7 @@ void CEditor::addToSelection(CGraphicElement* element, bool refreshHandles) {
   selection.emplace_back(element);
   element->setSelected(true);
   if (refreshHandles) updateHandles();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::selectWithGroup(CGraphicElement* element, bool refreshHandles) {
@@ -159,7 +163,7 @@ void CEditor::selectWithGroup(CGraphicElement* element, bool refreshHandles) {
       if (other.get() != element && other->sharesGroupWith(element)) addToSelection(other.get(), false);
     }
   if (refreshHandles) updateHandles();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::clearSelection(bool refreshHandles) {
@@ -172,7 +176,7 @@ void CEditor::clearSelection(bool refreshHandles) {
   for (const auto& element : selection) element->setSelected(false);
   selection.clear();
   if (refreshHandles) updateHandles();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::setSelection(const ElementList& elements, bool refreshHandles) {
@@ -192,7 +196,7 @@ void CEditor::setSelection(const ElementList& elements, bool refreshHandles) {
     }
   if (!changed) return;
   if (refreshHandles) updateHandles();
-  Refresh(false);
+  refreshWhole();
 }
 
 CRectD CEditor::getSelectionBounds() {
@@ -378,14 +382,22 @@ void CEditor::clearContent() {
 
 void CEditor::setShowElementInfo(bool on) {
   showElementInfo = on;
-  Refresh(false);
+  refreshWhole();
 }
 
 // Notifications.
 
 void CEditor::dispatch(CEditorHub* hub, int id, veko::IBase* object) {
+  // No event is made for a hub nobody listens to.
+  if (!hub->getSubscriptionCount()) return;
   CEditorNotifyEvent event(id, object);
   hub->dispatch(event);
+}
+
+void CEditor::refreshWhole() {
+  if (wholeRefreshPending) return;
+  wholeRefreshPending = true;
+  Refresh(false);
 }
 
 void CEditor::notifyDocumentChanged() { dispatch(documentChangedHub.get()); }
@@ -420,7 +432,7 @@ bool CEditor::executeOperation(COperation* operation) {
       if (elementOperation->clearsSelection()) clearSelection(true);
     }
   if (listener) listener->afterOperation(operation, false, false);
-  Refresh(false);
+  refreshWhole();
   return done;
 }
 
@@ -430,7 +442,7 @@ void CEditor::undo() {
   if (listener && !listener->beforeOperation(operation.get(), true, false)) return;
   history->undo();
   if (listener) listener->afterOperation(operation.get(), true, false);
-  Refresh(false);
+  refreshWhole();
   clearSelection(true);
   notifyDocumentChanged();
   notifyElementsChanged();
@@ -444,7 +456,7 @@ void CEditor::redo() {
   if (listener && !listener->beforeOperation(operation.get(), false, true)) return;
   history->redo();
   if (listener) listener->afterOperation(operation.get(), false, true);
-  Refresh(false);
+  refreshWhole();
   clearSelection(true);
   notifyDocumentChanged();
   notifyElementsChanged();
