@@ -252,7 +252,6 @@ void CEditor::paintContent(CPaintContext& context) {
   if (!dragBackground) prepareDragCache(context);
   if (dragBackground) context.dc->DrawBitmap(*dragBackground, 0, 0);
   context.pageRect.unite(dragBackgroundRect);
-  if (!controller->paintsInOverlay()) controller->paint(context);
   if (dragImage && draggedElements) {
     const CPointD at = context.matrix.transformPoint(CPointD(draggedElements->getBoundingBox().x, draggedElements->getBoundingBox().y));
     context.dc->DrawBitmap(*dragImage, int(std::floor(at.x)), int(std::floor(at.y)), true);
