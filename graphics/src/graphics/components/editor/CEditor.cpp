@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
@@ -421,12 +422,31 @@ void CEditor::notifyControlActivated(CGraphicControl* control, int id) {
 
 // Execution.
 
+namespace {
+
+// Operations are no aggregates, and whether one is a T depends on its
+// most-derived type only: the answer of the last type is kept, as a cast
+// across the objects' virtual bases costs about as much as a move itself.
+template <class T>
+T* operationAs(COperation* operation) {
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local bool lastIsT = false;
+  const std::type_info* type = &typeid(*operation);
+  if (type != lastType) {
+    lastIsT = dynamic_cast<T*>(operation) != nullptr;
+    lastType = type;
+  }
+  return lastIsT ? static_cast<T*>(operation) : nullptr;
+}
+
+} // namespace
+
 bool CEditor::executeOperation(COperation* operation) {
   if (listener && !listener->beforeOperation(operation, false, false)) return false;
-  if (auto* bound = veko::castTo<COperationEditor>(operation)) bound->setEditor(this);
+  if (auto* bound = operationAs<COperationEditor>(operation)) bound->setEditor(this);
   const bool done = history->add(operation);
   if (done)
-    if (auto* elementOperation = veko::castTo<COperationElement>(operation)) {
+    if (auto* elementOperation = operationAs<COperationElement>(operation)) {
       notifyPropertiesChanged();
       notifyDocumentChanged();
       if (elementOperation->clearsSelection()) clearSelection(true);
