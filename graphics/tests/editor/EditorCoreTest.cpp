@@ -268,6 +268,42 @@ TEST_F(EditorCore, AVetoStopsEverythingAndAFailureOnlyReachesTheListener) {
   EXPECT_EQ(editor().peekUndoOperation().get(), plain.get());
 }
 
+// Bound to the editor but acting on no elements.
+class BoundOperation : public COperationEditor {
+public:
+  BoundOperation() : COperationEditor("bound") {}
+  bool execute() override { return true; }
+  void undo() override {}
+  IEditor* boundEditor() const { return editor; }
+};
+
+TEST_F(EditorCore, EachOperationIsBoundAndNotifiesByItsOwnKindWhateverRanBefore) {
+  EventLog log(&editor());
+  editor().setEditorListener(&log);
+  enum Kind { Element, Plain, Bound };
+  const Entries notifying{"before", "properties", "document", "after"}, quiet{"before", "after"};
+  for (Kind kind : {Element, Plain, Element, Bound, Bound, Plain, Plain, Element, Bound, Element}) {
+    SCOPED_TRACE(kind);
+    log.entries.clear();
+    if (kind == Element) {
+      auto operation = veko::makeP<ProbeOperation>(true);
+      EXPECT_TRUE(editor().executeOperation(operation.get()));
+      EXPECT_EQ(operation->boundEditor(), static_cast<IEditor*>(&editor()));
+      EXPECT_EQ(log.entries, notifying);
+    } else if (kind == Bound) {
+      auto operation = veko::makeP<BoundOperation>();
+      EXPECT_TRUE(editor().executeOperation(operation.get()));
+      EXPECT_EQ(operation->boundEditor(), static_cast<IEditor*>(&editor()));
+      EXPECT_EQ(log.entries, quiet);
+    } else {
+      auto operation = veko::makeP<PlainOperation>();
+      EXPECT_TRUE(editor().executeOperation(operation.get()));
+      EXPECT_EQ(log.entries, quiet);
+    }
+  }
+  editor().setEditorListener(nullptr);
+}
+
 TEST_F(EditorCore, AnOperationThatReplacesTheSelectionClearsIt) {
   editor().setSelection({a, b}, true);
   auto keeps = veko::makeP<ProbeOperation>(true, false);

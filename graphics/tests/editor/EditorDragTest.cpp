@@ -143,6 +143,21 @@ TEST_F(EditorDrags, ANewDragCancelsTheOldAndTheEndCommitsOrCancels) {
   editor().endDrag(true);
 }
 
+TEST_F(EditorDrags, TheDragPaintsOncePerPaintWithOrWithoutTheCachedPicture) {
+  // Mode 0 paints everything each time, 1 and 2 from the cached picture.
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    auto drag = veko::makeP<ProbeDrag>(editor().makeDragInfos().get());
+    drag->setRenderMode(mode);
+    editor().startDrag(drag.get(), 0, 0);
+    host->paint();
+    EXPECT_EQ(editor().hasDragBackground(), mode != 0);
+    host->paint();
+    EXPECT_EQ(drag->paints, 2);
+    editor().endDrag(true);
+  }
+}
+
 TEST_F(EditorDrags, KeysDuringADragFireNoAccelerator) {
   int zoomed = 0;
   editor().Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++zoomed; }, ViewZoomAll);

@@ -140,9 +140,13 @@ public:
   void restoreBeforeCommit() override { ++committed; }
   bool rendersDraggedAsBitmap() override { return false; }
   wxString getStatusText() override { return "probing"; }
+  void paint(CPaintContext& context) override {
+    ++paints;
+    CDragController::paint(context);
+  }
 
   veko::P<COperation> result;
-  int begun = 0, cancelled = 0, committed = 0, moves = 0;
+  int begun = 0, cancelled = 0, committed = 0, moves = 0, paints = 0;
 };
 
 } // namespace editortest

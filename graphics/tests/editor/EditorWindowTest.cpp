@@ -13,6 +13,7 @@
 
 #include "EditorSupport.h"
 #include "graphics/components/editor/CEditorXmlHandler.h"
+#include "graphics/components/operations/COperationMove.h"
 #include "support/WxScreenshot.h"
 
 namespace {
@@ -31,6 +32,42 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds d
 
 // What the window shows, read back through the editor's own painting.
 wxImage shot(EditorHost& host) { return host.paint(); }
+
+TEST(EditorWindow, EveryChangeAfterAPaintPaintsTheWindowAgain) {
+  EditorHost host;
+  veko::P<CGraphicDocument> document = documentWithBox({0, 0, 200, 100});
+  auto red = rectangle({20, 20, 40, 30}, *wxRED);
+  document->addElement(red.get());
+  host.editor->setDocument(document.get());
+  int paints = 0;
+  host.editor->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+    ++paints;
+    event.Skip();
+  });
+  ASSERT_TRUE(waitFor([&] { return host.editor->IsShownOnScreen() && paints > 0; }));
+  // Changes between two paints ask for one paint; one after a paint asks again.
+  const std::function<void()> changes[] = {
+      [&] {
+        veko::P<COperationMove> move = COperationMove::create(document.get(), "move");
+        move->addElement(red.get());
+        move->setOffset(5, 0);
+        host.editor->executeOperation(move.get());
+      },
+      [&] { host.editor->undo(); },
+      [&] { host.editor->redo(); },
+      [&] {
+        host.editor->undo();
+        host.editor->redo();
+      },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    const int before = paints;
+    changes[i]();
+    EXPECT_TRUE(waitFor([&] { return paints > before; }));
+  }
+  EXPECT_NEAR(red->getCenter().x, 45, 0.01);
+}
 
 TEST(EditorWindow, TheMouseSelectsMovesAndUndoTakesItBack) {
   EditorHost host;

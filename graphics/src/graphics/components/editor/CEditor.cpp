@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
@@ -91,6 +92,10 @@ void CEditor::initEditor() {
                       "$tr-tr", "$da-dk", "$pt-pt", "$sv-se", "$el-gr", "$zh-tw"};
   autoScrollSpeed.fill(0);
   autoScrollTimer = std::make_unique<wxTimer>(this, AutoScrollTimerId);
+  Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    wholeRefreshPending = false;
+    event.Skip();
+  });
   setOptionFlags(FeatureDefaults);
   showTitle(true);
   menuShown = showElementInfo = locked = false;
@@ -114,14 +119,14 @@ veko::P<CGuideLine> CEditor::getGuideLine(int32_t index) { return overlayList.at
 
 void CEditor::addOverlay(CGuideLine* object) {
   overlayList.emplace_back(object);
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::removeOverlay(CGuideLine* object) {
   auto it = std::find_if(overlayList.begin(), overlayList.end(), [object](const auto& o) { return o.get() == object; });
   if (it == overlayList.end()) return;
   overlayList.erase(it);
-  Refresh(false);
+  refreshWhole();
 }
 
 // Selection.
@@ -148,7 +153,7 @@ void CEditor::addToSelection(CGraphicElement* element, bool refreshHandles) {
   selection.emplace_back(element);
   element->setSelected(true);
   if (refreshHandles) updateHandles();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::selectWithGroup(CGraphicElement* element, bool refreshHandles) {
@@ -159,7 +164,7 @@ void CEditor::selectWithGroup(CGraphicElement* element, bool refreshHandles) {
       if (other.get() != element && other->sharesGroupWith(element)) addToSelection(other.get(), false);
     }
   if (refreshHandles) updateHandles();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::clearSelection(bool refreshHandles) {
@@ -172,7 +177,7 @@ void CEditor::clearSelection(bool refreshHandles) {
   for (const auto& element : selection) element->setSelected(false);
   selection.clear();
   if (refreshHandles) updateHandles();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::setSelection(const ElementList& elements, bool refreshHandles) {
@@ -192,7 +197,7 @@ void CEditor::setSelection(const ElementList& elements, bool refreshHandles) {
     }
   if (!changed) return;
   if (refreshHandles) updateHandles();
-  Refresh(false);
+  refreshWhole();
 }
 
 CRectD CEditor::getSelectionBounds() {
@@ -378,14 +383,22 @@ void CEditor::clearContent() {
 
 void CEditor::setShowElementInfo(bool on) {
   showElementInfo = on;
-  Refresh(false);
+  refreshWhole();
 }
 
 // Notifications.
 
 void CEditor::dispatch(CEditorHub* hub, int id, veko::IBase* object) {
+  // No event is made for a hub nobody listens to.
+  if (!hub->getSubscriptionCount()) return;
   CEditorNotifyEvent event(id, object);
   hub->dispatch(event);
+}
+
+void CEditor::refreshWhole() {
+  if (wholeRefreshPending) return;
+  wholeRefreshPending = true;
+  Refresh(false);
 }
 
 void CEditor::notifyDocumentChanged() { dispatch(documentChangedHub.get()); }
@@ -409,18 +422,37 @@ void CEditor::notifyControlActivated(CGraphicControl* control, int id) {
 
 // Execution.
 
+namespace {
+
+// Operations are no aggregates, and whether one is a T depends on its
+// most-derived type only: the answer of the last type is kept, as a cast
+// across the objects' virtual bases costs about as much as a move itself.
+template <class T>
+T* operationAs(COperation* operation) {
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local bool lastIsT = false;
+  const std::type_info* type = &typeid(*operation);
+  if (type != lastType) {
+    lastIsT = dynamic_cast<T*>(operation) != nullptr;
+    lastType = type;
+  }
+  return lastIsT ? static_cast<T*>(operation) : nullptr;
+}
+
+} // namespace
+
 bool CEditor::executeOperation(COperation* operation) {
   if (listener && !listener->beforeOperation(operation, false, false)) return false;
-  if (auto* bound = veko::castTo<COperationEditor>(operation)) bound->setEditor(this);
+  if (auto* bound = operationAs<COperationEditor>(operation)) bound->setEditor(this);
   const bool done = history->add(operation);
   if (done)
-    if (auto* elementOperation = veko::castTo<COperationElement>(operation)) {
+    if (auto* elementOperation = operationAs<COperationElement>(operation)) {
       notifyPropertiesChanged();
       notifyDocumentChanged();
       if (elementOperation->clearsSelection()) clearSelection(true);
     }
   if (listener) listener->afterOperation(operation, false, false);
-  Refresh(false);
+  refreshWhole();
   return done;
 }
 
@@ -430,7 +462,7 @@ void CEditor::undo() {
   if (listener && !listener->beforeOperation(operation.get(), true, false)) return;
   history->undo();
   if (listener) listener->afterOperation(operation.get(), true, false);
-  Refresh(false);
+  refreshWhole();
   clearSelection(true);
   notifyDocumentChanged();
   notifyElementsChanged();
@@ -444,7 +476,7 @@ void CEditor::redo() {
   if (listener && !listener->beforeOperation(operation.get(), false, true)) return;
   history->redo();
   if (listener) listener->afterOperation(operation.get(), false, true);
-  Refresh(false);
+  refreshWhole();
   clearSelection(true);
   notifyDocumentChanged();
   notifyElementsChanged();

@@ -392,6 +392,9 @@ protected:
   wxBitmap menuIcon(const char* name);
   wxBitmap menuTypeIcon(int type);
   void dispatch(CEditorHub* hub, int id = 0, veko::IBase* object = nullptr);
+  // Invalidates the whole window once until it is painted again: many
+  // changes between two paints cost the toolkit's region work only once.
+  void refreshWhole();
   // Places, edits unless quick, executes and selects a new element.
   veko::P<CGraphicElement> insertElement(CGraphicElement* element, const wxString& text, const CPointD& position,
                                          const CPointD& defaultCentre, bool select, bool openEditor);
@@ -436,6 +439,7 @@ protected:
   std::unique_ptr<wxBitmap> dragImage;
   std::unique_ptr<wxTimer> autoScrollTimer;
   bool showElementInfo = false;
+  bool wholeRefreshPending = false;
   veko::P<CGraphicContainer> draggedElements;
   CRectD dragLimit;
   bool dragLimitSet = false;

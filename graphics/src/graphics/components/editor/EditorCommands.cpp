@@ -97,7 +97,7 @@ veko::P<CGraphicElement> CEditor::insertPlaced(CGraphicElement* element, const w
   operation->addElement(element);
   if (!executeOperation(operation.get())) return nullptr;
   if (select) selectNew(element);
-  Refresh(false);
+  refreshWhole();
   notifyElementAdded(element);
   return kept;
 }
@@ -163,7 +163,7 @@ veko::P<CGraphicElement> CEditor::addNewTable(const CPointD& position, CGraphicT
   // The host hears of the table before it is selected.
   notifyElementAdded(table);
   if (select) selectNew(table);
-  Refresh(false);
+  refreshWhole();
   return kept;
 }
 
@@ -255,7 +255,7 @@ void CEditor::duplicate() {
   selectInserted(operation.get());
   notifyElementsChanged();
   notifySelectionChanged();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::pasteDocument(CGraphicDocument* pasted) {
@@ -272,7 +272,7 @@ void CEditor::pasteDocument(CGraphicDocument* pasted) {
   selectInserted(operation.get());
   notifyElementsChanged();
   notifySelectionChanged();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::pasteDocumentResized(CGraphicDocument* pasted) {
@@ -292,7 +292,7 @@ void CEditor::pasteDocumentResized(CGraphicDocument* pasted) {
   selectInserted(operation.get());
   notifyElementsChanged();
   notifySelectionChanged();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::copySelection() {
@@ -339,7 +339,7 @@ void CEditor::pastePictureAndText(const wxBitmap& bitmap, const wxString& pasted
   selectInserted(operation.get());
   notifyElementsChanged();
   notifySelectionChanged();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::pasteFromClipboard() {
@@ -385,7 +385,7 @@ void CEditor::changeZOrderSelection(bool toFront) {
       toFront);
   addSelectionTo(operation.get());
   if (!executeOperation(operation.get())) return;
-  Refresh(false);
+  refreshWhole();
   notifyElementsChanged();
 }
 
@@ -394,7 +394,7 @@ void CEditor::convertToTextCircle() {
       document.get(), text("graphics.CEditor.ConvertToTextCircle", "Convert to Circular Text"));
   addSelectionTo(operation.get());
   if (!executeOperation(operation.get())) return;
-  Refresh(false);
+  refreshWhole();
   notifyElementsChanged();
 }
 
@@ -550,7 +550,7 @@ void CEditor::mirrorSelection(int axis) {
     flip->setMirror(axis, !element->isMirrored(axis));
     stack->addOperation(flip.get(), false);
   }
-  if (executeOperation(stack.get())) Refresh(false);
+  if (executeOperation(stack.get())) refreshWhole();
 }
 
 void CEditor::rotateSelection(double degrees) {
@@ -565,7 +565,7 @@ void CEditor::rotateSelection(double degrees) {
     stack->addOperation(moveOf(document.get(), label, element.get(), CPointD(to.x - c.x, to.y - c.y)).get(), false);
   }
   if (!executeOperation(stack.get())) return;
-  Refresh(false);
+  refreshWhole();
   notifyPropertiesChanged();
   placeHandles();
 }
@@ -591,7 +591,7 @@ void CEditor::fitPlaceholderToImage() {
   resize->addElement(image);
   resize->setDelta(bitmap->GetWidth() * f - size.x, bitmap->GetHeight() * f - size.y);
   if (!executeOperation(resize.get())) return;
-  Refresh(false);
+  refreshWhole();
   notifyPropertiesChanged();
   placeHandles();
 }
@@ -602,7 +602,7 @@ void CEditor::groupSelection() {
       COperationGroupElements::create(document.get(), text("graphics.CEditor.GroupElements", "Group Elements"));
   addSelectionTo(operation.get());
   if (!executeOperation(operation.get())) return;
-  Refresh(false);
+  refreshWhole();
   notifyElementsChanged();
 }
 
@@ -615,7 +615,7 @@ void CEditor::ungroupSelection() {
   std::sort(groups.begin(), groups.end());
   for (int32_t group : groups) operation->addGroupId(group);
   if (!executeOperation(operation.get())) return;
-  Refresh(false);
+  refreshWhole();
   notifyElementsChanged();
 }
 

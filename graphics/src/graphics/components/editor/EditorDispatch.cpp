@@ -154,7 +154,7 @@ void CEditor::runCommand(int id) {
     if (selection.empty() || index >= contentIdChoices.size()) return;
     first()->setContentId(contentIdChoices[index]);
     notifyPropertiesChanged();
-    Refresh(false);
+    refreshWhole();
     return;
   }
   if (inRange(id, CmdAutomaticText, CmdAutomaticTextLast)) {
@@ -235,7 +235,7 @@ void CEditor::runCommand(int id) {
       first()->setContentIndex(int32_t(parsed));
     }
     notifyPropertiesChanged();
-    Refresh(false);
+    refreshWhole();
     return;
   }
   case CmdEditTextId: {
@@ -247,7 +247,7 @@ void CEditor::runCommand(int id) {
       return;
     first()->setTextId(value);
     notifyPropertiesChanged();
-    Refresh(false);
+    refreshWhole();
     return;
   }
   case CmdPlay:
@@ -256,7 +256,7 @@ void CEditor::runCommand(int id) {
     if (auto* a = veko::castTo<animation::IAnimationElement>(first().get())) {
       if (id == CmdPlay) a->startAnimation();
       else a->stopAnimation();
-      Refresh(false);
+      refreshWhole();
     }
     return;
   default: return;

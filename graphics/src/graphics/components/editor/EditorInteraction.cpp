@@ -73,7 +73,7 @@ void CEditor::startDrag(CDragController* controller, int, int) {
   controller->begin();
   controller->onStarted();
   setTitle(controller->getStatusText());
-  Refresh(false);
+  refreshWhole();
   if (listener) listener->onDragStarted();
   showDragHiddenLayers(false);
 }
@@ -97,7 +97,7 @@ void CEditor::endDrag(bool cancel) {
     }
   }
   placeHandles();
-  Refresh(false);
+  refreshWhole();
   showDragHiddenLayers(true);
 }
 
@@ -201,7 +201,7 @@ void CEditor::autoScrollTick() {
   if (dragController) updateDragFromMouse();
   dragBackground.reset();
   dragBackgroundRect = CRectD();
-  Refresh(false);
+  refreshWhole();
 }
 
 void CEditor::updateDragFromMouse() {
@@ -252,7 +252,6 @@ void CEditor::paintContent(CPaintContext& context) {
   if (!dragBackground) prepareDragCache(context);
   if (dragBackground) context.dc->DrawBitmap(*dragBackground, 0, 0);
   context.pageRect.unite(dragBackgroundRect);
-  if (!controller->paintsInOverlay()) controller->paint(context);
   if (dragImage && draggedElements) {
     const CPointD at = context.matrix.transformPoint(CPointD(draggedElements->getBoundingBox().x, draggedElements->getBoundingBox().y));
     context.dc->DrawBitmap(*dragImage, int(std::floor(at.x)), int(std::floor(at.y)), true);
@@ -457,7 +456,7 @@ void CEditor::onHitButtonDown(wxMouseEvent& event, CGraphicBase* hit) {
       selectWithGroup(element, true);
       // The host hears of a selection that a right click made.
       notifySelectionChanged();
-      Refresh(false);
+      refreshWhole();
     }
     if (hasOptionFlags(FeatureContextMenu)) fillContextMenu(menu, event.GetX(), event.GetY());
     if (control && selection.empty() && control->hasMenuEntry() && control->getCommandId() >= 0 &&
@@ -488,7 +487,7 @@ void CEditor::onHitButtonDown(wxMouseEvent& event, CGraphicBase* hit) {
       if (!keys.control) clearSelection(true);
       selectWithGroup(element, true);
       notifySelectionChanged();
-      Refresh(false);
+      refreshWhole();
     }
     return;
   }
