@@ -165,7 +165,8 @@ void CWindowWizard::addDesignPages() {
       CWizardPage* page = createDesignPage(target, item.get(), designNotebook);
       designPages[static_cast<size_t>(i)] = page;
       page->setWizard(this);
-      if (designNotebook) designNotebook->AddPage(page, name, false, type);
+      // The tab shows the item type's icon when the notebook has the icons.
+      if (designNotebook) designNotebook->AddPage(page, name, false, designNotebook->GetImageList() ? type : -1);
       const int32_t bookIndex = designNotebook ? static_cast<int32_t>(designNotebook->GetPageCount()) - 1 : -1;
       // A translation may name the item; the text is never a format.
       addPage(designNotebook ? static_cast<wxWindow*>(designNotebook) : page, page, designNotebook, bookIndex, name,

@@ -248,11 +248,12 @@ bool CWizard::openProject() {
 bool CWizard::openProjectFile(const wxString& file) {
   if (!askSaveChanges()) return false;
   CStatusScope status("24x24_Open.png", translateText("ced.CWizard.OpeningProject", "Opening project"), true);
+  const int32_t previous = currentIndex;
   const bool hadPage = currentIndex >= 0;
   if (hadPage) setCurrentPage(-1, true);
   if (!project->load(file)) {
-    // The project stays as it was; the user learns why nothing changed.
-    if (hadPage) setCurrentPage(0, true);
+    // The project stays as it was, on its page; the user learns why.
+    if (hadPage) setCurrentPage(previous, true);
     wxString text = translateText("ced.CWizard.OpenFailed", "The project %PROJECTFILE% could not be opened.");
     graphics::replacePlaceholder(text, "PROJECTFILE", file);
     CApp::getInstance()->showMessageBox(graphics::findTopLevelParent(getFrameWindow()), text,
