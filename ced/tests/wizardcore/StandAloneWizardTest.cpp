@@ -5,12 +5,14 @@
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 #include "ced/wizard/core/CStandAloneWizard.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/CWizardFrame.h"
 #include "ced/wizard/widgets/CHeaderWindow.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
+#include "ced/wizard/widgets/CSelectDriveDialog.h"
 #include "support/WxScreenshot.h"
 #include "WizardTestSupport.h"
 
@@ -18,9 +20,32 @@ namespace {
 
 using namespace wizardtest;
 
+class CFakeDrive : public veko::CObject, public virtual ced::IDrive {
+public:
+  veko::P<ced::IDisc> openDisc() override {
+    ++opened;
+    return nullptr;
+  }
+  wxString getPath() override { return "/dev/sr0"; }
+  wxString getId() override { return "/dev/sr0"; }
+  wxString getDisplayName() override { return "Drive /dev/sr0"; }
+  int opened = 0;
+};
+
+class CFakeAccess : public veko::CObject, public virtual ced::IDiscAccess {
+public:
+  int getDriveCount() override { return static_cast<int>(drives.size()); }
+  veko::P<ced::IDrive> getDrive(int index) override { return drives.at(static_cast<size_t>(index)); }
+  veko::P<ced::IDrive> findDrive(const wxString&) override { return nullptr; }
+  void closeDiscs() override {}
+  std::vector<veko::P<CFakeDrive>> drives;
+};
+
 // Records what would open help or a file dialog.
 class CTestStandAloneWizard : public ced::CStandAloneWizard {
 public:
+  veko::P<CFakeAccess> access = veko::makeP<CFakeAccess>();
+  ced::IDiscAccess* getDiscAccess() override { return access.get(); }
   void showHelp(const wxString& topic) override { log.push_back("help " + s(topic)); }
   bool openProject() override {
     log.push_back("openProject");
@@ -74,6 +99,10 @@ TEST_F(StandAloneWizard, FirstPageShowsNextAndHidesBack) {
   EXPECT_EQ(s(wizard->getNextButton()->GetLabel()), "&Next >>");
   EXPECT_TRUE(wizard->getFrame()->IsShown());
   EXPECT_TRUE(boxes().asked.empty());
+  // The tool row is as tall as the tools need, and at least 26 pixels.
+  const wxSize tools = wizard->getToolBar()->GetSize();
+  EXPECT_GE(tools.y, wizard->getToolBar()->GetBestSize().y);
+  EXPECT_GE(tools.y, 26);
   EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_target"));
 }
 
@@ -197,6 +226,65 @@ TEST_F(StandAloneWizard, WhatNextEntriesCallTheWizard) {
   // New and load take the wizard's own paths, directly, not as deferred requests.
   EXPECT_EQ(std::count(wizard->log.begin(), wizard->log.end(), "newProjectAsking"), 1);
   EXPECT_EQ(std::count(wizard->log.begin(), wizard->log.end(), "openProject"), 1);
+}
+
+// Presses a button of the drive dialog once it is modal.
+void pressInDriveDialog(int id) {
+  wxTheApp->CallAfter([id] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<ced::CSelectDriveDialog*>(window)) {
+        if (!dialog->IsModal()) {
+          pressInDriveDialog(id);
+          return;
+        }
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog->FindWindow(id));
+        dialog->FindWindow(id)->ProcessWindowEvent(event);
+        return;
+      }
+    pressInDriveDialog(id);
+  });
+}
+
+TEST_F(StandAloneWizard, DiscQuestionWithoutDrivesOrDiscGivesNoDisc) {
+  struct SCase {
+    const char* what;
+    bool withDrive;
+    int button;
+    std::vector<int> answers;
+    size_t asked;
+    int opened;
+  };
+  const SCase cases[] = {
+      {"no drives, OK", false, wxID_OK, {}, 0, 0},
+      {"cancelled", true, wxID_CANCEL, {}, 0, 0},
+      {"no disc, OK then Cancel", true, wxID_OK, {wxID_OK, wxID_CANCEL}, 2, 2},
+  };
+  for (const SCase& c : cases) {
+    wizard->access->drives.clear();
+    if (c.withDrive) wizard->access->drives.push_back(veko::makeP<CFakeDrive>());
+    boxes().asked.clear();
+    boxes().answers = c.answers;
+    pressInDriveDialog(c.button);
+    EXPECT_EQ(wizard->getDisc(), nullptr) << c.what;
+    ASSERT_EQ(boxes().asked.size(), c.asked) << c.what;
+    if (c.withDrive) EXPECT_EQ(wizard->access->drives[0]->opened, c.opened) << c.what;
+    for (const auto& asked : boxes().asked) {
+      EXPECT_EQ(asked.message, "Please insert a disc into drive /dev/sr0 and press OK.");
+      EXPECT_EQ(asked.caption, "Information");
+      EXPECT_EQ(asked.style, 2196);
+    }
+  }
+}
+
+TEST_F(StandAloneWizard, ClosingWithChangesAsksFirst) {
+  wizard->start();
+  wizard->getProject()->setModified(true);
+  boxes().answers = {wxID_CANCEL};
+  EXPECT_FALSE(wizard->getFrame()->Close(false));
+  EXPECT_FALSE(wizard->getFrame()->IsBeingDeleted());
+  EXPECT_EQ(boxes().asked.size(), 1u);
+  EXPECT_TRUE(wizard->getProject()->isModified());
 }
 
 } // namespace

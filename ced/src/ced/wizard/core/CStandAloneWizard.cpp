@@ -97,7 +97,11 @@ CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   menuHub->connect();
 
   grid->Add(header, 0, wxEXPAND);
-  grid->Add(toolBar, 0, wxEXPAND)->SetMinSize(wxSize(-1, 26));
+  // At least 26 pixels high, taller when the tools need it.
+  auto* toolRow = new wxBoxSizer(wxHORIZONTAL);
+  toolRow->Add(0, 26);
+  toolRow->Add(toolBar, 1, wxEXPAND);
+  grid->Add(toolRow, 0, wxEXPAND);
   grid->Add(line, 0, wxEXPAND);
   grid->Add(pageSizer, 1, wxEXPAND | wxALL, 5);
   grid->Add(buttonPanel, 0, wxEXPAND);
