@@ -152,6 +152,23 @@ TEST_F(StandAloneWizard, F1AsksForTheCurrentPagesHelp) {
   EXPECT_EQ(wizard->log, Log{"help ced_target"});
 }
 
+TEST_F(StandAloneWizard, FrameOffersCommandsToTheCurrentPageFirst) {
+  wizard->start();
+  Log seen;
+  wizard->getCurrentPage()->Bind(wxEVT_MENU, [&](wxCommandEvent&) { seen.push_back("page"); }, 12345);
+  wizard->getFrame()->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+    seen.push_back("frame " + std::to_string(event.GetId()));
+  }, 12345, 12346);
+  command(12345);
+  command(12346);
+  EXPECT_EQ(seen, (Log{"page", "frame 12346"}));
+  // While the pages change no page gets them.
+  wizard->setCurrentPageWindow(nullptr);
+  seen.clear();
+  command(12345);
+  EXPECT_EQ(seen, Log{"frame 12345"});
+}
+
 TEST_F(StandAloneWizard, OpenAndNewWaitForIdle) {
   wizard->start();
   command(11500);

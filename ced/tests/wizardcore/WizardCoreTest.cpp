@@ -327,6 +327,27 @@ TEST_F(WizardCore, ExportWritesTheFileAndKeepsTheModifiedMark) {
   EXPECT_EQ(log, (Log{"A.canLeave 0>1", "A.leave", "updateFrameTitle"}));
 }
 
+TEST_F(WizardCore, NewProjectLeavesThePageAndStartsOverOnTheFirst) {
+  CTestWizard& w = withPages({"A", "B"});
+  ASSERT_TRUE(w.setCurrentPage(1, false));
+  w.getProject()->getContent()->setTitle("Old");
+  w.getProject()->setModified(true);
+  boxes().answers = {wxID_NO};
+  log.clear();
+  EXPECT_TRUE(w.newProject(false));
+  EXPECT_EQ(boxes().asked.size(), 1u);
+  EXPECT_EQ(log, (Log{"B.canLeave 1>-1", "B.leave", "updateFrameTitle", "A.canEnter -1>0", "A.enter",
+                      "updateFrameTitle"}));
+  EXPECT_EQ(w.getCurrentPageIndex(), 0);
+  EXPECT_EQ(s(w.getProject()->getContent()->getTitle()), "My disc");
+  EXPECT_EQ(s(w.getProject()->getContent()->getSubtitle()), "My subtitle");
+  EXPECT_FALSE(w.getProject()->isModified());
+  // Discarding asks nothing.
+  w.getProject()->setModified(true);
+  EXPECT_TRUE(w.newProject(true));
+  EXPECT_EQ(boxes().asked.size(), 1u);
+}
+
 TEST_F(WizardCore, HelpOfTheCurrentPageByItsName) {
   CTestWizard& w = withPages({"ced_content"});
   w.showCurrentPageHelp();
