@@ -16,10 +16,6 @@ class IDiscAccess;
 // buttons, the menu bar, the design notebook and the workflow's pages.
 class CStandAloneWizard : public CFrameWizard {
 public:
-  static constexpr int HelpCommand = 11499;
-  static constexpr uint32_t OptionTabsAtBottom = 0x80;
-  static constexpr uint32_t OptionExport = 0x20000;
-
   CStandAloneWizard();
   ~CStandAloneWizard() override;
 

@@ -9,6 +9,7 @@
 #include "ced/text/Words.h"
 #include "ced/wizard/core/CStandInPage.h"
 #include "ced/wizard/core/CWizardPage.h"
+#include "ced/wizard/core/WizardCommands.h"
 #include "graphics/Menus.h"
 #include "graphics/skin/CSkinManager.h"
 #include "wxutil/Bitmaps.h"
@@ -113,10 +114,10 @@ void CWindowWizard::updateToolBar() {
                                               *skin->getBitmap(bitmap, size, size, true));
   };
   if (showProjectTools) {
-    addTool(11501, "ced.CWindowWizard.NewProject", "New project", "Ctrl+N", "16x16_New.png");
-    addTool(11500, "ced.CWindowWizard.OpenProject", "Open project", "Ctrl+O", "16x16_Open.png");
+    addTool(wizardcommand::NewProject, "ced.CWindowWizard.NewProject", "New project", "Ctrl+N", "16x16_New.png");
+    addTool(wizardcommand::OpenProject, "ced.CWindowWizard.OpenProject", "Open project", "Ctrl+O", "16x16_Open.png");
     // Nothing is saved in mode 2.
-    if (mode != 2) addTool(11502, "ced.CWindowWizard.SaveProject", "Save project", "Ctrl+S", "16x16_Save.png");
+    if (mode != 2) addTool(wizardcommand::SaveProject, "ced.CWindowWizard.SaveProject", "Save project", "Ctrl+S", "16x16_Save.png");
     toolBar->AddSeparator();
   }
   if (CWizardPage* page = getCurrentPage()) page->addToolBarTools(toolBar);
