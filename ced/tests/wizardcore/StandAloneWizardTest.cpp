@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/toolbar.h>
 
 #include "ced/wizard/core/CStandAloneWizard.h"
@@ -68,10 +69,12 @@ protected:
     fs::remove(marker);
   }
   void TearDown() override {
-    ced::CWizardFrame* frame = wizard->getFrame();
-    wizard.reset();
+    if (wizard) {
+      ced::CWizardFrame* frame = wizard->getFrame();
+      wizard.reset();
+      frame->Destroy();
+    }
     ced::CApp::getInstance()->setMainWindow(nullptr);
-    frame->Destroy();
     wxTheApp->ProcessIdle();
   }
   // The list of the whole workflow, as after the target page was left with changed targets.
@@ -80,10 +83,11 @@ protected:
     wizard->getProject()->setTargetsChanged(true);
     ASSERT_TRUE(wizard->gotoNextPage());
   }
-  void command(int id) {
+  void command(int id, wxWindow* frame = nullptr) {
+    if (!frame) frame = wizard->getFrame();
     wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(wizard->getFrame());
-    wizard->getFrame()->GetEventHandler()->ProcessEvent(event);
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
   }
   CAnsweringProvider& boxes() { return *CWizardEnvironment::get().provider; }
 
@@ -304,6 +308,22 @@ TEST_F(StandAloneWizard, ClosingWithChangesAsksFirst) {
   EXPECT_FALSE(wizard->getFrame()->IsBeingDeleted());
   EXPECT_EQ(boxes().asked.size(), 1u);
   EXPECT_TRUE(wizard->getProject()->isModified());
+}
+
+TEST_F(StandAloneWizard, FrameThatOutlivesTheWizardClosesWithoutIt) {
+  wizard->start();
+  walkToContent();
+  wizard->getProject()->setModified(true);
+  ced::CWizardFrame* frame = wizard->getFrame();
+  wxNotebook* book = wizard->getDesignNotebook();
+  wizard.reset();
+  // Neither a tab change nor the close box reaches the wizard that is gone.
+  wxBookCtrlEvent changed(wxEVT_NOTEBOOK_PAGE_CHANGED, ced::CWindowWizard::DesignNotebookId, 0, -1);
+  changed.SetEventObject(book);
+  book->GetEventHandler()->ProcessEvent(changed);
+  command(12345, frame);
+  EXPECT_TRUE(frame->Close(false));
+  EXPECT_TRUE(boxes().asked.empty());
 }
 
 } // namespace

@@ -42,6 +42,7 @@ wxBitmap menuBitmap(const char* name) {
 CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   loadWizardResources();
   frame = new CWizardFrame(this, nullptr);
+  frameRef = frame;
   CApp::getInstance()->setMainWindow(frame);
   const wxFileName icon(CSkinManager::getInstance()->getSkinFolder(), "ced_icon.png");
   if (icon.FileExists()) frame->SetIcon(wxIcon(icon.GetFullPath(), wxBITMAP_TYPE_PNG));
@@ -116,7 +117,14 @@ CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   CSkinManager::getInstance()->applySkin(frame);
 }
 
-CStandAloneWizard::~CStandAloneWizard() = default;
+CStandAloneWizard::~CStandAloneWizard() {
+  // A frame that outlives the wizard must not call it any more.
+  if (!frameRef) return;
+  frameRef->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CWindowWizard::onDesignTabChanged, static_cast<CWindowWizard*>(this),
+                   DesignNotebookId);
+  frameRef->setWizard(nullptr);
+  frameRef->setCurrentPage(nullptr);
+}
 
 wxWindow* CStandAloneWizard::getFrameWindow() { return frame; }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <type_traits>
+
+#include <wx/weakref.h>
+
 #include "ced/wizard/core/CFrameWizard.h"
+#include "ced/wizard/core/CWizardFrame.h"
 #include "graphics/components/view/CEventHub.h"
 
 class wxButton;
@@ -52,6 +57,8 @@ private:
   wxButton* quitButton = nullptr;
   wxButton* helpButton = nullptr;
   wxPanel* buttonPanel = nullptr;
+  // The frame may close before or after the wizard goes.
+  wxWeakRef<CWizardFrame> frameRef;
 };
 
 } // namespace ced
