@@ -152,7 +152,7 @@ TEST_F(ThemeFrame, AChangeMarksTheTitleAndTheQuestionDecidesAboutIt) {
   EXPECT_EQ(messageBoxes()->styles[0], 1178);
   // A close that may be vetoed is refused on cancel.
   EXPECT_FALSE(frame->Close());
-  EXPECT_FALSE(frame->IsBeingDeleted());
+  EXPECT_FALSE(wxPendingDelete.Member(frame));
 
   // Yes on an unnamed theme asks for a file; cancelling it keeps the theme.
   messageBoxes()->answer = wxID_YES;
@@ -164,6 +164,13 @@ TEST_F(ThemeFrame, AChangeMarksTheTitleAndTheQuestionDecidesAboutIt) {
   EXPECT_TRUE(frame->newTheme());
   EXPECT_NE(frame->getTheme().get(), changed.get());
   EXPECT_EQ(title(frame), "Theme Editor [unnamed]");
+
+  // Unchanged, the close command asks nothing and ends the frame.
+  messageBoxes()->clear();
+  command(frame, wxID_EXIT);
+  EXPECT_TRUE(wxPendingDelete.Member(frame));
+  EXPECT_TRUE(messageBoxes()->messages.empty());
+  frames.clear();
 }
 
 TEST_F(ThemeFrame, ThumbnailMustBe128By96) {
