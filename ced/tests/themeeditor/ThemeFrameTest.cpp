@@ -13,6 +13,8 @@
 #include "ced/themeeditor/CThemeDesignStandIn.h"
 #include "ced/themeeditor/CThemeFrame.h"
 #include "graphics/components/view/CView.h"
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/model/CGraphicContainer.h"
 #include "support/WxScreenshot.h"
 #include "wizardwidgets/WidgetTestSupport.h"
 
@@ -135,6 +137,32 @@ TEST_F(ThemeFrame, SaveAsIsOffUntilAFileAndThereIsNoDatabaseWithoutThemes) {
   EXPECT_EQ(frame->captions.size(), 1u);
   EXPECT_EQ(title(frame), "Theme Editor [first.cedtheme]");
   EXPECT_FALSE(frame->getTheme()->isModified());
+}
+
+TEST_F(ThemeFrame, SaveOfANamedThemeStopsWhenAStrayDesignIsNotToBeKept) {
+  CTestThemeFrame* frame = make();
+  const fs::path file = root / "stray.cedtheme";
+  frame->saveThemeToFile(wxFileName(wxString::FromUTF8(file.string())));
+  const veko::P<ced::CThemeItem> item = frame->getTheme()->getItem(0);
+  const graphics::CRectD box = item->getDocument()->getContentBox();
+  item->getDocument()->addElement(
+      veko::makeP<graphics::CGraphicRectangle>(graphics::CRectD(box.x + box.width - 5, box.y, 40, 10), *wxBLACK_PEN,
+                                               *wxRED_BRUSH)
+          .get());
+  page(frame, 0)->reportChange();
+  fs::remove(file);
+
+  messageBoxes()->answer = wxID_NO;
+  command(frame, 11502);
+  ASSERT_EQ(messageBoxes()->messages.size(), 1u);
+  EXPECT_NE(messageBoxes()->messages[0].find("Save anyway?"), std::string::npos);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(title(frame), "Theme Editor [stray.cedtheme*]");
+
+  messageBoxes()->answer = wxID_YES;
+  command(frame, 11502);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(title(frame), "Theme Editor [stray.cedtheme]");
 }
 
 TEST_F(ThemeFrame, AChangeMarksTheTitleAndTheQuestionDecidesAboutIt) {
