@@ -1,0 +1,289 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/toolbar.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ced/document/CThemeManager.h"
+#include "ced/themeeditor/CThemeDesignStandIn.h"
+#include "ced/themeeditor/CThemeFrame.h"
+#include "graphics/components/view/CView.h"
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/model/CGraphicContainer.h"
+#include "support/WxScreenshot.h"
+#include "wizardwidgets/WidgetTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using widgettest::messageBoxes;
+
+// The file dialogs answer with what the test put in.
+class CTestThemeFrame : public ced::CThemeFrame {
+public:
+  using CThemeFrame::CThemeFrame;
+  std::vector<wxString> answers;
+  std::vector<std::string> captions;
+
+protected:
+  wxString chooseFile(const wxString& caption, const wxString&, const wxFileName&, long) override {
+    captions.push_back(caption.utf8_string());
+    if (answers.empty()) return {};
+    const wxString answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+};
+
+class ThemeFrame : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { root = widgettest::startApplication("ced-theme-frame"); }
+  void SetUp() override {
+    messageBoxes()->clear();
+    messageBoxes()->answer = wxID_OK;
+    ced::CThemeManager::setApplicationManager(nullptr);
+  }
+  void TearDown() override {
+    for (CTestThemeFrame* frame : frames) frame->Destroy();
+    wxTheApp->ProcessIdle();
+    ced::CThemeManager::setApplicationManager(nullptr);
+  }
+  CTestThemeFrame* make() {
+    auto* frame = new CTestThemeFrame(nullptr, nullptr);
+    frames.push_back(frame);
+    return frame;
+  }
+  static std::string title(wxFrame* frame) { return frame->GetLabel().utf8_string(); }
+  static ced::CThemeDesignStandIn* page(ced::CThemeFrame* frame, size_t index) {
+    return dynamic_cast<ced::CThemeDesignStandIn*>(frame->getDesignPanels().at(index));
+  }
+  static void command(wxWindow* window, int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+  }
+  static void flushRequests(wxFrame*) { wxTheApp->ProcessPendingEvents(); }
+  static wxString picture(const std::string& name, int width, int height) {
+    const fs::path path = root / name;
+    widgettest::writePicture(path, width, height, wxColour(30, 140, 200));
+    return wxString::FromUTF8(path.string());
+  }
+  static wxMenu* fileMenu(wxFrame* frame) { return frame->GetMenuBar()->GetMenu(0); }
+
+  static fs::path root;
+  std::vector<CTestThemeFrame*> frames;
+};
+
+fs::path ThemeFrame::root;
+
+TEST_F(ThemeFrame, NewThemeIsUnnamedWithOneTabPerItemAndDesignMenusOnce) {
+  CTestThemeFrame* frame = make();
+  EXPECT_EQ(title(frame), "Theme Editor [unnamed]");
+  const veko::P<ced::CTheme> theme = frame->getTheme();
+  ASSERT_TRUE(theme);
+  wxNotebook* notebook = frame->getNotebook();
+  ASSERT_NE(notebook, nullptr);
+  ASSERT_EQ(int(notebook->GetPageCount()), 1 + theme->getItemCount());
+  EXPECT_EQ(notebook->GetPageText(0), "General");
+  EXPECT_EQ(notebook->GetPageImage(0), -1);
+  for (int i = 0; i < theme->getItemCount(); ++i) {
+    EXPECT_EQ(notebook->GetPageText(size_t(i) + 1), theme->getItem(i)->getDescription()) << i;
+    EXPECT_EQ(notebook->GetPageImage(size_t(i) + 1), theme->getItem(i)->getItemType()) << i;
+    EXPECT_EQ(page(frame, size_t(i))->getIndex(), i);
+    EXPECT_EQ(page(frame, size_t(i))->getItem(), theme->getItem(i).get());
+  }
+  // "File" and the first design page's menu, with the content-id switch in it.
+  ASSERT_EQ(frame->GetMenuBar()->GetMenuCount(), 2u);
+  EXPECT_NE(frame->GetMenuBar()->GetMenu(1)->FindItem(ced::CThemeFrame::ShowContentIdsId), nullptr);
+  // A later rebuild adds no second set.
+  command(frame, 11501);
+  flushRequests(frame);
+  EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 2u);
+  EXPECT_NE(frame->getTheme().get(), theme.get());
+
+  frame->Show();
+  ASSERT_TRUE(widgettest::waitFor([&] { return frame->IsShownOnScreen(); }));
+  EXPECT_EQ(frame->GetToolBar(), frame->getToolBar());
+  EXPECT_EQ(frame->getToolBar()->GetToolsCount(), 3u);
+  // The notebook fills the frame below the tool bar.
+  EXPECT_GT(notebook->GetSize().x, 700) << notebook->GetSize().x << "x" << notebook->GetSize().y;
+  EXPECT_GT(notebook->GetSize().y, 400) << notebook->GetSize().x << "x" << notebook->GetSize().y;
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "theme-editor-new"));
+}
+
+TEST_F(ThemeFrame, SaveAsIsOffUntilAFileAndThereIsNoDatabaseWithoutThemes) {
+  CTestThemeFrame* frame = make();
+  ASSERT_NE(frame->getSaveAsItem(), nullptr);
+  EXPECT_FALSE(frame->getSaveAsItem()->IsEnabled());
+  EXPECT_EQ(fileMenu(frame)->FindItem("Open from database"), wxNOT_FOUND);
+
+  const wxString path = wxString::FromUTF8((root / "first.cedtheme").string());
+  frame->answers = {path};
+  command(frame, 11502);
+  EXPECT_EQ(frame->captions, std::vector<std::string>{"Save theme"});
+  EXPECT_TRUE(fs::exists(root / "first.cedtheme"));
+  EXPECT_EQ(title(frame), "Theme Editor [first.cedtheme]");
+  EXPECT_TRUE(frame->getSaveAsItem()->IsEnabled());
+
+  // A named theme saves at once, without a dialog.
+  page(frame, 0)->reportChange();
+  EXPECT_EQ(title(frame), "Theme Editor [first.cedtheme*]");
+  command(frame, 11502);
+  EXPECT_EQ(frame->captions.size(), 1u);
+  EXPECT_EQ(title(frame), "Theme Editor [first.cedtheme]");
+  EXPECT_FALSE(frame->getTheme()->isModified());
+}
+
+TEST_F(ThemeFrame, SaveOfANamedThemeStopsWhenAStrayDesignIsNotToBeKept) {
+  CTestThemeFrame* frame = make();
+  const fs::path file = root / "stray.cedtheme";
+  frame->saveThemeToFile(wxFileName(wxString::FromUTF8(file.string())));
+  const veko::P<ced::CThemeItem> item = frame->getTheme()->getItem(0);
+  const graphics::CRectD box = item->getDocument()->getContentBox();
+  item->getDocument()->addElement(
+      veko::makeP<graphics::CGraphicRectangle>(graphics::CRectD(box.x + box.width - 5, box.y, 40, 10), *wxBLACK_PEN,
+                                               *wxRED_BRUSH)
+          .get());
+  page(frame, 0)->reportChange();
+  fs::remove(file);
+
+  messageBoxes()->answer = wxID_NO;
+  command(frame, 11502);
+  ASSERT_EQ(messageBoxes()->messages.size(), 1u);
+  EXPECT_NE(messageBoxes()->messages[0].find("Save anyway?"), std::string::npos);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(title(frame), "Theme Editor [stray.cedtheme*]");
+
+  messageBoxes()->answer = wxID_YES;
+  command(frame, 11502);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(title(frame), "Theme Editor [stray.cedtheme]");
+}
+
+TEST_F(ThemeFrame, AChangeMarksTheTitleAndTheQuestionDecidesAboutIt) {
+  CTestThemeFrame* frame = make();
+  page(frame, 2)->reportChange();
+  EXPECT_EQ(title(frame), "Theme Editor [unnamed*]");
+  const veko::P<ced::CTheme> changed = frame->getTheme();
+
+  messageBoxes()->answer = wxID_CANCEL;
+  EXPECT_FALSE(frame->newTheme());
+  EXPECT_EQ(frame->getTheme().get(), changed.get());
+  ASSERT_EQ(messageBoxes()->messages.size(), 1u);
+  EXPECT_EQ(messageBoxes()->messages[0], "The changes were not saved!\nDo you want to save the changes?");
+  EXPECT_EQ(messageBoxes()->captions[0], "Warning");
+  EXPECT_EQ(messageBoxes()->styles[0], 1178);
+  // A close that may be vetoed is refused on cancel.
+  EXPECT_FALSE(frame->Close());
+  EXPECT_FALSE(wxPendingDelete.Member(frame));
+
+  // Yes on an unnamed theme asks for a file; cancelling it keeps the theme.
+  messageBoxes()->answer = wxID_YES;
+  EXPECT_FALSE(frame->newTheme());
+  EXPECT_EQ(frame->captions, std::vector<std::string>{"Save theme"});
+  EXPECT_EQ(frame->getTheme().get(), changed.get());
+
+  messageBoxes()->answer = wxID_NO;
+  EXPECT_TRUE(frame->newTheme());
+  EXPECT_NE(frame->getTheme().get(), changed.get());
+  EXPECT_EQ(title(frame), "Theme Editor [unnamed]");
+
+  // Unchanged, the close command asks nothing and ends the frame.
+  messageBoxes()->clear();
+  command(frame, wxID_EXIT);
+  EXPECT_TRUE(wxPendingDelete.Member(frame));
+  EXPECT_TRUE(messageBoxes()->messages.empty());
+  frames.clear();
+}
+
+TEST_F(ThemeFrame, ThumbnailMustBe128By96) {
+  CTestThemeFrame* frame = make();
+  frame->answers = {picture("wrong.png", 100, 100)};
+  wxCommandEvent click(wxEVT_BUTTON, XRCID("LoadThumbnailButton"));
+  click.SetEventObject(frame->FindWindow(XRCID("LoadThumbnailButton")));
+  frame->FindWindow(XRCID("LoadThumbnailButton"))->ProcessWindowEvent(click);
+  EXPECT_EQ(frame->captions, std::vector<std::string>{"Open thumbnail"});
+  ASSERT_EQ(messageBoxes()->messages, std::vector<std::string>{"The size of the thumbnail is not valid."});
+  EXPECT_EQ(messageBoxes()->captions[0], "Error");
+  EXPECT_EQ(messageBoxes()->styles[0], long(wxOK));
+  EXPECT_FALSE(frame->getTheme()->hasThumbnail());
+  EXPECT_EQ(title(frame), "Theme Editor [unnamed]");
+  ASSERT_NE(frame->getThumbnailView(), nullptr);
+  EXPECT_FALSE(frame->getThumbnailView()->getDocument());
+
+  frame->loadThumbnailFile(picture("right.png", 128, 96));
+  EXPECT_TRUE(frame->getTheme()->hasThumbnail());
+  EXPECT_EQ(frame->getTheme()->getThumbnailImage().GetSize(), wxSize(128, 96));
+  EXPECT_TRUE(frame->getThumbnailView()->getDocument());
+  EXPECT_EQ(title(frame), "Theme Editor [unnamed*]");
+  frame->Show();
+  ASSERT_TRUE(widgettest::waitFor([&] { return frame->IsShownOnScreen(); }));
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "theme-editor-thumbnail"));
+
+  wxCommandEvent clear(wxEVT_BUTTON, XRCID("ClearThumbnailButton"));
+  clear.SetEventObject(frame->FindWindow(XRCID("ClearThumbnailButton")));
+  frame->FindWindow(XRCID("ClearThumbnailButton"))->ProcessWindowEvent(clear);
+  EXPECT_FALSE(frame->getTheme()->hasThumbnail());
+  EXPECT_FALSE(frame->getThumbnailView()->getDocument());
+}
+
+TEST_F(ThemeFrame, InstalledThemesOpenFromTheDatabaseAndABrokenFileChangesNothing) {
+  const fs::path folder = root / "installed";
+  fs::create_directories(folder);
+  {
+    CTestThemeFrame* writer = make();
+    writer->loadThumbnailFile(picture("thumb.png", 128, 96));
+    writer->saveThemeToFile(wxFileName(wxString::FromUTF8((folder / "Autumn.cedtheme").string())));
+  }
+  auto manager = ced::createThemeManager();
+  manager->init(wxFileName::DirName(wxString::FromUTF8(folder.string())), wxFileName());
+  ASSERT_EQ(manager->getThemeCount(), 1);
+  ced::CThemeManager::setApplicationManager(manager.get());
+
+  CTestThemeFrame* frame = make();
+  const int submenu = fileMenu(frame)->FindItem("Open from database");
+  ASSERT_NE(submenu, wxNOT_FOUND);
+  wxMenuItem* entry = frame->GetMenuBar()->FindItem(ced::CThemeFrame::FirstDatabaseId);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetItemLabelText(), "Autumn");
+  const veko::P<ced::CTheme> before = frame->getTheme();
+  command(frame, ced::CThemeFrame::FirstDatabaseId);
+  // Deferred: the request runs outside the command's handler.
+  EXPECT_EQ(frame->getTheme().get(), before.get());
+  flushRequests(frame);
+  ASSERT_NE(frame->getTheme().get(), before.get());
+  EXPECT_EQ(title(frame), "Theme Editor [Autumn.cedtheme]");
+  EXPECT_TRUE(frame->getTheme()->hasThumbnail());
+  EXPECT_TRUE(frame->getSaveAsItem()->IsEnabled());
+
+  const veko::P<ced::CTheme> opened = frame->getTheme();
+  const fs::path broken = root / "broken.cedtheme";
+  std::ofstream(broken) << "no archive";
+  EXPECT_FALSE(frame->openThemeFile(wxFileName(wxString::FromUTF8(broken.string()))));
+  EXPECT_EQ(frame->getTheme().get(), opened.get());
+  EXPECT_TRUE(messageBoxes()->messages.empty());
+}
+
+TEST_F(ThemeFrame, CommandsReachTheSelectedDesignPageFirst) {
+  CTestThemeFrame* frame = make();
+  const size_t last = frame->getDesignPanels().size() - 1;
+  std::vector<int> seenByPage;
+  page(frame, last)->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { seenByPage.push_back(event.GetId()); }, 12345);
+  command(frame, 12345);
+  EXPECT_TRUE(seenByPage.empty()) << "the general tab is selected";
+  frame->getNotebook()->SetSelection(last + 1);
+  EXPECT_EQ(frame->getCurrentDesignPanel(), frame->getDesignPanels()[last]);
+  command(frame, 12345);
+  EXPECT_EQ(seenByPage, std::vector<int>{12345});
+
+  // The content-id switch turns over every page.
+  command(frame, ced::CThemeFrame::ShowContentIdsId);
+  for (size_t i = 0; i <= last; ++i) EXPECT_TRUE(page(frame, i)->isShowingContentIds()) << i;
+}
+
+} // namespace
