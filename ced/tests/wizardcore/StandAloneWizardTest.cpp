@@ -121,6 +121,21 @@ TEST_F(StandAloneWizard, LastPageHidesNextAndNamesThePreviousPage) {
   EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_what_next"));
 }
 
+TEST_F(StandAloneWizard, HintLabelShowsThePageDescription) {
+  walkToContent();
+  wxWindow* hint = wizard->getCurrentPage()->getHintLabel();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->IsShown());
+  EXPECT_EQ(hint->GetMinSize().GetHeight(), 60);
+  EXPECT_EQ(s(hint->GetLabel()).rfind("Enter texts that can automatically be placed into your designs.", 0), 0u)
+      << s(hint->GetLabel());
+  wizard->getFrame()->Show();
+  EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_content"));
+  // The target page has no description: its label goes.
+  ASSERT_TRUE(wizard->setCurrentPage(0, false));
+  EXPECT_FALSE(wizard->getCurrentPage()->getHintLabel()->IsShown());
+}
+
 TEST_F(StandAloneWizard, TitleShowsUnnamedAndTheChangedSign) {
   const std::string app = s(wxTheApp->GetAppName());
   EXPECT_EQ(s(wizard->getFrame()->GetTitle()), app + " [unnamed]");

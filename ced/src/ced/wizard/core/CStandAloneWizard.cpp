@@ -101,11 +101,12 @@ CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
 
   // The pages of this build; the workflow's own pages replace the stand-ins.
   targetPage = new CStandInPage(frame, "ced_target",
-                                translateText("ced.CWindowWizard.ChooseTarget", "Choose Target"));
+                                translateText("ced.CWindowWizard.ChooseTarget", "Choose Target"), true);
   targetPage->Hide();
-  contentPage = new CStandInPage(frame, "ced_content", translateText("ced.CWindowWizard.EnterData", "Enter Data"));
+  contentPage = new CStandInPage(frame, "ced_content", translateText("ced.CWindowWizard.EnterData", "Enter Data"),
+                                 true);
   contentPage->Hide();
-  printPage = new CStandInPage(frame, "ced_print_preview", translateText("ced.CWindowWizard.Print", "Print"));
+  printPage = new CStandInPage(frame, "ced_print_preview", translateText("ced.CWindowWizard.Print", "Print"), true);
   printPage->Hide();
   whatNextPage = new CWhatNextPanel(frame);
   whatNextPage->Hide();
