@@ -13,6 +13,8 @@
 #include "ced/themeeditor/CThemeDesignStandIn.h"
 #include "ced/themeeditor/CThemeFrame.h"
 #include "graphics/components/view/CView.h"
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/model/CGraphicContainer.h"
 #include "support/WxScreenshot.h"
 #include "wizardwidgets/WidgetTestSupport.h"
 
@@ -137,6 +139,32 @@ TEST_F(ThemeFrame, SaveAsIsOffUntilAFileAndThereIsNoDatabaseWithoutThemes) {
   EXPECT_FALSE(frame->getTheme()->isModified());
 }
 
+TEST_F(ThemeFrame, SaveOfANamedThemeStopsWhenAStrayDesignIsNotToBeKept) {
+  CTestThemeFrame* frame = make();
+  const fs::path file = root / "stray.cedtheme";
+  frame->saveThemeToFile(wxFileName(wxString::FromUTF8(file.string())));
+  const veko::P<ced::CThemeItem> item = frame->getTheme()->getItem(0);
+  const graphics::CRectD box = item->getDocument()->getContentBox();
+  item->getDocument()->addElement(
+      veko::makeP<graphics::CGraphicRectangle>(graphics::CRectD(box.x + box.width - 5, box.y, 40, 10), *wxBLACK_PEN,
+                                               *wxRED_BRUSH)
+          .get());
+  page(frame, 0)->reportChange();
+  fs::remove(file);
+
+  messageBoxes()->answer = wxID_NO;
+  command(frame, 11502);
+  ASSERT_EQ(messageBoxes()->messages.size(), 1u);
+  EXPECT_NE(messageBoxes()->messages[0].find("Save anyway?"), std::string::npos);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(title(frame), "Theme Editor [stray.cedtheme*]");
+
+  messageBoxes()->answer = wxID_YES;
+  command(frame, 11502);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(title(frame), "Theme Editor [stray.cedtheme]");
+}
+
 TEST_F(ThemeFrame, AChangeMarksTheTitleAndTheQuestionDecidesAboutIt) {
   CTestThemeFrame* frame = make();
   page(frame, 2)->reportChange();
@@ -152,7 +180,7 @@ TEST_F(ThemeFrame, AChangeMarksTheTitleAndTheQuestionDecidesAboutIt) {
   EXPECT_EQ(messageBoxes()->styles[0], 1178);
   // A close that may be vetoed is refused on cancel.
   EXPECT_FALSE(frame->Close());
-  EXPECT_FALSE(frame->IsBeingDeleted());
+  EXPECT_FALSE(wxPendingDelete.Member(frame));
 
   // Yes on an unnamed theme asks for a file; cancelling it keeps the theme.
   messageBoxes()->answer = wxID_YES;
@@ -164,6 +192,13 @@ TEST_F(ThemeFrame, AChangeMarksTheTitleAndTheQuestionDecidesAboutIt) {
   EXPECT_TRUE(frame->newTheme());
   EXPECT_NE(frame->getTheme().get(), changed.get());
   EXPECT_EQ(title(frame), "Theme Editor [unnamed]");
+
+  // Unchanged, the close command asks nothing and ends the frame.
+  messageBoxes()->clear();
+  command(frame, wxID_EXIT);
+  EXPECT_TRUE(wxPendingDelete.Member(frame));
+  EXPECT_TRUE(messageBoxes()->messages.empty());
+  frames.clear();
 }
 
 TEST_F(ThemeFrame, ThumbnailMustBe128By96) {

@@ -5,12 +5,15 @@
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/toolbar.h>
 
 #include "ced/wizard/core/CStandAloneWizard.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/CWizardFrame.h"
 #include "ced/wizard/widgets/CHeaderWindow.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
+#include "ced/wizard/widgets/CSelectDriveDialog.h"
 #include "support/WxScreenshot.h"
 #include "WizardTestSupport.h"
 
@@ -18,9 +21,32 @@ namespace {
 
 using namespace wizardtest;
 
+class CFakeDrive : public veko::CObject, public virtual ced::IDrive {
+public:
+  veko::P<ced::IDisc> openDisc() override {
+    ++opened;
+    return nullptr;
+  }
+  wxString getPath() override { return "/dev/sr0"; }
+  wxString getId() override { return "/dev/sr0"; }
+  wxString getDisplayName() override { return "Drive /dev/sr0"; }
+  int opened = 0;
+};
+
+class CFakeAccess : public veko::CObject, public virtual ced::IDiscAccess {
+public:
+  int getDriveCount() override { return static_cast<int>(drives.size()); }
+  veko::P<ced::IDrive> getDrive(int index) override { return drives.at(static_cast<size_t>(index)); }
+  veko::P<ced::IDrive> findDrive(const wxString&) override { return nullptr; }
+  void closeDiscs() override {}
+  std::vector<veko::P<CFakeDrive>> drives;
+};
+
 // Records what would open help or a file dialog.
 class CTestStandAloneWizard : public ced::CStandAloneWizard {
 public:
+  veko::P<CFakeAccess> access = veko::makeP<CFakeAccess>();
+  ced::IDiscAccess* getDiscAccess() override { return access.get(); }
   void showHelp(const wxString& topic) override { log.push_back("help " + s(topic)); }
   bool openProject() override {
     log.push_back("openProject");
@@ -43,10 +69,12 @@ protected:
     fs::remove(marker);
   }
   void TearDown() override {
-    ced::CWizardFrame* frame = wizard->getFrame();
-    wizard.reset();
+    if (wizard) {
+      ced::CWizardFrame* frame = wizard->getFrame();
+      wizard.reset();
+      frame->Destroy();
+    }
     ced::CApp::getInstance()->setMainWindow(nullptr);
-    frame->Destroy();
     wxTheApp->ProcessIdle();
   }
   // The list of the whole workflow, as after the target page was left with changed targets.
@@ -55,10 +83,11 @@ protected:
     wizard->getProject()->setTargetsChanged(true);
     ASSERT_TRUE(wizard->gotoNextPage());
   }
-  void command(int id) {
+  void command(int id, wxWindow* frame = nullptr) {
+    if (!frame) frame = wizard->getFrame();
     wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(wizard->getFrame());
-    wizard->getFrame()->GetEventHandler()->ProcessEvent(event);
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
   }
   CAnsweringProvider& boxes() { return *CWizardEnvironment::get().provider; }
 
@@ -74,6 +103,10 @@ TEST_F(StandAloneWizard, FirstPageShowsNextAndHidesBack) {
   EXPECT_EQ(s(wizard->getNextButton()->GetLabel()), "&Next >>");
   EXPECT_TRUE(wizard->getFrame()->IsShown());
   EXPECT_TRUE(boxes().asked.empty());
+  // The tool row is as tall as the tools need, and at least 26 pixels.
+  const wxSize tools = wizard->getToolBar()->GetSize();
+  EXPECT_GE(tools.y, wizard->getToolBar()->GetBestSize().y);
+  EXPECT_GE(tools.y, 26);
   EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_target"));
 }
 
@@ -86,6 +119,21 @@ TEST_F(StandAloneWizard, LastPageHidesNextAndNamesThePreviousPage) {
   EXPECT_EQ(s(wizard->getPrevButton()->GetToolTipText()), "Print");
   wizard->getFrame()->Show();
   EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_what_next"));
+}
+
+TEST_F(StandAloneWizard, HintLabelShowsThePageDescription) {
+  walkToContent();
+  wxWindow* hint = wizard->getCurrentPage()->getHintLabel();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->IsShown());
+  EXPECT_EQ(hint->GetMinSize().GetHeight(), 60);
+  EXPECT_EQ(s(hint->GetLabel()).rfind("Enter texts that can automatically be placed into your designs.", 0), 0u)
+      << s(hint->GetLabel());
+  wizard->getFrame()->Show();
+  EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_content"));
+  // The target page has no description: its label goes.
+  ASSERT_TRUE(wizard->setCurrentPage(0, false));
+  EXPECT_FALSE(wizard->getCurrentPage()->getHintLabel()->IsShown());
 }
 
 TEST_F(StandAloneWizard, TitleShowsUnnamedAndTheChangedSign) {
@@ -121,6 +169,23 @@ TEST_F(StandAloneWizard, F1AsksForTheCurrentPagesHelp) {
   wizard->start();
   command(11499);
   EXPECT_EQ(wizard->log, Log{"help ced_target"});
+}
+
+TEST_F(StandAloneWizard, FrameOffersCommandsToTheCurrentPageFirst) {
+  wizard->start();
+  Log seen;
+  wizard->getCurrentPage()->Bind(wxEVT_MENU, [&](wxCommandEvent&) { seen.push_back("page"); }, 12345);
+  wizard->getFrame()->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+    seen.push_back("frame " + std::to_string(event.GetId()));
+  }, 12345, 12346);
+  command(12345);
+  command(12346);
+  EXPECT_EQ(seen, (Log{"page", "frame 12346"}));
+  // While the pages change no page gets them.
+  wizard->setCurrentPageWindow(nullptr);
+  seen.clear();
+  command(12345);
+  EXPECT_EQ(seen, Log{"frame 12345"});
 }
 
 TEST_F(StandAloneWizard, OpenAndNewWaitForIdle) {
@@ -197,6 +262,83 @@ TEST_F(StandAloneWizard, WhatNextEntriesCallTheWizard) {
   // New and load take the wizard's own paths, directly, not as deferred requests.
   EXPECT_EQ(std::count(wizard->log.begin(), wizard->log.end(), "newProjectAsking"), 1);
   EXPECT_EQ(std::count(wizard->log.begin(), wizard->log.end(), "openProject"), 1);
+}
+
+// Presses a button of the drive dialog once it is modal.
+void pressInDriveDialog(int id) {
+  wxTheApp->CallAfter([id] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<ced::CSelectDriveDialog*>(window)) {
+        if (!dialog->IsModal()) {
+          pressInDriveDialog(id);
+          return;
+        }
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog->FindWindow(id));
+        dialog->FindWindow(id)->ProcessWindowEvent(event);
+        return;
+      }
+    pressInDriveDialog(id);
+  });
+}
+
+TEST_F(StandAloneWizard, DiscQuestionWithoutDrivesOrDiscGivesNoDisc) {
+  struct SCase {
+    const char* what;
+    bool withDrive;
+    int button;
+    std::vector<int> answers;
+    size_t asked;
+    int opened;
+  };
+  const SCase cases[] = {
+      {"no drives, OK", false, wxID_OK, {}, 0, 0},
+      {"cancelled", true, wxID_CANCEL, {}, 0, 0},
+      {"no disc, OK then Cancel", true, wxID_OK, {wxID_OK, wxID_CANCEL}, 2, 2},
+  };
+  for (const SCase& c : cases) {
+    wizard->access->drives.clear();
+    if (c.withDrive) wizard->access->drives.push_back(veko::makeP<CFakeDrive>());
+    boxes().asked.clear();
+    boxes().answers = c.answers;
+    pressInDriveDialog(c.button);
+    EXPECT_EQ(wizard->getDisc(), nullptr) << c.what;
+    ASSERT_EQ(boxes().asked.size(), c.asked) << c.what;
+    if (c.withDrive) {
+      EXPECT_EQ(wizard->access->drives[0]->opened, c.opened) << c.what;
+    }
+    for (const auto& asked : boxes().asked) {
+      EXPECT_EQ(asked.message, "Please insert a disc into drive /dev/sr0 and press OK.");
+      EXPECT_EQ(asked.caption, "Information");
+      EXPECT_EQ(asked.style, 2196);
+    }
+  }
+}
+
+TEST_F(StandAloneWizard, ClosingWithChangesAsksFirst) {
+  wizard->start();
+  wizard->getProject()->setModified(true);
+  boxes().answers = {wxID_CANCEL};
+  EXPECT_FALSE(wizard->getFrame()->Close(false));
+  EXPECT_FALSE(wizard->getFrame()->IsBeingDeleted());
+  EXPECT_EQ(boxes().asked.size(), 1u);
+  EXPECT_TRUE(wizard->getProject()->isModified());
+}
+
+TEST_F(StandAloneWizard, FrameThatOutlivesTheWizardClosesWithoutIt) {
+  wizard->start();
+  walkToContent();
+  wizard->getProject()->setModified(true);
+  ced::CWizardFrame* frame = wizard->getFrame();
+  wxNotebook* book = wizard->getDesignNotebook();
+  wizard.reset();
+  // Neither a tab change nor the close box reaches the wizard that is gone.
+  wxBookCtrlEvent changed(wxEVT_NOTEBOOK_PAGE_CHANGED, ced::CWindowWizard::DesignNotebookId, 0, -1);
+  changed.SetEventObject(book);
+  book->GetEventHandler()->ProcessEvent(changed);
+  command(12345, frame);
+  EXPECT_TRUE(frame->Close(false));
+  EXPECT_TRUE(boxes().asked.empty());
 }
 
 } // namespace

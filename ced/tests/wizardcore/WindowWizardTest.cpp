@@ -6,8 +6,16 @@
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
+#include "ced/document/CItem.h"
+#include "ced/format/CDocumentFormat.h"
+#include "ced/format/CFormatsManager.h"
+#include "ced/format/CSheetFormat.h"
+#include "ced/format/CSheetItemFormat.h"
+#include "ced/format/ItemTypes.h"
+#include "ced/text/Words.h"
 #include "ced/wizard/core/CWindowWizard.h"
 #include "support/WxScreenshot.h"
+#include "veko/text/IStringLocalizer.h"
 #include "WizardTestSupport.h"
 
 namespace {
@@ -27,6 +35,7 @@ public:
     frame->SetSizer(sizer);
     designNotebook = new wxNotebook(frame, DesignNotebookId, wxDefaultPosition, wxSize(100, 100));
     designNotebook->Hide();
+    designNotebook->SetImageList(ced::CSkinManager::getInstance()->getImageList());
     designNotebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CWindowWizard::onDesignTabChanged,
                          static_cast<CWindowWizard*>(this));
     targetPage = new CRecordingPage(frame, "ced_target", log);
@@ -62,6 +71,17 @@ public:
     return ids;
   }
   wxSizer* getPageSizer() const { return pageSizer; }
+  Log designsMade;
+
+protected:
+  ced::CWizardPage* createDesignPage(int32_t targetType, ced::CItem* item, wxWindow* parent) override {
+    designsMade.push_back(std::to_string(targetType) + ":" + std::to_string(item->getItemType()));
+    auto* page = new CRecordingPage(parent, "ced_editor", log);
+    page->Show();
+    return page;
+  }
+
+public:
   wxWindow* window(int32_t index) const { return getPageInfo(index)->window; }
 
 private:
@@ -116,6 +136,91 @@ TEST_F(WindowWizard, TargetPageAloneUntilChangedTargetsRebuildTheList) {
     EXPECT_EQ(s(w.getPageInfo(2)->subtitle), "Print the covers.");
     EXPECT_EQ(s(w.getPageInfo(0)->title), "Choose Target");
   }
+}
+
+// A paper format of one sheet with items of these types.
+veko::P<ced::CDocumentFormat> paperWith(const char* id, std::initializer_list<int> itemTypes) {
+  ced::CFormatsManager* manager = ced::CFormatsManager::getInstance();
+  if (ced::CDocumentFormat* known = manager->findFormat(id)) return known;
+  veko::P<ced::CDocumentFormat> format = ced::CDocumentFormat::create();
+  format->setId(id);
+  format->setName(id);
+  for (const int type : itemTypes) format->getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(type).get());
+  manager->AddFormat(format.get());
+  return format;
+}
+
+TEST_F(WindowWizard, ListHoldsOneDesignTabPerItemOfEachUsedTarget) {
+  CTestWindowWizard& w = make(1, true);
+  ced::CProject* project = w.getProject();
+  // Targets 3 (jewel case) and 5 (disc) used, 0 (DVD case) has items but is not used.
+  project->getDocument(3)->setFormat(paperWith("wizard.jewel", {ced::ItemTypeJewelCaseFront, ced::ItemTypeJewelCaseBack}).get());
+  project->getDocument(3)->setUsed(true);
+  project->getDocument(5)->setFormat(paperWith("wizard.disc", {ced::ItemTypeDisc}).get());
+  project->getDocument(5)->setUsed(true);
+  project->getDocument(0)->setFormat(paperWith("wizard.dvd", {ced::ItemTypeDVDCase}).get());
+  ASSERT_EQ(project->getDocument(3)->getItemCount(), 2);
+  ASSERT_TRUE(w.setCurrentPage(0, false));
+  project->setTargetsChanged(true);
+  ASSERT_TRUE(w.gotoNextPage());
+
+  EXPECT_EQ(w.names(), (std::vector<std::string>{"ced_target", "ced_content", "ced_editor", "ced_editor", "ced_editor",
+                                                 "ced_print_preview", "ced_what_next"}));
+  EXPECT_EQ(w.designsMade, (Log{"3:3", "3:4", "5:5"}));
+  wxNotebook* book = w.getDesignNotebook();
+  ASSERT_EQ(book->GetPageCount(), 3u);
+  const int types[] = {ced::ItemTypeJewelCaseFront, ced::ItemTypeJewelCaseBack, ced::ItemTypeDisc};
+  for (int32_t tab = 0; tab < 3; ++tab) {
+    ced::CWizard::CWizardPageInfo* info = w.getPageInfo(2 + tab);
+    EXPECT_EQ(info->window, book);
+    EXPECT_EQ(info->book, book);
+    EXPECT_EQ(info->bookIndex, tab);
+    EXPECT_EQ(info->page, book->GetPage(static_cast<size_t>(tab)));
+    EXPECT_EQ(info->page->getWizard(), &w);
+    EXPECT_EQ(s(info->title), s(ced::getItemTypeDisplayName(types[tab])));
+    EXPECT_EQ(s(book->GetPageText(static_cast<size_t>(tab))), s(info->title));
+    EXPECT_EQ(book->GetPageImage(static_cast<size_t>(tab)), types[tab]);
+    EXPECT_EQ(s(info->subtitle), "Design the cover yourself or choose a theme.");
+  }
+  // The slots hold the pages of the last used target.
+  EXPECT_EQ(w.getDesignPage(0), w.getPage(4));
+  EXPECT_EQ(w.getDesignPage(1), w.getPage(3));
+  EXPECT_EQ(w.getDesignPage(2), nullptr);
+
+  // Another change of targets makes the design pages anew.
+  project->getDocument(3)->setUsed(false);
+  project->setTargetsChanged(true);
+  w.designsMade.clear();
+  ASSERT_TRUE(w.setCurrentPage(0, false));
+  EXPECT_EQ(w.designsMade, Log{"5:5"});
+  EXPECT_EQ(book->GetPageCount(), 1u);
+  EXPECT_EQ(w.getPageCount(), 5);
+}
+
+TEST_F(WindowWizard, DesignTabsWithoutIconsWhenTheNotebookHasNone) {
+  CTestWindowWizard& w = make(1, true);
+  w.getDesignNotebook()->SetImageList(nullptr);
+  w.getProject()->getDocument(5)->setFormat(paperWith("wizard.disc", {ced::ItemTypeDisc}).get());
+  w.getProject()->getDocument(5)->setUsed(true);
+  ASSERT_TRUE(w.setCurrentPage(0, false));
+  w.getProject()->setTargetsChanged(true);
+  ASSERT_TRUE(w.gotoNextPage());
+  ASSERT_EQ(w.getDesignNotebook()->GetPageCount(), 1u);
+  EXPECT_EQ(w.getDesignNotebook()->GetPageImage(0), -1);
+}
+
+TEST_F(WindowWizard, TranslatedDesignDescriptionNamesTheItemAndIsNoFormat) {
+  veko::getStringLocalizer()->setText(veko::String::fromUTF8("ced.CWindowWizard.DesignYourCover"),
+                                      veko::String::fromUTF8("Design the %NAME% here: 100%s yours %d"));
+  CTestWindowWizard& w = make(1, true);
+  w.getProject()->getDocument(5)->setFormat(paperWith("wizard.disc", {ced::ItemTypeDisc}).get());
+  w.getProject()->getDocument(5)->setUsed(true);
+  ASSERT_TRUE(w.setCurrentPage(0, false));
+  w.getProject()->setTargetsChanged(true);
+  ASSERT_TRUE(w.gotoNextPage());
+  veko::getStringLocalizer()->clear();
+  const std::string name = s(ced::getItemTypeDisplayName(ced::ItemTypeDisc));
+  EXPECT_EQ(s(w.getPageInfo(2)->description), "Design the " + name + " here: 100%s yours %d");
 }
 
 TEST_F(WindowWizard, PageChangeSwapsTheWindowsInThePageArea) {

@@ -298,6 +298,56 @@ TEST_F(WizardCore, RefusingPageStopsSavingBeforeTheDialog) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "A.leave"), 0);
 }
 
+TEST_F(WizardCore, FailedOpenKeepsTheProjectAndSaysSo) {
+  CTestWizard& w = withPages({"A", "B"});
+  ASSERT_TRUE(w.setCurrentPage(1, false));
+  w.realOpenFile = true;
+  w.getProject()->getContent()->setTitle("Mine");
+  w.getProject()->setModified(true);
+  boxes().answers = {wxID_NO};
+  log.clear();
+  const std::string missing = (CWizardEnvironment::get().root / "missing.cedprj").string();
+  EXPECT_FALSE(w.openProjectFile(wxString::FromUTF8(missing)));
+  EXPECT_EQ(s(w.getProject()->getContent()->getTitle()), "Mine");
+  EXPECT_EQ(w.getCurrentPageIndex(), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "rebuildPages"), 0);
+  // The question about the changes, then the message naming the file.
+  ASSERT_EQ(boxes().asked.size(), 2u);
+  EXPECT_NE(boxes().asked[1].message.find(missing), std::string::npos) << boxes().asked[1].message;
+}
+
+TEST_F(WizardCore, ExportWritesTheFileAndKeepsTheModifiedMark) {
+  CTestWizard& w = withPages({"A"});
+  w.getProject()->setModified(true);
+  const fs::path file = CWizardEnvironment::get().root / "export.xml";
+  EXPECT_TRUE(w.exportProjectFile(wxString::FromUTF8(file.string())));
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(w.getProject()->isModified());
+  EXPECT_TRUE(w.getProject()->getPath().empty());
+  EXPECT_EQ(log, (Log{"A.canLeave 0>1", "A.leave", "updateFrameTitle"}));
+}
+
+TEST_F(WizardCore, NewProjectLeavesThePageAndStartsOverOnTheFirst) {
+  CTestWizard& w = withPages({"A", "B"});
+  ASSERT_TRUE(w.setCurrentPage(1, false));
+  w.getProject()->getContent()->setTitle("Old");
+  w.getProject()->setModified(true);
+  boxes().answers = {wxID_NO};
+  log.clear();
+  EXPECT_TRUE(w.newProject(false));
+  EXPECT_EQ(boxes().asked.size(), 1u);
+  EXPECT_EQ(log, (Log{"B.canLeave 1>-1", "B.leave", "updateFrameTitle", "A.canEnter -1>0", "A.enter",
+                      "updateFrameTitle"}));
+  EXPECT_EQ(w.getCurrentPageIndex(), 0);
+  EXPECT_EQ(s(w.getProject()->getContent()->getTitle()), "My disc");
+  EXPECT_EQ(s(w.getProject()->getContent()->getSubtitle()), "My subtitle");
+  EXPECT_FALSE(w.getProject()->isModified());
+  // Discarding asks nothing.
+  w.getProject()->setModified(true);
+  EXPECT_TRUE(w.newProject(true));
+  EXPECT_EQ(boxes().asked.size(), 1u);
+}
+
 TEST_F(WizardCore, HelpOfTheCurrentPageByItsName) {
   CTestWizard& w = withPages({"ced_content"});
   w.showCurrentPageHelp();

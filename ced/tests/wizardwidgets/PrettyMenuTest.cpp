@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,21 @@ TEST(PrettyMenu, SeparatorTakesHalfAnEntryAndIsNeverHitNorDrawn) {
   EXPECT_EQ(host.menu->GetBestSize().y, last->getRect().GetBottom() + 1 + host.menu->GetClientSize().y -
                                             host.menu->getContentRect().height);
   EXPECT_TRUE(wxtest::saveScreenshot(image, "pretty-menu-separator"));
+
+  // The description alone is centred in its entry: as much room above the
+  // ink as below it.
+  const wxRect d = last->getRect();
+  int top = -1, bottom = -1;
+  for (int y = d.y + 1; y < d.GetBottom(); ++y)
+    for (int x = d.x; x < d.x + 120; ++x)
+      if (pixel(image, x, y) != window) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  ASSERT_GE(top, 0) << "no text drawn";
+  EXPECT_LE(std::abs((top - d.y) - (d.GetBottom() - bottom)), 4) << "ink rows " << top << ".." << bottom << " in "
+                                                                 << d.y << ".." << d.GetBottom();
 }
 
 class PrettyMenuWindow : public ::testing::Test {

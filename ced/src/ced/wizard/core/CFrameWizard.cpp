@@ -45,6 +45,11 @@ void CFrameWizard::updateAccelerators() {
   frame->SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
+void CFrameWizard::updateToolBar() {
+  CWindowWizard::updateToolBar();
+  if (frame) frame->Layout();
+}
+
 void CFrameWizard::start() {
   setCurrentPage(0, false);
   const wxFileName marker = CApp::getInstance()->getCrashMarkerFile();

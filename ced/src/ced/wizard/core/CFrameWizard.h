@@ -18,6 +18,8 @@ public:
   void updateFrameTitle() override;
   void setCurrentPageWindow(CWizardPage* page) override;
   void updateAccelerators() override;
+  // The frame makes room for the tools the bar now holds.
+  void updateToolBar() override;
   // Shows the first page, tells of a crashed last run, shows the frame.
   virtual void start();
 

@@ -21,6 +21,7 @@
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/CWizardFrame.h"
 #include "ced/wizard/core/CWizardPage.h"
+#include "ced/wizard/core/WizardCommands.h"
 #include "ced/wizard/core/WizardResources.h"
 #include "ced/wizard/widgets/CHeaderWindow.h"
 #include "ced/wizard/widgets/CSelectDriveDialog.h"
@@ -32,15 +33,6 @@
 namespace ced {
 
 namespace {
-constexpr int CommandLanguage = 11899;
-constexpr int CommandOpen = 11500;
-constexpr int CommandNew = 11501;
-constexpr int CommandSave = 11502;
-constexpr int CommandSaveAs = 11503;
-constexpr int CommandExport = 11900;
-constexpr int CommandThemeEditor = 11901;
-constexpr int CommandReserved = 12003;
-
 wxBitmap menuBitmap(const char* name) {
   const int size = wxutil::scaleByDpi(16);
   return *graphics::CSkinManager::getInstance()->getBitmap(name, size, size, true);
@@ -50,6 +42,7 @@ wxBitmap menuBitmap(const char* name) {
 CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   loadWizardResources();
   frame = new CWizardFrame(this, nullptr);
+  frameRef = frame;
   CApp::getInstance()->setMainWindow(frame);
   const wxFileName icon(CSkinManager::getInstance()->getSkinFolder(), "ced_icon.png");
   if (icon.FileExists()) frame->SetIcon(wxIcon(icon.GetFullPath(), wxBITMAP_TYPE_PNG));
@@ -57,7 +50,7 @@ CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
               DesignNotebookId);
 
   designNotebook = new wxNotebook(frame, DesignNotebookId, wxDefaultPosition, wxSize(100, 100),
-                                  hasOption(OptionTabsAtBottom) ? wxNB_BOTTOM : 0);
+                                  hasOption(wizardoption::TabsAtBottom) ? wxNB_BOTTOM : 0);
   designNotebook->Hide();
   designNotebook->SetImageList(CSkinManager::getInstance()->getImageList());
 
@@ -97,18 +90,23 @@ CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   menuHub->connect();
 
   grid->Add(header, 0, wxEXPAND);
-  grid->Add(toolBar, 0, wxEXPAND)->SetMinSize(wxSize(-1, 26));
+  // At least 26 pixels high, taller when the tools need it.
+  auto* toolRow = new wxBoxSizer(wxHORIZONTAL);
+  toolRow->Add(0, 26);
+  toolRow->Add(toolBar, 1, wxEXPAND);
+  grid->Add(toolRow, 0, wxEXPAND);
   grid->Add(line, 0, wxEXPAND);
   grid->Add(pageSizer, 1, wxEXPAND | wxALL, 5);
   grid->Add(buttonPanel, 0, wxEXPAND);
 
   // The pages of this build; the workflow's own pages replace the stand-ins.
   targetPage = new CStandInPage(frame, "ced_target",
-                                translateText("ced.CWindowWizard.ChooseTarget", "Choose Target"));
+                                translateText("ced.CWindowWizard.ChooseTarget", "Choose Target"), true);
   targetPage->Hide();
-  contentPage = new CStandInPage(frame, "ced_content", translateText("ced.CWindowWizard.EnterData", "Enter Data"));
+  contentPage = new CStandInPage(frame, "ced_content", translateText("ced.CWindowWizard.EnterData", "Enter Data"),
+                                 true);
   contentPage->Hide();
-  printPage = new CStandInPage(frame, "ced_print_preview", translateText("ced.CWindowWizard.Print", "Print"));
+  printPage = new CStandInPage(frame, "ced_print_preview", translateText("ced.CWindowWizard.Print", "Print"), true);
   printPage->Hide();
   whatNextPage = new CWhatNextPanel(frame);
   whatNextPage->Hide();
@@ -120,7 +118,14 @@ CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   CSkinManager::getInstance()->applySkin(frame);
 }
 
-CStandAloneWizard::~CStandAloneWizard() = default;
+CStandAloneWizard::~CStandAloneWizard() {
+  // A frame that outlives the wizard must not call it any more.
+  if (!frameRef) return;
+  frameRef->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CWindowWizard::onDesignTabChanged, static_cast<CWindowWizard*>(this),
+                   DesignNotebookId);
+  frameRef->setWizard(nullptr);
+  frameRef->setCurrentPage(nullptr);
+}
 
 wxWindow* CStandAloneWizard::getFrameWindow() { return frame; }
 
@@ -131,7 +136,7 @@ void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
   case wxID_EXIT:
     finish();
     break;
-  case CommandLanguage: {
+  case wizardcommand::Language: {
     CSelectLanguageDialog dialog(graphics::findTopLevelParent(frame));
     dialog.showModal();
     break;
@@ -141,27 +146,27 @@ void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
     dialog.ShowModal();
     break;
   }
-  case HelpCommand:
+  case wizardcommand::Help:
     showCurrentPageHelp();
     break;
-  case CommandOpen:
+  case wizardcommand::OpenProject:
     postRequest(RequestOpenProject);
     break;
-  case CommandNew:
+  case wizardcommand::NewProject:
     postRequest(RequestNewProject);
     break;
-  case CommandSave:
+  case wizardcommand::SaveProject:
     if (project->getPath().empty()) saveProjectAs();
     else saveProject();
     break;
-  case CommandExport:
+  case wizardcommand::ExportProject:
     exportProject();
     break;
-  case CommandSaveAs:
+  case wizardcommand::SaveProjectAs:
     saveProjectAs();
     break;
-  case CommandThemeEditor:
-  case CommandReserved:
+  case wizardcommand::ThemeEditor:
+  case wizardcommand::Reserved:
     // No menu of this build sends them.
     break;
   default:
@@ -170,7 +175,7 @@ void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
 }
 
 void CStandAloneWizard::addWizardAccelerators(std::vector<wxAcceleratorEntry>& entries) {
-  entries.emplace_back(wxACCEL_NORMAL, WXK_F1, HelpCommand);
+  entries.emplace_back(wxACCEL_NORMAL, WXK_F1, wizardcommand::Help);
 }
 
 void CStandAloneWizard::updateNavigation() {
@@ -217,17 +222,17 @@ void CStandAloneWizard::updateNavigation() {
 void CStandAloneWizard::updateMenus() {
   auto* bar = new wxMenuBar;
   auto* file = new wxMenu;
-  graphics::appendMenuItem(file, CommandNew, translateText("ced.CFrameWizard.NewProject", "New project"), "Ctrl+N",
+  graphics::appendMenuItem(file, wizardcommand::NewProject, translateText("ced.CFrameWizard.NewProject", "New project"), "Ctrl+N",
                            menuBitmap("16x16_New.png"));
-  graphics::appendMenuItem(file, CommandOpen, translateText("ced.CFrameWizard.OpenProject", "Open project"), "Ctrl+O",
+  graphics::appendMenuItem(file, wizardcommand::OpenProject, translateText("ced.CFrameWizard.OpenProject", "Open project"), "Ctrl+O",
                            menuBitmap("16x16_Open.png"));
-  graphics::appendMenuItem(file, CommandSave, translateText("ced.CFrameWizard.SaveProject", "Save project"), "Ctrl+S",
+  graphics::appendMenuItem(file, wizardcommand::SaveProject, translateText("ced.CFrameWizard.SaveProject", "Save project"), "Ctrl+S",
                            menuBitmap("16x16_Save.png"));
-  graphics::appendMenuItemWithBitmap(file, CommandSaveAs,
+  graphics::appendMenuItemWithBitmap(file, wizardcommand::SaveProjectAs,
                                      translateText("ced.CFrameWizard.SaveProjectAs", "Save project as"),
                                      menuBitmap("16x16_Save As.png"));
-  if (hasOption(OptionExport))
-    graphics::appendMenuItemNoBitmap(file, CommandExport,
+  if (hasOption(wizardoption::ExportProject))
+    graphics::appendMenuItemNoBitmap(file, wizardcommand::ExportProject,
                                      translateText("ced.CFrameWizard.ExportProject", "Export project"));
   file->AppendSeparator();
   graphics::appendMenuItem(file, wxID_EXIT, translateText("ced.CFrameWizard.ExitProgram", "Exit"), "Alt+F4",
@@ -235,11 +240,11 @@ void CStandAloneWizard::updateMenus() {
   bar->Append(file, translateText("ced.CFrameWizard.File", "&File"));
   if (CWizardPage* page = getCurrentPage()) page->addMenus(bar);
   auto* settings = new wxMenu;
-  graphics::appendMenuItemNoBitmap(settings, CommandLanguage,
+  graphics::appendMenuItemNoBitmap(settings, wizardcommand::Language,
                                    translateText("ced.CFrameWizard.SelectLanguage", "Language"));
   bar->Append(settings, translateText("ced.CFrameWizard.Settings", "&Settings"));
   auto* help = new wxMenu;
-  graphics::appendMenuItemNoBitmap(help, HelpCommand, translateText("ced.CFrameWizard.HelpMenu", "Contents"));
+  graphics::appendMenuItemNoBitmap(help, wizardcommand::Help, translateText("ced.CFrameWizard.HelpMenu", "Contents"));
   help->AppendSeparator();
   help->AppendSeparator();
   graphics::appendMenuItemWithBitmap(help, wxID_ABOUT, translateText("ced.CFrameWizard.About", "About.."),

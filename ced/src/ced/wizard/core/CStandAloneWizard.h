@@ -1,6 +1,11 @@
 #pragma once
 
+#include <type_traits>
+
+#include <wx/weakref.h>
+
 #include "ced/wizard/core/CFrameWizard.h"
+#include "ced/wizard/core/CWizardFrame.h"
 #include "graphics/components/view/CEventHub.h"
 
 class wxButton;
@@ -16,10 +21,6 @@ class IDiscAccess;
 // buttons, the menu bar, the design notebook and the workflow's pages.
 class CStandAloneWizard : public CFrameWizard {
 public:
-  static constexpr int HelpCommand = 11499;
-  static constexpr uint32_t OptionTabsAtBottom = 0x80;
-  static constexpr uint32_t OptionExport = 0x20000;
-
   CStandAloneWizard();
   ~CStandAloneWizard() override;
 
@@ -56,6 +57,8 @@ private:
   wxButton* quitButton = nullptr;
   wxButton* helpButton = nullptr;
   wxPanel* buttonPanel = nullptr;
+  // The frame may close before or after the wizard goes.
+  wxWeakRef<CWizardFrame> frameRef;
 };
 
 } // namespace ced

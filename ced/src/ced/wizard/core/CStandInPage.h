@@ -9,11 +9,15 @@ namespace ced {
 // wizard's walk and help behave as with the real one.
 class CStandInPage : public CWizardPage {
 public:
-  CStandInPage(wxWindow* parent, const wxString& name, const wxString& title);
+  // withHint: the page has the "HintLabel" the wizard writes the page's
+  // description into, as the target, content and print pages have.
+  CStandInPage(wxWindow* parent, const wxString& name, const wxString& title, bool withHint = false);
   wxString getName() override { return name; }
+  wxWindow* getHintLabel() override { return hint; }
 
 private:
   wxString name;
+  wxWindow* hint = nullptr;
 };
 
 } // namespace ced

@@ -10,20 +10,13 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
 #include "ced/wizard/core/CWizard.h"
+#include "ced/wizard/core/WizardCommands.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
 #include "veko/errors/CException.h"
 
 namespace ced {
 
 namespace {
-constexpr int CommandMainMenu = 10700;
-constexpr int CommandSaveTemplate = 10699;
-constexpr int CommandSave = 11502;
-constexpr int CommandNew = 11501;
-constexpr int CommandOpen = 11500;
-constexpr uint32_t OptionTemplates = 0x8000;
-constexpr uint32_t OptionPlainMenu = 0x1;
-
 wxBitmap skinImage(const char* name) {
   try {
     return CSkinManager::getInstance()->getImage(name);
@@ -35,12 +28,12 @@ wxBitmap skinImage(const char* name) {
 } // namespace
 
 wxBEGIN_EVENT_TABLE(CWhatNextPanel, wxPanel)
-  EVT_MENU(CommandSave, CWhatNextPanel::onSave)
-  EVT_MENU(CommandNew, CWhatNextPanel::onNew)
-  EVT_MENU(CommandOpen, CWhatNextPanel::onOpen)
+  EVT_MENU(wizardcommand::SaveProject, CWhatNextPanel::onSave)
+  EVT_MENU(wizardcommand::NewProject, CWhatNextPanel::onNew)
+  EVT_MENU(wizardcommand::OpenProject, CWhatNextPanel::onOpen)
   EVT_MENU(wxID_EXIT, CWhatNextPanel::onExit)
-  EVT_MENU(CommandMainMenu, CWhatNextPanel::onMainMenu)
-  EVT_MENU(CommandSaveTemplate, CWhatNextPanel::onSaveTemplate)
+  EVT_MENU(wizardcommand::MainMenu, CWhatNextPanel::onMainMenu)
+  EVT_MENU(wizardcommand::SaveAsTemplate, CWhatNextPanel::onSaveTemplate)
 wxEND_EVENT_TABLE()
 
 CWhatNextPanel::CWhatNextPanel(wxWindow* parent) {
@@ -67,7 +60,7 @@ void CWhatNextPanel::enter(CProject*) {
   if (CSkinManager::getInstance()->hasSkinProvider()) {
     menu->setMode(CPrettyMenu::ModeSkinned);
     menu->setBorder(0);
-  } else if (owner && owner->hasMainMenu() && hasWizardFlag(OptionPlainMenu)) {
+  } else if (owner && owner->hasMainMenu() && hasWizardFlag(wizardoption::PlainMenu)) {
     menu->setMode(CPrettyMenu::ModeSunken);
     menu->setBorder(0);
   }
@@ -75,21 +68,21 @@ void CWhatNextPanel::enter(CProject*) {
   if (owner && owner->hasMainMenu())
     addEntry(translateText("ced.CWhatNextPanel.MainMenuTitle", "Back to Main Menu"),
              translateText("ced.CWhatNextPanel.MainMenuSubTitle", "Go back to the main menu"),
-             skinImage("24x24_MainMenu.png"), CommandMainMenu);
+             skinImage("24x24_MainMenu.png"), wizardcommand::MainMenu);
   addEntry(translateText("ced.CWhatNextPanel.SaveTitle", "Save project"),
            translateText("ced.CWhatNextPanel.SaveSubTitle", "Save your current project to a file"),
-           skinImage("24x24_Save.png"), CommandSave);
-  if (hasWizardFlag(OptionTemplates))
+           skinImage("24x24_Save.png"), wizardcommand::SaveProject);
+  if (hasWizardFlag(wizardoption::Templates))
     addEntry(translateText("ced.CWhatNextPanel.SaveTemplateTitle", "Save as template"),
              translateText("ced.CWhatNextPanel.SaveTemplateSubTitle",
                            "Save your current project as template and use for further designs"),
-             skinImage("24x24_SaveTemplate.png"), CommandSaveTemplate);
+             skinImage("24x24_SaveTemplate.png"), wizardcommand::SaveAsTemplate);
   addEntry(translateText("ced.CWhatNextPanel.NewTitle", "New project"),
            translateText("ced.CWhatNextPanel.NewSubTitle", "Start a new project from the beginning"),
-           skinImage("24x24_Save As.png"), CommandNew);
+           skinImage("24x24_Save As.png"), wizardcommand::NewProject);
   addEntry(translateText("ced.CWhatNextPanel.LoadTitle", "Load project"),
            translateText("ced.CWhatNextPanel.LoadSubTitle", "Load an existing project from a file"),
-           skinImage("24x24_Open.png"), CommandOpen);
+           skinImage("24x24_Open.png"), wizardcommand::OpenProject);
   menu->Refresh();
 }
 

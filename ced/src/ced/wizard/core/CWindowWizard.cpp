@@ -9,6 +9,7 @@
 #include "ced/text/Words.h"
 #include "ced/wizard/core/CStandInPage.h"
 #include "ced/wizard/core/CWizardPage.h"
+#include "ced/wizard/core/WizardCommands.h"
 #include "graphics/Menus.h"
 #include "graphics/skin/CSkinManager.h"
 #include "wxutil/Bitmaps.h"
@@ -113,10 +114,10 @@ void CWindowWizard::updateToolBar() {
                                               *skin->getBitmap(bitmap, size, size, true));
   };
   if (showProjectTools) {
-    addTool(11501, "ced.CWindowWizard.NewProject", "New project", "Ctrl+N", "16x16_New.png");
-    addTool(11500, "ced.CWindowWizard.OpenProject", "Open project", "Ctrl+O", "16x16_Open.png");
+    addTool(wizardcommand::NewProject, "ced.CWindowWizard.NewProject", "New project", "Ctrl+N", "16x16_New.png");
+    addTool(wizardcommand::OpenProject, "ced.CWindowWizard.OpenProject", "Open project", "Ctrl+O", "16x16_Open.png");
     // Nothing is saved in mode 2.
-    if (mode != 2) addTool(11502, "ced.CWindowWizard.SaveProject", "Save project", "Ctrl+S", "16x16_Save.png");
+    if (mode != 2) addTool(wizardcommand::SaveProject, "ced.CWindowWizard.SaveProject", "Save project", "Ctrl+S", "16x16_Save.png");
     toolBar->AddSeparator();
   }
   if (CWizardPage* page = getCurrentPage()) page->addToolBarTools(toolBar);
@@ -165,7 +166,8 @@ void CWindowWizard::addDesignPages() {
       CWizardPage* page = createDesignPage(target, item.get(), designNotebook);
       designPages[static_cast<size_t>(i)] = page;
       page->setWizard(this);
-      if (designNotebook) designNotebook->AddPage(page, name, false, type);
+      // The tab shows the item type's icon when the notebook has the icons.
+      if (designNotebook) designNotebook->AddPage(page, name, false, designNotebook->GetImageList() ? type : -1);
       const int32_t bookIndex = designNotebook ? static_cast<int32_t>(designNotebook->GetPageCount()) - 1 : -1;
       // A translation may name the item; the text is never a format.
       addPage(designNotebook ? static_cast<wxWindow*>(designNotebook) : page, page, designNotebook, bookIndex, name,

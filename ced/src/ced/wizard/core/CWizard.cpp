@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -186,7 +187,7 @@ void CWizard::setModified(bool modified) {
 bool CWizard::finish() {
   if (CWizardPage* page = getCurrentPage()) page->leave(project.get());
   if (!askSaveChanges()) return false;
-  project->writeDefaults(CApp::getInstance()->getConfig());
+  if (wxConfigBase* config = CApp::getInstance()->getConfig()) project->writeDefaults(config);
   if (auto* app = wxAppConsole::GetInstance()) app->ExitMainLoop();
   return true;
 }
@@ -197,7 +198,8 @@ void startFreshProject(CProject& project) {
   veko::P<CContent> content = project.getContent();
   content->setTitle(translateText("ced.CWizard.ThisIsTheTitle", "My disc"));
   content->setSubtitle(translateText("ced.CWizard.ThisIsTheSubtitle", "My subtitle"));
-  project.readDefaults(CApp::getInstance()->getConfig());
+  // No settings before the application started.
+  if (wxConfigBase* config = CApp::getInstance()->getConfig()) project.readDefaults(config);
 }
 } // namespace
 
@@ -248,11 +250,12 @@ bool CWizard::openProject() {
 bool CWizard::openProjectFile(const wxString& file) {
   if (!askSaveChanges()) return false;
   CStatusScope status("24x24_Open.png", translateText("ced.CWizard.OpeningProject", "Opening project"), true);
+  const int32_t previous = currentIndex;
   const bool hadPage = currentIndex >= 0;
   if (hadPage) setCurrentPage(-1, true);
   if (!project->load(file)) {
-    // The project stays as it was; the user learns why nothing changed.
-    if (hadPage) setCurrentPage(0, true);
+    // The project stays as it was, on its page; the user learns why.
+    if (hadPage) setCurrentPage(previous, true);
     wxString text = translateText("ced.CWizard.OpenFailed", "The project %PROJECTFILE% could not be opened.");
     graphics::replacePlaceholder(text, "PROJECTFILE", file);
     CApp::getInstance()->showMessageBox(graphics::findTopLevelParent(getFrameWindow()), text,

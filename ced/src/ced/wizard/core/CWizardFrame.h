@@ -14,6 +14,8 @@ public:
   CWizardFrame(CWizard* wizard, wxWindow* parent);
   ~CWizardFrame() override;
 
+  // Null once the wizard is gone: the frame then closes without asking.
+  void setWizard(CWizard* owner) { wizard = owner; }
   // Null while the pages change.
   void setCurrentPage(CWizardPage* page) { currentPage = page; }
   CWizardPage* getCurrentPage() const { return currentPage; }
