@@ -8,6 +8,7 @@
 #include "ced/content/CContent.h"
 #include "ced/content/CGraphicTableContent.h"
 #include "ced/document/CItem.h"
+#include "ced/document/CTheme.h"
 #include "ced/format/CSheetItemFormat.h"
 #include "ced/format/ItemTypes.h"
 #include "graphics/elements/image/CGraphicImage.h"
@@ -313,6 +314,30 @@ TEST(CedBinding, AHotspotTagPlacesAnElementInThatAreaOfTheItem) {
   EXPECT_DOUBLE_EQ(document->getElement(0)->getSize().x, 20);
   EXPECT_DOUBLE_EQ(document->getElement(1)->getTopLeft().x, 20);
   EXPECT_DOUBLE_EQ(document->getElement(1)->getSize().x, 40);
+}
+
+TEST(CedBinding, TheInstalledBinderServesTheItemsOwnCalls) {
+  P<ced::CItem> item = itemOf(ced::createItem(), 100, 50);
+  P<ced::CThemeItem> design = itemOf(ced::createThemeItem(), 100, 50);
+  design->getDocument()->addElement(textElement("x", "", false, "$title").get());
+  P<ced::CTheme> theme = ced::createTheme();
+  P<ced::CContent> content = contentOf(0);
+  content->setTitle("Holiday");
+  ced::setItemBinder(nullptr);
+  item->applyTheme(theme.get(), design.get(), content.get());
+  EXPECT_FALSE(item->getTheme());
+  EXPECT_EQ(item->getDocument()->getElementCount(), 0);
+
+  ced::installItemBinder();
+  item->applyTheme(theme.get(), design.get(), content.get());
+  EXPECT_EQ(item->getTheme().get(), theme.get());
+  EXPECT_EQ(textsOf(*item->getDocument()), (std::vector<std::string>{"Holiday"}));
+  content->setTitle("Summer");
+  EXPECT_TRUE(item->bindContent(content.get()));
+  EXPECT_EQ(textsOf(*item->getDocument()), (std::vector<std::string>{"Summer"}));
+  item->applyTemplate(design.get(), content.get());
+  EXPECT_FALSE(item->getTheme());
+  ced::setItemBinder(nullptr);
 }
 
 } // namespace

@@ -30,6 +30,8 @@ std::string scriptModule(const std::string& base) {
          "    def search(self, text, second):\n"
          "        pictures = {'gold': '/pictures/gold.png?size=large', 'nopicture': '/pictures/none.png',\n"
          "                    'missing': '/pictures/missing.png', 'long': '/pictures/long.' + 'x' * 300}\n"
+         "        if text == 'refused':\n"
+         "            return [{'title': text, 'image_uri': 'ftp://127.0.0.1/cover.png'}]\n"
          "        if text not in pictures:\n"
          "            return []\n"
          "        return [{'title': text, 'artist': 'A', 'type': 'release', 'thumb_uri': '" + base + "/t.png',\n"
@@ -184,6 +186,14 @@ TEST_F(CoverSearch, AnAddressWithALongExtensionStillDownloads) {
   auto requests = pictureRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path.size(), 300u + std::string("/pictures/long.").size());
+}
+
+TEST_F(CoverSearch, ErrorsOnTheWayReachTheCallerThroughTheFuture) {
+  std::set<std::string> before = filesIn(tempFolder);
+  std::future<std::unique_ptr<wxImage>> pending = ced::startCoverSearch("refused");
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_ANY_THROW(pending.get());
+  EXPECT_EQ(filesIn(tempFolder), before);
 }
 
 } // namespace
