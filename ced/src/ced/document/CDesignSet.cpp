@@ -69,10 +69,10 @@ bool CDesignSet::loadArchive(const wxString& path, const wxString& entryName,
 }
 
 void CDesignSet::saveArchive(const wxString& path, const wxString& rootName, const wxString& entryName) {
-  CArchiveWriter archive;
+  CArchiveWriter archive(path, L"Saving " + path);
   wxXmlDocument document;
   writeItemsXml(startVersionedDocument(document, rootName), &archive.getStore());
-  archive.commit(document, entryName, path, L"Saving " + path);
+  archive.commit(document, entryName);
   fileName = wxFileName(path);
 }
 
