@@ -29,6 +29,8 @@
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/stores/StoreSupport.h"
 
+#include "ced_project_support.h"
+
 namespace {
 
 constexpr int PictureCount = 20;
@@ -36,25 +38,8 @@ constexpr int ElementCount = 40;
 constexpr int PictureWidth = 480;
 constexpr int PictureHeight = 360;
 
-std::filesystem::path benchFolder() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("ced_project_bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
-}
-
-wxString wx(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
-
-// Noise that JPEG cannot squeeze much: about 100 kB a picture.
-wxImage noisePicture(unsigned seed) {
-  std::mt19937 random(seed);
-  wxImage image(PictureWidth, PictureHeight);
-  unsigned char* data = image.GetData();
-  for (int i = 0; i < PictureWidth * PictureHeight * 3; ++i) data[i] = static_cast<unsigned char>(random() & 0xff);
-  return image;
-}
+const std::filesystem::path& benchFolder() { return cedbench::benchFolder("ced_project_bench"); }
+using cedbench::wx;
 
 struct Fixture {
   veko::P<ced::CProject> project;
@@ -89,7 +74,7 @@ struct Fixture {
               .get());
     }
     for (int i = 0; i < PictureCount; ++i) {
-      pictures.push_back(noisePicture(unsigned(i)));
+      pictures.push_back(cedbench::noisePicture(PictureWidth, PictureHeight, unsigned(i)));
       items[size_t(i) % items.size()]->getDocument()->addElement(
           veko::makeP<graphics::CGraphicImage>(graphics::CRectD(5, 5, 40, 30), wxBitmap(pictures.back())).get());
     }
@@ -196,13 +181,5 @@ BENCHMARK(BM_PeerWxZipLoad)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-  // Bitmaps need GTK started on a display.
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(benchFolder());
-  wxEntryCleanup();
-  return 0;
+  return cedbench::runBenchmarks(argc, argv, benchFolder(), [] {});
 }

@@ -20,35 +20,21 @@
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/stores/StoreSupport.h"
 
+#include "ced_project_support.h"
+
 namespace {
 
 constexpr int ThemeCount = 200;
 
-std::filesystem::path benchFolder() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("ced_theme_bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
-}
-
-wxString wx(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
-
-wxImage noisePicture(int width, int height, unsigned seed) {
-  std::mt19937 random(seed);
-  wxImage image(width, height);
-  unsigned char* data = image.GetData();
-  for (int i = 0; i < width * height * 3; ++i) data[i] = static_cast<unsigned char>(random() & 0xff);
-  return image;
-}
+const std::filesystem::path& benchFolder() { return cedbench::benchFolder("ced_theme_bench"); }
+using cedbench::wx;
 
 void makeThemes() {
   graphics::ensureStoreImageHandlers();
-  wxBitmap design(noisePicture(200, 150, 7));
+  wxBitmap design(cedbench::noisePicture(200, 150, 7));
   for (int i = 0; i < ThemeCount; ++i) {
     veko::P<ced::CTheme> theme = ced::createTheme();
-    theme->setThumbnailImage(noisePicture(128, 96, unsigned(i)));
+    theme->setThumbnailImage(cedbench::noisePicture(128, 96, unsigned(i)));
     theme->getItem(8)->getDocument()->addElement(
         veko::makeP<graphics::CGraphicImage>(graphics::CRectD(0, 0, 100, 100), design).get());
     theme->save(wx(benchFolder() / ("Theme " + std::to_string(i) + ".cedtheme")));
@@ -106,15 +92,4 @@ BENCHMARK(BM_PeerWxThumbnails)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-  // Bitmaps need GTK started on a display.
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
-  makeThemes();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(benchFolder());
-  wxEntryCleanup();
-  return 0;
-}
+int main(int argc, char** argv) { return cedbench::runBenchmarks(argc, argv, benchFolder(), makeThemes); }

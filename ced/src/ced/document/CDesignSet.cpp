@@ -45,19 +45,6 @@ veko::P<CItemBase> CDesignSet::findDesignForFormat(const CSheetItemFormat* itemF
   return nullptr;
 }
 
-const wxBitmap* CDesignSet::getThumbnail() { return bitmapOf(thumbnailImage, thumbnail); }
-
-void CDesignSet::setThumbnail(const wxBitmap& bitmap) {
-  setThumbnailImage(bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage());
-}
-
-void CDesignSet::setThumbnailImage(const wxImage& image) {
-  thumbnail.reset();
-  thumbnailImage = image.IsOk() ? image.Copy() : wxImage();
-}
-
-void CDesignSet::clearThumbnail() { setThumbnailImage(wxImage()); }
-
 bool CDesignSet::loadArchive(const wxString& path, const wxString& entryName,
                              const std::function<void(wxXmlNode* root, graphics::CZipCatalogue& store)>& read) {
   CArchiveReader archive(path);
