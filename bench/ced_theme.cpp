@@ -1,6 +1,7 @@
 // Scanning a folder of 200 themes (each with a thumbnail and a design with
 // a picture) beside reading each archive's "theme.xml" and decoding the
-// thumbnail entry it names with wx alone, one archive after the other.
+// thumbnail entry it names with wx alone, one archive after the other. CPU
+// times are of the whole process: the scan reads on worker threads.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -48,7 +49,7 @@ void BM_ThemeScan(benchmark::State& state) {
     if (manager->getThemeCount() != ThemeCount) state.SkipWithError("themes missing");
   }
 }
-BENCHMARK(BM_ThemeScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThemeScan)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The thumbnail of one archive: its "theme.xml" parsed, the entry named by
 // "attachment-thumbnail" decoded.
@@ -88,7 +89,7 @@ void BM_PeerWxThumbnails(benchmark::State& state) {
     if (thumbnails.size() != size_t(ThemeCount)) state.SkipWithError("themes missing");
   }
 }
-BENCHMARK(BM_PeerWxThumbnails)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerWxThumbnails)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
