@@ -203,6 +203,13 @@ TEST(ThemeArchive, SaveErrorsAreReportedAndTheOldArchiveStays) {
   EXPECT_THROW(theme->save(folder.file("Busy.cedtheme")), veko::CException);
   EXPECT_TRUE(std::filesystem::is_directory(folder.path / "Busy.cedtheme" / "inside"));
   EXPECT_EQ(folder.names().size(), 1u);
+  // A replaced archive keeps its permissions.
+  wxString kept = folder.file("Kept.cedtheme");
+  theme->save(kept);
+  std::filesystem::permissions(folder.path / "Kept.cedtheme", std::filesystem::perms(0640));
+  theme->save(kept);
+  EXPECT_EQ(std::filesystem::status(folder.path / "Kept.cedtheme").permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(folder.names().size(), 2u);
 }
 
 TEST(TemplateArchive, PreviewGivesThumbnailsAndOnePlaceholderPerPresentDesign) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -18,12 +19,12 @@ namespace ced {
 // opened.
 std::vector<wxString> listArchives(const wxFileName& folder, const wxString& pattern);
 
-// Runs load for every path on a few worker threads; the results keep the
-// order of the paths. A load that throws gives null. Loads must make no
-// GUI objects (images, not bitmaps).
+// Runs load for every path in turn; a load that throws or gives null is
+// left out. Loads make images, no bitmaps, so this may run on a worker.
+// One thread: extra ones cost more in fresh memory than they win here.
 template <class T>
-std::vector<veko::P<T>> loadInParallel(const std::vector<wxString>& paths,
-                                       const std::function<veko::P<T>(const wxString& path)>& load);
+std::vector<veko::P<T>> loadEach(const std::vector<wxString>& paths,
+                                 const std::function<veko::P<T>(const wxString& path)>& load);
 
 // The image fitted into width x height for an image list: scaled when it
 // is wider or narrower, then padded or cut to the size.
@@ -31,20 +32,17 @@ wxImage imageForList(const wxImage& image, int width, int height);
 // A new list of width x height with masks holding the pictures (GUI thread).
 wxImageList* makeImageList(const std::vector<wxImage>& pictures, int width, int height);
 
-// Runs task for every index in [0, count) on a few workers.
-void runOnWorkers(size_t count, const std::function<void(size_t index)>& task);
-
 template <class T>
-std::vector<veko::P<T>> loadInParallel(const std::vector<wxString>& paths,
-                                       const std::function<veko::P<T>(const wxString& path)>& load) {
-  std::vector<veko::P<T>> results(paths.size());
-  runOnWorkers(paths.size(), [&](size_t index) {
+std::vector<veko::P<T>> loadEach(const std::vector<wxString>& paths,
+                                 const std::function<veko::P<T>(const wxString& path)>& load) {
+  std::vector<veko::P<T>> results;
+  for (const wxString& path : paths) {
     try {
-      results[index] = load(paths[index]);
-    } catch (...) {
-      results[index] = nullptr;
+      if (veko::P<T> loaded = load(path)) results.push_back(loaded);
+    } catch (const std::exception&) {
+      // A damaged archive is left out like one that does not load.
     }
-  });
+  }
   return results;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include <wx/mstream.h>
+#include <wx/buffer.h>
+#include <wx/file.h>
 #include <wx/string.h>
 #include <wx/wfstream.h>
+#include <wx/ffile.h>
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
@@ -24,35 +27,41 @@ public:
   graphics::CZipCatalogue& getCatalogue() { return *catalogue; }
 
 private:
-  wxFileInputStream file;
+  wxFFileInputStream file;
   wxZipInputStream zip;
   veko::P<graphics::CZipCatalogue> catalogue;
 };
 
-// An archive being made in memory: resources as the XML writer needs them,
-// then the XML entry, then the whole archive written to a temporary file
-// beside the target and renamed over it.
+// An archive being made: resources as the XML writer needs them, then the
+// XML entry. It goes to a temporary file beside the target, which is
+// flushed to disk and renamed over the target only when all was written;
+// otherwise it is removed and the old file stays whole.
 class CArchiveWriter {
 public:
-  CArchiveWriter();
+  // wxutil::CWXError "<context>: <cause>" when the temporary file cannot
+  // be made.
+  CArchiveWriter(const wxString& path, const wxString& context);
   ~CArchiveWriter();
   graphics::CZipResources& getStore() { return *store; }
   // Appends the XML entry (stamped now) and replaces the file;
-  // wxutil::CWXError "<context>: <cause>" when it cannot be written, the
-  // old file staying whole.
-  void commit(wxXmlDocument& document, const wxString& entryName, const wxString& path, const wxString& context);
+  // wxutil::CWXError "<context>: <cause>" when it cannot be written.
+  void commit(wxXmlDocument& document, const wxString& entryName);
 
 private:
-  wxMemoryOutputStream bytes;
+  [[noreturn]] void fail(const wxString& cause);
+
+  std::string path;
+  std::string tempPath;
+  wxString context;
+  int fd = -1;
+  std::unique_ptr<wxFile> file;
+  std::unique_ptr<wxFileOutputStream> fileStream;
+  std::unique_ptr<wxBufferedOutputStream> buffered;
   std::unique_ptr<wxZipOutputStream> zip;
   veko::P<graphics::CZipResources> store;
 };
 
 // A new document whose root is named rootName with "version" = "2".
 wxXmlNode* startVersionedDocument(wxXmlDocument& document, const wxString& rootName);
-
-// Writes the bytes to a temporary file beside path and renames it over
-// path; wxutil::CWXError "<context>: <cause>" on failure.
-void replaceFileWith(const wxString& path, const void* data, size_t count, const wxString& context);
 
 } // namespace ced

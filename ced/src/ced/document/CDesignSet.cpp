@@ -45,19 +45,6 @@ veko::P<CItemBase> CDesignSet::findDesignForFormat(const CSheetItemFormat* itemF
   return nullptr;
 }
 
-const wxBitmap* CDesignSet::getThumbnail() { return bitmapOf(thumbnailImage, thumbnail); }
-
-void CDesignSet::setThumbnail(const wxBitmap& bitmap) {
-  setThumbnailImage(bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage());
-}
-
-void CDesignSet::setThumbnailImage(const wxImage& image) {
-  thumbnail.reset();
-  thumbnailImage = image.IsOk() ? image.Copy() : wxImage();
-}
-
-void CDesignSet::clearThumbnail() { setThumbnailImage(wxImage()); }
-
 bool CDesignSet::loadArchive(const wxString& path, const wxString& entryName,
                              const std::function<void(wxXmlNode* root, graphics::CZipCatalogue& store)>& read) {
   CArchiveReader archive(path);
@@ -69,10 +56,10 @@ bool CDesignSet::loadArchive(const wxString& path, const wxString& entryName,
 }
 
 void CDesignSet::saveArchive(const wxString& path, const wxString& rootName, const wxString& entryName) {
-  CArchiveWriter archive;
+  CArchiveWriter archive(path, L"Saving " + path);
   wxXmlDocument document;
   writeItemsXml(startVersionedDocument(document, rootName), &archive.getStore());
-  archive.commit(document, entryName, path, L"Saving " + path);
+  archive.commit(document, entryName);
   fileName = wxFileName(path);
 }
 

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "ced/document/CItemBase.h"
+#include "ced/document/ThumbnailImages.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
 
@@ -25,9 +26,8 @@ namespace ced {
 // What themes and templates share: ten designs (DVD case; booklet; booklet
 // folded; slim case; slim case folded; jewel case front; jewel case front
 // folded; jewel case back; disc; Blu-ray case), a thumbnail, the archive's
-// name and the marks. The thumbnail is kept as an image so archives can be
-// read off the GUI thread; its bitmap is made on first use.
-class CDesignSet : public veko::CObject {
+// name and the marks.
+class CDesignSet : public veko::CObject, public CThumbnailHolder {
 public:
   ~CDesignSet() override;
 
@@ -41,14 +41,6 @@ public:
   int getItemCount() const { return static_cast<int>(items.size()); }
   // The first item of the format's type and fold; null when none.
   veko::P<CItemBase> findDesignForFormat(const CSheetItemFormat* itemFormat) const;
-
-  // Null without thumbnail; GUI thread only.
-  const wxBitmap* getThumbnail();
-  const wxImage& getThumbnailImage() const { return thumbnailImage; }
-  bool hasThumbnail() const { return thumbnailImage.IsOk(); }
-  void setThumbnail(const wxBitmap& bitmap);
-  void setThumbnailImage(const wxImage& image);
-  void clearThumbnail();
 
   bool isModified() const { return modified; }
   void setModified(bool on) { modified = on; }
@@ -80,8 +72,6 @@ protected:
   wxFileName fileName;
   bool previewOnly = false;
   bool modified = false;
-  wxImage thumbnailImage;
-  std::unique_ptr<wxBitmap> thumbnail;
 };
 
 } // namespace ced

@@ -87,17 +87,6 @@ void CTemplateItem::readXml(wxXmlNode* element, graphics::IResourceInputStore* s
   CItemBase::readXml(element, store, previewOnly);
 }
 
-const wxBitmap* CTemplateItem::getThumbnail() { return bitmapOf(thumbnailImage, thumbnail); }
-
-void CTemplateItem::setThumbnail(const wxBitmap& bitmap) { setThumbnailImage(bitmap.ConvertToImage()); }
-
-void CTemplateItem::setThumbnailImage(const wxImage& image) {
-  thumbnail.reset();
-  thumbnailImage = image.IsOk() ? image.Copy() : wxImage();
-}
-
-void CTemplateItem::clearThumbnail() { setThumbnailImage(wxImage()); }
-
 veko::P<CThemeItem> createThemeItem() { return veko::makeP<CThemeItem>(); }
 
 veko::P<CTemplateItem> createTemplateItem() { return veko::makeP<CTemplateItem>(); }

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "ced/document/ThumbnailImages.h"
 #include "ced/format/CSheetItemFormat.h"
 #include "graphics/model/CGraphicContainer.h"
 #include "veko/base/CObject.h"
@@ -74,10 +75,8 @@ public:
   void writeXml(wxXmlNode* parent, graphics::IResourceOutputStore* store) override;
 };
 
-// A template's design of one piece, with its own small picture. The picture
-// is kept as an image so templates can be read off the GUI thread; the
-// bitmap is made from it on first use (GUI thread only).
-class CTemplateItem : public CItemBase {
+// A template's design of one piece, with its own small picture.
+class CTemplateItem : public CItemBase, public CThumbnailHolder {
 public:
   ~CTemplateItem() override;
 
@@ -86,20 +85,10 @@ public:
   // Thumbnail, type and format, then the document unless previewOnly.
   void readXml(wxXmlNode* element, graphics::IResourceInputStore* store, bool previewOnly) override;
 
-  // Null without thumbnail; the item keeps ownership.
-  const wxBitmap* getThumbnail();
-  const wxImage& getThumbnailImage() const { return thumbnailImage; }
-  bool hasThumbnail() const { return thumbnailImage.IsOk(); }
-  void setThumbnail(const wxBitmap& bitmap);
-  void setThumbnailImage(const wxImage& image);
-  void clearThumbnail();
-
   int getImageIndex() const { return imageIndex; }
   void setImageIndex(int index) { imageIndex = index; }
 
 private:
-  wxImage thumbnailImage;
-  std::unique_ptr<wxBitmap> thumbnail;
   int imageIndex = -1;
 };
 

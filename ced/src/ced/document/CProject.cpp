@@ -147,10 +147,10 @@ void CProject::writeXml(wxXmlNode* root, graphics::IResourceOutputStore* store) 
 }
 
 void CProject::save(const wxString& fileName, bool rememberPath) {
-  CArchiveWriter archive;
+  CArchiveWriter archive(fileName, L"Saving " + fileName);
   wxXmlDocument document;
   writeXml(startVersionedDocument(document, L"project"), &archive.getStore());
-  archive.commit(document, ProjectEntry, fileName, L"Saving " + fileName);
+  archive.commit(document, ProjectEntry);
   if (rememberPath) path = fullPathOf(fileName);
 }
 

@@ -34,13 +34,11 @@ void CTemplateManager::init(const wxFileName& templatesFolder) {
 
 void CTemplateManager::loadTemplates() {
   if (!wxDirExists(folder.GetFullPath())) return;
-  // One after the other: the placeholders of preview loads copy stock pens,
-  // which wx does not count safely across threads.
-  std::vector<veko::P<CTemplate>> loaded;
-  for (const wxString& path : listArchives(folder, L"*.cedtpl")) {
-    veko::P<CTemplate> designs = createTemplate();
-    if (designs->load(path, nullptr, true)) loaded.push_back(designs);
-  }
+  std::vector<veko::P<CTemplate>> loaded = loadEach<CTemplate>(
+      listArchives(folder, L"*.cedtpl"), [](const wxString& path) -> veko::P<CTemplate> {
+        veko::P<CTemplate> designs = createTemplate();
+        return designs->load(path, nullptr, true) ? designs : nullptr;
+      });
   std::vector<veko::P<CTemplate>> kept;
   std::vector<wxImage> pictures;
   for (const auto& designs : loaded) {

@@ -7,7 +7,6 @@
 
 #include "ced/document/ArchiveScan.h"
 #include "ced/skin/CSkinManager.h"
-#include "graphics/stores/StoreSupport.h"
 #include "wxutil/Bitmaps.h"
 
 namespace ced {
@@ -64,15 +63,11 @@ veko::P<CTheme> CThemeManager::findTheme(const wxString& name) const {
 
 void CThemeManager::scanFolder(const wxFileName& folder, bool isUser) {
   std::vector<wxString> paths = listArchives(folder, L"*.cedtheme");
-  // The workers only look the handlers up.
-  graphics::ensureStoreImageHandlers();
-  std::vector<veko::P<CTheme>> loaded =
-      loadInParallel<CTheme>(paths, [](const wxString& path) -> veko::P<CTheme> {
+  std::vector<veko::P<CTheme>> loaded = loadEach<CTheme>(paths, [](const wxString& path) -> veko::P<CTheme> {
         veko::P<CTheme> theme = createTheme();
         return theme->load(path, nullptr, true) ? theme : nullptr;
       });
   for (const auto& theme : loaded) {
-    if (!theme) continue;
     theme->setDownloaded(isUser);
     themes.push_back(theme);
   }

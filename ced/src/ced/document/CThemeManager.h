@@ -15,10 +15,10 @@
 namespace ced {
 
 // The installed themes of the editor's and the user's themes folders,
-// preview-loaded, preferred names first, then by display name. Archives
-// are read and their pictures made as images on worker threads; the image
-// list (128 x 96 scaled, one picture per theme in list order) is made from
-// them on the GUI thread when first asked for.
+// preview-loaded, preferred names first, then by display name. Reading an
+// archive makes images only; the pictures and the image list (128 x 96
+// scaled, one picture per theme in list order) are made on the GUI thread
+// when first asked for.
 class CThemeManager : public veko::CObject {
 public:
   CThemeManager();

@@ -32,10 +32,19 @@ wxImage readThumbnailImage(wxXmlNode* parent, graphics::IResourceInputStore* sto
   return bitmap && bitmap->IsOk() ? bitmap->ConvertToImage() : wxImage();
 }
 
-const wxBitmap* bitmapOf(const wxImage& image, std::unique_ptr<wxBitmap>& cache) {
-  if (!image.IsOk()) return nullptr;
-  if (!cache) cache = std::make_unique<wxBitmap>(image);
-  return cache.get();
+const wxBitmap* CThumbnailHolder::getThumbnail() {
+  if (!thumbnailImage.IsOk()) return nullptr;
+  if (!thumbnail) thumbnail = std::make_unique<wxBitmap>(thumbnailImage);
+  return thumbnail.get();
+}
+
+void CThumbnailHolder::setThumbnail(const wxBitmap& bitmap) {
+  setThumbnailImage(bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage());
+}
+
+void CThumbnailHolder::setThumbnailImage(const wxImage& image) {
+  thumbnail.reset();
+  thumbnailImage = image.IsOk() ? image.Copy() : wxImage();
 }
 
 } // namespace ced

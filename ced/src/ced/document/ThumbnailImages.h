@@ -22,8 +22,21 @@ inline const wxString ThumbnailChildName(L"attachment-thumbnail");
 // unreadable.
 wxImage readThumbnailImage(wxXmlNode* parent, graphics::IResourceInputStore* store);
 
-// The bitmap of the image, made once into cache (GUI thread); null for an
-// invalid image.
-const wxBitmap* bitmapOf(const wxImage& image, std::unique_ptr<wxBitmap>& cache);
+// A small picture kept as an image, so it can be read off the GUI thread;
+// its bitmap is made from it on first use (GUI thread only).
+class CThumbnailHolder {
+public:
+  // Null without thumbnail; the holder keeps ownership.
+  const wxBitmap* getThumbnail();
+  const wxImage& getThumbnailImage() const { return thumbnailImage; }
+  bool hasThumbnail() const { return thumbnailImage.IsOk(); }
+  void setThumbnail(const wxBitmap& bitmap);
+  void setThumbnailImage(const wxImage& image);
+  void clearThumbnail() { setThumbnailImage(wxImage()); }
+
+private:
+  wxImage thumbnailImage;
+  std::unique_ptr<wxBitmap> thumbnail;
+};
 
 } // namespace ced
