@@ -83,6 +83,11 @@ public:
     CPrintPreview::OnScroll(event);
     page->layoutPrintButtons();
   }
+  // The wheel zooms the view.
+  void OnMouse(wxMouseEvent& event) override {
+    CPrintPreview::OnMouse(event);
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL) page->layoutPrintButtons();
+  }
 
 protected:
   void onElementButtonUp(wxMouseEvent& event, graphics::CGraphicBase* element) override {
