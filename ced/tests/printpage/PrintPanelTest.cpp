@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -310,6 +311,25 @@ TEST_F(PrintPage, ASwapButtonMovesTheDesignToTheFreePlace) {
   EXPECT_THROW(page->swapPlaces(hotspot.get()), veko::CCastError);
 }
 
+TEST_F(PrintPage, ClickingASwapButtonInThePreviewMovesTheDesign) {
+  show(paperFormat({5, 5}), {0});
+  auto sheet = page->getPrintout()->getSheet(0);
+  const auto design = sheet->getItem(0)->getDesign();
+  // On the free place's ring, not in its hole.
+  const graphics::CPointD centre = sheet->getItem(1)->getRectOnSheet().getCentre();
+  const graphics::CPointD at = page->getPreview()->documentToWindow(graphics::CPointD(centre.x + 35, centre.y));
+  wxMouseEvent up(wxEVT_LEFT_UP);
+  up.m_x = static_cast<int>(at.x);
+  up.m_y = static_cast<int>(at.y);
+  up.SetEventObject(page->getPreview());
+  page->getPreview()->GetEventHandler()->ProcessEvent(up);
+  // The swap runs after the mouse event, from the event queue.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (sheet->getItem(1)->isEmpty() && std::chrono::steady_clock::now() < deadline) wxTheApp->Yield(true);
+  EXPECT_EQ(sheet->getItem(1)->getDesign(), design);
+  EXPECT_TRUE(sheet->getItem(0)->isEmpty());
+}
+
 TEST_F(PrintPage, SurplusPrintButtonsHide) {
   auto paper = paperFormat({5});
   show(paper, {0, 0, 0});
@@ -373,6 +393,16 @@ TEST_F(PrintPage, LightscribeSheetsBurnEachDesignedPlaceOnce) {
   // Without the LightScribe software each burn tells so: one designed place, one message.
   EXPECT_EQ(told.size(), 1u);
   EXPECT_EQ(session.prints, 0);
+}
+
+TEST_F(PrintPage, LightscribeMessagesGoThroughTheApplicationsMessageBox) {
+  wxtest::ScopedEnv registry("XDG_CONFIG_HOME", (folder / "config").c_str());
+  auto discs = paperFormat({5}, ced::MediaLightscribe);
+  show(discs, {0});
+  page->printSheet(0);
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_TRUE(messages->messages[0].StartsWith("Error loading runtime."));
+  EXPECT_EQ(messages->captions[0], "Error");
 }
 
 TEST_F(PrintPage, CutMarksBoxRebuildsAndMarksTheProjectOnlyWhenTheUserChangesIt) {

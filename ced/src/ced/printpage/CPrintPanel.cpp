@@ -83,6 +83,11 @@ public:
     CPrintPreview::OnScroll(event);
     page->layoutPrintButtons();
   }
+  // The wheel zooms the view.
+  void OnMouse(wxMouseEvent& event) override {
+    CPrintPreview::OnMouse(event);
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL) page->layoutPrintButtons();
+  }
 
 protected:
   void onElementButtonUp(wxMouseEvent& event, graphics::CGraphicBase* element) override {
@@ -266,8 +271,12 @@ void CPrintPanel::printSheet(int index) {
   const veko::P<CDocumentFormat>& format = sheet.getDocumentFormat();
   const int media = sheetMedia(sheet);
   if (media == MediaLightscribe) {
+    // Its messages go through the application's message box, which a host may take over.
     veko::P<CLightscribePrinter> lightscribe =
-        lightscribeFactory ? lightscribeFactory() : veko::makeP<CLightscribePrinter>();
+        lightscribeFactory ? lightscribeFactory()
+                           : veko::makeP<CLightscribePrinter>([](const wxString& text, const wxString& caption) {
+                               CApp::getInstance()->showMessageBox(nullptr, text, caption, wxOK);
+                             });
     lightscribe->printSheet(sheet);
     return;
   }
