@@ -22,6 +22,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CRegistryConfig.h"
+#include "ced/download/CThemeDownload.h"
 #include "ced/format/CFormatsManager.h"
 #include "ced/log/CLogManager.h"
 #include "ced/print/CPrinterManager.h"
@@ -304,6 +305,8 @@ wxString CApp::getDecimalPoint() const { return lconvText(localeconv()->decimal_
 wxString CApp::getThousandsSeparator() const { return lconvText(localeconv()->thousands_sep); }
 
 veko::P<CLogManager> CApp::getLogManager() const { return logManager; }
+
+wxString CApp::downloadTheme(wxWindow* parent) { return CThemeDownload().run(parent); }
 
 veko::P<CSkinManager> CApp::getSkinManager() {
   if (!skinManager) skinManager = veko::makeP<CSkinManager>(coverSkinFolder.GetPath());

@@ -133,6 +133,10 @@ public:
   const std::map<veko::String, veko::String>& getThemeDownloadValues() const { return themeDownloadValues; }
   void setThemeDownloadValues(const std::map<veko::String, veko::String>& values) { themeDownloadValues = values; }
 
+  // Fetches a theme from the theme server into the user themes folder:
+  // its name, "" without connection or choice. Failures throw.
+  wxString downloadTheme(wxWindow* parent);
+
   veko::P<CLogManager> getLogManager() const;
   // Made from the skin folder on first use.
   veko::P<CSkinManager> getSkinManager();
