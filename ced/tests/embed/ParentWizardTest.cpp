@@ -14,6 +14,7 @@
 #include <gtk/gtkx.h>
 #include <wx/app.h>
 #include <wx/nativewin.h>
+#include <wx/toolbar.h>
 
 #include "ced/app/CApp.h"
 #include "ced/document/CProject.h"
@@ -178,6 +179,16 @@ TEST_F(ParentWizard, APlugInASocketOfThisProgramEndsTheChain) {
     EXPECT_EQ(wizard.getFrameWindow()->GetId(), 9999);
   }
   gtk_widget_destroy(plug);
+}
+
+TEST_F(ParentWizard, TheProjectToolsGetTheirRoomOnTheFirstPage) {
+  show();
+  CHostFrame frame(top);
+  ced::CParentWizard wizard(&host, 0);
+  wizard.setParentFrame(&frame);
+  ASSERT_TRUE(wizard.getToolBar());
+  EXPECT_EQ(wizard.getToolBar()->GetToolsCount(), 4u) << "new, open, save and a separator";
+  EXPECT_GE(wizard.getToolBar()->GetSize().y, 16) << "laid out after its tools came";
 }
 
 TEST_F(ParentWizard, ThePanelsFollowTheHostWindowsSize) {

@@ -46,8 +46,11 @@ public:
 
   // Settings, language, language packs, help, dialog resources. Failures throw.
   bool init();
-  // init, then the main window of the mode; false when init fails.
+  // init, then the main window of the mode, with the start project when
+  // one is set; false when init fails.
   virtual bool onInitStandAlone();
+  // A project file the program opens at its start.
+  void setStartProjectFile(const wxString& file) { startProjectFile = file; }
   // Loads "ced.xrc" of the skin folder; tells the user when it fails.
   void loadXrc();
   // Opens a help topic of the help book of the current language.
@@ -181,6 +184,7 @@ private:
   veko::P<CLogManager> logManager;
   int32_t defaultContentType;
   veko::P<CSkinManager> skinManager;
+  wxString startProjectFile;
 };
 
 } // namespace ced
