@@ -169,6 +169,12 @@ static gboolean onPlugRemoved(GtkSocket* socket, gpointer data) {
 
 static gboolean takeScreenshot(gpointer data) {
   (void)data;
+  /* Whatever is due is drawn first, the editor's idle work included. */
+  for (int pass = 0; pass < 3; ++pass) {
+    TRACKWRIGHT_EMBEDDEDCOVEREDITOR_Idle();
+    gdk_display_sync(gdk_display_get_default());
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  }
   GdkWindow* window = gtk_widget_get_window(host.window);
   int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
   GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, width, height);

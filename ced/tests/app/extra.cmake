@@ -2,3 +2,6 @@
 target_link_libraries(${target} PRIVATE ced)
 # The help window's screenshot reads the display.
 brindlex_display_lock(${target})
+# The program as a child process (its screenshots read through GTK's gdk-pixbuf).
+target_compile_definitions(${target} PRIVATE COVEREDITOR_PROGRAM="$<TARGET_FILE:covereditor>")
+add_dependencies(${target} covereditor)

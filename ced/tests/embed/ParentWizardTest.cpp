@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtk/gtkx.h>
 #include <wx/app.h>
 #include <wx/nativewin.h>
+#include <wx/toolbar.h>
 
 #include "ced/app/CApp.h"
 #include "ced/document/CProject.h"
@@ -159,6 +161,34 @@ TEST_F(ParentWizard, WidgetsBelowTheTopGetWrappersNumberedFromTheHostsWindow) {
   EXPECT_TRUE(GTK_IS_WIDGET(area));
   EXPECT_TRUE(gtk_widget_get_realized(area));
   EXPECT_EQ(ced::CApp::getInstance()->getMainWindow(), nullptr);
+}
+
+TEST_F(ParentWizard, APlugInASocketOfThisProgramEndsTheChain) {
+  GtkWidget* socket = gtk_socket_new();
+  gtk_container_add(GTK_CONTAINER(top), socket);
+  show();
+  GtkWidget* plug = gtk_plug_new(gtk_socket_get_id(GTK_SOCKET(socket)));
+  gtk_widget_show(plug);
+  ASSERT_TRUE(pumpUntil([&] { return gtk_plug_get_embedded(GTK_PLUG(plug)); }));
+  CHostFrame frame(plug);
+  {
+    ced::CParentWizard wizard(&host, 1);
+    wizard.setParentFrame(&frame);
+    // The socket is the plug's parent here, yet the host's window is not ours.
+    ASSERT_EQ(wizard.getWindowChain().size(), 1u);
+    EXPECT_EQ(wizard.getFrameWindow()->GetId(), 9999);
+  }
+  gtk_widget_destroy(plug);
+}
+
+TEST_F(ParentWizard, TheProjectToolsGetTheirRoomOnTheFirstPage) {
+  show();
+  CHostFrame frame(top);
+  ced::CParentWizard wizard(&host, 0);
+  wizard.setParentFrame(&frame);
+  ASSERT_TRUE(wizard.getToolBar());
+  EXPECT_EQ(wizard.getToolBar()->GetToolsCount(), 4u) << "new, open, save and a separator";
+  EXPECT_GE(wizard.getToolBar()->GetSize().y, 16) << "laid out after its tools came";
 }
 
 TEST_F(ParentWizard, ThePanelsFollowTheHostWindowsSize) {

@@ -21,7 +21,11 @@
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ced/app/CProgramFrame.h"
 #include "ced/app/CRegistryConfig.h"
+#include "ced/embed/CParentWizard.h"
+#include "ced/providers/EditorProviders.h"
+#include "ced/download/CThemeDownload.h"
 #include "ced/format/CFormatsManager.h"
 #include "ced/log/CLogManager.h"
 #include "ced/print/CPrinterManager.h"
@@ -212,6 +216,13 @@ bool CApp::init() {
   wxXmlResource::Get()->AddHandler(new graphics::components::CPrintPreviewXmlHandler());
   CPrinterManager::getInstance()->load(userDataFolder.GetPath());
   graphics::CSkinManager::getInstance()->setArtFolder(graphicsSkinFolder);
+  // The cover editor's skin and the graphic editor's elements, once.
+  CSkinManager::setInstanceFolder(coverSkinFolder.GetPath());
+  static const bool providers = [] {
+    installEditorProviders();
+    return true;
+  }();
+  (void)providers;
   loadXrc();
   return true;
 }
@@ -220,6 +231,10 @@ bool CApp::onInitStandAlone() {
   if (!init()) return false;
   logManager = veko::makeP<CLogManager>(veko::String::fromUTF8(ProductName), veko::String::fromUTF8(ProductVersion),
                                         fromWxString(userDataFolder.GetPath()));
+  // The theme editor saves nothing; the program is the full wizard.
+  auto* frame = new CProgramFrame(mode == ModeThemeEditor ? 2 : 0);
+  frame->start();
+  if (!startProjectFile.empty()) frame->getWizard()->openProjectFile(startProjectFile);
   return true;
 }
 
@@ -304,6 +319,8 @@ wxString CApp::getDecimalPoint() const { return lconvText(localeconv()->decimal_
 wxString CApp::getThousandsSeparator() const { return lconvText(localeconv()->thousands_sep); }
 
 veko::P<CLogManager> CApp::getLogManager() const { return logManager; }
+
+wxString CApp::downloadTheme(wxWindow* parent) { return CThemeDownload().run(parent); }
 
 veko::P<CSkinManager> CApp::getSkinManager() {
   if (!skinManager) skinManager = veko::makeP<CSkinManager>(coverSkinFolder.GetPath());

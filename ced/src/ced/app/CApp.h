@@ -46,8 +46,11 @@ public:
 
   // Settings, language, language packs, help, dialog resources. Failures throw.
   bool init();
-  // init, then the main window of the mode; false when init fails.
+  // init, then the main window of the mode, with the start project when
+  // one is set; false when init fails.
   virtual bool onInitStandAlone();
+  // A project file the program opens at its start.
+  void setStartProjectFile(const wxString& file) { startProjectFile = file; }
   // Loads "ced.xrc" of the skin folder; tells the user when it fails.
   void loadXrc();
   // Opens a help topic of the help book of the current language.
@@ -133,6 +136,10 @@ public:
   const std::map<veko::String, veko::String>& getThemeDownloadValues() const { return themeDownloadValues; }
   void setThemeDownloadValues(const std::map<veko::String, veko::String>& values) { themeDownloadValues = values; }
 
+  // Fetches a theme from the theme server into the user themes folder:
+  // its name, "" without connection or choice. Failures throw.
+  wxString downloadTheme(wxWindow* parent);
+
   veko::P<CLogManager> getLogManager() const;
   // Made from the skin folder on first use.
   veko::P<CSkinManager> getSkinManager();
@@ -177,6 +184,7 @@ private:
   veko::P<CLogManager> logManager;
   int32_t defaultContentType;
   veko::P<CSkinManager> skinManager;
+  wxString startProjectFile;
 };
 
 } // namespace ced

@@ -123,7 +123,7 @@ void CEmbeddedCoverEditor::setThemeDownloadData(const veko::String& json) {
 
 bool CEmbeddedCoverEditor::processIdle() { return wxTheApp && wxTheApp->ProcessIdle(); }
 
-bool CEmbeddedCoverEditor::downloadTheme() { return false; }
+bool CEmbeddedCoverEditor::downloadTheme() { return !CApp::getInstance()->downloadTheme(nullptr).empty(); }
 
 void CEmbeddedCoverEditor::setMessageBoxProvider(graphics::IMessageBoxHook* provider) {
   CApp::getInstance()->setMessageBoxProvider(provider);

@@ -223,6 +223,8 @@ void CParentWizard::showNotice(const wxString& text) {
 bool CParentWizard::setCurrentPage(int32_t index, bool force) {
   if (outerPanel) outerPanel->Freeze();
   const bool changed = CWindowWizard::setCurrentPage(index, force);
+  // The page's tools may have changed the tool bar's height.
+  if (innerPanel) innerPanel->Layout();
   if (CWizardPageInfo* info = getPageInfo(currentIndex); info && parentFrame) {
     parentFrame->setPageTitle(fromWxString(info->title));
     parentFrame->setPageDescription(fromWxString(info->subtitle));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -136,6 +137,11 @@ TEST_F(ExampleHost, ShowsTheEditorInsideItsSocketWithTheFirstPagesEvents) {
   EXPECT_EQ(pixelAt(shot, 780, 120), (SPixel{44, 0, 0}));
   EXPECT_NE(pixelAt(shot, 400, 590), (SPixel{44, 0, 0}));
   EXPECT_NE(pixelAt(shot, 400, 3), (SPixel{44, 0, 0}));
+  // The host's own widgets are drawn, not covered: the Help label is dark.
+  int darkest = 255;
+  for (int x = 30; x < 70; ++x)
+    for (int y = 568; y < 584; ++y) darkest = std::min(darkest, pixelAt(shot, x, y).red);
+  EXPECT_LT(darkest, 100);
   g_object_unref(shot);
 }
 

@@ -1,0 +1,84 @@
+// The covereditor program run as a child process on the test display.
+
+#include <gtest/gtest.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's exit code; one that does not end within the deadline is
+// killed and fails the test.
+int runProgram(const std::vector<std::string>& arguments) {
+  static const fs::path settings = fs::temp_directory_path() / ("covereditor-program-" + std::to_string(::getpid()));
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("XDG_CONFIG_HOME", (settings / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (settings / "data").c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(COVEREDITOR_PROGRAM)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(COVEREDITOR_PROGRAM, argv.data());
+    ::_exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "the program did not end in time";
+      return -1;
+    }
+    // Waits for the child's end, a tenth of a second at a time.
+    ::poll(nullptr, 0, 100);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path screenshot(const char* name) {
+  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
+  return (folder && *folder ? fs::path(folder) : fs::temp_directory_path()) / name;
+}
+
+// The darkest red value in a rectangle of the picture.
+int darkest(GdkPixbuf* picture, int left, int top, int right, int bottom) {
+  int value = 255;
+  for (int y = top; y < bottom; ++y) {
+    const guchar* row = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture);
+    for (int x = left; x < right; ++x) value = std::min<int>(value, row[x * gdk_pixbuf_get_n_channels(picture)]);
+  }
+  return value;
+}
+
+TEST(Program, ShowsTheWizardsFirstPageInItsWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run the tests through scripts/test";
+  for (const char* mode : {"", "--theme-editor"}) {
+    const fs::path picture = screenshot(*mode ? "covereditor_theme_editor.png" : "covereditor.png");
+    fs::remove(picture);
+    std::vector<std::string> arguments{"--screenshot", picture.string()};
+    if (*mode) arguments.push_back(mode);
+    ASSERT_EQ(runProgram(arguments), 0) << mode;
+    GdkPixbuf* shot = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
+    ASSERT_TRUE(shot) << mode;
+    EXPECT_EQ(gdk_pixbuf_get_width(shot), 1000);
+    EXPECT_EQ(gdk_pixbuf_get_height(shot), 740);
+    // The first page's title is written near the top, below the tools when there are any.
+    EXPECT_LT(darkest(shot, 15, 25, 120, 85), 100) << mode;
+    g_object_unref(shot);
+  }
+}
+
+} // namespace
