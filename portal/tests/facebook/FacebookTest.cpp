@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "portal/facebook/CFacebook.h"
 #include "support/ServiceFixture.h"
@@ -128,9 +129,11 @@ TEST_F(Facebook, GraphErrorsAndWhichOnesForgetTheToken) {
 
 TEST_F(Facebook, RequestsBeforeSignInSendNothing) {
   P<IPortal> made = portal("Facebook");
-  auto* facebook = veko::castTo<facebook::CFacebook>(made.get());
+  auto* facebook = veko::castTo<facebook::IFacebook>(made.get());
+  ASSERT_TRUE(facebook);
   expectFailure([&] { facebook->getPosts(veko::String()); }, 1, "not signed in", "portal.facebook.exception");
-  expectFailure([&] { facebook->fetchObject(s("1")); }, 1, "not signed in", "portal.facebook.exception");
+  expectFailure([&] { facebook->getApplicationName(); }, 1, "not signed in", "portal.facebook.exception");
+  expectFailure([&] { facebook->createAlbum(s("a"), veko::String()); }, 1, "not signed in", "portal.facebook.exception");
   EXPECT_TRUE(service.requests().empty());
 }
 
@@ -235,6 +238,20 @@ TEST_F(Facebook, UploadMakesTheApplicationsAlbumWhenMissing) {
   service.script("/me/albums", nlohmann::json::array({graph(R"({"data":[]})"), graph(R"({"error":"none"})")}));
   expectFailure([&] { facebook->uploadPhoto(veko::createStringInStream("x").get(), s("a.png"), s(""), veko::String()); },
                 1, "Error creating album", "portal.facebook.exception");
+}
+
+TEST_F(Facebook, UploadsAFileUnderItsName) {
+  auto facebook = signedIn();
+  std::string path = config.path + "/holiday.jpg";
+  std::ofstream(path, std::ios::binary) << "JPEGDATA";
+  service.script("/a%2F1/photos", graph(R"({"id":"p1"})"));
+  service.script("/p1", graph(R"({"id":"p1"})"));
+  P<veko::IURI> file = veko::CURI::create(s("file://" + path));
+  EXPECT_TRUE(facebook->uploadPhotoFile(*file, s("m"), s("a/1")));
+  auto posts = service.requestsTo("/a%2F1/photos");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_NE(posts[0].body.find("filename=\"holiday.jpg\""), std::string::npos);
+  EXPECT_NE(posts[0].body.find("JPEGDATA"), std::string::npos);
 }
 
 TEST_F(Facebook, SourceStreamsDownloadTheMedia) {

@@ -4,7 +4,7 @@
 
 #include "curlpp/http/IHTTPRequest.h"
 #include "portal/CServicePortal.h"
-#include "portal/facebook/CGraphRecords.h"
+#include "portal/facebook/IFacebook.h"
 #include "veko/containers/IArray.h"
 #include "veko/streams/IInStream.h"
 
@@ -15,16 +15,6 @@ inline const SServiceTraits Traits{"Facebook", "{8A876F8E-E801-4AB9-85D6-489E32A
 inline const SHostSetting GraphHost{"BRINDLEX_FACEBOOK_GRAPH_HOST", "graph.facebook.com"};
 
 class CFacebook;
-
-// One page of a feed and the address of the next one.
-class IGetPostsResult : public virtual veko::IBase {
-public:
-  // Replaces the page by the next one; the first page again after a page
-  // that named no next one. Request errors pass and keep the old page.
-  virtual void fetchNext() = 0;
-  virtual int32_t getCount() = 0;
-  virtual veko::P<IPost> getPost(int32_t index) = 0;
-};
 
 class CGetPostsResult : public veko::CObject, public virtual IGetPostsResult {
 public:
@@ -44,25 +34,21 @@ private:
 // The social service over its Graph interface, signed in with OAuth 2.0
 // (scope: property 103) to its own success page. The token travels in the
 // Authorization header only; ids and users are percent-encoded into paths.
-// "user" arguments may be null: the signed-in user.
-class CFacebook : public TUploadingPortal<CPortalBaseOAuth2> {
+class CFacebook : public TUploadingPortal<CPortalBaseOAuth2>, public virtual IFacebook {
 public:
   CFacebook() : TUploadingPortal(Traits) {}
   bool login(int32_t ownerWindow) override;
 
-  // The client application's Graph name; code 102 when it cannot be read.
-  veko::String getApplicationName();
-  veko::P<IGetPostsResult> getPosts(const veko::String& user);
-  veko::P<veko::IArray> getAlbumList(const veko::String& user);
+  // Code 102 when the application's object cannot be read.
+  veko::String getApplicationName() override;
+  veko::P<IGetPostsResult> getPosts(const veko::String& user) override;
+  veko::P<veko::IArray> getAlbumList(const veko::String& user) override;
+  veko::P<IAlbum> createAlbum(const veko::String& name, const veko::String& user) override;
+  veko::P<IPhoto> uploadPhoto(veko::IInStream* stream, const veko::String& fileName, const veko::String& message,
+                              const veko::String& albumId) override;
+  veko::P<IPhoto> uploadPhotoFile(veko::IURI& file, const veko::String& message, const veko::String& albumId) override;
   veko::P<veko::IArray> getPhotoList(const veko::String& albumId);
   veko::P<veko::IArray> getVideoList();
-  // The full Graph object of the new album.
-  veko::P<IAlbum> createAlbum(const veko::String& name, const veko::String& user);
-  // Into the album, or (null id) into the first album named after the
-  // application, made when missing.
-  veko::P<IPhoto> uploadPhoto(veko::IInStream* stream, const veko::String& fileName, const veko::String& message,
-                              const veko::String& albumId);
-  veko::P<IPhoto> uploadPhotoFile(veko::IURI& file, const veko::String& message, const veko::String& albumId);
 
   // One feed page: from `nextAddress` when it holds one, which must lie on
   // the Graph host over https; the following page's address goes back there.
