@@ -114,21 +114,25 @@ CSinkServer& server() {
   return s;
 }
 
-// The file both send, written once per run of the program.
-const std::string& uploadFile() {
-  static const std::string path = [] {
-    std::string name = "/tmp/brindlex-bench-upload-" + std::to_string(::getpid()) + ".bin";
-    FILE* file = std::fopen(name.c_str(), "wb");
+// The file both send, written once per run of the program and removed at
+// its end.
+struct SUploadFile {
+  SUploadFile() : path("/tmp/brindlex-bench-upload-" + std::to_string(::getpid()) + ".bin") {
+    FILE* file = std::fopen(path.c_str(), "wb");
     std::vector<char> block(1 << 20);
     for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
     for (int64_t left = Size; left > 0; left -= static_cast<int64_t>(block.size())) {
       std::fwrite(block.data(), 1, static_cast<size_t>(std::min<int64_t>(left, block.size())), file);
     }
     std::fclose(file);
-    std::atexit([] { std::remove(uploadFile().c_str()); });
-    return name;
-  }();
-  return path;
+  }
+  ~SUploadFile() { std::remove(path.c_str()); }
+  std::string path;
+};
+
+const std::string& uploadFile() {
+  static const SUploadFile file;
+  return file.path;
 }
 
 // A portal's upload transfer alone: its own client, its listener relay.
