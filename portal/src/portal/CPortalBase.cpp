@@ -36,9 +36,9 @@ bool CPortalBase::notifyListeners(veko::P<ICallbackData> data) {
   return veko::walkOldestFirst(listeners, [&](IPortalListener* listener) { return listener->onPortalEvent(data); });
 }
 
-bool CPortalBase::relayProgress(int32_t state, int64_t total, int64_t now, int64_t speed) {
+bool CPortalBase::relayProgress(int32_t state, int64_t total, int64_t now, int64_t speed, const veko::String& text) {
   int32_t kind = state == 1 ? ICallbackData::UploadProgress : ICallbackData::DownloadProgress;
-  return notifyListeners(CCallbackData::create(kind, "", total, now, speed));
+  return notifyListeners(veko::makeP<CCallbackData>(kind, text, total, now, speed));
 }
 
 } // namespace portal

@@ -28,8 +28,10 @@ public:
   bool notifyListeners(veko::P<ICallbackData> data);
 
   // Transfer progress of the HTTP client (state 1 sending) as an event of
-  // kind 2 (upload) or 1 (download); the listeners' answer goes back.
-  bool relayProgress(int32_t state, int64_t total, int64_t now, int64_t speed);
+  // kind 2 (upload) or 1 (download) with the text; the listeners' answer
+  // goes back.
+  bool relayProgress(int32_t state, int64_t total, int64_t now, int64_t speed,
+                     const veko::String& text = veko::String::fromLiteral(""));
 
   // The property's text; the empty text when it was never set.
   veko::String getTextProperty(int32_t id);
