@@ -1,3 +1,6 @@
+#include "ced/binding/CItemBinder.h"
+#include "ced/document/CTemplateManager.h"
+#include "ced/document/CThemeManager.h"
 #include "ced/app/CApp.h"
 
 #include <dlfcn.h>
@@ -214,12 +217,17 @@ bool CApp::init() {
   wxXmlResource::Get()->AddHandler(new graphics::components::CViewXmlHandler());
   wxXmlResource::Get()->AddHandler(new graphics::components::CEditorXmlHandler());
   wxXmlResource::Get()->AddHandler(new graphics::components::CPrintPreviewXmlHandler());
+  themeManager = createThemeManager();
+  themeManager->init(themesFolder, userThemesFolder);
+  CThemeManager::setApplicationManager(themeManager.get());
   CPrinterManager::getInstance()->load(userDataFolder.GetPath());
+  CTemplateManager::getInstance()->init(userTemplatesFolder);
   graphics::CSkinManager::getInstance()->setArtFolder(graphicsSkinFolder);
   // The cover editor's skin and the graphic editor's elements, once.
   CSkinManager::setInstanceFolder(coverSkinFolder.GetPath());
   static const bool providers = [] {
     installEditorProviders();
+    installItemBinder();
     return true;
   }();
   (void)providers;

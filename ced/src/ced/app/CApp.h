@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "ced/document/CThemeManager.h"
 #include "graphics/skin/CSkinManager.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
@@ -22,6 +23,7 @@ namespace ced {
 
 class CLogManager;
 class CSkinManager;
+
 
 // Message boxes of a host; the graphic editor's hook serves the cover editor too.
 using IMessageBoxProvider = graphics::IMessageBoxHook;
@@ -69,6 +71,8 @@ public:
   const wxFileName& getImagesFolder() const { return imagesFolder; }
   const wxFileName& getThemesFolder() const { return themesFolder; }
   const wxFileName& getUserThemesFolder() const { return userThemesFolder; }
+  // Made by init; null before.
+  veko::P<CThemeManager> getThemeManager() const { return themeManager; }
   const wxFileName& getUserTemplatesFolder() const { return userTemplatesFolder; }
   const wxFileName& getHelpFile() const { return helpFile; }
   // Null before init.
@@ -166,6 +170,7 @@ private:
   wxFileName imagesFolder;
   wxFileName themesFolder;
   wxFileName userThemesFolder;
+  veko::P<CThemeManager> themeManager;
   wxFileName userTemplatesFolder;
   wxFileName helpFile;
   std::map<veko::String, veko::String> themeDownloadValues;
