@@ -68,7 +68,7 @@ void paintDisc(benchmark::State& state, bool masked) {
   }
   Disc disc;
   wxBitmap bitmap(disc.pixels, disc.pixels);
-  for (auto _ : state) {
+  auto paintOnce = [&] {
     wxMemoryDC dc(bitmap);
     dc.SetPen(*wxWHITE_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
@@ -85,7 +85,11 @@ void paintDisc(benchmark::State& state, bool masked) {
     else disc.document->paint(context);
     dc.SelectObject(wxNullBitmap);
     benchmark::DoNotOptimize(bitmap);
-  }
+  };
+  // The first paint turns the bitmap into the toolkit's drawing form once;
+  // with short interleaved repetitions it would swamp the paint itself.
+  paintOnce();
+  for (auto _ : state) paintOnce();
 }
 
 void BM_MaskedPaint600Dpi(benchmark::State& state) { paintDisc(state, true); }
@@ -101,7 +105,7 @@ void BM_CairoSameShapes600Dpi(benchmark::State& state) {
   const double centre = disc.side / 2;
   const double outer = (disc.format->getWidth() + disc.overlap) / 2;
   const double inner = (disc.format->getInnerDiameter() - disc.overlap) / 2;
-  for (auto _ : state) {
+  auto drawOnce = [&] {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -120,7 +124,9 @@ void BM_CairoSameShapes600Dpi(benchmark::State& state) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-  }
+  };
+  drawOnce();
+  for (auto _ : state) drawOnce();
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_CairoSameShapes600Dpi)->Unit(benchmark::kMillisecond);
