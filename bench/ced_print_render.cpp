@@ -59,9 +59,10 @@ struct Disc {
   }
 };
 
-// masked: through the disc's mask as printed; else the same drawing
-// without it, which tells the mask's share of the time.
-void paintDisc(benchmark::State& state, bool masked) {
+// masked: through the disc's mask; else the same drawing without it, which
+// tells the mask's share of the time. freshMask: a new mask for each paint,
+// as the printout makes for each place.
+void paintDisc(benchmark::State& state, bool masked, bool freshMask = false) {
   if (!startGui()) {
     state.SkipWithError("no display");
     return;
@@ -81,6 +82,10 @@ void paintDisc(benchmark::State& state, bool masked) {
     const double scale = disc.pixels / disc.side;
     context.matrix = graphics::CMatrix::multiply(graphics::CMatrix::translation(disc.overlap, disc.overlap),
                                                  graphics::CMatrix::scaling(scale, scale));
+    if (freshMask) {
+      disc.mask = graphics::CGraphicDocumentMask::create();
+      disc.format->createMask(disc.mask.get(), 0);
+    }
     if (masked) graphics::CGraphicContainer::paintMasked(disc.document.get(), context, disc.mask.get());
     else disc.document->paint(context);
     dc.SelectObject(wxNullBitmap);
@@ -94,6 +99,9 @@ void paintDisc(benchmark::State& state, bool masked) {
 
 void BM_MaskedPaint600Dpi(benchmark::State& state) { paintDisc(state, true); }
 BENCHMARK(BM_MaskedPaint600Dpi)->Unit(benchmark::kMillisecond);
+
+void BM_MaskedPaintFreshMask600Dpi(benchmark::State& state) { paintDisc(state, true, true); }
+BENCHMARK(BM_MaskedPaintFreshMask600Dpi)->Unit(benchmark::kMillisecond);
 
 void BM_UnmaskedPaint600Dpi(benchmark::State& state) { paintDisc(state, false); }
 BENCHMARK(BM_UnmaskedPaint600Dpi)->Unit(benchmark::kMillisecond);

@@ -149,21 +149,25 @@ TEST(DocumentRender, AMaskedPaintTakesThePaintedPixelsExactlyWhereTheMaskLetsThr
   like.matrix = CMatrix::multiply(CMatrix::translation(1.3, 1.7), CMatrix::scaling(2.37, 2.37));
   const wxImage expected = maskedByHand(page, *content, *mask, like);
 
-  wxBitmap target(stripes, 24);
-  {
-    wxMemoryDC dc(target);
-    CPaintContext context = like.copyWithDC(&dc, nullptr);
-    CGraphicContainer::paintMasked(content.get(), context, mask.get());
+  // The first paint makes the mask's shape, the second reuses it.
+  wxImage shown;
+  for (const char* pass : {"first", "again"}) {
+    wxBitmap target(stripes, 24);
+    {
+      wxMemoryDC dc(target);
+      CPaintContext context = like.copyWithDC(&dc, nullptr);
+      CGraphicContainer::paintMasked(content.get(), context, mask.get());
+    }
+    shown = target.ConvertToImage();
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < 151; ++y)
+      for (int x = 0; x < 151; ++x)
+        if (shown.GetRed(x, y) != expected.GetRed(x, y) || shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
+            shown.GetBlue(x, y) != expected.GetBlue(x, y)) {
+          if (!differing++) firstX = x, firstY = y;
+        }
+    EXPECT_EQ(differing, 0) << pass << ": first at " << firstX << "," << firstY;
   }
-  const wxImage shown = target.ConvertToImage();
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < 151; ++y)
-    for (int x = 0; x < 151; ++x)
-      if (shown.GetRed(x, y) != expected.GetRed(x, y) || shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
-          shown.GetBlue(x, y) != expected.GetBlue(x, y)) {
-        if (!differing++) firstX = x, firstY = y;
-      }
-  EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
   // The fixture shows both: pixels the content changed and page pixels kept.
   bool changed = false, kept = false;
   for (int y = 0; y < 151; ++y)

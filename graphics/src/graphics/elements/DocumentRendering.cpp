@@ -66,11 +66,24 @@ cairo_surface_t* coverageOfShape(cairo_surface_t* shape, int w, int h) {
 // surfaces are not of that kind (nothing is drawn then).
 bool paintMaskedDirect(CGraphicContainer* container, CPaintContext& context, CGraphicDocumentMask* mask,
                        cairo_t* target) {
-  const int w = std::max(1, int(context.clipRect.width)), h = std::max(1, int(context.clipRect.height));
-  wxBitmap scratch(w, h, 24);
+  // A mask painted once (as each printed place's) is cheapest made here; one
+  // painted again keeps the mask's own cached bitmap. Both give the same
+  // pixels, so the guess only costs time when wrong.
+  thread_local const void* lastFresh = nullptr;
+  const bool reused = mask->getBuildCount() > 0 || mask == lastFresh;
+  wxBitmap fresh;
+  wxBitmap* scratchBitmap = nullptr;
   cairo_surface_t* coverage = nullptr;
-  {
-    wxMemoryDC dc(scratch);
+  if (reused) {
+    scratchBitmap = mask->getMaskBitmap(context);
+    if (wxMask* cached = scratchBitmap->GetMask())
+      coverage = cairo_surface_reference(static_cast<cairo_surface_t*>(*cached));
+  } else {
+    lastFresh = mask;
+    const int w = std::max(1, int(context.clipRect.width)), h = std::max(1, int(context.clipRect.height));
+    fresh = wxBitmap(w, h, 24);
+    scratchBitmap = &fresh;
+    wxMemoryDC dc(fresh);
     // Where no element paints the content is cut away.
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
@@ -79,6 +92,7 @@ bool paintMaskedDirect(CGraphicContainer* container, CPaintContext& context, CGr
     if (cairo_surface_t* shape = imageOf(dc)) coverage = coverageOfShape(shape, w, h);
   }
   if (!coverage) return false;
+  wxBitmap& scratch = *scratchBitmap;
   CPaintContext copy = context.copyWithDC(nullptr, context.owner);
   bool painted = false;
   {
