@@ -59,16 +59,17 @@ struct Disc {
   }
 };
 
-// masked: through the disc's mask as printed; else the same drawing
-// without it, which tells the mask's share of the time.
-void paintDisc(benchmark::State& state, bool masked) {
+// masked: through the disc's mask; else the same drawing without it, which
+// tells the mask's share of the time. freshMask: a new mask for each paint,
+// as the printout makes for each place.
+void paintDisc(benchmark::State& state, bool masked, bool freshMask = false) {
   if (!startGui()) {
     state.SkipWithError("no display");
     return;
   }
   Disc disc;
   wxBitmap bitmap(disc.pixels, disc.pixels);
-  for (auto _ : state) {
+  auto paintOnce = [&] {
     wxMemoryDC dc(bitmap);
     dc.SetPen(*wxWHITE_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
@@ -81,15 +82,26 @@ void paintDisc(benchmark::State& state, bool masked) {
     const double scale = disc.pixels / disc.side;
     context.matrix = graphics::CMatrix::multiply(graphics::CMatrix::translation(disc.overlap, disc.overlap),
                                                  graphics::CMatrix::scaling(scale, scale));
+    if (freshMask) {
+      disc.mask = graphics::CGraphicDocumentMask::create();
+      disc.format->createMask(disc.mask.get(), 0);
+    }
     if (masked) graphics::CGraphicContainer::paintMasked(disc.document.get(), context, disc.mask.get());
     else disc.document->paint(context);
     dc.SelectObject(wxNullBitmap);
     benchmark::DoNotOptimize(bitmap);
-  }
+  };
+  // The first paint turns the bitmap into the toolkit's drawing form once;
+  // with short interleaved repetitions it would swamp the paint itself.
+  paintOnce();
+  for (auto _ : state) paintOnce();
 }
 
 void BM_MaskedPaint600Dpi(benchmark::State& state) { paintDisc(state, true); }
 BENCHMARK(BM_MaskedPaint600Dpi)->Unit(benchmark::kMillisecond);
+
+void BM_MaskedPaintFreshMask600Dpi(benchmark::State& state) { paintDisc(state, true, true); }
+BENCHMARK(BM_MaskedPaintFreshMask600Dpi)->Unit(benchmark::kMillisecond);
 
 void BM_UnmaskedPaint600Dpi(benchmark::State& state) { paintDisc(state, false); }
 BENCHMARK(BM_UnmaskedPaint600Dpi)->Unit(benchmark::kMillisecond);
@@ -101,7 +113,7 @@ void BM_CairoSameShapes600Dpi(benchmark::State& state) {
   const double centre = disc.side / 2;
   const double outer = (disc.format->getWidth() + disc.overlap) / 2;
   const double inner = (disc.format->getInnerDiameter() - disc.overlap) / 2;
-  for (auto _ : state) {
+  auto drawOnce = [&] {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -120,7 +132,9 @@ void BM_CairoSameShapes600Dpi(benchmark::State& state) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-  }
+  };
+  drawOnce();
+  for (auto _ : state) drawOnce();
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_CairoSameShapes600Dpi)->Unit(benchmark::kMillisecond);

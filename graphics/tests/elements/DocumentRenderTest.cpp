@@ -93,4 +93,89 @@ TEST(DocumentRender, AMaskCutsAwayWhereItPaintsBlackOrNothing) {
   expectCoverage(*both, {{5, 20, true}, {35, 5, true}, {35, 30, false}}, "stacked");
 }
 
+// What the masked paint must give: the container painted over a copy of the
+// page, taken where the mask's shape is not black, the page elsewhere.
+wxImage maskedByHand(const wxBitmap& page, CGraphicContainer& content, CGraphicDocumentMask& mask,
+                     const CPaintContext& like) {
+  const int w = page.GetWidth(), h = page.GetHeight();
+  wxBitmap painted(page.ConvertToImage(), 24);
+  {
+    wxMemoryDC dc(painted);
+    CPaintContext context = like.copyWithDC(&dc, nullptr);
+    content.paint(context);
+  }
+  wxBitmap shape(w, h, 24);
+  {
+    wxMemoryDC dc(shape);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    CPaintContext context = like.copyWithDC(&dc, &mask);
+    mask.paint(context);
+  }
+  wxImage result = page.ConvertToImage(), over = painted.ConvertToImage(), cut = shape.ConvertToImage();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (cut.GetRed(x, y) || cut.GetGreen(x, y) || cut.GetBlue(x, y))
+        result.SetRGB(x, y, over.GetRed(x, y), over.GetGreen(x, y), over.GetBlue(x, y));
+  return result;
+}
+
+TEST(DocumentRender, AMaskedPaintTakesThePaintedPixelsExactlyWhereTheMaskLetsThrough) {
+  // Smoothed edges and a half-transparent fill show any blend or rounding
+  // that differs from painting over the page itself.
+  auto content = CGraphicDocument::create();
+  auto back =
+      veko::makeP<CGraphicRectangle>(CRectD(-2, -2, 30, 64), *wxTRANSPARENT_PEN, wxBrush(wxColour(30, 90, 200)));
+  auto disc = veko::makeP<CGraphicCircle>(CPointD(30, 30), 37, wxPen(wxColour(240, 200, 40)),
+                                          wxBrush(wxColour(240, 200, 40, 128)));
+  content->addElement(back.get());
+  content->addElement(disc.get());
+  auto mask = CGraphicDocumentMask::create();
+  auto outer = veko::makeP<CGraphicCircle>(CPointD(30, 30), 59, *wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
+  auto hole = veko::makeP<CGraphicCircle>(CPointD(30, 30), 21, *wxTRANSPARENT_PEN, *wxBLACK_BRUSH);
+  mask->addElement(outer.get());
+  mask->addElement(hole.get());
+
+  wxImage stripes(151, 151);
+  for (int y = 0; y < 151; ++y)
+    for (int x = 0; x < 151; ++x) stripes.SetRGB(x, y, (x * 7) % 256, (y * 5) % 256, ((x + y) / 3) % 2 ? 255 : 0);
+  const wxBitmap page(stripes, 24);
+
+  CPaintContext like(nullptr, nullptr);
+  like.clipRect = CRectD(0, 0, 151, 151);
+  like.viewRect = like.clipRect;
+  like.paintMode = 4;
+  like.highQuality = true;
+  like.matrix = CMatrix::multiply(CMatrix::translation(1.3, 1.7), CMatrix::scaling(2.37, 2.37));
+  const wxImage expected = maskedByHand(page, *content, *mask, like);
+
+  // The first paint makes the mask's shape, the second reuses it.
+  wxImage shown;
+  for (const char* pass : {"first", "again"}) {
+    wxBitmap target(stripes, 24);
+    {
+      wxMemoryDC dc(target);
+      CPaintContext context = like.copyWithDC(&dc, nullptr);
+      CGraphicContainer::paintMasked(content.get(), context, mask.get());
+    }
+    shown = target.ConvertToImage();
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < 151; ++y)
+      for (int x = 0; x < 151; ++x)
+        if (shown.GetRed(x, y) != expected.GetRed(x, y) || shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
+            shown.GetBlue(x, y) != expected.GetBlue(x, y)) {
+          if (!differing++) firstX = x, firstY = y;
+        }
+    EXPECT_EQ(differing, 0) << pass << ": first at " << firstX << "," << firstY;
+  }
+  // The fixture shows both: pixels the content changed and page pixels kept.
+  bool changed = false, kept = false;
+  for (int y = 0; y < 151; ++y)
+    for (int x = 0; x < 151; ++x)
+      (shown.GetRed(x, y) == stripes.GetRed(x, y) && shown.GetGreen(x, y) == stripes.GetGreen(x, y) ? kept : changed) =
+          true;
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(kept);
+}
+
 } // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -112,10 +111,13 @@ bool loadFormatDocument(const wxString& path, wxXmlDocument& document) {
 void saveFormatDocument(wxXmlDocument& document, const wxString& path, const wxString& context) {
   wxMemoryOutputStream bytes;
   if (!document.Save(bytes, 1)) throw wxutil::CWXError(context + ": the document could not be written");
-  std::vector<char> data(static_cast<size_t>(bytes.GetLength()));
-  bytes.CopyTo(data.data(), data.size());
+  // Written straight from the stream's own buffer: a copy of a large
+  // document costs as much as the write.
+  const wxStreamBuffer* buffer = bytes.GetOutputStreamBuffer();
+  const auto* data = static_cast<const char*>(buffer->GetBufferStart());
+  const auto size = static_cast<size_t>(bytes.GetLength());
   try {
-    veko::writeFileAtomically(wxutil::fromWxString(path), data.data(), data.size());
+    veko::writeFileAtomically(wxutil::fromWxString(path), data, size);
   } catch (const veko::CException& e) {
     throw wxutil::CWXError(context + ": " + wxutil::toWxString(e.getMessage()));
   }

@@ -20,6 +20,7 @@ veko::P<CPrintoutSheet> CPrintoutSheet::create() { return veko::P<CPrintoutSheet
 
 void CPrintoutSheet::setSheetFormat(CSheetFormat* format) {
   sheetFormat = format;
+  items.reserve(items.size() + static_cast<size_t>(format->getItemCount()));
   for (int i = 0; i < format->getItemCount(); ++i) items.push_back(CPrintoutItem::create(format->getItem(i).get()));
 }
 

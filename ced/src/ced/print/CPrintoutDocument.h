@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -74,6 +75,7 @@ public:
   int getSheetCount() const { return static_cast<int>(sheets.size()); }
   const veko::P<CPrintoutSheet>& getSheet(int index) const { return sheets.at(static_cast<size_t>(index)); }
   void addSheet(CPrintoutSheet* sheet) { sheets.emplace_back(sheet); }
+  void addSheet(veko::P<CPrintoutSheet>&& sheet) { sheets.push_back(std::move(sheet)); }
   bool isEmpty() const { return sheets.empty(); }
 
 private:

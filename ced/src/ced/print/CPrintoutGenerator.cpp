@@ -3,14 +3,27 @@
 #include <array>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "ced/format/ItemTypes.h"
 
 namespace ced {
 
 struct CPrintoutGenerator::SearchStart {
+  using Key = std::tuple<const void*, const void*, int, bool>;
   // (paper format, sheet format, item type, folded) to a sheet index.
-  std::map<std::tuple<const void*, const void*, int, bool>, int> firstSheet;
+  std::map<Key, int> firstSheet;
+  // Designs mostly come in runs of one kind: the last key's entry.
+  Key lastKey;
+  int* last = nullptr;
+
+  int& at(const Key& key) {
+    if (!last || key != lastKey) {
+      last = &firstSheet[key];
+      lastKey = key;
+    }
+    return *last;
+  }
 };
 
 veko::P<CPrintoutGenerator> CPrintoutGenerator::create() {
@@ -46,7 +59,7 @@ void CPrintoutGenerator::placeFrom(CPrintoutDocument& printout, CDocumentFormat*
   if (!sheetFormat) return;
 
   int* first = nullptr;
-  if (start) first = &start->firstSheet[{format, sheetFormat, type, itemFormat->isFolded()}];
+  if (start) first = &start->at({format, sheetFormat, type, itemFormat->isFolded()});
   CPrintoutItem* place = nullptr;
   for (int i = first ? *first : 0; i < printout.getSheetCount() && !place; ++i) {
     const auto& sheet = printout.getSheet(i);
@@ -58,10 +71,10 @@ void CPrintoutGenerator::placeFrom(CPrintoutDocument& printout, CDocumentFormat*
     auto sheet = CPrintoutSheet::create();
     sheet->setDocumentFormat(format);
     sheet->setSheetFormat(sheetFormat);
-    printout.addSheet(sheet.get());
-    if (first) *first = printout.getSheetCount() - 1;
     // None when the sheet's places of the type have the other folded flag.
     place = sheet->findFreePlaceOfKind(*itemFormat);
+    printout.addSheet(std::move(sheet));
+    if (first) *first = printout.getSheetCount() - 1;
   }
   if (place) place->setDesign(design);
 }
