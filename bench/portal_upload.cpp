@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "net_bench_server.h"
 #include "curlpp/http/CHTTPBaseRequest.h"
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "portal/youtube/CYoutube.h"
@@ -27,86 +28,50 @@ namespace {
 
 constexpr int64_t Size = 100LL * 1000 * 1000;
 
-// 127.0.0.1, ephemeral port: reads one request with its Content-Length body
-// per connection, answers 200 and closes; keeps the body's byte count.
-class CSinkServer {
+// Reads one request with its Content-Length body per connection, answers
+// 200 and closes; keeps the body's byte count.
+class CSinkServer : public CBenchListener {
 public:
-  CSinkServer() {
-    handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(handle, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(handle, 16);
-    socklen_t length = sizeof a;
-    ::getsockname(handle, reinterpret_cast<sockaddr*>(&a), &length);
-    port = ntohs(a.sin_port);
-    worker = std::thread([this] { run(); });
-  }
-  ~CSinkServer() {
-    stop = true;
-    worker.join();
-    ::close(handle);
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/upload"; }
+  CSinkServer() { start(); }
+  ~CSinkServer() override { finish(); }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(getPort()) + "/upload"; }
   int64_t lastBody() const { return received.load(); }
 
 private:
-  void run() {
+  void serve(int client) override {
     std::vector<char> buffer(1 << 18);
-    while (!stop) {
-      pollfd entry{handle, POLLIN, 0};
-      if (::poll(&entry, 1, 100) != 1) continue;
-      int client = ::accept(handle, nullptr, nullptr);
-      if (client < 0) continue;
-      std::string head;
-      size_t end;
-      while ((end = head.find("\r\n\r\n")) == std::string::npos) {
+    std::string head;
+    size_t end;
+    while ((end = head.find("\r\n\r\n")) == std::string::npos) {
+      ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
+      if (n <= 0) break;
+      head.append(buffer.data(), static_cast<size_t>(n));
+    }
+    int64_t body = 0;
+    if (end != std::string::npos) {
+      std::string lower = head.substr(0, end);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      size_t field = lower.find("content-length:");
+      int64_t expected = field == std::string::npos ? 0 : std::stoll(lower.substr(field + 15));
+      // libcurl waits for this before a large body.
+      if (lower.find("expect: 100-continue") != std::string::npos) send(client, "HTTP/1.1 100 Continue\r\n\r\n");
+      body = static_cast<int64_t>(head.size() - end - 4);
+      while (body < expected) {
         ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
         if (n <= 0) break;
-        head.append(buffer.data(), static_cast<size_t>(n));
+        body += n;
       }
-      int64_t body = 0;
-      if (end != std::string::npos) {
-        std::string lower = head.substr(0, end);
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        size_t field = lower.find("content-length:");
-        int64_t expected = field == std::string::npos ? 0 : std::stoll(lower.substr(field + 15));
-        // libcurl waits for this before a large body.
-        if (lower.find("expect: 100-continue") != std::string::npos) sendAll(client, "HTTP/1.1 100 Continue\r\n\r\n");
-        body = static_cast<int64_t>(head.size() - end - 4);
-        while (body < expected) {
-          ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
-          if (n <= 0) break;
-          body += n;
-        }
-      }
-      received = body;
-      sendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-      ::shutdown(client, SHUT_WR);
-      while (::recv(client, buffer.data(), buffer.size(), 0) > 0) {
-      }
-      ::close(client);
     }
-  }
-  static void sendAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t length = text.size();
-    while (length > 0) {
-      ssize_t n = ::send(fd, data, length, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      data += n;
-      length -= static_cast<size_t>(n);
+    received = body;
+    send(client, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    ::shutdown(client, SHUT_WR);
+    while (::recv(client, buffer.data(), buffer.size(), 0) > 0) {
     }
+    ::close(client);
   }
+  static void send(int fd, const std::string& text) { sendAll(fd, text.data(), text.size()); }
 
-  int handle = -1;
-  int port = 0;
-  std::atomic<bool> stop{false};
   std::atomic<int64_t> received{0};
-  std::thread worker;
 };
 
 CSinkServer& server() {

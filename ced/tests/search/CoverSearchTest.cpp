@@ -13,6 +13,7 @@
 #include "support/WxTestSupport.h"
 #include "ced/search/CoverSearch.h"
 #include "support/FakeService.h"
+#include "support/ScriptArchive.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/system/ISystem.h"
 #include "veko/uri/IURI.h"
@@ -41,11 +42,6 @@ std::string scriptModule(const std::string& base) {
          "    return Portal() if name == 'discogs' else None\n";
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string pngOf(int width, int height) {
   wxImage image(width, height);
   image.SetRGB(wxRect(0, 0, width, height), 200, 30, 40);
@@ -70,15 +66,9 @@ protected:
     veko::CGlobalObjFactory::getGlobal()->releaseAll();
     std::string host = "127.0.0.1:" + std::to_string(service.port);
     ::setenv("BRINDLEX_UPDATE_HOST", host.c_str(), 1);
-    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-    std::string keyFile = service.folder.path + "/scripts.pub";
-    FILE* out = std::fopen(keyFile.c_str(), "w");
-    PEM_write_PUBKEY(out, key);
-    std::fclose(out);
-    ::setenv("BRINDLEX_PORTAL_SCRIPTS_KEY", keyFile.c_str(), 1);
-    std::string zip = makeZip(scriptModule(service.url()));
-    service.script("/download", {CFakeService::reply(200, zip), CFakeService::reply(200, sign(key, zip))});
-    EVP_PKEY_free(key);
+    portal::test::CScriptsKey key(service.folder.path + "/scripts.pub");
+    std::string zip = portal::test::makeScriptsArchive(service.folder.path, "portal.zip", scriptModule(service.url()));
+    service.script("/download", {CFakeService::reply(200, zip), CFakeService::reply(200, key.sign(zip))});
     service.script("/pictures/gold.png", CFakeService::reply(200, pngOf(6, 4), {{"Content-Type", "image/png"}}));
     service.script("/pictures/none.png", CFakeService::reply(200, "<html>no picture</html>"));
     service.script("/pictures/missing.png", CFakeService::reply(404, "gone"));
@@ -92,28 +82,6 @@ protected:
     veko::CGlobalObjFactory::getGlobal()->releaseAll();
   }
 
-  std::string makeZip(const std::string& api) {
-    std::string folder = service.folder.path, file = folder + "/portal.zip";
-    std::ofstream(folder + "/api.py") << api;
-    std::string command = std::string(PORTAL_TEST_PYTHON) +
-                          " -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
-                          "z.writestr('brindlex/__init__.py', ''); z.writestr('brindlex/portal/__init__.py', ''); "
-                          "z.write(sys.argv[2], 'brindlex/portal/api.py'); z.close()\" " +
-                          file + " " + folder + "/api.py";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return readFile(file);
-  }
-  static std::string sign(EVP_PKEY* key, const std::string& data) {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    size_t length = 0;
-    EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key);
-    EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    std::string out(length, '\0');
-    EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(out.data()), &length,
-                   reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    EVP_MD_CTX_free(ctx);
-    return out;
-  }
   std::vector<portal::test::SRequest> pictureRequests() {
     std::vector<portal::test::SRequest> found;
     for (const auto& request : service.requests())

@@ -8,6 +8,7 @@
 #include "portal/CPortalManager.h"
 #include "portal/discogs/CPortal.h"
 #include "support/FakeService.h"
+#include "support/ScriptArchive.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/base/Cast.h"
 #include "veko/log/ILogManager.h"
@@ -20,11 +21,6 @@ using veko::P;
 using veko::String;
 
 String s(const std::string& text) { return String::fromUTF8(text); }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Keeps the lines logged under one component.
 class CRecordingLog : public veko::CObject, public virtual veko::ILog {
@@ -62,14 +58,8 @@ protected:
     ::setenv("BRINDLEX_UPDATE_HOST", host.c_str(), 1);
     ::setenv("BRINDLEX_UPDATE_TEST_HOST", ("localhost:" + std::to_string(service.port)).c_str(), 1);
     zip = makeZip("portal.zip", ScriptModule);
-    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-    std::string keyFile = service.folder.path + "/scripts.pub";
-    FILE* out = std::fopen(keyFile.c_str(), "w");
-    PEM_write_PUBKEY(out, key);
-    std::fclose(out);
-    signature = sign(key, zip);
-    EVP_PKEY_free(key);
-    ::setenv("BRINDLEX_PORTAL_SCRIPTS_KEY", keyFile.c_str(), 1);
+    portal::test::CScriptsKey key(service.folder.path + "/scripts.pub");
+    signature = key.sign(zip);
   }
   void TearDown() override {
     for (const char* name : {"BRINDLEX_UPDATE_HOST", "BRINDLEX_UPDATE_TEST_HOST", "BRINDLEX_PORTAL_SCRIPTS_KEY"}) {
@@ -79,26 +69,7 @@ protected:
   }
 
   std::string makeZip(const std::string& name, const std::string& api) {
-    std::string folder = service.folder.path, file = folder + "/" + name;
-    std::ofstream(folder + "/api.py") << api;
-    std::string command = std::string(PORTAL_TEST_PYTHON) +
-                          " -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
-                          "z.writestr('brindlex/__init__.py', ''); z.writestr('brindlex/portal/__init__.py', ''); "
-                          "z.write(sys.argv[2], 'brindlex/portal/api.py'); z.close()\" " +
-                          file + " " + folder + "/api.py";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return readFile(file);
-  }
-  static std::string sign(EVP_PKEY* key, const std::string& data) {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    size_t length = 0;
-    EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key);
-    EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    std::string out(length, '\0');
-    EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(out.data()), &length,
-                   reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    EVP_MD_CTX_free(ctx);
-    return out;
+    return portal::test::makeScriptsArchive(service.folder.path, name, api);
   }
   void serve(const std::string& archive, const std::string& archiveSignature) {
     service.script("/download", {CFakeService::reply(200, archive), CFakeService::reply(200, archiveSignature)});
@@ -192,14 +163,8 @@ TEST_F(Scripts, DiscogsHitsAreTheDicts) {
 
 TEST_F(Scripts, ImportFailureIsLoggedAndGivesNull) {
   std::string broken = makeZip("broken.zip", "raise ImportError('broken scripts')\n");
-  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-  std::string keyFile = service.folder.path + "/broken.pub";
-  FILE* out = std::fopen(keyFile.c_str(), "w");
-  PEM_write_PUBKEY(out, key);
-  std::fclose(out);
-  serve(broken, sign(key, broken));
-  EVP_PKEY_free(key);
-  ::setenv("BRINDLEX_PORTAL_SCRIPTS_KEY", keyFile.c_str(), 1);
+  portal::test::CScriptsKey key(service.folder.path + "/broken.pub");
+  serve(broken, key.sign(broken));
   auto log = veko::makeP<CRecordingLog>();
   veko::getLogManager()->addLog(s("portal.discogs.exception"), log);
   EXPECT_FALSE(search("x"));
