@@ -1,9 +1,5 @@
 // The theme download against a local HTTPS theme server under a test CA.
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,6 +23,7 @@
 #include "ced/download/CThemeDownload.h"
 #include "ced/text/CLanguagePacks.h"
 #include "ced/text/Texts.h"
+#include "support/FakeService.h"
 #include "support/WxTestSupport.h"
 #include "veko/errors/CException.h"
 #include "veko/uri/CURI.h"
@@ -49,60 +46,11 @@ std::string readFile(const fs::path& path) {
   return all.str();
 }
 
-// A CA and a certificate for 127.0.0.1 it signed, as PEM files.
-void makeCertificates(const fs::path& folder) {
-  EVP_PKEY* caKey = EVP_EC_gen("P-256");
-  EVP_PKEY* serverKey = EVP_EC_gen("P-256");
-  auto make = [](EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, const char* name, bool ca) {
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), ca ? 1 : 2);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME* subject = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(name), -1, -1, 0);
-    X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : subject);
-    auto extend = [&](int nid, const char* value) {
-      X509V3_CTX ctx;
-      X509V3_set_ctx_nodb(&ctx);
-      X509V3_set_ctx(&ctx, issuer ? issuer : cert, cert, nullptr, nullptr, 0);
-      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-      X509_add_ext(cert, extension, -1);
-      X509_EXTENSION_free(extension);
-    };
-    if (ca) {
-      extend(NID_basic_constraints, "critical,CA:TRUE");
-      extend(NID_key_usage, "critical,keyCertSign,cRLSign");
-    } else {
-      extend(NID_subject_alt_name, "IP:127.0.0.1");
-      extend(NID_ext_key_usage, "serverAuth");
-    }
-    X509_sign(cert, issuerKey, EVP_sha256());
-    return cert;
-  };
-  X509* ca = make(caKey, nullptr, caKey, "Theme Test CA", true);
-  X509* server = make(serverKey, ca, caKey, "127.0.0.1", false);
-  auto write = [](const fs::path& file, auto&& writer) {
-    FILE* out = std::fopen(file.c_str(), "w");
-    writer(out);
-    std::fclose(out);
-  };
-  write(folder / "ca.pem", [&](FILE* out) { PEM_write_X509(out, ca); });
-  write(folder / "server.pem", [&](FILE* out) { PEM_write_X509(out, server); });
-  write(folder / "server.key",
-        [&](FILE* out) { PEM_write_PrivateKey(out, serverKey, nullptr, nullptr, 0, nullptr, nullptr); });
-  X509_free(server);
-  X509_free(ca);
-  EVP_PKEY_free(serverKey);
-  EVP_PKEY_free(caKey);
-}
-
 // The theme server of one test program, its answers set per test.
 class CThemeServer {
 public:
   explicit CThemeServer(const fs::path& folder) : folder(folder), routes(folder / "routes.json") {
-    makeCertificates(folder);
+    portal::test::CTestCa certificates(folder.string());
     setRoutes("{}");
     int out[2];
     if (::pipe(out) != 0) return;

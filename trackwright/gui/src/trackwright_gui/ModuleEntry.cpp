@@ -19,7 +19,7 @@ void putError(char* error, size_t size, const std::string& text) {
 
 // Runs work and turns a failure into 1 and its message.
 template <class Work>
-int32_t guarded(char* error, size_t errorSize, Work&& work) {
+int32_t guarded(char* error, size_t errorSize, Work&& work, const char* unknown = "the cover editor failed") {
   try {
     work();
     return 0;
@@ -28,7 +28,7 @@ int32_t guarded(char* error, size_t errorSize, Work&& work) {
   } catch (const std::exception& e) {
     putError(error, errorSize, e.what());
   } catch (...) {
-    putError(error, errorSize, "the cover editor failed");
+    putError(error, errorSize, unknown);
   }
   return 1;
 }
@@ -39,17 +39,7 @@ int32_t start(const TrackwrightGuiServices* services, char* error, size_t errorS
     putError(error, errorSize, "the GUI module was given services of another version");
     return 1;
   }
-  try {
-    trackwright::gui::startGui(*services);
-    return 0;
-  } catch (const veko::CException& e) {
-    putError(error, errorSize, e.getMessage().toStdString());
-  } catch (const std::exception& e) {
-    putError(error, errorSize, e.what());
-  } catch (...) {
-    putError(error, errorSize, "the GUI module could not start");
-  }
-  return 1;
+  return guarded(error, errorSize, [&] { trackwright::gui::startGui(*services); }, "the GUI module could not start");
 }
 
 void processIdle() {
