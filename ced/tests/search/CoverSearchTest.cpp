@@ -52,10 +52,13 @@ std::string pngOf(int width, int height) {
   return bytes;
 }
 
+// The search's own temporary files: other test programs share the folder.
 std::set<std::string> filesIn(const std::string& folder) {
   std::set<std::string> names;
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) names.insert(entry.path().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    if (entry.path().extension() == ".cover") names.insert(entry.path().string());
+  }
   return names;
 }
 
