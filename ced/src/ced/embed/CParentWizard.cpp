@@ -18,6 +18,7 @@
 #include "ced/embed/IParentFrame.h"
 #include "ced/text/Texts.h"
 #include "ced/wizard/core/CStandInPage.h"
+#include "ced/wizard/pages/PageMakers.h"
 #include "ced/wizard/core/CWizardPage.h"
 #include "graphics/Menus.h"
 #include "graphics/skin/CSkinManager.h"
@@ -111,17 +112,15 @@ void CParentWizard::setParentFrame(IParentFrame* frame) {
   grid->Add(new wxStaticLine(innerPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND);
   grid->Add(pageSizer, 1, wxEXPAND | wxALL, 5);
 
-  // The workflow's pages come in their own builds; until then stand-ins
-  // carry their names.
   auto standIn = [this](const char* name, const wxString& title) {
     CWizardPage* page = new CStandInPage(innerPanel, name, title);
     page->setWizard(this);
     page->Hide();
     return page;
   };
-  targetPage = standIn("ced_target", translateText("ced.CWindowWizard.ChooseTarget", "Choose Target"));
-  contentPage = standIn("ced_content", translateText("ced.CWindowWizard.EnterData", "Enter Data"));
-  printPage = standIn(PrintPageName, translateText("ced.CWindowWizard.Print", "Print"));
+  targetPage = makeTargetPage(this, innerPanel);
+  contentPage = makeContentPage(this, innerPanel);
+  printPage = makePrintPage(this, innerPanel);
   if (mode == 1) whatNextPage = standIn("ced_what_next", translateText("ced.CWindowWizard.WhatNext", "What next?"));
 
   updateFrameTitle();

@@ -17,12 +17,12 @@
 #include "ced/document/CProject.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
-#include "ced/wizard/core/CStandInPage.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/CWizardFrame.h"
 #include "ced/wizard/core/CWizardPage.h"
 #include "ced/wizard/core/WizardCommands.h"
 #include "ced/wizard/core/WizardResources.h"
+#include "ced/wizard/pages/PageMakers.h"
 #include "ced/wizard/widgets/CHeaderWindow.h"
 #include "ced/wizard/widgets/CSelectDriveDialog.h"
 #include "graphics/Menus.h"
@@ -99,15 +99,9 @@ CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   grid->Add(pageSizer, 1, wxEXPAND | wxALL, 5);
   grid->Add(buttonPanel, 0, wxEXPAND);
 
-  // The pages of this build; the workflow's own pages replace the stand-ins.
-  targetPage = new CStandInPage(frame, "ced_target",
-                                translateText("ced.CWindowWizard.ChooseTarget", "Choose Target"), true);
-  targetPage->Hide();
-  contentPage = new CStandInPage(frame, "ced_content", translateText("ced.CWindowWizard.EnterData", "Enter Data"),
-                                 true);
-  contentPage->Hide();
-  printPage = new CStandInPage(frame, "ced_print_preview", translateText("ced.CWindowWizard.Print", "Print"), true);
-  printPage->Hide();
+  targetPage = makeTargetPage(this, frame);
+  contentPage = makeContentPage(this, frame);
+  printPage = makePrintPage(this, frame);
   whatNextPage = new CWhatNextPanel(frame);
   whatNextPage->Hide();
 

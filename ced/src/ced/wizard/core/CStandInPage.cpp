@@ -9,11 +9,11 @@ CStandInPage::CStandInPage(wxWindow* parent, const wxString& name, const wxStrin
     : name(name) {
   Create(parent, wxID_ANY);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticText(this, wxID_ANY, title), 0, wxALL, 10);
   if (withHint) {
     hint = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "HintLabel");
     sizer->Add(hint, 0, wxEXPAND | wxALL, 10);
   }
-  sizer->Add(new wxStaticText(this, wxID_ANY, title), 0, wxALL, 10);
   SetSizer(sizer);
 }
 

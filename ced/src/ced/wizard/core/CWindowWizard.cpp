@@ -7,9 +7,9 @@
 #include "ced/document/CProject.h"
 #include "ced/text/Texts.h"
 #include "ced/text/Words.h"
-#include "ced/wizard/core/CStandInPage.h"
 #include "ced/wizard/core/CWizardPage.h"
 #include "ced/wizard/core/WizardCommands.h"
+#include "ced/wizard/pages/PageMakers.h"
 #include "graphics/Menus.h"
 #include "graphics/skin/CSkinManager.h"
 #include "wxutil/Bitmaps.h"
@@ -144,11 +144,11 @@ void CWindowWizard::onDesignTabChanged(wxBookCtrlEvent& event) {
   event.Veto();
 }
 
-CWizardPage* CWindowWizard::createDesignPage(int32_t, CItem*, wxWindow* parent) {
-  return new CStandInPage(parent, "ced_editor", wxString());
+CWizardPage* CWindowWizard::createDesignPage(int32_t targetType, CItem* item, wxWindow* parent) {
+  return makeDesignPage(this, targetType, item, parent);
 }
 
-void CWindowWizard::releaseDesignPage(CWizardPage*) {}
+void CWindowWizard::releaseDesignPage(CWizardPage* page) { ced::releaseDesignPage(page); }
 
 void CWindowWizard::addDesignPages() {
   const wxString description = translateText(
