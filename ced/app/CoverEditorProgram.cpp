@@ -63,7 +63,11 @@ private:
     ExitMainLoop();
   }
 
-  int OnExit() override { return failed ? 1 : wxApp::OnExit(); }
+  int OnExit() override {
+    // The wizard lets go of its windows while wx still runs.
+    ced::CApp::getInstance()->releaseStandAlone();
+    return failed ? 1 : wxApp::OnExit();
+  }
 
   wxString screenshot;
   wxTimer timer;

@@ -24,6 +24,7 @@
 #include "ced/print/CPrinterManager.h"
 #include "ced/text/CLanguagePacks.h"
 #include "ced/text/Texts.h"
+#include "ced/wizard/core/CStandAloneWizard.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "veko/base/CObject.h"
@@ -315,10 +316,17 @@ TEST_F(CedApp, HelpTopicsOpenTheirPageWithDashesAsUnderscores) {
 
 TEST_F(CedApp, StandAloneStartWritesItsLogInTheUserFolder) {
   veko::P<ced::CApp> app = makeApp();
+  // The wizard's windows ask the process-wide application.
+  ced::CApp::getInstance()->setMessageBoxProvider(provider.get());
   ASSERT_TRUE(app->onInitStandAlone());
   ASSERT_NE(app->getLogManager(), nullptr);
   EXPECT_EQ(app->getLogManager()->getLogPath().toStdString(),
             (root / "data" / "brindlex" / "dovez-irerid" / "log.txt").string());
+  ASSERT_NE(app->getMainWizard(), nullptr);
+  EXPECT_EQ(app->getMainWindow(), app->getMainWizard()->getFrameWindow());
+  app->releaseStandAlone();
+  EXPECT_EQ(app->getMainWizard(), nullptr);
+  ced::CApp::getInstance()->setMessageBoxProvider(nullptr);
 }
 
 TEST_F(CedApp, DefaultPathsByKindOfImageLoading) {

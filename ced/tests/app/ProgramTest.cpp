@@ -63,22 +63,37 @@ int darkest(GdkPixbuf* picture, int left, int top, int right, int bottom) {
   return value;
 }
 
-TEST(Program, ShowsTheWizardsFirstPageInItsWindow) {
+TEST(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run the tests through scripts/test";
-  for (const char* mode : {"", "--theme-editor"}) {
-    const fs::path picture = screenshot(*mode ? "covereditor_theme_editor.png" : "covereditor.png");
+  struct Case {
+    const char* mode;
+    const char* picture;
+    int width, height;
+    // Where a dark text must be: the first page's title or the first tab's.
+    int left, top, right, bottom;
+  };
+  for (const Case& c : {Case{"", "covereditor.png", 1000, 740, 15, 85, 120, 110},
+                        Case{"--theme-editor", "covereditor_theme_editor.png", 800, 600, 55, 75, 125, 95}}) {
+    const fs::path picture = screenshot(c.picture);
     fs::remove(picture);
     std::vector<std::string> arguments{"--screenshot", picture.string()};
-    if (*mode) arguments.push_back(mode);
-    ASSERT_EQ(runProgram(arguments), 0) << mode;
+    if (*c.mode) arguments.push_back(c.mode);
+    ASSERT_EQ(runProgram(arguments), 0) << c.mode;
     GdkPixbuf* shot = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
-    ASSERT_TRUE(shot) << mode;
-    EXPECT_EQ(gdk_pixbuf_get_width(shot), 1000);
-    EXPECT_EQ(gdk_pixbuf_get_height(shot), 740);
-    // The first page's title is written near the top, below the tools when there are any.
-    EXPECT_LT(darkest(shot, 15, 25, 120, 85), 100) << mode;
+    ASSERT_TRUE(shot) << c.mode;
+    EXPECT_EQ(gdk_pixbuf_get_width(shot), c.width) << c.mode;
+    EXPECT_EQ(gdk_pixbuf_get_height(shot), c.height) << c.mode;
+    EXPECT_LT(darkest(shot, c.left, c.top, c.right, c.bottom), 100) << c.mode;
     g_object_unref(shot);
   }
+}
+
+TEST(Program, AStartFileThatDoesNotExistIsIgnored) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run the tests through scripts/test";
+  const fs::path picture = screenshot("covereditor_missing_project.png");
+  fs::remove(picture);
+  ASSERT_EQ(runProgram({"--screenshot", picture.string(), (fs::temp_directory_path() / "no-such.cedprj").string()}), 0);
+  EXPECT_TRUE(fs::exists(picture));
 }
 
 } // namespace

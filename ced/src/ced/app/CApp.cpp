@@ -12,6 +12,7 @@
 #include <string>
 
 #include <wx/config.h>
+#include <wx/filedlg.h>
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
@@ -21,12 +22,11 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/paper.h>
+#include <wx/weakref.h>
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
-#include "ced/app/CProgramFrame.h"
 #include "ced/app/CRegistryConfig.h"
-#include "ced/embed/CParentWizard.h"
 #include "ced/providers/EditorProviders.h"
 #include "ced/download/CThemeDownload.h"
 #include "ced/format/CFormatsManager.h"
@@ -36,6 +36,9 @@
 #include "ced/text/CLanguagePacks.h"
 #include "ced/text/Texts.h"
 #include "ced/text/Words.h"
+#include "ced/themeeditor/CThemeFrame.h"
+#include "ced/wizard/core/CStandAloneWizard.h"
+#include "graphics/components/app/CApp.h"
 #include "graphics/components/editor/CEditorXmlHandler.h"
 #include "graphics/components/xrc/CPrintPreviewXmlHandler.h"
 #include "graphics/components/xrc/CViewXmlHandler.h"
@@ -116,7 +119,7 @@ CApp::CApp() : defaultPaperId(localePaperId()), registryKey(DefaultRegistryKey),
   initFolders();
 }
 
-CApp::~CApp() = default;
+CApp::~CApp() { releaseStandAlone(); }
 
 veko::P<CApp> CApp::getInstance() {
   static veko::SingletonKeySlot key;
@@ -235,15 +238,77 @@ bool CApp::init() {
   return true;
 }
 
+namespace {
+// The theme editor started on its own has no wizard: help and file
+// questions go to the application.
+class CThemeEditorOwner : public IWizard {
+public:
+  void showHelp(const wxString& topic) override { CApp::getInstance()->showHelp(topic); }
+  wxArrayString selectFiles(wxWindow* parent, const wxString& caption, const wxString& wildcard,
+                            const wxString& path, bool multiple) override {
+    wxFileDialog dialog(parent, caption, {}, {}, wildcard, multiple ? (wxFD_OPEN | wxFD_MULTIPLE) : wxFD_OPEN);
+    if (!path.empty()) dialog.SetPath(path);
+    return CWizard::runFileDialog(dialog);
+  }
+};
+
+// The graphic editor's help goes to the wizard's.
+class CWizardHelp : public IWizardHelp {
+public:
+  explicit CWizardHelp(CWizard* wizard) : wizard(wizard) {}
+  void showHelp(const wxString& topic) override { wizard->showHelp(topic); }
+
+private:
+  CWizard* wizard;
+};
+} // namespace
+
+struct CApp::SStandAlone {
+  std::unique_ptr<CStandAloneWizard> wizard;
+  std::unique_ptr<CWizardHelp> wizardHelp;
+  std::unique_ptr<CThemeEditorOwner> themeEditorOwner;
+  wxWeakRef<wxWindow> frame;
+};
+
 bool CApp::onInitStandAlone() {
   if (!init()) return false;
+  releaseStandAlone();
+  standAlone = std::make_unique<SStandAlone>();
+  if (mode == ModeThemeEditor) {
+    standAlone->themeEditorOwner = std::make_unique<CThemeEditorOwner>();
+    auto* frame = new CThemeFrame(standAlone->themeEditorOwner.get(), nullptr);
+    standAlone->frame = frame;
+    setMainWindow(frame);
+    frame->Show();
+    return true;
+  }
+  CStandAloneWizard* wizard = (standAlone->wizard = std::make_unique<CStandAloneWizard>()).get();
+  standAlone->wizardHelp = std::make_unique<CWizardHelp>(wizard);
+  graphics::components::CApp::getInstance()->setHelpProvider(
+      veko::makeP<CEditorHelpProvider>(standAlone->wizardHelp.get()).get());
   logManager = veko::makeP<CLogManager>(veko::String::fromUTF8(ProductName), veko::String::fromUTF8(ProductVersion),
                                         fromWxString(userDataFolder.GetPath()));
-  // The theme editor saves nothing; the program is the full wizard.
-  auto* frame = new CProgramFrame(mode == ModeThemeEditor ? 2 : 0);
-  frame->start();
-  if (!startProjectFile.empty()) frame->getWizard()->openProjectFile(startProjectFile);
+  // A start file that does not exist is ignored.
+  bool opened = false;
+  if (!startProjectFile.empty() && wxFileName::FileExists(startProjectFile))
+    opened = wizard->openProjectFile(startProjectFile);
+  if (!opened) wizard->newProject(true);
+  standAlone->frame = wizard->getFrameWindow();
+  setMainWindow(standAlone->frame.get());
+  wizard->start();
   return true;
+}
+
+CStandAloneWizard* CApp::getMainWizard() const { return standAlone ? standAlone->wizard.get() : nullptr; }
+
+void CApp::releaseStandAlone() {
+  if (!standAlone) return;
+  if (standAlone->wizard) graphics::components::CApp::getInstance()->setHelpProvider(nullptr);
+  // A frame still open goes with its wizard.
+  if (standAlone->frame) standAlone->frame->Destroy();
+  // The main window was the stand-alone frame, which may be gone already.
+  mainWindow = nullptr;
+  standAlone.reset();
 }
 
 void CApp::loadXrc() {

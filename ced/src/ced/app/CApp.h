@@ -22,6 +22,7 @@ class wxWindow;
 namespace ced {
 
 class CLogManager;
+class CStandAloneWizard;
 class CSkinManager;
 
 
@@ -51,6 +52,10 @@ public:
   // init, then the main window of the mode, with the start project when
   // one is set; false when init fails.
   virtual bool onInitStandAlone();
+  // The stand-alone wizard or theme editor goes before wx does.
+  void releaseStandAlone();
+  // The stand-alone wizard; null when embedded or in the theme editor.
+  CStandAloneWizard* getMainWizard() const;
   // A project file the program opens at its start.
   void setStartProjectFile(const wxString& file) { startProjectFile = file; }
   // Loads "ced.xrc" of the skin folder; tells the user when it fails.
@@ -190,6 +195,9 @@ private:
   int32_t defaultContentType;
   veko::P<CSkinManager> skinManager;
   wxString startProjectFile;
+  // The stand-alone start's wizard or theme editor and what they need.
+  struct SStandAlone;
+  std::unique_ptr<SStandAlone> standAlone;
 };
 
 } // namespace ced

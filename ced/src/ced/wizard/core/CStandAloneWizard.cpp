@@ -17,6 +17,7 @@
 #include "ced/document/CProject.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
+#include "ced/themeeditor/CThemeFrame.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/CWizardFrame.h"
 #include "ced/wizard/core/CWizardPage.h"
@@ -160,6 +161,8 @@ void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
     saveProjectAs();
     break;
   case wizardcommand::ThemeEditor:
+    (new CThemeFrame(this, nullptr))->Show();
+    break;
   case wizardcommand::Reserved:
     // No menu of this build sends them.
     break;

@@ -269,7 +269,9 @@ bool CWizard::openProjectFile(const wxString& file) {
   return true;
 }
 
-wxArrayString CWizard::showFileDialog(wxFileDialog& dialog) {
+wxArrayString CWizard::showFileDialog(wxFileDialog& dialog) { return runFileDialog(dialog); }
+
+wxArrayString CWizard::runFileDialog(wxFileDialog& dialog) {
   wxArrayString chosen;
   if (dialog.ShowModal() != wxID_OK) return chosen;
   // GetPaths gives full paths with the platform's own separator.

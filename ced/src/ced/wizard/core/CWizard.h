@@ -130,6 +130,9 @@ public:
   CWizardPage* getPage(int32_t index) const;
   CWizardPage* getCurrentPage() const { return getPage(currentIndex); }
 
+  // Runs a file dialog modally: the chosen full paths, empty when cancelled.
+  static wxArrayString runFileDialog(wxFileDialog& dialog);
+
 protected:
   // Runs a file dialog modally and gives the chosen full paths; empty when
   // cancelled. A seam so that tests answer it.
