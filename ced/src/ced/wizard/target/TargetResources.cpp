@@ -1,14 +1,14 @@
 #include "ced/wizard/target/TargetResources.h"
 
+#include <wx/string.h>
+
 #include "ced/wizard/widgets/WidgetResources.h"
 
 namespace ced {
 
 namespace {
 
-// One row panel per target: picture, tick, name, formats list and the
-// format and acquire buttons; the disc row adds the print targets.
-const char* const TargetXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
+const char* const Head = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
 <resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
   <object class="wxPanel" name="ced.TargetPanel">
     <object class="wxBoxSizer">
@@ -20,31 +20,35 @@ const char* const TargetXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
           <label></label>
         </object>
       </object>
-      <object class="sizeritem">
+)XRC";
+
+// One row panel per target: picture, tick, name, formats list and the
+// format and acquire buttons.
+const char* const Row = R"XRC(      <object class="sizeritem">
         <flag>wxLEFT|wxRIGHT|wxTOP|wxEXPAND</flag>
         <border>6</border>
-        <object class="wxPanel" name="DVDCasePanel">
+        <object class="wxPanel" name="@PANEL@">
           <object class="wxBoxSizer">
             <orient>wxHORIZONTAL</orient>
             <object class="sizeritem">
               <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
               <border>4</border>
-              <object class="wxStaticBitmap" name="DVDCaseImage">
+              <object class="wxStaticBitmap" name="@PICTURE@">
                 <size>64,64</size>
               </object>
             </object>
             <object class="sizeritem">
               <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
               <border>4</border>
-              <object class="wxCheckBox" name="DVDCheckbox">
+              <object class="wxCheckBox" name="@PREFIX@Checkbox">
                 <label></label>
               </object>
             </object>
             <object class="sizeritem">
               <flag>wxRIGHT|wxALIGN_CENTER_VERTICAL</flag>
               <border>8</border>
-              <object class="wxStaticText" name="DVDText">
-                <label>DVD</label>
+              <object class="wxStaticText" name="@PREFIX@Text">
+                <label></label>
               </object>
             </object>
             <object class="sizeritem">
@@ -62,27 +66,27 @@ const char* const TargetXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
                     <object class="sizeritem">
                       <option>1</option>
                       <flag>wxALIGN_CENTER_VERTICAL</flag>
-                      <object class="wxComboBox" name="DVDFormatsComboBox">
+                      <object class="wxComboBox" name="@PREFIX@FormatsComboBox">
                         <style>wxCB_READONLY</style>
                       </object>
                     </object>
                     <object class="sizeritem">
                       <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
                       <border>6</border>
-                      <object class="wxButton" name="DVDFormatButton">
+                      <object class="wxButton" name="@PREFIX@FormatButton">
                         <label>Formats...</label>
                       </object>
                     </object>
                     <object class="sizeritem">
                       <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
                       <border>6</border>
-                      <object class="wxButton" name="DVDAcquireButton">
+                      <object class="wxButton" name="@PREFIX@AcquireButton">
                         <label>Acquire...</label>
                       </object>
                     </object>
                   </object>
                 </object>
-                <object class="spacer">
+@EXTRA@                <object class="spacer">
                   <option>1</option>
                 </object>
               </object>
@@ -90,349 +94,10 @@ const char* const TargetXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
           </object>
         </object>
       </object>
-      <object class="sizeritem">
-        <flag>wxLEFT|wxRIGHT|wxTOP|wxEXPAND</flag>
-        <border>6</border>
-        <object class="wxPanel" name="DVDBookletPanel">
-          <object class="wxBoxSizer">
-            <orient>wxHORIZONTAL</orient>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxStaticBitmap" name="DVDBookletImage">
-                <size>64,64</size>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxCheckBox" name="BookletCheckbox">
-                <label></label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxRIGHT|wxALIGN_CENTER_VERTICAL</flag>
-              <border>8</border>
-              <object class="wxStaticText" name="BookletText">
-                <label>Booklet</label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <option>1</option>
-              <flag>wxEXPAND</flag>
-              <object class="wxBoxSizer">
-                <orient>wxVERTICAL</orient>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-                <object class="sizeritem">
-                  <flag>wxEXPAND</flag>
-                  <object class="wxBoxSizer">
-                    <orient>wxHORIZONTAL</orient>
-                    <object class="sizeritem">
-                      <option>1</option>
-                      <flag>wxALIGN_CENTER_VERTICAL</flag>
-                      <object class="wxComboBox" name="BookletFormatsComboBox">
-                        <style>wxCB_READONLY</style>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="BookletFormatButton">
-                        <label>Formats...</label>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="BookletAcquireButton">
-                        <label>Acquire...</label>
-                      </object>
-                    </object>
-                  </object>
-                </object>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-              </object>
-            </object>
-          </object>
-        </object>
-      </object>
-      <object class="sizeritem">
-        <flag>wxLEFT|wxRIGHT|wxTOP|wxEXPAND</flag>
-        <border>6</border>
-        <object class="wxPanel" name="SlimCasePanel">
-          <object class="wxBoxSizer">
-            <orient>wxHORIZONTAL</orient>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxStaticBitmap" name="SlimCaseImage">
-                <size>64,64</size>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxCheckBox" name="SlimCaseCheckbox">
-                <label></label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxRIGHT|wxALIGN_CENTER_VERTICAL</flag>
-              <border>8</border>
-              <object class="wxStaticText" name="SlimCaseText">
-                <label>SlimCase</label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <option>1</option>
-              <flag>wxEXPAND</flag>
-              <object class="wxBoxSizer">
-                <orient>wxVERTICAL</orient>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-                <object class="sizeritem">
-                  <flag>wxEXPAND</flag>
-                  <object class="wxBoxSizer">
-                    <orient>wxHORIZONTAL</orient>
-                    <object class="sizeritem">
-                      <option>1</option>
-                      <flag>wxALIGN_CENTER_VERTICAL</flag>
-                      <object class="wxComboBox" name="SlimCaseFormatsComboBox">
-                        <style>wxCB_READONLY</style>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="SlimCaseFormatButton">
-                        <label>Formats...</label>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="SlimCaseAcquireButton">
-                        <label>Acquire...</label>
-                      </object>
-                    </object>
-                  </object>
-                </object>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-              </object>
-            </object>
-          </object>
-        </object>
-      </object>
-      <object class="sizeritem">
-        <flag>wxLEFT|wxRIGHT|wxTOP|wxEXPAND</flag>
-        <border>6</border>
-        <object class="wxPanel" name="JewelCasePanel">
-          <object class="wxBoxSizer">
-            <orient>wxHORIZONTAL</orient>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxStaticBitmap" name="JewelCaseImage">
-                <size>64,64</size>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxCheckBox" name="JewelCaseCheckbox">
-                <label></label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxRIGHT|wxALIGN_CENTER_VERTICAL</flag>
-              <border>8</border>
-              <object class="wxStaticText" name="JewelCaseText">
-                <label>JewelCase</label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <option>1</option>
-              <flag>wxEXPAND</flag>
-              <object class="wxBoxSizer">
-                <orient>wxVERTICAL</orient>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-                <object class="sizeritem">
-                  <flag>wxEXPAND</flag>
-                  <object class="wxBoxSizer">
-                    <orient>wxHORIZONTAL</orient>
-                    <object class="sizeritem">
-                      <option>1</option>
-                      <flag>wxALIGN_CENTER_VERTICAL</flag>
-                      <object class="wxComboBox" name="JewelCaseFormatsComboBox">
-                        <style>wxCB_READONLY</style>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="JewelCaseFormatButton">
-                        <label>Formats...</label>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="JewelCaseAcquireButton">
-                        <label>Acquire...</label>
-                      </object>
-                    </object>
-                  </object>
-                </object>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-              </object>
-            </object>
-          </object>
-        </object>
-      </object>
-      <object class="sizeritem">
-        <flag>wxLEFT|wxRIGHT|wxTOP|wxEXPAND</flag>
-        <border>6</border>
-        <object class="wxPanel" name="BluRayPanel">
-          <object class="wxBoxSizer">
-            <orient>wxHORIZONTAL</orient>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxStaticBitmap" name="BluRayImage">
-                <size>64,64</size>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxCheckBox" name="BluRayCheckbox">
-                <label></label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxRIGHT|wxALIGN_CENTER_VERTICAL</flag>
-              <border>8</border>
-              <object class="wxStaticText" name="BluRayText">
-                <label>BluRay</label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <option>1</option>
-              <flag>wxEXPAND</flag>
-              <object class="wxBoxSizer">
-                <orient>wxVERTICAL</orient>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-                <object class="sizeritem">
-                  <flag>wxEXPAND</flag>
-                  <object class="wxBoxSizer">
-                    <orient>wxHORIZONTAL</orient>
-                    <object class="sizeritem">
-                      <option>1</option>
-                      <flag>wxALIGN_CENTER_VERTICAL</flag>
-                      <object class="wxComboBox" name="BluRayFormatsComboBox">
-                        <style>wxCB_READONLY</style>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="BluRayFormatButton">
-                        <label>Formats...</label>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="BluRayAcquireButton">
-                        <label>Acquire...</label>
-                      </object>
-                    </object>
-                  </object>
-                </object>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-              </object>
-            </object>
-          </object>
-        </object>
-      </object>
-      <object class="sizeritem">
-        <flag>wxLEFT|wxRIGHT|wxTOP|wxEXPAND</flag>
-        <border>6</border>
-        <object class="wxPanel" name="Discpanel">
-          <object class="wxBoxSizer">
-            <orient>wxHORIZONTAL</orient>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxStaticBitmap" name="DiscImage">
-                <size>64,64</size>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxALL|wxALIGN_CENTER_VERTICAL</flag>
-              <border>4</border>
-              <object class="wxCheckBox" name="DiscCheckbox">
-                <label></label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <flag>wxRIGHT|wxALIGN_CENTER_VERTICAL</flag>
-              <border>8</border>
-              <object class="wxStaticText" name="DiscText">
-                <label>Disc</label>
-              </object>
-            </object>
-            <object class="sizeritem">
-              <option>1</option>
-              <flag>wxEXPAND</flag>
-              <object class="wxBoxSizer">
-                <orient>wxVERTICAL</orient>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-                <object class="sizeritem">
-                  <flag>wxEXPAND</flag>
-                  <object class="wxBoxSizer">
-                    <orient>wxHORIZONTAL</orient>
-                    <object class="sizeritem">
-                      <option>1</option>
-                      <flag>wxALIGN_CENTER_VERTICAL</flag>
-                      <object class="wxComboBox" name="DiscFormatsComboBox">
-                        <style>wxCB_READONLY</style>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="DiscFormatButton">
-                        <label>Formats...</label>
-                      </object>
-                    </object>
-                    <object class="sizeritem">
-                      <flag>wxLEFT|wxALIGN_CENTER_VERTICAL</flag>
-                      <border>6</border>
-                      <object class="wxButton" name="DiscAcquireButton">
-                        <label>Acquire...</label>
-                      </object>
-                    </object>
-                  </object>
-                </object>
-                <object class="sizeritem">
+)XRC";
+
+// The disc row's print targets.
+const char* const DiscExtra = R"XRC(                <object class="sizeritem">
                   <flag>wxTOP|wxEXPAND</flag>
                   <border>6</border>
                   <object class="wxBoxSizer">
@@ -471,21 +136,44 @@ const char* const TargetXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
                     </object>
                   </object>
                 </object>
-                <object class="spacer">
-                  <option>1</option>
-                </object>
-              </object>
-            </object>
-          </object>
-        </object>
-      </object>
-    </object>
+)XRC";
+
+const char* const Foot = R"XRC(    </object>
   </object>
 </resource>
 )XRC";
 
+struct SRowName {
+  const char* prefix;
+  const char* panel;
+  const char* picture;
+};
+
+const SRowName Rows[] = {
+    {"DVD", "DVDCasePanel", "DVDCaseImage"},       {"Booklet", "DVDBookletPanel", "DVDBookletImage"},
+    {"SlimCase", "SlimCasePanel", "SlimCaseImage"}, {"JewelCase", "JewelCasePanel", "JewelCaseImage"},
+    {"BluRay", "BluRayPanel", "BluRayImage"},       {"Disc", "Discpanel", "DiscImage"},
+};
+
+std::string layout() {
+  wxString text = Head;
+  for (const SRowName& row : Rows) {
+    wxString part = Row;
+    part.Replace("@PREFIX@", row.prefix);
+    part.Replace("@PANEL@", row.panel);
+    part.Replace("@PICTURE@", row.picture);
+    part.Replace("@EXTRA@", wxString(row.prefix) == "Disc" ? DiscExtra : "");
+    text += part;
+  }
+  text += Foot;
+  return text.utf8_string();
+}
+
 } // namespace
 
-void ensureTargetPanelResources() { ensureResources(TargetXrc, "ced.TargetPanel", "ced-target-panel.xrc"); }
+void ensureTargetPanelResources() {
+  static const std::string text = layout();
+  ensureResources(text.c_str(), "ced.TargetPanel", "ced-target-panel.xrc");
+}
 
 } // namespace ced
