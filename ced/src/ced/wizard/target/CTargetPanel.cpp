@@ -34,22 +34,9 @@ namespace ced {
 
 namespace {
 
-struct SRowNames {
-  const char* prefix;
-  const char* panel;
-  const char* picture;
-  int pictureItemType;
-};
-
-// Indexed by target type.
-const SRowNames RowNames[CTargetPanel::RowCount] = {
-    {"DVD", "DVDCasePanel", "DVDCaseImage", ItemDVDCase},
-    {"Booklet", "DVDBookletPanel", "DVDBookletImage", ItemBooklet},
-    {"SlimCase", "SlimCasePanel", "SlimCaseImage", ItemSlimCase},
-    {"JewelCase", "JewelCasePanel", "JewelCaseImage", ItemJewelCaseFront},
-    {"BluRay", "BluRayPanel", "BluRayImage", ItemBluRayCase},
-    {"Disc", "Discpanel", "DiscImage", ItemDisc},
-};
+// The picture of each target's row, indexed by target type.
+const int PictureItemTypes[CTargetPanel::RowCount] = {ItemDVDCase,        ItemBooklet,    ItemSlimCase,
+                                                      ItemJewelCaseFront, ItemBluRayCase, ItemDisc};
 
 CTargetPanel::SDialogs& installedDialogs() {
   static CTargetPanel::SDialogs dialogs;
@@ -123,7 +110,7 @@ CTargetPanel::CTargetPanel(wxWindow* parent) {
 
   for (int t = 0; t < RowCount; ++t) {
     SRow& row = rows[static_cast<size_t>(t)];
-    const SRowNames& names = RowNames[t];
+    const STargetRowNames& names = TargetRowNames[t];
     const wxString prefix = names.prefix;
     row.checkBox = findChild<wxCheckBox>(this, prefix + "Checkbox");
     row.formatButton = findChild<wxButton>(this, prefix + "FormatButton");
@@ -133,7 +120,7 @@ CTargetPanel::CTargetPanel(wxWindow* parent) {
     row.panel = findChild<wxPanel>(this, names.panel);
     row.picture = findChild<wxStaticBitmap>(this, names.picture);
     if (const wxBitmap* picture =
-            skinPicture([&] { return skin->getItemButtonImage(names.pictureItemType); }))
+            skinPicture([&] { return skin->getItemButtonImage(PictureItemTypes[t]); }))
       row.picture->SetBitmap(*picture);
     row.label->SetLabel(getTargetTypeDisplayName(t));
     row.formats->SetMinSize(wxSize(wxutil::scaleByDpi(350), -1));

@@ -143,21 +143,9 @@ const char* const Foot = R"XRC(    </object>
 </resource>
 )XRC";
 
-struct SRowName {
-  const char* prefix;
-  const char* panel;
-  const char* picture;
-};
-
-const SRowName Rows[] = {
-    {"DVD", "DVDCasePanel", "DVDCaseImage"},       {"Booklet", "DVDBookletPanel", "DVDBookletImage"},
-    {"SlimCase", "SlimCasePanel", "SlimCaseImage"}, {"JewelCase", "JewelCasePanel", "JewelCaseImage"},
-    {"BluRay", "BluRayPanel", "BluRayImage"},       {"Disc", "Discpanel", "DiscImage"},
-};
-
 std::string layout() {
   wxString text = Head;
-  for (const SRowName& row : Rows) {
+  for (const STargetRowNames& row : TargetRowNames) {
     wxString part = Row;
     part.Replace("@PREFIX@", row.prefix);
     part.Replace("@PANEL@", row.panel);
@@ -170,6 +158,12 @@ std::string layout() {
 }
 
 } // namespace
+
+const STargetRowNames TargetRowNames[6] = {
+    {"DVD", "DVDCasePanel", "DVDCaseImage"},       {"Booklet", "DVDBookletPanel", "DVDBookletImage"},
+    {"SlimCase", "SlimCasePanel", "SlimCaseImage"}, {"JewelCase", "JewelCasePanel", "JewelCaseImage"},
+    {"BluRay", "BluRayPanel", "BluRayImage"},       {"Disc", "Discpanel", "DiscImage"},
+};
 
 void ensureTargetPanelResources() {
   static const std::string text = layout();
