@@ -1,12 +1,11 @@
-#include "ced/text/Texts.h"
-#include "ced/wizard/core/CStandInPage.h"
 #include "ced/wizard/core/CWindowWizard.h"
 #include "ced/wizard/pages/PageMakers.h"
+#include "ced/wizard/target/CTargetPanel.h"
 
 namespace ced {
 
 CWizardPage* makeTargetPage(CWindowWizard* wizard, wxWindow* parent) {
-  auto* page = new CStandInPage(parent, "ced_target", translateText("ced.CWindowWizard.ChooseTarget", "Choose Target"), true);
+  auto* page = new CTargetPanel(parent);
   page->setWizard(wizard);
   page->Hide();
   return page;
