@@ -167,7 +167,18 @@ static gboolean onPlugRemoved(GtkSocket* socket, gpointer data) {
   return TRUE;
 }
 
+static int samePicture(GdkPixbuf* a, GdkPixbuf* b) {
+  if (!a || !b || gdk_pixbuf_get_width(a) != gdk_pixbuf_get_width(b) ||
+      gdk_pixbuf_get_height(a) != gdk_pixbuf_get_height(b) || gdk_pixbuf_get_rowstride(a) != gdk_pixbuf_get_rowstride(b))
+    return 0;
+  size_t size = (size_t)gdk_pixbuf_get_rowstride(a) * (size_t)(gdk_pixbuf_get_height(a) - 1) +
+                (size_t)gdk_pixbuf_get_width(a) * (size_t)gdk_pixbuf_get_n_channels(a);
+  return memcmp(gdk_pixbuf_read_pixels(a), gdk_pixbuf_read_pixels(b), size) == 0;
+}
+
 static gboolean takeScreenshot(gpointer data) {
+  static GdkPixbuf* previous = NULL;
+  static int attempts = 0;
   (void)data;
   /* Whatever is due is drawn first, the editor's idle work included. */
   for (int pass = 0; pass < 3; ++pass) {
@@ -178,6 +189,14 @@ static gboolean takeScreenshot(gpointer data) {
   GdkWindow* window = gtk_widget_get_window(host.window);
   int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
   GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, width, height);
+  /* A busy machine draws late: the picture is taken once two looks agree. */
+  if (!samePicture(picture, previous) && ++attempts < 50) {
+    if (previous) g_object_unref(previous);
+    previous = picture;
+    return G_SOURCE_CONTINUE;
+  }
+  if (previous) g_object_unref(previous);
+  previous = NULL;
   GError* error = NULL;
   if (!picture || !gdk_pixbuf_save(picture, host.screenshot, "png", &error, NULL)) {
     fprintf(stderr, "covereditor_host: could not write %s: %s\n", host.screenshot,
@@ -199,7 +218,7 @@ static void onPlugAdded(GtkSocket* socket, gpointer data) {
   (void)socket;
   printf("plug embedded\n");
   fflush(stdout);
-  if (host.screenshot) g_timeout_add(300, takeScreenshot, NULL);
+  if (host.screenshot) g_timeout_add(200, takeScreenshot, NULL);
 }
 
 static int createEditor(uint64_t parentWindow) {

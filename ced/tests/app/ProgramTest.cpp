@@ -69,10 +69,10 @@ TEST(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
     const char* mode;
     const char* picture;
     int width, height;
-    // Where a dark text must be: the first page's title or the first tab's.
+    // Where a dark text must be: the first target's name or the first tab's.
     int left, top, right, bottom;
   };
-  for (const Case& c : {Case{"", "covereditor.png", 1000, 740, 15, 85, 120, 110},
+  for (const Case& c : {Case{"", "covereditor.png", 1000, 740, 110, 110, 190, 130},
                         Case{"--theme-editor", "covereditor_theme_editor.png", 800, 600, 55, 75, 125, 95}}) {
     const fs::path picture = screenshot(c.picture);
     fs::remove(picture);

@@ -18,12 +18,22 @@ namespace {
 
 using namespace wizardtest;
 
+// Counts the pages' calls for a new look at the navigation.
+class CCountingWizard : public ced::CStandAloneWizard {
+public:
+  void pageStateChanged() override {
+    ++stateChanges;
+    ced::CStandAloneWizard::pageStateChanged();
+  }
+  int stateChanges = 0;
+};
+
 // The stand-alone wizard with the pages its makers give, the target page first.
 class WizardWalk : public ::testing::Test {
 protected:
   void SetUp() override {
     CWizardEnvironment::get().provider->asked.clear();
-    wizard = std::make_unique<ced::CStandAloneWizard>();
+    wizard = std::make_unique<CCountingWizard>();
   }
   void TearDown() override {
     ced::CWizardFrame* frame = wizard->getFrame();
@@ -34,7 +44,7 @@ protected:
     while (manager->getFormatCount() > 0) manager->removeFormat(manager->getFormat(0).get());
     wxTheApp->ProcessIdle();
   }
-  std::unique_ptr<ced::CStandAloneWizard> wizard;
+  std::unique_ptr<CCountingWizard> wizard;
 };
 
 TEST_F(WizardWalk, NextGoesPastTheTargetPageOnlyWithATickedFormat) {
@@ -46,9 +56,12 @@ TEST_F(WizardWalk, NextGoesPastTheTargetPageOnlyWithATickedFormat) {
   wizard->start();
   auto* page = dynamic_cast<ced::CTargetPanel*>(wizard->getCurrentPage());
   ASSERT_NE(page, nullptr);
+  auto& asked = CWizardEnvironment::get().provider->asked;
+  // Asking how to show the navigation refuses without a message box.
+  EXPECT_FALSE(wizard->canGotoNextPage());
+  EXPECT_TRUE(asked.empty());
   EXPECT_FALSE(wizard->gotoNextPage());
   EXPECT_EQ(s(wizard->getCurrentPageName()), "ced_target");
-  auto& asked = CWizardEnvironment::get().provider->asked;
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].message, "Please select a target to design!");
 
@@ -64,6 +77,9 @@ TEST_F(WizardWalk, NextGoesPastTheTargetPageOnlyWithATickedFormat) {
   wxCommandEvent chosen(wxEVT_COMBOBOX, box->GetId());
   chosen.SetEventObject(box);
   box->GetEventHandler()->ProcessEvent(chosen);
+  // The tick and the choice each ask for a new look at the navigation.
+  EXPECT_EQ(wizard->stateChanges, 2);
+  EXPECT_TRUE(wizard->canGotoNextPage());
   EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_target_chosen"));
   ASSERT_TRUE(wizard->gotoNextPage());
   EXPECT_EQ(s(wizard->getCurrentPageName()), "ced_content");

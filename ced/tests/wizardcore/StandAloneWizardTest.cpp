@@ -8,6 +8,10 @@
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
 
+#include "ced/format/CFormatsManager.h"
+#include "ced/format/CSheetFormat.h"
+#include "ced/format/CSheetItemFormat.h"
+#include "ced/format/ItemTypes.h"
 #include "ced/wizard/core/CStandAloneWizard.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/CWizardFrame.h"
@@ -65,6 +69,16 @@ protected:
   void SetUp() override {
     CWizardEnvironment::get().provider->asked.clear();
     wizard = std::make_unique<CTestStandAloneWizard>();
+    // The target page lets a walk go on with a ticked target of a known format.
+    ced::CFormatsManager* formats = ced::CFormatsManager::getInstance();
+    if (!formats->findFormat("walk.disc")) {
+      veko::P<ced::CDocumentFormat> disc = ced::CDocumentFormat::create();
+      disc->setId("walk.disc");
+      disc->getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(ced::ItemTypeDisc).get());
+      formats->AddFormat(disc.get());
+    }
+    wizard->getProject()->getDocument(5)->setFormat(formats->findFormat("walk.disc"));
+    wizard->getProject()->getDocument(5)->setUsed(true);
     marker = CWizardEnvironment::get().root / "temp" / "ced_crashlog.log";
     fs::remove(marker);
   }

@@ -219,6 +219,11 @@ void CParentWizard::showNotice(const wxString& text) {
   if (parentApplication) parentApplication->showNotice(fromWxString(text));
 }
 
+void CParentWizard::pageStateChanged() {
+  CWindowWizard::pageStateChanged();
+  if (parentFrame) parentFrame->navigationChanged();
+}
+
 bool CParentWizard::setCurrentPage(int32_t index, bool force) {
   if (outerPanel) outerPanel->Freeze();
   const bool changed = CWindowWizard::setCurrentPage(index, force);

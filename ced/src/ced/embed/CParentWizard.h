@@ -37,6 +37,7 @@ public:
   virtual void showNotice(const wxString& text);
 
   bool setCurrentPage(int32_t index, bool force) override;
+  void pageStateChanged() override;
   bool returnToMainMenu() override;
   void setModified(bool modified) override;
   bool newProject(bool discard) override;

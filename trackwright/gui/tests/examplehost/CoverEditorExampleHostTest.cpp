@@ -133,7 +133,7 @@ TEST_F(ExampleHost, ShowsTheEditorInsideItsSocketWithTheFirstPagesEvents) {
   EXPECT_EQ(gdk_pixbuf_get_width(shot), 800);
   EXPECT_EQ(gdk_pixbuf_get_height(shot), 600);
   // The editor's page area fills the socket; the host's buttons stay its own.
-  EXPECT_EQ(pixelAt(shot, 400, 300), (SPixel{44, 0, 0}));
+  EXPECT_EQ(pixelAt(shot, 50, 300), (SPixel{44, 0, 0}));
   EXPECT_EQ(pixelAt(shot, 780, 120), (SPixel{44, 0, 0}));
   EXPECT_NE(pixelAt(shot, 400, 590), (SPixel{44, 0, 0}));
   EXPECT_NE(pixelAt(shot, 400, 3), (SPixel{44, 0, 0}));

@@ -128,7 +128,13 @@ bool CWizard::isLastPage() const { return getNextPageIndex() == -1 && getPageCou
 
 bool CWizard::canGotoNextPage() {
   const int32_t next = getNextPageIndex();
-  return next >= 0 && canChangePage(currentIndex, next);
+  if (next < 0) return false;
+  checkingQuietly = true;
+  struct SQuiet {
+    bool& flag;
+    ~SQuiet() { flag = false; }
+  } quiet{checkingQuietly};
+  return canChangePage(currentIndex, next);
 }
 
 bool CWizard::gotoNextPage() {
@@ -395,6 +401,7 @@ void CWizard::setBackgroundColour(const wxColour& colour) {
 
 void CWizard::updateCurrentPage() {}
 void CWizard::updateNavigation() {}
+void CWizard::pageStateChanged() { updateNavigation(); }
 void CWizard::rebuildPages() {}
 void CWizard::updateFrameTitle() {}
 void CWizard::clearPages() { pages.clear(); }

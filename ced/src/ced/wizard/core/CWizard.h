@@ -85,6 +85,9 @@ public:
   virtual void updateCurrentPage();
   virtual bool canChangePage(int32_t from, int32_t to);
   virtual void updateNavigation();
+  // A page's inputs changed what it would allow: whoever shows the
+  // navigation asks again.
+  virtual void pageStateChanged();
   virtual void rebuildPages();
   virtual void updateFrameTitle();
   virtual void clearPages();
@@ -118,7 +121,10 @@ public:
   int32_t getPreviousPageIndex() const;
   int32_t getVisiblePageCount() const;
   bool isLastPage() const;
+  // Asks the pages quietly: a page tells the user why it refuses only
+  // when a move is tried, not when a host asks how to show its buttons.
   bool canGotoNextPage();
+  bool isCheckingQuietly() const { return checkingQuietly; }
   bool gotoNextPage();
   bool gotoPrevPage();
   bool gotoPrintPreview();
@@ -145,6 +151,7 @@ protected:
   int32_t currentIndex = -1;
   uint32_t options = DefaultOptions;
   veko::P<CProject> project;
+  bool checkingQuietly = false;
   IContentSource* lastProjectSource = nullptr;
   int32_t mode;
   wxColour backgroundColour;

@@ -132,6 +132,7 @@ CTargetPanel::CTargetPanel(wxWindow* parent) {
     row.checkHub = checkboxHub(row.checkBox, [this] {
       update();
       setModified(true);
+      if (CWizard* wizard = getWizard()) wizard->pageStateChanged();
     });
   }
   othersRadio->SetLabel(translateText("ced.CTargetPanel.PrintOthers", "Paper and labels"));
@@ -186,6 +187,8 @@ void CTargetPanel::fillFormats(int target) {
 }
 
 void CTargetPanel::tell(const wxString& text) {
+  // A host asking how to show its buttons gets no message box.
+  if (CWizard* wizard = getWizard(); wizard && wizard->isCheckingQuietly()) return;
   CApp::getInstance()->showMessageBox(wxGetTopLevelParent(this), text,
                                       translateText("ced.CStandAloneWizard.Information", "Information"), wxOK);
 }
@@ -341,6 +344,7 @@ void CTargetPanel::onFormatChosen(wxCommandEvent& event) {
     }
   }
   setModified(true);
+  if (CWizard* wizard = getWizard()) wizard->pageStateChanged();
 }
 
 void CTargetPanel::editFormats(int target, bool preselect) {
