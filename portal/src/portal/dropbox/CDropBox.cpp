@@ -25,7 +25,7 @@ constexpr const char* ApiVersion = "1";
 
 String escapePath(const String& text) { return text.replace("(", "%28").replace(")", "%29").replace(",", "%2C"); }
 
-CDropBox::CDropBox() : TServicePortal(Traits), cacheLock(veko::createMutex()) {}
+CDropBox::CDropBox() : TServicePortal(Traits) {}
 
 bool CDropBox::login(int32_t ownerWindow) {
   readCredentials();
@@ -89,21 +89,6 @@ P<veko::IInStream> CDropBox::openFileStream(const veko::IURI& uri) {
   String url = signedIn().signRequest(requestUrl(lit("files") + uri.getPath(), true), nullptr, lit("GET"));
   veko::CURI signedUri(url);
   return veko::makeP<curl::CHttpInStream>(signedUri);
-}
-
-void CDropBox::cacheEntry(veko::IURI& uri, const veko::IURI& folder, veko::IVariant* metadata) {
-  String key = uri.toString();
-  veko::CMutexHold hold(cacheLock.get());
-  entries[key] = SCachedEntry{veko::CURI::create(folder), P<veko::IVariant>(metadata)};
-}
-
-bool CDropBox::findCachedEntry(veko::IURI& uri, SCachedEntry& found) {
-  String key = uri.toString();
-  veko::CMutexHold hold(cacheLock.get());
-  auto entry = entries.find(key);
-  if (entry == entries.end()) return false;
-  found = entry->second;
-  return true;
 }
 
 } // namespace portal::dropbox

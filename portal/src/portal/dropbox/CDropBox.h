@@ -1,13 +1,12 @@
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "portal/CServicePortal.h"
+#include "portal/fs/CEntryCache.h"
 #include "veko/containers/IArray.h"
 #include "veko/files/IFileObject.h"
 #include "veko/streams/IInStream.h"
-#include "veko/sync/IMutex.h"
 #include "veko/values/IVariant.h"
 
 namespace portal::dropbox {
@@ -40,20 +39,12 @@ public:
   // The content of a "dropbox" entry as a download stream.
   veko::P<veko::IInStream> openFileStream(const veko::IURI& uri);
 
-  // Entries listed by cursors, by their URI's text: the metadata and the
-  // folder it was listed in, not the file objects, which hold the portal.
-  struct SCachedEntry {
-    veko::P<veko::IURI> folder;
-    veko::P<veko::IVariant> metadata;
-  };
-  void cacheEntry(veko::IURI& uri, const veko::IURI& folder, veko::IVariant* metadata);
-  bool findCachedEntry(veko::IURI& uri, SCachedEntry& found);
+  CEntryCache& getEntryCache() { return entryCache; }
 
 private:
   veko::String requestUrl(const veko::String& path, bool content);
 
-  veko::P<veko::IMutex> cacheLock;
-  std::map<veko::String, SCachedEntry> entries;
+  CEntryCache entryCache;
 };
 
 class CPortalProvider : public TServiceProvider<CDropBox> {

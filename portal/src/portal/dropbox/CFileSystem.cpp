@@ -75,9 +75,9 @@ P<veko::IFileObject> CFileSystem::getFileObject(const veko::IURI& uri) {
   String path = uri.getPath();
   if (path == RootPath) return veko::makeP<CRootFileObject>();
   if (path.getLength() < static_cast<int32_t>(std::char_traits<char>::length(RootPath))) return nullptr;
-  CDropBox::SCachedEntry cached;
-  if (portal->findCachedEntry(const_cast<veko::IURI&>(uri), cached)) {
-    return veko::makeP<CFileObject>(portal.get(), *cached.folder, cached.metadata.get());
+  CEntryCache::SCached cached;
+  if (portal->getEntryCache().find(uri, cached)) {
+    return veko::makeP<CFileObject>(portal.get(), *cached.folder, cached.record.get());
   }
   P<veko::IVariant> metadata = portal->performGet(lit("metadata") + path, listOnly().get(), false);
   P<veko::IURI> parent = uri.getParent();
@@ -150,7 +150,7 @@ CFileObjectCursor::CFileObjectCursor(CDropBox* portal, const veko::IURI& folder,
   for (int32_t i = 0; contents && i < contents->getCount(); ++i) {
     P<veko::IVariant> metadata = contents->get(i);
     auto item = veko::makeP<CFileObject>(portal, *this->folder, metadata.get());
-    portal->cacheEntry(*item->getURI(), *this->folder, metadata.get());
+    portal->getEntryCache().store(*item->getURI(), *this->folder, metadata.get());
     entries->add(item.get());
   }
 }
