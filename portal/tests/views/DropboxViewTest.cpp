@@ -2,6 +2,7 @@
 
 #include "portal/dropbox/CFileSystem.h"
 #include "support/ServiceFixture.h"
+#include "support/ViewSupport.h"
 #include "veko/containers/IConstArray.h"
 #include "veko/errors/CException.h"
 #include "veko/files/IFileObjectCursor.h"
@@ -12,6 +13,7 @@ namespace {
 
 using test::CFakeService;
 using test::s;
+using test::uriText;
 using veko::P;
 
 class DropboxView : public test::CServiceFixture {
@@ -25,11 +27,6 @@ protected:
     }
     return P<dropbox::CDropBox>(veko::castTo<dropbox::CDropBox>(made.get()));
   }
-  static P<IRemoteFileSystem> view(dropbox::CDropBox& portal) {
-    P<veko::IFileSystem> system = portal.getFileSystem();
-    return P<IRemoteFileSystem>(veko::castTo<IRemoteFileSystem>(system.get()));
-  }
-  static std::string text(const P<veko::IURI>& uri) { return uri ? uri->toString().toStdString() : "(null)"; }
 
   const std::string listing = R"({"path":"/","is_dir":true,"contents":[
       {"path":"/Photos","is_dir":true,"size":"0 bytes"},
@@ -40,7 +37,7 @@ protected:
 
 TEST_F(DropboxView, RootNeedsNoRequest) {
   P<dropbox::CDropBox> made = dropboxPortal(false);
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   ASSERT_TRUE(system);
   EXPECT_TRUE(system->supportsURI(veko::CURI(s("dropbox:/dropbox/x"))));
   EXPECT_FALSE(system->supportsURI(veko::CURI(s("https://h/dropbox/"))));
@@ -54,7 +51,7 @@ TEST_F(DropboxView, RootNeedsNoRequest) {
   EXPECT_TRUE(root->isFolder());
   EXPECT_EQ(root->getSize(), -1);
   EXPECT_EQ(root->getAttributes(), veko::IFileObject::AttributeReadOnly);
-  EXPECT_EQ(text(root->getURI()), "dropbox:/dropbox/");
+  EXPECT_EQ(uriText(root->getURI()), "dropbox:/dropbox/");
   EXPECT_FALSE(system->getFileObject(veko::CURI(s("dropbox:/dropbox"))));
   EXPECT_FALSE(system->getFolderCursor(veko::CURI(s("dropbox:/elsewhere/")), s("")));
   EXPECT_TRUE(system->getIconURI());
@@ -69,17 +66,17 @@ TEST_F(DropboxView, RootNeedsNoRequest) {
 TEST_F(DropboxView, ConnectSignsInAndChecksTheAccount) {
   P<dropbox::CDropBox> cancelled = dropboxPortal(false);
   signIn->mode = test::CFakeSignIn::Close;
-  EXPECT_EQ(view(*cancelled)->connect(0), 2);
+  EXPECT_EQ(test::remoteView(*cancelled)->connect(0), 2);
   signIn->mode = test::CFakeSignIn::Follow;
   service.script("/1/account/info", CFakeService::reply(200, R"({"uid":1})"));
-  P<IRemoteFileSystem> system = view(*cancelled);
+  P<IRemoteFileSystem> system = test::remoteView(*cancelled);
   EXPECT_EQ(system->connect(0), 0);
   EXPECT_TRUE(system->isConnected());
   auto info = service.requestsTo("/1/account/info");
   ASSERT_EQ(info.size(), 1u);
   EXPECT_NE(info[0].path.find("oauth_token=AT"), std::string::npos);
   service.script("/1/account/info", CFakeService::reply(200, ""));
-  P<IRemoteFileSystem> other = view(*cancelled);
+  P<IRemoteFileSystem> other = test::remoteView(*cancelled);
   EXPECT_EQ(other->connect(0), 0);
   EXPECT_FALSE(other->isConnected());
 }
@@ -87,14 +84,14 @@ TEST_F(DropboxView, ConnectSignsInAndChecksTheAccount) {
 TEST_F(DropboxView, ListsAFolderAndKeepsItsEntries) {
   P<dropbox::CDropBox> made = dropboxPortal();
   service.script("/1/metadata/dropbox/", CFakeService::reply(200, listing));
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   P<veko::IFileObjectCursor> cursor = system->getFolderCursor(veko::CURI(s("dropbox:/dropbox/")), s(""));
   ASSERT_TRUE(cursor);
   ASSERT_TRUE(cursor->next());
   EXPECT_EQ(cursor->getName().toStdString(), "Photos");
   EXPECT_TRUE(cursor->isFolder());
   EXPECT_EQ(cursor->getKind(), 1);
-  EXPECT_EQ(text(cursor->getURI()), "dropbox:/dropbox/Photos/");
+  EXPECT_EQ(uriText(cursor->getURI()), "dropbox:/dropbox/Photos/");
   ASSERT_TRUE(cursor->next());
   EXPECT_EQ(cursor->getName().toStdString(), "a (1),b.jpg");
   EXPECT_TRUE(cursor->isFile());
@@ -126,13 +123,13 @@ TEST_F(DropboxView, DescendsAndEscapesPaths) {
   service.script("/1/metadata/dropbox/", CFakeService::reply(200, listing));
   service.script("/1/metadata/dropbox/Photos/", CFakeService::reply(200, R"({"contents":[{"path":"/Photos/x.png"}]})"));
   service.script("/1/metadata/dropbox/q%20%28x%29%2Cy.jpg", CFakeService::reply(200, R"({"path":"/q (x),y.jpg"})"));
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   P<veko::IFileObjectCursor> cursor = system->getFolderCursor(veko::CURI(s("dropbox:/dropbox/")), s(""));
   ASSERT_TRUE(cursor->next());
   P<veko::IFileObjectCursor> child = cursor->getChildCursor();
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->next());
-  EXPECT_EQ(text(child->getURI()), "dropbox:/dropbox/Photos/x.png");
+  EXPECT_EQ(uriText(child->getURI()), "dropbox:/dropbox/Photos/x.png");
   EXPECT_FALSE(child->next());
 
   veko::CURI odd(s("dropbox:/dropbox/q%20(x),y.jpg"));
@@ -148,9 +145,9 @@ TEST_F(DropboxView, DescendsAndEscapesPaths) {
 TEST_F(DropboxView, PreviewsPickTheNearestSize) {
   P<dropbox::CDropBox> made = dropboxPortal();
   service.script("/1/metadata/dropbox/", CFakeService::reply(200, listing));
-  P<veko::IFileObjectCursor> cursor = view(*made)->getFolderCursor(veko::CURI(s("dropbox:/dropbox/")), s(""));
+  P<veko::IFileObjectCursor> cursor = test::remoteView(*made)->getFolderCursor(veko::CURI(s("dropbox:/dropbox/")), s(""));
   ASSERT_TRUE(cursor->next() && cursor->next());
-  P<veko::IFileObject> object = view(*made)->getFileObject(*cursor->getURI());
+  P<veko::IFileObject> object = test::remoteView(*made)->getFileObject(*cursor->getURI());
   auto* photo = veko::castTo<IFilePreviewObject>(object.get());
   ASSERT_TRUE(photo);
   const struct {
@@ -174,7 +171,7 @@ TEST_F(DropboxView, PreviewsPickTheNearestSize) {
 
 TEST_F(DropboxView, FailedRequests) {
   P<dropbox::CDropBox> made = dropboxPortal();
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   service.script("/1/metadata/dropbox/busy.jpg", CFakeService::reply(503, "busy"));
   expectFailure([&] { system->getFileObject(veko::CURI(s("dropbox:/dropbox/busy.jpg"))); }, 1,
                 "Request perform failed: metadata/dropbox/busy.jpg Statuscode: 503 Result: busy", "portal.dropbox.exception");
@@ -199,7 +196,7 @@ TEST_F(DropboxView, StreamsOpenThroughTheMetadataCheck) {
   service.script("/1/metadata/dropbox/a.jpg", CFakeService::reply(200, R"({"path":"/a.jpg"})"));
   service.script("/1/files/dropbox/a.jpg", CFakeService::reply(200, "jpeg bytes"));
   service.script("/plain", CFakeService::reply(200, "plain bytes"));
-  P<veko::IStreamFactory> factory = view(*made)->getStreamFactory(veko::CURI(s("dropbox:/dropbox/a.jpg")));
+  P<veko::IStreamFactory> factory = test::remoteView(*made)->getStreamFactory(veko::CURI(s("dropbox:/dropbox/a.jpg")));
   ASSERT_TRUE(factory);
   veko::CURI entry(s("dropbox:/dropbox/a.jpg"));
   P<veko::IInStream> in = factory->createInStream(entry, 1);

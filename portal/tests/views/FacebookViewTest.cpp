@@ -2,6 +2,7 @@
 
 #include "portal/facebook/CFileSystem.h"
 #include "support/ServiceFixture.h"
+#include "support/ViewSupport.h"
 #include "veko/containers/IConstArray.h"
 #include "veko/errors/CException.h"
 #include "veko/files/IFileObjectCursor.h"
@@ -11,6 +12,7 @@ namespace {
 
 using test::CFakeService;
 using test::s;
+using test::uriText;
 using veko::P;
 
 class FacebookView : public test::CServiceFixture {
@@ -23,17 +25,12 @@ protected:
     }
     return P<facebook::CFacebook>(veko::castTo<facebook::CFacebook>(made.get()));
   }
-  static P<IRemoteFileSystem> view(facebook::CFacebook& portal) {
-    P<veko::IFileSystem> system = portal.getFileSystem();
-    return P<IRemoteFileSystem>(veko::castTo<IRemoteFileSystem>(system.get()));
-  }
   static nlohmann::json graph(const std::string& body) {
     return CFakeService::reply(200, body, {{"Content-Type", "application/json"}});
   }
-  static std::string text(const P<veko::IURI>& uri) { return uri ? uri->toString().toStdString() : "(null)"; }
   static std::vector<std::string> names(veko::IFileObjectCursor& cursor) {
     std::vector<std::string> all;
-    while (cursor.next()) all.push_back(cursor.getName().toStdString() + " " + text(cursor.getURI()));
+    while (cursor.next()) all.push_back(cursor.getName().toStdString() + " " + uriText(cursor.getURI()));
     return all;
   }
 
@@ -44,7 +41,7 @@ protected:
 
 TEST_F(FacebookView, TwoRootFoldersAndNothingElse) {
   P<facebook::CFacebook> made = facebookPortal(false);
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   P<veko::IConstArray> roots = system->getRootURIs();
   ASSERT_EQ(roots->getCount(), 2);
   EXPECT_EQ(veko::castTo<veko::IURI>(const_cast<veko::IBase*>(roots->getAt(0)))->toString().toStdString(), "facebook:photos/");
@@ -63,7 +60,7 @@ TEST_F(FacebookView, TwoRootFoldersAndNothingElse) {
     EXPECT_TRUE(folder->mayHoldFiles());
     EXPECT_EQ(folder->getSize(), -1);
     EXPECT_EQ(folder->getAttributes(), veko::IFileObject::AttributeReadOnly);
-    EXPECT_EQ(text(folder->getURI()), c.uri);
+    EXPECT_EQ(uriText(folder->getURI()), c.uri);
   }
   EXPECT_FALSE(system->getFileObject(veko::CURI(s("facebook:music/"))));
   EXPECT_FALSE(system->getFolderCursor(veko::CURI(s("facebook:music/")), s("")));
@@ -72,7 +69,7 @@ TEST_F(FacebookView, TwoRootFoldersAndNothingElse) {
 
 TEST_F(FacebookView, ConnectSignsInOnce) {
   P<facebook::CFacebook> made = facebookPortal(false);
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   signIn->mode = test::CFakeSignIn::Close;
   EXPECT_EQ(system->connect(0), 2);
   signIn->mode = test::CFakeSignIn::Follow;
@@ -87,7 +84,7 @@ TEST_F(FacebookView, AlbumsAreReadOncePerView) {
   P<facebook::CFacebook> made = facebookPortal();
   service.script("/me/albums", graph(R"({"data":[{"id":"1","name":"Trip","type":"normal","created_time":"2012-03-04T05:06:07+0000"},)"
                                      R"({"id":"a/2","name":"Trip","type":"mobile"}]})"));
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   P<veko::IFileObjectCursor> cursor = system->getFolderCursor(veko::CURI(s("facebook:photos/")), s(""));
   ASSERT_TRUE(cursor);
   EXPECT_EQ(names(*cursor), (std::vector<std::string>{"Trip facebook:photos/1/", "Trip (Mobile) facebook:photos/a%2F2/"}));
@@ -97,7 +94,7 @@ TEST_F(FacebookView, AlbumsAreReadOncePerView) {
   EXPECT_EQ(album->getLastWriteTime(), 0);
   EXPECT_FALSE(system->getFileObject(veko::CURI(s("facebook:photos/999/"))));
   EXPECT_EQ(service.requestsTo("/me/albums").size(), 1u);
-  view(*made)->getFolderCursor(veko::CURI(s("facebook:photos/")), s(""));
+  test::remoteView(*made)->getFolderCursor(veko::CURI(s("facebook:photos/")), s(""));
   EXPECT_EQ(service.requestsTo("/me/albums").size(), 2u);
 }
 
@@ -105,7 +102,7 @@ TEST_F(FacebookView, AnAlbumListsItsPhotos) {
   P<facebook::CFacebook> made = facebookPortal();
   service.script("/123/photos", graph(R"({"data":[)" + photo + R"(,{"id":"457","images":[{"height":1,"width":1,"source":"https://x/c.png"}]}]})"));
   service.script("/456", graph(photo));
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   P<veko::IFileObjectCursor> cursor = system->getFolderCursor(veko::CURI(s("facebook:photos/123/")), s(""));
   ASSERT_TRUE(cursor);
   ASSERT_TRUE(cursor->next());
@@ -118,7 +115,7 @@ TEST_F(FacebookView, AnAlbumListsItsPhotos) {
   P<veko::IFileObject> single = system->getFileObject(veko::CURI(s("facebook:photos/123/456.jpg")));
   ASSERT_TRUE(single);
   EXPECT_EQ(single->getName().toStdString(), "Beach.jpg");
-  EXPECT_EQ(text(single->getURI()), "facebook:photos/123/456.jpg");
+  EXPECT_EQ(uriText(single->getURI()), "facebook:photos/123/456.jpg");
   EXPECT_EQ(service.requestsTo("/456").size(), 1u);
   auto* preview = veko::castTo<IFilePreviewObject>(single.get());
   ASSERT_TRUE(preview);
@@ -128,11 +125,11 @@ TEST_F(FacebookView, AnAlbumListsItsPhotos) {
   thumbnail->getSize(width, height);
   EXPECT_EQ(width, 130);
   EXPECT_EQ(height, 87);
-  EXPECT_EQ(text(thumbnail->getUri()), "https://x/b.jpg");
+  EXPECT_EQ(uriText(thumbnail->getUri()), "https://x/b.jpg");
   // A wanted area past 32 bits.
   thumbnail = preview->getThumbnail(100000, 100000);
   ASSERT_TRUE(thumbnail);
-  EXPECT_EQ(text(thumbnail->getUri()), "https://x/a.jpg");
+  EXPECT_EQ(uriText(thumbnail->getUri()), "https://x/a.jpg");
 }
 
 TEST_F(FacebookView, VideosAndTheirStreams) {
@@ -142,7 +139,7 @@ TEST_F(FacebookView, VideosAndTheirStreams) {
   service.script("/9", graph(video));
   service.script("/10", graph(R"({"id":"10"})"));
   service.script("/media/9.mp4", CFakeService::reply(200, "mp4 bytes"));
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   P<veko::IFileObjectCursor> cursor = system->getFolderCursor(veko::CURI(s("facebook:videos/")), s(""));
   ASSERT_TRUE(cursor);
   EXPECT_EQ(names(*cursor), (std::vector<std::string>{"9.mp4 facebook:videos/9.mp4", "Party facebook:videos/10"}));

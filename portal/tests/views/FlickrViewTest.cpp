@@ -2,6 +2,7 @@
 
 #include "portal/flickr/CFileSystem.h"
 #include "support/ServiceFixture.h"
+#include "support/ViewSupport.h"
 #include "veko/errors/CException.h"
 #include "veko/files/IFileObjectCursor.h"
 
@@ -10,14 +11,11 @@ namespace {
 
 using test::CFakeService;
 using test::s;
+using test::uriText;
 using veko::P;
 
 class FlickrView : public test::CServiceFixture {
 protected:
-  static P<IRemoteFileSystem> view(flickr::CPortal& portal) {
-    P<veko::IFileSystem> system = portal.getFileSystem();
-    return P<IRemoteFileSystem>(veko::castTo<IRemoteFileSystem>(system.get()));
-  }
   veko::CURI uri(const std::string& pathAndQuery) {
     return veko::CURI(s("flickr://127.0.0.1:" + std::to_string(service.port) + pathAndQuery));
   }
@@ -41,7 +39,7 @@ TEST_F(FlickrView, ConnectSignsInOnce) {
   made->setProperty(102, s(service.url("/cb")));
   auto* flickrPortal = veko::castTo<flickr::CPortal>(made.get());
   signIn->mode = test::CFakeSignIn::Close;
-  P<IRemoteFileSystem> system = view(*flickrPortal);
+  P<IRemoteFileSystem> system = test::remoteView(*flickrPortal);
   EXPECT_EQ(system->connect(0), 2);
   EXPECT_FALSE(system->isConnected());
   signIn->mode = test::CFakeSignIn::Follow;
@@ -56,7 +54,7 @@ TEST_F(FlickrView, ConnectSignsInOnce) {
 
 TEST_F(FlickrView, BeforeASignInNothingIsListed) {
   P<IPortal> made = portal("Flickr");
-  P<IRemoteFileSystem> system = view(*veko::castTo<flickr::CPortal>(made.get()));
+  P<IRemoteFileSystem> system = test::remoteView(*veko::castTo<flickr::CPortal>(made.get()));
   expectFailure([&] { system->getFolderCursor(uri("/photosets/"), s("")); }, 1, "not signed in",
                 "portal.flickr.exception");
   EXPECT_TRUE(service.requests().empty());
@@ -65,7 +63,7 @@ TEST_F(FlickrView, BeforeASignInNothingIsListed) {
 TEST_F(FlickrView, TheRootListsTheAlbumsAndAnAlbumItsPhotos) {
   P<flickr::CPortal> flickrPortal = signedInFlickr();
   scriptAlbums();
-  P<IRemoteFileSystem> system = view(*flickrPortal);
+  P<IRemoteFileSystem> system = test::remoteView(*flickrPortal);
   EXPECT_FALSE(system->getFileObject(uri("/photosets")));
   EXPECT_FALSE(system->getFolderCursor(uri("/photosets"), s("")));
   P<veko::IFileObject> root = system->getFileObject(uri("/photosets/"));
@@ -112,7 +110,7 @@ TEST_F(FlickrView, TheRootListsTheAlbumsAndAnAlbumItsPhotos) {
 TEST_F(FlickrView, PreviewsPickTheNearestThumbnail) {
   P<flickr::CPortal> flickrPortal = signedInFlickr();
   scriptAlbums();
-  P<IRemoteFileSystem> system = view(*flickrPortal);
+  P<IRemoteFileSystem> system = test::remoteView(*flickrPortal);
   P<veko::IFileObject> photo = system->getFileObject(uri("/photosets/a1/p1.jpg?photosetid=a1&photoid=p1"));
   auto* preview = veko::castTo<IFilePreviewObject>(photo.get());
   ASSERT_TRUE(preview);
@@ -134,7 +132,7 @@ TEST_F(FlickrView, StreamsOpenTheLargeImageSigned) {
   P<flickr::CPortal> flickrPortal = signedInFlickr();
   scriptAlbums();
   service.script("/s9/p1_xy_b_d.jpg", CFakeService::reply(200, "large"));
-  P<veko::IStreamFactory> factory = view(*flickrPortal)->getStreamFactory(uri("/photosets/"));
+  P<veko::IStreamFactory> factory = test::remoteView(*flickrPortal)->getStreamFactory(uri("/photosets/"));
   veko::CURI photo = uri("/photosets/a1/p1.jpg?photosetid=a1&photoid=p1");
   P<veko::IInStream> in = factory->tryCreateInStream(photo, 1);
   ASSERT_TRUE(in);

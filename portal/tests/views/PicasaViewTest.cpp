@@ -3,6 +3,7 @@
 #include "portal/picasa/CFileSystem.h"
 #include "portal/picasa/Upload.h"
 #include "support/ServiceFixture.h"
+#include "support/ViewSupport.h"
 #include "veko/containers/IConstArray.h"
 #include "veko/errors/CException.h"
 #include "veko/files/IFileObjectCursor.h"
@@ -14,6 +15,7 @@ namespace {
 
 using test::CFakeService;
 using test::s;
+using test::uriText;
 using veko::P;
 
 const char* const Feed = "/data/feed/api/user/default/";
@@ -29,11 +31,6 @@ protected:
     }
     return P<picasa::CPicasa>(veko::castTo<picasa::CPicasa>(made.get()));
   }
-  static P<IRemoteFileSystem> view(picasa::CPicasa& portal) {
-    P<veko::IFileSystem> system = portal.getFileSystem();
-    return P<IRemoteFileSystem>(veko::castTo<IRemoteFileSystem>(system.get()));
-  }
-  static std::string text(const P<veko::IURI>& uri) { return uri ? uri->toString().toStdString() : "(null)"; }
   void expectBearerOnly() {
     for (const test::SRequest& request : service.requests()) {
       if (request.path.rfind(Feed, 0) != 0) continue;
@@ -57,11 +54,11 @@ protected:
 TEST_F(PicasaView, ListsTheAlbumsOncePerFileSystem) {
   P<picasa::CPicasa> made = picasaPortal();
   service.script(Feed, CFakeService::reply(200, albums));
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   P<veko::IFileObjectCursor> root = system->getFolderCursor(veko::CURI(s("picasa:/")), s(""));
   ASSERT_TRUE(root);
   ASSERT_TRUE(root->next());
-  EXPECT_EQ(text(root->getURI()), "picasa:/album/5/");
+  EXPECT_EQ(uriText(root->getURI()), "picasa:/album/5/");
   EXPECT_EQ(root->getName().toStdString(), "Trip");
   EXPECT_TRUE(root->isFolder());
   EXPECT_EQ(root->getKind(), 1);
@@ -86,7 +83,7 @@ TEST_F(PicasaView, ListsTheAlbumsOncePerFileSystem) {
   auto* second = veko::castTo<picasa::CAlbum>(listed->getAt(1));
   EXPECT_EQ(second->getId().toStdString(), "6");
   EXPECT_EQ(second->getName().toStdString(), "Home & away");
-  EXPECT_EQ(text(second->getUri()), "/album/6/");
+  EXPECT_EQ(uriText(second->getUri()), "/album/6/");
   expectBearerOnly();
 }
 
@@ -94,19 +91,19 @@ TEST_F(PicasaView, AnAlbumListsPhotosAndVideos) {
   P<picasa::CPicasa> made = picasaPortal();
   service.script(Feed, CFakeService::reply(200, albums));
   service.script(std::string(Feed) + "albumid/5", CFakeService::reply(200, photos));
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   P<veko::IFileObjectCursor> root = system->getFolderCursor(veko::CURI(s("picasa:/")), s(""));
   ASSERT_TRUE(root->next());
   P<veko::IFileObjectCursor> album = root->getChildCursor();
   ASSERT_TRUE(album);
   ASSERT_TRUE(album->next());
-  EXPECT_EQ(text(album->getURI()), "picasa:/album/5/photo/77/beach.jpg");
+  EXPECT_EQ(uriText(album->getURI()), "picasa:/album/5/photo/77/beach.jpg");
   EXPECT_TRUE(album->isFile());
   EXPECT_EQ(album->getSize(), 2048);
   EXPECT_FALSE(album->getChildCursor());
   ASSERT_TRUE(album->next());
   EXPECT_EQ(album->getName().toStdString(), "clip.mp4");
-  EXPECT_EQ(text(album->getURI()), "picasa:/album/5/photo/78/clip");
+  EXPECT_EQ(uriText(album->getURI()), "picasa:/album/5/photo/78/clip");
   EXPECT_FALSE(album->next());
   auto listing = service.requestsTo(std::string(Feed) + "albumid/5");
   ASSERT_EQ(listing.size(), 1u);
@@ -141,25 +138,25 @@ TEST_F(PicasaView, EntriesNotListedAreAskedFor) {
                                           R"("gphoto$timestamp":{"$t":"0"},"gphoto$size":{"$t":"1"}}})"));
   service.script(std::string(Feed) + "albumid/5",
                  CFakeService::reply(200, R"({"feed":{"title":{"$t":"Trip"},"gphoto$id":{"$t":"5"},"gphoto$timestamp":{"$t":"0"}}})"));
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   veko::CURI photo(s("picasa:/album/5/photo/9%20x/p%20q.jpg"));
   P<veko::IFileObject> entry = system->getFileObject(photo);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->getName().toStdString(), "p q.jpg");
-  EXPECT_EQ(text(entry->getURI()), "picasa:/album/5/photo/9%20x/p%20q.jpg");
+  EXPECT_EQ(uriText(entry->getURI()), "picasa:/album/5/photo/9%20x/p%20q.jpg");
   ASSERT_TRUE(system->getFileObject(photo));
   EXPECT_EQ(service.requestsTo(std::string(Feed) + "albumid/5/photoid/9%20x").size(), 1u);
   P<veko::IFileObject> album = system->getFileObject(veko::CURI(s("picasa:/album/5/")));
   ASSERT_TRUE(album);
   EXPECT_TRUE(album->isFolder());
-  EXPECT_EQ(text(album->getURI()), "picasa:/album/5/");
+  EXPECT_EQ(uriText(album->getURI()), "picasa:/album/5/");
   EXPECT_FALSE(system->getFileObject(veko::CURI(s("picasa:/albums/5/"))));
   EXPECT_FALSE(system->getFolderCursor(veko::CURI(s("picasa:/photo/5")), s("")));
 }
 
 TEST_F(PicasaView, FeedFailures) {
   P<picasa::CPicasa> made = picasaPortal();
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   service.script(std::string(Feed) + "albumid/5", CFakeService::reply(403, "no"));
   expectFailure([&] { system->getFolderCursor(veko::CURI(s("picasa:/album/5/")), s("")); }, 102,
                 "Request perform failed: albumid/5 Statuscode: 403 Result: no", "portal.picasa.exception");
@@ -180,10 +177,10 @@ TEST_F(PicasaView, FeedFailures) {
 TEST_F(PicasaView, ConnectSignsInAndListsTheRoot) {
   P<picasa::CPicasa> made = picasaPortal(false);
   signIn->mode = test::CFakeSignIn::Close;
-  EXPECT_EQ(view(*made)->connect(0), 2);
+  EXPECT_EQ(test::remoteView(*made)->connect(0), 2);
   signIn->mode = test::CFakeSignIn::Follow;
   service.script(Feed, CFakeService::reply(200, albums));
-  P<IRemoteFileSystem> system = view(*made);
+  P<IRemoteFileSystem> system = test::remoteView(*made);
   EXPECT_FALSE(system->isConnected());
   EXPECT_EQ(system->connect(0), 0);
   EXPECT_TRUE(system->isConnected());
@@ -200,7 +197,7 @@ TEST_F(PicasaView, StreamsOpenTheMediaAddress) {
   };
   service.script("/a", CFakeService::reply(200, "a"));
   service.script("/b", CFakeService::reply(200, "b"));
-  P<veko::IStreamFactory> factory = view(*made)->getStreamFactory(veko::CURI(s("picasa:/")));
+  P<veko::IStreamFactory> factory = test::remoteView(*made)->getStreamFactory(veko::CURI(s("picasa:/")));
   for (const auto& c : cases) {
     std::string contents = c.contents;
     for (const char* path : {"/a", "/b", "/c"}) {
@@ -231,7 +228,7 @@ TEST_F(PicasaView, CreatesAnAlbumFromAnEscapedEntry) {
   ASSERT_TRUE(album);
   EXPECT_EQ(album->getId().toStdString(), "12");
   EXPECT_EQ(album->getName().toStdString(), "A <b>");
-  EXPECT_EQ(text(album->getUri()), "/albumid/12");
+  EXPECT_EQ(uriText(album->getUri()), "/albumid/12");
   EXPECT_NE(album->getCreatedTime(), 0);
   EXPECT_EQ(album->getCreatedTime(), album->getUpdatedTime());
   auto posts = service.requestsTo(Feed);

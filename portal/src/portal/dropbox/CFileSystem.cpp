@@ -1,6 +1,7 @@
 #include "portal/dropbox/CFileSystem.h"
 
 #include "portal/dropbox/Sizes.h"
+#include "portal/fs/Answers.h"
 #include "veko/base/Cast.h"
 #include "veko/containers/CArray.h"
 #include "veko/errors/CException.h"
@@ -21,14 +22,6 @@ String lit(const char* text) { return String::fromLiteral(text); }
 const char* const RootText = "dropbox:/dropbox/";
 const char* const RootPath = "/dropbox/";
 constexpr uint32_t MarkColour = 0x007EE5;
-
-bool isNull(veko::IVariant* value) { return !value || veko::castTo<veko::CVariantNull>(value); }
-
-veko::CVariantMap& requireObject(veko::IVariant* value) {
-  auto* object = veko::checkedCastTo<veko::CVariantMap>(value);
-  if (!object) veko::throwCastError(value, typeid(veko::CVariantMap));
-  return *object;
-}
 
 P<veko::IArray> listOnly() {
   P<veko::IArray> parameters = veko::CArray::create(1);
@@ -59,7 +52,7 @@ CFileSystem::CFileSystem(CDropBox* portal)
 int32_t CFileSystem::connect(int32_t ownerWindow) {
   if (!portal->login(ownerWindow)) return 2;
   P<veko::IVariant> account = portal->performGet(lit("account/info"), nullptr, false);
-  connected = !isNull(account.get());
+  connected = !isNullAnswer(account.get());
   return 0;
 }
 
@@ -67,7 +60,7 @@ P<veko::IFileObjectCursor> CFileSystem::getFolderCursor(const veko::IURI& folder
   String path = folder.getPath();
   if (!path.startsWith(lit(RootPath))) return nullptr;
   P<veko::IVariant> listing = portal->performGet(lit("metadata") + path, nullptr, false);
-  if (isNull(listing.get())) return nullptr;
+  if (isNullAnswer(listing.get())) return nullptr;
   return veko::makeP<CFileObjectCursor>(portal.get(), folder, listing.get());
 }
 
@@ -158,20 +151,8 @@ CFileObjectCursor::CFileObjectCursor(CDropBox* portal, const veko::IURI& folder,
 P<veko::IFileObjectCursor> CFileObjectCursor::getChildCursor() {
   P<veko::IURI> uri = getURI();
   P<veko::IVariant> listing = portal->performGet(lit("metadata") + uri->getPath(), nullptr, false);
-  if (isNull(listing.get())) return nullptr;
+  if (isNullAnswer(listing.get())) return nullptr;
   return veko::makeP<CFileObjectCursor>(portal.get(), *uri, listing.get());
-}
-
-CStreamFactory::CStreamFactory(CDropBox* portal) : portal(portal ? portal : veko::makeP<CDropBox>().get()) {}
-
-P<veko::IInStream> CStreamFactory::tryCreateInStream(veko::IURI& uri, int32_t sharingMode) {
-  if (uri.isScheme(lit("dropbox"))) return portal->openFileStream(uri);
-  return CStreamFactoryBaseOAuth::tryCreateInStream(uri, sharingMode);
-}
-
-P<veko::IInStream> CStreamFactory::createInStream(veko::IURI& uri, int32_t sharingMode) {
-  if (uri.isScheme(lit("dropbox"))) return portal->openFileStream(uri);
-  return CStreamFactoryBaseOAuth::createInStream(uri, sharingMode);
 }
 
 } // namespace portal::dropbox

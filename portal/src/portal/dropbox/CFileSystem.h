@@ -1,9 +1,9 @@
 #pragma once
 
-#include "portal/CStreamFactoryBaseOAuth.h"
 #include "portal/dropbox/CDropBox.h"
 #include "portal/fs/CEntry.h"
 #include "portal/fs/CRemoteFileSystemBase.h"
+#include "portal/fs/TPortalStreamFactory.h"
 #include "veko/values/CVariant.h"
 
 namespace portal::dropbox {
@@ -61,15 +61,9 @@ private:
 
 // Opens "dropbox" entries through the portal, and http and https addresses
 // unsigned.
-class CStreamFactory : public CStreamFactoryBaseOAuth {
+class CStreamFactory : public TPortalStreamFactory<CDropBox, &CDropBox::openFileStream> {
 public:
-  // Without a portal it makes one of its own.
-  explicit CStreamFactory(CDropBox* portal = nullptr);
-  veko::P<veko::IInStream> tryCreateInStream(veko::IURI& uri, int32_t sharingMode) override;
-  veko::P<veko::IInStream> createInStream(veko::IURI& uri, int32_t sharingMode) override;
-
-private:
-  veko::P<CDropBox> portal;
+  explicit CStreamFactory(CDropBox* portal = nullptr) : TPortalStreamFactory("dropbox", portal) {}
 };
 
 // 0 for an empty text or one that is no RFC 2822 date, else its time value.

@@ -2,6 +2,7 @@
 
 #include "oauth/HttpForm.h"
 #include "portal/picasa/Upload.h"
+#include "portal/fs/Answers.h"
 #include "veko/base/Cast.h"
 #include "veko/containers/CArray.h"
 #include "veko/containers/CConstArray.h"
@@ -20,12 +21,6 @@ String lit(const char* text) { return String::fromLiteral(text); }
 
 const char* const RootText = "picasa:/";
 constexpr uint32_t MarkColour = 0x8E44AD;
-
-veko::CVariantMap& requireObject(veko::IVariant* value) {
-  auto* object = veko::checkedCastTo<veko::CVariantMap>(value);
-  if (!object) veko::throwCastError(value, typeid(veko::CVariantMap));
-  return *object;
-}
 
 // A feed element's text: its member's "$t".
 String feedText(const veko::CVariantMap& entry, const char* name) {
@@ -52,8 +47,6 @@ P<veko::IURI> resolve(const veko::IURI& base, const String& path) {
   return veko::CURI::create(base, veko::CURI(String(), path, String()));
 }
 
-bool isNull(veko::IVariant* value) { return !value || veko::castTo<veko::CVariantNull>(value); }
-
 } // namespace
 
 CFileSystem::CFileSystem(CPicasa* portal) : CRemoteFileSystemBase("picasa", lit(RootText), MarkColour), portal(portal) {}
@@ -78,7 +71,7 @@ P<veko::IFileObjectCursor> CFileSystem::getFolderCursor(const veko::IURI& folder
     return rootCursor;
   }
   P<veko::IVariant> answer = portal->getJson("", kind("album").get());
-  if (isNull(answer.get())) return nullptr;
+  if (isNullAnswer(answer.get())) return nullptr;
   P<veko::IURI> parent = folder.getParent();
   rootCursor = veko::makeP<CFileObjectCursor>(portal.get(), *parent, answer.get(), false);
   return rootCursor;
@@ -88,7 +81,7 @@ P<veko::IFileObjectCursor> CFileSystem::listAlbum(CPicasa& portal, const veko::I
   std::string albumId, photoId;
   if (!splitIds(uri, albumId, photoId)) return nullptr;
   P<veko::IVariant> answer = portal.getJson(CPicasa::feedPath(albumId), kind("photo").get());
-  if (isNull(answer.get())) return nullptr;
+  if (isNullAnswer(answer.get())) return nullptr;
   return veko::makeP<CFileObjectCursor>(&portal, uri, answer.get(), true);
 }
 
@@ -101,7 +94,7 @@ P<veko::IFileObject> CFileSystem::getFileObject(const veko::IURI& uri) {
   if (!splitIds(uri, albumId, photoId)) return nullptr;
   bool photo = !photoId.empty();
   P<veko::IVariant> answer = portal->getJson(CPicasa::feedPath(albumId, photoId), nullptr);
-  if (isNull(answer.get())) return nullptr;
+  if (isNullAnswer(answer.get())) return nullptr;
   P<veko::IVariant> record = requireObject(answer.get()).find(lit("feed"));
   P<veko::IURI> base = photo ? resolve(veko::CURI(lit(RootText)), String::fromUTF8("album/" + albumId + "/"))
                              : veko::CURI::create(lit(RootText));
@@ -179,18 +172,6 @@ CFileObjectCursor::CFileObjectCursor(CPicasa* portal, const veko::IURI& folder, 
 P<veko::IFileObjectCursor> CFileObjectCursor::getChildCursor() {
   if (!isFolder()) return nullptr;
   return CFileSystem::listAlbum(*portal, *getURI());
-}
-
-CStreamFactory::CStreamFactory(CPicasa* portal) : portal(portal ? portal : veko::makeP<CPicasa>().get()) {}
-
-P<veko::IInStream> CStreamFactory::tryCreateInStream(veko::IURI& uri, int32_t sharingMode) {
-  if (uri.isScheme(lit("picasa"))) return portal->openPhotoStream(uri);
-  return CStreamFactoryBaseOAuth::tryCreateInStream(uri, sharingMode);
-}
-
-P<veko::IInStream> CStreamFactory::createInStream(veko::IURI& uri, int32_t sharingMode) {
-  if (uri.isScheme(lit("picasa"))) return portal->openPhotoStream(uri);
-  return CStreamFactoryBaseOAuth::createInStream(uri, sharingMode);
 }
 
 } // namespace portal::picasa

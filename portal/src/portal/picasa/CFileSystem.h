@@ -1,8 +1,8 @@
 #pragma once
 
-#include "portal/CStreamFactoryBaseOAuth.h"
 #include "portal/fs/CEntry.h"
 #include "portal/fs/CRemoteFileSystemBase.h"
+#include "portal/fs/TPortalStreamFactory.h"
 #include "portal/picasa/CPicasa.h"
 
 namespace portal::picasa {
@@ -59,18 +59,11 @@ private:
   veko::P<CPicasa> portal;
 };
 
-// Opens "picasa" photos through the portal, and http and https addresses
+// Opens "picasa" entries through the portal, and http and https addresses
 // unsigned.
-class CStreamFactory : public CStreamFactoryBaseOAuth {
+class CStreamFactory : public TPortalStreamFactory<CPicasa, &CPicasa::openPhotoStream> {
 public:
-  // Without a portal it makes one of its own.
-  explicit CStreamFactory(CPicasa* portal = nullptr);
-  // Both forms give null for a "picasa" URI that names no photo.
-  veko::P<veko::IInStream> tryCreateInStream(veko::IURI& uri, int32_t sharingMode) override;
-  veko::P<veko::IInStream> createInStream(veko::IURI& uri, int32_t sharingMode) override;
-
-private:
-  veko::P<CPicasa> portal;
+  explicit CStreamFactory(CPicasa* portal = nullptr) : TPortalStreamFactory("picasa", portal) {}
 };
 
 } // namespace portal::picasa
