@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "portal/picasa/CFileSystem.h"
 #include "portal/picasa/Upload.h"
 #include "support/ServiceFixture.h"
@@ -245,6 +247,28 @@ TEST_F(PicasaView, CreatesAnAlbumFromAnEscapedEntry) {
   expectFailure([&] { made->createAlbum(s("t"), s("")); }, 4, "could not fetch name for new album", "Picasa");
   service.script(Feed, CFakeService::reply(201, "not xml"));
   expectFailure([&] { made->createAlbum(s("t"), s("")); }, 4, "result documentroot is null", "Picasa");
+}
+
+TEST_F(PicasaView, UploadsAFileWithTheTypeOfItsExtension) {
+  P<picasa::CPicasa> made = picasaPortal();
+  std::string album = std::string(Feed) + "albumid/5";
+  const struct {
+    const char* name;
+    const char* type;
+  } cases[] = {{"holiday.png", "image/png"}, {"clip.mp4", "video/mp4"}, {"odd.zzq", "application/octet-stream"}};
+  for (const auto& c : cases) {
+    service.clear();
+    service.script(album, CFakeService::reply(201, "<?xml version=\"1.0\"?><entry><gphoto:id>78</gphoto:id>"
+                                                   "<gphoto:timestamp>1</gphoto:timestamp></entry>"));
+    std::string path = config.path + "/" + c.name;
+    std::ofstream(path, std::ios::binary) << "MEDIA";
+    P<veko::IURI> file = veko::CURI::create(s("file://" + path));
+    EXPECT_EQ(made->uploadPhotoFile(*file, s(""), s(""), s("5")).id, "78");
+    auto posts = service.requestsTo(album);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(posts[0].body.find(std::string("Content-Type: ") + c.type + "\n\nMEDIA"), std::string::npos) << c.name;
+    EXPECT_NE(posts[0].body.find(std::string("<title>") + c.name + "</title>"), std::string::npos);
+  }
 }
 
 } // namespace

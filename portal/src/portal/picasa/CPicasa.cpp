@@ -13,7 +13,9 @@
 #include "veko/streams/CMultipartInStream.h"
 #include "veko/streams/CStringInStream.h"
 #include "veko/sync/IMutex.h"
+#include "veko/streams/IStreamManager.h"
 #include "veko/time/CISO8601Parser.h"
+#include "veko/uri/MimeExtensionTable.h"
 #include "veko/uri/CURI.h"
 #include "veko/xml/CXmlDocument.h"
 
@@ -179,6 +181,13 @@ CPicasa::SUploaded CPicasa::uploadPhoto(veko::IInStream* data, const String& fil
     uploaded.timestampMs = 0;
   }
   return uploaded;
+}
+
+CPicasa::SUploaded CPicasa::uploadPhotoFile(veko::IURI& file, const String& title, const String& summary,
+                                            const String& albumId) {
+  String mimeType = veko::MimeExtensionTable().getMimeType(file.getExtension());
+  if (mimeType.isEmpty()) mimeType = lit("application/octet-stream");
+  return uploadPhoto(veko::openStream(file, 1).get(), file.getFileName(), title, summary, albumId, mimeType);
 }
 
 P<veko::IInStream> CPicasa::openPhotoStream(const veko::IURI& uri) {

@@ -50,6 +50,10 @@ public:
   // album; code 4 when the reply names no photo, 102 for a refused post.
   SUploaded uploadPhoto(veko::IInStream* data, const veko::String& fileName, const veko::String& title,
                         const veko::String& summary, const veko::String& albumId, const veko::String& mimeType);
+  // The file, opened for reading, under its own name and the MIME type of
+  // its extension ("application/octet-stream" when unknown).
+  SUploaded uploadPhotoFile(veko::IURI& file, const veko::String& title, const veko::String& summary,
+                            const veko::String& albumId);
   // The photo or video of a "picasa" URI as a download stream: its first
   // MPEG-4 rendition, else its first content address; null when the URI
   // names no photo or the service gives no address.
