@@ -161,6 +161,13 @@ TEST_F(FacebookView, VideosAndTheirStreams) {
   }
   veko::CURI ftp(s("ftp://h/x"));
   EXPECT_FALSE(factory->tryCreateInStream(ftp, 1));
+  EXPECT_FALSE(factory->tryCreateOutStream(clip, 0, 2, false));
+  try {
+    factory->createOutStream(clip, 0, 2, false);
+    ADD_FAILURE();
+  } catch (const veko::CException& e) {
+    EXPECT_EQ(e.getMessage().toStdString(), "stream type not implemented");
+  }
 }
 
 } // namespace

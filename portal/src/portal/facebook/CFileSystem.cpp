@@ -206,4 +206,6 @@ P<veko::IInStream> CFacebookStreamFactory::createInStream(veko::IURI& uri, int32
   return stream;
 }
 
+void CFacebookStreamFactory::notImplemented() { throw veko::CError(lit("stream type not implemented")); }
+
 } // namespace portal::facebook

@@ -70,8 +70,27 @@ public:
   veko::P<veko::IInStream> tryCreateInStream(veko::IURI& uri, int32_t sharingMode) override;
   // CError "could not create facebook stream" where the trying form gives null.
   veko::P<veko::IInStream> createInStream(veko::IURI& uri, int32_t sharingMode) override;
+  // The throwing forms of the other kinds: CError "stream type not implemented".
+  veko::P<veko::IResetableInStream> createResetableInStream(veko::IURI&, int32_t) override { notImplemented(); }
+  veko::P<veko::ISeekableInStream> createSeekableInStream(veko::IURI&, int32_t) override { notImplemented(); }
+  veko::P<veko::IOutStream> createOutStream(veko::IURI&, int32_t, int32_t, bool) override { notImplemented(); }
+  veko::P<veko::IResetableOutStream> createResetableOutStream(veko::IURI&, int32_t, int32_t, bool) override {
+    notImplemented();
+  }
+  veko::P<veko::ISeekableOutStream> createSeekableOutStream(veko::IURI&, int32_t, int32_t, bool) override {
+    notImplemented();
+  }
+  veko::P<veko::IIOStream> createIOStream(veko::IURI&, int32_t, int32_t, bool) override { notImplemented(); }
+  veko::P<veko::IResetableIOStream> createResetableIOStream(veko::IURI&, int32_t, int32_t, bool) override {
+    notImplemented();
+  }
+  veko::P<veko::ISeekableIOStream> createSeekableIOStream(veko::IURI&, int32_t, int32_t, bool) override {
+    notImplemented();
+  }
 
 private:
+  [[noreturn]] static void notImplemented();
+
   veko::P<CFacebook> portal;
 };
 
