@@ -5,6 +5,7 @@
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPClient.h"
 #include "oauth/HttpForm.h"
+#include "portal/facebook/CFileSystem.h"
 #include "portal/CCallbackData.h"
 #include "veko/base/Cast.h"
 #include "veko/containers/CArray.h"
@@ -36,6 +37,8 @@ bool CFacebook::login(int32_t ownerWindow) {
                       veko::String::fromUTF8(web + "/connect/login_success.html"), getProperty(103, veko::String()),
                       1025, 630);
 }
+
+P<veko::IFileSystem> CFacebook::getFileSystem() { return veko::makeP<CFacebookFileSystem>(this); }
 
 std::string CFacebook::userPath(const String& user) { return user.isNull() ? "me" : encoded(user); }
 

@@ -38,6 +38,8 @@ class CFacebook : public TUploadingPortal<CPortalBaseOAuth2>, public virtual IFa
 public:
   CFacebook() : TUploadingPortal(Traits) {}
   bool login(int32_t ownerWindow) override;
+  // A new "facebook" file system over this portal.
+  veko::P<veko::IFileSystem> getFileSystem() override;
 
   // Code 102 when the application's object cannot be read.
   veko::String getApplicationName() override;

@@ -1,5 +1,7 @@
 #include "portal/flickr/CPortal.h"
 
+#include "portal/flickr/CFileSystem.h"
+
 namespace portal::flickr {
 
 bool CPortal::login(int32_t ownerWindow) {
@@ -17,6 +19,8 @@ void CPortal::logout() {
   CPortalBaseOAuth::logout();
   if (photosets) photosets->clearAlbums();
 }
+
+veko::P<veko::IFileSystem> CPortal::getFileSystem() { return veko::makeP<CFileSystem>(this); }
 
 void CPortal::failWith(int32_t code, const veko::String& message) {
   throw CPortalException(code, message, veko::String::fromLiteral(Traits.exceptionType));

@@ -13,6 +13,8 @@ public:
 
   bool login(int32_t ownerWindow) override;
   void logout() override;
+  // A new "flickr" file system over this portal's album cache.
+  veko::P<veko::IFileSystem> getFileSystem() override;
 
   // Null before the first successful login.
   veko::P<CPhotosets> getPhotosets() { return photosets; }

@@ -32,6 +32,13 @@ std::string uploadHead(const std::string& title, const std::string& summary, con
          "--" + boundary + "\n" + "Content-Type: " + mimeType + "\n" + "\n";
 }
 
+std::string albumEntry(const std::string& title, const std::string& summary) {
+  return std::string("<entry xmlns='") + AtomNamespace + "'  xmlns:media='" + MediaNamespace + "'  xmlns:gphoto='" +
+         PhotosNamespace + "'> <title type='text'>" + escapeXml(title) + "</title> <summary type='text'>" +
+         escapeXml(summary) + "</summary>  <category scheme='" + KindScheme + "' term='" + PhotosNamespace +
+         "#album'></category> </entry>";
+}
+
 std::string uploadTail(const std::string& boundary) { return "\n--" + boundary + "--\n"; }
 
 bool parsePhotoUri(const veko::IURI& uri, std::string& albumId, std::string& photoId) {
