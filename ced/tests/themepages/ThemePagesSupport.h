@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 
 #include "ced/app/CApp.h"
 #include "ced/binding/CItemBinder.h"
@@ -80,7 +81,7 @@ protected:
     root = widgettest::startApplication("ced-themepages");
     const fs::path skin = root / "skins" / "default";
     widgettest::writePicture(skin / "theme_empty_thumb.PNG", 128, 96, wxColour(220, 220, 220));
-    for (const char* name : {"24x24_Open.png", "24x24_Save.png"}) widgettest::writePicture(skin / name, 24, 24, *wxBLUE);
+    for (const char* name : {"24x24_Open.png", "24x24_Save.png", "32x32_dlc.png"}) widgettest::writePicture(skin / name, 24, 24, *wxBLUE);
     ced::installItemBinder();
   }
   void SetUp() override {
@@ -105,5 +106,42 @@ protected:
   static inline fs::path root;
   fs::path templates;
 };
+
+} // namespace themepagestest
+
+#include "ced/wizard/core/CWizard.h"
+
+namespace themepagestest {
+
+// A wizard without windows: options, file choices and help are the test's.
+class CTestWizard : public ced::CWizard {
+public:
+  CTestWizard() : CWizard(0) {}
+  wxWindow* getFrameWindow() override { return nullptr; }
+  veko::P<ced::IDisc> getDisc() override { return nullptr; }
+  void showHelp(const wxString& topic) override { helpTopics.push_back(topic.utf8_string()); }
+  wxArrayString selectFiles(wxWindow*, const wxString& caption, const wxString& wildcard, const wxString&,
+                            bool multiple) override {
+    selections.push_back(caption.utf8_string() + "|" + wildcard.utf8_string() + (multiple ? "|multiple" : ""));
+    return files;
+  }
+  std::vector<std::string> helpTopics;
+  std::vector<std::string> selections;
+  wxArrayString files;
+};
+
+// The ids and labels of a menu's entries, 0 for a separator.
+inline std::vector<std::pair<int, std::string>> entries(wxMenu& menu) {
+  std::vector<std::pair<int, std::string>> list;
+  for (wxMenuItem* item : menu.GetMenuItems())
+    list.emplace_back(item->IsSeparator() ? 0 : item->GetId(), item->GetItemLabelText().utf8_string());
+  return list;
+}
+
+inline void command(wxWindow* window, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(event);
+}
 
 } // namespace themepagestest

@@ -10,7 +10,7 @@
 
 namespace ced {
 
-COperationChangeDesign::COperationChangeDesign(graphics::CGraphicDocument* target, const wxString& description)
+COperationChangeDesign::COperationChangeDesign(graphics::CGraphicContainer* target, const wxString& description)
     : COperationElement(target, description) {
   graphics::createGraphicDocument(snapshot);
   if (target) snapshot->addElementsOf(target);
@@ -116,12 +116,12 @@ wxString COperationChangeTemplate::noFittingDesignText() const {
       "NAME", templ->getName());
 }
 
-veko::P<COperationChangeTheme> createOperationChangeTheme(graphics::CGraphicDocument* target,
+veko::P<COperationChangeTheme> createOperationChangeTheme(graphics::CGraphicContainer* target,
                                                           const wxString& description) {
   return veko::makeP<COperationChangeTheme>(target, description);
 }
 
-veko::P<COperationChangeTemplate> createOperationChangeTemplate(graphics::CGraphicDocument* target,
+veko::P<COperationChangeTemplate> createOperationChangeTemplate(graphics::CGraphicContainer* target,
                                                                 const wxString& description) {
   return veko::makeP<COperationChangeTemplate>(target, description);
 }

@@ -17,7 +17,7 @@ namespace ced {
 // operation is made and put back on undo.
 class COperationChangeDesign : public graphics::components::COperationElement {
 public:
-  COperationChangeDesign(graphics::CGraphicDocument* target, const wxString& description);
+  COperationChangeDesign(graphics::CGraphicContainer* target, const wxString& description);
   ~COperationChangeDesign() override;
 
   void setItem(CItem* value) { item = value; }
@@ -86,9 +86,9 @@ private:
   veko::P<CTemplate> loaded;
 };
 
-veko::P<COperationChangeTheme> createOperationChangeTheme(graphics::CGraphicDocument* target,
+veko::P<COperationChangeTheme> createOperationChangeTheme(graphics::CGraphicContainer* target,
                                                           const wxString& description);
-veko::P<COperationChangeTemplate> createOperationChangeTemplate(graphics::CGraphicDocument* target,
+veko::P<COperationChangeTemplate> createOperationChangeTemplate(graphics::CGraphicContainer* target,
                                                                 const wxString& description);
 
 } // namespace ced
