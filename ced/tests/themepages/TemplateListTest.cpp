@@ -77,12 +77,21 @@ TEST_F(IconListsTest, CellsAreAsWideAsAThumbnailAndAGap) {
   writeSet<ced::CTemplate>(templates / "A.cedtpl", {ced::ItemTypeDisc});
   reloadTemplates();
   auto* list = new ced::CTemplateList(frame, 10500);
+  veko::P<ced::CItem> disc = discItem();
+  list->setItemFormat(disc->getFormat().get());
   int width = 0, height = 0;
   manager->getImageList()->GetSize(0, width, height);
   const wxSize cell = ced::iconListCellSize(*list, manager->getImageList());
   EXPECT_EQ(cell.GetWidth(), width + wxutil::scaleByDpi(5));
   EXPECT_GT(cell.GetHeight(), height + wxutil::scaleByDpi(10));
-  EXPECT_EQ(list->GetItemSpacing().GetWidth(), cell.GetWidth());
+  // The rows take about that cell: the picture, its label right below.
+  frame->Show();
+  wxRect first, second;
+  ASSERT_TRUE(list->GetItemRect(0, first));
+  EXPECT_GE(first.width, width);
+  EXPECT_LE(first.width, cell.GetWidth() + 8);
+  EXPECT_GE(first.height, cell.GetHeight() - 4);
+  EXPECT_LE(first.height, cell.GetHeight() + 8);
 }
 
 TEST_F(IconListsTest, ThemeListShowsTheManagersThemesAndSelectsByName) {

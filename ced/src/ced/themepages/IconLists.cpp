@@ -6,13 +6,21 @@
 
 namespace ced {
 
+namespace {
+
+int textHeight(wxWindow& list) {
+  int height = 0;
+  list.GetTextExtent("X", nullptr, &height, nullptr, nullptr, &*wxNORMAL_FONT);
+  return height;
+}
+
+} // namespace
+
 wxSize iconListCellSize(wxWindow& list, wxImageList* images) {
   int width = 0;
   int height = 0;
   if (images && images->GetImageCount() > 0) images->GetSize(0, width, height);
-  int textHeight = 0;
-  list.GetTextExtent("X", nullptr, &textHeight, nullptr, nullptr, &*wxNORMAL_FONT);
-  return {width + wxutil::scaleByDpi(5), height + wxutil::scaleByDpi(10) + textHeight};
+  return {width + wxutil::scaleByDpi(5), height + wxutil::scaleByDpi(10) + textHeight(list)};
 }
 
 void fillIconList(wxListView& list, wxImageList* images, long count, const std::function<wxString(long)>& text,
@@ -20,8 +28,11 @@ void fillIconList(wxListView& list, wxImageList* images, long count, const std::
   list.Freeze();
   list.DeleteAllItems();
   list.SetImageList(images, wxIMAGE_LIST_NORMAL);
-  // The generic list takes the cell width; the height follows picture and label.
-  list.SetItemSpacing(iconListCellSize(list, images).GetWidth());
+  // The generic list puts the label this far below the cell's top and makes
+  // the cell at least the picture's width: the cell's height less the
+  // label's gives the rule's cell.
+  const wxSize cell = iconListCellSize(list, images);
+  list.SetItemSpacing(cell.GetHeight() - textHeight(list));
   for (long row = 0; row < count; ++row) list.InsertItem(row, text(row), image(row));
   list.Thaw();
   list.Refresh();
