@@ -15,7 +15,10 @@
 #include "ced/themepages/CThemeList.h"
 #include "ced/themepages/IconLists.h"
 #include "veko/errors/CException.h"
+#include "ced/content/CContent.h"
+#include "ced/document/CProject.h"
 #include "graphics/components/editor/CEditor.h"
+#include "graphics/elements/text/CGraphicText.h"
 #include "graphics/components/operations/COperationHistory.h"
 #include "support/WxScreenshot.h"
 
@@ -280,6 +283,22 @@ TEST_F(DesignPages, ItemsThemeIsSelectedInTheList) {
   EXPECT_EQ(item_page->getThemeList()->GetFirstSelected(), rowOf("Summer"));
   frame->Show();
   wxtest::saveScreenshot(frame, "themepages_item_page");
+}
+
+TEST_F(DesignPages, NewElementsAreFilledFromTheContent) {
+  veko::P<ced::CItem> item = discItem();
+  CTestItemPage* item_page = page(0, item.get());
+  wizard.getProject()->getContent()->setTitle("Blue Album");
+  auto title = veko::makeP<graphics::CGraphicText>();
+  title->setText("old", true);
+  title->setContentId("$title");
+  item->getDocument()->addElement(title.get());
+  graphics::components::CEditorNotifyEvent inserted(0, title.get());
+  item_page->onElementInserted(inserted);
+  EXPECT_EQ(utf8(title->getRichTextBuffer()->GetText()), "Blue Album");
+  // Only elements come in here.
+  graphics::components::CEditorNotifyEvent other(0, item.get());
+  EXPECT_THROW(item_page->onElementInserted(other), veko::CCastError);
 }
 
 // The theme and template editors' pages, one table of cases.
