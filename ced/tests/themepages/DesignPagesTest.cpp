@@ -11,6 +11,7 @@
 #include "ced/themepages/CEditorPanelItem.h"
 #include "ced/themepages/CEditorPanelSetItems.h"
 #include "ced/themepages/CEditorTheme.h"
+#include "ced/themepages/CTemplateFrame.h"
 #include "ced/themepages/CTemplateList.h"
 #include "ced/themepages/CThemeList.h"
 #include "ced/themepages/IconLists.h"
@@ -32,10 +33,14 @@ class CTestItemPage : public ced::CEditorPanelItem {
 public:
   using CEditorPanelItem::CEditorPanelItem;
   std::vector<std::vector<std::pair<int, std::string>>> menus;
+  std::function<void(ced::CTemplateFrame*)> onTemplateFrame;
   using CEditorPanelItem::onTemplateRightDown;
 
 protected:
   void popupListMenu(wxWindow*, wxMenu& menu, const wxPoint&) override { menus.push_back(entries(menu)); }
+  void runTemplateFrame(ced::CTemplateFrame* frame) override {
+    if (onTemplateFrame) onTemplateFrame(frame);
+  }
 };
 
 class DesignPages : public ThemePagesTest {
@@ -274,6 +279,35 @@ TEST_F(DesignPages, TemplateCommandsApplyDeleteAndImport) {
   messageBoxes()->clear();
   command(item_page, ced::CEditorPanelItem::CmdDeleteTemplate);
   EXPECT_TRUE(messageBoxes()->messages.empty());
+}
+
+TEST_F(DesignPages, TemplateEditorOpensTheSelectedTemplateAtTheItemsPage) {
+  writeSet<ced::CTemplate>(templates / "Mine.cedtpl", {ced::ItemTypeDisc, ced::ItemTypeBooklet}, 2);
+  reloadTemplates();
+  veko::P<ced::CItem> item = discItem();
+  CTestItemPage* item_page = page(ced::CEditorPanelItem::TemplatesOption, item.get());
+  ced::CTemplateList* list = item_page->getTemplateList();
+  std::vector<std::string> seen;
+  item_page->onTemplateFrame = [&](ced::CTemplateFrame* frame) {
+    seen.push_back(utf8(frame->GetLabel()));
+    if (ced::CEditorPanelTemplateItem* shown = frame->getSelectedPage())
+      seen.push_back(std::to_string(shown->getTemplateItem()->getItemType()));
+    // What the user saves in the editor shows in the list afterwards.
+    writeSet<ced::CTemplate>(templates / ("New" + std::to_string(seen.size()) + ".cedtpl"), {ced::ItemTypeDisc});
+  };
+  // Nothing selected: no editor.
+  command(item_page, ced::CEditorPanelItem::CmdEditTemplate);
+  EXPECT_TRUE(seen.empty());
+  ced::selectListRow(*list, 0);
+  command(item_page, ced::CEditorPanelItem::CmdEditTemplate);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "Template Editor [Mine.cedtpl]");
+  EXPECT_EQ(seen[1], std::to_string(ced::ItemTypeDisc));
+  EXPECT_EQ(list->getRowCount(), 2);
+  command(item_page, ced::CEditorPanelItem::CmdCreateTemplate);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[2], "Template Editor [unnamed]");
+  EXPECT_EQ(list->getRowCount(), 3);
 }
 
 TEST_F(DesignPages, ItemsThemeIsSelectedInTheList) {
