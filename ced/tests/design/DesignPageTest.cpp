@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include <wx/config.h>
@@ -11,6 +12,9 @@
 #include "DesignTestSupport.h"
 #include "ced/app/CApp.h"
 #include "ced/design/CEditorListener.h"
+#include "ced/mosaic/CMosaikGenerator.h"
+#include "graphics/elements/image/CGraphicImage.h"
+#include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/components/controls/CGraphicScreenButton.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/shape/CFreeForm.h"
@@ -160,6 +164,13 @@ TEST(DesignPage, InsertsATableOfContents) {
   EXPECT_EQ("table-content", s(table->getTypeName()));
   EXPECT_TRUE(table->isSelected());
   ASSERT_EQ(1, host.page->getObjectsList()->GetItemCount());
+  // It is drawn as wide as the editor makes new tables, not squeezed to nothing.
+  const double pageWidth = host.document()->getContentBox().width;
+  EXPECT_NEAR(pageWidth * 0.3, table->getBoundingRect().width, 0.001);
+  auto* asTable = dynamic_cast<graphics::CGraphicTable*>(table.get());
+  ASSERT_NE(asTable, nullptr);
+  EXPECT_NEAR(asTable->getColumn(1)->getWidth() / 5, asTable->getColumn(0)->getWidth(), 0.001);
+  EXPECT_TRUE(wxtest::saveScreenshot(host.frame, "design-page-table-of-contents"));
 }
 
 TEST(DesignPage, EnteringAnEmptyPageLaysAMosaicOfTheCovers) {
@@ -273,6 +284,44 @@ TEST(DesignPage, EveryFreeFormOfTheMenuHasAWorkingCommand) {
   EXPECT_EQ(s(forms[size_t(last)]->getName()), s(shape->getFreeForm()->getName()));
   host.command(10255 + 1);
   ASSERT_EQ(2, host.document()->getElementCount());
+}
+
+TEST(DesignPage, AFreeFormBeyondTheTwentySixthStillHasACommand) {
+  const auto& builtIn = graphics::CFreeFormManager::getInstance()->getFreeForms();
+  ASSERT_FALSE(builtIn.empty());
+  std::vector<veko::P<graphics::CFreeForm>> forms;
+  for (size_t j = 0; j < 30; ++j) forms.push_back(builtIn[j % builtIn.size()]);
+  SPageHost host(All, true, [&](CTestPanel& page) { page.freeForms = forms; });
+  std::unique_ptr<wxMenu> menu(host.page->makeButtonMenu(5262));
+  EXPECT_NE(menu->FindItem(10281 + 29), nullptr);
+  host.command(10281 + 29);
+  ASSERT_EQ(1, host.document()->getElementCount());
+  veko::P<graphics::CGraphicShape> shape(veko::castTo<graphics::CGraphicShape>(host.document()->getElement(0).get()));
+  ASSERT_TRUE(shape && shape->getFreeForm());
+  EXPECT_EQ(s(forms[29]->getName()), s(shape->getFreeForm()->getName()));
+  // The objects list knows every listed form's icon.
+  EXPECT_EQ(builtIn.size(), host.page->getFreeFormIcons().size());
+}
+
+TEST(DesignPage, TheMosaicIsTheGeneratorsPictureOfTheCovers) {
+  SPageHost host;
+  host.page->realMosaic = true;
+  addContentPictures(*host.wizard.getProject(), 3);
+  host.page->enter(host.wizard.getProject());
+  ASSERT_EQ(1, host.document()->getElementCount());
+  auto* image = dynamic_cast<graphics::CGraphicImage*>(host.document()->getElement(0).get());
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(image->getBitmap());
+  EXPECT_EQ(wxSize(2048, 2048), image->getBitmap()->GetSize());
+  const std::vector<wxBitmap> covers = host.page->gatherContentImages();
+  ASSERT_EQ(3u, covers.size());
+  ced::CMosaikGenerator generator(2048, 40);
+  generator.setSeed(3);
+  const wxImage expected = generator.generate({&covers[0], &covers[1], &covers[2]}).ConvertToImage();
+  const wxImage shown = image->getBitmap()->ConvertToImage();
+  ASSERT_EQ(expected.GetSize(), shown.GetSize());
+  EXPECT_EQ(0, memcmp(expected.GetData(), shown.GetData(), size_t(2048) * 2048 * 3));
+  EXPECT_TRUE(wxtest::saveScreenshot(host.frame, "design-page-real-mosaic"));
 }
 
 TEST(DesignPage, TheObjectsListFollowsTheDocument) {

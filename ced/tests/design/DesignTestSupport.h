@@ -17,6 +17,7 @@
 #include "ced/text/Formatting.h"
 #include "ced/wizard/core/CWizard.h"
 #include "graphics/components/editor/CEditor.h"
+#include "graphics/elements/shape/CFreeForm.h"
 #include "wizardwidgets/WidgetTestSupport.h"
 
 namespace designtest {
@@ -71,6 +72,9 @@ public:
   std::vector<SMosaic> mosaics;
   std::vector<SMosaic> dialogs;
   bool dialogAnswer = true;
+  bool realMosaic = false;
+  // Replaces the free-form list when not empty.
+  std::vector<veko::P<graphics::CFreeForm>> freeForms;
   int dialogBrightness = -1;
   int listActivations = 0;
 
@@ -81,8 +85,12 @@ protected:
   }
   wxBitmap makeMosaic(const std::vector<wxBitmap>& images, int size, int brightness, int seed) override {
     mosaics.push_back({int(images.size()), size, brightness, seed});
+    if (realMosaic) return CEditorPanel::makeMosaic(images, size, brightness, seed);
     // A small stand-in picture: the test looks at what was asked for.
     return widgettest::square(32, wxColour(40, 120, 200));
+  }
+  std::vector<veko::P<graphics::CFreeForm>> getFreeForms() const override {
+    return freeForms.empty() ? CEditorPanel::getFreeForms() : freeForms;
   }
   bool runMosaicDialog(const std::vector<wxBitmap>& images, int& brightness, int& seed) override {
     dialogs.push_back({int(images.size()), 0, brightness, seed});
@@ -110,11 +118,16 @@ inline void addContentPictures(ced::CProject& project, int count) {
 
 // A shown frame with one design page of a disc item.
 struct SPageHost {
-  explicit SPageHost(uint32_t options = ced::CWizard::DefaultOptions, bool withItem = true) {
-    widgettest::startApplication("ced-design");
+  explicit SPageHost(uint32_t options = ced::CWizard::DefaultOptions, bool withItem = true,
+                     const std::function<void(CTestPanel&)>& beforeInitialize = {}) {
+    const std::filesystem::path skin = widgettest::startApplication("ced-design") / "skins" / "default";
+    // The screen buttons' pictures, as a skin has them.
+    for (const char* name : {"TableButton.png", "imagebutton.png", "TextButton.png", "BackgroundButton.png"})
+      if (!std::filesystem::exists(skin / name)) widgettest::writePicture(skin / name, 24, 24, wxColour(230, 180, 40));
     wizard.setOptions(options);
     frame = new wxFrame(nullptr, wxID_ANY, "design page", wxDefaultPosition, wxSize(1000, 700));
     page = new CTestPanel(0, &wizard, frame);
+    if (beforeInitialize) beforeInitialize(*page);
     page->setWizard(&wizard);
     page->initialize();
     // New elements skip their editing dialogs.
