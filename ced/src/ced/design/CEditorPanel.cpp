@@ -116,10 +116,6 @@ CEditorPanel::CEditorPanel(int32_t documentIndex, IWizard* owner, wxWindow* pare
   Layout();
   changeHub = CChangeHub::create();
   CSkinManager::getInstance()->applySkin(this);
-  // The free-form commands reach as far as the list does.
-  const int freeForms = int(graphics::CFreeFormManager::getInstance()->getFreeForms().size());
-  if (freeForms > 0)
-    Bind(wxEVT_MENU, &CEditorPanel::onAddFreeForm, this, CmdFreeFormFirst, CmdFreeFormFirst + freeForms - 1);
 }
 
 CEditorPanel::~CEditorPanel() {
@@ -180,6 +176,10 @@ void CEditorPanel::initialize() {
   editorView->showRulers(true);
   subscribeToEditor();
   createSideLists();
+  // The free-form commands reach as far as the list does.
+  const int freeForms = int(getFreeForms().size());
+  if (freeForms > 0)
+    Bind(wxEVT_MENU, &CEditorPanel::onAddFreeForm, this, CmdFreeFormFirst, CmdFreeFormFirst + freeForms - 1);
   backgroundLayer = graphics::CGraphicDocument::create();
   outlineLayer = graphics::CGraphicDocument::create();
   maskLayer = graphics::CGraphicDocument::create();
@@ -206,7 +206,7 @@ void CEditorPanel::createObjectsImageList() {
   };
   veko::P<graphics::CSkinManager> skin = graphics::CSkinManager::getInstance();
   for (int type = 0; type < ElementTypeCount; ++type) add(skin->getElementTypeIcon(type, s, s));
-  for (const veko::P<graphics::CFreeForm>& form : graphics::CFreeFormManager::getInstance()->getFreeForms())
+  for (const veko::P<graphics::CFreeForm>& form : getFreeForms())
     freeFormIcons[form->getName()] = add(skin->getShapeTypeIcon(s, s, FreeFormShapeKind));
   for (int kind = 0; kind < FreeFormShapeKind; ++kind) shapeIcons[kind] = add(skin->getShapeTypeIcon(s, s, kind));
 }
@@ -451,7 +451,6 @@ void CEditorPanel::onListSelection(wxListEvent&) { takeListSelection(); }
 
 void CEditorPanel::onListActivated(wxListEvent&) {
   if (busy || !editorView || editorView->getSelectionCount() != 1) return;
-  wxCommandEvent edit(wxEVT_MENU, graphics::components::CmdEdit);
   editorView->runCommand(graphics::components::CmdEdit);
 }
 
@@ -505,7 +504,7 @@ wxMenu* CEditorPanel::makeButtonMenu(int buttonId) {
       for (int kind = 0; kind < FreeFormShapeKind; ++kind)
         item(CmdShapeFirst + kind, graphics::getShapeTypeDisplayName(kind),
              orEmpty(skin->getShapeTypeIcon(iconSide(), iconSide(), kind)));
-      const auto& forms = graphics::CFreeFormManager::getInstance()->getFreeForms();
+      const std::vector<veko::P<graphics::CFreeForm>> forms = getFreeForms();
       for (size_t j = 0; j < forms.size(); ++j)
         item(CmdFreeFormFirst + int(j), forms[j]->getDisplayName(),
              orEmpty(skin->getShapeTypeIcon(iconSide(), iconSide(), FreeFormShapeKind)));
@@ -573,6 +572,15 @@ void CEditorPanel::onAcquireBackground(wxCommandEvent&) {
 void CEditorPanel::onTableOfContents(wxCommandEvent&) {
   if (!editorView) return;
   veko::P<CGraphicTableContent> table = createTableOfContents();
+  // The editor gives a new table 0.3 of the page's width; columns that
+  // already add up to it keep the table's stored width from going to zero.
+  if (veko::P<graphics::CGraphicContainer> document = editorView->getDocument()) {
+    const double target = document->getContentBox().width * 0.3;
+    const double current = table->getSize().x;
+    if (target > 0 && current > 0)
+      for (int c = 0; c < table->getColumnCount(); ++c)
+        table->getColumn(c)->setExtent(table->getColumn(c)->getWidth() * target / current);
+  }
   editorView->addNewTable(graphics::CPointD(-1, -1), table.get(), true);
 }
 
@@ -626,10 +634,14 @@ void CEditorPanel::onAddShape(wxCommandEvent& event) {
 }
 
 void CEditorPanel::onAddFreeForm(wxCommandEvent& event) {
-  const auto& forms = graphics::CFreeFormManager::getInstance()->getFreeForms();
+  const std::vector<veko::P<graphics::CFreeForm>> forms = getFreeForms();
   const size_t index = size_t(event.GetId() - CmdFreeFormFirst);
   if (!editorView || index >= forms.size()) return;
   editorView->addNewShape(graphics::CPointD(-1, -1), true, FreeFormShapeKind, forms[index].get());
+}
+
+std::vector<veko::P<graphics::CFreeForm>> CEditorPanel::getFreeForms() const {
+  return graphics::CFreeFormManager::getInstance()->getFreeForms();
 }
 
 void CEditorPanel::onSize(wxSizeEvent& event) { event.Skip(); }

@@ -25,8 +25,9 @@ class wxMenu;
 class wxNotebook;
 
 namespace graphics {
+class CFreeForm;
 class CGraphicDocument;
-}
+} // namespace graphics
 namespace graphics::components {
 class CEditor;
 class CGraphicScreenButton;
@@ -132,6 +133,8 @@ protected:
   virtual bool runMosaicDialog(const std::vector<wxBitmap>& images, int& brightness, int& seed);
   // The mosaic of the pictures at size x size pixels.
   virtual wxBitmap makeMosaic(const std::vector<wxBitmap>& images, int size, int brightness, int seed);
+  // The free forms the graphic menu offers, in menu order.
+  virtual std::vector<veko::P<graphics::CFreeForm>> getFreeForms() const;
   // The item pages list the themes again after a download.
   virtual void refillThemeList();
   void addMosaicBackground(const std::vector<wxBitmap>& images, int brightness, int seed);
