@@ -1,0 +1,58 @@
+#include "ced/design/CEditorFrame.h"
+
+#include <wx/display.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ced/design/DesignResources.h"
+#include "ced/skin/CSkinManager.h"
+#include "ced/text/Formatting.h"
+#include "ced/wizard/core/CWizard.h"
+#include "ced/wizard/core/CWizardPage.h"
+#include "veko/errors/CException.h"
+
+namespace ced {
+
+wxBEGIN_EVENT_TABLE(CEditorFrame, wxFrame)
+  EVT_KEY_DOWN(CEditorFrame::onKeyDown)
+  EVT_CLOSE(CEditorFrame::onClose)
+wxEND_EVENT_TABLE()
+
+CEditorFrame::CEditorFrame(CWizard* wizard) : wizard(wizard) {}
+
+CEditorFrame::CEditorFrame(CWizard* wizard, wxWindow* parent) : wizard(wizard) {
+  ensureDesignResources();
+  if (!wxXmlResource::Get()->LoadFrame(this, parent, "ced.EditorFrame"))
+    throw veko::CError(veko::String("Could not load the frame ced.EditorFrame"));
+  SetMinSize(scaleSizeToDpi(wxSize(800, 553)));
+  const int display = wxDisplay::GetFromWindow(this);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetGeometry();
+  if (area.width > 900 && area.height > 650) SetSize(scaleSizeToDpi(wxSize(900, 650)));
+  Centre(wxBOTH);
+  SetBackgroundColour(wxNullColour);
+  CSkinManager::getInstance()->applySkin(this);
+}
+
+CEditorFrame::~CEditorFrame() = default;
+
+void CEditorFrame::setCurrentPage(CWizardPage* page) {
+  currentPage = page;
+  setRedirectTarget(page);
+}
+
+bool CEditorFrame::ProcessEvent(wxEvent& event) {
+  if (wxWindow* target = redirectTarget.get())
+    if (eventRedirector.redirect(event, target->GetEventHandler())) return true;
+  return wxFrame::ProcessEvent(event);
+}
+
+void CEditorFrame::onKeyDown(wxKeyEvent& event) { event.Skip(); }
+
+void CEditorFrame::onClose(wxCloseEvent& event) {
+  if (event.CanVeto() && wizard && !wizard->askSaveChanges()) {
+    event.Veto();
+    return;
+  }
+  Destroy();
+}
+
+} // namespace ced

@@ -1,0 +1,50 @@
+#include "ced/design/CEditorListener.h"
+
+#include <wx/filename.h>
+#include <wx/menu.h>
+
+#include "ced/app/CApp.h"
+#include "ced/design/CEditorPanel.h"
+#include "ced/text/Words.h"
+#include "graphics/Menus.h"
+#include "graphics/skin/CSkinManager.h"
+#include "wxutil/Bitmaps.h"
+#include "wxutil/WxText.h"
+
+namespace ced {
+
+namespace {
+
+constexpr int TableType = 5;
+constexpr int ImageType = 2;
+
+wxBitmap orEmpty(const wxBitmap* bitmap) { return bitmap ? *bitmap : wxBitmap(); }
+
+} // namespace
+
+void CEditorListener::onContextMenu(wxMenu* menu) {
+  if (!menu) return;
+  veko::P<graphics::CSkinManager> skin = graphics::CSkinManager::getInstance();
+  const int s = wxutil::scaleByDpi(16);
+  menu->AppendSeparator();
+  graphics::appendMenuItemWithBitmap(menu, CEditorPanel::CmdTableOfContents,
+                                     wxutil::translateText("ced.CEditor.AddTableMenu", "Table of Contents"),
+                                     orEmpty(skin->getElementTypeIcon(TableType, s, s)));
+  if (!page || !page->hasWizardFlag(0x4000)) return;
+  const wxString label = wxutil::translateText("ced.CEditorPanel.AcquireImageNew", "Acquire Image");
+  const wxBitmap background = orEmpty(skin->getBitmap("16x16_background.png", s, s, true));
+  auto* acquire = new wxMenu;
+  graphics::appendMenuItemWithBitmap(acquire, CEditorPanel::CmdAcquireImage, label,
+                                     orEmpty(skin->getElementTypeIcon(ImageType, s, s)));
+  graphics::appendMenuItemWithBitmap(acquire, CEditorPanel::CmdAcquireBackground, label, background);
+  graphics::appendSubMenu(menu, acquire, wxutil::translateText("ced.CEditorPanel.AcquireMenu", "Acquire"), background);
+}
+
+void CEditorListener::onFolderUsed(int index, const wxString& folder) {
+  const ImageLoadOption kind = index == 0 ? ImageLoadImages : index == 1 ? ImageLoadBackground : ImageLoadDefault;
+  CApp::getInstance()->setDefaultPath(kind, wxFileName::DirName(folder));
+}
+
+veko::P<CEditorListener> createEditorListener(CEditorPanel* page) { return veko::makeP<CEditorListener>(page); }
+
+} // namespace ced

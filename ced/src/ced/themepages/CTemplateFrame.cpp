@@ -1,0 +1,357 @@
+#include "ced/themepages/CTemplateFrame.h"
+
+#include <algorithm>
+
+#include <wx/accel.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/toolbar.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ced/app/CApp.h"
+#include "ced/dialog/DialogSupport.h"
+#include "ced/document/CTemplateManager.h"
+#include "ced/skin/CSkinManager.h"
+#include "ced/text/Texts.h"
+#include "ced/themeeditor/ThemeEditorResources.h"
+#include "ced/themepages/CBusyStatus.h"
+#include "ced/themepages/CEditorPanelSetItems.h"
+#include "ced/wizard/core/CWizard.h"
+#include "graphics/Menus.h"
+#include "graphics/skin/CSkinManager.h"
+#include "veko/errors/CException.h"
+#include "wxutil/Bitmaps.h"
+
+namespace ced {
+
+namespace {
+
+// The frame's own requests, told apart from menu commands of the same ids.
+const wxEventType TemplateFrameRequest = wxNewEventType();
+
+} // namespace
+
+wxString templateFileWildcard() {
+  wxString wildcard = "%TEMPLATEFILE% (%FILEEXTENSIONS%)|%FILEEXTENSIONS%";
+  graphics::replacePlaceholder(wildcard, "FILEEXTENSIONS", "*.cedtpl");
+  graphics::replacePlaceholder(wildcard, "TEMPLATEFILE", translateText("ced.CTemplateFrame.TemplateFile", "Template file"));
+  return wildcard;
+}
+
+CTemplateFrame::CEvent::CEvent(int id, const wxFileName& file) : wxCommandEvent(TemplateFrameRequest, id), file(file) {}
+
+wxBEGIN_EVENT_TABLE(CTemplateFrame, graphics::components::CModalFrame)
+  EVT_MENU(CTemplateFrame::HelpId, CTemplateFrame::onHelp)
+  EVT_MENU(CTemplateFrame::OpenCommand, CTemplateFrame::onOpen)
+  EVT_MENU(CTemplateFrame::NewCommand, CTemplateFrame::onNew)
+  EVT_MENU(CTemplateFrame::SaveCommand, CTemplateFrame::onSave)
+  EVT_MENU(wxID_EXIT, CTemplateFrame::onExit)
+  EVT_MENU(CTemplateFrame::SaveAsCommand, CTemplateFrame::onSaveAs)
+  EVT_MENU(CTemplateFrame::ShowContentIdsId, CTemplateFrame::onShowContentIds)
+  EVT_CLOSE(CTemplateFrame::onClose)
+wxEND_EVENT_TABLE()
+
+CTemplateFrame::CTemplateFrame(IWizard* wizard, wxWindow* parent) : wizard(wizard) {
+  ensureThemeEditorResources();
+  wxXmlResource::Get()->LoadFrame(this, parent, "ced.ThemeFrame");
+  SetMinSize(wxSize(800, 600));
+  SetSize(wxSize(800, 600));
+  createToolBarAndNotebook();
+  createMenus();
+  wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, HelpId);
+  SetAcceleratorTable(wxAcceleratorTable(1, &help));
+  Centre(wxBOTH);
+  newTemplate();
+  Bind(wxEVT_MENU, &CTemplateFrame::onOpenFromDatabase, this, FirstDatabaseId, LastDatabaseId);
+  skinWindow(this);
+  SendSizeEvent();
+}
+
+CTemplateFrame::~CTemplateFrame() {
+  // The pages go with the notebook; nothing may reach them from here on.
+  pages.clear();
+  notebook = nullptr;
+  templ = nullptr;
+}
+
+void CTemplateFrame::createToolBarAndNotebook() {
+  toolBar = wxDynamicCast(FindWindow(XRCID("ToolBar")), wxToolBar);
+  if (!toolBar) toolBar = GetToolBar();
+  if (toolBar && GetToolBar() != toolBar) SetToolBar(toolBar);
+  notebook = wxDynamicCast(FindWindow(XRCID("ItemsNotebook")), wxNotebook);
+  const int side = wxutil::scaleByDpi(16);
+  if (toolBar) {
+    toolBar->SetToolBitmapSize(wxSize(side, side));
+    // The shared layout has an empty tool bar: the tools are the frame's.
+    const auto tool = [&](int id, const char* key, const char* text, const char* picture) {
+      const wxString label = translateText(key, text);
+      const wxBitmap* bitmap = graphics::CSkinManager::getInstance()->getBitmap(picture, side, side, true);
+      toolBar->AddTool(id, label, bitmap ? *bitmap : wxBitmap(side, side), label);
+    };
+    tool(NewCommand, "ced.CTemplateFrame.New", "New", "16x16_New.png");
+    tool(OpenCommand, "ced.CTemplateFrame.Open", "Open", "16x16_Open.png");
+    tool(SaveCommand, "ced.CTemplateFrame.Save", "Save", "16x16_Save.png");
+    toolBar->Realize();
+  }
+  if (notebook) notebook->SetImageList(CApp::getInstance()->getSkinManager()->getImageList());
+}
+
+void CTemplateFrame::createMenus() {
+  menuBar = new wxMenuBar;
+  auto* file = new wxMenu;
+  const veko::P<CTemplateManager> manager = CTemplateManager::getInstance();
+  if (manager->getTemplateCount() > 0) {
+    auto* database = new wxMenu;
+    // Entries stay inside their id range, clear of the help command.
+    const int count = std::min(manager->getTemplateCount(), LastDatabaseId - FirstDatabaseId + 1);
+    for (int i = 0; i < count; ++i)
+      graphics::appendMenuItemNoBitmap(database, FirstDatabaseId + i, manager->getTemplate(i)->getName());
+    file->AppendSubMenu(database, translateText("ced.CTemplateFrame.OpenFromDatabase", "Open from database"));
+  }
+  saveAsItem = graphics::appendMenuItemWithBitmap(file, SaveAsCommand,
+                                                  translateText("ced.CTemplateFrame.SaveAs", "Save template as"),
+                                                  skinPicture("16x16_Save As.png"));
+  file->AppendSeparator();
+  graphics::appendMenuItemWithBitmap(file, wxID_EXIT, translateText("ced.CTemplateFrame.Close", "Close") + "\tAlt+F4",
+                                     skinPicture("16x16_Exit.png"));
+  menuBar->Append(file, translateText("ced.CTemplateFrame.File", "&File"));
+  SetMenuBar(menuBar);
+  updateMenuState();
+}
+
+bool CTemplateFrame::ProcessEvent(wxEvent& event) {
+  if (event.GetEventType() == TemplateFrameRequest) {
+    switch (event.GetId()) {
+    case RequestOpenDialog:
+      openTemplateWithDialog();
+      return true;
+    case RequestNewTemplate:
+      newTemplate();
+      return true;
+    case RequestOpenFile:
+      openTemplateFile(static_cast<CEvent&>(event).getFile());
+      return true;
+    default:
+      break;
+    }
+  }
+  if (!rebuilding && notebook && !pages.empty())
+    if (CEditorPanelTemplateItem* page = getSelectedPage())
+      if (redirector.redirect(event, page->GetEventHandler())) return true;
+  return CModalFrame::ProcessEvent(event);
+}
+
+CEditorPanelTemplateItem* CTemplateFrame::getSelectedPage() const {
+  if (!notebook) return nullptr;
+  const int selection = notebook->GetSelection();
+  if (selection < 0 || size_t(selection) >= pages.size()) return nullptr;
+  return pages[size_t(selection)];
+}
+
+void CTemplateFrame::postRequest(int id, const wxFileName& file) {
+  CEvent request(id, file);
+  AddPendingEvent(request);
+}
+
+bool CTemplateFrame::hasFileName() const { return templ && !templ->getFileName().GetName().empty(); }
+
+wxString CTemplateFrame::chooseFile(const wxString& caption, const wxFileName& folder, long style) {
+  wxFileDialog dialog(wxGetTopLevelParent(this), caption, folder.GetPath(), wxString(), templateFileWildcard(), style);
+  dialog.CentreOnParent(wxBOTH);
+  return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+bool CTemplateFrame::askSaveChanges() {
+  if (!templ || !templ->isModified()) return true;
+  const int answer = CApp::getInstance()->showMessageBox(
+      wxGetTopLevelParent(this),
+      translateText("ced.CTemplateFrame.ChangesNotSaved", "The changes were not saved!\nDo you want to save the changes?"),
+      translateText("ced.CTemplateFrame.Warning", "Warning"), wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
+  if (answer == wxID_CANCEL) return false;
+  if (answer == wxID_YES) return hasFileName() ? saveTemplate() : saveTemplateAs();
+  return true;
+}
+
+bool CTemplateFrame::newTemplate() {
+  if (!askSaveChanges()) return false;
+  templ = createTemplate();
+  updateTitle();
+  rebuildPages();
+  updateMenuState();
+  return true;
+}
+
+bool CTemplateFrame::openTemplateWithDialog() {
+  const wxString path = chooseFile(translateText("ced.CTemplateFrame.OpenDialog", "Open template"),
+                                   CApp::getInstance()->getUserTemplatesFolder(), wxFD_OPEN);
+  return !path.empty() && openTemplateFile(wxFileName(path));
+}
+
+bool CTemplateFrame::openTemplateFile(const wxFileName& file) {
+  if (!askSaveChanges()) return false;
+  veko::P<CTemplate> loaded = createTemplate();
+  {
+    CBusyStatus status(this, "24x24_Open.png", translateText("ced.CTemplateFrame.OpenTemplate", "Open template"));
+    if (!loaded->load(file.GetFullPath(), nullptr, false)) loaded = nullptr;
+  }
+  if (!loaded) {
+    // The previous template stays; the user hears why nothing changed.
+    CApp::getInstance()->showMessageBox(
+        wxGetTopLevelParent(this),
+        graphics::replacePlaceholder1(
+            translateText("ced.CTemplateFrame.OpenFailed", "The template \"%FILENAME%\" could not be read."),
+            "FILENAME", file.GetFullName()),
+        translateText("ced.Error.Title", "Error"), wxOK | wxICON_ERROR);
+    return false;
+  }
+  templ = loaded;
+  templ->setModified(false);
+  updateTitle();
+  rebuildPages();
+  updateMenuState();
+  return true;
+}
+
+bool CTemplateFrame::saveTemplate() { return templ && saveTemplateTo(templ->getFileName()); }
+
+bool CTemplateFrame::saveTemplateAs() {
+  const wxString path = chooseFile(translateText("ced.CTemplateFrame.SaveDialog", "Save template"),
+                                   CApp::getInstance()->getUserTemplatesFolder(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  return !path.empty() && saveTemplateTo(wxFileName(path));
+}
+
+bool CTemplateFrame::saveTemplateTo(const wxFileName& file) {
+  if (!templ) return false;
+  bool saved = false;
+  wxString problem;
+  {
+    CBusyStatus status(this, "24x24_Save.png", translateText("ced.CTemplateFrame.SaveTemplate", "Save template"));
+    status.setText(translateText("ced.CTemplateFrame.UpdateThumbnails", "Update thumbnails"));
+    templ->createThumbnails();
+    status.setText(translateText("ced.CTemplateFrame.SaveTemplate", "Save template"));
+    try {
+      templ->save(file.GetFullPath());
+      saved = true;
+    } catch (const veko::CException& error) {
+      problem = toWxString(error.getMessage());
+    }
+  }
+  if (!saved) {
+    CApp::getInstance()->showMessageBox(
+        wxGetTopLevelParent(this),
+        graphics::replacePlaceholder1(
+            translateText("ced.CTemplateFrame.SaveFailed", "The template could not be saved to \"%FILENAME%\"."),
+            "FILENAME", file.GetFullPath()) +
+            (problem.empty() ? wxString() : "\n" + problem),
+        translateText("ced.Error.Title", "Error"), wxOK | wxICON_ERROR);
+    return false;
+  }
+  templ->setModified(false);
+  updateTitle();
+  updateMenuState();
+  return true;
+}
+
+void CTemplateFrame::rebuildPages() {
+  if (!notebook || !templ) return;
+  rebuilding = true;
+  notebook->Hide();
+  pages.clear();
+  notebook->DeleteAllPages();
+  for (int i = 0; i < templ->getItemCount(); ++i) {
+    const veko::P<CTemplateItem> item = templ->getItem(i);
+    auto* page = new CEditorPanelTemplateItem(DocumentIndex, wizard, notebook);
+    page->setItemIndex(i);
+    page->initialize();
+    page->setItem(item.get());
+    page->getChangeHub()->subscribe([this](graphics::components::CNotifyEvent&) { onTemplateModified(); });
+    if (menusPending) {
+      // The first page ever built lends the frame its menus and tools.
+      page->addMenus(menuBar);
+      page->addToolBarTools(toolBar);
+      if (wxMenu* view = page->getViewMenu())
+        view->Append(ShowContentIdsId, translateText("ced.CTemplateFrame.ShowContentIds", "Show content Id(s)"));
+      auto* help = new wxMenu;
+      help->Append(HelpId, translateText("ced.CTemplateFrame.Help", "Help"));
+      menuBar->Append(help, translateText("ced.CTemplateFrame.Questionmark", "?"));
+      if (toolBar) toolBar->Realize();
+      menusPending = false;
+    }
+    notebook->AddPage(page, item->getDescription(), false, item->getItemType());
+    pages.push_back(page);
+  }
+  notebook->Show();
+  if (wxWindow* holder = notebook->GetParent()) holder->Layout();
+  notebook->Layout();
+  rebuilding = false;
+}
+
+void CTemplateFrame::selectPageForItemFormat(const CSheetItemFormat* format) {
+  if (!format || !notebook) return;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const veko::P<CTemplateItem> item = pages[i]->getTemplateItem();
+    if (item && item->getFormat() && item->getFormat()->isSameKind(*format)) {
+      notebook->SetSelection(i);
+      return;
+    }
+  }
+}
+
+void CTemplateFrame::updateTitle() {
+  wxString name = hasFileName() ? templ->getFileName().GetFullName()
+                                : translateText("ced.CTemplateFrame.Unnamed", "unnamed");
+  if (templ && templ->isModified()) name += "*";
+  SetLabel(graphics::replacePlaceholder1(translateText("ced.CTemplateFrame.Title", "Template Editor [%FILENAME%]"),
+                                         "FILENAME", name));
+}
+
+void CTemplateFrame::updateMenuState() {
+  for (CEditorPanelTemplateItem* page : pages) page->update();
+  if (saveAsItem) saveAsItem->Enable(templ && !templ->getFileName().GetFullPath().empty());
+}
+
+void CTemplateFrame::onTemplateModified() {
+  if (!templ) return;
+  templ->setModified(true);
+  updateTitle();
+}
+
+void CTemplateFrame::onOpen(wxCommandEvent&) { postRequest(RequestOpenDialog); }
+void CTemplateFrame::onNew(wxCommandEvent&) { postRequest(RequestNewTemplate); }
+
+void CTemplateFrame::onOpenFromDatabase(wxCommandEvent& event) {
+  const veko::P<CTemplateManager> manager = CTemplateManager::getInstance();
+  const int index = event.GetId() - FirstDatabaseId;
+  if (index < 0 || index >= manager->getTemplateCount()) return;
+  postRequest(RequestOpenFile, manager->getTemplate(index)->getFileName());
+}
+
+void CTemplateFrame::onSave(wxCommandEvent&) {
+  if (hasFileName())
+    saveTemplateTo(templ->getFileName());
+  else
+    saveTemplateAs();
+}
+
+void CTemplateFrame::onSaveAs(wxCommandEvent&) { saveTemplateAs(); }
+
+void CTemplateFrame::onShowContentIds(wxCommandEvent&) {
+  for (CEditorPanelTemplateItem* page : pages) page->setShowContentIds(!page->isShowingContentIds());
+}
+
+void CTemplateFrame::onHelp(wxCommandEvent&) {
+  if (wizard) wizard->showHelp("template_editor");
+}
+
+void CTemplateFrame::onExit(wxCommandEvent&) { Close(); }
+
+void CTemplateFrame::onClose(wxCloseEvent& event) {
+  if (!event.CanVeto() || askSaveChanges()) {
+    Destroy();
+    return;
+  }
+  event.Veto();
+}
+
+} // namespace ced

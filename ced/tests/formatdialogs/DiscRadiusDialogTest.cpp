@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include "ced/format/ItemTypes.h"
+#include "ced/formatdialogs/CDiscRadiusDialog.h"
+#include "ced/text/Formatting.h"
+#include "formatdialogs/FormatDialogsSupport.h"
+#include "graphics/components/view/CView.h"
+#include "support/WxScreenshot.h"
+
+namespace {
+
+using ced::CDiscRadiusDialog;
+using formatdialogs_test::click;
+using formatdialogs_test::makeFormat;
+
+constexpr int Disc = ced::ItemTypeDisc;
+
+class DiscDialog : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { wxXmlResource::Get()->InitAllHandlers(); }
+  void SetUp() override {
+    app = ced::CApp::getInstance();
+    // Millimetres in the fields.
+    app->setMeasurementSystem(0);
+    app->setMessageBoxProvider(boxes.get());
+    frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(700, 600));
+    frame->Show();
+    format = makeFormat("u.1", "Discs", {Disc});
+    disc()->setLeftDistance(10);
+    disc()->setTopDistance(10);
+    dialog = new CDiscRadiusDialog(&wizard, frame);
+  }
+  void TearDown() override {
+    dialog->Destroy();
+    frame->Destroy();
+    app->setMessageBoxProvider(nullptr);
+  }
+  ced::CSheetItemFormat* disc(int index = 0) const { return format->getSheet(0)->getItem(index).get(); }
+  void type(const char* outer, const char* inner) {
+    dialog->getOuterField()->SetValue(outer);
+    dialog->getInnerField()->SetValue(inner);
+  }
+  // Presses OK in a modal run; true when that ended the dialog.
+  bool pressOk() {
+    bool ended = false;
+    wxTheApp->CallAfter([&] {
+      click(dialog, "OkButton");
+      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+      else ended = true;
+    });
+    dialog->ShowModal();
+    return ended;
+  }
+
+  veko::P<ced::CApp> app;
+  veko::P<formatdialogs_test::CMessageBoxes> boxes = veko::makeP<formatdialogs_test::CMessageBoxes>();
+  formatdialogs_test::RecordingWizard wizard;
+  wxFrame* frame = nullptr;
+  veko::P<ced::CDocumentFormat> format;
+  CDiscRadiusDialog* dialog = nullptr;
+};
+
+struct Diameters {
+  const char* outer;
+  const char* inner;
+  double outerMm;
+  double innerMm;
+};
+
+class DiscDialogBounds : public DiscDialog, public ::testing::WithParamInterface<Diameters> {};
+
+TEST_P(DiscDialogBounds, ReadWithinTheSheetAndTheRing) {
+  dialog->prepare(format.get());
+  type(GetParam().outer, GetParam().inner);
+  dialog->applyValues(*format);
+  EXPECT_DOUBLE_EQ(disc()->getWidth(), GetParam().outerMm);
+  EXPECT_DOUBLE_EQ(disc()->getHeight(), GetParam().outerMm);
+  EXPECT_DOUBLE_EQ(disc()->getInnerDiameter(), GetParam().innerMm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiscDialogBounds,
+                         ::testing::Values(Diameters{"250", "41", 210, 41}, Diameters{"120", "80", 120, 70},
+                                           Diameters{"120", "15", 120, 15}, Diameters{"40", "50", 40, 50},
+                                           Diameters{"abc", "10", 0, 10}));
+
+TEST_F(DiscDialog, FieldsShowTheDiscAndAProtectedFormatsNameAsACopy) {
+  dialog->prepare(format.get());
+  EXPECT_EQ(dialog->getNameField()->GetValue(), "Discs");
+  EXPECT_DOUBLE_EQ(ced::readMeasure(dialog->getOuterField(), 0, 1000), 117);
+  EXPECT_DOUBLE_EQ(ced::readMeasure(dialog->getInnerField(), 0, 1000), 41);
+  format->setSystem(true);
+  format->setVendor("Maker");
+  dialog->prepare(format.get());
+  EXPECT_EQ(dialog->getNameField()->GetValue(), "Copy from " + format->getDisplayName());
+  EXPECT_TRUE(dialog->getNameField()->GetValue().StartsWith("Copy from Maker"));
+}
+
+TEST_F(DiscDialog, AGrownDiscKeepsItsCentreButNotPastTheTopLeftEdges) {
+  veko::P<ced::CSheetItemFormat> edge = format->getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(Disc).get());
+  edge->setLeftDistance(0.5);
+  edge->setTopDistance(150);
+  dialog->prepare(format.get());
+  type("120", "41");
+  dialog->applyValues(*format);
+  EXPECT_DOUBLE_EQ(disc()->getLeftDistance(), 8.5);
+  EXPECT_DOUBLE_EQ(disc()->getTopDistance(), 8.5);
+  EXPECT_DOUBLE_EQ(edge->getLeftDistance(), 0);
+  EXPECT_DOUBLE_EQ(edge->getTopDistance(), 148.5);
+}
+
+struct OkCase {
+  const char* name;
+  const char* outer;
+  const char* inner;
+  const char* message;
+};
+
+class DiscDialogOk : public DiscDialog, public ::testing::WithParamInterface<OkCase> {};
+
+TEST_P(DiscDialogOk, RefusesWithTheFirstFailingCheck) {
+  dialog->prepare(format.get());
+  dialog->getNameField()->SetValue(GetParam().name);
+  type(GetParam().outer, GetParam().inner);
+  EXPECT_FALSE(pressOk());
+  ASSERT_EQ(boxes->messages.size(), 1u);
+  EXPECT_EQ(boxes->messages[0], GetParam().message);
+  EXPECT_EQ(boxes->captions[0], "Information");
+  EXPECT_DOUBLE_EQ(disc()->getWidth(), 117) << "the format changes only with OK from run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, DiscDialogOk,
+    ::testing::Values(OkCase{"", "120", "41", "Please enter the name of the format before you continue."},
+                      OkCase{"Discs", "40", "50", "The inner diameter is invalid."},
+                      OkCase{"Discs", "", "10", "The inner diameter is invalid."},
+                      OkCase{"Discs", "0", "0", "The outer diameter is invalid."},
+                      OkCase{"Discs", "0.5", "0", "The outer diameter is invalid."}));
+
+TEST_F(DiscDialog, ADiscPushedPastTheSheetIsTooLarge) {
+  disc()->setLeftDistance(100);
+  dialog->prepare(format.get());
+  type("120", "41");
+  EXPECT_FALSE(pressOk());
+  ASSERT_EQ(boxes->messages.size(), 1u);
+  EXPECT_EQ(boxes->messages[0], "The item size is too large for the sheet");
+}
+
+TEST_F(DiscDialog, ADiscReachingExactlyToTheEdgeFits) {
+  disc()->setLeftDistance(93);
+  dialog->prepare(format.get());
+  type("117", "41");
+  EXPECT_TRUE(pressOk());
+  EXPECT_TRUE(boxes->messages.empty());
+}
+
+TEST_F(DiscDialog, TheFirstNoToACollisionStops) {
+  for (double top : {60.0, 80.0}) {
+    veko::P<ced::CSheetItemFormat> more = format->getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(Disc).get());
+    more->setLeftDistance(10);
+    more->setTopDistance(top);
+  }
+  dialog->prepare(format.get());
+  boxes->answers = {wxNO};
+  EXPECT_FALSE(pressOk());
+  ASSERT_EQ(boxes->messages.size(), 1u);
+  EXPECT_EQ(boxes->messages[0], "There is an overlap between these items. Continue anyway?");
+  EXPECT_EQ(boxes->captions[0], "Collision");
+
+  boxes->messages.clear();
+  boxes->answers = {wxYES, wxYES, wxYES};
+  EXPECT_TRUE(pressOk());
+  // Disc 1 meets disc 0; disc 2 meets discs 0 and 1.
+  EXPECT_EQ(boxes->messages.size(), 3u);
+}
+
+TEST_F(DiscDialog, AFormatWithoutDiscOnlyRenames) {
+  format = makeFormat("u.2", "Booklets", {ced::ItemTypeBooklet});
+  bool ended = false;
+  wxTheApp->CallAfter([&] {
+    dialog->getNameField()->SetValue("Renamed");
+    click(dialog, "OkButton");
+    ended = !dialog->IsModal();
+    if (!ended) dialog->EndModal(wxID_CANCEL);
+  });
+  EXPECT_TRUE(dialog->run(format.get()));
+  EXPECT_TRUE(ended);
+  ASSERT_EQ(boxes->messages.size(), 1u);
+  EXPECT_EQ(boxes->messages[0], "There is no disc in this paper format.");
+  EXPECT_EQ(format->getName(), "Renamed");
+}
+
+TEST_F(DiscDialog, RunAppliesOnlyOnOk) {
+  wxTheApp->CallAfter([&] {
+    type("120", "15");
+    dialog->EndModal(wxID_CANCEL);
+  });
+  EXPECT_FALSE(dialog->run(format.get()));
+  EXPECT_DOUBLE_EQ(disc()->getWidth(), 117);
+
+  wxTheApp->CallAfter([&] {
+    type("120", "15");
+    dialog->getOuterField()->SetFocus();
+    dialog->updatePreview(CDiscRadiusDialog::OuterField);
+    wxtest::saveScreenshot(dialog, "disc-radius-dialog");
+    click(dialog, "HelpButton");
+    click(dialog, "OkButton");
+  });
+  EXPECT_TRUE(dialog->run(format.get()));
+  EXPECT_DOUBLE_EQ(disc()->getWidth(), 120);
+  EXPECT_DOUBLE_EQ(disc()->getInnerDiameter(), 15);
+  ASSERT_EQ(wizard.topics.size(), 1u);
+  EXPECT_EQ(wizard.topics[0], "ced_disc_radius");
+}
+
+TEST_F(DiscDialog, ThePreviewMarksTheDiameterBeingTyped) {
+  dialog->prepare(format.get());
+  EXPECT_TRUE(dialog->getDimensionOverlay()->isEmpty());
+  EXPECT_FALSE(dialog->getView()->isBlinking());
+  dialog->updatePreview(CDiscRadiusDialog::OuterField);
+  EXPECT_FALSE(dialog->getDimensionOverlay()->isEmpty());
+  EXPECT_TRUE(dialog->getView()->isBlinking());
+  dialog->updatePreview(CDiscRadiusDialog::NoField);
+  EXPECT_TRUE(dialog->getDimensionOverlay()->isEmpty());
+  EXPECT_FALSE(dialog->getView()->isBlinking());
+}
+
+} // namespace
