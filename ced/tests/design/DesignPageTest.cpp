@@ -171,6 +171,11 @@ TEST(DesignPage, InsertsATableOfContents) {
   ASSERT_NE(asTable, nullptr);
   EXPECT_NEAR(asTable->getColumn(1)->getWidth() / 5, asTable->getColumn(0)->getWidth(), 0.001);
   EXPECT_TRUE(wxtest::saveScreenshot(host.frame, "design-page-table-of-contents"));
+  // The cover editor lets the editor undo and redo it.
+  host.editor()->undo();
+  EXPECT_EQ(0, host.document()->getElementCount());
+  host.editor()->redo();
+  EXPECT_EQ(1, host.document()->getElementCount());
 }
 
 TEST(DesignPage, EnteringAnEmptyPageLaysAMosaicOfTheCovers) {
