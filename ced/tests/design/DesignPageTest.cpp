@@ -171,6 +171,11 @@ TEST(DesignPage, InsertsATableOfContents) {
   ASSERT_NE(asTable, nullptr);
   EXPECT_NEAR(asTable->getColumn(1)->getWidth() / 5, asTable->getColumn(0)->getWidth(), 0.001);
   EXPECT_TRUE(wxtest::saveScreenshot(host.frame, "design-page-table-of-contents"));
+  // The cover editor lets the editor undo and redo it.
+  host.editor()->undo();
+  EXPECT_EQ(0, host.document()->getElementCount());
+  host.editor()->redo();
+  EXPECT_EQ(1, host.document()->getElementCount());
 }
 
 TEST(DesignPage, EnteringAnEmptyPageLaysAMosaicOfTheCovers) {
@@ -370,8 +375,41 @@ TEST(DesignPage, CommandsReachTheEditorFirst) {
   auto a = veko::makeP<graphics::CGraphicRectangle>(graphics::CRectD(5, 5, 20, 20), wxPen(*wxRED), wxBrush(*wxRED));
   a->setFlags(a->getFlags() | graphics::GraphicFlagSelectable);
   host.document()->addElement(a.get());
+  // A hidden page keeps the commands away from its editor.
+  host.page->Hide();
+  host.command(graphics::components::CmdSelectAll);
+  EXPECT_EQ(0, host.editor()->getSelectionCount());
+  host.page->Show();
   host.command(graphics::components::CmdSelectAll);
   EXPECT_EQ(1, host.editor()->getSelectionCount());
+}
+
+TEST(DesignPage, ARightClickOnARowOpensTheElementMenuForThatRow) {
+  SPageHost host;
+  auto a = veko::makeP<graphics::CGraphicRectangle>(graphics::CRectD(5, 5, 20, 20), wxPen(*wxRED), wxBrush(*wxRED));
+  auto b = veko::makeP<graphics::CGraphicRectangle>(graphics::CRectD(30, 5, 20, 20), wxPen(*wxBLUE), wxBrush(*wxBLUE));
+  for (const auto& element : {a, b}) {
+    element->setFlags(element->getFlags() | graphics::GraphicFlagSelectable | graphics::GraphicFlagEditable);
+    host.document()->addElement(element.get());
+  }
+  host.editor()->notifyElementsChanged();
+  wxListCtrl* list = host.page->getObjectsList();
+  ASSERT_EQ(2, list->GetItemCount());
+  list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  widgettest::waitFor([&] { return b->isSelected(); });
+  host.page->popupEntries.clear();
+  wxListEvent click(wxEVT_LIST_ITEM_RIGHT_CLICK, list->GetId());
+  click.SetEventObject(list);
+  click.m_itemIndex = 1;
+  list->GetEventHandler()->ProcessEvent(click);
+  EXPECT_TRUE(b->isSelected());
+  EXPECT_FALSE(a->isSelected());
+  ASSERT_FALSE(host.page->popupEntries.empty());
+  const auto has = [&](int id) {
+    return std::any_of(host.page->popupEntries.begin(), host.page->popupEntries.end(),
+                       [id](const SEntry& entry) { return entry.id == id; });
+  };
+  EXPECT_TRUE(has(graphics::components::CmdDelete));
 }
 
 TEST(DesignPage, ChangesReachTheChangeHubAndMarkTheProject) {

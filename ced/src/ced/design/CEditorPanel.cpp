@@ -182,7 +182,8 @@ void CEditorPanel::initialize() {
     Bind(wxEVT_MENU, &CEditorPanel::onAddFreeForm, this, CmdFreeFormFirst, CmdFreeFormFirst + freeForms - 1);
   backgroundLayer = graphics::CGraphicDocument::create();
   outlineLayer = graphics::CGraphicDocument::create();
-  maskLayer = graphics::CGraphicDocument::create();
+  maskLayer = graphics::CGraphicDocumentMask::create();
+  // Unmasked: the plain look shows the parts that are not printed as well.
   editorView->addElementLayer(-1, backgroundLayer.get(), nullptr, false);
   editorView->addElementLayer(100, outlineLayer.get(), nullptr, false);
   if (objectsList) {

@@ -27,6 +27,7 @@ class wxNotebook;
 namespace graphics {
 class CFreeForm;
 class CGraphicDocument;
+class CGraphicDocumentMask;
 } // namespace graphics
 namespace graphics::components {
 class CEditor;
@@ -172,7 +173,7 @@ protected:
   veko::P<CItemBase> currentItem;
   wxImageList* objectsImageList = nullptr;
   veko::P<graphics::CGraphicDocument> backgroundLayer;
-  veko::P<graphics::CGraphicDocument> maskLayer;
+  veko::P<graphics::CGraphicDocumentMask> maskLayer;
   veko::P<graphics::CGraphicDocument> outlineLayer;
   veko::P<CChangeHub> changeHub;
   wxNotebook* sideNotebook = nullptr;
