@@ -55,6 +55,15 @@ public:
 
 inline wxString testUserName() { return "tester"; }
 
+// Control events as a user's change sends them.
+template <typename Control>
+void send(Control* control, wxEventType type, int value) {
+  wxCommandEvent event(type, control->GetId());
+  event.SetEventObject(control);
+  event.SetInt(value);
+  control->GetEventHandler()->ProcessEvent(event);
+}
+
 inline void click(wxButton* button) {
   wxCommandEvent event(wxEVT_BUTTON, button->GetId());
   event.SetEventObject(button);
@@ -105,22 +114,30 @@ protected:
     std::filesystem::remove_all(folder);
   }
 
-  // Runs the editor on the format; the action runs inside its modal loop,
-  // and a dialog still open afterwards is quit. The run's answer.
+  // The action runs inside the modal loop of the first format editor that
+  // shows itself; a dialog still open afterwards is quit.
+  static void whenModal(std::function<void(ced::CFormatEditorWizard*)> action,
+                        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
+                                                                         std::chrono::seconds(20)) {
+    wxTheApp->CallAfter([action, deadline] {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* wizard = dynamic_cast<ced::CFormatEditorWizard*>(window);
+        if (wizard && wizard->IsModal()) {
+          action(wizard);
+          if (wizard->IsModal()) wizard->EndModal(wxID_CANCEL);
+          return;
+        }
+      }
+      if (std::chrono::steady_clock::now() < deadline) whenModal(action, deadline);
+    });
+  }
+
+  // Runs the editor on the format with the action in its modal loop; the
+  // run's answer.
   bool drive(ced::CDocumentFormat* format, bool isNew, std::function<void(ced::CFormatEditorWizard*)> action,
              int target = ced::TargetBooklet) {
     auto* wizard = new ced::CFormatEditorWizard(&help, target, manager.get());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::function<void()> attempt;
-    attempt = [&] {
-      if (!wizard->IsModal()) {
-        if (std::chrono::steady_clock::now() < deadline) wxTheApp->CallAfter(attempt);
-        return;
-      }
-      action(wizard);
-      if (wizard->IsModal()) wizard->EndModal(wxID_CANCEL);
-    };
-    wxTheApp->CallAfter(attempt);
+    whenModal(std::move(action));
     const bool result = wizard->run(isNew, format);
     wizard->Destroy();
     wxTheApp->Yield(true);

@@ -220,7 +220,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
           </object>
         </object>
         <object class="sizeritem">
-          <flag>wxEXPAND</flag>
+          <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxStaticText" name="DVDLabel">
             <label>DVD</label>
           </object>
@@ -228,7 +228,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
         <object class="sizeritem">
           <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxSpinCtrl" name="DVDSpinCtrl">
-            <size>70,-1</size>
+            <size>110,-1</size>
             <value>1</value>
             <min>1</min>
             <max>4</max>
@@ -248,7 +248,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
           </object>
         </object>
         <object class="sizeritem">
-          <flag>wxEXPAND</flag>
+          <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxStaticText" name="BookletLabel">
             <label>Booklet</label>
           </object>
@@ -256,7 +256,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
         <object class="sizeritem">
           <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxSpinCtrl" name="BookletSpinCtrl">
-            <size>70,-1</size>
+            <size>110,-1</size>
             <value>1</value>
             <min>1</min>
             <max>4</max>
@@ -279,7 +279,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
           </object>
         </object>
         <object class="sizeritem">
-          <flag>wxEXPAND</flag>
+          <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxStaticText" name="SlimCaseLabel">
             <label>SlimCase</label>
           </object>
@@ -287,7 +287,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
         <object class="sizeritem">
           <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxSpinCtrl" name="SlimCaseSpinCtrl">
-            <size>70,-1</size>
+            <size>110,-1</size>
             <value>1</value>
             <min>1</min>
             <max>4</max>
@@ -310,7 +310,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
           </object>
         </object>
         <object class="sizeritem">
-          <flag>wxEXPAND</flag>
+          <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxStaticText" name="JewelCaseFrontLabel">
             <label>JewelCaseFront</label>
           </object>
@@ -318,7 +318,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
         <object class="sizeritem">
           <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxSpinCtrl" name="JewelCaseFrontSpinCtrl">
-            <size>70,-1</size>
+            <size>110,-1</size>
             <value>1</value>
             <min>1</min>
             <max>4</max>
@@ -341,7 +341,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
           </object>
         </object>
         <object class="sizeritem">
-          <flag>wxEXPAND</flag>
+          <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxStaticText" name="JewelCaseBackLabel">
             <label>JewelCaseBack</label>
           </object>
@@ -349,7 +349,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
         <object class="sizeritem">
           <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxSpinCtrl" name="JewelCaseBackSpinCtrl">
-            <size>70,-1</size>
+            <size>110,-1</size>
             <value>1</value>
             <min>1</min>
             <max>4</max>
@@ -369,7 +369,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
           </object>
         </object>
         <object class="sizeritem">
-          <flag>wxEXPAND</flag>
+          <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxStaticText" name="DiscLabel">
             <label>Disc</label>
           </object>
@@ -377,7 +377,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
         <object class="sizeritem">
           <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxSpinCtrl" name="DiscSpinCtrl">
-            <size>70,-1</size>
+            <size>110,-1</size>
             <value>1</value>
             <min>1</min>
             <max>4</max>
@@ -397,7 +397,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
           </object>
         </object>
         <object class="sizeritem">
-          <flag>wxEXPAND</flag>
+          <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxStaticText" name="BluRayLabel">
             <label>BluRay</label>
           </object>
@@ -405,7 +405,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
         <object class="sizeritem">
           <flag>wxALIGN_CENTER_VERTICAL</flag>
           <object class="wxSpinCtrl" name="BluRaySpinCtrl">
-            <size>70,-1</size>
+            <size>110,-1</size>
             <value>1</value>
             <min>1</min>
             <max>4</max>
