@@ -341,9 +341,11 @@ bool CFormatEditorMeasuresPanel::canLeave(CProject*, int32_t from, int32_t to) {
   if (!inside(s, l + w, t + h)) fail("ItemTooLarge", "The item size is too large for the sheet");
   if (stored->getFoldCount() * f >= w) fail("WidthFoldInvalid", "The fold width is invalid");
   if (!nearlyZero(o) && o < 0) fail("BackgroundOverlapInvalid", "The background overlap is invalid");
-  if (o > 0 && !inside(s, l - o, t - o))
+  // An overlap too small to count gets no checks.
+  const bool overlaps = !nearlyZero(o) && o > 0;
+  if (overlaps && !inside(s, l - o, t - o))
     fail("ItemBGOutsideSheet", "The item including background overlap lies (parially) outside the sheet");
-  if (o > 0 && !inside(s, l + w + o, t + h + o))
+  if (overlaps && !inside(s, l + w + o, t + h + o))
     fail("ItemBGTooLarge", "The item size including background overlap is too large for the sheet");
   if (!errors.empty()) {
     wxString message = translateText("ced.CFormatEditorMeasuresPanel.ErrorsFound",
@@ -371,6 +373,8 @@ bool CFormatEditorMeasuresPanel::canLeave(CProject*, int32_t from, int32_t to) {
                       "There is an overlap between these items. Continue anyway?"),
         translateText("ced.CFormatEditorMeasuresPanel.Collision.Title", "Collision"),
         wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    // The preview stops blinking once the question is answered.
+    updateDetail(getFocusedField());
     // The first refusal ends the check.
     if (answer != wxID_YES && answer != wxYES) return false;
   }
