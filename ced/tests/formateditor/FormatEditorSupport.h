@@ -11,11 +11,14 @@
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/msgdlg.h>
+#include <wx/paper.h>
 
 #include "ced/app/CApp.h"
 #include "ced/format/CDocumentFormat.h"
 #include "ced/format/CFormatsManager.h"
+#include "ced/formateditor/CFormatEditorSheetPanel.h"
 #include "ced/formateditor/CFormatEditorWizard.h"
 #include "ced/text/Words.h"
 #include "ced/wizard/core/IWizard.h"
@@ -62,6 +65,15 @@ void send(Control* control, wxEventType type, int value) {
   event.SetEventObject(control);
   event.SetInt(value);
   control->GetEventHandler()->ProcessEvent(event);
+}
+
+// The position of the paper in the sheet page's list.
+inline int paperEntry(ced::CFormatEditorSheetPanel* page, int paperId) {
+  wxComboBox* list = page->getPaperList();
+  for (unsigned i = 0; i < list->GetCount(); ++i)
+    if (static_cast<ced::CFormatEditorSheetPanel::CPaperClientData*>(list->GetClientObject(i))->paperId == paperId)
+      return static_cast<int>(i);
+  return wxNOT_FOUND;
 }
 
 inline void click(wxButton* button) {

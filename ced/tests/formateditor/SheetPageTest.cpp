@@ -19,14 +19,6 @@ using formateditor_test::send;
 const wxString InvalidSize = "The sheet size is not valid.";
 const wxString NameNeeded = "Please enter the name of the format before you continue.";
 
-int paperEntry(CFormatEditorSheetPanel* page, int paperId) {
-  wxComboBox* list = page->getPaperList();
-  for (unsigned i = 0; i < list->GetCount(); ++i)
-    if (static_cast<CFormatEditorSheetPanel::CPaperClientData*>(list->GetClientObject(i))->paperId == paperId)
-      return static_cast<int>(i);
-  return wxNOT_FOUND;
-}
-
 void choose(wxComboBox* list, int index) {
   list->SetSelection(index);
   send(list, wxEVT_COMBOBOX, index);
@@ -133,7 +125,7 @@ TEST_F(FormatEditor, AStandardPaperFillsAndLocksTheSizeAndIsStoredWithItsOwnSize
   drive(format.get(), false, [&](CFormatEditorWizard* wizard) {
     CFormatEditorSheetPanel* page = wizard->getSheetPage();
     EXPECT_EQ(page->getPaperList()->GetString(0), "<Custom>");
-    const int letter = paperEntry(page, wxPAPER_LETTER);
+    const int letter = formateditor_test::paperEntry(page, wxPAPER_LETTER);
     ASSERT_NE(letter, wxNOT_FOUND);
     EXPECT_TRUE(page->getPaperList()->GetString(static_cast<unsigned>(letter)).EndsWith(" (215mm x 279mm)"));
     choose(page->getPaperList(), letter);
