@@ -14,13 +14,15 @@ using ced::CFormatEditorWizard;
 using formateditor_test::FormatEditor;
 using formateditor_test::formatWith;
 
+class EditorEntry : public FormatEditor {};
+
 // Names the format on the first page and walks to Finish.
 void finishAs(CFormatEditorWizard* wizard, const wxString& name) {
   wizard->getSheetPage()->getNameField()->SetValue(name);
   for (int step = 0; step < 8 && wizard->IsModal(); ++step) formateditor_test::click(wizard->getNextButton());
 }
 
-TEST_F(FormatEditor, TheEntryAddsANewFormatToTheManagerAndSavesIt) {
+TEST_F(EditorEntry, TheEntryAddsANewFormatToTheManagerAndSavesIt) {
   whenModal([](CFormatEditorWizard* wizard) {
     wizard->getSheetPage()->getNameField()->SetValue("Fresh");
     formateditor_test::click(wizard->getNextButton());
@@ -38,7 +40,7 @@ TEST_F(FormatEditor, TheEntryAddsANewFormatToTheManagerAndSavesIt) {
   EXPECT_TRUE(std::filesystem::exists(folder / "formats.xml"));
 }
 
-TEST_F(FormatEditor, TheEntryChangesAListedFormatOnlyWhenFinished) {
+TEST_F(EditorEntry, TheEntryChangesAListedFormatOnlyWhenFinished) {
   auto listed = formatWith({{ced::ItemBooklet}}, "Old name");
   listed->setId("tester.1");
   manager->AddFormat(listed.get());

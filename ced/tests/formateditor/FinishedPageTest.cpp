@@ -15,13 +15,15 @@ using ced::CFormatEditorWizard;
 using formateditor_test::FormatEditor;
 using formateditor_test::formatWith;
 
+class FinishedPage : public FormatEditor {};
+
 // The summary as its lines.
 std::vector<wxString> summaryOf(CFormatEditorWizard* wizard) {
   const wxArrayString lines = wxSplit(wizard->getFinishedPage()->getSummary()->GetValue(), '\n', 0);
   return std::vector<wxString>(lines.begin(), lines.end());
 }
 
-TEST_F(FormatEditor, TheSummaryListsThePaperAndEveryItemInTheLocalesUnit) {
+TEST_F(FinishedPage, TheSummaryListsThePaperAndEveryItemInTheLocalesUnit) {
   // A metric locale whatever the machine's.
   wxtest::ScopedEnv metric("LC_ALL", "de_DE.utf8");
   auto format = formatWith({{ced::ItemBooklet, ced::ItemDisc}, {ced::ItemDVDCase}});
@@ -81,7 +83,7 @@ TEST_F(FormatEditor, TheSummaryListsThePaperAndEveryItemInTheLocalesUnit) {
   EXPECT_EQ(std::vector<wxString>(lines.begin(), lines.begin() + std::min(lines.size(), expected.size())), expected);
 }
 
-TEST_F(FormatEditor, AStandardPaperIsNamedByThePaperDatabase) {
+TEST_F(FinishedPage, AStandardPaperIsNamedByThePaperDatabase) {
   wxtest::ScopedEnv metric("LC_ALL", "de_DE.utf8");
   auto format = formatWith({{ced::ItemDisc}});
   wxString known;

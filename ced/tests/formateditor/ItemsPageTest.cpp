@@ -20,6 +20,8 @@ using formateditor_test::FormatEditor;
 using formateditor_test::formatWith;
 using formateditor_test::send;
 
+class ItemsPage : public FormatEditor {};
+
 void check(wxCheckBox* box, bool on) {
   box->SetValue(on);
   send(box, wxEVT_CHECKBOX, on ? 1 : 0);
@@ -37,7 +39,7 @@ CFormatEditorItemsPanel* itemsPage(CFormatEditorWizard* wizard) {
   return dynamic_cast<CFormatEditorItemsPanel*>(wizard->getCurrentPage());
 }
 
-TEST_F(FormatEditor, FoldingABookletAddsTheFoldToItsWidthAndUnfoldingTakesItAway) {
+TEST_F(ItemsPage, FoldingABookletAddsTheFoldToItsWidthAndUnfoldingTakesItAway) {
   auto format = formatWith({{ced::ItemBooklet}});
   double foldedWidth = 0, foldedFold = 0;
   wxString widthShown;
@@ -70,7 +72,7 @@ TEST_F(FormatEditor, FoldingABookletAddsTheFoldToItsWidthAndUnfoldingTakesItAway
   EXPECT_DOUBLE_EQ(item->getWidth(), 110);
 }
 
-TEST_F(FormatEditor, FewerItemsKeepTheFirstOnesWithTheirMeasures) {
+TEST_F(ItemsPage, FewerItemsKeepTheFirstOnesWithTheirMeasures) {
   auto format = formatWith({{ced::ItemDisc, ced::ItemDisc, ced::ItemDisc}});
   for (int i = 0; i < 3; ++i) format->getSheet(0)->getItem(i)->setInnerDiameter(20 + i);
   auto first = format->getSheet(0)->getItem(0);
@@ -102,7 +104,7 @@ TEST_F(FormatEditor, FewerItemsKeepTheFirstOnesWithTheirMeasures) {
                    ced::CSheetItemFormat::NewInstance(ced::ItemDisc)->getInnerDiameter());
 }
 
-TEST_F(FormatEditor, KindsThatCannotFoldDropAFoldedFlagFromTheFile) {
+TEST_F(ItemsPage, KindsThatCannotFoldDropAFoldedFlagFromTheFile) {
   auto format = formatWith({{ced::ItemDVDCase}});
   auto item = format->getSheet(0)->getItem(0);
   item->setFolded(true);
@@ -119,7 +121,7 @@ TEST_F(FormatEditor, KindsThatCannotFoldDropAFoldedFlagFromTheFile) {
   EXPECT_DOUBLE_EQ(item->getWidth(), width);
 }
 
-TEST_F(FormatEditor, ASheetNeedsAtLeastOneKindOfItem) {
+TEST_F(ItemsPage, ASheetNeedsAtLeastOneKindOfItem) {
   auto format = formatWith({{}});
   drive(format.get(), false, [&](CFormatEditorWizard* wizard) {
     next(wizard);
@@ -136,7 +138,7 @@ TEST_F(FormatEditor, ASheetNeedsAtLeastOneKindOfItem) {
   EXPECT_EQ(messages->messages, std::vector<wxString>{"Please define which items are on the sheet."});
 }
 
-TEST_F(FormatEditor, OnlyTheKindsOfTheTargetAreOffered) {
+TEST_F(ItemsPage, OnlyTheKindsOfTheTargetAreOffered) {
   struct SCase {
     int target;
     int media;

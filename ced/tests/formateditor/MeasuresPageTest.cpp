@@ -15,6 +15,8 @@ using ced::CFormatEditorWizard;
 using formateditor_test::FormatEditor;
 using formateditor_test::formatWith;
 
+class MeasuresPage : public FormatEditor {};
+
 constexpr const char* Prefix = "The following errors were found:\n";
 constexpr const char* Suffix = "\n\nPlease check your inputs.";
 
@@ -40,7 +42,7 @@ void fill(CFormatEditorMeasuresPanel* page, const SFields& f) {
     if (values[field]) page->getField(field)->SetValue(values[field]);
 }
 
-TEST_F(FormatEditor, MeasuresAreCheckedAgainstEachOtherAndTheSheet) {
+TEST_F(MeasuresPage, MeasuresAreCheckedAgainstEachOtherAndTheSheet) {
   struct SCase {
     const char* name;
     int kind;
@@ -102,7 +104,7 @@ TEST_F(FormatEditor, MeasuresAreCheckedAgainstEachOtherAndTheSheet) {
   }
 }
 
-TEST_F(FormatEditor, FieldsFollowTheKindAndTheHeadingCountsItemsOfTheSameKind) {
+TEST_F(MeasuresPage, FieldsFollowTheKindAndTheHeadingCountsItemsOfTheSameKind) {
   struct SCase {
     int kind;
     bool folded;
@@ -133,7 +135,7 @@ TEST_F(FormatEditor, FieldsFollowTheKindAndTheHeadingCountsItemsOfTheSameKind) {
   }
 }
 
-TEST_F(FormatEditor, OverlapsAreAskedAboutOncePerEarlierItemAndTheFirstNoStops) {
+TEST_F(MeasuresPage, OverlapsAreAskedAboutOncePerEarlierItemAndTheFirstNoStops) {
   struct SCase {
     std::deque<int> answers;
     size_t questions;
@@ -180,7 +182,7 @@ TEST_F(FormatEditor, OverlapsAreAskedAboutOncePerEarlierItemAndTheFirstNoStops) 
   }
 }
 
-TEST_F(FormatEditor, GoingBackNeverChecksButKeepsWhatWasTyped) {
+TEST_F(MeasuresPage, GoingBackNeverChecksButKeepsWhatWasTyped) {
   auto format = formatWith({{ced::ItemBooklet}});
   drive(format.get(), false, [&](CFormatEditorWizard* wizard) {
     next(wizard);
@@ -193,7 +195,7 @@ TEST_F(FormatEditor, GoingBackNeverChecksButKeepsWhatWasTyped) {
   EXPECT_DOUBLE_EQ(format->getSheet(0)->getItem(0)->getTopDistance(), -5);
 }
 
-TEST_F(FormatEditor, DimensionLinesMeasureTheFieldsSubject) {
+TEST_F(MeasuresPage, DimensionLinesMeasureTheFieldsSubject) {
   auto box = ced::CSheetItemFormat::NewInstance(ced::ItemDVDCase);
   box->setLeftDistance(10);
   box->setTopDistance(20);

@@ -16,6 +16,8 @@ using formateditor_test::FormatEditor;
 using formateditor_test::formatWith;
 using formateditor_test::send;
 
+class SheetPage : public FormatEditor {};
+
 const wxString InvalidSize = "The sheet size is not valid.";
 const wxString NameNeeded = "Please enter the name of the format before you continue.";
 
@@ -24,7 +26,7 @@ void choose(wxComboBox* list, int index) {
   send(list, wxEVT_COMBOBOX, index);
 }
 
-TEST_F(FormatEditor, SheetSizesFrom50To999MillimetresPass) {
+TEST_F(SheetPage, SheetSizesFrom50To999MillimetresPass) {
   struct SCase {
     const char* width;
     const char* height;
@@ -56,7 +58,7 @@ TEST_F(FormatEditor, SheetSizesFrom50To999MillimetresPass) {
   }
 }
 
-TEST_F(FormatEditor, AnEmptyNameAndABadSizeAreBothReportedButBlanksAreAName) {
+TEST_F(SheetPage, AnEmptyNameAndABadSizeAreBothReportedButBlanksAreAName) {
   auto format = formatWith({{ced::ItemBooklet}});
   drive(format.get(), false, [&](CFormatEditorWizard* wizard) {
     CFormatEditorSheetPanel* page = wizard->getSheetPage();
@@ -73,7 +75,7 @@ TEST_F(FormatEditor, AnEmptyNameAndABadSizeAreBothReportedButBlanksAreAName) {
   EXPECT_EQ(format->getName(), "  ");
 }
 
-TEST_F(FormatEditor, ANewFormatGetsTheFirstFreeIdOfTheUser) {
+TEST_F(SheetPage, ANewFormatGetsTheFirstFreeIdOfTheUser) {
   auto first = ced::CDocumentFormat::create();
   drive(first.get(), true, [&](CFormatEditorWizard* wizard) {
     wizard->getSheetPage()->getNameField()->SetValue("Mine");
@@ -98,7 +100,7 @@ TEST_F(FormatEditor, ANewFormatGetsTheFirstFreeIdOfTheUser) {
   EXPECT_EQ(edited->getId(), "vendor.7");
 }
 
-TEST_F(FormatEditor, APaperTheListDoesNotKnowIsEditedAsACustomOne) {
+TEST_F(SheetPage, APaperTheListDoesNotKnowIsEditedAsACustomOne) {
   auto format = formatWith({{ced::ItemBooklet}});
   format->getSheet(0)->setPaperId(9999);
   format->getSheet(0)->setWidth(120);
@@ -119,7 +121,7 @@ TEST_F(FormatEditor, APaperTheListDoesNotKnowIsEditedAsACustomOne) {
   EXPECT_DOUBLE_EQ(format->getSheet(0)->getHeight(), 140);
 }
 
-TEST_F(FormatEditor, AStandardPaperFillsAndLocksTheSizeAndIsStoredWithItsOwnSize) {
+TEST_F(SheetPage, AStandardPaperFillsAndLocksTheSizeAndIsStoredWithItsOwnSize) {
   auto format = formatWith({{ced::ItemBooklet}});
   bool shot = false;
   drive(format.get(), false, [&](CFormatEditorWizard* wizard) {
@@ -151,7 +153,7 @@ TEST_F(FormatEditor, AStandardPaperFillsAndLocksTheSizeAndIsStoredWithItsOwnSize
   EXPECT_DOUBLE_EQ(format->getSheet(0)->getHeight(), 279);
 }
 
-TEST_F(FormatEditor, DiscMediaAllowOneSheetOnly) {
+TEST_F(SheetPage, DiscMediaAllowOneSheetOnly) {
   struct SCase {
     int target;
     unsigned entries;
@@ -179,7 +181,7 @@ TEST_F(FormatEditor, DiscMediaAllowOneSheetOnly) {
   }
 }
 
-TEST_F(FormatEditor, CentimetresAreShownAndReadTenTimesSmaller) {
+TEST_F(SheetPage, CentimetresAreShownAndReadTenTimesSmaller) {
   ced::CApp::getInstance()->setMeasurementSystem(1);
   auto format = formatWith({{ced::ItemBooklet}});
   wxString shown;

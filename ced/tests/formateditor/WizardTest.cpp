@@ -18,13 +18,15 @@ using ced::CFormatEditorWizard;
 using formateditor_test::FormatEditor;
 using formateditor_test::formatWith;
 
+class Wizard : public FormatEditor {};
+
 std::vector<int> pageIds(CFormatEditorWizard* wizard) {
   std::vector<int> ids;
   for (int i = 0; i < wizard->getPageCount(); ++i) ids.push_back(wizard->getPage(i)->GetId());
   return ids;
 }
 
-TEST_F(FormatEditor, TwoSheetsOfOneBookletEachWalkToFinish) {
+TEST_F(Wizard, TwoSheetsOfOneBookletEachWalkToFinish) {
   auto format = formatWith({{ced::ItemBooklet}, {ced::ItemBooklet}});
   std::vector<wxString> headers;
   std::vector<wxString> nextLabels;
@@ -39,7 +41,11 @@ TEST_F(FormatEditor, TwoSheetsOfOneBookletEachWalkToFinish) {
       backEnabled.push_back(wizard->getBackButton()->IsEnabled());
       if (auto* measures = dynamic_cast<ced::CFormatEditorMeasuresPanel*>(wizard->getCurrentPage()))
         headers.push_back(measures->getHeader()->GetLabel());
-      if (step == 2) shot = wxtest::saveScreenshot(wizard, "ced_format_editor_measures");
+      if (step == 2) {
+        // The detail view was laid out after its last paint.
+        wizard->Refresh();
+        shot = wxtest::saveScreenshot(wizard, "ced_format_editor_measures");
+      }
       if (step == 5) {
         EXPECT_TRUE(wxtest::saveScreenshot(wizard, "ced_format_editor_finished"));
       }
@@ -58,7 +64,7 @@ TEST_F(FormatEditor, TwoSheetsOfOneBookletEachWalkToFinish) {
   EXPECT_EQ(format->getSheetCount(), 2);
 }
 
-TEST_F(FormatEditor, EscapeQuitAndCloseAnswerFalse) {
+TEST_F(Wizard, EscapeQuitAndCloseAnswerFalse) {
   const std::vector<std::pair<const char*, std::function<void(CFormatEditorWizard*)>>> ways = {
       {"escape",
        [](CFormatEditorWizard* wizard) {
@@ -83,7 +89,7 @@ TEST_F(FormatEditor, EscapeQuitAndCloseAnswerFalse) {
   }
 }
 
-TEST_F(FormatEditor, HelpButtonAndF1ShowTheCurrentPagesTopic) {
+TEST_F(Wizard, HelpButtonAndF1ShowTheCurrentPagesTopic) {
   auto format = formatWith({{ced::ItemDisc}});
   drive(format.get(), false, [&](CFormatEditorWizard* wizard) {
     formateditor_test::click(wizard->getHelpButton());
@@ -100,7 +106,7 @@ TEST_F(FormatEditor, HelpButtonAndF1ShowTheCurrentPagesTopic) {
                                                  "ced_format_editor_measures", "ced_format_editor_finished"}));
 }
 
-TEST_F(FormatEditor, OneSheetInsteadOfTwoDropsTheSecondSheetsPagesButKeepsThemForReuse) {
+TEST_F(Wizard, OneSheetInsteadOfTwoDropsTheSecondSheetsPagesButKeepsThemForReuse) {
   auto format = formatWith({{ced::ItemBooklet}, {ced::ItemBooklet, ced::ItemBooklet}});
   drive(format.get(), false, [&](CFormatEditorWizard* wizard) {
     EXPECT_EQ(wizard->getPageCount(), 7);
@@ -121,7 +127,7 @@ TEST_F(FormatEditor, OneSheetInsteadOfTwoDropsTheSecondSheetsPagesButKeepsThemFo
   EXPECT_EQ(format->getSheet(1)->getItemCount(), 0);
 }
 
-TEST_F(FormatEditor, PreviewShowsThePaperOnTheFirstPagesAndTheItemsUpToTheCurrentOne) {
+TEST_F(Wizard, PreviewShowsThePaperOnTheFirstPagesAndTheItemsUpToTheCurrentOne) {
   auto format = formatWith({{ced::ItemDisc, ced::ItemDisc}});
   std::vector<int> counts;
   drive(format.get(), false, [&](CFormatEditorWizard* wizard) {

@@ -98,7 +98,8 @@ void CFormatEditorMeasuresPanel::createControls(CFormatEditorWizard* owner) {
   loadPanel(owner, "ced.FormatEditorMeasuresPanel");
   header = XRCCTRL(*this, "HeaderLabel", wxStaticText);
   hint = XRCCTRL(*this, "HintLabel", wxStaticText);
-  const wxSize fieldSize(wxutil::scaleByDpi(60), -1);
+  // GTK's entries pad more than the 60 pixels the layout was drawn for.
+  const wxSize fieldSize(wxutil::scaleByDpi(80), -1);
   for (int f = DimensionOuterDiameter; f <= DimensionBackgroundOverlap; ++f) {
     const SFieldNames& names = FieldNames[f];
     const size_t i = static_cast<size_t>(f);

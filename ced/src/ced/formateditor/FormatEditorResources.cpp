@@ -90,6 +90,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
         </object>
         <object class="sizeritem">
           <flag>wxALIGN_CENTER_VERTICAL|wxLEFT</flag>
+          <border>4</border>
           <object class="wxStaticText" name="PaperWidthExtLabel">
             <label>mm</label>
           </object>
@@ -111,6 +112,7 @@ const char* const FormatEditorXrc = R"XRC(<?xml version="1.0" encoding="UTF-8"?>
         </object>
         <object class="sizeritem">
           <flag>wxALIGN_CENTER_VERTICAL|wxLEFT</flag>
+          <border>4</border>
           <object class="wxStaticText" name="PaperHeightExtLabel">
             <label>mm</label>
           </object>
