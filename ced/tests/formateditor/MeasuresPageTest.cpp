@@ -254,3 +254,40 @@ TEST_F(MeasuresPage, DimensionLinesMeasureTheFieldsSubject) {
 }
 
 } // namespace
+
+namespace {
+
+class MeasuresFocus : public formateditor_test::FormatEditor {};
+
+// Gives the field the focus as a click would and waits until it has it.
+bool focus(wxWindow* field) {
+  field->SetFocus();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (wxWindow::FindFocus() != field && std::chrono::steady_clock::now() < deadline) wxTheApp->Yield(true);
+  return wxWindow::FindFocus() == field;
+}
+
+TEST_F(MeasuresFocus, TheFocusedFieldGetsItsHintAndDimensionLine) {
+  auto format = formateditor_test::formatWith({{ced::ItemBooklet}});
+  drive(format.get(), false, [&](ced::CFormatEditorWizard* wizard) {
+    next(wizard);
+    next(wizard);
+    auto* page = dynamic_cast<CFormatEditorMeasuresPanel*>(wizard->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(focus(page->getField(ced::DimensionDistanceFromTop)));
+    EXPECT_EQ(page->getFocusedField(), ced::DimensionDistanceFromTop);
+    ASSERT_TRUE(focus(page->getField(ced::DimensionHeight)));
+    wxTheApp->Yield(true);
+    EXPECT_EQ(page->getHint()->GetLabel(), "The height of the item");
+    EXPECT_EQ(page->getDetailView()->getTitle(), ced::getDimensionDisplayName(ced::DimensionHeight));
+    EXPECT_EQ(page->getDetailView()->getLayerCount(), 1);
+    // Typing moves the preview's item along.
+    page->getField(ced::DimensionHeight)->SetValue("150");
+    EXPECT_DOUBLE_EQ(wizard->getPreviewFormat()->getSheet(0)->getItem(0)->getHeight(), 150);
+    page->updateDetail(0);
+    EXPECT_EQ(page->getDetailView()->getTitle(), "");
+    EXPECT_EQ(page->getDetailView()->getLayerCount(), 0);
+  });
+}
+
+} // namespace

@@ -6,6 +6,8 @@
 
 #include "FormatEditorSupport.h"
 #include "ced/formateditor/CFormatEditorSheetPanel.h"
+#include "graphics/components/view/CView.h"
+#include "graphics/model/CGraphicContainer.h"
 #include "support/WxScreenshot.h"
 
 namespace {
@@ -198,6 +200,34 @@ TEST_F(SheetPage, CentimetresAreShownAndReadTenTimesSmaller) {
   EXPECT_EQ(shown, "21.00");
   EXPECT_EQ(messages->messages, std::vector<wxString>{InvalidSize});
   EXPECT_DOUBLE_EQ(format->getSheet(0)->getWidth(), 50);
+}
+
+} // namespace
+
+namespace {
+
+using formateditor_test::FormatEditor;
+
+class SheetPageMedia : public FormatEditor {};
+
+TEST_F(SheetPageMedia, AMediaTypeTheTargetDoesNotOfferIsKept) {
+  auto format = formateditor_test::formatWith({{ced::ItemDisc}});
+  format->setMediaType(ced::MediaDisc);
+  int selection = 0;
+  bool emptyPreview = false;
+  drive(format.get(), false, [&](ced::CFormatEditorWizard* wizard) {
+    auto* page = wizard->getSheetPage();
+    selection = page->getMediaList()->GetSelection();
+    // Without a height there is no paper to draw.
+    page->getHeightField()->SetValue("");
+    emptyPreview = wizard->getPreviewView()->getDocument()->isEmpty();
+    page->getHeightField()->SetValue("297");
+    EXPECT_FALSE(wizard->getPreviewView()->getDocument()->isEmpty());
+    next(wizard);
+  });
+  EXPECT_EQ(selection, wxNOT_FOUND);
+  EXPECT_TRUE(emptyPreview);
+  EXPECT_EQ(format->getMediaType(), ced::MediaDisc);
 }
 
 } // namespace
