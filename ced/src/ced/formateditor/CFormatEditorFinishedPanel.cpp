@@ -70,8 +70,8 @@ void CFormatEditorFinishedPanel::enterDialog(wxWindow*) {
     const veko::P<CSheetFormat>& first = format->getSheet(0);
     if (first->getPaperId() != 0) {
       wxPrintPaperDatabase* papers = CApp::getInstance()->getPaperDatabase();
-      if (wxPrintPaperType* type = papers ? papers->FindPaperType(static_cast<wxPaperSize>(first->getPaperId())) : nullptr)
-        paper = type->GetName();
+      wxPrintPaperType* type = papers ? papers->FindPaperType(static_cast<wxPaperSize>(first->getPaperId())) : nullptr;
+      if (type) paper = type->GetName();
     } else {
       paper = translateText("ced.CFormatEditorFinishedPanel.CustomPaperSize", "Custom (%WIDTH% x %HEIGHT%)");
       paper.Replace("%WIDTH%", length(first->getWidth()));
@@ -86,8 +86,9 @@ void CFormatEditorFinishedPanel::enterDialog(wxWindow*) {
     // A media type outside the table has no name.
   }
   writeLine(translateText("ced.CFormatEditorFinishedPanel.MediaType", "Media type:"), media);
-  writeLine(translateText("ced.CFormatEditorFinishedPanel.Orientation", "Orientation:"),
-            format->getSheetCount() > 0 ? getOrientationDisplayName(format->getSheet(0)->getOrientation()) : wxString());
+  const wxString orientation =
+      format->getSheetCount() > 0 ? getOrientationDisplayName(format->getSheet(0)->getOrientation()) : wxString();
+  writeLine(translateText("ced.CFormatEditorFinishedPanel.Orientation", "Orientation:"), orientation);
   writeLine(translateText("ced.CFormatEditorFinishedPanel.CountPages", "Number of Sheets:"),
             wxString::Format("%d", format->getSheetCount()));
   summary->Newline();

@@ -362,7 +362,8 @@ bool CFormatEditorMeasuresPanel::canLeave(CProject*, int32_t from, int32_t to) {
   veko::P<graphics::CGraphicDocument> c = placedBounds(*candidate, l, t);
   for (int j = 0; j < itemIndex; ++j) {
     const veko::P<CSheetItemFormat>& earlier = sheet->getItem(j);
-    veko::P<graphics::CGraphicDocument> d = placedBounds(*earlier, earlier->getLeftDistance(), earlier->getTopDistance());
+    veko::P<graphics::CGraphicDocument> d =
+        placedBounds(*earlier, earlier->getLeftDistance(), earlier->getTopDistance());
     if (!d->intersectsContainer(c.get())) continue;
     collisionMarks->addElementsOf(d.get());
     collisionMarks->addElementsOf(c.get());

@@ -64,8 +64,8 @@ void CFormatEditorSheetPanel::createControls(CFormatEditorWizard* owner) {
 
 void CFormatEditorSheetPanel::fillPaperList() {
   paperList->Clear();
-  paperList->Append(translateText("ced.CFormatEditorWizard.CustomPaperformat", "<Custom>"),
-                    new CPaperClientData(0, translateText("ced.CFormatEditorWizard.CustomPaperformat", "<Custom>"), 0, 0));
+  const wxString custom = translateText("ced.CFormatEditorWizard.CustomPaperformat", "<Custom>");
+  paperList->Append(custom, new CPaperClientData(0, custom, 0, 0));
   wxPrintPaperDatabase* papers = CApp::getInstance()->getPaperDatabase();
   for (size_t i = 0; papers && i < papers->GetCount(); ++i) {
     wxPrintPaperType* paper = papers->Item(i);
@@ -141,8 +141,8 @@ bool CFormatEditorSheetPanel::canLeave(CProject*, int32_t from, int32_t to) {
   if (to <= from) return true;
   bool answer = true;
   if (nameField->GetValue().empty()) {
-    showInformation(
-        translateText("ced.CFormatEditorWizard.NameNeeded", "Please enter the name of the format before you continue."));
+    showInformation(translateText("ced.CFormatEditorWizard.NameNeeded",
+                                  "Please enter the name of the format before you continue."));
     nameField->SetFocus();
     answer = false;
   }

@@ -51,7 +51,8 @@ void CFormatEditorWizard::setupPreviewView(graphics::components::CView* view) {
   view->setOverlayTextPlacement(1);
   veko::P<CSkinManager> skin = CSkinManager::getInstance();
   try {
-    view->setBackgroundGradient(graphics::CGradient(skin->getColour(GradientViewStart), skin->getColour(GradientViewEnd),
+    view->setBackgroundGradient(graphics::CGradient(skin->getColour(GradientViewStart),
+                                                    skin->getColour(GradientViewEnd),
                                                     skin->getGradientStyle(GradientStyleView)));
     veko::P<graphics::components::CRulerParam> rulers = view->getRulerParam();
     rulers->setBackgroundColour(skin->getColour(RulerBackgroundView));
@@ -77,6 +78,7 @@ void CFormatEditorWizard::beforePageShown(int) {
 }
 
 bool CFormatEditorWizard::run(bool isNew, CDocumentFormat* format) {
+  if (!format) return false;
   edited = format;
   preview->copyFrom(*edited);
   sheetPage->setIsNew(isNew);
