@@ -34,6 +34,7 @@ public:
     messages.push_back(message);
     captions.push_back(caption);
     styles.push_back(style);
+    if (whileShown) whileShown();
     if (!answers.empty()) {
       const int answer = answers.front();
       answers.pop_front();
@@ -45,6 +46,8 @@ public:
   std::vector<wxString> captions;
   std::vector<long> styles;
   std::deque<int> answers;
+  // Runs while a box is up, to look at the windows behind it.
+  std::function<void()> whileShown;
 };
 
 class CHelpRecorder : public ced::IWizard {

@@ -148,10 +148,12 @@ TEST_F(MeasuresPage, OverlapsAreAskedAboutOncePerEarlierItemAndTheFirstNoStops) 
   };
   for (const SCase& c : cases) {
     messages->messages.clear();
+    messages->whileShown = nullptr;
     // Three discs in one place: the third overlaps both earlier ones.
     auto format = formatWith({{ced::ItemDisc, ced::ItemDisc, ced::ItemDisc}});
     for (int i = 0; i < 3; ++i) format->getSheet(0)->getItem(i)->setTopDistance(10);
     std::vector<size_t> asked;
+    std::vector<int> outlined;
     bool moved = false;
     drive(
         format.get(), false,
@@ -165,8 +167,16 @@ TEST_F(MeasuresPage, OverlapsAreAskedAboutOncePerEarlierItemAndTheFirstNoStops) 
           asked.push_back(messages->messages.size());
           ASSERT_EQ(measuresPage(wizard)->getItemIndex(), 2);
           messages->answers = c.answers;
+          // While asked, the preview blinks the two outlines over the sheet.
+          messages->whileShown = [&] {
+            graphics::components::CView* preview = wizard->getPreviewView();
+            outlined.push_back(preview->isBlinking() && preview->getLayerCount() == 1
+                                   ? preview->getLayer(0).content->getElementCount()
+                                   : 0);
+          };
           next(wizard);
           asked.push_back(messages->messages.size());
+          messages->whileShown = nullptr;
           moved = measuresPage(wizard) == nullptr;
           // The marks are gone once the question is answered.
           EXPECT_FALSE(wizard->getPreviewView()->isBlinking());
@@ -175,6 +185,9 @@ TEST_F(MeasuresPage, OverlapsAreAskedAboutOncePerEarlierItemAndTheFirstNoStops) 
     // The first item is never checked; the second once, against the first.
     EXPECT_EQ(asked, (std::vector<size_t>{0, 1, 1 + c.questions})) << messages->messages.front();
     EXPECT_EQ(moved, c.moves);
+    ASSERT_EQ(outlined.size(), c.questions);
+    // The two outlines, with the focused field's dimension line.
+    for (int elements : outlined) EXPECT_GE(elements, 2);
     ASSERT_FALSE(messages->messages.empty());
     EXPECT_EQ(messages->messages.back(), "There is an overlap between these items. Continue anyway?");
     EXPECT_EQ(messages->captions.back(), "Collision");
