@@ -35,6 +35,8 @@ TEST_F(Wizard, TwoSheetsOfOneBookletEachWalkToFinish) {
   const bool finished = drive(format.get(), false, [&](CFormatEditorWizard* wizard) {
     EXPECT_EQ(pageIds(wizard), (std::vector<int>{10001, 10002, 10003, 10002, 10003, 10004}));
     EXPECT_TRUE(wizard->IsShown());
+    EXPECT_EQ(wizard->GetTitle(), "Paper Format Editor");
+    EXPECT_EQ(wizard->GetName(), "wizard dialogBox");
     for (int step = 0; step < 6; ++step) {
       ASSERT_EQ(wizard->getCurrentPageIndex(), step);
       nextLabels.push_back(wizard->getNextButton()->GetLabel());
