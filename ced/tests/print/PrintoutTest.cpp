@@ -1,8 +1,12 @@
+#include <stdexcept>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ced/print/CGraphicButtonSwap.h"
 #include "ced/print/CPrintoutGenerator.h"
 #include "graphics/elements/CDrawingElements.h"
+#include "veko/errors/CException.h"
 
 namespace {
 
@@ -168,6 +172,50 @@ TEST(CedPrintout, RectOnSheetAndSwap) {
   button->swap();
   EXPECT_TRUE(sheet->getItem(0)->isEmpty());
   EXPECT_EQ(sheet->getItem(1)->getDesign(), d);
+}
+
+// The layout holds its sheets and places inside the printout; a reference
+// to either must keep everything it reads alive.
+TEST(CedPrintout, PlacesAndSheetsKeepWhatTheyShowAfterThePrintoutIsDropped) {
+  auto format = paper({5, 5});
+  const graphics::CGraphicDocument* drawing = nullptr;
+  veko::P<ced::CPrintoutItem> place;
+  veko::P<ced::CPrintoutSheet> sheet;
+  {
+    // The sources are a temporary: the printout keeps their designs and formats.
+    std::vector<ced::PrintSource> sources{{true, format, {design(5), design(5), design(5)}}};
+    drawing = sources[0].designs[2]->getDocument();
+    auto printout = CPrintoutGenerator::create()->generate(std::move(sources));
+    ASSERT_EQ(printout->getSheetCount(), 2);
+    place = printout->getSheet(1)->getItem(0);
+    sheet = printout->getSheet(0);
+  }
+  format = nullptr;
+  ASSERT_FALSE(place->isEmpty());
+  EXPECT_EQ(place->getDesign()->getDocument(), drawing);
+  EXPECT_EQ(place->getPlace()->getItemType(), 5);
+  EXPECT_EQ(sheet->getSheetFormat()->getItemCount(), 2);
+  EXPECT_EQ(sheet->getDocumentFormat()->getSheet(0), sheet->getSheetFormat());
+  EXPECT_EQ(sheet->getDescription(), "Disc, Disc");
+  // A design set by hand on a place the layout filled is kept by the place.
+  const graphics::CGraphicDocument* handSet = nullptr;
+  {
+    auto replacement = design(5);
+    handSet = replacement->getDocument();
+    sheet->getItem(1)->setDesign(replacement.get());
+  }
+  EXPECT_EQ(sheet->getItem(1)->getDesign()->getDocument(), handSet);
+}
+
+TEST(CedPrintout, ASheetMakesItsPlacesOnce) {
+  auto format = paper({5, 5});
+  auto sheet = ced::CPrintoutSheet::create();
+  sheet->setSheetFormat(format->getSheet(0).get());
+  auto first = sheet->getItem(0);
+  EXPECT_THROW(sheet->setSheetFormat(format->getSheet(0).get()), veko::CException);
+  EXPECT_EQ(sheet->getItemCount(), 2);
+  EXPECT_EQ(sheet->getItem(0), first);
+  EXPECT_THROW(sheet->getItem(2), std::out_of_range);
 }
 
 } // namespace

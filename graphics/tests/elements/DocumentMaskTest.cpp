@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 
@@ -51,6 +53,33 @@ TEST(DocumentMask, BuildsOncePerViewAndAgainAfterChanges) {
   EXPECT_EQ(image.GetGreen(28, 28), 0);
   EXPECT_EQ(image.GetGreen(75, 5), 255);
   mask->removeAll();
+}
+
+TEST(DocumentMask, BoxesAreTheLetThroughPixelsKeptUntilTheViewOrAnElementChanges) {
+  auto mask = CGraphicDocumentMask::create();
+  auto left = veko::makeP<CGraphicRectangle>(CRectD(2, 3, 10, 4), *wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
+  auto right = veko::makeP<CGraphicRectangle>(CRectD(20, 5, 6, 6), *wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
+  mask->addElement(left.get());
+  mask->addElement(right.get());
+  wxBitmap target(40, 20, 24);
+  wxMemoryDC dc(target);
+  CPaintContext context(&dc, nullptr);
+  context.matrix = CMatrix::scaling(1, 1);
+  context.clipRect = CRectD(0, 0, 40, 20);
+  const auto* boxes = mask->getMaskBoxes(context);
+  ASSERT_NE(boxes, nullptr);
+  // Rows with the same runs share their boxes; a rectangle covers the
+  // pixels of its right and bottom edge too.
+  using SBox = CGraphicDocumentMask::SBox;
+  EXPECT_EQ(*boxes, (std::vector<SBox>{{2, 3, 11, 2}, {2, 5, 11, 3}, {20, 5, 7, 3}, {20, 8, 7, 4}}));
+  const int builds = mask->getBuildCount();
+  EXPECT_EQ(mask->getMaskBoxes(context), boxes);
+  EXPECT_EQ(mask->getBuildCount(), builds);
+  // Moved partly out of the view: cut at its top.
+  right->setCenter({32, 1});
+  boxes = mask->getMaskBoxes(context);
+  EXPECT_EQ(mask->getBuildCount(), builds + 1);
+  EXPECT_EQ(*boxes, (std::vector<SBox>{{29, 0, 7, 3}, {2, 3, 11, 2}, {29, 3, 7, 2}, {2, 5, 11, 3}}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/CGraphicDocumentMask.h"
+#include "graphics/elements/text/CGraphicText.h"
 #include "graphics/paint/CPaintContext.h"
 
 namespace {
@@ -176,6 +177,82 @@ TEST(DocumentRender, AMaskedPaintTakesThePaintedPixelsExactlyWhereTheMaskLetsThr
           true;
   EXPECT_TRUE(changed);
   EXPECT_TRUE(kept);
+}
+
+// Content that clips and resets its clip (rich text does) before more is
+// drawn, and masks that let nothing or everything through: painted on the
+// page, each must give what the mask shows by hand.
+TEST(DocumentRender, AMaskedPaintKeepsItsMaskAcrossContentThatClipsAndForEveryShape) {
+  auto content = CGraphicDocument::create();
+  auto text = veko::makeP<CGraphicText>();
+  text->setCenter({20, 15});
+  text->setSize({30, 20});
+  text->setText("Clipped words over the disc", true);
+  content->addElement(text.get());
+  auto after = veko::makeP<CGraphicRectangle>(CRectD(-5, -5, 70, 70), *wxTRANSPARENT_PEN,
+                                              wxBrush(wxColour(200, 40, 90)));
+  content->addElement(after.get());
+
+  auto ring = CGraphicDocumentMask::create();
+  ring->addElement(veko::makeP<CGraphicCircle>(CPointD(30, 30), 50, *wxTRANSPARENT_PEN, *wxWHITE_BRUSH).get());
+  ring->addElement(veko::makeP<CGraphicCircle>(CPointD(30, 30), 16, *wxTRANSPARENT_PEN, *wxBLACK_BRUSH).get());
+  auto allBlack = CGraphicDocumentMask::create();
+  allBlack->addElement(veko::makeP<CGraphicRectangle>(CRectD(0, 0, 60, 60), *wxTRANSPARENT_PEN, *wxBLACK_BRUSH).get());
+  auto corner = CGraphicDocumentMask::create();
+  corner->addElement(veko::makeP<CGraphicRectangle>(CRectD(0, 0, 12, 12), *wxTRANSPARENT_PEN, *wxWHITE_BRUSH).get());
+
+  wxImage grey(121, 121);
+  for (int y = 0; y < 121; ++y)
+    for (int x = 0; x < 121; ++x) grey.SetRGB(x, y, 90 + (x % 7), 160, 90 + (y % 5));
+  const wxBitmap page(grey, 24);
+  CPaintContext like(nullptr, nullptr);
+  like.clipRect = CRectD(0, 0, 121, 121);
+  like.viewRect = like.clipRect;
+  like.paintMode = 4;
+  like.highQuality = true;
+  like.matrix = CMatrix::scaling(2, 2);
+
+  struct SCase {
+    const char* name;
+    CGraphicDocumentMask* mask;
+  };
+  for (const SCase& c : {SCase{"ring", ring.get()}, SCase{"all black", allBlack.get()}, SCase{"corner", corner.get()}}) {
+    const wxImage expected = maskedByHand(page, *content, *c.mask, like);
+    wxBitmap target(grey, 24);
+    {
+      wxMemoryDC dc(target);
+      CPaintContext context = like.copyWithDC(&dc, nullptr);
+      CGraphicContainer::paintMasked(content.get(), context, c.mask);
+      // What is drawn after the masked paint is not clipped by its mask.
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(*wxBLUE_BRUSH);
+      dc.DrawRectangle(118, 118, 3, 3);
+    }
+    wxImage shown = target.ConvertToImage();
+    EXPECT_EQ(wxColour(shown.GetRed(119, 119), shown.GetGreen(119, 119), shown.GetBlue(119, 119)), *wxBLUE) << c.name;
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < 121; ++y)
+      for (int x = 0; x < 121; ++x) {
+        if (x >= 118 && y >= 118) continue;
+        if (shown.GetRed(x, y) != expected.GetRed(x, y) || shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
+            shown.GetBlue(x, y) != expected.GetBlue(x, y)) {
+          if (!differing++) firstX = x, firstY = y;
+        }
+      }
+    EXPECT_EQ(differing, 0) << c.name << ": first at " << firstX << "," << firstY;
+  }
+  // The ring cuts the rectangle drawn after the text away outside it and in the hole.
+  wxBitmap target(grey, 24);
+  {
+    wxMemoryDC dc(target);
+    CPaintContext context = like.copyWithDC(&dc, nullptr);
+    CGraphicContainer::paintMasked(content.get(), context, ring.get());
+  }
+  wxImage shown = target.ConvertToImage();
+  EXPECT_EQ(wxColour(shown.GetRed(60, 60), shown.GetGreen(60, 60), shown.GetBlue(60, 60)),
+            wxColour(grey.GetRed(60, 60), 160, grey.GetBlue(60, 60)));
+  EXPECT_EQ(wxColour(shown.GetRed(60, 95), shown.GetGreen(60, 95), shown.GetBlue(60, 95)), wxColour(200, 40, 90));
+  EXPECT_EQ(wxColour(shown.GetRed(2, 2), shown.GetGreen(2, 2), shown.GetBlue(2, 2)), wxColour(grey.GetRed(2, 2), 160, grey.GetBlue(2, 2)));
 }
 
 } // namespace

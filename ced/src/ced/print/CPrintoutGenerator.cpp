@@ -9,17 +9,34 @@
 
 namespace ced {
 
+namespace {
+
+// The first sheet format of the paper format with places of the type.
+CSheetFormat* sheetFormatFor(const CDocumentFormat& format, int type) {
+  for (int i = 0; i < format.getSheetCount(); ++i)
+    if (format.getSheet(i)->hasItemType(type)) return format.getSheet(i).get();
+  return nullptr;
+}
+
+} // namespace
+
 struct CPrintoutGenerator::SearchStart {
-  using Key = std::tuple<const void*, const void*, int, bool>;
-  // (paper format, sheet format, item type, folded) to a sheet index.
-  std::map<Key, int> firstSheet;
+  // Formats do not change during one layout.
+  struct Entry {
+    bool looked = false;
+    CSheetFormat* sheetFormat = nullptr;
+    int firstSheet = 0;
+  };
+  using Key = std::tuple<const void*, int, bool>;
+  // (paper format, item type, folded) to its sheet format and a sheet index.
+  std::map<Key, Entry> entries;
   // Designs mostly come in runs of one kind: the last key's entry.
   Key lastKey;
-  int* last = nullptr;
+  Entry* last = nullptr;
 
-  int& at(const Key& key) {
+  Entry& at(const Key& key) {
     if (!last || key != lastKey) {
-      last = &firstSheet[key];
+      last = &entries[key];
       lastKey = key;
     }
     return *last;
@@ -30,7 +47,28 @@ veko::P<CPrintoutGenerator> CPrintoutGenerator::create() {
   return veko::P<CPrintoutGenerator>(new CPrintoutGenerator(), veko::adoptRef);
 }
 
+namespace {
+
+// The documents a printout's sheets keep.
+class CKeptSources : public veko::CObject {
+public:
+  explicit CKeptSources(std::vector<PrintSource>&& sources) : sources(std::move(sources)) {}
+  std::vector<PrintSource> sources;
+};
+
+} // namespace
+
 veko::P<CPrintoutDocument> CPrintoutGenerator::generate(const std::vector<PrintSource>& documents) const {
+  return layOut(documents, Lending{});
+}
+
+veko::P<CPrintoutDocument> CPrintoutGenerator::generate(std::vector<PrintSource>&& documents) const {
+  auto kept = veko::makeP<CKeptSources>(std::move(documents));
+  return layOut(kept->sources, Lending{kept.get()});
+}
+
+veko::P<CPrintoutDocument> CPrintoutGenerator::layOut(const std::vector<PrintSource>& documents,
+                                                      const Lending& lending) const {
   auto printout = CPrintoutDocument::create();
   SearchStart start;
   for (const auto& document : documents) {
@@ -38,7 +76,7 @@ veko::P<CPrintoutDocument> CPrintoutGenerator::generate(const std::vector<PrintS
     for (const auto& design : document.designs) {
       const auto* graphic = design->getDocument();
       if (!graphic || graphic->isEmpty()) continue;
-      placeFrom(*printout, document.format.get(), design.get(), &start);
+      placeFrom(*printout, document.format.get(), design.get(), &start, &lending);
     }
   }
   return printout;
@@ -46,37 +84,45 @@ veko::P<CPrintoutDocument> CPrintoutGenerator::generate(const std::vector<PrintS
 
 void CPrintoutGenerator::placeDesign(CPrintoutDocument& printout, CDocumentFormat* format,
                                      CPrintableDesign* design) const {
-  placeFrom(printout, format, design, nullptr);
+  placeFrom(printout, format, design, nullptr, nullptr);
 }
 
 void CPrintoutGenerator::placeFrom(CPrintoutDocument& printout, CDocumentFormat* format, CPrintableDesign* design,
-                                   SearchStart* start) const {
+                                   SearchStart* start, const Lending* lending) const {
   const auto* itemFormat = design->getItemFormat();
   const int type = itemFormat->getItemType();
-  CSheetFormat* sheetFormat = nullptr;
-  for (int i = 0; i < format->getSheetCount() && !sheetFormat; ++i)
-    if (format->getSheet(i)->hasItemType(type)) sheetFormat = format->getSheet(i).get();
+  const bool folded = itemFormat->isFolded();
+  SearchStart::Entry alone;
+  SearchStart::Entry& entry = start ? start->at({format, type, folded}) : alone;
+  if (!entry.looked) {
+    entry.sheetFormat = sheetFormatFor(*format, type);
+    entry.looked = true;
+  }
+  CSheetFormat* sheetFormat = entry.sheetFormat;
   if (!sheetFormat) return;
 
-  int* first = nullptr;
-  if (start) first = &start->at({format, sheetFormat, type, itemFormat->isFolded()});
   CPrintoutItem* place = nullptr;
-  for (int i = first ? *first : 0; i < printout.getSheetCount() && !place; ++i) {
-    const auto& sheet = printout.getSheet(i);
-    if (sheet->getDocumentFormat().get() != format || sheet->getSheetFormat().get() != sheetFormat) continue;
-    place = sheet->findFreePlaceOfKind(*itemFormat);
-    if (first) *first = i;
+  for (int i = entry.firstSheet; i < printout.getSheetCount() && !place; ++i) {
+    const CPrintoutSheet& sheet = printout.sheetAtUnchecked(i);
+    if (sheet.documentFormat != format || sheet.sheetFormat != sheetFormat) continue;
+    place = sheet.findFreePlace(type, folded);
+    entry.firstSheet = i;
   }
   if (!place) {
-    auto sheet = CPrintoutSheet::create();
-    sheet->setDocumentFormat(format);
-    sheet->setSheetFormat(sheetFormat);
+    CPrintoutSheet& sheet = printout.makeSheet();
+    if (lending) {
+      sheet.lendFormats(format, sheetFormat, lending->lender);
+    } else {
+      sheet.setDocumentFormat(format);
+      sheet.setSheetFormat(sheetFormat);
+    }
     // None when the sheet's places of the type have the other folded flag.
-    place = sheet->findFreePlaceOfKind(*itemFormat);
-    printout.addSheet(std::move(sheet));
-    if (first) *first = printout.getSheetCount() - 1;
+    place = sheet.findFreePlace(type, folded);
+    entry.firstSheet = printout.getSheetCount() - 1;
   }
-  if (place) place->setDesign(design);
+  if (!place) return;
+  if (lending) place->lendDesign(design);
+  else place->setDesign(design);
 }
 
 veko::P<CPrintoutDocument> CPrintoutGenerator::makeCopies(const CPrintoutSheet& sheet, int copies) const {
@@ -104,7 +150,7 @@ veko::P<CPrintoutDocument> CPrintoutGenerator::makeCopies(const CPrintoutSheet& 
   printout->addSheet(copy.get());
   for (const auto& item : remembered)
     for (int n = 0; n < counts[item->getItemType()]; ++n)
-      placeFrom(*printout, format.get(), item->getDesign().get(), &start);
+      placeFrom(*printout, format.get(), item->getDesign().get(), &start, nullptr);
   return printout;
 }
 

@@ -24,8 +24,11 @@ class CPrintoutGenerator : public veko::CObject {
 public:
   static veko::P<CPrintoutGenerator> create();
 
-  // Every non-empty design of the documents in use.
+  // Every non-empty design of the documents in use. The printout borrows
+  // the designs and formats: the caller keeps them while it is used.
   veko::P<CPrintoutDocument> generate(const std::vector<PrintSource>& documents) const;
+  // The same; the printout's sheets keep the documents.
+  veko::P<CPrintoutDocument> generate(std::vector<PrintSource>&& documents) const;
   // The sheet again with each design repeated up to copies times; empty
   // places before the first design of their type stay empty.
   veko::P<CPrintoutDocument> makeCopies(const CPrintoutSheet& sheet, int copies) const;
@@ -36,8 +39,15 @@ public:
   struct SearchStart;
 
 private:
-  void placeFrom(CPrintoutDocument& printout, CDocumentFormat* format, CPrintableDesign* design,
-                 SearchStart* start) const;
+  // Who keeps the designs and formats of the sheets a layout makes.
+  struct Lending {
+    veko::CObject* lender = nullptr;
+  };
+
+  veko::P<CPrintoutDocument> layOut(const std::vector<PrintSource>& documents, const Lending& lending) const;
+  // Without lending each place keeps its design and each sheet its formats.
+  void placeFrom(CPrintoutDocument& printout, CDocumentFormat* format, CPrintableDesign* design, SearchStart* start,
+                 const Lending* lending) const;
 };
 
 } // namespace ced

@@ -15,6 +15,7 @@
 #include "ced/format/ItemTypes.h"
 #include "ced/print/CGraphicButtonSwap.h"
 #include "ced/printpage/CPrintoutCorrectionDialog.h"
+#include "ced/printpage/CProjectPrintSource.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
 #include "ced/text/Words.h"
@@ -155,7 +156,7 @@ CPrintPanel::~CPrintPanel() = default;
 
 graphics::components::CPrintPreview* CPrintPanel::getPreview() const { return preview; }
 
-wxWindow* CPrintPanel::getHintLabel() const { return hintLabel; }
+wxWindow* CPrintPanel::getHintLabel() { return hintLabel; }
 
 IPrintSession& CPrintPanel::session() {
   if (printSession) return *printSession;
@@ -166,6 +167,37 @@ IPrintSession& CPrintPanel::session() {
 CPrinterManager& CPrintPanel::printerManager() {
   if (!printers) printers = CPrinterManager::getInstance();
   return *printers;
+}
+
+bool CPrintPanel::canEnter(CProject* wizardProject, int32_t, int32_t) {
+  // Without a project there is nothing to lay out: the page says so.
+  if (!wizardProject) {
+    struct CNoProject : IPrintProject {
+      std::vector<PrintSource> getPrintSources() override { return {}; }
+      bool isPrintCutMarks() override { return false; }
+      void setPrintCutMarks(bool) override {}
+      void setPrintColoured(bool) override {}
+      void setModified(bool) override {}
+    } none;
+    return canEnter(none);
+  }
+  CProjectPrintSource source(wizardProject);
+  return canEnter(source);
+}
+
+void CPrintPanel::enter(CProject* wizardProject) {
+  if (!wizardProject) return;
+  enteredProject = std::make_unique<CProjectPrintSource>(wizardProject);
+  enter(*enteredProject);
+}
+
+void CPrintPanel::leave(CProject* wizardProject) {
+  if (!wizardProject) return;
+  CProjectPrintSource source(wizardProject);
+  leave(source);
+  // The page holds no project while another page is shown.
+  if (project == enteredProject.get()) project = nullptr;
+  enteredProject.reset();
 }
 
 bool CPrintPanel::canEnter(IPrintProject& source) {
@@ -249,7 +281,9 @@ void CPrintPanel::onAdjustMenu(wxCommandEvent& event) { adjustPrinter(event.GetI
 void CPrintPanel::onCutmarksChanged(wxCommandEvent&) {
   if (updating) return;
   rebuildPreview();
-  if (project) project->setModified(true);
+  // The wizard marks its project and its window; a page on its own tells its project.
+  if (getWizard()) setModified(true);
+  else if (project) project->setModified(true);
 }
 
 void CPrintPanel::enablePrintButtons(bool enable) {

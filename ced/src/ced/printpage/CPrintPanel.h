@@ -5,13 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include <wx/panel.h>
-
 #include "ced/print/CLightscribePrinter.h"
 #include "ced/print/CPrinterManager.h"
 #include "ced/print/CPrintoutDocument.h"
 #include "ced/print/CPrintoutPrinter.h"
 #include "ced/printpage/IPrintProject.h"
+#include "ced/wizard/core/CWizardPage.h"
 #include "graphics/model/CGraphicContainer.h"
 
 class wxButton;
@@ -47,22 +46,28 @@ constexpr uint32_t PrinterAdjustmentOption = 0x10000;
 // sheets, shown side by side in a print preview with a print button over
 // each sheet and swap buttons that move a design to a free place of its
 // kind; each sheet prints on paper, directly on discs or with LightScribe.
-class CPrintPanel : public wxPanel {
+class CPrintPanel : public CWizardPage {
 public:
   explicit CPrintPanel(wxWindow* parent);
   ~CPrintPanel() override;
 
-  // The page hooks the wizard calls.
+  // The page hooks of the wizard: the project seen through its print source.
+  bool canEnter(CProject* project, int32_t from, int32_t to) override;
+  void enter(CProject* project) override;
+  void leave(CProject* project) override;
+  void addToolBarTools(wxToolBar* toolBar) override;
+  void addMenus(wxMenuBar* menuBar) override;
+  wxWindow* getHintLabel() override;
+  wxString getName() override { return "ced_print_preview"; }
+
+  // The same hooks on any project the page can print.
   bool canEnter(IPrintProject& project);
   void enter(IPrintProject& project);
   void leave(IPrintProject& project);
-  void addToolBarTools(wxToolBar* toolBar);
-  void addMenus(wxMenuBar* menuBar);
-  wxWindow* getHintLabel() const;
-  wxString getName() const { return "ced_print_preview"; }
 
+  // Host options beside the wizard's own.
   void setOptions(uint32_t bits) { options = bits; }
-  bool hasOption(uint32_t bit) const { return (options & bit) != 0; }
+  bool hasOption(uint32_t bit) const { return (options & bit) != 0 || hasWizardFlag(bit); }
 
   // What printing talks to; the toolkit's dialogs and printers by default.
   void setPrintSession(IPrintSession* session) { printSession = session; }
@@ -126,6 +131,8 @@ private:
   veko::P<graphics::components::CGraphicControls> sheetControls;
   veko::P<graphics::components::CGraphicControls> printerLabels;
   IPrintProject* project = nullptr;
+  // The wizard's project as entered.
+  std::unique_ptr<IPrintProject> enteredProject;
   uint32_t options = 0;
   IPrintSession* printSession = nullptr;
   std::unique_ptr<IPrintSession> ownSession;

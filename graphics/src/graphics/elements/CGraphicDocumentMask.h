@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/bitmap.h>
 
@@ -12,17 +13,33 @@ namespace graphics {
 // black cuts away, anything else lets through.
 class CGraphicDocumentMask : public CGraphicContainer {
 public:
+  // Pixels in device coordinates; a run of rows with the same spans is one box.
+  struct SBox {
+    int x, y, width, height;
+    bool operator==(const SBox&) const = default;
+  };
+
   static veko::P<CGraphicDocumentMask> create();
 
   void onGraphicChanged(CGraphicBase* element) override;
   // Rebuilt only when the clip size, the mask's device box (by 0.1 pixel
   // or more) or an element changed; owned by the mask.
   wxBitmap* getMaskBitmap(CPaintContext& context);
+  // The pixels the mask lets through as boxes, kept like the bitmap; null
+  // when the painted shape cannot be read back (not a cairo image).
+  const std::vector<SBox>* getMaskBoxes(CPaintContext& context);
   int getBuildCount() const { return builds; }
 
 private:
+  // Paints the shape on black into the DC's whole clip.
+  void paintShape(wxDC& dc, CPaintContext& context);
+
   std::unique_ptr<wxBitmap> maskBitmap;
   CRectD maskKey;
+  std::vector<SBox> boxes;
+  bool boxesValid = false;
+  int boxesWidth = 0, boxesHeight = 0;
+  CRectD boxesKey;
   int builds = 0;
 };
 

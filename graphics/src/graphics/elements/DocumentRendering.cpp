@@ -29,100 +29,23 @@ cairo_t* directTarget(wxDC& dc) {
   return cr;
 }
 
-cairo_surface_t* imageOf(wxDC& dc) {
-  auto* cr = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext());
-  if (!cr) return nullptr;
-  cairo_surface_t* surface = cairo_get_target(cr);
-  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
-  cairo_surface_flush(surface);
-  return surface;
-}
-
-// Opaque where the painted shape is not black, as the toolkit's colour mask.
-cairo_surface_t* coverageOfShape(cairo_surface_t* shape, int w, int h) {
-  if (cairo_image_surface_get_format(shape) != CAIRO_FORMAT_RGB24 &&
-      cairo_image_surface_get_format(shape) != CAIRO_FORMAT_ARGB32)
-    return nullptr;
-  cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  if (cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(coverage);
-    return nullptr;
-  }
-  const unsigned char* from = cairo_image_surface_get_data(shape);
-  unsigned char* to = cairo_image_surface_get_data(coverage);
-  const int fromStride = cairo_image_surface_get_stride(shape), toStride = cairo_image_surface_get_stride(coverage);
-  for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(from + ptrdiff_t(y) * fromStride);
-    unsigned char* out = to + ptrdiff_t(y) * toStride;
-    for (int x = 0; x < w; ++x) out[x] = (row[x] & 0xFFFFFFu) ? 255 : 0;
-  }
-  cairo_surface_mark_dirty(coverage);
-  return coverage;
-}
-
-// The masked paint on cairo image surfaces: the toolkit's copy in, colour
-// mask and masked draw out convert every pixel between its bitmap forms
-// several times; here each pixel is touched once per step. False when the
-// surfaces are not of that kind (nothing is drawn then).
+// The masked paint on a cairo image surface: the content is painted
+// straight onto it, clipped to the pixels the mask lets through (the mask's
+// boxes, which cairo clips to as a region): no copy of what is under it and
+// no compositing pass. False when the mask's shape cannot be read (nothing
+// is drawn then).
 bool paintMaskedDirect(CGraphicContainer* container, CPaintContext& context, CGraphicDocumentMask* mask,
                        cairo_t* target) {
-  // A mask painted once (as each printed place's) is cheapest made here; one
-  // painted again keeps the mask's own cached bitmap. Both give the same
-  // pixels, so the guess only costs time when wrong.
-  thread_local const void* lastFresh = nullptr;
-  const bool reused = mask->getBuildCount() > 0 || mask == lastFresh;
-  wxBitmap fresh;
-  wxBitmap* scratchBitmap = nullptr;
-  cairo_surface_t* coverage = nullptr;
-  if (reused) {
-    scratchBitmap = mask->getMaskBitmap(context);
-    if (wxMask* cached = scratchBitmap->GetMask())
-      coverage = cairo_surface_reference(static_cast<cairo_surface_t*>(*cached));
-  } else {
-    lastFresh = mask;
-    const int w = std::max(1, int(context.clipRect.width)), h = std::max(1, int(context.clipRect.height));
-    fresh = wxBitmap(w, h, 24);
-    scratchBitmap = &fresh;
-    wxMemoryDC dc(fresh);
-    // Where no element paints the content is cut away.
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
-    CPaintContext shapeContext = context.copyWithDC(&dc, mask);
-    mask->paint(shapeContext);
-    if (cairo_surface_t* shape = imageOf(dc)) coverage = coverageOfShape(shape, w, h);
-  }
-  if (!coverage) return false;
-  wxBitmap& scratch = *scratchBitmap;
-  CPaintContext copy = context.copyWithDC(nullptr, context.owner);
-  bool painted = false;
-  {
-    // An effect DC, as everywhere the elements paint.
-    CMemoryEffectDC memory(scratch);
-    if (cairo_surface_t* work = imageOf(memory.getWrapped())) {
-      // What is under the container stays where the mask cuts it away.
-      cairo_surface_t* under = cairo_get_target(target);
-      cairo_surface_flush(under);
-      cairo_t* cr = cairo_create(work);
-      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-      cairo_set_source_surface(cr, under, 0, 0);
-      cairo_paint(cr);
-      cairo_destroy(cr);
-      copy.dc = &memory;
-      container->paint(copy);
-      memory.flush();
-      cairo_surface_flush(work);
-      cairo_save(target);
-      cairo_set_source_surface(target, work, 0, 0);
-      cairo_pattern_set_filter(cairo_get_source(target), CAIRO_FILTER_NEAREST);
-      cairo_mask_surface(target, coverage, 0, 0);
-      cairo_restore(target);
-      painted = true;
-    }
-  }
-  cairo_surface_destroy(coverage);
-  if (!painted) return false;
-  context.requestRefresh(copy.refreshInterval);
-  context.pageRect = copy.pageRect;
+  const std::vector<CGraphicDocumentMask::SBox>* boxes = mask->getMaskBoxes(context);
+  if (!boxes) return false;
+  cairo_save(target);
+  cairo_new_path(target);
+  for (const auto& box : *boxes) cairo_rectangle(target, box.x, box.y, box.width, box.height);
+  // Elements that clip and reset their clip do so inside a state of their
+  // own graphics context, which ends with them; this clip stays.
+  cairo_clip(target);
+  container->paint(context);
+  cairo_restore(target);
   return true;
 }
 

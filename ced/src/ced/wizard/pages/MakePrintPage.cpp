@@ -1,12 +1,11 @@
-#include "ced/text/Texts.h"
-#include "ced/wizard/core/CStandInPage.h"
+#include "ced/printpage/CPrintPanel.h"
 #include "ced/wizard/core/CWindowWizard.h"
 #include "ced/wizard/pages/PageMakers.h"
 
 namespace ced {
 
 CWizardPage* makePrintPage(CWindowWizard* wizard, wxWindow* parent) {
-  auto* page = new CStandInPage(parent, "ced_print_preview", translateText("ced.CWindowWizard.Print", "Print"), true);
+  auto* page = new CPrintPanel(parent);
   page->setWizard(wizard);
   page->Hide();
   return page;
