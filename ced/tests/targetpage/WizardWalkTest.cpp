@@ -9,7 +9,7 @@
 #include "ced/format/ItemTypes.h"
 #include "ced/text/Words.h"
 #include "ced/wizard/core/CStandAloneWizard.h"
-#include "ced/wizard/core/CWizardFrame.h"
+#include "ced/design/CEditorFrame.h"
 #include "ced/wizard/target/CTargetPanel.h"
 #include "support/WxScreenshot.h"
 #include "wizardcore/WizardTestSupport.h"
@@ -36,7 +36,7 @@ protected:
     wizard = std::make_unique<CCountingWizard>();
   }
   void TearDown() override {
-    ced::CWizardFrame* frame = wizard->getFrame();
+    ced::CEditorFrame* frame = wizard->getFrame();
     wizard.reset();
     frame->Destroy();
     ced::CApp::getInstance()->setMainWindow(nullptr);

@@ -14,7 +14,7 @@
 #include "ced/format/ItemTypes.h"
 #include "ced/wizard/core/CStandAloneWizard.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
-#include "ced/wizard/core/CWizardFrame.h"
+#include "ced/design/CEditorFrame.h"
 #include "ced/wizard/widgets/CHeaderWindow.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
 #include "ced/wizard/widgets/CSelectDriveDialog.h"
@@ -84,7 +84,7 @@ protected:
   }
   void TearDown() override {
     if (wizard) {
-      ced::CWizardFrame* frame = wizard->getFrame();
+      ced::CEditorFrame* frame = wizard->getFrame();
       wizard.reset();
       frame->Destroy();
     }
@@ -343,7 +343,7 @@ TEST_F(StandAloneWizard, FrameThatOutlivesTheWizardClosesWithoutIt) {
   wizard->start();
   walkToContent();
   wizard->getProject()->setModified(true);
-  ced::CWizardFrame* frame = wizard->getFrame();
+  ced::CEditorFrame* frame = wizard->getFrame();
   wxNotebook* book = wizard->getDesignNotebook();
   wizard.reset();
   // Neither a tab change nor the close box reaches the wizard that is gone.

@@ -37,6 +37,7 @@
 #include "ced/text/Texts.h"
 #include "ced/text/Words.h"
 #include "ced/themeeditor/CThemeFrame.h"
+#include "ced/themepages/CEditorPanelSetItems.h"
 #include "ced/wizard/core/CStandAloneWizard.h"
 #include "graphics/components/app/CApp.h"
 #include "graphics/components/editor/CEditorXmlHandler.h"
@@ -276,7 +277,7 @@ bool CApp::onInitStandAlone() {
   standAlone = std::make_unique<SStandAlone>();
   if (mode == ModeThemeEditor) {
     standAlone->themeEditorOwner = std::make_unique<CThemeEditorOwner>();
-    auto* frame = new CThemeFrame(standAlone->themeEditorOwner.get(), nullptr);
+    auto* frame = new CThemeFrame(standAlone->themeEditorOwner.get(), nullptr, makeThemeItemPage);
     standAlone->frame = frame;
     setMainWindow(frame);
     frame->Show();

@@ -6,7 +6,7 @@
 #include "ced/app/CApp.h"
 #include "ced/document/CProject.h"
 #include "ced/text/Texts.h"
-#include "ced/wizard/core/CWizardFrame.h"
+#include "ced/design/CEditorFrame.h"
 #include "ced/wizard/core/CWizardPage.h"
 #include "graphics/skin/CSkinManager.h"
 

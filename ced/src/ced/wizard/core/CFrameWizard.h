@@ -4,7 +4,7 @@
 
 namespace ced {
 
-class CWizardFrame;
+class CEditorFrame;
 
 // The window wizard in a frame of its own: the project's name in the
 // title, the accelerators of the wizard and the page on the frame, the
@@ -23,12 +23,12 @@ public:
   // Shows the first page, tells of a crashed last run, shows the frame.
   virtual void start();
 
-  CWizardFrame* getFrame() const { return frame; }
+  CEditorFrame* getFrame() const { return frame; }
 
 protected:
   static constexpr size_t MaxAccelerators = 100;
 
-  CWizardFrame* frame = nullptr;
+  CEditorFrame* frame = nullptr;
 };
 
 } // namespace ced

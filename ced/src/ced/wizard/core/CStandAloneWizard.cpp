@@ -18,8 +18,9 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
 #include "ced/themeeditor/CThemeFrame.h"
+#include "ced/themepages/CEditorPanelSetItems.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
-#include "ced/wizard/core/CWizardFrame.h"
+#include "ced/design/CEditorFrame.h"
 #include "ced/wizard/core/CWizardPage.h"
 #include "ced/wizard/core/WizardCommands.h"
 #include "ced/wizard/core/WizardResources.h"
@@ -42,7 +43,7 @@ wxBitmap menuBitmap(const char* name) {
 
 CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   loadWizardResources();
-  frame = new CWizardFrame(this, nullptr);
+  frame = new CEditorFrame(this, nullptr);
   frameRef = frame;
   CApp::getInstance()->setMainWindow(frame);
   const wxFileName icon(CSkinManager::getInstance()->getSkinFolder(), "ced_icon.png");
@@ -161,7 +162,7 @@ void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
     saveProjectAs();
     break;
   case wizardcommand::ThemeEditor:
-    (new CThemeFrame(this, nullptr))->Show();
+    (new CThemeFrame(this, nullptr, makeThemeItemPage))->Show();
     break;
   case wizardcommand::Reserved:
     // No menu of this build sends them.

@@ -5,7 +5,7 @@
 #include <wx/weakref.h>
 
 #include "ced/wizard/core/CFrameWizard.h"
-#include "ced/wizard/core/CWizardFrame.h"
+#include "ced/design/CEditorFrame.h"
 #include "graphics/components/view/CEventHub.h"
 
 class wxButton;
@@ -58,7 +58,7 @@ private:
   wxButton* helpButton = nullptr;
   wxPanel* buttonPanel = nullptr;
   // The frame may close before or after the wizard goes.
-  wxWeakRef<CWizardFrame> frameRef;
+  wxWeakRef<CEditorFrame> frameRef;
 };
 
 } // namespace ced
