@@ -156,3 +156,16 @@ TEST(MosaicGenerator, ASecondGenerateStartsFromAnEmptyGrid) {
 }
 
 } // namespace
+
+namespace {
+
+// Pictures with an alpha channel are held by the toolkit in four channels.
+TEST(MosaicGenerator, PicturesWithAlphaShowTheirColours) {
+  wxImage opaque = solid(60, 40, wxColour(200, 30, 90));
+  const wxBitmap plain(opaque);
+  opaque.InitAlpha();
+  const wxBitmap withAlpha(opaque);
+  EXPECT_TRUE(samePixels(mosaicOf({&withAlpha}, 6, 200, 0), mosaicOf({&plain}, 6, 200, 0)));
+}
+
+} // namespace
