@@ -45,14 +45,16 @@ void whiteFrame(unsigned char* data, int imageWidth, int imageHeight, int left, 
   }
 }
 
-// White laid over every pixel with the brightness as opacity.
+// White laid over every pixel with the brightness as opacity:
+// v + round((255 - v) * b / 255), in a form the compiler turns into vector code.
 void veil(unsigned char* data, size_t count, uint8_t brightness) {
   if (brightness == 0) return;
-  std::array<unsigned char, 256> blended{};
-  for (int value = 0; value < 256; ++value)
-    blended[static_cast<size_t>(value)] =
-        static_cast<unsigned char>(value + ((255 - value) * brightness + 127) / 255);
-  for (size_t i = 0; i < count; ++i) data[i] = blended[data[i]];
+  const unsigned opacity = brightness;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned value = data[i];
+    const unsigned lift = (255 - value) * opacity + 128;
+    data[i] = static_cast<unsigned char>(value + ((lift + (lift >> 8)) >> 8));
+  }
 }
 
 bool usable(const wxBitmap* picture) {
