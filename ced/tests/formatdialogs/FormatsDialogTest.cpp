@@ -285,3 +285,26 @@ TEST_F(FormatsDialog, RunSelectsTheCurrentFormatOrTheFirstRow) {
 }
 
 } // namespace
+
+namespace {
+
+// The hidden buttons' handlers: each flag excludes the other and is saved.
+TEST_F(FormatsDialog, DefaultAndStandardFlagsExcludeEachOther) {
+  veko::P<ced::CDocumentFormat> format = add("u.1", "Paper", {Disc});
+  format->setStandard(true);
+  open();
+  EXPECT_FALSE(dialog->FindWindow(XRCID("DefaultButton"))->IsShown());
+  EXPECT_FALSE(dialog->FindWindow(XRCID("StandardButton"))->IsShown());
+  select(0);
+  click(dialog, "DefaultButton");
+  EXPECT_TRUE(format->isDefault());
+  EXPECT_FALSE(format->isStandard());
+  EXPECT_EQ(savedFormatCount(), 1);
+  select(0);
+  click(dialog, "StandardButton");
+  EXPECT_TRUE(format->isStandard());
+  EXPECT_FALSE(format->isDefault());
+  EXPECT_EQ(dialog->getSelectedFormat(), format.get());
+}
+
+} // namespace
