@@ -227,3 +227,28 @@ TEST_F(DiscDialog, ThePreviewMarksTheDiameterBeingTyped) {
 }
 
 } // namespace
+
+namespace {
+
+// Typing redraws the preview with the marks of the field that has the focus.
+TEST_F(DiscDialog, TypingMarksTheFocusedField) {
+  bool marked = false;
+  bool focused = false;
+  bool unmarkedByProgram = false;
+  wxTheApp->CallAfter([&] {
+    dialog->getOuterField()->SetFocus();
+    focused = wxWindow::FindFocus() == dialog->getOuterField();
+    dialog->getOuterField()->SetValue("118");
+    marked = !dialog->getDimensionOverlay()->isEmpty();
+    dialog->getNameField()->SetFocus();
+    dialog->getOuterField()->SetValue("119");
+    unmarkedByProgram = dialog->getDimensionOverlay()->isEmpty();
+    dialog->EndModal(wxID_CANCEL);
+  });
+  dialog->run(format.get());
+  if (!focused) GTEST_SKIP() << "the display gave the dialog no focus";
+  EXPECT_TRUE(marked);
+  EXPECT_TRUE(unmarkedByProgram);
+}
+
+} // namespace
