@@ -166,6 +166,16 @@ TEST(MosaicGenerator, PicturesWithAlphaShowTheirColours) {
   opaque.InitAlpha();
   const wxBitmap withAlpha(opaque);
   EXPECT_TRUE(samePixels(mosaicOf({&withAlpha}, 6, 200, 0), mosaicOf({&plain}, 6, 200, 0)));
+  // A see-through picture shows the white under it, from bitmaps and images alike.
+  wxImage clear = solid(60, 40, *wxBLACK);
+  clear.InitAlpha();
+  std::fill(clear.GetAlpha(), clear.GetAlpha() + 60 * 40, 0);
+  const wxBitmap clearBitmap(clear);
+  ced::CMosaikGenerator fromImages(200, 0);
+  fromImages.setSeed(6);
+  const wxImage imageMosaic = fromImages.generateImage(std::vector<wxImage>{clear});
+  EXPECT_TRUE(allWhite(imageMosaic));
+  EXPECT_TRUE(samePixels(imageMosaic, mosaicOf({&clearBitmap}, 6, 200, 0)));
 }
 
 } // namespace

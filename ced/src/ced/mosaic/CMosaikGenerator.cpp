@@ -116,8 +116,19 @@ wxImage CMosaikGenerator::generateImage(const std::vector<const wxBitmap*>& pict
 
 wxImage CMosaikGenerator::generateImage(const std::vector<wxImage>& pictures) {
   std::vector<Source> sources;
-  for (const wxImage& picture : pictures)
-    if (usable(picture)) sources.emplace_back(picture);
+  // Pictures with alpha go through the toolkit's pixels, which keep it, so
+  // they are laid over white as bitmaps are.
+  std::vector<wxBitmap> withAlpha;
+  withAlpha.reserve(pictures.size());
+  for (const wxImage& picture : pictures) {
+    if (!usable(picture)) continue;
+    if (!picture.HasAlpha()) {
+      sources.emplace_back(picture);
+      continue;
+    }
+    Source source(withAlpha.emplace_back(picture));
+    if (source.get()) sources.push_back(std::move(source));
+  }
   // The image owns the malloc'ed pixels from here on.
   return wxImage(width, height, compose(sources), false);
 }
