@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
@@ -186,6 +187,18 @@ TEST_F(FormatsDialog, AWriteProtectedFormatCanBeCopiedButNotEditedOrDeleted) {
   EXPECT_EQ(savedFormatCount(), 1) << "only the user's format is written";
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Maker System paper", "My copy"}));
   EXPECT_EQ(dialog->getSelectedFormat()->getName(), "My copy");
+  wxTheApp->CallAfter([this] {
+    const wxSize size = dialog->getView()->GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    {
+      wxMemoryDC dc(shot);
+      dialog->getView()->paint(dc);
+    }
+    wxtest::saveScreenshot(shot.ConvertToImage(), "formats-dialog-write-protected-view");
+    wxtest::saveScreenshot(dialog, "formats-dialog-write-protected");
+    dialog->EndModal(wxID_CANCEL);
+  });
+  dialog->run(nullptr);
 }
 
 TEST_F(FormatsDialog, DeleteAsksAndRewritesTheFile) {
