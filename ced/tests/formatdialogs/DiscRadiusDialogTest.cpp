@@ -17,49 +17,35 @@ using formatdialogs_test::makeFormat;
 
 constexpr int Disc = ced::ItemTypeDisc;
 
-class DiscDialog : public ::testing::Test {
+class DiscDialog : public formatdialogs_test::DialogTest {
 protected:
-  static void SetUpTestSuite() { wxXmlResource::Get()->InitAllHandlers(); }
   void SetUp() override {
-    app = ced::CApp::getInstance();
-    // Millimetres in the fields.
-    app->setMeasurementSystem(0);
-    app->setMessageBoxProvider(boxes.get());
-    frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(700, 600));
-    frame->Show();
+    DialogTest::SetUp();
     format = makeFormat("u.1", "Discs", {Disc});
     disc()->setLeftDistance(10);
     disc()->setTopDistance(10);
-    dialog = new CDiscRadiusDialog(&wizard, frame);
-  }
-  void TearDown() override {
-    dialog->Destroy();
-    frame->Destroy();
-    app->setMessageBoxProvider(nullptr);
+    discDialog = new CDiscRadiusDialog(&wizard, frame);
+    dialog = discDialog;
   }
   ced::CSheetItemFormat* disc(int index = 0) const { return format->getSheet(0)->getItem(index).get(); }
   void type(const char* outer, const char* inner) {
-    dialog->getOuterField()->SetValue(outer);
-    dialog->getInnerField()->SetValue(inner);
+    discDialog->getOuterField()->SetValue(outer);
+    discDialog->getInnerField()->SetValue(inner);
   }
   // Presses OK in a modal run; true when that ended the dialog.
   bool pressOk() {
     bool ended = false;
     wxTheApp->CallAfter([&] {
-      click(dialog, "OkButton");
-      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+      click(discDialog, "OkButton");
+      if (discDialog->IsModal()) discDialog->EndModal(wxID_CANCEL);
       else ended = true;
     });
-    dialog->ShowModal();
+    discDialog->ShowModal();
     return ended;
   }
 
-  veko::P<ced::CApp> app;
-  veko::P<formatdialogs_test::CMessageBoxes> boxes = veko::makeP<formatdialogs_test::CMessageBoxes>();
-  formatdialogs_test::RecordingWizard wizard;
-  wxFrame* frame = nullptr;
   veko::P<ced::CDocumentFormat> format;
-  CDiscRadiusDialog* dialog = nullptr;
+  CDiscRadiusDialog* discDialog = nullptr;
 };
 
 struct Diameters {
@@ -72,9 +58,9 @@ struct Diameters {
 class DiscDialogBounds : public DiscDialog, public ::testing::WithParamInterface<Diameters> {};
 
 TEST_P(DiscDialogBounds, ReadWithinTheSheetAndTheRing) {
-  dialog->prepare(format.get());
+  discDialog->prepare(format.get());
   type(GetParam().outer, GetParam().inner);
-  dialog->applyValues(*format);
+  discDialog->applyValues(*format);
   EXPECT_DOUBLE_EQ(disc()->getWidth(), GetParam().outerMm);
   EXPECT_DOUBLE_EQ(disc()->getHeight(), GetParam().outerMm);
   EXPECT_DOUBLE_EQ(disc()->getInnerDiameter(), GetParam().innerMm);
@@ -86,24 +72,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, DiscDialogBounds,
                                            Diameters{"abc", "10", 0, 10}));
 
 TEST_F(DiscDialog, FieldsShowTheDiscAndAProtectedFormatsNameAsACopy) {
-  dialog->prepare(format.get());
-  EXPECT_EQ(dialog->getNameField()->GetValue(), "Discs");
-  EXPECT_DOUBLE_EQ(ced::readMeasure(dialog->getOuterField(), 0, 1000), 117);
-  EXPECT_DOUBLE_EQ(ced::readMeasure(dialog->getInnerField(), 0, 1000), 41);
+  discDialog->prepare(format.get());
+  EXPECT_EQ(discDialog->getNameField()->GetValue(), "Discs");
+  EXPECT_DOUBLE_EQ(ced::readMeasure(discDialog->getOuterField(), 0, 1000), 117);
+  EXPECT_DOUBLE_EQ(ced::readMeasure(discDialog->getInnerField(), 0, 1000), 41);
   format->setSystem(true);
   format->setVendor("Maker");
-  dialog->prepare(format.get());
-  EXPECT_EQ(dialog->getNameField()->GetValue(), "Copy from " + format->getDisplayName());
-  EXPECT_TRUE(dialog->getNameField()->GetValue().StartsWith("Copy from Maker"));
+  discDialog->prepare(format.get());
+  EXPECT_EQ(discDialog->getNameField()->GetValue(), "Copy from " + format->getDisplayName());
+  EXPECT_TRUE(discDialog->getNameField()->GetValue().StartsWith("Copy from Maker"));
 }
 
 TEST_F(DiscDialog, AGrownDiscKeepsItsCentreButNotPastTheTopLeftEdges) {
   veko::P<ced::CSheetItemFormat> edge = format->getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(Disc).get());
   edge->setLeftDistance(0.5);
   edge->setTopDistance(150);
-  dialog->prepare(format.get());
+  discDialog->prepare(format.get());
   type("120", "41");
-  dialog->applyValues(*format);
+  discDialog->applyValues(*format);
   EXPECT_DOUBLE_EQ(disc()->getLeftDistance(), 8.5);
   EXPECT_DOUBLE_EQ(disc()->getTopDistance(), 8.5);
   EXPECT_DOUBLE_EQ(edge->getLeftDistance(), 0);
@@ -120,8 +106,8 @@ struct OkCase {
 class DiscDialogOk : public DiscDialog, public ::testing::WithParamInterface<OkCase> {};
 
 TEST_P(DiscDialogOk, RefusesWithTheFirstFailingCheck) {
-  dialog->prepare(format.get());
-  dialog->getNameField()->SetValue(GetParam().name);
+  discDialog->prepare(format.get());
+  discDialog->getNameField()->SetValue(GetParam().name);
   type(GetParam().outer, GetParam().inner);
   EXPECT_FALSE(pressOk());
   ASSERT_EQ(boxes->messages.size(), 1u);
@@ -140,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DiscDialog, ADiscPushedPastTheSheetIsTooLarge) {
   disc()->setLeftDistance(100);
-  dialog->prepare(format.get());
+  discDialog->prepare(format.get());
   type("120", "41");
   EXPECT_FALSE(pressOk());
   ASSERT_EQ(boxes->messages.size(), 1u);
@@ -149,7 +135,7 @@ TEST_F(DiscDialog, ADiscPushedPastTheSheetIsTooLarge) {
 
 TEST_F(DiscDialog, ADiscReachingExactlyToTheEdgeFits) {
   disc()->setLeftDistance(93);
-  dialog->prepare(format.get());
+  discDialog->prepare(format.get());
   type("117", "41");
   EXPECT_TRUE(pressOk());
   EXPECT_TRUE(boxes->messages.empty());
@@ -161,7 +147,7 @@ TEST_F(DiscDialog, TheFirstNoToACollisionStops) {
     more->setLeftDistance(10);
     more->setTopDistance(top);
   }
-  dialog->prepare(format.get());
+  discDialog->prepare(format.get());
   boxes->answers = {wxNO};
   EXPECT_FALSE(pressOk());
   ASSERT_EQ(boxes->messages.size(), 1u);
@@ -179,12 +165,12 @@ TEST_F(DiscDialog, AFormatWithoutDiscOnlyRenames) {
   format = makeFormat("u.2", "Booklets", {ced::ItemTypeBooklet});
   bool ended = false;
   wxTheApp->CallAfter([&] {
-    dialog->getNameField()->SetValue("Renamed");
-    click(dialog, "OkButton");
-    ended = !dialog->IsModal();
-    if (!ended) dialog->EndModal(wxID_CANCEL);
+    discDialog->getNameField()->SetValue("Renamed");
+    click(discDialog, "OkButton");
+    ended = !discDialog->IsModal();
+    if (!ended) discDialog->EndModal(wxID_CANCEL);
   });
-  EXPECT_TRUE(dialog->run(format.get()));
+  EXPECT_TRUE(discDialog->run(format.get()));
   EXPECT_TRUE(ended);
   ASSERT_EQ(boxes->messages.size(), 1u);
   EXPECT_EQ(boxes->messages[0], "There is no disc in this paper format.");
@@ -194,20 +180,20 @@ TEST_F(DiscDialog, AFormatWithoutDiscOnlyRenames) {
 TEST_F(DiscDialog, RunAppliesOnlyOnOk) {
   wxTheApp->CallAfter([&] {
     type("120", "15");
-    dialog->EndModal(wxID_CANCEL);
+    discDialog->EndModal(wxID_CANCEL);
   });
-  EXPECT_FALSE(dialog->run(format.get()));
+  EXPECT_FALSE(discDialog->run(format.get()));
   EXPECT_DOUBLE_EQ(disc()->getWidth(), 117);
 
   wxTheApp->CallAfter([&] {
     type("120", "15");
-    dialog->getOuterField()->SetFocus();
-    dialog->updatePreview(CDiscRadiusDialog::OuterField);
+    discDialog->getOuterField()->SetFocus();
+    discDialog->updatePreview(CDiscRadiusDialog::OuterField);
     wxtest::saveScreenshot(dialog, "disc-radius-dialog");
-    click(dialog, "HelpButton");
-    click(dialog, "OkButton");
+    click(discDialog, "HelpButton");
+    click(discDialog, "OkButton");
   });
-  EXPECT_TRUE(dialog->run(format.get()));
+  EXPECT_TRUE(discDialog->run(format.get()));
   EXPECT_DOUBLE_EQ(disc()->getWidth(), 120);
   EXPECT_DOUBLE_EQ(disc()->getInnerDiameter(), 15);
   ASSERT_EQ(wizard.topics.size(), 1u);
@@ -215,15 +201,40 @@ TEST_F(DiscDialog, RunAppliesOnlyOnOk) {
 }
 
 TEST_F(DiscDialog, ThePreviewMarksTheDiameterBeingTyped) {
-  dialog->prepare(format.get());
-  EXPECT_TRUE(dialog->getDimensionOverlay()->isEmpty());
-  EXPECT_FALSE(dialog->getView()->isBlinking());
-  dialog->updatePreview(CDiscRadiusDialog::OuterField);
-  EXPECT_FALSE(dialog->getDimensionOverlay()->isEmpty());
-  EXPECT_TRUE(dialog->getView()->isBlinking());
-  dialog->updatePreview(CDiscRadiusDialog::NoField);
-  EXPECT_TRUE(dialog->getDimensionOverlay()->isEmpty());
-  EXPECT_FALSE(dialog->getView()->isBlinking());
+  discDialog->prepare(format.get());
+  EXPECT_TRUE(discDialog->getDimensionOverlay()->isEmpty());
+  EXPECT_FALSE(discDialog->getView()->isBlinking());
+  discDialog->updatePreview(CDiscRadiusDialog::OuterField);
+  EXPECT_FALSE(discDialog->getDimensionOverlay()->isEmpty());
+  EXPECT_TRUE(discDialog->getView()->isBlinking());
+  discDialog->updatePreview(CDiscRadiusDialog::NoField);
+  EXPECT_TRUE(discDialog->getDimensionOverlay()->isEmpty());
+  EXPECT_FALSE(discDialog->getView()->isBlinking());
+}
+
+} // namespace
+
+namespace {
+
+// Typing redraws the preview with the marks of the field that has the focus.
+TEST_F(DiscDialog, TypingMarksTheFocusedField) {
+  bool marked = false;
+  bool focused = false;
+  bool unmarkedByProgram = false;
+  wxTheApp->CallAfter([&] {
+    discDialog->getOuterField()->SetFocus();
+    focused = wxWindow::FindFocus() == discDialog->getOuterField();
+    discDialog->getOuterField()->SetValue("118");
+    marked = !discDialog->getDimensionOverlay()->isEmpty();
+    discDialog->getNameField()->SetFocus();
+    discDialog->getOuterField()->SetValue("119");
+    unmarkedByProgram = discDialog->getDimensionOverlay()->isEmpty();
+    discDialog->EndModal(wxID_CANCEL);
+  });
+  discDialog->run(format.get());
+  if (!focused) GTEST_SKIP() << "the display gave the dialog no focus";
+  EXPECT_TRUE(marked);
+  EXPECT_TRUE(unmarkedByProgram);
 }
 
 } // namespace

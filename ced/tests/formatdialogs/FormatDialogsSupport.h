@@ -7,7 +7,10 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
@@ -60,6 +63,32 @@ inline void click(wxWindow* dialog, const char* name) {
   event.SetEventObject(control);
   control->GetEventHandler()->ProcessEvent(event);
 }
+
+// The application in millimetres with recorded message boxes, and a host
+// frame for the dialog under test.
+class DialogTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { wxXmlResource::Get()->InitAllHandlers(); }
+  void SetUp() override {
+    app = ced::CApp::getInstance();
+    app->setMeasurementSystem(0);
+    app->setMessageBoxProvider(boxes.get());
+    frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(900, 600));
+    frame->Show();
+  }
+  void TearDown() override {
+    if (dialog) dialog->Destroy();
+    frame->Destroy();
+    app->setMessageBoxProvider(nullptr);
+  }
+
+  veko::P<ced::CApp> app;
+  veko::P<CMessageBoxes> boxes = veko::makeP<CMessageBoxes>();
+  RecordingWizard wizard;
+  wxFrame* frame = nullptr;
+  // Destroyed after each test when set.
+  wxDialog* dialog = nullptr;
+};
 
 // A folder of the test's own, removed with it.
 class TempFolder {

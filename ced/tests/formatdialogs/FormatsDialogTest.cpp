@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
@@ -20,22 +21,12 @@ using formatdialogs_test::makeFormat;
 constexpr int Disc = ced::ItemTypeDisc;
 constexpr int Booklet = ced::ItemTypeBooklet;
 
-class FormatsDialog : public ::testing::Test {
+class FormatsDialog : public formatdialogs_test::DialogTest {
 protected:
-  static void SetUpTestSuite() { wxXmlResource::Get()->InitAllHandlers(); }
   void SetUp() override {
-    app = ced::CApp::getInstance();
-    app->setMeasurementSystem(0);
-    app->setMessageBoxProvider(boxes.get());
-    frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(900, 600));
-    frame->Show();
+    DialogTest::SetUp();
     manager = CFormatsManager::create();
     manager->setUserFile(wxFileName(wxString::FromUTF8((folder.path / "formats.xml").string())));
-  }
-  void TearDown() override {
-    if (dialog) dialog->Destroy();
-    frame->Destroy();
-    app->setMessageBoxProvider(nullptr);
   }
 
   veko::P<ced::CDocumentFormat> add(const wxString& id, const wxString& name, std::vector<int> types) {
@@ -44,26 +35,27 @@ protected:
     return format;
   }
   CFormatsDialog* open(int target = 5, uint32_t options = CFormatsDialog::LightScribeOption) {
-    dialog = new CFormatsDialog(&wizard, target, frame, manager.get());
-    dialog->setOptions(options);
-    dialog->setFormatEditor([this](wxWindow*, ced::IWizard*, int target, ced::CDocumentFormat& format, bool isNew) {
+    formats = new CFormatsDialog(&wizard, target, frame, manager.get());
+    dialog = formats;
+    formats->setOptions(options);
+    formats->setFormatEditor([this](wxWindow*, ced::IWizard*, int target, ced::CDocumentFormat& format, bool isNew) {
       edits.push_back({format.getId(), format.getName(), isNew, target});
       lastEdited = &format;
       if (edit) edit(format);
       return editorAnswer;
     });
-    dialog->fillList(nullptr);
-    return dialog;
+    formats->fillList(nullptr);
+    return formats;
   }
   std::vector<std::string> rowNames() const {
     std::vector<std::string> names;
-    for (long row = 0; row < dialog->getList()->GetItemCount(); ++row)
-      names.push_back(dialog->getList()->GetItemText(row).utf8_string());
+    for (long row = 0; row < formats->getList()->GetItemCount(); ++row)
+      names.push_back(formats->getList()->GetItemText(row).utf8_string());
     return names;
   }
   void select(long row) {
-    ced::selectListItem(row, dialog->getList(), true);
-    dialog->updatePreview();
+    ced::selectListItem(row, formats->getList(), true);
+    formats->updatePreview();
   }
   int savedFormatCount() const {
     veko::P<CFormatsManager> reread = CFormatsManager::create();
@@ -78,12 +70,8 @@ protected:
     int target;
   };
   formatdialogs_test::TempFolder folder;
-  veko::P<ced::CApp> app;
-  veko::P<formatdialogs_test::CMessageBoxes> boxes = veko::makeP<formatdialogs_test::CMessageBoxes>();
-  formatdialogs_test::RecordingWizard wizard;
-  wxFrame* frame = nullptr;
   veko::P<CFormatsManager> manager;
-  CFormatsDialog* dialog = nullptr;
+  CFormatsDialog* formats = nullptr;
   std::vector<Edit> edits;
   ced::CDocumentFormat* lastEdited = nullptr;
   std::function<void(ced::CDocumentFormat&)> edit;
@@ -92,8 +80,7 @@ protected:
 
 TEST_F(FormatsDialog, TitleNamesTheTarget) {
   EXPECT_EQ(open(5)->GetTitle(), "Available paper formats [Disc]");
-  dialog->Destroy();
-  dialog = nullptr;
+  formats->Destroy();
   EXPECT_EQ(open(1)->GetTitle(), "Available paper formats [DVD Booklet]");
 }
 
@@ -106,8 +93,8 @@ TEST_F(FormatsDialog, ListsTheTargetsFormatsSortedByDisplayNameIgnoringCase) {
   open(5);
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
   // Each row still leads to its own format after the sort.
-  for (long row = 0; row < dialog->getList()->GetItemCount(); ++row)
-    EXPECT_EQ(dialog->getRowFormat(row)->getName(), dialog->getList()->GetItemText(row));
+  for (long row = 0; row < formats->getList()->GetItemCount(); ++row)
+    EXPECT_EQ(formats->getRowFormat(row)->getName(), formats->getList()->GetItemText(row));
 }
 
 struct LightScribeCase {
@@ -121,7 +108,7 @@ TEST_P(FormatsDialogLightScribe, OnlyWithTheHostOption) {
   add("u.1", "Label", {Disc})->setMediaType(ced::MediaTypeLightScribe);
   add("u.2", "Paper", {Disc});
   open(5, GetParam().options);
-  EXPECT_EQ(dialog->getList()->GetItemCount(), GetParam().listed ? 2 : 1);
+  EXPECT_EQ(formats->getList()->GetItemCount(), GetParam().listed ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, FormatsDialogLightScribe,
@@ -131,17 +118,17 @@ INSTANTIATE_TEST_SUITE_P(Options, FormatsDialogLightScribe,
 TEST_F(FormatsDialog, WithoutSelectionOnlyAddIsEnabledAndThePreviewSaysSo) {
   add("u.1", "Paper", {Disc});
   open();
-  EXPECT_FALSE(dialog->getEditButton()->IsEnabled());
-  EXPECT_FALSE(dialog->getDeleteButton()->IsEnabled());
-  EXPECT_FALSE(dialog->getCopyButton()->IsEnabled());
-  EXPECT_TRUE(dialog->getAddButton()->IsEnabled());
-  dialog->updatePreview();
-  EXPECT_EQ(dialog->getPreviewCaption(), "<No preview available>");
-  EXPECT_FALSE(dialog->getView()->getDocument());
+  EXPECT_FALSE(formats->getEditButton()->IsEnabled());
+  EXPECT_FALSE(formats->getDeleteButton()->IsEnabled());
+  EXPECT_FALSE(formats->getCopyButton()->IsEnabled());
+  EXPECT_TRUE(formats->getAddButton()->IsEnabled());
+  formats->updatePreview();
+  EXPECT_EQ(formats->getPreviewCaption(), "<No preview available>");
+  EXPECT_FALSE(formats->getView()->getDocument());
   select(0);
-  EXPECT_TRUE(dialog->getEditButton()->IsEnabled());
-  EXPECT_EQ(dialog->getPreviewCaption(), "Paper");
-  EXPECT_TRUE(dialog->getView()->getDocument());
+  EXPECT_TRUE(formats->getEditButton()->IsEnabled());
+  EXPECT_EQ(formats->getPreviewCaption(), "Paper");
+  EXPECT_TRUE(formats->getView()->getDocument());
 }
 
 TEST_F(FormatsDialog, AWriteProtectedFormatCanBeCopiedButNotEditedOrDeleted) {
@@ -155,13 +142,13 @@ TEST_F(FormatsDialog, AWriteProtectedFormatCanBeCopiedButNotEditedOrDeleted) {
   wxListItem item;
   item.SetId(0);
   item.SetMask(wxLIST_MASK_IMAGE);
-  dialog->getList()->GetItem(item);
+  formats->getList()->GetItem(item);
   EXPECT_EQ(item.GetImage(), 1);
-  EXPECT_TRUE(dialog->getView()->isTitleShown());
-  EXPECT_EQ(dialog->getView()->getTitle(), "img[16x16_Readonly.png] Format is font[BOLD]write protected font[NORMAL]");
+  EXPECT_TRUE(formats->getView()->isTitleShown());
+  EXPECT_EQ(formats->getView()->getTitle(), "img[16x16_Readonly.png] Format is font[BOLD]write protected font[NORMAL]");
 
-  click(dialog, "EditButton");
-  click(dialog, "DeleteButton");
+  click(formats, "EditButton");
+  click(formats, "DeleteButton");
   ASSERT_EQ(boxes->messages.size(), 2u);
   EXPECT_EQ(boxes->messages[0], "This format is write protected. Please make a copy first and edit the duplicate.");
   EXPECT_EQ(boxes->messages[1], "You can't delete this paperformat.");
@@ -179,13 +166,25 @@ TEST_F(FormatsDialog, AWriteProtectedFormatCanBeCopiedButNotEditedOrDeleted) {
     format.setId(manager->createFormatId());
     format.setName("My copy");
   };
-  click(dialog, "CopyButton");
+  click(formats, "CopyButton");
   ASSERT_EQ(edits.size(), 1u);
   EXPECT_TRUE(edits[0].isNew);
   EXPECT_EQ(manager->getFormatCount(), 2);
   EXPECT_EQ(savedFormatCount(), 1) << "only the user's format is written";
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Maker System paper", "My copy"}));
-  EXPECT_EQ(dialog->getSelectedFormat()->getName(), "My copy");
+  EXPECT_EQ(formats->getSelectedFormat()->getName(), "My copy");
+  wxTheApp->CallAfter([this] {
+    const wxSize size = formats->getView()->GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    {
+      wxMemoryDC dc(shot);
+      formats->getView()->paint(dc);
+    }
+    wxtest::saveScreenshot(shot.ConvertToImage(), "formats-dialog-write-protected-view");
+    wxtest::saveScreenshot(formats, "formats-dialog-write-protected");
+    formats->EndModal(wxID_CANCEL);
+  });
+  formats->run(nullptr);
 }
 
 TEST_F(FormatsDialog, DeleteAsksAndRewritesTheFile) {
@@ -195,13 +194,13 @@ TEST_F(FormatsDialog, DeleteAsksAndRewritesTheFile) {
   open();
   select(0);
   boxes->answers = {wxNO};
-  click(dialog, "DeleteButton");
+  click(formats, "DeleteButton");
   EXPECT_EQ(manager->getFormatCount(), 2);
   ASSERT_EQ(boxes->messages.size(), 1u);
   EXPECT_EQ(boxes->messages[0], "Really delete selected format?");
   EXPECT_EQ(boxes->captions[0], "Delete");
   boxes->answers = {wxYES};
-  click(dialog, "DeleteButton");
+  click(formats, "DeleteButton");
   EXPECT_EQ(manager->getFormatCount(), 1);
   EXPECT_EQ(savedFormatCount(), 1);
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Second"}));
@@ -213,7 +212,7 @@ TEST_F(FormatsDialog, EditWorksOnACopyThatTheFormatTakesOverWhenFinished) {
   select(0);
   edit = [](ced::CDocumentFormat& copy) { copy.setName("Renamed"); };
   editorAnswer = false;
-  click(dialog, "EditButton");
+  click(formats, "EditButton");
   ASSERT_EQ(edits.size(), 1u);
   EXPECT_FALSE(edits[0].isNew);
   EXPECT_NE(lastEdited, format.get());
@@ -221,7 +220,7 @@ TEST_F(FormatsDialog, EditWorksOnACopyThatTheFormatTakesOverWhenFinished) {
   EXPECT_EQ(savedFormatCount(), 0);
 
   editorAnswer = true;
-  click(dialog, "EditButton");
+  click(formats, "EditButton");
   EXPECT_EQ(format->getName(), "Renamed");
   EXPECT_EQ(savedFormatCount(), 1);
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Renamed"}));
@@ -235,7 +234,7 @@ TEST_F(FormatsDialog, AddStartsFromTheDefaultPaperAndListsTheNewFormat) {
     format.setName("Added");
     format.getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(Disc).get());
   };
-  click(dialog, "AddButton");
+  click(formats, "AddButton");
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Added"}));
   EXPECT_EQ(savedFormatCount(), 1);
 }
@@ -244,7 +243,7 @@ TEST_F(FormatsDialog, ManagerErrorsAreShownNotThrown) {
   add("u.1", "Paper", {Disc});
   open();
   // The editor leaves the id empty: the manager refuses the format.
-  EXPECT_NO_THROW(click(dialog, "AddButton"));
+  EXPECT_NO_THROW(click(formats, "AddButton"));
   ASSERT_EQ(boxes->messages.size(), 1u);
   EXPECT_NE(boxes->messages[0].find("No Format Id"), std::string::npos) << boxes->messages[0];
   EXPECT_EQ(manager->getFormatCount(), 1);
@@ -252,7 +251,7 @@ TEST_F(FormatsDialog, ManagerErrorsAreShownNotThrown) {
   // formats.xml cannot be written.
   manager->setUserFile(wxFileName(wxString::FromUTF8((folder.path / "missing" / "formats.xml").string())));
   select(0);
-  EXPECT_NO_THROW(click(dialog, "EditButton"));
+  EXPECT_NO_THROW(click(formats, "EditButton"));
   EXPECT_EQ(boxes->messages.size(), 2u);
   EXPECT_EQ(boxes->captions.back(), "Error");
 }
@@ -264,24 +263,47 @@ TEST_F(FormatsDialog, RunSelectsTheCurrentFormatOrTheFirstRow) {
   wxString selectedName;
   bool previewShown = false;
   wxTheApp->CallAfter([&] {
-    selectedName = dialog->getSelectedFormat() ? dialog->getSelectedFormat()->getName() : wxString();
-    previewShown = dialog->getPreviewCaption() == "Beta";
-    wxtest::saveScreenshot(dialog, "formats-dialog");
-    click(dialog, "HelpButton");
-    dialog->EndModal(wxID_OK);
+    selectedName = formats->getSelectedFormat() ? formats->getSelectedFormat()->getName() : wxString();
+    previewShown = formats->getPreviewCaption() == "Beta";
+    wxtest::saveScreenshot(formats, "formats-dialog");
+    click(formats, "HelpButton");
+    formats->EndModal(wxID_OK);
   });
-  EXPECT_TRUE(dialog->run(second.get()));
+  EXPECT_TRUE(formats->run(second.get()));
   EXPECT_EQ(selectedName, "Beta");
   EXPECT_TRUE(previewShown);
   ASSERT_EQ(wizard.topics.size(), 1u);
   EXPECT_EQ(wizard.topics[0], "ced_format_editor");
 
   wxTheApp->CallAfter([&] {
-    selectedName = dialog->getSelectedFormat() ? dialog->getSelectedFormat()->getName() : wxString();
-    dialog->EndModal(wxID_CANCEL);
+    selectedName = formats->getSelectedFormat() ? formats->getSelectedFormat()->getName() : wxString();
+    formats->EndModal(wxID_CANCEL);
   });
-  EXPECT_FALSE(dialog->run(nullptr));
+  EXPECT_FALSE(formats->run(nullptr));
   EXPECT_EQ(selectedName, "Alpha");
+}
+
+} // namespace
+
+namespace {
+
+// The hidden buttons' handlers: each flag excludes the other and is saved.
+TEST_F(FormatsDialog, DefaultAndStandardFlagsExcludeEachOther) {
+  veko::P<ced::CDocumentFormat> format = add("u.1", "Paper", {Disc});
+  format->setStandard(true);
+  open();
+  EXPECT_FALSE(formats->FindWindow(XRCID("DefaultButton"))->IsShown());
+  EXPECT_FALSE(formats->FindWindow(XRCID("StandardButton"))->IsShown());
+  select(0);
+  click(formats, "DefaultButton");
+  EXPECT_TRUE(format->isDefault());
+  EXPECT_FALSE(format->isStandard());
+  EXPECT_EQ(savedFormatCount(), 1);
+  select(0);
+  click(formats, "StandardButton");
+  EXPECT_TRUE(format->isStandard());
+  EXPECT_FALSE(format->isDefault());
+  EXPECT_EQ(formats->getSelectedFormat(), format.get());
 }
 
 } // namespace

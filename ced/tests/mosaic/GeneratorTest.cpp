@@ -156,3 +156,26 @@ TEST(MosaicGenerator, ASecondGenerateStartsFromAnEmptyGrid) {
 }
 
 } // namespace
+
+namespace {
+
+// Pictures with an alpha channel are held by the toolkit in four channels.
+TEST(MosaicGenerator, PicturesWithAlphaShowTheirColours) {
+  wxImage opaque = solid(60, 40, wxColour(200, 30, 90));
+  const wxBitmap plain(opaque);
+  opaque.InitAlpha();
+  const wxBitmap withAlpha(opaque);
+  EXPECT_TRUE(samePixels(mosaicOf({&withAlpha}, 6, 200, 0), mosaicOf({&plain}, 6, 200, 0)));
+  // A see-through picture shows the white under it, from bitmaps and images alike.
+  wxImage clear = solid(60, 40, *wxBLACK);
+  clear.InitAlpha();
+  std::fill(clear.GetAlpha(), clear.GetAlpha() + 60 * 40, 0);
+  const wxBitmap clearBitmap(clear);
+  ced::CMosaikGenerator fromImages(200, 0);
+  fromImages.setSeed(6);
+  const wxImage imageMosaic = fromImages.generateImage(std::vector<wxImage>{clear});
+  EXPECT_TRUE(allWhite(imageMosaic));
+  EXPECT_TRUE(samePixels(imageMosaic, mosaicOf({&clearBitmap}, 6, 200, 0)));
+}
+
+} // namespace

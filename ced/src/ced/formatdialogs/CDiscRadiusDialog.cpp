@@ -11,6 +11,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
+#include "ced/formatdialogs/DialogHelpers.h"
 #include "ced/format/ItemTypes.h"
 #include "ced/formatdialogs/FormatDialogResources.h"
 #include "ced/formatdialogs/FormatViews.h"
@@ -35,10 +36,6 @@ T* control(wxWindow* dialog, const char* name) {
   T* found = XRCCTRL(*dialog, name, T);
   if (!found) throw veko::CError(veko::String::fromUTF8(std::string("The layout ced.DiscRadiusDialog lacks ") + name));
   return found;
-}
-
-void translate(wxWindow* dialog, const char* name, const char* key, const char* english) {
-  if (wxWindow* found = dialog->FindWindow(XRCID(name))) found->SetLabel(translateText(key, english));
 }
 
 veko::P<CSheetItemFormat> firstDisc(const CSheetFormat& sheet) {
@@ -95,14 +92,14 @@ CDiscRadiusDialog::CDiscRadiusDialog(IWizard* wizardValue, wxWindow* parent) : w
   outerField = control<wxTextCtrl>(this, "OuterTextCtrl");
   nameField = control<wxTextCtrl>(this, "NameTextCtrl");
   SetTitle(translateText("ced.CDiscRadiusDialog.Title", "Disc diameter"));
-  translate(this, "HeaderText", "ced.CDiscRadiusDialog.Header",
+  translateChildLabel(this, "HeaderText", "ced.CDiscRadiusDialog.Header",
             "Type the diameters of your discs. The preview marks the diameter you are typing.");
-  translate(this, "NameLabel", "ced.CDiscRadiusDialog.Name", "Name:");
-  translate(this, "OuterLabel", "ced.CDiscRadiusDialog.Outer", "Outer diameter:");
-  translate(this, "InnerLabel", "ced.CDiscRadiusDialog.Inner", "Inner diameter:");
-  translate(this, "HelpButton", "ced.CDiscRadiusDialog.Help", "Help");
-  translate(this, "OkButton", "ced.CDiscRadiusDialog.Ok", "OK");
-  translate(this, "wxID_CANCEL", "ced.CDiscRadiusDialog.Cancel", "Cancel");
+  translateChildLabel(this, "NameLabel", "ced.CDiscRadiusDialog.Name", "Name:");
+  translateChildLabel(this, "OuterLabel", "ced.CDiscRadiusDialog.Outer", "Outer diameter:");
+  translateChildLabel(this, "InnerLabel", "ced.CDiscRadiusDialog.Inner", "Inner diameter:");
+  translateChildLabel(this, "HelpButton", "ced.CDiscRadiusDialog.Help", "Help");
+  translateChildLabel(this, "OkButton", "ced.CDiscRadiusDialog.Ok", "OK");
+  translateChildLabel(this, "wxID_CANCEL", "ced.CDiscRadiusDialog.Cancel", "Cancel");
   const wxSize fieldSize(wxutil::scaleByDpi(80), -1);
   for (wxTextCtrl* field : {innerField, outerField}) {
     field->SetSize(fieldSize);
@@ -291,9 +288,7 @@ void CDiscRadiusDialog::onOk(wxCommandEvent&) {
 }
 
 void CDiscRadiusDialog::onHelp(wxCommandEvent&) {
-  const wxString topic = "ced_disc_radius";
-  if (wizard) wizard->showHelp(topic);
-  else CApp::getInstance()->showHelp(topic);
+  showDialogHelp(wizard, "ced_disc_radius");
 }
 
 void CDiscRadiusDialog::onFieldChanged(wxCommandEvent& event) {

@@ -31,6 +31,7 @@ public:
 
   // True when ended with OK; the format then holds the new name and diameters.
   bool run(CDocumentFormat* format);
+  bool showFor(CDocumentFormat* format) { return run(format); }
 
   // Takes the fields as run does before it shows the dialog.
   void prepare(CDocumentFormat* format);

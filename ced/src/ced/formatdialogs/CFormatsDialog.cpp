@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
+#include "ced/formatdialogs/DialogHelpers.h"
 #include "ced/format/CFormatsManager.h"
 #include "ced/format/ItemTypes.h"
 #include "ced/formatdialogs/FormatDialogResources.h"
@@ -34,10 +35,6 @@ CFormatsDialog::FormatEditor& defaultEditor() {
 }
 
 wxButton* button(wxWindow* dialog, const char* name) { return XRCCTRL(*dialog, name, wxButton); }
-
-void translate(wxWindow* dialog, const char* name, const char* key, const char* english) {
-  if (wxWindow* control = dialog->FindWindow(XRCID(name))) control->SetLabel(translateText(key, english));
-}
 
 wxString noPreviewText() {
   return translateText("ced.CFormatsDialog.NoPreviewAvailable", "<No preview available>");
@@ -84,11 +81,11 @@ CFormatsDialog::CFormatsDialog(IWizard* wizardValue, int target, wxWindow* paren
   wxString title = translateText("ced.CFormatsDialog.AvailableFormats", "Available paper formats [%FORMATS%]");
   title.Replace("%FORMATS%", getTargetTypeDisplayName(targetType));
   SetTitle(title);
-  translate(this, "AddButton", "ced.CFormatsDialog.Add", "Add");
-  translate(this, "EditButton", "ced.CFormatsDialog.Edit", "Edit");
-  translate(this, "CopyButton", "ced.CFormatsDialog.Copy", "Copy");
-  translate(this, "DeleteButton", "ced.CFormatsDialog.Delete", "Delete");
-  translate(this, "HelpButton", "ced.CFormatsDialog.Help", "Help");
+  translateChildLabel(this, "AddButton", "ced.CFormatsDialog.Add", "Add");
+  translateChildLabel(this, "EditButton", "ced.CFormatsDialog.Edit", "Edit");
+  translateChildLabel(this, "CopyButton", "ced.CFormatsDialog.Copy", "Copy");
+  translateChildLabel(this, "DeleteButton", "ced.CFormatsDialog.Delete", "Delete");
+  translateChildLabel(this, "HelpButton", "ced.CFormatsDialog.Help", "Help");
 
   view = makeFormatView(this);
   view->setOverlayTextPlacement(1);
@@ -314,30 +311,28 @@ void CFormatsDialog::onDelete(wxCommandEvent&) {
   list->SetFocus();
 }
 
-void CFormatsDialog::onDefault(wxCommandEvent&) {
-  CDocumentFormat* selected = getSelectedFormat();
-  if (!selected) return;
-  selected->setDefault(!selected->isDefault());
-  selected->setStandard(false);
-  saveFormats();
-  fillList(selected);
-  list->SetFocus();
-}
+void CFormatsDialog::onDefault(wxCommandEvent&) { toggleFlags(true); }
 
-void CFormatsDialog::onStandard(wxCommandEvent&) {
+void CFormatsDialog::onStandard(wxCommandEvent&) { toggleFlags(false); }
+
+void CFormatsDialog::toggleFlags(bool defaultFlag) {
   CDocumentFormat* selected = getSelectedFormat();
   if (!selected) return;
-  selected->setStandard(!selected->isStandard());
-  selected->setDefault(false);
+  // The two flags exclude each other.
+  if (defaultFlag) {
+    selected->setDefault(!selected->isDefault());
+    selected->setStandard(false);
+  } else {
+    selected->setStandard(!selected->isStandard());
+    selected->setDefault(false);
+  }
   saveFormats();
   fillList(selected);
   list->SetFocus();
 }
 
 void CFormatsDialog::onHelp(wxCommandEvent&) {
-  const wxString topic = "ced_format_editor";
-  if (wizard) wizard->showHelp(topic);
-  else CApp::getInstance()->showHelp(topic);
+  showDialogHelp(wizard, "ced_format_editor");
 }
 
 void CFormatsDialog::onEdit(wxCommandEvent&) { editSelected(); }

@@ -44,6 +44,7 @@ public:
 
   // True when closed with OK; current may be null.
   bool run(CDocumentFormat* current);
+  bool showFor(CDocumentFormat* current) { return run(current); }
 
   void setFormatEditor(FormatEditor editor) { formatEditor = std::move(editor); }
   void setOptions(uint32_t mask) { options = mask; }
@@ -72,6 +73,8 @@ private:
   // Saves the database; false, after telling the user, when that failed.
   bool saveFormats();
   void showError(const wxString& message);
+  // Inverts the default (or standard) flag and clears the other one.
+  void toggleFlags(bool defaultFlag);
 
   void onAdd(wxCommandEvent& event);
   void onDefault(wxCommandEvent& event);

@@ -1,56 +1,95 @@
 #include "ced/mosaic/CMosaikGenerator.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace ced {
 namespace {
 
 constexpr uint32_t AllFree = (1u << CMosaikGenerator::GridSize) - 1;
 
-// The largest centred square of the picture: scaling it to a tile is
-// cropping the scaled picture in the middle, without first scaling a long
-// side that is thrown away.
-wxImage centredSquare(const wxImage& picture) {
-  const int side = std::min(picture.GetWidth(), picture.GetHeight());
-  if (picture.GetWidth() == side && picture.GetHeight() == side) return picture;
-  return picture.GetSubImage(
-      wxRect((picture.GetWidth() - side) / 2, (picture.GetHeight() - side) / 2, side, side));
+// Draws the picture's largest centred square scaled to fill the tile, the
+// same as scaling the picture to cover the tile and cropping the middle.
+void drawTile(GdkPixbuf* mosaic, GdkPixbuf* picture, int left, int top, int side) {
+  const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+  const int square = std::min(width, height);
+  const double scale = static_cast<double>(side) / square;
+  const int right = std::min(left + side, gdk_pixbuf_get_width(mosaic));
+  const int bottom = std::min(top + side, gdk_pixbuf_get_height(mosaic));
+  if (right <= left || bottom <= top) return;
+  const double offsetX = left - (width - square) / 2 * scale, offsetY = top - (height - square) / 2 * scale;
+  // A picture with alpha is laid over the white it is drawn on.
+  if (gdk_pixbuf_get_has_alpha(picture))
+    gdk_pixbuf_composite(picture, mosaic, left, top, right - left, bottom - top, offsetX, offsetY, scale, scale,
+                         GDK_INTERP_NEAREST, 255);
+  else
+    gdk_pixbuf_scale(picture, mosaic, left, top, right - left, bottom - top, offsetX, offsetY, scale, scale,
+                     GDK_INTERP_NEAREST);
 }
 
-void fillWhite(wxImage& image) {
-  std::memset(image.GetData(), 0xff, static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3);
-}
-
-void whiteFrame(wxImage& image, int left, int top, int w, int h) {
-  const int right = std::min(left + w - 1, image.GetWidth() - 1);
-  const int bottom = std::min(top + h - 1, image.GetHeight() - 1);
-  unsigned char* data = image.GetData();
-  const int stride = image.GetWidth() * 3;
+void whiteFrame(unsigned char* data, int imageWidth, int imageHeight, int left, int top, int w, int h) {
+  const int right = std::min(left + w - 1, imageWidth - 1);
+  const int bottom = std::min(top + h - 1, imageHeight - 1);
+  const int stride = imageWidth * 3;
   auto white = [&](int x, int y) { std::memset(data + y * stride + x * 3, 0xff, 3); };
-  for (int x = left; x <= right; ++x) {
-    white(x, top);
-    if (bottom == top + h - 1) white(x, bottom);
-  }
+  if (right < left || bottom < top) return;
+  std::memset(data + top * stride + left * 3, 0xff, static_cast<size_t>(right - left + 1) * 3);
+  if (bottom == top + h - 1) std::memset(data + bottom * stride + left * 3, 0xff, static_cast<size_t>(right - left + 1) * 3);
   for (int y = top; y <= bottom; ++y) {
     white(left, y);
     if (right == left + w - 1) white(right, y);
   }
 }
 
-// White laid over every pixel with the brightness as opacity.
-void veil(wxImage& image, uint8_t brightness) {
+// White laid over every pixel with the brightness as opacity:
+// v + round((255 - v) * b / 255), in a form the compiler turns into vector code.
+void veil(unsigned char* data, size_t count, uint8_t brightness) {
   if (brightness == 0) return;
-  std::array<unsigned char, 256> blended{};
-  for (int value = 0; value < 256; ++value)
-    blended[static_cast<size_t>(value)] =
-        static_cast<unsigned char>(value + ((255 - value) * brightness + 127) / 255);
-  unsigned char* data = image.GetData();
-  const size_t count = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
-  for (size_t i = 0; i < count; ++i) data[i] = blended[data[i]];
+  const unsigned opacity = brightness;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned value = data[i];
+    const unsigned lift = (255 - value) * opacity + 128;
+    data[i] = static_cast<unsigned char>(value + ((lift + (lift >> 8)) >> 8));
+  }
 }
 
+bool usable(const wxBitmap* picture) {
+  return picture && picture->IsOk() && picture->GetWidth() > 0 && picture->GetHeight() > 0;
+}
+
+bool usable(const wxImage& picture) { return picture.IsOk() && picture.GetWidth() > 0 && picture.GetHeight() > 0; }
+
+void freeBytes(guchar* pixels, gpointer) { std::free(pixels); }
+
 } // namespace
+
+// A picture as gdk-pixbuf sees it: the toolkit's own pixels of a bitmap, or
+// a view of an image's RGB bytes. gdk-pixbuf scales and crops a picture
+// straight into the mosaic, without intermediate pictures.
+class CMosaikGenerator::Source {
+public:
+  explicit Source(const wxBitmap& bitmap) : pixbuf(bitmap.GetPixbufNoMask()) {
+    if (pixbuf) g_object_ref(pixbuf);
+  }
+  explicit Source(const wxImage& image)
+      : pixbuf(gdk_pixbuf_new_from_data(image.GetData(), GDK_COLORSPACE_RGB, FALSE, 8, image.GetWidth(),
+                                        image.GetHeight(), image.GetWidth() * 3, nullptr, nullptr)) {}
+  Source(Source&& other) noexcept : pixbuf(other.pixbuf) { other.pixbuf = nullptr; }
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  Source& operator=(Source&&) = delete;
+  ~Source() {
+    if (pixbuf) g_object_unref(pixbuf);
+  }
+  GdkPixbuf* get() const { return pixbuf; }
+
+private:
+  GdkPixbuf* pixbuf;
+};
 
 CMosaikGenerator::CMosaikGenerator(int size, uint8_t brightnessValue)
     : height(std::max(size, 1)), width(std::max(size, 1)), brightness(brightnessValue) {
@@ -58,34 +97,57 @@ CMosaikGenerator::CMosaikGenerator(int size, uint8_t brightnessValue)
 }
 
 wxBitmap CMosaikGenerator::generate(const std::vector<const wxBitmap*>& pictures) {
-  return wxBitmap(generateImage(pictures));
+  std::vector<Source> sources;
+  for (const wxBitmap* picture : pictures)
+    if (usable(picture)) {
+      Source source(*picture);
+      if (source.get()) sources.push_back(std::move(source));
+    }
+  unsigned char* pixels = compose(sources);
+  GdkPixbuf* mosaic = gdk_pixbuf_new_from_data(pixels, GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3,
+                                               freeBytes, nullptr);
+  // The bitmap keeps the pixels without a copy.
+  return wxBitmap(mosaic);
 }
 
 wxImage CMosaikGenerator::generateImage(const std::vector<const wxBitmap*>& pictures) {
-  std::vector<wxImage> images;
-  images.reserve(pictures.size());
-  for (const wxBitmap* picture : pictures)
-    if (picture && picture->IsOk() && picture->GetWidth() > 0 && picture->GetHeight() > 0)
-      images.push_back(picture->ConvertToImage());
-  return generateImage(images);
+  return generate(pictures).ConvertToImage();
 }
 
 wxImage CMosaikGenerator::generateImage(const std::vector<wxImage>& pictures) {
-  std::vector<wxImage> squares;
-  squares.reserve(pictures.size());
-  for (const wxImage& picture : pictures)
-    if (picture.IsOk() && picture.GetWidth() > 0 && picture.GetHeight() > 0) squares.push_back(centredSquare(picture));
+  std::vector<Source> sources;
+  // Pictures with alpha go through the toolkit's pixels, which keep it, so
+  // they are laid over white as bitmaps are.
+  std::vector<wxBitmap> withAlpha;
+  withAlpha.reserve(pictures.size());
+  for (const wxImage& picture : pictures) {
+    if (!usable(picture)) continue;
+    if (!picture.HasAlpha()) {
+      sources.emplace_back(picture);
+      continue;
+    }
+    Source source(withAlpha.emplace_back(picture));
+    if (source.get()) sources.push_back(std::move(source));
+  }
+  // The image owns the malloc'ed pixels from here on.
+  return wxImage(width, height, compose(sources), false);
+}
 
-  pictureCount = static_cast<int>(squares.size());
+unsigned char* CMosaikGenerator::compose(const std::vector<Source>& sources) {
+  pictureCount = static_cast<int>(sources.size());
   random.seed(seed != 0 ? seed : static_cast<uint32_t>(pictureCount));
   tiles.clear();
   tilePictures.clear();
   freeCells.fill(AllFree);
   layoutTiles();
 
-  wxImage mosaic(width, height, false);
-  fillWhite(mosaic);
-  if (!squares.empty()) {
+  const size_t bytes = static_cast<size_t>(width) * height * 3;
+  auto* pixels = static_cast<unsigned char*>(std::malloc(bytes));
+  if (!pixels) throw std::bad_alloc();
+  std::memset(pixels, 0xff, bytes);
+  if (!sources.empty()) {
+    GdkPixbuf* mosaic =
+        gdk_pixbuf_new_from_data(pixels, GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3, nullptr, nullptr);
     const double scale = static_cast<double>(width) / GridSize;
     std::vector<int> unused;
     for (const CMosaikTile& tile : tiles) {
@@ -101,12 +163,13 @@ wxImage CMosaikGenerator::generateImage(const std::vector<wxImage>& pictures) {
       if (w <= 0 || h <= 0) continue;
       const int left = static_cast<int>(scale * tile.x);
       const int top = static_cast<int>(scale * tile.y);
-      mosaic.Paste(squares[static_cast<size_t>(index)].Scale(w, h, wxIMAGE_QUALITY_NORMAL), left, top);
-      whiteFrame(mosaic, left, top, w, h);
+      drawTile(mosaic, sources[static_cast<size_t>(index)].get(), left, top, w);
+      whiteFrame(pixels, width, height, left, top, w, h);
     }
+    g_object_unref(mosaic);
   }
-  veil(mosaic, brightness);
-  return mosaic;
+  veil(pixels, bytes, brightness);
+  return pixels;
 }
 
 void CMosaikGenerator::layoutTiles() {

@@ -46,6 +46,10 @@ private:
     int y = -1;
   };
 
+  class Source;
+  // The pixels (RGB rows, malloc'ed, the caller's) of the tiles over white
+  // under the veil.
+  unsigned char* compose(const std::vector<Source>& sources);
   uint32_t nextRandom() { return static_cast<uint32_t>(random()); }
   void layoutTiles();
   Position findFreePosition(int cells);

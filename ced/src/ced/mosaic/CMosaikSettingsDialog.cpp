@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
-#include "ced/app/CApp.h"
+#include "ced/formatdialogs/DialogHelpers.h"
 #include "ced/mosaic/CMosaikGenerator.h"
 #include "ced/mosaic/MosaicResources.h"
 #include "ced/text/Texts.h"
@@ -18,10 +18,6 @@
 
 namespace ced {
 namespace {
-
-void translate(wxWindow* dialog, const char* name, const char* key, const char* english) {
-  if (wxWindow* control = dialog->FindWindow(XRCID(name))) control->SetLabel(translateText(key, english));
-}
 
 } // namespace
 
@@ -42,11 +38,11 @@ CMosaikSettingsDialog::CMosaikSettingsDialog(IWizard* wizardValue, wxWindow* par
   if (!preview || !brightnessSlider)
     throw veko::CError(veko::String::fromUTF8("The layout ced.CMosaikSettingsDialog lacks its preview or slider"));
   SetTitle(translateText("ced.CMosaikSettingsDialog.Title", "Mosaic cover"));
-  translate(this, "BrightnessLabel", "ced.CMosaikSettingsDialog.Brightness", "Brightness:");
-  translate(this, "RandomizeButton", "ced.CMosaikSettingsDialog.Randomize", "Randomize");
-  translate(this, "HelpButton", "ced.CMosaikSettingsDialog.Help", "Help");
-  translate(this, "OkButton", "ced.CMosaikSettingsDialog.Ok", "OK");
-  translate(this, "wxID_CANCEL", "ced.CMosaikSettingsDialog.Cancel", "Cancel");
+  translateChildLabel(this, "BrightnessLabel", "ced.CMosaikSettingsDialog.Brightness", "Brightness:");
+  translateChildLabel(this, "RandomizeButton", "ced.CMosaikSettingsDialog.Randomize", "Randomize");
+  translateChildLabel(this, "HelpButton", "ced.CMosaikSettingsDialog.Help", "Help");
+  translateChildLabel(this, "OkButton", "ced.CMosaikSettingsDialog.Ok", "OK");
+  translateChildLabel(this, "wxID_CANCEL", "ced.CMosaikSettingsDialog.Cancel", "Cancel");
   graphics::CSkinManager::getInstance()->applySkin(this);
   Fit();
 }
@@ -90,9 +86,7 @@ void CMosaikSettingsDialog::onRandomize(wxCommandEvent&) {
 }
 
 void CMosaikSettingsDialog::onHelp(wxCommandEvent&) {
-  const wxString topic = "ced_mosaik_settings";
-  if (wizard) wizard->showHelp(topic);
-  else CApp::getInstance()->showHelp(topic);
+  showDialogHelp(wizard, "ced_mosaik_settings");
 }
 
 void CMosaikSettingsDialog::onBrightnessChanged(wxCommandEvent&) {
