@@ -27,6 +27,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CRegistryConfig.h"
+#include "ced/app/DesignerDialogs.h"
 #include "ced/providers/EditorProviders.h"
 #include "ced/download/CThemeDownload.h"
 #include "ced/format/CFormatsManager.h"
@@ -232,6 +233,7 @@ bool CApp::init() {
   static const bool providers = [] {
     installEditorProviders();
     installItemBinder();
+    installDesignerDialogs();
     return true;
   }();
   (void)providers;

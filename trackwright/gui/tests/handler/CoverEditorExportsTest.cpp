@@ -60,7 +60,8 @@ TEST(CoverEditorExports, EachExportClearsOrKeepsTheLastErrorAsItsTableSays) {
   ASSERT_NE(plug, 0u) << lastError();
   // Create and CanGotoNextPage keep an earlier record when they succeed.
   EXPECT_EQ(lastError(), before);
-  EXPECT_EQ(TRACKWRIGHT_EMBEDDEDCOVEREDITOR_CanGotoNextPage(), 1);
+  // The target page has nothing ticked yet.
+  EXPECT_EQ(TRACKWRIGHT_EMBEDDEDCOVEREDITOR_CanGotoNextPage(), 0);
   EXPECT_EQ(lastError(), before);
   // The others clear it.
   EXPECT_EQ(TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GetCurrentPageIndex(), 0);
