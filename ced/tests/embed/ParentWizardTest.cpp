@@ -17,6 +17,7 @@
 #include <wx/toolbar.h>
 
 #include "ced/app/CApp.h"
+#include "ced/disc/DiscInterfaces.h"
 #include "ced/document/CProject.h"
 #include "ced/embed/CEmbeddedCoverEditor.h"
 #include "ced/embed/CEmbeddedWizard.h"
@@ -25,6 +26,7 @@
 #include "ced/embed/IParentFrame.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/wizard/core/WizardResources.h"
+#include "ced/wizard/widgets/CSelectDriveDialog.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "veko/base/CObject.h"
@@ -219,6 +221,37 @@ TEST_F(ParentWizard, ADefaultDriveWithoutAPathGivesNoDiscAndAsksNothing) {
   ced::CParentWizard wizard(&host, 1);
   EXPECT_FALSE(wizard.getDisc());
   EXPECT_EQ(heard, std::vector<std::string>{"drive path"});
+  EXPECT_TRUE(answers->asked.empty());
+}
+
+// No drives: the drive dialog has nothing to offer.
+class CNoDrives : public veko::CObject, public virtual ced::IDiscAccess {
+public:
+  int getDriveCount() override { return 0; }
+  veko::P<ced::IDrive> getDrive(int) override { return nullptr; }
+  veko::P<ced::IDrive> findDrive(const wxString&) override { return nullptr; }
+  void closeDiscs() override {}
+};
+
+class CDriveAskingWizard : public ced::CParentWizard {
+public:
+  using ced::CParentWizard::CParentWizard;
+  ced::IDiscAccess* getDiscAccess() override { return &access; }
+  CNoDrives access;
+};
+
+TEST_F(ParentWizard, WithoutADefaultDriveTheUserPicksOneInTheDriveDialog) {
+  host.defaultDrive = false;
+  CDriveAskingWizard wizard(&host, 1);
+  for (int button : {wxID_OK, wxID_CANCEL}) {
+    bool shown = false;
+    wxtest::whenModal<ced::CSelectDriveDialog>([&shown, button](ced::CSelectDriveDialog* dialog) {
+      shown = true;
+      dialog->EndModal(button);
+    });
+    EXPECT_FALSE(wizard.getDisc()) << button;
+    EXPECT_TRUE(shown) << button;
+  }
   EXPECT_TRUE(answers->asked.empty());
 }
 

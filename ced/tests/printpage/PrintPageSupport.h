@@ -10,6 +10,7 @@
 #include "ced/print/CPrintableDesign.h"
 #include "ced/print/CPrintoutDocument.h"
 #include "graphics/elements/CDrawingElements.h"
+#include "support/WxTestSupport.h"
 
 namespace printpage_test {
 
@@ -56,23 +57,6 @@ inline veko::P<ced::CPrintoutSheet> makeSheet(ced::CDocumentFormat& format, std:
   return sheet;
 }
 
-// Runs the action on the first modal dialog of type T once it is shown;
-// the modal loop of the code under test runs it. Gives up after a deadline
-// so that a dialog that never comes fails the test instead of hanging it.
-template <typename T>
-void whenModal(std::function<void(T*)> action,
-               std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
-                                                                std::chrono::seconds(20)) {
-  wxTheApp->CallAfter([action, deadline] {
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* dialog = dynamic_cast<T*>(window);
-      if (dialog && dialog->IsModal()) {
-        action(dialog);
-        return;
-      }
-    }
-    if (std::chrono::steady_clock::now() < deadline) whenModal<T>(action, deadline);
-  });
-}
+using wxtest::whenModal;
 
 } // namespace printpage_test

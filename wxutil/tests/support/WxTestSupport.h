@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 
 namespace wxtest {
 
@@ -132,5 +134,24 @@ private:
   std::string saved;
   bool had = false;
 };
+
+// Runs the action on the first modal dialog of type T once it is shown;
+// the modal loop of the code under test runs it. Gives up after a deadline
+// so that a dialog that never comes fails the test instead of hanging it.
+template <typename T>
+void whenModal(std::function<void(T*)> action,
+               std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
+                                                                std::chrono::seconds(20)) {
+  wxTheApp->CallAfter([action, deadline] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<T*>(window);
+      if (dialog && dialog->IsModal()) {
+        action(dialog);
+        return;
+      }
+    }
+    if (std::chrono::steady_clock::now() < deadline) whenModal<T>(action, deadline);
+  });
+}
 
 } // namespace wxtest

@@ -18,6 +18,7 @@
 #include "ced/embed/IParentFrame.h"
 #include "ced/text/Texts.h"
 #include "ced/wizard/core/CStandInPage.h"
+#include "ced/wizard/core/DiscQuestion.h"
 #include "ced/wizard/pages/PageMakers.h"
 #include "ced/wizard/core/CWizardPage.h"
 #include "graphics/Menus.h"
@@ -287,12 +288,13 @@ veko::P<IDisc> CParentWizard::getDisc() {
     // The host's drive, without a dialog or a question.
     const veko::String path = parentApplication->getDefaultDrivePath();
     if (path.isEmpty()) return nullptr;
-    veko::P<IDrive> drive = CAnvil::getInstance()->findDrive(toWxString(path));
+    veko::P<IDrive> drive = getDiscAccess()->findDrive(toWxString(path));
     return drive ? drive->openDisc() : nullptr;
   }
-  // The drive choice is the stand-alone wizard's dialog, not part of this build.
-  return nullptr;
+  return askForDisc(getDiscAccess(), editorFrame);
 }
+
+IDiscAccess* CParentWizard::getDiscAccess() { return CAnvil::getInstance().get(); }
 
 void CParentWizard::setBackgroundColour(const wxColour& colour) {
   CWindowWizard::setBackgroundColour(colour);

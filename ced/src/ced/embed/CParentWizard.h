@@ -10,6 +10,7 @@ typedef struct _GtkWidget GtkWidget;
 namespace ced {
 
 class CApp;
+class IDiscAccess;
 class IParentApplication;
 class IParentFrame;
 
@@ -61,6 +62,10 @@ public:
   wxWindow* getHostWindow() const { return hostWindow; }
   wxWindow* getOuterPanel() const { return outerPanel; }
   wxWindow* getInnerPanel() const { return innerPanel; }
+
+protected:
+  // The disc access getDisc asks; the process-wide one unless a test gives another.
+  virtual IDiscAccess* getDiscAccess();
 
 private:
   void onCommand(wxCommandEvent& event);

@@ -19,9 +19,10 @@
 #include "ced/text/Texts.h"
 #include "ced/themeeditor/CThemeFrame.h"
 #include "ced/themepages/CEditorPanelSetItems.h"
-#include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/design/CEditorFrame.h"
+#include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/CWizardPage.h"
+#include "ced/wizard/core/DiscQuestion.h"
 #include "ced/wizard/core/WizardCommands.h"
 #include "ced/wizard/core/WizardResources.h"
 #include "ced/wizard/pages/PageMakers.h"
@@ -256,29 +257,6 @@ void CStandAloneWizard::updateMenus() {
 
 IDiscAccess* CStandAloneWizard::getDiscAccess() { return CAnvil::getInstance().get(); }
 
-veko::P<IDisc> CStandAloneWizard::getDisc() {
-  IDiscAccess* access = nullptr;
-  {
-    wxBusyCursor busy;
-    access = getDiscAccess();
-    // Enumerates the drives on first use.
-    access->getDriveCount();
-  }
-  wxWindow* parent = graphics::findTopLevelParent(frame);
-  bool confirmed = false;
-  veko::P<IDrive> drive = CSelectDriveDialog::askForDrive(access, parent, confirmed);
-  // A confirmed dialog without a chosen drive gives no disc.
-  if (!drive) return nullptr;
-  for (;;) {
-    if (veko::P<IDisc> disc = drive->openDisc()) return disc;
-    wxString text =
-        translateText("ced.CStandAloneWizard.InsertDiscInDrive", "Please insert a disc into drive %PATH% and press OK.");
-    graphics::replacePlaceholder(text, "PATH", drive->getPath());
-    const int answer = CApp::getInstance()->showMessageBox(
-        parent, text, translateText("ced.CStandAloneWizard.Information", "Information"),
-        wxOK | wxCANCEL | wxNO_DEFAULT | wxICON_INFORMATION);
-    if (answer != wxID_OK) return nullptr;
-  }
-}
+veko::P<IDisc> CStandAloneWizard::getDisc() { return askForDisc(getDiscAccess(), graphics::findTopLevelParent(frame)); }
 
 } // namespace ced

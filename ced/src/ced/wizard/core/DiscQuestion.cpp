@@ -1,0 +1,35 @@
+#include "ced/wizard/core/DiscQuestion.h"
+
+#include <wx/utils.h>
+
+#include "ced/app/CApp.h"
+#include "ced/disc/DiscInterfaces.h"
+#include "ced/text/Texts.h"
+#include "ced/wizard/widgets/CSelectDriveDialog.h"
+#include "graphics/skin/CSkinManager.h"
+
+namespace ced {
+
+veko::P<IDisc> askForDisc(IDiscAccess* access, wxWindow* parent) {
+  {
+    wxBusyCursor busy;
+    // Enumerates the drives on first use.
+    access->getDriveCount();
+  }
+  bool confirmed = false;
+  veko::P<IDrive> drive = CSelectDriveDialog::askForDrive(access, parent, confirmed);
+  // A confirmed dialog without a chosen drive gives no disc.
+  if (!drive) return nullptr;
+  for (;;) {
+    if (veko::P<IDisc> disc = drive->openDisc()) return disc;
+    wxString text =
+        translateText("ced.CStandAloneWizard.InsertDiscInDrive", "Please insert a disc into drive %PATH% and press OK.");
+    graphics::replacePlaceholder(text, "PATH", drive->getPath());
+    const int answer = CApp::getInstance()->showMessageBox(
+        parent, text, translateText("ced.CStandAloneWizard.Information", "Information"),
+        wxOK | wxCANCEL | wxNO_DEFAULT | wxICON_INFORMATION);
+    if (answer != wxID_OK) return nullptr;
+  }
+}
+
+} // namespace ced
