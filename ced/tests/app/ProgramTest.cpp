@@ -72,7 +72,7 @@ TEST(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
     // Where a dark text must be: the first target's name or the first tab's.
     int left, top, right, bottom;
   };
-  for (const Case& c : {Case{"", "covereditor.png", 900, 650, 110, 110, 190, 130},
+  for (const Case& c : {Case{"", "covereditor.png", 900, 650, 110, 170, 190, 190},
                         Case{"--theme-editor", "covereditor_theme_editor.png", 800, 600, 55, 75, 125, 95}}) {
     const fs::path picture = screenshot(c.picture);
     fs::remove(picture);
