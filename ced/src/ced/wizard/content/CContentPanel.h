@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/image.h>
@@ -108,12 +109,18 @@ private:
   // loop until it is done; the requests the worker posted are handled
   // before the window goes.
   void runJob(int range, bool abortable, const Work& work);
+  void runWorker(const Work& work);
   // On a worker: asks the GUI thread to run request (status, progress, swap).
   void post(std::function<void()> request);
-  void reportFile(const wxString& text, int value);
-  void swapIn(int row, veko::P<CContentItem> entry, wxImage picture);
+  // An empty text leaves the status text as it is.
+  void reportProgress(const wxString& text, int value);
+  // The GUI thread makes the thumbnail of picture and puts entry in row's place.
+  void swapIn(int row, veko::P<CContentItem> entry, wxImage& picture);
+  // Empty entries after the last row, filled by a worker; the first's row.
   int insertPlaceholders(int count);
-  wxImage coverFor(const CContentItem& entry);
+  void fillRows(const std::vector<wxString>& paths, int first);
+  // The web's picture for performer and title, else for the performer alone.
+  wxImage coverFor(const wxString& performer, const wxString& title);
   wxString playlistWildcard() const;
 
   void onKind(wxCommandEvent& event);
@@ -155,6 +162,7 @@ private:
   bool loading = true;
   int defaultRowHeight = 20;
   CStatusFrame* status = nullptr;
+  wxString addingText;
 
   wxDECLARE_EVENT_TABLE();
 };
