@@ -12,6 +12,7 @@
 #include "ced/disc/DiscInterfaces.h"
 #include "ced/wizard/core/CWizardPage.h"
 #include "veko/base/P.h"
+#include "veko/sync/ISignal.h"
 
 class wxButton;
 class wxDropFilesEvent;
@@ -162,6 +163,8 @@ private:
   bool loading = true;
   int defaultRowHeight = 20;
   CStatusFrame* status = nullptr;
+  // The running job's abort signal; set before its worker starts.
+  veko::P<veko::ISignal> jobAbort;
   wxString addingText;
 
   wxDECLARE_EVENT_TABLE();

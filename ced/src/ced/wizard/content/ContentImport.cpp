@@ -26,6 +26,7 @@
 #include "ced/wizard/content/CContentPanel.h"
 #include "ced/wizard/core/CWizard.h"
 #include "filetag/CFileTagFactory.h"
+#include "filetag/CoverArtType.h"
 #include "filetag/ICoverArtFileTag.h"
 #include "playlist/model/CPlaylistFactory.h"
 #include "playlist/model/IPlaylist.h"
@@ -117,7 +118,9 @@ void CContentPanel::runJob(int range, bool abortable, const Work& work) {
   status = new CStatusFrame(this, true, abortable);
   status->setProgressRange(std::max(range, 1));
   status->Show();
+  jobAbort = status->getAbortSignal();
   runWorker(work);
+  jobAbort = nullptr;
   status->Destroy();
   status = nullptr;
   if (grid) grid->Refresh(true);
@@ -136,7 +139,7 @@ void CContentPanel::runWorker(const Work& work) {
   waitDispatching(done);
   worker.join();
   // Requests posted right before the flag was set.
-  ProcessPendingEvents();
+  if (wxTheApp) wxTheApp->ProcessPendingEvents();
 }
 
 void CContentPanel::reportProgress(const wxString& text, int value) {
@@ -189,8 +192,8 @@ wxImage CContentPanel::thumbnailFromTag(filetag::IFileTag& tag) {
   const int count = pictures->getCoverArtCount();
   for (int i = 0; i < count; ++i) {
     veko::P<filetag::ICoverArt> art = pictures->getCoverArt(i);
-    // Only "other" pictures: a front cover is meant for the case.
-    if (!art || art->getType() != 0) continue;
+    // Only ID3's "other" pictures: a front cover is meant for the case.
+    if (!art || filetag::coverArtTypeToID3(art->getType()) != 0) continue;
     veko::CMimeType mime = art->getMimeType();
     const veko::String type = mime.toString();
     if (!type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg")) &&
@@ -392,9 +395,9 @@ void CContentPanel::searchCovers() {
   }
   if (queries.empty()) return;
   const wxString searching = translateText("ced.CContentPanel.CoverSearchStatus", "Searching cover for %PERFORMER% %TITLE%");
-  runJob(int(queries.size()), true, [&, abort = status->getAbortSignal()] {
+  runJob(int(queries.size()), true, [&] {
     for (size_t i = 0; i < queries.size(); ++i) {
-      if (abort && abort->isSet()) break;
+      if (jobAbort && jobAbort->isSet()) break;
       const SCoverQuery& query = queries[i];
       reportProgress(replaced(replaced(searching, "%PERFORMER%", query.performer), "%TITLE%", query.title), int(i));
       wxImage picture;
