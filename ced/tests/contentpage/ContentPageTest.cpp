@@ -46,6 +46,16 @@ TEST_F(ContentPage, ColumnsShareThePageWidthByWeight) {
   }
 }
 
+TEST_F(ContentPage, ANarrowPageKeepsPositiveColumnWidths) {
+  // Before its layout a page may be a few pixels wide: no width below one.
+  for (int width : {0, 20, 50}) {
+    SCOPED_TRACE(width);
+    page->SetSize(width, 100);
+    page->setContent(content(ced::ContentVideo, {"One"}).get());
+    for (int col = 0; col < page->getGrid()->GetNumberCols(); ++col) EXPECT_GT(page->getGrid()->GetColSize(col), 0);
+  }
+}
+
 TEST_F(ContentPage, KindsGiveTheirColumnsLabelsAndRowHeights) {
   struct SCase {
     ced::ContentType kind;

@@ -245,6 +245,8 @@ void CContentPanel::sizeColumns() {
   for (DataType type : columns) sum += CContentGridTable::columnWeight(type);
   if (sum == 0) return;
   const int unit = (int(GetSize().GetWidth() * 0.835) - 30) / sum;
+  // A page too narrow for any width (not laid out yet) keeps the widths it has.
+  if (unit <= 0) return;
   for (size_t i = 0; i < columns.size() && int(i) < grid->GetNumberCols(); ++i)
     grid->SetColSize(int(i), unit * CContentGridTable::columnWeight(columns[i]));
 }
