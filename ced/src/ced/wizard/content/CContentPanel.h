@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -165,6 +166,16 @@ private:
   CStatusFrame* status = nullptr;
   // The running job's abort signal; set before its worker starts.
   veko::P<veko::ISignal> jobAbort;
+  std::atomic<bool> progressPending{false};
+  // Entries the worker filled that the GUI thread has not swapped in yet.
+  struct SFilledEntry {
+    int row;
+    veko::P<CContentItem> entry;
+    std::shared_ptr<wxImage> image;
+  };
+  std::mutex filledLock;
+  std::vector<SFilledEntry> filled;
+  std::atomic<bool> swapPending{false};
   wxString addingText;
 
   wxDECLARE_EVENT_TABLE();

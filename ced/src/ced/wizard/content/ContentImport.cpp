@@ -2,6 +2,7 @@
 // off-screen; the GUI thread swaps them in and makes the bitmaps.
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -143,7 +144,10 @@ void CContentPanel::runWorker(const Work& work) {
 }
 
 void CContentPanel::reportProgress(const wxString& text, int value) {
+  // One status request at a time: the window shows the latest, not each.
+  if (progressPending.exchange(true)) return;
   post([this, text = wxString(text.wc_str()), value] {
+    progressPending = false;
     if (!status) return;
     if (!text.empty()) status->setStatusText(text);
     if (wxGauge* bar = status->getProgressBar()) status->setProgressValue(std::min(value, bar->GetRange()));
@@ -152,13 +156,27 @@ void CContentPanel::reportProgress(const wxString& text, int value) {
 
 void CContentPanel::swapIn(int row, veko::P<CContentItem> entry, wxImage& picture) {
   std::shared_ptr<wxImage> image = handOver(picture);
-  post([this, row, entry, image] {
-    if (image) {
-      const wxBitmap bitmap(*image, 32);
-      entry->setThumbnail(&bitmap);
+  {
+    std::lock_guard<std::mutex> guard(filledLock);
+    filled.push_back({row, std::move(entry), std::move(image)});
+  }
+  // One request takes every entry filled by then, with one refresh.
+  if (swapPending.exchange(true)) return;
+  post([this] {
+    swapPending = false;
+    std::vector<SFilledEntry> ready;
+    {
+      std::lock_guard<std::mutex> guard(filledLock);
+      ready.swap(filled);
     }
-    if (table) table->replaceEntry(row, entry.get());
-    if (grid) grid->Refresh(true);
+    for (SFilledEntry& done : ready) {
+      if (done.image) {
+        const wxBitmap bitmap(*done.image);
+        done.entry->setThumbnail(&bitmap);
+      }
+      if (table) table->replaceEntry(done.row, done.entry.get());
+    }
+    if (grid) grid->Refresh(false);
   });
 }
 
@@ -417,7 +435,7 @@ void CContentPanel::searchCovers() {
       if (!picture.IsOk()) picture = coverFor(query.performer, query.title);
       if (std::shared_ptr<wxImage> image = handOver(picture)) {
         post([this, entry = query.entry, image] {
-          const wxBitmap bitmap(*image, 32);
+          const wxBitmap bitmap(*image);
           entry->setThumbnail(&bitmap);
           if (grid) grid->Refresh(true);
         });
