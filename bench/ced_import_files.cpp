@@ -1,0 +1,160 @@
+// Dropping 500 tagged MP3 files, each with a picture of type "other", onto
+// the content page: the whole import (worker, status window, entries,
+// thumbnails made on the GUI thread) beside TagLib reading the same tags
+// and decoding the same pictures into images directly.
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ced/app/CApp.h"
+#include "ced/wizard/content/CContentGridTable.h"
+#include "ced/wizard/content/CContentPanel.h"
+#include "support/TagFixtures.h"
+
+namespace {
+
+using filetag::test::TempFolder;
+
+constexpr int FileCount = 500;
+
+std::string jpegPicture() {
+  wxImage image(300, 300);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x) image.SetRGB(x, y, (unsigned char)(x * 255 / 300), (unsigned char)(y * 255 / 300), 90);
+  wxMemoryOutputStream out;
+  image.SaveFile(out, wxBITMAP_TYPE_JPEG);
+  std::string bytes(out.GetSize(), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  return bytes;
+}
+
+struct SCorpus {
+  TempFolder folder;
+  std::vector<std::string> paths;
+  wxArrayString dropped;
+
+  SCorpus() {
+    const std::string picture = jpegPicture();
+    const TagLib::ByteVector bytes(picture.data(), static_cast<unsigned int>(picture.size()));
+    const std::string model = filetag::test::copyOfAudio(folder.path(), filetag::test::AudioKind::Mp3, "model");
+    for (int i = 0; i < FileCount; ++i) {
+      const std::string path = folder.file("song" + std::to_string(i) + ".mp3");
+      std::filesystem::copy_file(model, path);
+      TagLib::MPEG::File file(path.c_str(), false);
+      TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+      tag->setTitle("Title " + TagLib::String::number(i));
+      tag->setArtist("Artist " + TagLib::String::number(i));
+      auto* frame = new TagLib::ID3v2::AttachedPictureFrame();
+      frame->setMimeType("image/jpeg");
+      frame->setType(TagLib::ID3v2::AttachedPictureFrame::Other);
+      frame->setPicture(bytes);
+      tag->addFrame(frame);
+      file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4);
+      paths.push_back(path);
+      dropped.push_back(wxString::FromUTF8(path));
+    }
+  }
+};
+
+SCorpus& corpus() {
+  static SCorpus files;
+  return files;
+}
+
+void BM_ContentPageDroppedFiles(benchmark::State& state) {
+  const SCorpus& files = corpus();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "content", wxDefaultPosition, wxSize(700, 500));
+  auto* page = new ced::CContentPanel(frame);
+  frame->Show();
+  int64_t thumbnails = 0;
+  for (auto _ : state) {
+    page->setContent(ced::CContent::create().get());
+    page->importPaths(files.dropped);
+    for (int row = 0; row < page->getTable()->GetNumberRows(); ++row)
+      thumbnails += page->getTable()->getEntry(row)->getThumbnail() != nullptr;
+  }
+  if (thumbnails != int64_t(state.iterations()) * FileCount) state.SkipWithError("an entry lacks its thumbnail");
+  state.SetItemsProcessed(state.iterations() * FileCount);
+  frame->Destroy();
+  while (wxTheApp->Pending()) wxTheApp->Dispatch();
+}
+BENCHMARK(BM_ContentPageDroppedFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The worker's share alone: each entry filled from its file, no window work.
+void BM_FillEntriesOnly(benchmark::State& state) {
+  const SCorpus& files = corpus();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "content");
+  auto* page = new ced::CContentPanel(frame);
+  int64_t pictures = 0;
+  for (auto _ : state) {
+    for (const wxString& path : files.dropped) {
+      auto entry = veko::makeP<ced::CContentItem>();
+      pictures += page->fillEntryFromFile(path, *entry).IsOk();
+    }
+  }
+  if (pictures != int64_t(state.iterations()) * FileCount) state.SkipWithError("an entry lacks its picture");
+  state.SetItemsProcessed(state.iterations() * FileCount);
+  frame->Destroy();
+  while (wxTheApp->Pending()) wxTheApp->Dispatch();
+}
+BENCHMARK(BM_FillEntriesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TagLibDirectly(benchmark::State& state) {
+  const SCorpus& files = corpus();
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    for (const std::string& path : files.paths) {
+      TagLib::MPEG::File file(path.c_str(), false);
+      TagLib::ID3v2::Tag* tag = file.ID3v2Tag(false);
+      if (!tag) continue;
+      benchmark::DoNotOptimize(tag->title().toCString(true));
+      benchmark::DoNotOptimize(tag->artist().toCString(true));
+      for (TagLib::ID3v2::Frame* found : tag->frameList("APIC")) {
+        auto* picture = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(found);
+        if (!picture || picture->type() != TagLib::ID3v2::AttachedPictureFrame::Other) continue;
+        const TagLib::ByteVector data = picture->picture();
+        wxMemoryInputStream in(data.data(), data.size());
+        wxImage image(in, wxBITMAP_TYPE_JPEG);
+        pixels += image.GetWidth() * image.GetHeight();
+        break;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(pixels);
+  state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_TagLibDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // The page is a window: GTK must be up.
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(argc, argv)) return 1;
+  wxInitAllImageHandlers();
+  // As the application's start does: the page's layout is an XRC resource.
+  wxXmlResource::Get()->InitAllHandlers();
+  // An assertion must not wait in a dialog for a person.
+  wxSetAssertHandler(nullptr);
+  const std::filesystem::path skin = std::filesystem::temp_directory_path() / "bench-ced-import-skin";
+  std::filesystem::create_directories(skin);
+  veko::P<ced::CApp> app = ced::CApp::getInstance();
+  app->setCoverSkinFolder(wxFileName::DirName(wxString::FromUTF8(skin.string())));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wxEntryCleanup();
+  std::filesystem::remove_all(skin);
+  return 0;
+}

@@ -1,0 +1,504 @@
+// The content page's import jobs and cover searches: workers fill entries
+// off-screen; the GUI thread swaps them in and makes the bitmaps.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/grid.h>
+#include <wx/mstream.h>
+#include <wx/utils.h>
+
+#include "ced/app/CApp.h"
+#include "ced/dialog/CStatusFrame.h"
+#include "ced/disc/CAnvil.h"
+#include "ced/disc/CFreeDB.h"
+#include "ced/search/CoverSearch.h"
+#include "ced/skin/CSkinManager.h"
+#include "ced/text/Texts.h"
+#include "ced/wizard/content/CContentGridTable.h"
+#include "ced/wizard/content/CContentPanel.h"
+#include "ced/wizard/core/CWizard.h"
+#include "filetag/CFileTagFactory.h"
+#include "filetag/CoverArtType.h"
+#include "filetag/ICoverArtFileTag.h"
+#include "playlist/model/CPlaylistFactory.h"
+#include "playlist/model/IPlaylist.h"
+#include "playlist/model/IPlaylistItem.h"
+#include "veko/base/Cast.h"
+#include "veko/memory/IMemoryBlock.h"
+#include "veko/streams/CTextFileReader.h"
+#include "veko/text/IString.h"
+#include "veko/uri/IPathes.h"
+#include "veko/uri/IURI.h"
+#include "veko/uri/MimeExtensionTable.h"
+
+namespace ced {
+
+namespace {
+
+// The GUI loop waits this long for a message before it looks at the flag again.
+constexpr unsigned long DispatchStepMs = 20;
+constexpr int ThumbnailSide = 256;
+
+// Dispatches the GUI loop, a step with a time-out at a time, until done is
+// set; no step blocks beyond its time-out.
+void waitDispatching(const std::atomic<bool>& done) {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  std::unique_ptr<wxEventLoopBase> own;
+  if (!loop && wxTheApp && wxTheApp->GetTraits()) {
+    own.reset(wxTheApp->GetTraits()->CreateEventLoop());
+    loop = own.get();
+  }
+  std::unique_ptr<wxEventLoopActivator> active;
+  if (own) active = std::make_unique<wxEventLoopActivator>(own.get());
+  while (!done.load(std::memory_order_acquire)) {
+    if (loop)
+      loop->DispatchTimeout(DispatchStepMs);
+    else
+      wxMilliSleep(1);
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+  }
+}
+
+wxString replaced(wxString text, const wxString& name, const wxString& value) {
+  text.Replace(name, value, false);
+  return text;
+}
+
+// Into 256 x 256 keeping the ratio, the computed side truncated.
+wxImage fitThumbnail(const wxImage& image) {
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  if (width <= 0 || height <= 0) return wxImage();
+  const double aspect = double(width) / double(height);
+  int w = ThumbnailSide;
+  int h = ThumbnailSide;
+  if (width > height)
+    h = std::max(1, int(ThumbnailSide / aspect));
+  else
+    w = std::max(1, int(ThumbnailSide * aspect));
+  return image.Scale(w, h, wxIMAGE_QUALITY_HIGH);
+}
+
+bool isPictureExtension(const wxString& extension) {
+  for (const char* known : {"jpg", "jpeg", "bmp", "png", "tif"})
+    if (extension.IsSameAs(known, false)) return true;
+  return false;
+}
+
+// What the cover search needs of an entry, read on the GUI thread.
+struct SCoverQuery {
+  veko::P<CContentItem> entry;
+  wxString performer;
+  wxString title;
+  wxString path;
+};
+
+// Hands an image to the GUI thread: the worker keeps no reference to it.
+std::shared_ptr<wxImage> handOver(wxImage& image) {
+  if (!image.IsOk()) return nullptr;
+  auto shared = std::make_shared<wxImage>(image);
+  image.UnRef();
+  return shared;
+}
+
+} // namespace
+
+void CContentPanel::post(std::function<void()> request) { CallAfter(std::move(request)); }
+
+void CContentPanel::runJob(int range, bool abortable, const Work& work) {
+  wxWindowDisabler disabled;
+  status = new CStatusFrame(this, true, abortable);
+  status->setProgressRange(std::max(range, 1));
+  status->Show();
+  jobAbort = status->getAbortSignal();
+  runWorker(work);
+  jobAbort = nullptr;
+  status->Destroy();
+  status = nullptr;
+  if (grid) grid->Refresh(true);
+}
+
+void CContentPanel::runWorker(const Work& work) {
+  std::atomic<bool> done{false};
+  std::thread worker([&work, &done] {
+    try {
+      work();
+    } catch (...) {
+      // A failed job ends; what it filled stays.
+    }
+    done.store(true, std::memory_order_release);
+  });
+  waitDispatching(done);
+  worker.join();
+  // Requests posted right before the flag was set.
+  if (wxTheApp) wxTheApp->ProcessPendingEvents();
+}
+
+void CContentPanel::reportProgress(const wxString& text, int value) {
+  // One status request at a time: the window shows the latest, not each.
+  if (progressPending.exchange(true)) return;
+  post([this, text = wxString(text.wc_str()), value] {
+    progressPending = false;
+    if (!status) return;
+    if (!text.empty()) status->setStatusText(text);
+    if (wxGauge* bar = status->getProgressBar()) status->setProgressValue(std::min(value, bar->GetRange()));
+  });
+}
+
+void CContentPanel::swapIn(int row, veko::P<CContentItem> entry, wxImage& picture) {
+  std::shared_ptr<wxImage> image = handOver(picture);
+  {
+    std::lock_guard<std::mutex> guard(filledLock);
+    filled.push_back({row, std::move(entry), std::move(image)});
+  }
+  // One request takes every entry filled by then, with one refresh.
+  if (swapPending.exchange(true)) return;
+  post([this] {
+    swapPending = false;
+    std::vector<SFilledEntry> ready;
+    {
+      std::lock_guard<std::mutex> guard(filledLock);
+      ready.swap(filled);
+    }
+    for (SFilledEntry& done : ready) {
+      if (done.image) {
+        const wxBitmap bitmap(*done.image);
+        done.entry->setThumbnail(&bitmap);
+      }
+      if (table) table->replaceEntry(done.row, done.entry.get());
+    }
+    if (grid) grid->Refresh(false);
+  });
+}
+
+int CContentPanel::insertPlaceholders(int count) {
+  const int first = table ? table->GetNumberRows() : 0;
+  if (table && count > 0) grid->InsertRows(first, count);
+  return first;
+}
+
+std::unique_ptr<wxImage> CContentPanel::findCover(const wxString& query) {
+  try {
+    return searchCover(query);
+  } catch (...) {
+    // A failed search finds nothing.
+    return nullptr;
+  }
+}
+
+wxImage CContentPanel::coverFor(const wxString& performer, const wxString& title) {
+  for (const wxString& query : {performer + " " + title, performer}) {
+    if (query.Strip(wxString::both).length() < 2) continue;
+    std::unique_ptr<wxImage> found = findCover(query);
+    if (found && found->IsOk()) return *found;
+  }
+  return wxImage();
+}
+
+wxImage CContentPanel::thumbnailFromTag(filetag::IFileTag& tag) {
+  if ((tag.getCaps() & filetag::CapsCoverArt) == 0) return wxImage();
+  auto* pictures = veko::checkedCastTo<filetag::ICoverArtFileTag>(&tag);
+  const int count = pictures->getCoverArtCount();
+  for (int i = 0; i < count; ++i) {
+    veko::P<filetag::ICoverArt> art = pictures->getCoverArt(i);
+    // Only ID3's "other" pictures: a front cover is meant for the case.
+    if (!art || filetag::coverArtTypeToID3(art->getType()) != 0) continue;
+    veko::CMimeType mime = art->getMimeType();
+    const veko::String type = mime.toString();
+    if (!type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg")) &&
+        !type.equalsIgnoreCase(veko::String::fromUTF8("image/png")))
+      continue;
+    veko::P<veko::IMemoryBlock> data = art->getData();
+    if (!data || data->getSize() <= 0) return wxImage();
+    wxMemoryInputStream stream(data->getData(), size_t(data->getSize()));
+    wxLogNull quiet;
+    wxImage image;
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY)) return wxImage();
+    return image;
+  }
+  return wxImage();
+}
+
+wxImage CContentPanel::fillEntryFromFile(const wxString& path, CContentItem& entry) {
+  const wxFileName file(path);
+  entry.setFileName(file);
+  entry.setDisplayFileName(file.GetFullName());
+  const wxULongLong bytes = wxFileName::GetSize(path);
+  entry.setSize(bytes == wxInvalidSize ? 0 : int64_t(bytes.GetValue()));
+  static const veko::MimeExtensionTable mimeTypes;
+  const veko::String mime =
+      mimeTypes.getMimeType(fromWxString("." + file.GetExt().Lower())).toLowerCase();
+  if (mime.startsWith(veko::String::fromUTF8("audio")))
+    entry.setType(ContentAudio);
+  else if (mime.startsWith(veko::String::fromUTF8("video")))
+    entry.setType(ContentVideo);
+  else
+    entry.setType(ContentData);
+
+  wxImage picture;
+  veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(fromWxString(path));
+  veko::P<filetag::CFileTagFactory> tags = filetag::getFileTagFactory();
+  if (uri && tags->supportsUri(*uri)) {
+    veko::P<filetag::IFileTag> tag = tags->createFileTag(*uri);
+    if (tag) {
+      if (!tag->isOpen()) tag->open();
+      entry.setPerformer(toWxString(tag->getArtist()));
+      entry.setTitle(toWxString(tag->getTitle()));
+      picture = thumbnailFromTag(*tag);
+      if (!picture.IsOk()) picture = coverFor(entry.getPerformer(), entry.getTitle());
+    }
+  }
+  if (!picture.IsOk() && isPictureExtension(file.GetExt())) {
+    wxLogNull quiet;
+    wxImage image;
+    if (image.LoadFile(path, wxBITMAP_TYPE_ANY)) picture = fitThumbnail(image);
+  }
+  return picture;
+}
+
+void CContentPanel::fillRows(const std::vector<wxString>& paths, int first) {
+  for (size_t i = 0; i < paths.size(); ++i) {
+    reportProgress(replaced(addingText, "%FILE%", wxFileName(paths[i]).GetFullName()), int(i) + 1);
+    auto entry = veko::makeP<CContentItem>();
+    wxImage picture;
+    try {
+      picture = fillEntryFromFile(paths[i], *entry);
+    } catch (...) {
+      // A file that cannot be read keeps what was learnt of it.
+    }
+    swapIn(first + int(i), entry, picture);
+  }
+}
+
+void CContentPanel::importPaths(const wxArrayString& chosen) {
+  if (chosen.empty() || !table) return;
+  // Deep copies: the worker owns its texts.
+  std::vector<wxString> paths;
+  for (const wxString& path : chosen) paths.emplace_back(path.wc_str());
+  addingText = translateText("ced.CContentPanel.AddingFiles", "Adding file %FILE%");
+  const int count = int(paths.size());
+  const int first = insertPlaceholders(count);
+  runJob(count, false, [&] { fillRows(paths, first); });
+}
+
+void CContentPanel::importDroppedFiles(wxDropFilesEvent& event) {
+  wxArrayString paths;
+  for (int i = 0; i < event.GetNumberOfFiles(); ++i) paths.push_back(event.GetFiles()[i]);
+  importPaths(paths);
+}
+
+void CContentPanel::importFromFiles() {
+  const wxString wildcard =
+      wxString::Format("%s (*.*)|*.*", translateText("ced.CContentPanel.AllFiles", "All files"));
+  importPaths(chooseFiles(translateText("ced.CContentPanel.ImportFiles", "Import files"), wildcard, true));
+}
+
+wxString CContentPanel::playlistWildcard() const {
+  wxArrayString lists;
+  veko::P<veko::IArray> types = playlist::getPlaylistFactory()->getSupportedFileTypes();
+  for (int i = 0; types && i < types->getCount(); ++i) {
+    auto* type = veko::castTo<playlist::IPlaylistFileType>(types->getAt(i));
+    veko::P<veko::IArray> extensions = type ? type->getExtensionArray() : nullptr;
+    wxString list;
+    for (int e = 0; extensions && e < extensions->getCount(); ++e) {
+      auto* extension = veko::castTo<veko::IString>(extensions->getAt(e));
+      if (!extension) continue;
+      if (!list.empty()) list += ";";
+      list += "*" + toWxString(veko::String(extension));
+    }
+    lists.push_back(list);
+  }
+  const wxString combined = wxJoin(lists, ';', 0);
+  wxString wildcard = wxString::Format("%s (%s)|%s|", translateText("ced.CContentPanel.AllPlaylistFiles", "Playlist files"),
+                                       combined, combined);
+  const wxString name = translateText("ced.CContentPanel.PlaylistFile", "Playlist");
+  for (size_t i = 0; i < lists.size(); ++i) {
+    if (i > 0) wildcard += "|";
+    wildcard += wxString::Format("%s (%s)|%s", name, lists[i], lists[i]);
+  }
+  return wildcard;
+}
+
+void CContentPanel::importFromPlaylist() {
+  const wxArrayString paths =
+      chooseFiles(translateText("ced.CContentPanel.ImportPlaylistFile", "Import playlist file"), playlistWildcard(), false);
+  if (!paths.empty()) importPlaylistFile(paths[0]);
+}
+
+void CContentPanel::importPlaylistFile(const wxString& path) {
+  if (!table) return;
+  std::vector<wxString> paths;
+  try {
+    veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(fromWxString(path));
+    veko::P<playlist::IPlaylist> list = uri ? playlist::getPlaylistFactory()->loadPlaylist(*uri) : nullptr;
+    veko::P<veko::IArray> items = list ? list->getItems() : nullptr;
+    for (int i = 0; items && i < items->getCount(); ++i) {
+      auto* item = veko::castTo<playlist::IPlaylistItem>(items->getAt(i));
+      veko::P<veko::IURI> itemUri = item ? item->getUri() : nullptr;
+      if (itemUri) paths.push_back(toWxString(veko::getPathes()->uriToNativePath(*itemUri, false)));
+    }
+  } catch (...) {
+    // An unreadable playlist adds nothing, without a message.
+    return;
+  }
+  if (paths.empty()) return;
+  addingText = translateText("ced.CContentPanel.AddingFiles", "Adding file %FILE%");
+  const int count = int(paths.size());
+  const int first = insertPlaceholders(count);
+  runJob(count, false, [&] { fillRows(paths, first); });
+}
+
+void CContentPanel::importFromTextFile() {
+  const wxString wildcard =
+      wxString::Format("%s (*.txt)|*.txt", translateText("ced.CContentPanel.TextFiles", "Text files"));
+  const wxArrayString paths =
+      chooseFiles(translateText("ced.CContentPanel.ImportTextFile", "Import text file"), wildcard, false);
+  if (!paths.empty()) importTextFile(paths[0]);
+}
+
+void CContentPanel::importTextFile(const wxString& path) {
+  if (!table) return;
+  veko::P<veko::CTextFileReader> reader;
+  int count = 0;
+  try {
+    veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(fromWxString(path));
+    if (!uri) return;
+    reader = veko::makeP<veko::CTextFileReader>(*uri, veko::TextUTF8);
+    count = reader->getLineCount();
+  } catch (...) {
+    // An unreadable text file adds nothing, without a message.
+    return;
+  }
+  if (count <= 0) return;
+  addingText = translateText("ced.CContentPanel.AddingFiles", "Adding file %FILE%");
+  int skipped = 0;
+  const int first = insertPlaceholders(count);
+  runJob(100, false, [&] {
+    for (int i = 0; i < count; ++i) {
+      const wxString line = toWxString(reader->readLine());
+      if (line.empty()) {
+        ++skipped;
+        reportProgress(wxString(), i);
+        continue;
+      }
+      reportProgress(replaced(addingText, "%FILE%", line), i);
+      auto entry = veko::makeP<CContentItem>();
+      entry->setTitle(line);
+      wxImage none;
+      swapIn(first + i - skipped, entry, none);
+    }
+  });
+  // The placeholders of empty lines were never filled.
+  if (skipped > 0 && skipped <= count) grid->DeleteRows(first + count - skipped, skipped);
+}
+
+void CContentPanel::searchCovers() {
+  if (!table) return;
+  std::vector<SCoverQuery> queries;
+  for (int row = 0; row < table->GetNumberRows(); ++row) {
+    CContentItem* entry = table->getEntry(row);
+    if (!entry || entry->getThumbnail()) continue;
+    const wxFileName& file = entry->getFileName();
+    queries.push_back({entry, wxString(entry->getPerformer().wc_str()), wxString(entry->getTitle().wc_str()),
+                       file.IsOk() ? wxString(file.GetFullPath().wc_str()) : wxString()});
+  }
+  if (queries.empty()) return;
+  const wxString searching = translateText("ced.CContentPanel.CoverSearchStatus", "Searching cover for %PERFORMER% %TITLE%");
+  runJob(int(queries.size()), true, [&] {
+    for (size_t i = 0; i < queries.size(); ++i) {
+      if (jobAbort && jobAbort->isSet()) break;
+      const SCoverQuery& query = queries[i];
+      reportProgress(replaced(replaced(searching, "%PERFORMER%", query.performer), "%TITLE%", query.title), int(i));
+      wxImage picture;
+      try {
+        if (!query.path.empty() && wxFileName::IsFileReadable(query.path)) {
+          veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(fromWxString(query.path));
+          veko::P<filetag::CFileTagFactory> tags = filetag::getFileTagFactory();
+          if (uri && tags->supportsUri(*uri))
+            if (veko::P<filetag::IFileTag> tag = tags->createFileTag(*uri)) {
+              if (!tag->isOpen()) tag->open();
+              picture = thumbnailFromTag(*tag);
+            }
+        }
+      } catch (...) {
+        // A tag that cannot be read leaves the search to the web.
+      }
+      if (!picture.IsOk()) picture = coverFor(query.performer, query.title);
+      if (std::shared_ptr<wxImage> image = handOver(picture)) {
+        post([this, entry = query.entry, image] {
+          const wxBitmap bitmap(*image);
+          entry->setThumbnail(&bitmap);
+          if (grid) grid->Refresh(true);
+        });
+      }
+    }
+  });
+}
+
+void CContentPanel::searchDiscCover(IDisc& disc) {
+  const wxString query = disc.getTitle() + " " + disc.getPerformer();
+  if (query.length() < 2) return;
+  veko::P<CApp> app = CApp::getInstance();
+  wxWindow* parent = app && app->getMainWindow() ? app->getMainWindow() : wxGetTopLevelParent(this);
+  wxWindowDisabler disabled;
+  status = new CStatusFrame(parent, true, false);
+  try {
+    status->setStatusBitmap(CSkinManager::getInstance()->getImage("24x24_Open.png"));
+  } catch (...) {
+    // A skin without the picture shows the text alone.
+  }
+  status->setStatusText(translateText("ced.CContentPanel.SearchCoverArt", "Searching cover art"));
+  status->Centre(wxBOTH);
+  status->Show();
+  std::shared_ptr<wxImage> found;
+  const std::wstring text(query.wc_str());
+  // The search runs on a worker too: the GUI keeps dispatching meanwhile.
+  runWorker([&] {
+    std::unique_ptr<wxImage> image = findCover(wxString(text));
+    if (image && image->IsOk()) found = handOver(*image);
+  });
+  if (found) disc.setPicture(wxBitmap(*found, 32));
+  status->Destroy();
+  status = nullptr;
+}
+
+void CContentPanel::importFromDisc() {
+  if (!confirmDiscard()) return;
+  if (veko::P<CAnvil> anvil = CAnvil::getInstance()) anvil->closeDiscs();
+  CWizard* wizard = getWizard();
+  veko::P<IDisc> disc = wizard ? wizard->getDisc() : nullptr;
+  if (!disc) return;
+  disc->readItems();
+  if (disc->hasAudio() && !disc->hasTrackTitles()) {
+    try {
+      auto lookup = veko::makeP<CFreeDB>(nullptr, wxGetTopLevelParent(this));
+      lookup->lookup(*disc);
+    } catch (...) {
+      // Without the lookup the disc keeps its own texts.
+    }
+  }
+  searchDiscCover(*disc);
+  veko::P<CContent> content = CContent::importFromDisc(*disc);
+  setContent(content.get());
+  setModified(true);
+}
+
+void CContentPanel::importFromLastProject() {
+  CWizard* wizard = getWizard();
+  IContentSource* source = wizard ? wizard->getLastProjectSource() : nullptr;
+  if (!source || !confirmDiscard()) return;
+  veko::P<CContent> content = CContent::importFromProvider(*source);
+  setContent(content.get());
+  setModified(true);
+}
+
+} // namespace ced

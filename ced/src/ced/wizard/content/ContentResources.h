@@ -1,0 +1,8 @@
+#pragma once
+
+namespace ced {
+
+// The content page's layout, unless the application's resources carry it.
+void ensureContentResources();
+
+} // namespace ced

@@ -1,0 +1,271 @@
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
+
+#include "contentpage/ContentTestSupport.h"
+#include "ced/dialog/CStatusFrame.h"
+#include "ced/wizard/content/CContentGridTable.h"
+#include "support/CFakeDisc.h"
+#include "support/TagFixtures.h"
+#include "support/WxScreenshot.h"
+
+namespace {
+
+using contenttest::PageFixture;
+using filetag::test::TempFolder;
+
+std::string s(const wxString& text) { return text.utf8_string(); }
+wxString w(const std::string& text) { return wxString::FromUTF8(text); }
+
+std::string pngBytes(const wxColour& colour) {
+  wxMemoryOutputStream out;
+  contenttest::filled(40, 20, colour).SaveFile(out, wxBITMAP_TYPE_PNG);
+  std::string bytes(out.GetSize(), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  return bytes;
+}
+
+struct SPicture {
+  int type;
+  std::string mime;
+  std::string bytes;
+};
+
+// An MP3 encoded by the tag tests' helper, tagged through TagLib.
+std::string taggedMp3(const TempFolder& folder, const std::string& stem, const std::string& artist,
+                      const std::string& title, const std::vector<SPicture>& pictures) {
+  const std::string path = filetag::test::copyOfAudio(folder.path(), filetag::test::AudioKind::Mp3, stem);
+  TagLib::MPEG::File file(path.c_str(), false);
+  TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+  tag->setArtist(TagLib::String(artist, TagLib::String::UTF8));
+  tag->setTitle(TagLib::String(title, TagLib::String::UTF8));
+  for (const SPicture& picture : pictures) {
+    auto* frame = new TagLib::ID3v2::AttachedPictureFrame();
+    frame->setMimeType(picture.mime);
+    frame->setType(TagLib::ID3v2::AttachedPictureFrame::Type(picture.type));
+    frame->setPicture(TagLib::ByteVector(picture.bytes.data(), static_cast<unsigned int>(picture.bytes.size())));
+    tag->addFrame(frame);
+  }
+  file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4);
+  return path;
+}
+
+wxColour centre(const wxBitmap* bitmap) {
+  const wxImage image = bitmap->ConvertToImage();
+  const int x = image.GetWidth() / 2;
+  const int y = image.GetHeight() / 2;
+  return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+}
+
+class ContentImport : public PageFixture {
+protected:
+  void SetUp() override {
+    PageFixture::SetUp();
+    page->setContent(content(ced::ContentAudio, {}).get());
+    contenttest::messageBoxes()->messages.clear();
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = folder.file(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  void drop(const std::vector<std::string>& paths) {
+    wxArrayString list;
+    for (const std::string& path : paths) list.push_back(w(path));
+    page->importPaths(list);
+  }
+  std::vector<std::string> titles() {
+    std::vector<std::string> all;
+    for (int row = 0; row < page->getTable()->GetNumberRows(); ++row)
+      all.push_back(s(page->getTable()->getEntry(row)->getTitle()));
+    return all;
+  }
+  ced::CContentItem* entry(int row) { return page->getTable()->getEntry(row); }
+
+  TempFolder folder;
+};
+
+TEST_F(ContentImport, TextFileLinesBecomeEntriesAndEmptyLinesLeaveNoRow) {
+  page->setContent(content(ced::ContentAudio, {"Kept"}).get());
+  page->chosen.push_back(wxArrayString(1, &(const wxString&)w(write("list.txt", "First\n\nThird\n"))));
+  page->importFromTextFile();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Kept", "First", "Third"}));
+  // The file-based imports add to the list without marking it modified.
+  EXPECT_FALSE(page->isModified());
+  EXPECT_EQ(page->getStatusFrame(), nullptr);
+}
+
+TEST_F(ContentImport, TextFileWithByteOrderMarkAndManyLines) {
+  std::string text = "\xEF\xBB\xBF";
+  for (int i = 1; i <= 130; ++i) text += "Line " + std::to_string(i) + "\r\n";
+  page->importTextFile(w(write("many.txt", text)));
+  ASSERT_EQ(page->getTable()->GetNumberRows(), 130);
+  EXPECT_EQ(s(entry(0)->getTitle()), "Line 1");
+  EXPECT_EQ(s(entry(129)->getTitle()), "Line 130");
+}
+
+TEST_F(ContentImport, DroppedPictureInCapitalsIsItsOwnThumbnail) {
+  const std::string path = folder.file("X.PNG");
+  contenttest::filled(600, 300, wxColour(20, 200, 40)).SaveFile(w(path), wxBITMAP_TYPE_PNG);
+  const std::string notes = write("notes.odt", "not a picture");
+  drop({path, notes});
+  ASSERT_EQ(page->getTable()->GetNumberRows(), 2);
+  const ced::CContentItem* picture = entry(0);
+  ASSERT_NE(picture->getThumbnail(), nullptr);
+  EXPECT_EQ(picture->getThumbnail()->GetWidth(), 256);
+  EXPECT_EQ(picture->getThumbnail()->GetHeight(), 128);
+  EXPECT_EQ(centre(picture->getThumbnail()), wxColour(20, 200, 40));
+  EXPECT_EQ(s(picture->getDisplayFileName()), "X.PNG");
+  EXPECT_EQ(picture->getType(), ced::ContentData);
+
+  const ced::CContentItem* document = entry(1);
+  EXPECT_EQ(document->getThumbnail(), nullptr);
+  EXPECT_EQ(document->getType(), ced::ContentData);
+  EXPECT_EQ(s(document->getDisplayFileName()), "notes.odt");
+  EXPECT_EQ(s(document->getFileName().GetFullPath()), notes);
+  EXPECT_EQ(document->getSize(), 13);
+  // Neither has a tag: nothing is asked of the web.
+  EXPECT_TRUE(page->searched().empty());
+}
+
+TEST_F(ContentImport, OnlyTagPicturesOfTypeOtherBecomeThumbnails) {
+  const std::string other = taggedMp3(folder, "other", "Band", "Song",
+                                      {{3, "image/png", pngBytes(wxColour(0, 0, 250))},
+                                       {0, "image/png", pngBytes(wxColour(250, 0, 0))}});
+  const std::string front = taggedMp3(folder, "front", "Group", "Tune", {{3, "image/png", pngBytes(wxColour(0, 0, 250))}});
+  page->cover = [](const wxString& query) -> std::unique_ptr<wxImage> {
+    if (query != "Group Tune") return nullptr;
+    return std::make_unique<wxImage>(contenttest::filled(30, 30, wxColour(250, 250, 0)));
+  };
+  drop({other, front});
+  ASSERT_EQ(page->getTable()->GetNumberRows(), 2);
+  EXPECT_EQ(s(entry(0)->getTitle()), "Song");
+  EXPECT_EQ(s(entry(0)->getPerformer()), "Band");
+  EXPECT_EQ(entry(0)->getType(), ced::ContentAudio);
+  ASSERT_NE(entry(0)->getThumbnail(), nullptr);
+  EXPECT_EQ(centre(entry(0)->getThumbnail()), wxColour(250, 0, 0));
+  // The front cover is not used: the web is asked for that file alone.
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Group Tune"}));
+  ASSERT_NE(entry(1)->getThumbnail(), nullptr);
+  EXPECT_EQ(centre(entry(1)->getThumbnail()), wxColour(250, 250, 0));
+  show();
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "ced_contentimport_tagged"));
+}
+
+TEST_F(ContentImport, CoverSearchFallsBackToThePerformerAlone) {
+  const std::string path = taggedMp3(folder, "plain", "Solo", "Piece", {});
+  page->cover = [](const wxString& query) -> std::unique_ptr<wxImage> {
+    if (query != "Solo") return nullptr;
+    return std::make_unique<wxImage>(contenttest::filled(30, 30, wxColour(0, 250, 250)));
+  };
+  drop({path});
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Solo Piece", "Solo"}));
+  ASSERT_NE(entry(0)->getThumbnail(), nullptr);
+}
+
+TEST_F(ContentImport, AbortStopsTheCoverSearchBeforeTheNextEntry) {
+  veko::P<ced::CContent> list = content(ced::ContentAudio, {"One", "Two", "Three"});
+  for (int i = 0; i < 3; ++i) list->getItem(i)->setPerformer("Band");
+  page->setContent(list.get());
+  ced::CStatusFrame* seen = nullptr;
+  page->cover = [&](const wxString&) {
+    // The user presses abort while the first search runs.
+    seen = page->getStatusFrame();
+    if (seen && seen->getAbortSignal()) seen->getAbortSignal()->set();
+    return std::make_unique<wxImage>(contenttest::filled(30, 30, wxColour(250, 0, 250)));
+  };
+  page->searchCovers();
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Band One"}));
+  EXPECT_NE(entry(0)->getThumbnail(), nullptr);
+  EXPECT_EQ(entry(1)->getThumbnail(), nullptr);
+  EXPECT_EQ(entry(2)->getThumbnail(), nullptr);
+  EXPECT_EQ(page->getStatusFrame(), nullptr);
+}
+
+TEST_F(ContentImport, CoverSearchSkipsEntriesThatHaveAThumbnail) {
+  veko::P<ced::CContent> list = content(ced::ContentAudio, {"Has", "Lacks"});
+  const wxBitmap held(contenttest::filled(10, 10, *wxBLUE));
+  list->getItem(0)->setThumbnail(&held);
+  page->setContent(list.get());
+  page->searchCovers();
+  // Performer and title joined by a blank; no search for an empty performer alone.
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{" Lacks"}));
+}
+
+TEST_F(ContentImport, UnreadablePlaylistsAddNothingSilently) {
+  page->setContent(content(ced::ContentAudio, {"Kept"}).get());
+  const std::string broken = write("broken.xspf", "<?xml version=\"1.0\"?><playlist><trackList><track>");
+  const std::string unknown = write("list.zzz", "song.mp3\n");
+  for (const std::string& path : {broken, unknown, folder.file("missing.m3u")}) {
+    SCOPED_TRACE(path);
+    page->chosen.push_back(wxArrayString(1, &(const wxString&)w(path)));
+    page->importFromPlaylist();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Kept"}));
+  }
+  page->importTextFile(w(folder.file("missing.txt")));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Kept"}));
+  EXPECT_TRUE(contenttest::messageBoxes()->messages.empty());
+  EXPECT_EQ(page->getStatusFrame(), nullptr);
+}
+
+TEST_F(ContentImport, PlaylistItemsAreFilledFromTheirFiles) {
+  const std::string song = taggedMp3(folder, "listed", "Band", "Listed", {{0, "image/png", pngBytes(*wxRED)}});
+  const std::string other = write("readme.txt", "hello");
+  page->chosen.push_back(wxArrayString(1, &(const wxString&)w(write("list.m3u", song + "\n" + other + "\n"))));
+  page->importFromPlaylist();
+  ASSERT_EQ(titles(), (std::vector<std::string>{"Listed", ""}));
+  EXPECT_NE(entry(0)->getThumbnail(), nullptr);
+  EXPECT_EQ(s(entry(1)->getDisplayFileName()), "readme.txt");
+  EXPECT_EQ(entry(1)->getType(), ced::ContentData);
+}
+
+TEST_F(ContentImport, CancelledFileChoiceStartsNoJob) {
+  page->importFromFiles();
+  page->importFromTextFile();
+  page->importFromPlaylist();
+  EXPECT_EQ(page->getTable()->GetNumberRows(), 0);
+}
+
+TEST_F(ContentImport, DiscQueryOfOneBlankStartsNoSearch) {
+  cedtest::CFakeDisc blank;
+  page->searchDiscCover(blank);
+  EXPECT_TRUE(page->searched().empty());
+  EXPECT_EQ(blank.getPicture(), nullptr);
+
+  cedtest::CFakeDisc named;
+  named.title = "Album";
+  page->cover = [](const wxString&) { return std::make_unique<wxImage>(contenttest::filled(30, 30, *wxGREEN)); };
+  page->searchDiscCover(named);
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Album "}));
+  ASSERT_NE(named.getPicture(), nullptr);
+  EXPECT_EQ(named.getPicture()->GetWidth(), 30);
+}
+
+TEST_F(ContentImport, DiscImportReplacesTheListOnlyWhenTheUserAgrees) {
+  page->setContent(content(ced::ContentAudio, {"Old"}).get());
+  auto disc = veko::makeP<cedtest::CFakeDisc>();
+  disc->data = true;
+  disc->title = "Backup disc";
+  disc->items.push_back(cedtest::CFakeDisc::item("Report", "/tmp/report.pdf", 1000));
+  wizard->disc = disc;
+  page->discard = false;
+  page->importFromDisc();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Old"}));
+  page->discard = true;
+  page->importFromDisc();
+  ASSERT_EQ(page->getTable()->GetNumberRows(), 1);
+  EXPECT_EQ(s(page->getTable()->getEntry(0)->getDisplayFileName()), "report.pdf");
+  EXPECT_TRUE(page->isModified());
+}
+
+} // namespace
