@@ -91,6 +91,16 @@ TEST(CedDocumentFormat, DisplayNames) {
   EXPECT_EQ(disc->getDisplayName(), "A4 Sheet Labels (Print with LightScribe)");
 }
 
+TEST(CedDocumentFormat, SizeTextRoundsToTheUnitsPrecision) {
+  auto format = CDocumentFormat::create();
+  format->getSheet(0)->setWidth(210);
+  format->getSheet(0)->setHeight(297);
+  const std::string text = format->getSizeText().utf8_string();
+  // Whichever unit the locale measures in, never six decimals.
+  EXPECT_TRUE(text == "21.0 cm x 29.7 cm" || text == "210.00 mm x 297.00 mm" || text == "8.268 in x 11.693 in")
+      << text;
+}
+
 TEST(CedDocumentFormat, ItemQueriesWalkSheetsInOrder) {
   auto format = CDocumentFormat::create();
   format->setSheetCount(2);

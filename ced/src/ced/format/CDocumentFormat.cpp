@@ -92,8 +92,9 @@ wxString CDocumentFormat::getDisplayName() const {
 
 wxString CDocumentFormat::getSizeText() const {
   const auto& sheet = sheets.at(0);
-  return wxString::Format("%s x %s", graphics::formatLocaleLength(sheet->getWidth(), 0, 2, true),
-                          graphics::formatLocaleLength(sheet->getHeight(), 0, 2, true));
+  // A width of 0 would print every digit the number has.
+  return wxString::Format("%s x %s", graphics::formatLocaleLength(sheet->getWidth(), 1, 2, true),
+                          graphics::formatLocaleLength(sheet->getHeight(), 1, 2, true));
 }
 
 veko::P<CSheetItemFormat> CDocumentFormat::findItemByType(int itemType) const {
