@@ -1,3 +1,9 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -94,9 +100,13 @@ TEST(DocumentRender, AMaskCutsAwayWhereItPaintsBlackOrNothing) {
   expectCoverage(*both, {{5, 20, true}, {35, 5, true}, {35, 30, false}}, "stacked");
 }
 
-// What the masked paint must give: the container painted over a copy of the
-// page, taken where the mask's shape is not black, the page elsewhere.
-wxImage maskedByHand(const wxBitmap& page, CGraphicContainer& content, CGraphicDocumentMask& mask,
+// The box form by hand: the container painted over a copy of the page,
+// taken where the mask's shape is not black, the page elsewhere.
+struct SByHand {
+  wxImage page, painted, shape, expected;
+};
+
+SByHand maskedByHand(const wxBitmap& page, CGraphicContainer& content, CGraphicDocumentMask& mask,
                      const CPaintContext& like) {
   const int w = page.GetWidth(), h = page.GetHeight();
   wxBitmap painted(page.ConvertToImage(), 24);
@@ -113,15 +123,97 @@ wxImage maskedByHand(const wxBitmap& page, CGraphicContainer& content, CGraphicD
     CPaintContext context = like.copyWithDC(&dc, &mask);
     mask.paint(context);
   }
-  wxImage result = page.ConvertToImage(), over = painted.ConvertToImage(), cut = shape.ConvertToImage();
+  SByHand hand{page.ConvertToImage(), painted.ConvertToImage(), shape.ConvertToImage(), {}};
+  hand.expected = hand.page.Copy();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (cut.GetRed(x, y) || cut.GetGreen(x, y) || cut.GetBlue(x, y))
-        result.SetRGB(x, y, over.GetRed(x, y), over.GetGreen(x, y), over.GetBlue(x, y));
-  return result;
+      if (hand.shape.GetRed(x, y) || hand.shape.GetGreen(x, y) || hand.shape.GetBlue(x, y))
+        hand.expected.SetRGB(x, y, hand.painted.GetRed(x, y), hand.painted.GetGreen(x, y), hand.painted.GetBlue(x, y));
+  return hand;
 }
 
-TEST(DocumentRender, AMaskedPaintTakesThePaintedPixelsExactlyWhereTheMaskLetsThrough) {
+// The masked paint in its two forms: through the boxes of the mask's
+// painted pixels, or clipped to its outlines.
+struct SForm {
+  const char* name;
+  bool outlines;
+};
+constexpr SForm forms[] = {{"boxes", false}, {"outlines", true}};
+
+wxImage paintedThrough(const wxImage& page, CGraphicContainer& content, CGraphicDocumentMask& mask,
+                       const CPaintContext& like, bool outlines) {
+  mask.setOutlineClip(outlines);
+  wxBitmap target(page, 24);
+  {
+    wxMemoryDC dc(target);
+    CPaintContext context = like.copyWithDC(&dc, nullptr);
+    CGraphicContainer::paintMasked(&content, context, &mask);
+  }
+  mask.setOutlineClip(true);
+  return target.ConvertToImage();
+}
+
+bool partlyCovered(const wxImage& shape, int x, int y) {
+  const int v = shape.GetRed(x, y);
+  return v != 0 && v != 255;
+}
+
+// How a masked paint may differ from the box form by hand. The box form
+// takes every pixel the mask's (white on black) shape touches; the outline
+// clip smooths the shape's edges instead: next to a pixel the shape covers
+// in part it gives a blend of the page and the content. Over one opaque
+// layer of content that blend lies between the page's and the content's
+// pixel; where layers of content are each clipped in part, it need not.
+// Under a clip path cairo also rounds the smoothed edges of the content
+// itself by one level otherwise.
+struct STolerance {
+  bool maskEdges = false;
+  bool blendAtEdges = false;
+  int rounding = 0;
+};
+constexpr STolerance exactly{};
+constexpr STolerance overLayers{true, false, 1};
+constexpr STolerance overOneLayer{true, true, 0};
+
+bool within(const unsigned char* got, const unsigned char* a, const unsigned char* b, int slack) {
+  for (int c = 0; c < 3; ++c)
+    if (got[c] + slack < std::min(a[c], b[c]) || got[c] > std::max(a[c], b[c]) + slack) return false;
+  return true;
+}
+
+// Pixels in skip are not compared.
+void expectMaskedPixels(const wxImage& shown, const SByHand& hand, const STolerance& tolerance,
+                        const std::string& label, const wxRect& skip = wxRect()) {
+  const int w = shown.GetWidth(), h = shown.GetHeight();
+  int differing = 0, unblended = 0, firstX = -1, firstY = -1, blendX = -1, blendY = -1;
+  auto pixel = [](const wxImage& image, int x, int y, unsigned char* rgb) {
+    rgb[0] = image.GetRed(x, y);
+    rgb[1] = image.GetGreen(x, y);
+    rgb[2] = image.GetBlue(x, y);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (skip.Contains(x, y)) continue;
+      unsigned char got[3], want[3], page[3], over[3];
+      pixel(shown, x, y, got);
+      pixel(hand.expected, x, y, want);
+      bool edge = false;
+      for (int dy = -1; dy <= 1 && tolerance.maskEdges && !edge; ++dy)
+        for (int dx = -1; dx <= 1 && !edge; ++dx)
+          edge = x + dx >= 0 && y + dy >= 0 && x + dx < w && y + dy < h && partlyCovered(hand.shape, x + dx, y + dy);
+      if (!edge) {
+        if (!within(got, want, want, tolerance.rounding) && !differing++) firstX = x, firstY = y;
+        continue;
+      }
+      pixel(hand.page, x, y, page);
+      pixel(hand.painted, x, y, over);
+      if (tolerance.blendAtEdges && !within(got, page, over, 1) && !unblended++) blendX = x, blendY = y;
+    }
+  EXPECT_EQ(differing, 0) << label << ": first at " << firstX << "," << firstY;
+  EXPECT_EQ(unblended, 0) << label << ": an edge pixel that is no blend, first at " << blendX << "," << blendY;
+}
+
+TEST(DocumentRender, AMaskedPaintTakesThePaintedPixelsWhereTheMaskLetsThrough) {
   // Smoothed edges and a half-transparent fill show any blend or rounding
   // that differs from painting over the page itself.
   auto content = CGraphicDocument::create();
@@ -148,27 +240,15 @@ TEST(DocumentRender, AMaskedPaintTakesThePaintedPixelsExactlyWhereTheMaskLetsThr
   like.paintMode = 4;
   like.highQuality = true;
   like.matrix = CMatrix::multiply(CMatrix::translation(1.3, 1.7), CMatrix::scaling(2.37, 2.37));
-  const wxImage expected = maskedByHand(page, *content, *mask, like);
+  const SByHand hand = maskedByHand(page, *content, *mask, like);
 
-  // The first paint makes the mask's shape, the second reuses it.
+  // The first box paint makes the mask's shape, the second reuses it.
   wxImage shown;
-  for (const char* pass : {"first", "again"}) {
-    wxBitmap target(stripes, 24);
-    {
-      wxMemoryDC dc(target);
-      CPaintContext context = like.copyWithDC(&dc, nullptr);
-      CGraphicContainer::paintMasked(content.get(), context, mask.get());
+  for (const SForm& form : forms)
+    for (const char* pass : {"first", "again"}) {
+      shown = paintedThrough(stripes, *content, *mask, like, form.outlines);
+      expectMaskedPixels(shown, hand, form.outlines ? overLayers : exactly, std::string(form.name) + " " + pass);
     }
-    shown = target.ConvertToImage();
-    int differing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < 151; ++y)
-      for (int x = 0; x < 151; ++x)
-        if (shown.GetRed(x, y) != expected.GetRed(x, y) || shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
-            shown.GetBlue(x, y) != expected.GetBlue(x, y)) {
-          if (!differing++) firstX = x, firstY = y;
-        }
-    EXPECT_EQ(differing, 0) << pass << ": first at " << firstX << "," << firstY;
-  }
   // The fixture shows both: pixels the content changed and page pixels kept.
   bool changed = false, kept = false;
   for (int y = 0; y < 151; ++y)
@@ -177,6 +257,76 @@ TEST(DocumentRender, AMaskedPaintTakesThePaintedPixelsExactlyWhereTheMaskLetsThr
           true;
   EXPECT_TRUE(changed);
   EXPECT_TRUE(kept);
+}
+
+// Which form a mask takes and that the outline form gives the box form's
+// pixels (but at the smoothed edges): masks of circles and rectangles with
+// and without pens clip to their outlines; words in a mask, or a white shape
+// on a black one, go through the boxes.
+TEST(DocumentRender, MasksOfCirclesAndRectanglesClipToTheirOutlinesOthersToTheirBoxes) {
+  // One opaque layer over striped page: every edge pixel must be a blend.
+  auto content = CGraphicDocument::create();
+  content->addElement(
+      veko::makeP<CGraphicRectangle>(CRectD(-2, -2, 70, 70), *wxTRANSPARENT_PEN, wxBrush(wxColour(30, 90, 200))).get());
+
+  using Elements = std::vector<veko::P<CGraphicElement>>;
+  auto circle = [](double x, double y, double d, const wxPen& pen, const wxBrush& brush) -> veko::P<CGraphicElement> {
+    return veko::makeP<CGraphicCircle>(CPointD(x, y), d, pen, brush);
+  };
+  auto rectangle = [](const CRectD& r, const wxPen& pen, const wxBrush& brush) -> veko::P<CGraphicElement> {
+    return veko::makeP<CGraphicRectangle>(r, pen, brush);
+  };
+  auto words = veko::makeP<CGraphicText>();
+  words->setCenter({30, 30});
+  words->setSize({40, 20});
+  words->setText("Masking words", true);
+  const wxPen thick(*wxBLACK, 3), band(wxColour(200, 200, 200), 4);
+  struct SCase {
+    const char* name;
+    Elements elements;
+    bool outlines;
+  };
+  const SCase cases[] = {
+      // As a disc's place makes it: a white ring, the hole black with its pen.
+      {"disc", {circle(30, 30, 56, *wxWHITE_PEN, *wxWHITE_BRUSH), circle(30, 30, 20, *wxBLACK_PEN, *wxBLACK_BRUSH)},
+       true},
+      {"rectangle", {rectangle({4.3, 6.8, 40.2, 31.7}, *wxTRANSPARENT_PEN, *wxWHITE_BRUSH)}, true},
+      {"rectangle cut by its pen", {rectangle({4.3, 6.8, 40.2, 31.7}, thick, *wxWHITE_BRUSH)}, true},
+      {"pen band and a square",
+       {circle(30, 30, 40, band, *wxTRANSPARENT_BRUSH), rectangle({40, 40, 15, 10}, *wxWHITE_PEN, *wxWHITE_BRUSH)},
+       true},
+      {"words", {circle(30, 30, 56, *wxTRANSPARENT_PEN, *wxWHITE_BRUSH), words}, false},
+      {"white on black",
+       {circle(30, 30, 56, *wxTRANSPARENT_PEN, *wxWHITE_BRUSH), circle(30, 30, 30, *wxTRANSPARENT_PEN, *wxBLACK_BRUSH),
+        circle(30, 30, 10, *wxTRANSPARENT_PEN, *wxWHITE_BRUSH)},
+       false},
+  };
+
+  wxImage stripes(141, 141);
+  for (int y = 0; y < 141; ++y)
+    for (int x = 0; x < 141; ++x) stripes.SetRGB(x, y, (x * 9) % 256, 120 + (y % 3) * 40, ((x + y) / 4) % 2 ? 230 : 20);
+  const wxBitmap page(stripes, 24);
+  CPaintContext like(nullptr, nullptr);
+  like.clipRect = CRectD(0, 0, 141, 141);
+  like.viewRect = like.clipRect;
+  like.paintMode = 4;
+  like.highQuality = true;
+  like.matrix = CMatrix::multiply(CMatrix::translation(0.6, 1.1), CMatrix::scaling(2.21, 2.21));
+
+  for (const SCase& c : cases) {
+    auto mask = CGraphicDocumentMask::create();
+    for (const auto& element : c.elements) mask->addElement(element.get());
+    const SByHand hand = maskedByHand(page, *content, *mask, like);
+    const wxImage shown = paintedThrough(stripes, *content, *mask, like, true);
+    EXPECT_EQ(mask->getBuildCount(), c.outlines ? 0 : 1) << c.name;
+    expectMaskedPixels(shown, hand, c.outlines ? overOneLayer : exactly, c.name);
+    if (const char* shots = std::getenv("BRINDLEX_SCREENSHOTS"); shots && c.name == std::string("disc")) {
+      std::filesystem::create_directories(shots);
+      shown.SaveFile(wxString::FromUTF8((std::filesystem::path(shots) / "masked-paint-disc.png").string()),
+                     wxBITMAP_TYPE_PNG);
+    }
+    mask->removeAll();
+  }
 }
 
 // Content that clips and resets its clip (rich text does) before more is
@@ -216,31 +366,28 @@ TEST(DocumentRender, AMaskedPaintKeepsItsMaskAcrossContentThatClipsAndForEverySh
     const char* name;
     CGraphicDocumentMask* mask;
   };
-  for (const SCase& c : {SCase{"ring", ring.get()}, SCase{"all black", allBlack.get()}, SCase{"corner", corner.get()}}) {
-    const wxImage expected = maskedByHand(page, *content, *c.mask, like);
-    wxBitmap target(grey, 24);
-    {
-      wxMemoryDC dc(target);
-      CPaintContext context = like.copyWithDC(&dc, nullptr);
-      CGraphicContainer::paintMasked(content.get(), context, c.mask);
-      // What is drawn after the masked paint is not clipped by its mask.
-      dc.SetPen(*wxTRANSPARENT_PEN);
-      dc.SetBrush(*wxBLUE_BRUSH);
-      dc.DrawRectangle(118, 118, 3, 3);
-    }
-    wxImage shown = target.ConvertToImage();
-    EXPECT_EQ(wxColour(shown.GetRed(119, 119), shown.GetGreen(119, 119), shown.GetBlue(119, 119)), *wxBLUE) << c.name;
-    int differing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < 121; ++y)
-      for (int x = 0; x < 121; ++x) {
-        if (x >= 118 && y >= 118) continue;
-        if (shown.GetRed(x, y) != expected.GetRed(x, y) || shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
-            shown.GetBlue(x, y) != expected.GetBlue(x, y)) {
-          if (!differing++) firstX = x, firstY = y;
-        }
+  for (const SForm& form : forms)
+    for (const SCase& c :
+         {SCase{"ring", ring.get()}, SCase{"all black", allBlack.get()}, SCase{"corner", corner.get()}}) {
+      const std::string label = std::string(c.name) + " through " + form.name;
+      const SByHand hand = maskedByHand(page, *content, *c.mask, like);
+      c.mask->setOutlineClip(form.outlines);
+      wxBitmap target(grey, 24);
+      {
+        wxMemoryDC dc(target);
+        CPaintContext context = like.copyWithDC(&dc, nullptr);
+        CGraphicContainer::paintMasked(content.get(), context, c.mask);
+        // What is drawn after the masked paint is not clipped by its mask.
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxBLUE_BRUSH);
+        dc.DrawRectangle(118, 118, 3, 3);
       }
-    EXPECT_EQ(differing, 0) << c.name << ": first at " << firstX << "," << firstY;
-  }
+      c.mask->setOutlineClip(true);
+      wxImage shown = target.ConvertToImage();
+      EXPECT_EQ(wxColour(shown.GetRed(119, 119), shown.GetGreen(119, 119), shown.GetBlue(119, 119)), *wxBLUE)
+          << label;
+      expectMaskedPixels(shown, hand, form.outlines ? overLayers : exactly, label, wxRect(118, 118, 3, 3));
+    }
   // The ring cuts the rectangle drawn after the text away outside it and in the hole.
   wxBitmap target(grey, 24);
   {

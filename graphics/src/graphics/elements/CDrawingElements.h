@@ -14,8 +14,6 @@ class CDrawingElement : public CGraphicElement {
 public:
   CDrawingElement();
   wxString getTypeName() override { return wxString(); }
-
-protected:
   // The unrotated rectangle mapped to the device.
   CRectD deviceRect(const CPaintContext& context);
 };

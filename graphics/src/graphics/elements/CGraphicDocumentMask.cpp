@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 
 #include "graphics/elements/ElementPainting.h"
+#include "graphics/elements/MaskOutlines.h"
 #include "graphics/paint/CPaintContext.h"
 
 namespace graphics {
@@ -137,6 +138,14 @@ const std::vector<CGraphicDocumentMask::SBox>* CGraphicDocumentMask::getMaskBoxe
   boxesValid = true;
   ++builds;
   return &boxes;
+}
+
+bool CGraphicDocumentMask::clipToOutlines(cairo_t* cr, const CPaintContext& context) const {
+  if (!outlineClip) return false;
+  std::vector<SMaskStep> steps;
+  if (!collectMaskSteps(*this, context, steps)) return false;
+  const int w = std::max(1, int(context.clipRect.width)), h = std::max(1, int(context.clipRect.height));
+  return clipToMaskSteps(cr, steps, w, h);
 }
 
 } // namespace graphics

@@ -7,6 +7,8 @@
 
 #include "graphics/model/CGraphicContainer.h"
 
+typedef struct _cairo cairo_t;
+
 namespace graphics {
 
 // A container whose painted shape decides where another container shows:
@@ -28,6 +30,16 @@ public:
   // The pixels the mask lets through as boxes, kept like the bitmap; null
   // when the painted shape cannot be read back (not a cairo image).
   const std::vector<SBox>* getMaskBoxes(CPaintContext& context);
+  // Clips cr (device pixels, an unmoved transform) to what the mask lets
+  // through, from the outlines of its circles and rectangles, inside the
+  // context's clip size; cheaper than the boxes, the same pixels but at
+  // the edges, which the clip smooths where the boxes take every pixel the
+  // shape touches. False, with cr untouched, where outlines cannot say it
+  // (see MaskOutlines.h) or when outline clips are off.
+  bool clipToOutlines(cairo_t* cr, const CPaintContext& context) const;
+  // On by default; off, masked paints always go through the painted shape.
+  void setOutlineClip(bool on) { outlineClip = on; }
+  bool hasOutlineClip() const { return outlineClip; }
   int getBuildCount() const { return builds; }
 
 private:
@@ -41,6 +53,7 @@ private:
   int boxesWidth = 0, boxesHeight = 0;
   CRectD boxesKey;
   int builds = 0;
+  bool outlineClip = true;
 };
 
 } // namespace graphics

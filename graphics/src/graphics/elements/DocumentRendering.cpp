@@ -30,20 +30,26 @@ cairo_t* directTarget(wxDC& dc) {
 }
 
 // The masked paint on a cairo image surface: the content is painted
-// straight onto it, clipped to the pixels the mask lets through (the mask's
-// boxes, which cairo clips to as a region): no copy of what is under it and
-// no compositing pass. False when the mask's shape cannot be read (nothing
-// is drawn then).
+// straight onto it, clipped to what the mask lets through: the outlines of
+// its shapes where they say it, else the boxes of its painted pixels, which
+// cairo clips to as a region. No copy of what is under it and no
+// compositing pass. False when the mask's shape cannot be read (nothing is
+// drawn then).
 bool paintMaskedDirect(CGraphicContainer* container, CPaintContext& context, CGraphicDocumentMask* mask,
                        cairo_t* target) {
-  const std::vector<CGraphicDocumentMask::SBox>* boxes = mask->getMaskBoxes(context);
-  if (!boxes) return false;
   cairo_save(target);
-  cairo_new_path(target);
-  for (const auto& box : *boxes) cairo_rectangle(target, box.x, box.y, box.width, box.height);
+  if (!mask->clipToOutlines(target, context)) {
+    const std::vector<CGraphicDocumentMask::SBox>* boxes = mask->getMaskBoxes(context);
+    if (!boxes) {
+      cairo_restore(target);
+      return false;
+    }
+    cairo_new_path(target);
+    for (const auto& box : *boxes) cairo_rectangle(target, box.x, box.y, box.width, box.height);
+    cairo_clip(target);
+  }
   // Elements that clip and reset their clip do so inside a state of their
   // own graphics context, which ends with them; this clip stays.
-  cairo_clip(target);
   container->paint(context);
   cairo_restore(target);
   return true;
