@@ -213,6 +213,25 @@ void expectMaskedPixels(const wxImage& shown, const SByHand& hand, const STolera
   EXPECT_EQ(unblended, 0) << label << ": an edge pixel that is no blend, first at " << blendX << "," << blendY;
 }
 
+// The context a printout paints a place with, over a square of side pixels.
+CPaintContext printingContext(int side, const CMatrix& matrix) {
+  CPaintContext like(nullptr, nullptr);
+  like.clipRect = CRectD(0, 0, side, side);
+  like.viewRect = like.clipRect;
+  like.paintMode = 4;
+  like.highQuality = true;
+  like.matrix = matrix;
+  return like;
+}
+
+// Stripes that show any blend of the content with the page.
+wxImage stripedPage(int side) {
+  wxImage stripes(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) stripes.SetRGB(x, y, (x * 7) % 256, (y * 5) % 256, ((x + y) / 3) % 2 ? 255 : 0);
+  return stripes;
+}
+
 TEST(DocumentRender, AMaskedPaintTakesThePaintedPixelsWhereTheMaskLetsThrough) {
   // Smoothed edges and a half-transparent fill show any blend or rounding
   // that differs from painting over the page itself.
@@ -229,17 +248,10 @@ TEST(DocumentRender, AMaskedPaintTakesThePaintedPixelsWhereTheMaskLetsThrough) {
   mask->addElement(outer.get());
   mask->addElement(hole.get());
 
-  wxImage stripes(151, 151);
-  for (int y = 0; y < 151; ++y)
-    for (int x = 0; x < 151; ++x) stripes.SetRGB(x, y, (x * 7) % 256, (y * 5) % 256, ((x + y) / 3) % 2 ? 255 : 0);
+  const wxImage stripes = stripedPage(151);
   const wxBitmap page(stripes, 24);
-
-  CPaintContext like(nullptr, nullptr);
-  like.clipRect = CRectD(0, 0, 151, 151);
-  like.viewRect = like.clipRect;
-  like.paintMode = 4;
-  like.highQuality = true;
-  like.matrix = CMatrix::multiply(CMatrix::translation(1.3, 1.7), CMatrix::scaling(2.37, 2.37));
+  const CPaintContext like =
+      printingContext(151, CMatrix::multiply(CMatrix::translation(1.3, 1.7), CMatrix::scaling(2.37, 2.37)));
   const SByHand hand = maskedByHand(page, *content, *mask, like);
 
   // The first box paint makes the mask's shape, the second reuses it.
@@ -302,16 +314,10 @@ TEST(DocumentRender, MasksOfCirclesAndRectanglesClipToTheirOutlinesOthersToTheir
        false},
   };
 
-  wxImage stripes(141, 141);
-  for (int y = 0; y < 141; ++y)
-    for (int x = 0; x < 141; ++x) stripes.SetRGB(x, y, (x * 9) % 256, 120 + (y % 3) * 40, ((x + y) / 4) % 2 ? 230 : 20);
+  const wxImage stripes = stripedPage(141);
   const wxBitmap page(stripes, 24);
-  CPaintContext like(nullptr, nullptr);
-  like.clipRect = CRectD(0, 0, 141, 141);
-  like.viewRect = like.clipRect;
-  like.paintMode = 4;
-  like.highQuality = true;
-  like.matrix = CMatrix::multiply(CMatrix::translation(0.6, 1.1), CMatrix::scaling(2.21, 2.21));
+  const CPaintContext like =
+      printingContext(141, CMatrix::multiply(CMatrix::translation(0.6, 1.1), CMatrix::scaling(2.21, 2.21)));
 
   for (const SCase& c : cases) {
     auto mask = CGraphicDocumentMask::create();
@@ -355,12 +361,7 @@ TEST(DocumentRender, AMaskedPaintKeepsItsMaskAcrossContentThatClipsAndForEverySh
   for (int y = 0; y < 121; ++y)
     for (int x = 0; x < 121; ++x) grey.SetRGB(x, y, 90 + (x % 7), 160, 90 + (y % 5));
   const wxBitmap page(grey, 24);
-  CPaintContext like(nullptr, nullptr);
-  like.clipRect = CRectD(0, 0, 121, 121);
-  like.viewRect = like.clipRect;
-  like.paintMode = 4;
-  like.highQuality = true;
-  like.matrix = CMatrix::scaling(2, 2);
+  const CPaintContext like = printingContext(121, CMatrix::scaling(2, 2));
 
   struct SCase {
     const char* name;

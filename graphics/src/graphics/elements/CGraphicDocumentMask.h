@@ -35,7 +35,8 @@ public:
   // context's clip size; cheaper than the boxes, the same pixels but at
   // the edges, which the clip smooths where the boxes take every pixel the
   // shape touches. False, with cr untouched, where outlines cannot say it
-  // (see MaskOutlines.h) or when outline clips are off.
+  // (see MaskOutlines.h) or when outline clips are off. Call it between
+  // cairo_save and cairo_restore.
   bool clipToOutlines(cairo_t* cr, const CPaintContext& context) const;
   // On by default; off, masked paints always go through the painted shape.
   void setOutlineClip(bool on) { outlineClip = on; }

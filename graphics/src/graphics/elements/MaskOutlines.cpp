@@ -62,23 +62,11 @@ std::optional<SPen> penOf(const wxPen& pen) {
 }
 
 SMaskOutline circle(double x, double y, double radius, bool reversed = false) {
-  SMaskOutline o;
-  o.shape = SMaskOutline::Shape::Circle;
-  o.x = x;
-  o.y = y;
-  o.width = radius;
-  o.reversed = reversed;
-  return o;
+  return {SMaskOutline::Shape::Circle, x, y, radius, 0, 0, reversed};
 }
 
 SMaskOutline box(double x, double y, double width, double height, bool reversed = false) {
-  SMaskOutline o;
-  o.x = x;
-  o.y = y;
-  o.width = width;
-  o.height = height;
-  o.reversed = reversed;
-  return o;
+  return {SMaskOutline::Shape::Box, x, y, width, height, 0, reversed};
 }
 
 // Fill first, then the pen's band, as the toolkit paints them; a fill and
