@@ -352,8 +352,7 @@ bool CFormatEditorMeasuresPanel::canLeave(CProject*, int32_t from, int32_t to) {
     wxString message = translateText("ced.CFormatEditorMeasuresPanel.ErrorsFound",
                                      "The following errors were found:\n%ERRORS%\n\nPlease check your inputs.");
     message.Replace("%ERRORS%", errors);
-    showInformation(message);
-    return false;
+    return refuse(message);
   }
 
   veko::P<CSheetItemFormat> candidate = CSheetItemFormat::NewInstance(stored->getItemType());
