@@ -73,7 +73,7 @@ wxBEGIN_EVENT_TABLE(CThemeFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 CThemeFrame::CThemeFrame(IWizard* owner, wxWindow* parent, DesignPageMaker maker)
-    : owner(owner), makeDesignPage(std::move(maker)) {
+    : CDesignSetEditor(this, "ced.CThemeFrame"), owner(owner), makeDesignPage(std::move(maker)) {
   ensureThemeEditorResources();
   wxXmlResource::Get()->LoadFrame(this, parent, "ced.ThemeFrame");
   SetMinSize(wxSize(800, 600));
@@ -177,8 +177,6 @@ wxString CThemeFrame::themeWildcard() {
   return wildcard;
 }
 
-bool CThemeFrame::hasFileName() const { return theme && !theme->getFileName().GetName().empty(); }
-
 wxString CThemeFrame::chooseFile(const wxString& caption, const wxString& wildcard, const wxFileName& folder,
                                  long style) {
   wxFileDialog dialog(wxGetTopLevelParent(this), caption, folder.GetPath(), wxString(), wildcard, style);
@@ -186,24 +184,14 @@ wxString CThemeFrame::chooseFile(const wxString& caption, const wxString& wildca
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-bool CThemeFrame::askSaveChanges() {
-  if (!theme || !theme->isModified()) return true;
-  const int answer = CApp::getInstance()->showMessageBox(
-      wxGetTopLevelParent(this),
-      translateText("ced.CThemeFrame.ChangesNotSaved", "The changes were not saved!\nDo you want to save the changes?"),
-      translateText("ced.CThemeFrame.Warning", "Warning"), wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
-  if (answer == wxID_CANCEL) return false;
-  if (answer == wxID_YES) return hasFileName() ? saveTheme() : saveThemeAs();
-  return true;
-}
+bool CThemeFrame::newTheme() { return startNewSet(); }
 
-bool CThemeFrame::newTheme() {
-  if (!askSaveChanges()) return false;
-  theme = createTheme();
+void CThemeFrame::replaceWithNewSet() { theme = createTheme(); }
+
+void CThemeFrame::showSet() {
   updateTitle();
   rebuildTabs();
   updateControls();
-  return true;
 }
 
 void CThemeFrame::openFromDatabase(wxCommandEvent& event) {
@@ -233,9 +221,7 @@ bool CThemeFrame::openThemeFile(const wxFileName& file) {
   loading = true;
   theme = loaded;
   theme->setModified(false);
-  updateTitle();
-  rebuildTabs();
-  updateControls();
+  showSet();
   loading = false;
   return true;
 }
@@ -362,12 +348,7 @@ void CThemeFrame::clearThumbnail() {
 
 void CThemeFrame::onNew(wxCommandEvent&) { postRequest(RequestNewTheme); }
 void CThemeFrame::onOpen(wxCommandEvent&) { postRequest(RequestOpenDialog); }
-void CThemeFrame::onSave(wxCommandEvent&) {
-  if (hasFileName())
-    saveTheme();
-  else
-    saveThemeAs();
-}
+void CThemeFrame::onSave(wxCommandEvent&) { saveChanges(); }
 void CThemeFrame::onSaveAs(wxCommandEvent&) { saveThemeAs(); }
 void CThemeFrame::onExit(wxCommandEvent&) { Close(); }
 
@@ -386,12 +367,6 @@ void CThemeFrame::onLoadThumbnail(wxCommandEvent&) {
 
 void CThemeFrame::onClearThumbnail(wxCommandEvent&) { clearThumbnail(); }
 
-void CThemeFrame::onClose(wxCloseEvent& event) {
-  if (!event.CanVeto() || askSaveChanges()) {
-    Destroy();
-    return;
-  }
-  event.Veto();
-}
+void CThemeFrame::onClose(wxCloseEvent& event) { closeUnlessKept(event); }
 
 } // namespace ced

@@ -52,7 +52,8 @@ wxBEGIN_EVENT_TABLE(CTemplateFrame, graphics::components::CModalFrame)
   EVT_CLOSE(CTemplateFrame::onClose)
 wxEND_EVENT_TABLE()
 
-CTemplateFrame::CTemplateFrame(IWizard* wizard, wxWindow* parent) : wizard(wizard) {
+CTemplateFrame::CTemplateFrame(IWizard* wizard, wxWindow* parent)
+    : CDesignSetEditor(this, "ced.CTemplateFrame"), wizard(wizard) {
   ensureThemeEditorResources();
   wxXmlResource::Get()->LoadFrame(this, parent, "ced.ThemeFrame");
   SetMinSize(wxSize(800, 600));
@@ -154,32 +155,20 @@ void CTemplateFrame::postRequest(int id, const wxFileName& file) {
   AddPendingEvent(request);
 }
 
-bool CTemplateFrame::hasFileName() const { return templ && !templ->getFileName().GetName().empty(); }
-
 wxString CTemplateFrame::chooseFile(const wxString& caption, const wxFileName& folder, long style) {
   wxFileDialog dialog(wxGetTopLevelParent(this), caption, folder.GetPath(), wxString(), templateFileWildcard(), style);
   dialog.CentreOnParent(wxBOTH);
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-bool CTemplateFrame::askSaveChanges() {
-  if (!templ || !templ->isModified()) return true;
-  const int answer = CApp::getInstance()->showMessageBox(
-      wxGetTopLevelParent(this),
-      translateText("ced.CTemplateFrame.ChangesNotSaved", "The changes were not saved!\nDo you want to save the changes?"),
-      translateText("ced.CTemplateFrame.Warning", "Warning"), wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
-  if (answer == wxID_CANCEL) return false;
-  if (answer == wxID_YES) return hasFileName() ? saveTemplate() : saveTemplateAs();
-  return true;
-}
+bool CTemplateFrame::newTemplate() { return startNewSet(); }
 
-bool CTemplateFrame::newTemplate() {
-  if (!askSaveChanges()) return false;
-  templ = createTemplate();
+void CTemplateFrame::replaceWithNewSet() { templ = createTemplate(); }
+
+void CTemplateFrame::showSet() {
   updateTitle();
   rebuildPages();
   updateMenuState();
-  return true;
 }
 
 bool CTemplateFrame::openTemplateWithDialog() {
@@ -207,9 +196,7 @@ bool CTemplateFrame::openTemplateFile(const wxFileName& file) {
   }
   templ = loaded;
   templ->setModified(false);
-  updateTitle();
-  rebuildPages();
-  updateMenuState();
+  showSet();
   return true;
 }
 
@@ -327,12 +314,7 @@ void CTemplateFrame::onOpenFromDatabase(wxCommandEvent& event) {
   postRequest(RequestOpenFile, manager->getTemplate(index)->getFileName());
 }
 
-void CTemplateFrame::onSave(wxCommandEvent&) {
-  if (hasFileName())
-    saveTemplateTo(templ->getFileName());
-  else
-    saveTemplateAs();
-}
+void CTemplateFrame::onSave(wxCommandEvent&) { saveChanges(); }
 
 void CTemplateFrame::onSaveAs(wxCommandEvent&) { saveTemplateAs(); }
 
@@ -346,12 +328,6 @@ void CTemplateFrame::onHelp(wxCommandEvent&) {
 
 void CTemplateFrame::onExit(wxCommandEvent&) { Close(); }
 
-void CTemplateFrame::onClose(wxCloseEvent& event) {
-  if (!event.CanVeto() || askSaveChanges()) {
-    Destroy();
-    return;
-  }
-  event.Veto();
-}
+void CTemplateFrame::onClose(wxCloseEvent& event) { closeUnlessKept(event); }
 
 } // namespace ced

@@ -1,0 +1,50 @@
+#pragma once
+
+class wxCloseEvent;
+class wxWindow;
+
+namespace ced {
+
+class CDesignSet;
+
+// What the theme editor and the template editor share about the one design
+// set each of them edits: whether it has a file yet, saving it there or
+// through the save dialog, and the question before a modified set is given
+// up for a new one or with the frame. The frame gives the set, its two ways
+// of saving and how it shows a set that took the place of another.
+class CDesignSetEditor {
+public:
+  // May the edited set be given up? Cancel keeps it, No drops the changes,
+  // Yes saves them and gives the set up only once it is saved.
+  bool askSaveChanges();
+
+protected:
+  // The question's texts are "<textsOwner>.ChangesNotSaved" and
+  // "<textsOwner>.Warning"; it is asked over the window's frame.
+  CDesignSetEditor(wxWindow* window, const char* textsOwner);
+  virtual ~CDesignSetEditor();
+
+  bool hasFileName() const;
+  // To the set's own file, or through the save dialog when it has none.
+  bool saveChanges();
+  // A new set in place of the edited one, once that may be given up.
+  bool startNewSet();
+  // Destroys the window unless the user keeps the set; a close that cannot
+  // be vetoed does not ask.
+  void closeUnlessKept(wxCloseEvent& event);
+
+  // Null until the frame has a set.
+  virtual CDesignSet* getEditedSet() const = 0;
+  virtual bool saveToOwnFile() = 0;
+  // False when the dialog is cancelled or nothing was written.
+  virtual bool saveWithDialog() = 0;
+  virtual void replaceWithNewSet() = 0;
+  // The title, the pages and the controls of a set just put in place.
+  virtual void showSet() = 0;
+
+private:
+  wxWindow* window;
+  const char* textsOwner;
+};
+
+} // namespace ced
