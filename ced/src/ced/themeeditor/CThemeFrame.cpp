@@ -16,12 +16,9 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
 #include "ced/themeeditor/CThemeDesignStandIn.h"
-#include "ced/themeeditor/ThemeEditorResources.h"
 #include "graphics/components/view/CView.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/model/CGraphicContainer.h"
-#include "graphics/skin/CSkinManager.h"
-#include "wxutil/Bitmaps.h"
 
 namespace ced {
 
@@ -74,29 +71,7 @@ wxEND_EVENT_TABLE()
 
 CThemeFrame::CThemeFrame(IWizard* owner, wxWindow* parent, DesignPageMaker maker)
     : CDesignSetEditor(this, "ced.CThemeFrame"), owner(owner), makeDesignPage(std::move(maker)) {
-  ensureThemeEditorResources();
-  wxXmlResource::Get()->LoadFrame(this, parent, "ced.ThemeFrame");
-  SetMinSize(wxSize(800, 600));
-  SetSize(wxSize(800, 600));
-  toolBar = wxDynamicCast(FindWindow(XRCID("ToolBar")), wxToolBar);
-  if (!toolBar) toolBar = GetToolBar();
-  // The frame places its own tool bar; its content panel fills the rest.
-  if (toolBar && GetToolBar() != toolBar) SetToolBar(toolBar);
-  notebook = wxDynamicCast(FindWindow(XRCID("ItemsNotebook")), wxNotebook);
-  const int side = wxutil::scaleByDpi(16);
-  if (toolBar) {
-    toolBar->SetToolBitmapSize(wxSize(side, side));
-    const auto tool = [&](int id, const char* key, const char* text, const char* picture) {
-      const wxString label = translateText(key, text);
-      const wxBitmap* bitmap = graphics::CSkinManager::getInstance()->getBitmap(picture, side, side, true);
-      toolBar->AddTool(id, label, bitmap ? *bitmap : wxBitmap(side, side), label);
-    };
-    tool(NewCommand, "ced.CThemeFrame.New", "New", "16x16_New.png");
-    tool(OpenCommand, "ced.CThemeFrame.Open", "Open", "16x16_Open.png");
-    tool(SaveCommand, "ced.CThemeFrame.Save", "Save", "16x16_Save.png");
-    toolBar->Realize();
-  }
-  if (notebook) notebook->SetImageList(CApp::getInstance()->getSkinManager()->getImageList());
+  loadLayout(parent, NewCommand, OpenCommand, SaveCommand, toolBar, notebook);
   makeMenuBar();
   Centre(wxBOTH);
   newTheme();

@@ -7,21 +7,16 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
-#include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
 #include "ced/dialog/DialogSupport.h"
 #include "ced/document/CTemplateManager.h"
-#include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
-#include "ced/themeeditor/ThemeEditorResources.h"
 #include "ced/themepages/CBusyStatus.h"
 #include "ced/themepages/CEditorPanelSetItems.h"
 #include "ced/wizard/core/CWizard.h"
 #include "graphics/Menus.h"
-#include "graphics/skin/CSkinManager.h"
 #include "veko/errors/CException.h"
-#include "wxutil/Bitmaps.h"
 
 namespace ced {
 
@@ -54,11 +49,7 @@ wxEND_EVENT_TABLE()
 
 CTemplateFrame::CTemplateFrame(IWizard* wizard, wxWindow* parent)
     : CDesignSetEditor(this, "ced.CTemplateFrame"), wizard(wizard) {
-  ensureThemeEditorResources();
-  wxXmlResource::Get()->LoadFrame(this, parent, "ced.ThemeFrame");
-  SetMinSize(wxSize(800, 600));
-  SetSize(wxSize(800, 600));
-  createToolBarAndNotebook();
+  loadLayout(parent, NewCommand, OpenCommand, SaveCommand, toolBar, notebook);
   createMenus();
   wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, HelpId);
   SetAcceleratorTable(wxAcceleratorTable(1, &help));
@@ -74,28 +65,6 @@ CTemplateFrame::~CTemplateFrame() {
   pages.clear();
   notebook = nullptr;
   templ = nullptr;
-}
-
-void CTemplateFrame::createToolBarAndNotebook() {
-  toolBar = wxDynamicCast(FindWindow(XRCID("ToolBar")), wxToolBar);
-  if (!toolBar) toolBar = GetToolBar();
-  if (toolBar && GetToolBar() != toolBar) SetToolBar(toolBar);
-  notebook = wxDynamicCast(FindWindow(XRCID("ItemsNotebook")), wxNotebook);
-  const int side = wxutil::scaleByDpi(16);
-  if (toolBar) {
-    toolBar->SetToolBitmapSize(wxSize(side, side));
-    // The shared layout has an empty tool bar: the tools are the frame's.
-    const auto tool = [&](int id, const char* key, const char* text, const char* picture) {
-      const wxString label = translateText(key, text);
-      const wxBitmap* bitmap = graphics::CSkinManager::getInstance()->getBitmap(picture, side, side, true);
-      toolBar->AddTool(id, label, bitmap ? *bitmap : wxBitmap(side, side), label);
-    };
-    tool(NewCommand, "ced.CTemplateFrame.New", "New", "16x16_New.png");
-    tool(OpenCommand, "ced.CTemplateFrame.Open", "Open", "16x16_Open.png");
-    tool(SaveCommand, "ced.CTemplateFrame.Save", "Save", "16x16_Save.png");
-    toolBar->Realize();
-  }
-  if (notebook) notebook->SetImageList(CApp::getInstance()->getSkinManager()->getImageList());
 }
 
 void CTemplateFrame::createMenus() {

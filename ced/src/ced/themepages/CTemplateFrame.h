@@ -82,7 +82,6 @@ protected:
   void showSet() override;
 
 private:
-  void createToolBarAndNotebook();
   void createMenus();
   void postRequest(int id, const wxFileName& file = wxFileName());
   void onOpen(wxCommandEvent& event);
