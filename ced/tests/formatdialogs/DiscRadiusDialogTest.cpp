@@ -155,7 +155,8 @@ TEST_F(DiscDialog, TheFirstNoToACollisionStops) {
   EXPECT_EQ(boxes->captions[0], "Collision");
 
   boxes->messages.clear();
-  boxes->answers = {wxYES, wxYES, wxYES};
+  // A real message dialog answers wxID_YES.
+  boxes->answers = {wxYES, wxID_YES, wxYES};
   EXPECT_TRUE(pressOk());
   // Disc 1 meets disc 0; disc 2 meets discs 0 and 1.
   EXPECT_EQ(boxes->messages.size(), 3u);

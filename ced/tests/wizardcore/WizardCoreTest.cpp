@@ -148,6 +148,25 @@ TEST_F(WizardCore, RefusedLeaveOrEnterChangesNothing) {
   }
 }
 
+TEST_F(WizardCore, RefusalIsToldOnlyWhenAMoveIsTried) {
+  CTestWizard& w = withPages({"A", "B"});
+  for (const bool refuseLeave : {true, false}) {
+    pageAt(0)->leaveRefusal = refuseLeave ? "Not yet" : "";
+    pageAt(1)->enterRefusal = refuseLeave ? "" : "Not yet";
+    boxes().asked.clear();
+    // A host asking how to show its Next button hears no reason.
+    EXPECT_FALSE(w.canGotoNextPage());
+    EXPECT_TRUE(boxes().asked.empty()) << "refuse leave " << refuseLeave;
+    EXPECT_FALSE(w.isCheckingQuietly());
+    EXPECT_FALSE(w.gotoNextPage());
+    ASSERT_EQ(boxes().asked.size(), 1u) << "refuse leave " << refuseLeave;
+    EXPECT_EQ(boxes().asked[0].message, "Not yet");
+    EXPECT_EQ(boxes().asked[0].caption, "Information");
+    EXPECT_EQ(boxes().asked[0].style, wxOK);
+    EXPECT_EQ(w.getCurrentPageIndex(), 0);
+  }
+}
+
 TEST_F(WizardCore, OnePageListPointsPastItselfAndGrowsWhenLeft) {
   CTestWizard& w = withPages({"target"});
   EXPECT_EQ(w.getNextPageIndex(), 1);
@@ -366,6 +385,11 @@ TEST_F(WizardCore, PageBaseWithAndWithoutWizard) {
   alone->setModified(true);
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(alone->isSelectable());
+  // A page of a dialog wizard, with no wizard of ours, always tells why.
+  alone->leaveRefusal = "Fill in the name";
+  EXPECT_FALSE(alone->canLeave(nullptr, 0, 1));
+  ASSERT_EQ(boxes().asked.size(), 1u);
+  EXPECT_EQ(boxes().asked[0].message, "Fill in the name");
 
   CTestWizard& w = withPages({"A"});
   CRecordingPage* a = pageAt(0);

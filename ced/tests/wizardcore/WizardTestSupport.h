@@ -26,6 +26,8 @@ inline std::string s(const wxString& text) { return text.utf8_string(); }
 using Log = std::vector<std::string>;
 
 // A page that writes each hook it gets into the log, as "<name>.<hook>".
+// With a refusal text it refuses to be left or entered through the page
+// base, as the real pages do.
 class CRecordingPage : public ced::CWizardPage {
 public:
   CRecordingPage(wxWindow* parent, const std::string& name, Log& log) : name(name), log(log) {
@@ -34,10 +36,12 @@ public:
   }
   bool canLeave(ced::CProject*, int32_t from, int32_t to) override {
     note("canLeave " + std::to_string(from) + ">" + std::to_string(to));
+    if (!leaveRefusal.empty()) return refuse(wxString::FromUTF8(leaveRefusal));
     return allowLeave;
   }
   bool canEnter(ced::CProject*, int32_t from, int32_t to) override {
     note("canEnter " + std::to_string(from) + ">" + std::to_string(to));
+    if (!enterRefusal.empty()) return refuse(wxString::FromUTF8(enterRefusal));
     return allowEnter;
   }
   void leave(ced::CProject*) override { note("leave"); }
@@ -56,6 +60,8 @@ public:
 
   bool allowLeave = true;
   bool allowEnter = true;
+  std::string leaveRefusal;
+  std::string enterRefusal;
   std::function<void()> onBeforeShow;
 
 private:

@@ -15,6 +15,7 @@
 #include "ced/format/ItemTypes.h"
 #include "ced/formatdialogs/FormatDialogResources.h"
 #include "ced/formatdialogs/FormatViews.h"
+#include "ced/formatdialogs/ItemCollisions.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Formatting.h"
 #include "ced/text/Texts.h"
@@ -62,13 +63,6 @@ void addDiameterMarks(graphics::CGraphicContainer& marks, const CSheetItemFormat
     marks.addElement(
         veko::makeP<graphics::CGraphicLine>(graphics::CPointD{x, centreY - 4}, graphics::CPointD{x, centreY + 4}, pen)
             .get());
-}
-
-veko::P<graphics::CGraphicContainer> placedBounds(CSheetItemFormat& item) {
-  veko::P<graphics::CGraphicContainer> bounds = graphics::CGraphicContainer::create();
-  item.createBoundsFrame(bounds.get());
-  bounds->transformAll(graphics::CMatrix::translation(item.getLeftDistance(), item.getTopDistance()));
-  return bounds;
 }
 
 } // namespace
@@ -251,24 +245,12 @@ bool CDiscRadiusDialog::checkDiscs(CDocumentFormat& candidate) {
                              "The item size is too large for the sheet"));
         return false;
       }
-      veko::P<graphics::CGraphicContainer> bounds = placedBounds(item);
+      veko::P<graphics::CGraphicContainer> bounds = placedBoundsFrame(item);
       for (int j = 0; j < i; ++j) {
-        veko::P<graphics::CGraphicContainer> other = placedBounds(*sheet.getItem(j));
-        if (!bounds->intersectsContainer(other.get())) continue;
-        collisions->removeAll();
-        collisions->addElementsOf(bounds.get());
-        collisions->addElementsOf(other.get());
-        collisions->setPenAll(wxPen(*wxRED, 2, wxPENSTYLE_SOLID));
-        updatePreview(focusedField());
-        const int answer = CApp::getInstance()->showMessageBox(
-            wxGetTopLevelParent(this),
-            translateText("ced.CFormatEditorMeasuresPanel.Collision.Text",
-                          "There is an overlap between these items. Continue anyway?"),
-            translateText("ced.CFormatEditorMeasuresPanel.Collision.Title", "Collision"),
-            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-        collisions->removeAll();
-        updatePreview(focusedField());
-        if (answer != wxYES) return false;
+        veko::P<graphics::CGraphicContainer> other = placedBoundsFrame(*sheet.getItem(j));
+        if (bounds->intersectsContainer(other.get()) &&
+            !acceptCollision(this, *collisions, bounds.get(), other.get(), [this] { updatePreview(focusedField()); }))
+          return false;
       }
     }
   }

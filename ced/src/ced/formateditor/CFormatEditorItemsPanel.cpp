@@ -160,8 +160,7 @@ bool CFormatEditorItemsPanel::canLeave(CProject*, int32_t from, int32_t to) {
   if (to <= from) return true;
   for (const SRow& r : rows)
     if (r.check->GetValue()) return true;
-  showInformation(translateText("ced.CFormatEditorWizard.ItemsNeeded", "Please define which items are on the sheet."));
-  return false;
+  return refuse(translateText("ced.CFormatEditorWizard.ItemsNeeded", "Please define which items are on the sheet."));
 }
 
 void CFormatEditorItemsPanel::leaveDialog(wxWindow*) {

@@ -2,19 +2,17 @@
 
 #include <cmath>
 
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "ced/app/CApp.h"
 #include "ced/format/CDocumentFormat.h"
+#include "ced/formatdialogs/ItemCollisions.h"
 #include "ced/formateditor/CFormatEditorWizard.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Formatting.h"
 #include "ced/text/Texts.h"
 #include "ced/text/Words.h"
-#include "graphics/CMatrix.h"
 #include "graphics/components/view/CView.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/model/CGraphicContainer.h"
@@ -65,14 +63,6 @@ bool inside(const graphics::CRectD& sheet, double x, double y) {
 
 wxString errorText(const char* key, const char* text) {
   return translateText(wxString("ced.CFormatEditorMeasuresPanel.") + key, wxString(text));
-}
-
-// The item's frame with its overlap, placed on the sheet.
-veko::P<graphics::CGraphicDocument> placedBounds(CSheetItemFormat& item, double left, double top) {
-  veko::P<graphics::CGraphicDocument> bounds = graphics::CGraphicDocument::create();
-  item.createBoundsFrame(bounds.get());
-  bounds->transformAll(graphics::CMatrix::translation(left, top));
-  return bounds;
 }
 
 } // namespace
@@ -295,7 +285,7 @@ void CFormatEditorMeasuresPanel::addDimensionMarks(int field, const CSheetFormat
       // The frame includes the overlap.
       veko::P<CSheetItemFormat> copy = CSheetItemFormat::NewInstance(item.getItemType());
       copy->copyMeasures(item);
-      veko::P<graphics::CGraphicDocument> bounds = placedBounds(*copy, l, t);
+      veko::P<graphics::CGraphicContainer> bounds = placedBoundsFrame(*copy, l, t);
       bounds->setPenAll(pen);
       for (int i = 0; i < bounds->getElementCount(); ++i) document->addElement(bounds->getElement(i)->clone().get());
       break;
@@ -352,33 +342,19 @@ bool CFormatEditorMeasuresPanel::canLeave(CProject*, int32_t from, int32_t to) {
     wxString message = translateText("ced.CFormatEditorMeasuresPanel.ErrorsFound",
                                      "The following errors were found:\n%ERRORS%\n\nPlease check your inputs.");
     message.Replace("%ERRORS%", errors);
-    showInformation(message);
-    return false;
+    return refuse(message);
   }
 
   veko::P<CSheetItemFormat> candidate = CSheetItemFormat::NewInstance(stored->getItemType());
   candidate->copyMeasures(*stored);
   storeMeasures(candidate.get());
-  veko::P<graphics::CGraphicDocument> c = placedBounds(*candidate, l, t);
+  veko::P<graphics::CGraphicContainer> c = placedBoundsFrame(*candidate, l, t);
   for (int j = 0; j < itemIndex; ++j) {
-    const veko::P<CSheetItemFormat>& earlier = sheet->getItem(j);
-    veko::P<graphics::CGraphicDocument> d =
-        placedBounds(*earlier, earlier->getLeftDistance(), earlier->getTopDistance());
-    if (!d->intersectsContainer(c.get())) continue;
-    collisionMarks->addElementsOf(d.get());
-    collisionMarks->addElementsOf(c.get());
-    collisionMarks->setPenAll(wxPen(*wxRED, 2, wxPENSTYLE_SOLID));
-    updateDetail(getFocusedField());
-    const int answer = CApp::getInstance()->showMessageBox(
-        wxGetTopLevelParent(this),
-        translateText("ced.CFormatEditorMeasuresPanel.Collision.Text",
-                      "There is an overlap between these items. Continue anyway?"),
-        translateText("ced.CFormatEditorMeasuresPanel.Collision.Title", "Collision"),
-        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    // The preview stops blinking once the question is answered.
-    updateDetail(getFocusedField());
+    veko::P<graphics::CGraphicContainer> d = placedBoundsFrame(*sheet->getItem(j));
     // The first refusal ends the check.
-    if (answer != wxID_YES && answer != wxYES) return false;
+    if (d->intersectsContainer(c.get()) &&
+        !acceptCollision(this, *collisionMarks, d.get(), c.get(), [this] { updateDetail(getFocusedField()); }))
+      return false;
   }
   return true;
 }

@@ -1,12 +1,9 @@
 #include "ced/formateditor/CFormatEditorPage.h"
 
-#include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
-#include "ced/app/CApp.h"
 #include "ced/formateditor/CFormatEditorWizard.h"
 #include "ced/formateditor/FormatEditorResources.h"
-#include "ced/text/Texts.h"
 #include "veko/errors/CException.h"
 
 namespace ced {
@@ -16,11 +13,6 @@ void CFormatEditorPage::loadPanel(CFormatEditorWizard* owner, const wxString& re
   ensureFormatEditorResources();
   if (!wxXmlResource::Get()->LoadPanel(this, owner, resource))
     throw veko::CError(veko::String::fromUTF8("Could not load the panel " + resource.utf8_string()));
-}
-
-void CFormatEditorPage::showInformation(const wxString& message) {
-  CApp::getInstance()->showMessageBox(this, message, translateText("ced.CStandAloneWizard.Information", "Information"),
-                                      wxOK);
 }
 
 } // namespace ced

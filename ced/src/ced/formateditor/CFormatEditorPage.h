@@ -8,9 +8,8 @@ namespace ced {
 
 class CFormatEditorWizard;
 
-// What the format editor's pages share: the editor that made them, the flag
-// that quiets their change handlers while they fill their controls, and the
-// information box their checks show.
+// What the format editor's pages share: the editor that made them and the
+// flag that quiets their change handlers while they fill their controls.
 class CFormatEditorPage : public CWizardPage {
 public:
   CFormatEditorWizard* getEditor() const { return editor; }
@@ -19,7 +18,6 @@ public:
 protected:
   // Loads the named panel of the editor's resources into this page.
   void loadPanel(CFormatEditorWizard* owner, const wxString& resource);
-  void showInformation(const wxString& message);
 
   CFormatEditorWizard* editor = nullptr;
   bool updating = false;

@@ -141,17 +141,15 @@ bool CFormatEditorSheetPanel::canLeave(CProject*, int32_t from, int32_t to) {
   if (to <= from) return true;
   bool answer = true;
   if (nameField->GetValue().empty()) {
-    showInformation(translateText("ced.CFormatEditorWizard.NameNeeded",
+    answer = refuse(translateText("ced.CFormatEditorWizard.NameNeeded",
                                   "Please enter the name of the format before you continue."));
     nameField->SetFocus();
-    answer = false;
   }
   const double w = readMeasure(widthField, -1, 9999);
   const double h = readMeasure(heightField, -1, 9999);
   if (w < MinimumSheetMm || w > MaximumSheetMm || h < MinimumSheetMm || h > MaximumSheetMm) {
-    showInformation(translateText("ced.CFormatEditorWizard.InvalidPaper", "The sheet size is not valid."));
+    answer = refuse(translateText("ced.CFormatEditorWizard.InvalidPaper", "The sheet size is not valid."));
     paperList->SetFocus();
-    answer = false;
   }
   return answer;
 }

@@ -202,13 +202,9 @@ void CPrintPanel::leave(CProject* wizardProject) {
 
 bool CPrintPanel::canEnter(IPrintProject& source) {
   printout = CPrintoutGenerator::create()->generate(source.getPrintSources());
-  if (printout->getSheetCount() == 0) {
-    CApp::getInstance()->showMessageBox(
-        this,
-        translateText("ced.CPrintPanel.NothingToPrint", "There is nothing to print. Please create a design first."),
-        translateText("ced.CStandAloneWizard.Information", "Information"), wxOK);
-    return false;
-  }
+  if (printout->getSheetCount() == 0)
+    return refuse(
+        translateText("ced.CPrintPanel.NothingToPrint", "There is nothing to print. Please create a design first."));
   return true;
 }
 

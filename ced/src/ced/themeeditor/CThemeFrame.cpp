@@ -16,12 +16,9 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
 #include "ced/themeeditor/CThemeDesignStandIn.h"
-#include "ced/themeeditor/ThemeEditorResources.h"
 #include "graphics/components/view/CView.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/model/CGraphicContainer.h"
-#include "graphics/skin/CSkinManager.h"
-#include "wxutil/Bitmaps.h"
 
 namespace ced {
 
@@ -73,30 +70,8 @@ wxBEGIN_EVENT_TABLE(CThemeFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 CThemeFrame::CThemeFrame(IWizard* owner, wxWindow* parent, DesignPageMaker maker)
-    : owner(owner), makeDesignPage(std::move(maker)) {
-  ensureThemeEditorResources();
-  wxXmlResource::Get()->LoadFrame(this, parent, "ced.ThemeFrame");
-  SetMinSize(wxSize(800, 600));
-  SetSize(wxSize(800, 600));
-  toolBar = wxDynamicCast(FindWindow(XRCID("ToolBar")), wxToolBar);
-  if (!toolBar) toolBar = GetToolBar();
-  // The frame places its own tool bar; its content panel fills the rest.
-  if (toolBar && GetToolBar() != toolBar) SetToolBar(toolBar);
-  notebook = wxDynamicCast(FindWindow(XRCID("ItemsNotebook")), wxNotebook);
-  const int side = wxutil::scaleByDpi(16);
-  if (toolBar) {
-    toolBar->SetToolBitmapSize(wxSize(side, side));
-    const auto tool = [&](int id, const char* key, const char* text, const char* picture) {
-      const wxString label = translateText(key, text);
-      const wxBitmap* bitmap = graphics::CSkinManager::getInstance()->getBitmap(picture, side, side, true);
-      toolBar->AddTool(id, label, bitmap ? *bitmap : wxBitmap(side, side), label);
-    };
-    tool(NewCommand, "ced.CThemeFrame.New", "New", "16x16_New.png");
-    tool(OpenCommand, "ced.CThemeFrame.Open", "Open", "16x16_Open.png");
-    tool(SaveCommand, "ced.CThemeFrame.Save", "Save", "16x16_Save.png");
-    toolBar->Realize();
-  }
-  if (notebook) notebook->SetImageList(CApp::getInstance()->getSkinManager()->getImageList());
+    : CDesignSetEditor(this, "ced.CThemeFrame"), owner(owner), makeDesignPage(std::move(maker)) {
+  loadLayout(parent, NewCommand, OpenCommand, SaveCommand, toolBar, notebook);
   makeMenuBar();
   Centre(wxBOTH);
   newTheme();
@@ -177,8 +152,6 @@ wxString CThemeFrame::themeWildcard() {
   return wildcard;
 }
 
-bool CThemeFrame::hasFileName() const { return theme && !theme->getFileName().GetName().empty(); }
-
 wxString CThemeFrame::chooseFile(const wxString& caption, const wxString& wildcard, const wxFileName& folder,
                                  long style) {
   wxFileDialog dialog(wxGetTopLevelParent(this), caption, folder.GetPath(), wxString(), wildcard, style);
@@ -186,24 +159,14 @@ wxString CThemeFrame::chooseFile(const wxString& caption, const wxString& wildca
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-bool CThemeFrame::askSaveChanges() {
-  if (!theme || !theme->isModified()) return true;
-  const int answer = CApp::getInstance()->showMessageBox(
-      wxGetTopLevelParent(this),
-      translateText("ced.CThemeFrame.ChangesNotSaved", "The changes were not saved!\nDo you want to save the changes?"),
-      translateText("ced.CThemeFrame.Warning", "Warning"), wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
-  if (answer == wxID_CANCEL) return false;
-  if (answer == wxID_YES) return hasFileName() ? saveTheme() : saveThemeAs();
-  return true;
-}
+bool CThemeFrame::newTheme() { return startNewSet(); }
 
-bool CThemeFrame::newTheme() {
-  if (!askSaveChanges()) return false;
-  theme = createTheme();
+void CThemeFrame::replaceWithNewSet() { theme = createTheme(); }
+
+void CThemeFrame::showSet() {
   updateTitle();
   rebuildTabs();
   updateControls();
-  return true;
 }
 
 void CThemeFrame::openFromDatabase(wxCommandEvent& event) {
@@ -233,9 +196,7 @@ bool CThemeFrame::openThemeFile(const wxFileName& file) {
   loading = true;
   theme = loaded;
   theme->setModified(false);
-  updateTitle();
-  rebuildTabs();
-  updateControls();
+  showSet();
   loading = false;
   return true;
 }
@@ -362,12 +323,7 @@ void CThemeFrame::clearThumbnail() {
 
 void CThemeFrame::onNew(wxCommandEvent&) { postRequest(RequestNewTheme); }
 void CThemeFrame::onOpen(wxCommandEvent&) { postRequest(RequestOpenDialog); }
-void CThemeFrame::onSave(wxCommandEvent&) {
-  if (hasFileName())
-    saveTheme();
-  else
-    saveThemeAs();
-}
+void CThemeFrame::onSave(wxCommandEvent&) { saveChanges(); }
 void CThemeFrame::onSaveAs(wxCommandEvent&) { saveThemeAs(); }
 void CThemeFrame::onExit(wxCommandEvent&) { Close(); }
 
@@ -386,12 +342,6 @@ void CThemeFrame::onLoadThumbnail(wxCommandEvent&) {
 
 void CThemeFrame::onClearThumbnail(wxCommandEvent&) { clearThumbnail(); }
 
-void CThemeFrame::onClose(wxCloseEvent& event) {
-  if (!event.CanVeto() || askSaveChanges()) {
-    Destroy();
-    return;
-  }
-  event.Veto();
-}
+void CThemeFrame::onClose(wxCloseEvent& event) { closeUnlessKept(event); }
 
 } // namespace ced

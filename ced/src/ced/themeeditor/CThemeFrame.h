@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 
 #include "ced/document/CTheme.h"
+#include "ced/themeeditor/CDesignSetEditor.h"
 #include "ced/themeeditor/IThemeDesignPage.h"
 #include "graphics/components/modal/CEventRedirector.h"
 #include "veko/base/P.h"
@@ -29,7 +30,7 @@ class IWizard;
 // design tab per item of the theme; opens themes from files or the
 // installed ones, saves them as *.cedtheme and keeps the title in step with
 // the file and the modified mark.
-class CThemeFrame : public wxFrame {
+class CThemeFrame : public wxFrame, public CDesignSetEditor {
 public:
   // Requests the frame posts to itself, handled outside the raising handler.
   enum Request : int { RequestOpenDialog = 10099, RequestOpenFile = 10100, RequestNewTheme = 10101 };
@@ -58,7 +59,6 @@ public:
 
   bool ProcessEvent(wxEvent& event) override;
 
-  bool askSaveChanges();
   bool newTheme();
   void openFromDatabase(wxCommandEvent& event);
   void onThemeModified();
@@ -88,11 +88,16 @@ protected:
   // The file dialog's choice; empty when cancelled.
   virtual wxString chooseFile(const wxString& caption, const wxString& wildcard, const wxFileName& folder, long style);
 
+  CDesignSet* getEditedSet() const override { return theme.get(); }
+  bool saveToOwnFile() override { return saveTheme(); }
+  bool saveWithDialog() override { return saveThemeAs(); }
+  void replaceWithNewSet() override;
+  void showSet() override;
+
 private:
   void makeMenuBar();
   void postRequest(int id, const wxFileName& file = wxFileName());
   static wxString themeWildcard();
-  bool hasFileName() const;
   void onNew(wxCommandEvent& event);
   void onOpen(wxCommandEvent& event);
   void onSave(wxCommandEvent& event);

@@ -7,21 +7,16 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
-#include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
 #include "ced/dialog/DialogSupport.h"
 #include "ced/document/CTemplateManager.h"
-#include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
-#include "ced/themeeditor/ThemeEditorResources.h"
 #include "ced/themepages/CBusyStatus.h"
 #include "ced/themepages/CEditorPanelSetItems.h"
 #include "ced/wizard/core/CWizard.h"
 #include "graphics/Menus.h"
-#include "graphics/skin/CSkinManager.h"
 #include "veko/errors/CException.h"
-#include "wxutil/Bitmaps.h"
 
 namespace ced {
 
@@ -52,12 +47,9 @@ wxBEGIN_EVENT_TABLE(CTemplateFrame, graphics::components::CModalFrame)
   EVT_CLOSE(CTemplateFrame::onClose)
 wxEND_EVENT_TABLE()
 
-CTemplateFrame::CTemplateFrame(IWizard* wizard, wxWindow* parent) : wizard(wizard) {
-  ensureThemeEditorResources();
-  wxXmlResource::Get()->LoadFrame(this, parent, "ced.ThemeFrame");
-  SetMinSize(wxSize(800, 600));
-  SetSize(wxSize(800, 600));
-  createToolBarAndNotebook();
+CTemplateFrame::CTemplateFrame(IWizard* wizard, wxWindow* parent)
+    : CDesignSetEditor(this, "ced.CTemplateFrame"), wizard(wizard) {
+  loadLayout(parent, NewCommand, OpenCommand, SaveCommand, toolBar, notebook);
   createMenus();
   wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, HelpId);
   SetAcceleratorTable(wxAcceleratorTable(1, &help));
@@ -73,28 +65,6 @@ CTemplateFrame::~CTemplateFrame() {
   pages.clear();
   notebook = nullptr;
   templ = nullptr;
-}
-
-void CTemplateFrame::createToolBarAndNotebook() {
-  toolBar = wxDynamicCast(FindWindow(XRCID("ToolBar")), wxToolBar);
-  if (!toolBar) toolBar = GetToolBar();
-  if (toolBar && GetToolBar() != toolBar) SetToolBar(toolBar);
-  notebook = wxDynamicCast(FindWindow(XRCID("ItemsNotebook")), wxNotebook);
-  const int side = wxutil::scaleByDpi(16);
-  if (toolBar) {
-    toolBar->SetToolBitmapSize(wxSize(side, side));
-    // The shared layout has an empty tool bar: the tools are the frame's.
-    const auto tool = [&](int id, const char* key, const char* text, const char* picture) {
-      const wxString label = translateText(key, text);
-      const wxBitmap* bitmap = graphics::CSkinManager::getInstance()->getBitmap(picture, side, side, true);
-      toolBar->AddTool(id, label, bitmap ? *bitmap : wxBitmap(side, side), label);
-    };
-    tool(NewCommand, "ced.CTemplateFrame.New", "New", "16x16_New.png");
-    tool(OpenCommand, "ced.CTemplateFrame.Open", "Open", "16x16_Open.png");
-    tool(SaveCommand, "ced.CTemplateFrame.Save", "Save", "16x16_Save.png");
-    toolBar->Realize();
-  }
-  if (notebook) notebook->SetImageList(CApp::getInstance()->getSkinManager()->getImageList());
 }
 
 void CTemplateFrame::createMenus() {
@@ -154,32 +124,20 @@ void CTemplateFrame::postRequest(int id, const wxFileName& file) {
   AddPendingEvent(request);
 }
 
-bool CTemplateFrame::hasFileName() const { return templ && !templ->getFileName().GetName().empty(); }
-
 wxString CTemplateFrame::chooseFile(const wxString& caption, const wxFileName& folder, long style) {
   wxFileDialog dialog(wxGetTopLevelParent(this), caption, folder.GetPath(), wxString(), templateFileWildcard(), style);
   dialog.CentreOnParent(wxBOTH);
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-bool CTemplateFrame::askSaveChanges() {
-  if (!templ || !templ->isModified()) return true;
-  const int answer = CApp::getInstance()->showMessageBox(
-      wxGetTopLevelParent(this),
-      translateText("ced.CTemplateFrame.ChangesNotSaved", "The changes were not saved!\nDo you want to save the changes?"),
-      translateText("ced.CTemplateFrame.Warning", "Warning"), wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
-  if (answer == wxID_CANCEL) return false;
-  if (answer == wxID_YES) return hasFileName() ? saveTemplate() : saveTemplateAs();
-  return true;
-}
+bool CTemplateFrame::newTemplate() { return startNewSet(); }
 
-bool CTemplateFrame::newTemplate() {
-  if (!askSaveChanges()) return false;
-  templ = createTemplate();
+void CTemplateFrame::replaceWithNewSet() { templ = createTemplate(); }
+
+void CTemplateFrame::showSet() {
   updateTitle();
   rebuildPages();
   updateMenuState();
-  return true;
 }
 
 bool CTemplateFrame::openTemplateWithDialog() {
@@ -207,9 +165,7 @@ bool CTemplateFrame::openTemplateFile(const wxFileName& file) {
   }
   templ = loaded;
   templ->setModified(false);
-  updateTitle();
-  rebuildPages();
-  updateMenuState();
+  showSet();
   return true;
 }
 
@@ -327,12 +283,7 @@ void CTemplateFrame::onOpenFromDatabase(wxCommandEvent& event) {
   postRequest(RequestOpenFile, manager->getTemplate(index)->getFileName());
 }
 
-void CTemplateFrame::onSave(wxCommandEvent&) {
-  if (hasFileName())
-    saveTemplateTo(templ->getFileName());
-  else
-    saveTemplateAs();
-}
+void CTemplateFrame::onSave(wxCommandEvent&) { saveChanges(); }
 
 void CTemplateFrame::onSaveAs(wxCommandEvent&) { saveTemplateAs(); }
 
@@ -346,12 +297,6 @@ void CTemplateFrame::onHelp(wxCommandEvent&) {
 
 void CTemplateFrame::onExit(wxCommandEvent&) { Close(); }
 
-void CTemplateFrame::onClose(wxCloseEvent& event) {
-  if (!event.CanVeto() || askSaveChanges()) {
-    Destroy();
-    return;
-  }
-  event.Veto();
-}
+void CTemplateFrame::onClose(wxCloseEvent& event) { closeUnlessKept(event); }
 
 } // namespace ced

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "ced/document/CTemplate.h"
+#include "ced/themeeditor/CDesignSetEditor.h"
 #include "graphics/components/modal/CEventRedirector.h"
 #include "graphics/components/modal/CModalFrame.h"
 #include "veko/base/P.h"
@@ -22,7 +23,7 @@ class IWizard;
 
 // The template editor: one design page per item of the edited template,
 // opening, creating and saving "*.cedtpl" files; it runs modally.
-class CTemplateFrame : public graphics::components::CModalFrame {
+class CTemplateFrame : public graphics::components::CModalFrame, public CDesignSetEditor {
 public:
   // Requests the frame posts to itself, handled after the raising command.
   enum Request : int { RequestOpenDialog = 10099, RequestOpenFile = 10100, RequestNewTemplate = 10101 };
@@ -59,8 +60,6 @@ public:
   bool saveTemplateAs();
   // False (reported, still modified) when the file cannot be written.
   bool saveTemplateTo(const wxFileName& file);
-  // May the current template be given up?
-  bool askSaveChanges();
   void rebuildPages();
   void updateTitle();
   void updateMenuState();
@@ -76,12 +75,15 @@ public:
 protected:
   // The file dialog's choice; empty when cancelled. Tests replace it.
   virtual wxString chooseFile(const wxString& caption, const wxFileName& folder, long style);
+  CDesignSet* getEditedSet() const override { return templ.get(); }
+  bool saveToOwnFile() override { return saveTemplate(); }
+  bool saveWithDialog() override { return saveTemplateAs(); }
+  void replaceWithNewSet() override;
+  void showSet() override;
 
 private:
-  void createToolBarAndNotebook();
   void createMenus();
   void postRequest(int id, const wxFileName& file = wxFileName());
-  bool hasFileName() const;
   void onOpen(wxCommandEvent& event);
   void onNew(wxCommandEvent& event);
   void onSave(wxCommandEvent& event);

@@ -121,8 +121,9 @@ public:
   int32_t getPreviousPageIndex() const;
   int32_t getVisiblePageCount() const;
   bool isLastPage() const;
-  // Asks the pages quietly: a page tells the user why it refuses only
-  // when a move is tried, not when a host asks how to show its buttons.
+  // Asks the pages quietly: a page tells the user why it refuses
+  // (CWizardPage::refuse) only when a move is tried, not when a host asks
+  // how to show its buttons.
   bool canGotoNextPage();
   bool isCheckingQuietly() const { return checkingQuietly; }
   bool gotoNextPage();

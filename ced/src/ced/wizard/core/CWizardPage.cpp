@@ -1,6 +1,10 @@
 #include "ced/wizard/core/CWizardPage.h"
 
+#include <wx/msgdlg.h>
+
+#include "ced/app/CApp.h"
 #include "ced/document/CProject.h"
+#include "ced/text/Texts.h"
 #include "ced/wizard/core/CWizard.h"
 #include "graphics/skin/CSkinManager.h"
 
@@ -36,9 +40,18 @@ void CWizardPage::applyBackgroundColour(const wxColour& colour) {
   SetBackgroundColour(colour);
 }
 
-
 veko::P<CProject> CWizardPage::getProject() const { return wizard ? wizard->getProject() : nullptr; }
 
 bool CWizardPage::hasWizardFlag(uint32_t flag) const { return wizard && wizard->hasOption(flag); }
+
+void CWizardPage::showInformation(const wxString& message) {
+  CApp::getInstance()->showMessageBox(wxGetTopLevelParent(this), message,
+                                      translateText("ced.CStandAloneWizard.Information", "Information"), wxOK);
+}
+
+bool CWizardPage::refuse(const wxString& message) {
+  if (!wizard || !wizard->isCheckingQuietly()) showInformation(message);
+  return false;
+}
 
 } // namespace ced

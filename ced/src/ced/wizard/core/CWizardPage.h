@@ -60,6 +60,14 @@ public:
   bool hasWizardFlag(uint32_t flag) const;
   bool isSelectable() const { return selectable; }
 
+protected:
+  // An information box over the page's window.
+  void showInformation(const wxString& message);
+  // How canLeave and canEnter tell the user why a move is refused: the
+  // message shows only when a move is tried, not while the wizard checks
+  // quietly whether Next may go. False either way, for the check to return.
+  bool refuse(const wxString& message);
+
 private:
   bool selectable = true;
   CWizard* wizard = nullptr;

@@ -186,13 +186,6 @@ void CTargetPanel::fillFormats(int target) {
                 new CDocumentFormatClientData(CDocumentFormat::create().get(), false));
 }
 
-void CTargetPanel::tell(const wxString& text) {
-  // A host asking how to show its buttons gets no message box.
-  if (CWizard* wizard = getWizard(); wizard && wizard->isCheckingQuietly()) return;
-  CApp::getInstance()->showMessageBox(wxGetTopLevelParent(this), text,
-                                      translateText("ced.CStandAloneWizard.Information", "Information"), wxOK);
-}
-
 bool CTargetPanel::isLightscribeInstalled() { return veko::makeP<CLightscribePrinter>()->isAvailable(); }
 
 void CTargetPanel::enter(CProject* project) {
@@ -256,19 +249,12 @@ bool CTargetPanel::canLeave(CProject*, int32_t from, int32_t to) {
     ++withFormat;
     if (manager->findFormat(row.current->getId())) ++found;
   }
-  if (selected == 0) {
-    tell(translateText("ced.CTargetPanel.SelectTarget", "Please select a target to design!"));
-    return false;
-  }
-  if (withFormat < selected) {
-    tell(translateText("ced.CTargetPanel.SelectFormat", "Please select formats for all selected targets!"));
-    return false;
-  }
-  if (found < selected) {
-    tell(translateText("ced.CTargetPanel.FormatNotFound",
-                       "Some formats couldn't be found in the database.\nPlease check the selected formats."));
-    return false;
-  }
+  if (selected == 0) return refuse(translateText("ced.CTargetPanel.SelectTarget", "Please select a target to design!"));
+  if (withFormat < selected)
+    return refuse(translateText("ced.CTargetPanel.SelectFormat", "Please select formats for all selected targets!"));
+  if (found < selected)
+    return refuse(translateText("ced.CTargetPanel.FormatNotFound",
+                                "Some formats couldn't be found in the database.\nPlease check the selected formats."));
   return true;
 }
 
@@ -351,13 +337,13 @@ void CTargetPanel::editFormats(int target, bool preselect) {
   if (target < 0 || target >= RowCount) return;
   SRow& row = rows[static_cast<size_t>(target)];
   if (row.current && row.current->isTemporary())
-    tell(replaced(translateText("ced.CTargetPanel.FormatIsTemporary",
-                                "The format %NAME% was loaded with the project.\nIt is not part of the database and "
-                                "can not be found in the list."),
-                  "NAME", row.current->getName()));
+    showInformation(replaced(translateText("ced.CTargetPanel.FormatIsTemporary",
+                                           "The format %NAME% was loaded with the project.\nIt is not part of the "
+                                           "database and can not be found in the list."),
+                             "NAME", row.current->getName()));
   const SDialogs& dialogs = installedDialogs();
   if (!dialogs.editFormats) {
-    tell(translateText("ced.CTargetPanel.NoFormatsDialog", "The paper formats can not be edited here."));
+    showInformation(translateText("ced.CTargetPanel.NoFormatsDialog", "The paper formats can not be edited here."));
     return;
   }
   if (!dialogs.editFormats(getWizard(), target, wxGetTopLevelParent(this), preselect ? row.current.get() : nullptr))
@@ -375,7 +361,7 @@ void CTargetPanel::editDiscRadius() {
   copy->setSystem(selected->isSystem());
   const SDialogs& dialogs = installedDialogs();
   if (!dialogs.editDiscRadius) {
-    tell(translateText("ced.CTargetPanel.NoDiscRadiusDialog", "The disc radius can not be edited here."));
+    showInformation(translateText("ced.CTargetPanel.NoDiscRadiusDialog", "The disc radius can not be edited here."));
     return;
   }
   if (!dialogs.editDiscRadius(getWizard(), wxGetTopLevelParent(this), copy.get())) return;
@@ -475,15 +461,16 @@ void CTargetPanel::acquireImage(int itemType) {
     update();
     setModified(true);
   }
-  tell(replaced(translateText("ced.CTargetPanel.ImageHasBeenAcquired",
-                              "Image has acquired and will be used as background for %NAME% when you continue to the "
-                              "next page."),
-                "NAME", getItemTypeDisplayName(itemType)));
+  showInformation(replaced(translateText("ced.CTargetPanel.ImageHasBeenAcquired",
+                                         "Image has acquired and will be used as background for %NAME% when you "
+                                         "continue to the next page."),
+                           "NAME", getItemTypeDisplayName(itemType)));
 }
 
 void CTargetPanel::rejectAcquiredImages() {
   acquiredImages.clear();
-  tell(translateText("ced.CTargetPanel.AcquiredImagesRejected", "All acquired images were rejected and no longer used."));
+  showInformation(
+      translateText("ced.CTargetPanel.AcquiredImagesRejected", "All acquired images were rejected and no longer used."));
 }
 
 void CTargetPanel::onDiscRadius(wxCommandEvent&) { editDiscRadius(); }

@@ -128,7 +128,6 @@ private:
   };
 
   void fillFormats(int target);
-  void tell(const wxString& text);
   void placeAcquiredImages(CProject* project, int target);
   void onFormatChosen(wxCommandEvent& event);
   void onDiscRadius(wxCommandEvent& event);
