@@ -1,7 +1,8 @@
 // Dropping 500 tagged MP3 files, each with a picture of type "other", onto
-// the content page: the whole import (worker, status window, entries,
-// thumbnails made on the GUI thread) beside TagLib reading the same tags
-// and decoding the same pictures into images directly.
+// the content page: the whole import (worker, status window, entries with
+// their pictures, the rows in sight drawn with their thumbnails) beside
+// TagLib reading the same tags and decoding the same pictures into images
+// directly.
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -13,11 +14,14 @@
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
+#include "ced/skin/CSkinManager.h"
 #include "ced/wizard/content/CContentGridTable.h"
 #include "ced/wizard/content/CContentPanel.h"
 #include "support/TagFixtures.h"
@@ -81,6 +85,8 @@ void BM_ContentPageDroppedFiles(benchmark::State& state) {
   for (auto _ : state) {
     page->setContent(ced::CContent::create().get());
     page->importPaths(files.dropped);
+    // As the user sees it: the rows in sight are drawn before the drop counts as done.
+    page->getGrid()->GetGridWindow()->Update();
     for (int row = 0; row < page->getTable()->GetNumberRows(); ++row)
       thumbnails += page->getTable()->getEntry(row)->getThumbnail() != nullptr;
   }
@@ -143,14 +149,21 @@ int main(int argc, char** argv) {
   wxApp::SetInstance(new wxApp);
   if (!wxEntryStart(argc, argv)) return 1;
   wxInitAllImageHandlers();
-  // As the application's start does: the page's layout is an XRC resource.
+  // As the application's start does: the page's layout and the status
+  // window are XRC resources, the empty cover a skin picture.
   wxXmlResource::Get()->InitAllHandlers();
-  // An assertion must not wait in a dialog for a person.
+  if (!wxXmlResource::Get()->Load(CED_XRC_FILE)) return 1;
+  // Neither an assertion nor a logged error may wait in a dialog for a person.
   wxSetAssertHandler(nullptr);
+  delete wxLog::SetActiveTarget(new wxLogStderr);
   const std::filesystem::path skin = std::filesystem::temp_directory_path() / "bench-ced-import-skin";
   std::filesystem::create_directories(skin);
+  wxImage cover(64, 64);
+  cover.SetRGB(wxRect(0, 0, 64, 64), 90, 90, 200);
+  cover.SaveFile(wxString::FromUTF8((skin / "default_cover.png").string()), wxBITMAP_TYPE_PNG);
   veko::P<ced::CApp> app = ced::CApp::getInstance();
   app->setCoverSkinFolder(wxFileName::DirName(wxString::FromUTF8(skin.string())));
+  ced::CSkinManager::setInstanceFolder(wxString::FromUTF8(skin.string()));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -273,7 +273,7 @@ TEST(CedContent, ImportFromAHostSourceCompletesEntriesFromTheirFiles) {
   EXPECT_EQ(third->getSize(), 10);
   EXPECT_TRUE(third->hasValue(CContentItem::HasSize));
   ASSERT_NE(third->getThumbnail(), nullptr);
-  wxImage thumb = third->getThumbnail()->ConvertToImage();
+  const wxImage& thumb = *third->getThumbnail();
   ASSERT_EQ(thumb.GetSize(), wxSize(2, 1));
   EXPECT_EQ(thumb.GetRed(0, 0), 255);
   EXPECT_EQ(thumb.GetBlue(1, 0), 255);

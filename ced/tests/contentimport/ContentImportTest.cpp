@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/grid.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
@@ -17,6 +18,7 @@
 #include "support/CFakeDisc.h"
 #include "support/TagFixtures.h"
 #include "support/WxScreenshot.h"
+#include "wxutil/Bitmaps.h"
 
 namespace {
 
@@ -59,12 +61,11 @@ std::string taggedMp3(const TempFolder& folder, const std::string& stem, const s
   return path;
 }
 
-wxColour centre(const wxBitmap* bitmap) {
-  const wxImage image = bitmap->ConvertToImage();
-  const int x = image.GetWidth() / 2;
-  const int y = image.GetHeight() / 2;
+wxColour pixel(const wxImage& image, int x, int y) {
   return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
 }
+
+wxColour centre(const wxImage* image) { return pixel(*image, image->GetWidth() / 2, image->GetHeight() / 2); }
 
 class ContentImport : public PageFixture {
 protected:
@@ -135,6 +136,46 @@ TEST_F(ContentImport, DroppedPictureInCapitalsIsItsOwnThumbnail) {
   EXPECT_EQ(document->getSize(), 13);
   // Neither has a tag: nothing is asked of the web.
   EXPECT_TRUE(page->searched().empty());
+}
+
+TEST_F(ContentImport, OnlyDrawnRowsGetBitmapsAtTheSizeTheyAreDrawn) {
+  show();
+  std::vector<std::string> paths;
+  for (int i = 0; i < 24; ++i) {
+    paths.push_back(folder.file(std::to_string(i) + ".png"));
+    contenttest::filled(300, 150, wxColour(10 * i, 200, 40)).SaveFile(w(paths.back()), wxBITMAP_TYPE_PNG);
+  }
+  drop(paths);
+  for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+  wxGrid& grid = *page->getGrid();
+  grid.GetGridWindow()->Update();
+  ASSERT_EQ(grid.GetNumberRows(), 24);
+  ASSERT_TRUE(grid.IsVisible(0, 0, false));
+  ASSERT_FALSE(grid.IsVisible(23, 0, false));
+  const int inset = wxutil::scaleByDpi(5);
+  for (int row = 0; row < 24; ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_NE(entry(row)->getThumbnail(), nullptr);
+    EXPECT_EQ(entry(row)->getThumbnail()->GetSize(), wxSize(256, 128));
+    if (grid.IsVisible(row, 0, false)) {
+      ASSERT_NE(entry(row)->getListThumbnail(), nullptr);
+      EXPECT_EQ(entry(row)->getListThumbnail()->GetWidth(), grid.CellToRect(row, 0).height - 2 * inset - 2);
+    } else {
+      EXPECT_EQ(entry(row)->getListThumbnail(), nullptr) << "a row out of sight holds its image alone";
+    }
+  }
+
+  // A row drawn at another height gets a bitmap of that size, in place of the one it had.
+  for (int row : {0, 23}) {
+    SCOPED_TRACE(row);
+    const int height = 90;
+    const int side = height - 2 * inset;
+    const wxImage cell = contenttest::drawAudioCell(grid, row, 400, height);
+    ASSERT_NE(entry(row)->getListThumbnail(), nullptr);
+    EXPECT_EQ(entry(row)->getListThumbnail()->GetSize(), wxSize(side - 2, (side - 2) / 2));
+    EXPECT_EQ(pixel(cell, inset + side / 2, inset + side / 2), wxColour(10 * row, 200, 40));
+  }
+  EXPECT_EQ(entry(22)->getListThumbnail(), nullptr);
 }
 
 TEST_F(ContentImport, OnlyTagPicturesOfTypeOtherBecomeThumbnails) {

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
 #include <wx/grid.h>
 #include <wx/radiobut.h>
 #include <wx/xrc/xmlres.h>
@@ -215,20 +214,6 @@ TEST_F(ContentPage, ShowsAudioAndDataContent) {
   EXPECT_TRUE(wxtest::saveScreenshot(frame, "ced_contentpage_data"));
 }
 
-// The renderer draws into a picture of the cell alone.
-wxImage drawAudioCell(wxGrid& grid, int width, int height) {
-  wxBitmap canvas(width, height, 24);
-  wxMemoryDC dc(canvas);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  ced::CAudioItemCellRenderer renderer;
-  wxGridCellAttr* attr = grid.GetOrCreateCellAttr(0, 0);
-  renderer.Draw(grid, *attr, dc, wxRect(0, 0, width, height), 0, 0, false);
-  attr->DecRef();
-  dc.SelectObject(wxNullBitmap);
-  return canvas.ConvertToImage();
-}
-
 TEST_F(ContentPage, AudioCellsFrameTheThumbnailCentredInItsBox) {
   veko::P<ced::CContent> audio = content(ced::ContentAudio, {"Morning"});
   // Wider than high: it fills the box's width and sits in its middle.
@@ -236,7 +221,7 @@ TEST_F(ContentPage, AudioCellsFrameTheThumbnailCentredInItsBox) {
   audio->getItem(0)->setThumbnail(&cover);
   page->setContent(audio.get());
   const int height = 60;
-  const wxImage cell = drawAudioCell(*page->getGrid(), 400, height);
+  const wxImage cell = contenttest::drawAudioCell(*page->getGrid(), 0, 400, height);
   const int inset = wxutil::scaleByDpi(5);
   const int side = height - 2 * inset;
   const auto at = [&](int x, int y) { return wxColour(cell.GetRed(x, y), cell.GetGreen(x, y), cell.GetBlue(x, y)); };

@@ -13,13 +13,16 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
 #include "ced/wizard/content/CContentPanel.h"
+#include "ced/wizard/content/ContentCellRenderers.h"
 #include "ced/wizard/core/CWizard.h"
 #include "veko/base/CObject.h"
 
@@ -29,6 +32,20 @@ inline wxImage filled(int width, int height, const wxColour& colour) {
   wxImage image(width, height);
   image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
   return image;
+}
+
+// The audio renderer draws row into a picture of the cell alone.
+inline wxImage drawAudioCell(wxGrid& grid, int row, int width, int height) {
+  wxBitmap canvas(width, height, 24);
+  wxMemoryDC dc(canvas);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  ced::CAudioItemCellRenderer renderer;
+  wxGridCellAttr* attr = grid.GetOrCreateCellAttr(row, 0);
+  renderer.Draw(grid, *attr, dc, wxRect(0, 0, width, height), row, 0, false);
+  attr->DecRef();
+  dc.SelectObject(wxNullBitmap);
+  return canvas.ConvertToImage();
 }
 
 // Answers every message box and keeps what it was asked.

@@ -151,7 +151,7 @@ bool CItemBinder::bindElement(CGraphicElement& element, CContent& content) {
     veko::P<CContentItem> entry = content.nextItemWithThumbnail();
     auto* image = veko::castTo<graphics::CGraphicImage>(&element);
     if (entry && image && entry->getThumbnail()) {
-      image->setBitmap(*entry->getThumbnail());
+      image->setBitmap(wxBitmap(*entry->getThumbnail()));
       image->fitSizeToBitmap();
     }
     return false;

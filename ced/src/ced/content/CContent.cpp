@@ -120,6 +120,9 @@ void CContent::importDisc(IDisc& disc) {
   if (disc.hasVideo()) type = ContentVideo;
   if (disc.hasData()) type = ContentData;
   items.clear();
+  // One image for all entries: they share its pixels.
+  const wxBitmap* discPicture = disc.getPicture();
+  const wxImage picture = discPicture && discPicture->IsOk() ? discPicture->ConvertToImage() : wxImage();
   status->setProgressRange(disc.getItemCount());
   for (int index = 0; index < disc.getItemCount(); ++index) {
     status->setProgressValue(index);
@@ -129,7 +132,7 @@ void CContent::importDisc(IDisc& disc) {
     // The folders of a DVD's structure are no content.
     if (name.IsSameAs("AUDIO_TS", false) || name.IsSameAs("VIDEO_TS", false)) continue;
     auto item = veko::makeP<CContentItem>();
-    item->setThumbnail(disc.getPicture());
+    item->setThumbnailImage(picture);
     wxFileName file = source->getFileName();
     item->setFileName(file);
     item->setDisplayFileName(file.GetFullName());

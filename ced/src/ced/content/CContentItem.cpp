@@ -60,14 +60,18 @@ void CContentItem::setHasValue(int index, bool present) {
 }
 
 void CContentItem::setThumbnail(const wxBitmap* picture) {
-  thumbnail.reset(picture && picture->IsOk() ? new wxBitmap(*picture) : nullptr);
+  setThumbnailImage(picture && picture->IsOk() ? picture->ConvertToImage() : wxImage());
+}
+
+void CContentItem::setThumbnailImage(const wxImage& picture) {
+  thumbnail = picture.IsOk() ? picture : wxImage();
   listThumbnail.reset();
-  has[HasThumbnail] = thumbnail != nullptr;
+  has[HasThumbnail] = thumbnail.IsOk();
 }
 
 void CContentItem::setThumbnailFromRgba(int width, int height, int stride, const uint8_t* bytes) {
   if (width <= 0 || height <= 0 || !bytes || stride < width * 4) {
-    setThumbnail(nullptr);
+    setThumbnailImage(wxImage());
     return;
   }
   wxImage image(width, height, false);
@@ -83,8 +87,7 @@ void CContentItem::setThumbnailFromRgba(int width, int height, int stride, const
       *alpha = row[x * 4 + 3];
     }
   }
-  wxBitmap bitmap(image);
-  setThumbnail(&bitmap);
+  setThumbnailImage(image);
 }
 
 void CContentItem::setListThumbnail(const wxBitmap* picture) {
@@ -94,7 +97,7 @@ void CContentItem::setListThumbnail(const wxBitmap* picture) {
 void CContentItem::copyFrom(const CContentItem& other) {
   title = other.title;
   performer = other.performer;
-  setThumbnail(other.thumbnail.get());
+  setThumbnailImage(other.thumbnail);
   displayFileName = other.displayFileName;
   fileName = other.fileName;
   type = other.type;
@@ -121,7 +124,7 @@ void CContentItem::readXml(wxXmlNode* node, graphics::IResourceInputStore* store
     std::unique_ptr<wxBitmap> picture(store->getBitmap(node, ThumbnailName, source));
     setThumbnail(picture.get());
   } else {
-    setThumbnail(nullptr);
+    setThumbnailImage(wxImage());
   }
   graphics::readXmlString(node, "title", title);
   graphics::readXmlString(node, "performer", performer);
@@ -142,7 +145,8 @@ void CContentItem::writeXml(wxXmlNode* node, graphics::IResourceOutputStore* sto
   if (has[HasDuration]) graphics::writeXmlDouble(node, "duration", duration);
   if (has[HasFileName]) graphics::writeXmlString(node, "filename", fileName.GetFullPath());
   if (has[HasSize]) graphics::writeXmlInt64(node, "size", size);
-  if (has[HasThumbnail] && thumbnail && store) store->addBitmap(node, ThumbnailName, *thumbnail, wxFileName());
+  if (has[HasThumbnail] && thumbnail.IsOk() && store)
+    store->addBitmap(node, ThumbnailName, wxBitmap(thumbnail), wxFileName());
 }
 
 } // namespace ced

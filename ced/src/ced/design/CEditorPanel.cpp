@@ -591,8 +591,7 @@ std::vector<wxBitmap> CEditorPanel::gatherContentImages() {
   veko::P<CContent> content = project ? project->getContent() : nullptr;
   if (!content) return images;
   for (int i = 0; i < content->getItemCount(); ++i)
-    if (const wxBitmap* thumbnail = content->getItem(i)->getThumbnail(); thumbnail && thumbnail->IsOk())
-      images.push_back(*thumbnail);
+    if (const wxImage* thumbnail = content->getItem(i)->getThumbnail()) images.emplace_back(*thumbnail);
   return images;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -80,8 +80,8 @@ public:
   void searchCovers();
   void searchDiscCover(IDisc& disc);
 
-  // On a worker: fills entry from the file; the picture that becomes its
-  // thumbnail on the GUI thread comes back (not IsOk() for none).
+  // On a worker: fills entry from the file; the picture for its thumbnail
+  // comes back (not IsOk() for none).
   wxImage fillEntryFromFile(const wxString& path, CContentItem& entry);
   // The first embedded picture of type 0 (other) that is JPEG or PNG;
   // not IsOk() for none.
@@ -108,16 +108,22 @@ protected:
 private:
   using Work = std::function<void()>;
   // Shows the status window, runs work on a worker and dispatches the GUI
-  // loop until it is done; the requests the worker posted are handled
-  // before the window goes.
+  // loop until it is done; the requests the worker posted and the entries
+  // it filled are taken in before the window goes.
   void runJob(int range, bool abortable, const Work& work);
-  void runWorker(const Work& work);
-  // On a worker: asks the GUI thread to run request (status, progress, swap).
+  // Runs started on the GUI thread once the worker runs, and tick between
+  // loop steps and once after the worker ends.
+  void runWorker(const Work& work, const Work& started = {}, const Work& tick = {});
+  // On a worker: asks the GUI thread to run request.
   void post(std::function<void()> request);
-  // An empty text leaves the status text as it is.
+  // On a worker; shown at the GUI thread's next tick. An empty text leaves
+  // the status text as it is.
   void reportProgress(const wxString& text, int value);
-  // The GUI thread makes the thumbnail of picture and puts entry in row's place.
-  void swapIn(int row, veko::P<CContentItem> entry, wxImage& picture);
+  // On a worker: entry goes in row's place at the GUI thread's next tick.
+  void swapIn(int row, veko::P<CContentItem> entry);
+  // The GUI thread's tick: the latest progress, and the filled entries in
+  // their rows with one refresh of those rows.
+  void takeFilled();
   // Empty entries after the last row, filled by a worker; the first's row.
   int insertPlaceholders(int count);
   void fillRows(const std::vector<wxString>& paths, int first);
@@ -166,16 +172,20 @@ private:
   CStatusFrame* status = nullptr;
   // The running job's abort signal; set before its worker starts.
   veko::P<veko::ISignal> jobAbort;
-  std::atomic<bool> progressPending{false};
-  // Entries the worker filled that the GUI thread has not swapped in yet.
+  // What the worker made that the GUI thread has not taken in yet.
   struct SFilledEntry {
     int row;
     veko::P<CContentItem> entry;
-    std::shared_ptr<wxImage> image;
+  };
+  struct SProgress {
+    wxString text;
+    int value = 0;
+    bool fresh = false;
   };
   std::mutex filledLock;
   std::vector<SFilledEntry> filled;
-  std::atomic<bool> swapPending{false};
+  SProgress progress;
+  std::chrono::steady_clock::time_point progressShown;
   wxString addingText;
 
   wxDECLARE_EVENT_TABLE();

@@ -30,12 +30,13 @@ wxColour textColour() {
   return *wxBLACK;
 }
 
-// The scaled thumbnail is kept on the entry: scaling on every paint is slow.
+// The entry's image scaled into the box, made when its row is first drawn
+// and kept on the entry: only rows that are drawn get a bitmap, and scaling
+// on every paint is slow.
 const wxBitmap* listThumbnail(CContentItem& entry, int side) {
-  const wxBitmap* thumbnail = entry.getThumbnail();
-  if (!thumbnail || !thumbnail->IsOk()) return nullptr;
+  const wxImage* thumbnail = entry.getThumbnail();
   const int inner = side - 2;
-  if (inner <= 0) return nullptr;
+  if (!thumbnail || inner <= 0) return nullptr;
   const wxBitmap* scaled = entry.getListThumbnail();
   if (scaled && scaled->IsOk() && (scaled->GetWidth() == inner || scaled->GetHeight() == inner)) return scaled;
   const double aspect = double(thumbnail->GetWidth()) / double(std::max(1, thumbnail->GetHeight()));
@@ -45,8 +46,7 @@ const wxBitmap* listThumbnail(CContentItem& entry, int side) {
     height = int(inner / aspect);
   else
     width = int(inner * aspect);
-  wxImage image = thumbnail->ConvertToImage().Scale(std::max(1, width), std::max(1, height), wxIMAGE_QUALITY_HIGH);
-  const wxBitmap made(image);
+  const wxBitmap made(thumbnail->Scale(std::max(1, width), std::max(1, height), wxIMAGE_QUALITY_HIGH));
   entry.setListThumbnail(&made);
   return entry.getListThumbnail();
 }
@@ -92,12 +92,10 @@ void CAudioItemCellRenderer::Draw(wxGrid& grid, wxGridCellAttr&, wxDC& dc, const
   dc.SetFont(*wxNORMAL_FONT);
   dc.SetTextForeground(textColour());
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  int labelWidth = 0;
-  for (DataType type : {DataSize, DataDuration, DataFilename, DataPerformer, DataDisplayFilename, DataTitle})
-    labelWidth = std::max(labelWidth, dc.GetTextExtent(getDataTypeDisplayName(type)).GetWidth());
-  const int step = dc.GetTextExtent(entry->getTitle()).GetHeight() + inset;
+  const SMetrics& measured = metricsFor(dc);
+  const int step = measured.lineHeight + inset;
   const int labelX = box.GetRight() + inset;
-  const int valueX = labelX + labelWidth + 2 * inset;
+  const int valueX = labelX + measured.labelWidth + 2 * inset;
   int y = rect.y + inset + ((rect.height - int(lines.size()) * step - inset) >> 1);
   wxDCClipper clip(dc, rect);
   for (const auto& [label, value] : lines) {
@@ -105,6 +103,20 @@ void CAudioItemCellRenderer::Draw(wxGrid& grid, wxGridCellAttr&, wxDC& dc, const
     dc.DrawText(value, valueX, y);
     y += step;
   }
+}
+
+const CAudioItemCellRenderer::SMetrics& CAudioItemCellRenderer::metricsFor(wxDC& dc) {
+  std::vector<wxString> labels;
+  for (DataType type : {DataSize, DataDuration, DataFilename, DataPerformer, DataDisplayFilename, DataTitle})
+    labels.push_back(getDataTypeDisplayName(type));
+  if (metrics.font == dc.GetFont() && metrics.labels == labels) return metrics;
+  metrics.font = dc.GetFont();
+  metrics.labels = labels;
+  metrics.labelWidth = 0;
+  for (const wxString& label : labels)
+    metrics.labelWidth = std::max(metrics.labelWidth, dc.GetTextExtent(label).GetWidth());
+  metrics.lineHeight = dc.GetCharHeight();
+  return metrics;
 }
 
 wxSize CAudioItemCellRenderer::GetBestSize(wxGrid&, wxGridCellAttr&, wxDC&, int, int) {

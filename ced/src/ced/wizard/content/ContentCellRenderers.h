@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/grid.h>
 
 namespace ced {
@@ -12,6 +14,19 @@ public:
             bool isSelected) override;
   wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override;
   wxGridCellRenderer* Clone() const override { return new CAudioItemCellRenderer; }
+
+private:
+  // The labels' column width and the line height depend on the font and
+  // the labels alone: measured when they change, not for every cell.
+  struct SMetrics {
+    wxFont font;
+    std::vector<wxString> labels;
+    int labelWidth = 0;
+    int lineHeight = 0;
+  };
+  const SMetrics& metricsFor(wxDC& dc);
+
+  SMetrics metrics;
 };
 
 // Text cells inset by one pixel, clipped, never running into the next cell.

@@ -1,6 +1,9 @@
 // The content page's import jobs and cover searches: workers fill entries
-// off-screen; the GUI thread swaps them in and makes the bitmaps.
+// off-screen, thumbnails as images; the GUI thread swaps them in, and the
+// grid makes bitmaps only for the rows it draws.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -44,13 +47,19 @@ namespace ced {
 
 namespace {
 
-// The GUI loop waits this long for a message before it looks at the flag again.
+// The GUI loop waits this long for a message before it looks at the flag
+// again, and takes in what the worker made at most this often: a person sees
+// no more, and the worker is not woken for each entry.
 constexpr unsigned long DispatchStepMs = 20;
+// The status window is laid out again for each text: it shows the latest a
+// few times a second.
+constexpr std::chrono::milliseconds ProgressStep(100);
 constexpr int ThumbnailSide = 256;
 
 // Dispatches the GUI loop, a step with a time-out at a time, until done is
-// set; no step blocks beyond its time-out.
-void waitDispatching(const std::atomic<bool>& done) {
+// set, running tick between steps at most once a step; no step blocks
+// beyond its time-out.
+void waitDispatching(const std::atomic<bool>& done, const std::function<void()>& tick) {
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   std::unique_ptr<wxEventLoopBase> own;
   if (!loop && wxTheApp && wxTheApp->GetTraits()) {
@@ -59,12 +68,18 @@ void waitDispatching(const std::atomic<bool>& done) {
   }
   std::unique_ptr<wxEventLoopActivator> active;
   if (own) active = std::make_unique<wxEventLoopActivator>(own.get());
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point ticked = Clock::now();
   while (!done.load(std::memory_order_acquire)) {
     if (loop)
       loop->DispatchTimeout(DispatchStepMs);
     else
       wxMilliSleep(1);
     if (wxTheApp) wxTheApp->ProcessPendingEvents();
+    if (tick && Clock::now() - ticked >= std::chrono::milliseconds(DispatchStepMs)) {
+      tick();
+      ticked = Clock::now();
+    }
   }
 }
 
@@ -115,19 +130,29 @@ std::shared_ptr<wxImage> handOver(wxImage& image) {
 void CContentPanel::post(std::function<void()> request) { CallAfter(std::move(request)); }
 
 void CContentPanel::runJob(int range, bool abortable, const Work& work) {
-  wxWindowDisabler disabled;
   status = new CStatusFrame(this, true, abortable);
+  // The page takes no input while the job runs. A modal status window in
+  // place of disabling every window: disabling restyles and redraws each
+  // widget twice, which cost more than the rest of the GUI's share.
+  status->setModal(true);
   status->setProgressRange(std::max(range, 1));
-  status->Show();
   jobAbort = status->getAbortSignal();
-  runWorker(work);
+  {
+    std::lock_guard<std::mutex> guard(filledLock);
+    filled.clear();
+    progress = SProgress();
+  }
+  // The worker starts before the window is shown, so it reads while the
+  // GUI thread maps the window.
+  runWorker(work, [this] { status->Show(); }, [this] { takeFilled(); });
   jobAbort = nullptr;
+  status->setModal(false);
   status->Destroy();
   status = nullptr;
   if (grid) grid->Refresh(true);
 }
 
-void CContentPanel::runWorker(const Work& work) {
+void CContentPanel::runWorker(const Work& work, const Work& started, const Work& tick) {
   std::atomic<bool> done{false};
   std::thread worker([&work, &done] {
     try {
@@ -136,48 +161,59 @@ void CContentPanel::runWorker(const Work& work) {
       // A failed job ends; what it filled stays.
     }
     done.store(true, std::memory_order_release);
+    // The GUI loop may be waiting out a step: it looks at the flag now.
+    wxWakeUpIdle();
   });
-  waitDispatching(done);
+  if (started) started();
+  waitDispatching(done, tick);
   worker.join();
-  // Requests posted right before the flag was set.
+  // Requests posted and entries filled right before the flag was set.
   if (wxTheApp) wxTheApp->ProcessPendingEvents();
+  if (tick) tick();
 }
 
 void CContentPanel::reportProgress(const wxString& text, int value) {
-  // One status request at a time: the window shows the latest, not each.
-  if (progressPending.exchange(true)) return;
-  post([this, text = wxString(text.wc_str()), value] {
-    progressPending = false;
-    if (!status) return;
-    if (!text.empty()) status->setStatusText(text);
-    if (wxGauge* bar = status->getProgressBar()) status->setProgressValue(std::min(value, bar->GetRange()));
-  });
+  // The window shows the latest when the GUI thread next looks, not each.
+  std::lock_guard<std::mutex> guard(filledLock);
+  if (!text.empty()) progress.text = wxString(text.wc_str());
+  progress.value = value;
+  progress.fresh = true;
 }
 
-void CContentPanel::swapIn(int row, veko::P<CContentItem> entry, wxImage& picture) {
-  std::shared_ptr<wxImage> image = handOver(picture);
+void CContentPanel::swapIn(int row, veko::P<CContentItem> entry) {
+  std::lock_guard<std::mutex> guard(filledLock);
+  filled.push_back({row, std::move(entry)});
+}
+
+void CContentPanel::takeFilled() {
+  std::vector<SFilledEntry> ready;
+  SProgress latest;
   {
     std::lock_guard<std::mutex> guard(filledLock);
-    filled.push_back({row, std::move(entry), std::move(image)});
+    ready.swap(filled);
+    const auto now = std::chrono::steady_clock::now();
+    if (progress.fresh && now - progressShown >= ProgressStep) {
+      progressShown = now;
+      latest.text = wxString(progress.text.wc_str());
+      latest.value = progress.value;
+      latest.fresh = true;
+      progress.fresh = false;
+    }
   }
-  // One request takes every entry filled by then, with one refresh.
-  if (swapPending.exchange(true)) return;
-  post([this] {
-    swapPending = false;
-    std::vector<SFilledEntry> ready;
-    {
-      std::lock_guard<std::mutex> guard(filledLock);
-      ready.swap(filled);
-    }
-    for (SFilledEntry& done : ready) {
-      if (done.image) {
-        const wxBitmap bitmap(*done.image);
-        done.entry->setThumbnail(&bitmap);
-      }
-      if (table) table->replaceEntry(done.row, done.entry.get());
-    }
-    if (grid) grid->Refresh(false);
-  });
+  if (latest.fresh && status) {
+    if (!latest.text.empty()) status->setStatusText(latest.text);
+    if (wxGauge* bar = status->getProgressBar()) status->setProgressValue(std::min(latest.value, bar->GetRange()));
+  }
+  if (ready.empty() || !table) return;
+  int top = ready.front().row;
+  int bottom = top;
+  for (const SFilledEntry& done : ready) {
+    table->replaceEntry(done.row, done.entry.get());
+    top = std::min(top, done.row);
+    bottom = std::max(bottom, done.row);
+  }
+  // Only rows in sight are drawn again; the rest are drawn when scrolled to.
+  if (grid && grid->GetNumberCols() > 0) grid->RefreshBlock(top, 0, bottom, grid->GetNumberCols() - 1);
 }
 
 int CContentPanel::insertPlaceholders(int count) {
@@ -269,13 +305,13 @@ void CContentPanel::fillRows(const std::vector<wxString>& paths, int first) {
   for (size_t i = 0; i < paths.size(); ++i) {
     reportProgress(replaced(addingText, "%FILE%", wxFileName(paths[i]).GetFullName()), int(i) + 1);
     auto entry = veko::makeP<CContentItem>();
-    wxImage picture;
     try {
-      picture = fillEntryFromFile(paths[i], *entry);
+      // The picture is a temporary: the entry holds its only copy when it is handed over.
+      entry->setThumbnailImage(fillEntryFromFile(paths[i], *entry));
     } catch (...) {
       // A file that cannot be read keeps what was learnt of it.
     }
-    swapIn(first + int(i), entry, picture);
+    swapIn(first + int(i), entry);
   }
 }
 
@@ -393,8 +429,7 @@ void CContentPanel::importTextFile(const wxString& path) {
       reportProgress(replaced(addingText, "%FILE%", line), i);
       auto entry = veko::makeP<CContentItem>();
       entry->setTitle(line);
-      wxImage none;
-      swapIn(first + i - skipped, entry, none);
+      swapIn(first + i - skipped, entry);
     }
   });
   // The placeholders of empty lines were never filled.
@@ -435,8 +470,7 @@ void CContentPanel::searchCovers() {
       if (!picture.IsOk()) picture = coverFor(query.performer, query.title);
       if (std::shared_ptr<wxImage> image = handOver(picture)) {
         post([this, entry = query.entry, image] {
-          const wxBitmap bitmap(*image);
-          entry->setThumbnail(&bitmap);
+          entry->setThumbnailImage(*image);
           if (grid) grid->Refresh(true);
         });
       }

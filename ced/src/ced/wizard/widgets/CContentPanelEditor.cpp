@@ -103,7 +103,9 @@ void CContentPanelEditor::showEntry() {
   setText(this, "FilenameEdit", item->getDisplayFileName());
   setText(this, "SizeEdit", formatSize(item->getSize()));
   thumbnail.reset();
-  showThumbnail(item->getThumbnail());
+  const wxImage* picture = item->getThumbnail();
+  const wxBitmap shown = picture ? wxBitmap(*picture) : wxBitmap();
+  showThumbnail(picture ? &shown : nullptr);
 }
 
 void CContentPanelEditor::storeEntry() {
