@@ -1,7 +1,5 @@
 #include "ced/dialog/CStatusFrame.h"
 
-#include <gtk/gtk.h>
-
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/statbmp.h>
@@ -75,10 +73,6 @@ void CStatusFrame::resetProgress() {
   if (!progressBar) return;
   progressBar->SetValue(0);
   progressBar->SetRange(0);
-}
-
-void CStatusFrame::setModal(bool modal) {
-  if (GtkWidget* window = GetHandle()) gtk_window_set_modal(GTK_WINDOW(window), modal);
 }
 
 void CStatusFrame::onAbort(wxCommandEvent&) {

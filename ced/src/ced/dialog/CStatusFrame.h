@@ -26,10 +26,6 @@ public:
   void setProgressRange(int range);
   void setProgressValue(int value);
   void resetProgress();
-  // While on and shown, the application's other windows take no input, as
-  // with GTK's modal windows; nothing is disabled, so nothing is restyled
-  // or drawn again.
-  void setModal(bool modal);
   // Null when the window is not abortable.
   veko::P<veko::ISignal> getAbortSignal() const { return abortSignal; }
 

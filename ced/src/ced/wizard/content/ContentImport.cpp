@@ -130,11 +130,10 @@ std::shared_ptr<wxImage> handOver(wxImage& image) {
 void CContentPanel::post(std::function<void()> request) { CallAfter(std::move(request)); }
 
 void CContentPanel::runJob(int range, bool abortable, const Work& work) {
+  // Every window takes no input while the job runs, so jobs never overlap;
+  // the status window, made afterwards, stays usable.
+  wxWindowDisabler disabled;
   status = new CStatusFrame(this, true, abortable);
-  // The page takes no input while the job runs. A modal status window in
-  // place of disabling every window: disabling restyles and redraws each
-  // widget twice, which cost more than the rest of the GUI's share.
-  status->setModal(true);
   status->setProgressRange(std::max(range, 1));
   jobAbort = status->getAbortSignal();
   {
@@ -146,7 +145,6 @@ void CContentPanel::runJob(int range, bool abortable, const Work& work) {
   // GUI thread maps the window.
   runWorker(work, [this] { status->Show(); }, [this] { takeFilled(); });
   jobAbort = nullptr;
-  status->setModal(false);
   status->Destroy();
   status = nullptr;
   if (grid) grid->Refresh(true);
