@@ -23,14 +23,10 @@ void CPrintoutItem::release() {
   else CObject::release();
 }
 
-void CPrintoutItem::setDesign(CPrintableDesign* value) {
-  keptDesign = value;
-  design = value;
-}
+void CPrintoutItem::setDesign(CPrintableDesign* value) { detail::hold(design, designKept, value, true); }
 
 void CPrintoutItem::setPlace(CSheetItemFormat* value) {
-  keptPlace = value;
-  place = value;
+  detail::hold(place, placeKept, value, true);
   type = value ? value->getItemType() : -1;
 }
 
@@ -58,13 +54,14 @@ CPrintoutItem& CPrintoutSheet::itemAt(int index) const {
 }
 
 void CPrintoutSheet::setSheetFormat(CSheetFormat* format) {
-  keptSheetFormat = format;
+  // Refused before the format is held: a sheet's places are made once.
+  if (itemCount) throw wxutil::CWXError("CPrintoutSheet.setSheetFormat: the sheet already has its places");
+  detail::hold(sheetFormat, sheetFormatKept, format, true);
   lendFormats(documentFormat, format);
 }
 
 void CPrintoutSheet::setDocumentFormat(CDocumentFormat* format) {
-  keptDocumentFormat = format;
-  documentFormat = format;
+  detail::hold(documentFormat, documentFormatKept, format, true);
 }
 
 void CPrintoutSheet::lendFormats(CDocumentFormat* document, CSheetFormat* sheet, const int* types) {

@@ -19,6 +19,23 @@ namespace ced {
 class CPrintoutDocument;
 class CPrintoutSheet;
 
+namespace detail {
+
+// Points slot at value, holding a reference when kept. Places and sheets
+// keep their kept flags with their other small fields instead of strong
+// pointers beside the borrowed ones: the layout makes thousands of them.
+template <class T>
+void hold(T*& slot, bool& kept, T* value, bool keep) {
+  if (keep && value) value->addRef();
+  T* old = slot;
+  const bool oldKept = kept;
+  slot = value;
+  kept = keep && value;
+  if (oldKept) old->release();
+}
+
+} // namespace detail
+
 // One place of a printed sheet: its item format and the design printed
 // there (none when empty). The layout never puts a design on a blocked place.
 // A sheet holds its places by value: a reference to one keeps its sheet.
@@ -30,6 +47,10 @@ public:
   CPrintoutItem() = default;
   CPrintoutItem(const CPrintoutItem&) = delete;
   CPrintoutItem& operator=(const CPrintoutItem&) = delete;
+  ~CPrintoutItem() override {
+    if (designKept) design->release();
+    if (placeKept) place->release();
+  }
 
   void addRef() override;
   void release() override;
@@ -54,20 +75,17 @@ private:
   CPrintoutItem(CSheetItemFormat* place, int type, CPrintoutSheet* sheet) : type(type), place(place), sheet(sheet) {}
 
   // A design the owner of its sheet's printout keeps.
-  void lendDesign(CPrintableDesign* value) {
-    if (keptDesign) keptDesign = nullptr;
-    design = value;
-  }
+  void lendDesign(CPrintableDesign* value) { detail::hold(design, designKept, value, false); }
 
-  // First, beside the count: a place then takes one cache line.
+  // First, beside the count: a place then takes 48 bytes.
   // The place's type, fixed by its class: asked for on every layout step.
   int type = -1;
   bool blocked = false;
-  // Borrowed while the sheet's formats, its printout or the kept pointers hold them.
+  bool designKept = false;
+  bool placeKept = false;
+  // Borrowed while the sheet's formats or its printout hold them, unless kept.
   CPrintableDesign* design = nullptr;
   CSheetItemFormat* place = nullptr;
-  veko::P<CPrintableDesign> keptDesign;
-  veko::P<CSheetItemFormat> keptPlace;
   CPrintoutSheet* sheet = nullptr;
 };
 
@@ -81,6 +99,12 @@ public:
   CPrintoutSheet() = default;
   CPrintoutSheet(const CPrintoutSheet&) = delete;
   CPrintoutSheet& operator=(const CPrintoutSheet&) = delete;
+  ~CPrintoutSheet() override {
+    // The places first: they point at the sheet format's places.
+    ownItems.reset();
+    if (sheetFormatKept) sheetFormat->release();
+    if (documentFormatKept) documentFormat->release();
+  }
 
   void addRef() override;
   void release() override;
@@ -118,15 +142,17 @@ private:
   // type of each of the sheet format's places (none: asked of each place).
   void lendFormats(CDocumentFormat* document, CSheetFormat* sheet, const int* types = nullptr);
 
+  // First, beside the count: a sheet then takes 64 bytes.
+  int itemCount = 0;
+  bool sheetFormatKept = false;
+  bool documentFormatKept = false;
   // The places, in the printout's store or the sheet's own.
   CPrintoutItem* items = nullptr;
-  int itemCount = 0;
   std::unique_ptr<CPrintoutItem[]> ownItems;
   CPrintoutDocument* printout = nullptr;
+  // Borrowed while the printout or the caller of the layout keeps them, unless kept.
   CSheetFormat* sheetFormat = nullptr;
   CDocumentFormat* documentFormat = nullptr;
-  veko::P<CSheetFormat> keptSheetFormat;
-  veko::P<CDocumentFormat> keptDocumentFormat;
 };
 
 // The kind as CSheetItemFormat::isSameKind compares it.

@@ -167,6 +167,9 @@ veko::P<CPrintoutDocument> CPrintoutGenerator::layOut(const std::vector<PrintSou
       for (size_t i = 0; i < n; ++i) {
         CPrintableDesign* design = document.designs[first + i].get();
         asked[i] = {design, design->getDocument(), design->getItemFormat()};
+        // Asked for in the next round.
+        __builtin_prefetch(asked[i].graphic);
+        __builtin_prefetch(asked[i].itemFormat);
       }
       size_t used = 0;
       for (size_t i = 0; i < n; ++i)
