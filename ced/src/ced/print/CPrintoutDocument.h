@@ -183,7 +183,7 @@ public:
 
   // Room for at least count more objects in one block.
   void reserve(int count) {
-    if (blocks.empty() || blocks.back().used + count > blocks.back().size) addBlock(count);
+    if (count > 0 && (blocks.empty() || blocks.back().used + count > blocks.back().size)) addBlock(count);
   }
 
   // count new objects side by side, each built by construct(room, index).
