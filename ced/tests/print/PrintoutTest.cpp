@@ -64,7 +64,7 @@ std::string layout(const CPrintoutDocument& printout, const std::vector<veko::P<
       else if (item->isEmpty()) text += "-";
       else
         for (size_t d = 0; d < designs.size(); ++d)
-          if (designs[d] == item->getDesign()) text += "D" + std::to_string(d);
+          if (designs[d] == item->getDesign()) text.append("D").append(std::to_string(d));
     }
   }
   return text;
@@ -77,6 +77,45 @@ TEST(CedPrintout, DesignsFillPlacesThenNewSheets) {
   designs.push_back(design(5, false, false));
   auto printout = CPrintoutGenerator::create()->generate({{true, discs, designs}});
   EXPECT_EQ(layout(*printout, designs), "D0 D1 D2 D3 | D4 - - -");
+}
+
+TEST(CedPrintout, EachKindTakesTheNextFreePlaceOfItsKind) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> places;
+    // The design's type; 0 for a disc without content.
+    std::vector<int> designs;
+    const char* expected;
+  } cases[] = {
+      {"kinds in turn", {5, 1, 5, 1}, {5, 1, 5, 1, 5}, "D0 D1 D2 D3 | D4 - - -"},
+      {"a run of one kind, then the other", {5, 1, 5, 1}, {5, 5, 5, 1, 1, 1}, "D0 D3 D1 D4 | D2 D5 - -"},
+      {"a kind with no place", {5, 5}, {5, 3, 5, 5}, "D0 D2 | D3 -"},
+      {"empty designs keep no place", {5, 5}, {0, 5, 0, 0, 5, 5}, "D1 D4 | D5 -"},
+  };
+  for (const auto& c : cases) {
+    auto format = paper(c.places);
+    std::vector<veko::P<CPrintableDesign>> designs;
+    for (int type : c.designs) designs.push_back(type ? design(type) : design(5, false, false));
+    auto printout = CPrintoutGenerator::create()->generate({{true, format, designs}});
+    EXPECT_EQ(layout(*printout, designs), c.expected) << c.name;
+  }
+}
+
+// Many designs, some without content, across more than one sheet format's worth of runs.
+TEST(CedPrintout, ManyDesignsFillEverySheetInOrder) {
+  auto discs = paper({5, 5, 5});
+  std::vector<veko::P<CPrintableDesign>> designs;
+  for (int i = 0; i < 200; ++i) designs.push_back(design(5, false, i % 7 != 3));
+  auto printout = CPrintoutGenerator::create()->generate({{true, discs, designs}});
+  std::vector<const CPrintableDesign*> placed;
+  for (int s = 0; s < printout->getSheetCount(); ++s)
+    for (int i = 0; i < 3; ++i)
+      if (auto d = printout->getSheet(s)->getItem(i)->getDesign()) placed.push_back(d.get());
+  std::vector<const CPrintableDesign*> withContent;
+  for (const auto& d : designs)
+    if (!d->getDocument()->isEmpty()) withContent.push_back(d.get());
+  EXPECT_EQ(placed, withContent);
+  EXPECT_EQ(printout->getSheetCount(), static_cast<int>(withContent.size() + 2) / 3);
 }
 
 TEST(CedPrintout, UnusedDocumentsAndEmptyDesignsGiveNothing) {

@@ -1,6 +1,5 @@
 #include "ced/print/CPrintoutDocument.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "ced/format/ItemTypes.h"
@@ -24,19 +23,10 @@ void CPrintoutItem::release() {
   else CObject::release();
 }
 
-void CPrintoutItem::setDesign(CPrintableDesign* value) {
-  keptDesign = value;
-  design = value;
-}
-
-void CPrintoutItem::lendDesign(CPrintableDesign* value) {
-  keptDesign = nullptr;
-  design = value;
-}
+void CPrintoutItem::setDesign(CPrintableDesign* value) { detail::hold(design, designKept, value, true); }
 
 void CPrintoutItem::setPlace(CSheetItemFormat* value) {
-  keptPlace = value;
-  place = value;
+  detail::hold(place, placeKept, value, true);
   type = value ? value->getItemType() : -1;
 }
 
@@ -64,35 +54,39 @@ CPrintoutItem& CPrintoutSheet::itemAt(int index) const {
 }
 
 void CPrintoutSheet::setSheetFormat(CSheetFormat* format) {
-  keptSheetFormat = format;
-  lendFormats(documentFormat, format, lender.get());
+  // Refused before the format is held: a sheet's places are made once.
+  if (itemCount) throw wxutil::CWXError("CPrintoutSheet.setSheetFormat: the sheet already has its places");
+  detail::hold(sheetFormat, sheetFormatKept, format, true);
+  lendFormats(documentFormat, format);
 }
 
 void CPrintoutSheet::setDocumentFormat(CDocumentFormat* format) {
-  keptDocumentFormat = format;
-  documentFormat = format;
+  detail::hold(documentFormat, documentFormatKept, format, true);
 }
 
-void CPrintoutSheet::lendFormats(CDocumentFormat* document, CSheetFormat* sheet, veko::CObject* owner) {
+void CPrintoutSheet::lendFormats(CDocumentFormat* document, CSheetFormat* sheet, const int* types) {
   // Handed-out places point into the list: it is never rebuilt.
   if (itemCount) throw wxutil::CWXError("CPrintoutSheet.setSheetFormat: the sheet already has its places");
-  lender = owner;
   documentFormat = document;
   sheetFormat = sheet;
   // The formats the sheet keeps itself hold the places' formats.
   const int count = sheet->getItemCount();
   if (printout) {
-    items = printout->makeItems(count);
+    items = printout->makeItems(count, [&](void* room, int i) {
+      CSheetItemFormat* place = sheet->getItem(i).get();
+      ::new (room) CPrintoutItem(place, types ? types[i] : place->getItemType(), this);
+    });
   } else {
     ownItems = std::make_unique<CPrintoutItem[]>(static_cast<size_t>(count));
     items = ownItems.get();
+    for (int i = 0; i < count; ++i) {
+      CPrintoutItem& item = items[i];
+      item.place = sheet->getItem(i).get();
+      item.type = item.place->getItemType();
+      item.sheet = this;
+    }
   }
   itemCount = count;
-  for (int i = 0; i < count; ++i) {
-    items[i].place = sheet->getItem(i).get();
-    items[i].type = items[i].place->getItemType();
-    items[i].sheet = this;
-  }
 }
 
 veko::P<CPrintoutItem> CPrintoutSheet::findFreePlaceFor(const CPrintableDesign& design) const {
@@ -101,15 +95,6 @@ veko::P<CPrintoutItem> CPrintoutSheet::findFreePlaceFor(const CPrintableDesign& 
 
 CPrintoutItem* CPrintoutSheet::findFreePlaceOfKind(const CSheetItemFormat& format) const {
   return findFreePlace(format.getItemType(), format.isFolded());
-}
-
-// The kind as CSheetItemFormat::isSameKind compares it.
-CPrintoutItem* CPrintoutSheet::findFreePlace(int type, bool folded) const {
-  for (int i = 0; i < itemCount; ++i) {
-    CPrintoutItem& item = items[i];
-    if (!item.design && !item.blocked && item.type == type && item.place->isFolded() == folded) return &item;
-  }
-  return nullptr;
 }
 
 veko::P<CPrintoutItem> CPrintoutSheet::findUsedPlaceOfType(int itemType) const {
@@ -150,22 +135,15 @@ void CPrintoutDocument::addSheet(veko::P<CPrintoutSheet>&& sheet) {
 }
 
 CPrintoutSheet& CPrintoutDocument::makeSheet() {
-  CPrintoutSheet& sheet = madeSheets.emplace_back();
+  CPrintoutSheet& sheet = *madeSheets.make(1, [](void* room, int) { ::new (room) CPrintoutSheet; });
   sheet.printout = this;
   sheets.push_back(&sheet);
   return sheet;
 }
 
-CPrintoutItem* CPrintoutDocument::makeItems(int count) {
-  if (itemBlocks.empty() || blockUsed + count > blockSize) {
-    // One allocation for the places of many sheets.
-    blockSize = std::max(count, 64);
-    itemBlocks.push_back(std::make_unique<CPrintoutItem[]>(static_cast<size_t>(blockSize)));
-    blockUsed = 0;
-  }
-  CPrintoutItem* first = itemBlocks.back().get() + blockUsed;
-  blockUsed += count;
-  return first;
+void CPrintoutDocument::reserve(int sheetCount, int placeCount) {
+  sheets.reserve(sheets.size() + static_cast<size_t>(sheetCount));
+  madeItems.reserve(placeCount);
 }
 
 } // namespace ced

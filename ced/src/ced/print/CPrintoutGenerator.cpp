@@ -1,5 +1,6 @@
 #include "ced/print/CPrintoutGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <tuple>
@@ -20,13 +21,26 @@ CSheetFormat* sheetFormatFor(const CDocumentFormat& format, int type) {
 
 } // namespace
 
+CPrintoutGenerator::Wanted CPrintoutGenerator::wantedFor(CDocumentFormat* format, CPrintableDesign* design) {
+  const auto* itemFormat = design->getItemFormat();
+  return {format, design, itemFormat->getItemType(), itemFormat->isFolded()};
+}
+
+// Formats do not change during one layout.
+struct CPrintoutGenerator::SearchEntry {
+  bool looked = false;
+  CSheetFormat* sheetFormat = nullptr;
+  // The item type of each of the sheet format's places.
+  std::vector<int> placeTypes;
+  // The sheet searched last and its index: sheets before it stay full of the kind.
+  CPrintoutSheet* sheet = nullptr;
+  int firstSheet = 0;
+  // On that sheet, the places before this one are taken or of another kind.
+  int firstPlace = 0;
+};
+
 struct CPrintoutGenerator::SearchStart {
-  // Formats do not change during one layout.
-  struct Entry {
-    bool looked = false;
-    CSheetFormat* sheetFormat = nullptr;
-    int firstSheet = 0;
-  };
+  using Entry = SearchEntry;
   using Key = std::tuple<const void*, int, bool>;
   // (paper format, item type, folded) to its sheet format and a sheet index.
   std::map<Key, Entry> entries;
@@ -59,70 +73,117 @@ public:
 } // namespace
 
 veko::P<CPrintoutDocument> CPrintoutGenerator::generate(const std::vector<PrintSource>& documents) const {
-  return layOut(documents, Lending{});
+  return layOut(documents, nullptr);
 }
 
 veko::P<CPrintoutDocument> CPrintoutGenerator::generate(std::vector<PrintSource>&& documents) const {
   auto kept = veko::makeP<CKeptSources>(std::move(documents));
-  return layOut(kept->sources, Lending{kept.get()});
-}
-
-veko::P<CPrintoutDocument> CPrintoutGenerator::layOut(const std::vector<PrintSource>& documents,
-                                                      const Lending& lending) const {
-  auto printout = CPrintoutDocument::create();
-  SearchStart start;
-  for (const auto& document : documents) {
-    if (!document.inUse || !document.format) continue;
-    for (const auto& design : document.designs) {
-      const auto* graphic = design->getDocument();
-      if (!graphic || graphic->isEmpty()) continue;
-      placeFrom(*printout, document.format.get(), design.get(), &start, &lending);
-    }
-  }
-  return printout;
+  return layOut(kept->sources, kept.get());
 }
 
 void CPrintoutGenerator::placeDesign(CPrintoutDocument& printout, CDocumentFormat* format,
                                      CPrintableDesign* design) const {
-  placeFrom(printout, format, design, nullptr, nullptr);
+  SearchEntry alone;
+  placeFrom(printout, wantedFor(format, design), alone, false);
 }
 
-void CPrintoutGenerator::placeFrom(CPrintoutDocument& printout, CDocumentFormat* format, CPrintableDesign* design,
-                                   SearchStart* start, const Lending* lending) const {
-  const auto* itemFormat = design->getItemFormat();
-  const int type = itemFormat->getItemType();
-  const bool folded = itemFormat->isFolded();
-  SearchStart::Entry alone;
-  SearchStart::Entry& entry = start ? start->at({format, type, folded}) : alone;
+void CPrintoutGenerator::placeFrom(CPrintoutDocument& printout, const Wanted& wanted, SearchEntry& entry,
+                                   bool lend) const {
+  // Most designs go to the next place of the sheet the last one of their kind went to.
+  CPrintoutItem* place =
+      entry.sheet ? entry.sheet->findFreePlace(wanted.type, wanted.folded, entry.firstPlace) : nullptr;
+  if (!place) place = findOrMakePlace(printout, wanted, entry, lend);
+  if (!place) return;
+  entry.firstPlace = static_cast<int>(place - entry.sheet->items) + 1;
+  if (lend) place->lendDesign(wanted.design);
+  else place->setDesign(wanted.design);
+}
+
+CPrintoutItem* CPrintoutGenerator::findOrMakePlace(CPrintoutDocument& printout, const Wanted& wanted,
+                                                   SearchEntry& entry, bool lend) const {
+  CDocumentFormat* format = wanted.format;
+  const int type = wanted.type;
+  const bool folded = wanted.folded;
   if (!entry.looked) {
     entry.sheetFormat = sheetFormatFor(*format, type);
+    if (entry.sheetFormat)
+      for (int i = 0; i < entry.sheetFormat->getItemCount(); ++i)
+        entry.placeTypes.push_back(entry.sheetFormat->getItem(i)->getItemType());
     entry.looked = true;
   }
   CSheetFormat* sheetFormat = entry.sheetFormat;
-  if (!sheetFormat) return;
+  if (!sheetFormat) return nullptr;
 
-  CPrintoutItem* place = nullptr;
-  for (int i = entry.firstSheet; i < printout.getSheetCount() && !place; ++i) {
-    const CPrintoutSheet& sheet = printout.sheetAtUnchecked(i);
+  const int sheetCount = printout.getSheetCount();
+  for (int i = entry.sheet ? entry.firstSheet + 1 : entry.firstSheet; i < sheetCount; ++i) {
+    CPrintoutSheet& sheet = printout.sheetAtUnchecked(i);
     if (sheet.documentFormat != format || sheet.sheetFormat != sheetFormat) continue;
-    place = sheet.findFreePlace(type, folded);
+    entry.sheet = &sheet;
     entry.firstSheet = i;
+    entry.firstPlace = sheet.itemCount;
+    if (auto* place = sheet.findFreePlace(type, folded)) return place;
   }
-  if (!place) {
-    CPrintoutSheet& sheet = printout.makeSheet();
-    if (lending) {
-      sheet.lendFormats(format, sheetFormat, lending->lender);
-    } else {
-      sheet.setDocumentFormat(format);
-      sheet.setSheetFormat(sheetFormat);
+  CPrintoutSheet& sheet = printout.makeSheet();
+  if (lend) {
+    sheet.lendFormats(format, sheetFormat, entry.placeTypes.data());
+  } else {
+    sheet.setDocumentFormat(format);
+    sheet.setSheetFormat(sheetFormat);
+  }
+  entry.sheet = &sheet;
+  entry.firstSheet = sheetCount;
+  entry.firstPlace = sheet.itemCount;
+  // None when the sheet's places of the type have the other folded flag.
+  return sheet.findFreePlace(type, folded);
+}
+
+veko::P<CPrintoutDocument> CPrintoutGenerator::layOut(const std::vector<PrintSource>& documents,
+                                                      veko::CObject* lender) const {
+  size_t count = 0;
+  for (const auto& document : documents)
+    if (document.inUse && document.format) count += document.designs.size();
+  auto printout = CPrintoutDocument::create();
+  if (lender) printout->keep(lender);
+  printout->reserve(static_cast<int>(count), static_cast<int>(count));
+
+  SearchStart start;
+  SearchEntry* entry = nullptr;
+  // Each design is asked once, a run of designs at a time in two rounds:
+  // first each design for its drawing and item format, then those for what
+  // the layout needs. Designs, drawings and formats lie apart in memory;
+  // the reads of a round then overlap instead of waiting one by one.
+  constexpr size_t run = 64;
+  struct Asked {
+    CPrintableDesign* design;
+    const graphics::CGraphicDocument* graphic;
+    const CSheetItemFormat* itemFormat;
+  };
+  std::array<Asked, run> asked;
+  std::array<Wanted, run> wanted;
+  for (const auto& document : documents) {
+    if (!document.inUse || !document.format) continue;
+    for (size_t first = 0; first < document.designs.size(); first += run) {
+      const size_t n = std::min(run, document.designs.size() - first);
+      for (size_t i = 0; i < n; ++i) {
+        CPrintableDesign* design = document.designs[first + i].get();
+        asked[i] = {design, design->getDocument(), design->getItemFormat()};
+        // Asked for in the next round.
+        __builtin_prefetch(asked[i].graphic);
+        __builtin_prefetch(asked[i].itemFormat);
+      }
+      size_t used = 0;
+      for (size_t i = 0; i < n; ++i)
+        if (asked[i].graphic && !asked[i].graphic->isEmpty())
+          wanted[used++] = {document.format.get(), asked[i].design, asked[i].itemFormat->getItemType(),
+                            asked[i].itemFormat->isFolded()};
+      for (size_t i = 0; i < used; ++i) {
+        const Wanted& w = wanted[i];
+        if (i == 0 || !w.isSameKind(wanted[i - 1])) entry = &start.at({w.format, w.type, w.folded});
+        placeFrom(*printout, w, *entry, true);
+      }
     }
-    // None when the sheet's places of the type have the other folded flag.
-    place = sheet.findFreePlace(type, folded);
-    entry.firstSheet = printout.getSheetCount() - 1;
   }
-  if (!place) return;
-  if (lending) place->lendDesign(design);
-  else place->setDesign(design);
+  return printout;
 }
 
 veko::P<CPrintoutDocument> CPrintoutGenerator::makeCopies(const CPrintoutSheet& sheet, int copies) const {
@@ -149,8 +210,10 @@ veko::P<CPrintoutDocument> CPrintoutGenerator::makeCopies(const CPrintoutSheet& 
   }
   printout->addSheet(copy.get());
   for (const auto& item : remembered)
-    for (int n = 0; n < counts[item->getItemType()]; ++n)
-      placeFrom(*printout, format.get(), item->getDesign().get(), &start, nullptr);
+    for (int n = 0; n < counts[item->getItemType()]; ++n) {
+      const Wanted wanted = wantedFor(format.get(), item->getDesign().get());
+      placeFrom(*printout, wanted, start.at({wanted.format, wanted.type, wanted.folded}), false);
+    }
   return printout;
 }
 

@@ -39,15 +39,28 @@ public:
   struct SearchStart;
 
 private:
-  // Who keeps the designs and formats of the sheets a layout makes.
-  struct Lending {
-    veko::CObject* lender = nullptr;
-  };
+  // What one search start knows of one kind of place.
+  struct SearchEntry;
 
-  veko::P<CPrintoutDocument> layOut(const std::vector<PrintSource>& documents, const Lending& lending) const;
-  // Without lending each place keeps its design and each sheet its formats.
-  void placeFrom(CPrintoutDocument& printout, CDocumentFormat* format, CPrintableDesign* design, SearchStart* start,
-                 const Lending* lending) const;
+  // A design to place with what the layout asks of it.
+  struct Wanted {
+    CDocumentFormat* format;
+    CPrintableDesign* design;
+    int type;
+    bool folded;
+    bool isSameKind(const Wanted& o) const { return format == o.format && type == o.type && folded == o.folded; }
+  };
+  static Wanted wantedFor(CDocumentFormat* format, CPrintableDesign* design);
+
+  // lender, when given, keeps the documents the printout borrows from.
+  veko::P<CPrintoutDocument> layOut(const std::vector<PrintSource>& documents, veko::CObject* lender) const;
+  // Lent: the place borrows the design and a new sheet its formats;
+  // otherwise each place keeps its design and each sheet its formats.
+  void placeFrom(CPrintoutDocument& printout, const Wanted& wanted, SearchEntry& entry, bool lend) const;
+  // When the entry's sheet is full: the first free place of the kind on a
+  // later sheet of the same formats, or on a new sheet.
+  CPrintoutItem* findOrMakePlace(CPrintoutDocument& printout, const Wanted& wanted, SearchEntry& entry,
+                                 bool lend) const;
 };
 
 } // namespace ced
