@@ -1,0 +1,164 @@
+# What makes a build slow here is parsing the same system headers in every
+# source and linking some two hundred sanitized test programs.
+#
+# Most of what a GUI source or a test compiles is the headers of wx, the
+# standard library and GoogleTest. They are parsed once into a few shared
+# precompiled headers instead of once per source (BRINDLEX_PCH, gcc only):
+# - brindlex_pch_wx: libraries that link wx (compiled -fPIC);
+# - brindlex_pch_wx_test: test programs that link wx (-fPIE: gcc refuses a
+#   header precompiled with the other setting);
+# - brindlex_pch_test: the other test programs;
+# - brindlex_pch_std: the other libraries (the standard library only).
+# gcc checks that a reusing compile matches the owner's flags and macros;
+# one that does not falls back to the headers with an invalid-pch warning.
+set(BRINDLEX_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdlib> <cstring>
+  <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+  <thread> <utility> <vector>)
+set(BRINDLEX_PCH_WX <wx/wx.h> <wx/dcmemory.h> <wx/filename.h> <wx/image.h> <wx/mstream.h>
+  <wx/xml/xml.h> <wx/xrc/xmlres.h>)
+set(BRINDLEX_PCH_GTEST <gtest/gtest.h>)
+
+# Whether target links `goal`, directly or through what it links.
+function(_brindlex_links target goal out)
+  set(seen ${ARGN})
+  set(found FALSE)
+  if(TARGET ${target} AND NOT target IN_LIST seen)
+    list(APPEND seen ${target})
+    get_target_property(type ${target} TYPE)
+    set(libs "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${target} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND libs ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND libs ${interface})
+    endif()
+    foreach(lib ${libs})
+      if(lib STREQUAL goal)
+        set(found TRUE)
+        break()
+      endif()
+      if(TARGET ${lib})
+        _brindlex_links(${lib} ${goal} sub ${seen})
+        if(sub)
+          set(found TRUE)
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(_brindlex_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _brindlex_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(_brindlex_pch_owner name type)
+  set(source ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+  if(type STREQUAL EXECUTABLE)
+    file(WRITE ${source} "int main() { return 0; }\n")
+    add_executable(${name} EXCLUDE_FROM_ALL ${source})
+  else()
+    file(WRITE ${source} "\n")
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${source})
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  # -pthread defines _REENTRANT, which the headers look at; some users get it
+  # from what they link and some not, so owner and users all have it.
+  target_compile_options(${name} PRIVATE -pthread)
+  target_precompile_headers(${name} PRIVATE ${BRINDLEX_PCH_${name}_HEADERS})
+endfunction()
+
+# Test programs link with mold (BRINDLEX_MOLD), several times quicker than
+# ld.bfd. The libraries we ship keep the default linker: mold 1.10 packs
+# relative relocations without the glibc version tag that the loader wants,
+# so a test program linked by it does without the packing.
+function(_brindlex_link_with_mold target)
+  get_target_property(options ${target} LINK_OPTIONS)
+  if(NOT options)
+    set(options "")
+  endif()
+  list(REMOVE_ITEM options -Wl,-z,pack-relative-relocs)
+  list(APPEND options -fuse-ld=mold)
+  set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
+endfunction()
+
+function(brindlex_speed_up_builds)
+  set(pch FALSE)
+  if(BRINDLEX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(pch TRUE)
+  endif()
+  set(mold FALSE)
+  if(BRINDLEX_MOLD AND BRINDLEX_TESTS)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=mold" BRINDLEX_LINKER_MOLD)
+    set(mold ${BRINDLEX_LINKER_MOLD})
+  endif()
+  if(pch)
+    set(BRINDLEX_PCH_brindlex_pch_wx_HEADERS ${BRINDLEX_PCH_STD} ${BRINDLEX_PCH_WX})
+    _brindlex_pch_owner(brindlex_pch_wx STATIC brindlex_wx)
+    set(BRINDLEX_PCH_brindlex_pch_std_HEADERS ${BRINDLEX_PCH_STD})
+    _brindlex_pch_owner(brindlex_pch_std STATIC)
+    if(BRINDLEX_TESTS)
+      set(BRINDLEX_PCH_brindlex_pch_wx_test_HEADERS ${BRINDLEX_PCH_STD} ${BRINDLEX_PCH_WX} ${BRINDLEX_PCH_GTEST})
+      _brindlex_pch_owner(brindlex_pch_wx_test EXECUTABLE brindlex_wx GTest::gtest)
+      set(BRINDLEX_PCH_brindlex_pch_test_HEADERS ${BRINDLEX_PCH_STD} ${BRINDLEX_PCH_GTEST})
+      _brindlex_pch_owner(brindlex_pch_test EXECUTABLE GTest::gtest)
+    endif()
+  endif()
+  _brindlex_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(imported OR target MATCHES "^brindlex_pch_"
+       OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    set(test FALSE)
+    if(type STREQUAL "EXECUTABLE")
+      _brindlex_links(${target} GTest::gtest test)
+    endif()
+    if(test AND mold)
+      _brindlex_link_with_mold(${target})
+    endif()
+    if(NOT pch)
+      continue()
+    endif()
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    # CMake shares a precompiled header only with targets of the owner's
+    # languages: one with C sources keeps its own way.
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
+    if(own OR reused OR sources)
+      continue()
+    endif()
+    _brindlex_links(${target} brindlex_wx wx)
+    set(owner "")
+    if(test AND wx)
+      set(owner brindlex_pch_wx_test)
+    elseif(test)
+      set(owner brindlex_pch_test)
+    elseif(type STREQUAL "EXECUTABLE")
+      # Programs and benchmarks are few sources each: not worth a header.
+    elseif(wx)
+      set(owner brindlex_pch_wx)
+    else()
+      set(owner brindlex_pch_std)
+    endif()
+    if(owner AND TARGET ${owner})
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      target_compile_options(${target} PRIVATE -pthread)
+    endif()
+  endforeach()
+endfunction()
