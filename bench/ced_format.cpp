@@ -17,13 +17,9 @@
 #include "ced/format/CFormatsManager.h"
 #include "ced/print/CPrintoutGenerator.h"
 #include "graphics/elements/CDrawingElements.h"
+#include "BenchWx.h"
 
 namespace {
-
-void startWx() {
-  static wxInitializer* initializer = new wxInitializer;
-  (void)initializer;
-}
 
 std::filesystem::path benchFolder() {
   static const std::filesystem::path folder = [] {
@@ -40,7 +36,7 @@ wxString wx(const std::filesystem::path& path) { return wxString::FromUTF8(path.
 // A user formats.xml with 2000 formats of one sheet and three places each.
 const std::filesystem::path& formatsFile() {
   static const std::filesystem::path file = [] {
-    startWx();
+    bench::startWxBase();
     auto manager = ced::CFormatsManager::create();
     manager->setUserFile(wxFileName(wx(benchFolder() / "user"), "formats.xml"));
     for (int i = 0; i < 2000; ++i) {

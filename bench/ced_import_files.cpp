@@ -25,6 +25,7 @@
 #include "ced/wizard/content/CContentGridTable.h"
 #include "ced/wizard/content/CContentPanel.h"
 #include "support/TagFixtures.h"
+#include "BenchWx.h"
 
 namespace {
 
@@ -142,21 +143,15 @@ void BM_TagLibDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_TagLibDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
-
-int main(int argc, char** argv) {
-  // The page is a window: GTK must be up.
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
+// As the application's start does: the page's layout and the status window
+// are XRC resources, the empty cover a skin picture.
+bool setUpPage(const std::filesystem::path& skin) {
   wxInitAllImageHandlers();
-  // As the application's start does: the page's layout and the status
-  // window are XRC resources, the empty cover a skin picture.
   wxXmlResource::Get()->InitAllHandlers();
-  if (!wxXmlResource::Get()->Load(CED_XRC_FILE)) return 1;
+  if (!wxXmlResource::Get()->Load(CED_XRC_FILE)) return false;
   // Neither an assertion nor a logged error may wait in a dialog for a person.
   wxSetAssertHandler(nullptr);
   delete wxLog::SetActiveTarget(new wxLogStderr);
-  const std::filesystem::path skin = std::filesystem::temp_directory_path() / "bench-ced-import-skin";
   std::filesystem::create_directories(skin);
   wxImage cover(64, 64);
   cover.SetRGB(wxRect(0, 0, 64, 64), 90, 90, 200);
@@ -164,10 +159,14 @@ int main(int argc, char** argv) {
   veko::P<ced::CApp> app = ced::CApp::getInstance();
   app->setCoverSkinFolder(wxFileName::DirName(wxString::FromUTF8(skin.string())));
   ced::CSkinManager::setInstanceFolder(wxString::FromUTF8(skin.string()));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  std::filesystem::remove_all(skin);
-  return 0;
+  return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // The page is a window: GTK must be up.
+  const std::filesystem::path skin = std::filesystem::temp_directory_path() / "bench-ced-import-skin";
+  return bench::runWithWxGui(
+      argc, argv, [&skin] { return setUpPage(skin); }, [&skin] { std::filesystem::remove_all(skin); });
 }

@@ -17,6 +17,7 @@
 
 #include "ced/mosaic/CMosaikGenerator.h"
 #include "ced/mosaic/CMosaikSettingsDialog.h"
+#include "BenchWx.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ constexpr uint32_t Seed = 1234;
 // Bitmaps need the toolkit on a display.
 bool startGui() {
   static const bool started = [] {
-    if (!std::getenv("DISPLAY")) return false;
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
+    if (!bench::startWxGui()) return false;
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     return true;

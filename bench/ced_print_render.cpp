@@ -19,21 +19,9 @@
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/CGraphicDocumentMask.h"
 #include "graphics/paint/CPaintContext.h"
+#include "BenchWx.h"
 
 namespace {
-
-// Bitmaps need the toolkit on a display.
-bool startGui() {
-  static const bool started = [] {
-    if (!std::getenv("DISPLAY")) return false;
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp);
-    return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-  }();
-  return started;
-}
 
 struct Disc {
   veko::P<ced::CSheetItemFormat> format = ced::CSheetItemFormat::NewInstance(5);
@@ -63,7 +51,7 @@ struct Disc {
 // tells the mask's share of the time. freshMask: a new mask for each paint,
 // as the printout makes for each place.
 void paintDisc(benchmark::State& state, bool masked, bool freshMask = false) {
-  if (!startGui()) {
+  if (!bench::startWxGui()) {
     state.SkipWithError("no display");
     return;
   }

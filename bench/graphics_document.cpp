@@ -19,6 +19,7 @@
 #include "graphics/stores/CZipCatalogue.h"
 #include "graphics/stores/CZipResources.h"
 #include "model/TestElements.h"
+#include "BenchWx.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ using namespace graphics;
 using graphicstest::TestElement;
 
 void startWx() {
-  static wxInitializer* initializer = new wxInitializer;
-  (void)initializer;
+  bench::startWxBase();
   static bool registered = (graphicstest::registerTestElements(), true);
   (void)registered;
 }

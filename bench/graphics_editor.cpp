@@ -13,6 +13,7 @@
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/components/operations/COperationMove.h"
 #include "graphics/elements/CDrawingElements.h"
+#include "BenchWx.h"
 
 namespace {
 
@@ -149,11 +150,5 @@ BENCHMARK(BM_OperationsDirectly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The editor is a window: GTK must be up.
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return bench::runWithWxGui(argc, argv);
 }

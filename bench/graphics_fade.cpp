@@ -10,6 +10,7 @@
 #include <wx/init.h>
 
 #include "graphics/components/controls/CFadeTransitionController.h"
+#include "BenchWx.h"
 
 namespace {
 
@@ -56,11 +57,5 @@ BENCHMARK(BM_PlainBlendLoop);
 
 int main(int argc, char** argv) {
   // wx on the display: bitmaps need GTK started.
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return bench::runWithWxGui(argc, argv);
 }

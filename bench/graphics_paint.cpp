@@ -7,6 +7,7 @@
 #include <wx/init.h>
 
 #include "graphics/effects/TEffectDC.h"
+#include "BenchWx.h"
 
 namespace {
 
@@ -55,11 +56,5 @@ BENCHMARK(BM_PaintEffectDC)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // wx on the display (fonts and memory DCs need GTK started).
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxEntryCleanup();
-  return 0;
+  return bench::runWithWxGui(argc, argv);
 }

@@ -10,6 +10,7 @@
 
 #include "graphics/components/drag/CDragInfos.h"
 #include "model/TestElements.h"
+#include "BenchWx.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ struct Scene {
   std::vector<CRectD> rects;
 
   Scene() {
-    static wxInitializer* initializer = new wxInitializer;
-    (void)initializer;
+    bench::startWxBase();
     std::mt19937 random(11);
     std::uniform_real_distribution<double> place(0, 1000), extent(1, 40);
     doc->setContentBox({0, 0, 1000, 1000});

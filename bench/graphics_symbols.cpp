@@ -9,6 +9,7 @@
 #include <wx/init.h>
 
 #include "graphics/components/symbols/CSymbolListCtrl.h"
+#include "BenchWx.h"
 
 namespace {
 
@@ -111,12 +112,5 @@ BENCHMARK(BM_PangoSameGlyphs)->Arg(0)->Arg(60000)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char** argv) {
   // wx on the display (fonts, windows and memory DCs need GTK started).
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  delete &fixture();
-  wxEntryCleanup();
-  return 0;
+  return bench::runWithWxGui(argc, argv, {}, [] { delete &fixture(); });
 }

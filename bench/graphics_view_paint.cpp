@@ -9,6 +9,7 @@
 
 #include "graphics/components/view/CView.h"
 #include "graphics/elements/CDrawingElements.h"
+#include "BenchWx.h"
 
 namespace {
 
@@ -85,12 +86,5 @@ BENCHMARK(BM_DocumentIntoMemoryDC)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // wx on the display (fonts, windows and memory DCs need GTK started).
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  delete &fixture();
-  wxEntryCleanup();
-  return 0;
+  return bench::runWithWxGui(argc, argv, {}, [] { delete &fixture(); });
 }
