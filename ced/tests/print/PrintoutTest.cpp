@@ -246,6 +246,25 @@ TEST(CedPrintout, PlacesAndSheetsKeepWhatTheyShowAfterThePrintoutIsDropped) {
   EXPECT_EQ(sheet->getItem(1)->getDesign()->getDocument(), handSet);
 }
 
+// Made places and sheets that only borrow end without their destructors;
+// one given something to keep must still let it go.
+TEST(CedPrintout, WhatALaidOutPrintoutKeepsIsReleasedWithIt) {
+  auto format = paper({5, 5});
+  auto handSet = design(5);
+  auto otherPaper = paper({5});
+  std::vector<veko::P<CPrintableDesign>> designs{design(5), design(5), design(5)};
+  const int designCount = designs[0]->getRefCount();
+  {
+    auto printout = CPrintoutGenerator::create()->generate({{true, format, designs}});
+    printout->getSheet(1)->getItem(1)->setDesign(handSet.get());
+    printout->getSheet(0)->setDocumentFormat(otherPaper.get());
+    EXPECT_GT(handSet->getRefCount(), 1);
+  }
+  EXPECT_EQ(handSet->getRefCount(), 1);
+  EXPECT_EQ(otherPaper->getRefCount(), 1);
+  EXPECT_EQ(designs[0]->getRefCount(), designCount);
+}
+
 TEST(CedPrintout, ASheetMakesItsPlacesOnce) {
   auto format = paper({5, 5});
   auto sheet = ced::CPrintoutSheet::create();

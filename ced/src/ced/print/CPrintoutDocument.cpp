@@ -23,9 +23,13 @@ void CPrintoutItem::release() {
   else CObject::release();
 }
 
-void CPrintoutItem::setDesign(CPrintableDesign* value) { detail::hold(design, designKept, value, true); }
+void CPrintoutItem::setDesign(CPrintableDesign* value) {
+  if (sheet && sheet->printout) sheet->printout->madeObjectKeeps();
+  detail::hold(design, designKept, value, true);
+}
 
 void CPrintoutItem::setPlace(CSheetItemFormat* value) {
+  if (sheet && sheet->printout) sheet->printout->madeObjectKeeps();
   detail::hold(place, placeKept, value, true);
   type = value ? value->getItemType() : -1;
 }
@@ -56,11 +60,13 @@ CPrintoutItem& CPrintoutSheet::itemAt(int index) const {
 void CPrintoutSheet::setSheetFormat(CSheetFormat* format) {
   // Refused before the format is held: a sheet's places are made once.
   if (itemCount) throw wxutil::CWXError("CPrintoutSheet.setSheetFormat: the sheet already has its places");
+  if (printout) printout->madeObjectKeeps();
   detail::hold(sheetFormat, sheetFormatKept, format, true);
   lendFormats(documentFormat, format);
 }
 
 void CPrintoutSheet::setDocumentFormat(CDocumentFormat* format) {
+  if (printout) printout->madeObjectKeeps();
   detail::hold(documentFormat, documentFormatKept, format, true);
 }
 
@@ -118,7 +124,13 @@ veko::P<CPrintoutDocument> CPrintoutDocument::create() {
   return veko::P<CPrintoutDocument>(new CPrintoutDocument(), veko::adoptRef);
 }
 
-CPrintoutDocument::~CPrintoutDocument() = default;
+CPrintoutDocument::~CPrintoutDocument() {
+  // Their destructors would only release what they keep.
+  if (!madeKeep) {
+    madeItems.forgetObjects();
+    madeSheets.forgetObjects();
+  }
+}
 
 void CPrintoutDocument::addSheet(CPrintoutSheet* sheet) {
   addSheet(veko::P<CPrintoutSheet>(sheet));

@@ -133,6 +133,7 @@ public:
 private:
   friend class CPrintoutDocument;
   friend class CPrintoutGenerator;
+  friend class CPrintoutItem;
 
   // From place index from on; the layout knows the places before it are taken.
   CPrintoutItem* findFreePlace(int type, bool folded, int from = 0) const;
@@ -179,6 +180,12 @@ public:
       for (int i = block->used; i-- > 0;) block->objects[i].T::~T();
       std::allocator<T>().deallocate(block->objects, static_cast<size_t>(block->size));
     }
+  }
+
+  // The objects end with the store without their destructors: for when none
+  // of them holds anything.
+  void forgetObjects() {
+    for (Block& block : blocks) block.used = 0;
   }
 
   // Room for at least count more objects in one block.
@@ -238,6 +245,7 @@ public:
 
 private:
   friend class CPrintoutGenerator;
+  friend class CPrintoutItem;
   friend class CPrintoutSheet;
 
   CPrintoutSheet& sheetAt(int index) const { return *sheets.at(static_cast<size_t>(index)); }
@@ -254,6 +262,9 @@ private:
   void reserve(int sheetCount, int placeCount);
   // Kept while the printout lives: the owner of what its sheets borrow.
   void keep(veko::CObject* owner) { kept.emplace_back(owner); }
+  // A made sheet or place was given something to keep: they are destroyed
+  // one by one with the printout.
+  void madeObjectKeeps() { madeKeep = true; }
 
   std::vector<CPrintoutSheet*> sheets;
   std::vector<veko::P<CPrintoutSheet>> addedSheets;
@@ -261,6 +272,8 @@ private:
   detail::CStableStore<CPrintoutSheet> madeSheets;
   // After the sheets: places are destroyed before the formats their sheets keep.
   detail::CStableStore<CPrintoutItem> madeItems;
+  // Made sheets and places that only borrow end without a pass over them.
+  bool madeKeep = false;
 };
 
 } // namespace ced

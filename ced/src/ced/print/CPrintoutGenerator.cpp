@@ -162,8 +162,13 @@ veko::P<CPrintoutDocument> CPrintoutGenerator::layOut(const std::vector<PrintSou
   std::array<Wanted, run> wanted;
   for (const auto& document : documents) {
     if (!document.inUse || !document.format) continue;
-    for (size_t first = 0; first < document.designs.size(); first += run) {
-      const size_t n = std::min(run, document.designs.size() - first);
+    const size_t total = document.designs.size();
+    for (size_t i = 0; i < std::min(run, total); ++i) __builtin_prefetch(document.designs[i].get());
+    for (size_t first = 0; first < total; first += run) {
+      const size_t n = std::min(run, total - first);
+      // The next run's designs are read while this one is laid out.
+      for (size_t i = first + run; i < std::min(first + 2 * run, total); ++i)
+        __builtin_prefetch(document.designs[i].get());
       for (size_t i = 0; i < n; ++i) {
         CPrintableDesign* design = document.designs[first + i].get();
         asked[i] = {design, design->getDocument(), design->getItemFormat()};
