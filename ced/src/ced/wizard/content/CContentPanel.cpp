@@ -1,5 +1,7 @@
 #include "ced/wizard/content/CContentPanel.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -44,6 +46,24 @@ wxBitmap menuIcon(const char* name) {
 wxString replaced(wxString text, const wxString& name, const wxString& value) {
   text.Replace(name, value, false);
   return text;
+}
+
+// GTK lays the scrollbars over the rows, so each frame of their fade from
+// one state to the next (the page greys out for every job and back) draws
+// every row in sight again: they change state at once instead.
+void stillScrollbars(wxWindow& window) {
+  GtkWidget* widget = window.GetHandle();
+  if (!widget || !GTK_IS_SCROLLED_WINDOW(widget)) return;
+  static GtkCssProvider* const still = [] {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, "scrollbar, scrollbar * { transition: none; }", -1, nullptr);
+    return provider;
+  }();
+  auto* scrolled = GTK_SCROLLED_WINDOW(widget);
+  for (GtkWidget* bar : {gtk_scrolled_window_get_vscrollbar(scrolled), gtk_scrolled_window_get_hscrollbar(scrolled)})
+    if (bar)
+      gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(still),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 } // namespace
@@ -117,6 +137,7 @@ CContentPanel::CContentPanel(wxWindow* parent) {
   // Files land on the cell area, which hands its drop event over.
   grid->GetGridWindow()->DragAcceptFiles(true);
   grid->GetGridWindow()->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) { importDroppedFiles(event); });
+  stillScrollbars(*grid);
   loading = false;
   modified = false;
   kindChanged = false;
