@@ -233,6 +233,36 @@ TEST_F(ContentImport, AbortStopsTheCoverSearchBeforeTheNextEntry) {
   EXPECT_EQ(page->getStatusFrame(), nullptr);
 }
 
+TEST_F(ContentImport, JobsAfterAnAbortedOneRunToTheEndInTheSameStatusWindow) {
+  veko::P<ced::CContent> list = content(ced::ContentAudio, {"One", "Two", "Three"});
+  for (int i = 0; i < 3; ++i) list->getItem(i)->setPerformer("Band");
+  page->setContent(list.get());
+  std::vector<ced::CStatusFrame*> seen;
+  bool abort = true;
+  page->cover = [&](const wxString&) {
+    seen.push_back(page->getStatusFrame());
+    if (abort && seen.back() && seen.back()->getAbortSignal()) seen.back()->getAbortSignal()->set();
+    return std::make_unique<wxImage>(contenttest::filled(30, 30, wxColour(250, 0, 250)));
+  };
+  page->searchCovers();
+  abort = false;
+  page->searchCovers();
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Band One", "Band Two", "Band Three"}));
+  for (int row = 0; row < 3; ++row) EXPECT_NE(entry(row)->getThumbnail(), nullptr) << row;
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NE(seen[0], nullptr);
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_FALSE(seen[0]->IsShown()) << "kept hidden between jobs";
+  EXPECT_EQ(page->getStatusFrame(), nullptr);
+
+  // An import after them cannot be aborted: the window shows no abort button.
+  const std::string path = folder.file("after.png");
+  contenttest::filled(20, 20, wxColour(0, 0, 200)).SaveFile(w(path), wxBITMAP_TYPE_PNG);
+  drop({path});
+  EXPECT_FALSE(seen[0]->getAbortButton()->IsShown());
+  EXPECT_EQ(seen[0]->getAbortSignal(), nullptr);
+}
+
 TEST_F(ContentImport, CoverSearchSkipsEntriesThatHaveAThumbnail) {
   veko::P<ced::CContent> list = content(ced::ContentAudio, {"Has", "Lacks"});
   const wxBitmap held(contenttest::filled(10, 10, *wxBLUE));

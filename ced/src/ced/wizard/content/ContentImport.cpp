@@ -130,10 +130,18 @@ std::shared_ptr<wxImage> handOver(wxImage& image) {
 void CContentPanel::post(std::function<void()> request) { CallAfter(std::move(request)); }
 
 void CContentPanel::runJob(int range, bool abortable, const Work& work) {
-  // Every window takes no input while the job runs, so jobs never overlap;
-  // the status window, made afterwards, stays usable.
+  // Every window takes no input while the job runs, so jobs never overlap.
   wxWindowDisabler disabled;
-  status = new CStatusFrame(this, true, abortable);
+  // One status window serves every job, hidden between them: making one
+  // per job cost more than the job's own window work. It is made or enabled
+  // after the disabler, so it stays usable.
+  if (keptStatus) {
+    keptStatus->restart(true, abortable);
+  } else {
+    keptStatus = new CStatusFrame(this, true, abortable);
+  }
+  keptStatus->Enable();
+  status = keptStatus;
   status->setProgressRange(std::max(range, 1));
   jobAbort = status->getAbortSignal();
   {
@@ -145,7 +153,7 @@ void CContentPanel::runJob(int range, bool abortable, const Work& work) {
   // GUI thread maps the window.
   runWorker(work, [this] { status->Show(); }, [this] { takeFilled(); });
   jobAbort = nullptr;
-  status->Destroy();
+  status->Hide();
   status = nullptr;
   if (grid) grid->Refresh(true);
 }
