@@ -2,10 +2,16 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
 
 #include <gtest/gtest.h>
 #include <wx/grid.h>
@@ -34,6 +40,51 @@ std::string pngBytes(const wxColour& colour) {
   std::string bytes(out.GetSize(), '\0');
   out.CopyTo(bytes.data(), bytes.size());
   return bytes;
+}
+
+enum class JpegKind { Colour, Grey, Progressive, Cmyk };
+
+// A gradient encoded by libjpeg itself, in the forms wx's own writer does not make.
+std::string jpegBytes(JpegKind kind, int width, int height) {
+  jpeg_compress_struct encoder;
+  jpeg_error_mgr errors;
+  encoder.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&encoder);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&encoder, &buffer, &size);
+  encoder.image_width = JDIMENSION(width);
+  encoder.image_height = JDIMENSION(height);
+  encoder.input_components = kind == JpegKind::Grey ? 1 : kind == JpegKind::Cmyk ? 4 : 3;
+  encoder.in_color_space = kind == JpegKind::Grey ? JCS_GRAYSCALE : kind == JpegKind::Cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&encoder);
+  jpeg_set_quality(&encoder, 90, TRUE);
+  if (kind == JpegKind::Progressive) jpeg_simple_progression(&encoder);
+  jpeg_start_compress(&encoder, TRUE);
+  std::vector<unsigned char> row(size_t(width) * size_t(encoder.input_components));
+  while (encoder.next_scanline < encoder.image_height) {
+    const int y = int(encoder.next_scanline);
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < encoder.input_components; ++c)
+        row[size_t(x * encoder.input_components + c)] = (unsigned char)((x * 255 / width + c * 60 + y * 3) & 0xff);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&encoder, rows, 1);
+  }
+  jpeg_finish_compress(&encoder);
+  jpeg_destroy_compress(&encoder);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
+
+wxImage wxDecoded(const std::string& bytes) {
+  wxMemoryInputStream in(bytes.data(), bytes.size());
+  return wxImage(in, wxBITMAP_TYPE_ANY);
+}
+
+bool samePixels(const wxImage& a, const wxImage& b) {
+  return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * size_t(a.GetHeight()) * 3, b.GetData());
 }
 
 struct SPicture {
@@ -200,6 +251,40 @@ TEST_F(ContentImport, OnlyTagPicturesOfTypeOtherBecomeThumbnails) {
   EXPECT_EQ(centre(entry(1)->getThumbnail()), wxColour(250, 250, 0));
   show();
   EXPECT_TRUE(wxtest::saveScreenshot(frame, "ced_contentimport_tagged"));
+}
+
+TEST_F(ContentImport, TagPicturesDecodeToWhatWxReadsOfThem) {
+  struct SCase {
+    const char* name;
+    std::string mime;
+    std::string bytes;
+  };
+  const std::vector<SCase> cases = {
+      {"colour", "image/jpeg", jpegBytes(JpegKind::Colour, 300, 200)},
+      {"grey", "image/jpeg", jpegBytes(JpegKind::Grey, 64, 48)},
+      {"progressive", "image/jpeg", jpegBytes(JpegKind::Progressive, 123, 77)},
+      {"cmyk", "image/jpeg", jpegBytes(JpegKind::Cmyk, 40, 30)},
+      {"png named jpeg", "image/jpeg", pngBytes(wxColour(0, 120, 240))},
+      {"jpeg named png", "image/png", jpegBytes(JpegKind::Colour, 50, 20)},
+      {"cut short", "image/jpeg", jpegBytes(JpegKind::Colour, 200, 200).substr(0, 1500)},
+  };
+  std::vector<std::string> paths;
+  for (const SCase& picture : cases)
+    paths.push_back(taggedMp3(folder, picture.name, "Band", picture.name, {{0, picture.mime, picture.bytes}}));
+  const std::string garbage = taggedMp3(folder, "garbage", "Band", "garbage", {{0, "image/jpeg", "not a picture"}});
+  paths.push_back(garbage);
+  drop(paths);
+  ASSERT_EQ(page->getTable()->GetNumberRows(), int(paths.size()));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const wxImage expected = wxDecoded(cases[i].bytes);
+    ASSERT_TRUE(expected.IsOk());
+    ASSERT_NE(entry(int(i))->getThumbnail(), nullptr);
+    EXPECT_TRUE(samePixels(*entry(int(i))->getThumbnail(), expected));
+  }
+  // Unreadable data gives no thumbnail, so the web is asked.
+  EXPECT_EQ(entry(int(cases.size()))->getThumbnail(), nullptr);
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Band garbage", "Band"}));
 }
 
 TEST_F(ContentImport, CoverSearchFallsBackToThePerformerAlone) {
