@@ -48,22 +48,27 @@ wxString replaced(wxString text, const wxString& name, const wxString& value) {
   return text;
 }
 
-// GTK lays the scrollbars over the rows, so each frame of their fade from
-// one state to the next (the page greys out for every job and back) draws
-// every row in sight again: they change state at once instead.
-void stillScrollbars(wxWindow& window) {
-  GtkWidget* widget = window.GetHandle();
-  if (!widget || !GTK_IS_SCROLLED_WINDOW(widget)) return;
+// Every job greys the page out and back (the disabler), and the theme fades
+// each control from one state to the other: each frame of those fades
+// styled and drew the controls again, and the grid's scrollbars, laid over
+// its rows, every row in sight. The page's controls change state at once.
+void addStillTransitions(GtkWidget* widget, GtkStyleProvider* still) {
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), still, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  if (GTK_IS_CONTAINER(widget))
+    gtk_container_forall(
+        GTK_CONTAINER(widget), [](GtkWidget* child, gpointer provider) {
+          addStillTransitions(child, static_cast<GtkStyleProvider*>(provider));
+        },
+        still);
+}
+
+void stillTransitions(wxWindow& window) {
   static GtkCssProvider* const still = [] {
     GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, "scrollbar, scrollbar * { transition: none; }", -1, nullptr);
+    gtk_css_provider_load_from_data(provider, "* { transition: none; }", -1, nullptr);
     return provider;
   }();
-  auto* scrolled = GTK_SCROLLED_WINDOW(widget);
-  for (GtkWidget* bar : {gtk_scrolled_window_get_vscrollbar(scrolled), gtk_scrolled_window_get_hscrollbar(scrolled)})
-    if (bar)
-      gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(still),
-                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  if (GtkWidget* widget = window.GetHandle()) addStillTransitions(widget, GTK_STYLE_PROVIDER(still));
 }
 
 } // namespace
@@ -137,11 +142,11 @@ CContentPanel::CContentPanel(wxWindow* parent) {
   // Files land on the cell area, which hands its drop event over.
   grid->GetGridWindow()->DragAcceptFiles(true);
   grid->GetGridWindow()->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) { importDroppedFiles(event); });
-  stillScrollbars(*grid);
   loading = false;
   modified = false;
   kindChanged = false;
   skinWindow(this);
+  stillTransitions(*this);
 }
 
 CContentPanel::~CContentPanel() {
