@@ -146,10 +146,9 @@ bool decodeJpeg(const unsigned char* bytes, size_t size, wxImage& image) {
   decoder.out_color_space = JCS_RGB;
   jpeg_start_decompress(&decoder);
   const size_t stride = size_t(decoder.output_width) * 3;
-  pixels = static_cast<unsigned char*>(std::malloc(stride * decoder.output_height));
-  if (!pixels || decoder.output_components != 3) {
+  if (decoder.output_components == 3) pixels = static_cast<unsigned char*>(std::malloc(stride * decoder.output_height));
+  if (!pixels) {
     jpeg_destroy_decompress(&decoder);
-    std::free(pixels);
     return false;
   }
   while (decoder.output_scanline < decoder.output_height) {
@@ -196,9 +195,9 @@ void CContentPanel::post(std::function<void()> request) { CallAfter(std::move(re
 void CContentPanel::runJob(int range, bool abortable, const Work& work) {
   // Every window takes no input while the job runs, so jobs never overlap.
   wxWindowDisabler disabled;
-  // One status window serves every job, hidden between them: making one
-  // per job cost more than the job's own window work. It is made or enabled
-  // after the disabler, so it stays usable.
+  // One status window serves every job, hidden between them, so that no
+  // job makes, lays out and destroys a window of its own. It is made or
+  // enabled after the disabler, so it stays usable.
   if (keptStatus) {
     keptStatus->restart(true, abortable);
   } else {
