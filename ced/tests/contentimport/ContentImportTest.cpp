@@ -2,10 +2,16 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
 
 #include <gtest/gtest.h>
 #include <wx/grid.h>
@@ -34,6 +40,51 @@ std::string pngBytes(const wxColour& colour) {
   std::string bytes(out.GetSize(), '\0');
   out.CopyTo(bytes.data(), bytes.size());
   return bytes;
+}
+
+enum class JpegKind { Colour, Grey, Progressive, Cmyk };
+
+// A gradient encoded by libjpeg itself, in the forms wx's own writer does not make.
+std::string jpegBytes(JpegKind kind, int width, int height) {
+  jpeg_compress_struct encoder;
+  jpeg_error_mgr errors;
+  encoder.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&encoder);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&encoder, &buffer, &size);
+  encoder.image_width = JDIMENSION(width);
+  encoder.image_height = JDIMENSION(height);
+  encoder.input_components = kind == JpegKind::Grey ? 1 : kind == JpegKind::Cmyk ? 4 : 3;
+  encoder.in_color_space = kind == JpegKind::Grey ? JCS_GRAYSCALE : kind == JpegKind::Cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&encoder);
+  jpeg_set_quality(&encoder, 90, TRUE);
+  if (kind == JpegKind::Progressive) jpeg_simple_progression(&encoder);
+  jpeg_start_compress(&encoder, TRUE);
+  std::vector<unsigned char> row(size_t(width) * size_t(encoder.input_components));
+  while (encoder.next_scanline < encoder.image_height) {
+    const int y = int(encoder.next_scanline);
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < encoder.input_components; ++c)
+        row[size_t(x * encoder.input_components + c)] = (unsigned char)((x * 255 / width + c * 60 + y * 3) & 0xff);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&encoder, rows, 1);
+  }
+  jpeg_finish_compress(&encoder);
+  jpeg_destroy_compress(&encoder);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
+
+wxImage wxDecoded(const std::string& bytes) {
+  wxMemoryInputStream in(bytes.data(), bytes.size());
+  return wxImage(in, wxBITMAP_TYPE_ANY);
+}
+
+bool samePixels(const wxImage& a, const wxImage& b) {
+  return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * size_t(a.GetHeight()) * 3, b.GetData());
 }
 
 struct SPicture {
@@ -202,6 +253,40 @@ TEST_F(ContentImport, OnlyTagPicturesOfTypeOtherBecomeThumbnails) {
   EXPECT_TRUE(wxtest::saveScreenshot(frame, "ced_contentimport_tagged"));
 }
 
+TEST_F(ContentImport, TagPicturesDecodeToWhatWxReadsOfThem) {
+  struct SCase {
+    const char* name;
+    std::string mime;
+    std::string bytes;
+  };
+  const std::vector<SCase> cases = {
+      {"colour", "image/jpeg", jpegBytes(JpegKind::Colour, 300, 200)},
+      {"grey", "image/jpeg", jpegBytes(JpegKind::Grey, 64, 48)},
+      {"progressive", "image/jpeg", jpegBytes(JpegKind::Progressive, 123, 77)},
+      {"cmyk", "image/jpeg", jpegBytes(JpegKind::Cmyk, 40, 30)},
+      {"png named jpeg", "image/jpeg", pngBytes(wxColour(0, 120, 240))},
+      {"jpeg named png", "image/png", jpegBytes(JpegKind::Colour, 50, 20)},
+      {"cut short", "image/jpeg", jpegBytes(JpegKind::Colour, 200, 200).substr(0, 1500)},
+  };
+  std::vector<std::string> paths;
+  for (const SCase& picture : cases)
+    paths.push_back(taggedMp3(folder, picture.name, "Band", picture.name, {{0, picture.mime, picture.bytes}}));
+  const std::string garbage = taggedMp3(folder, "garbage", "Band", "garbage", {{0, "image/jpeg", "not a picture"}});
+  paths.push_back(garbage);
+  drop(paths);
+  ASSERT_EQ(page->getTable()->GetNumberRows(), int(paths.size()));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const wxImage expected = wxDecoded(cases[i].bytes);
+    ASSERT_TRUE(expected.IsOk());
+    ASSERT_NE(entry(int(i))->getThumbnail(), nullptr);
+    EXPECT_TRUE(samePixels(*entry(int(i))->getThumbnail(), expected));
+  }
+  // Unreadable data gives no thumbnail, so the web is asked.
+  EXPECT_EQ(entry(int(cases.size()))->getThumbnail(), nullptr);
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Band garbage", "Band"}));
+}
+
 TEST_F(ContentImport, CoverSearchFallsBackToThePerformerAlone) {
   const std::string path = taggedMp3(folder, "plain", "Solo", "Piece", {});
   page->cover = [](const wxString& query) -> std::unique_ptr<wxImage> {
@@ -231,6 +316,36 @@ TEST_F(ContentImport, AbortStopsTheCoverSearchBeforeTheNextEntry) {
   EXPECT_EQ(entry(1)->getThumbnail(), nullptr);
   EXPECT_EQ(entry(2)->getThumbnail(), nullptr);
   EXPECT_EQ(page->getStatusFrame(), nullptr);
+}
+
+TEST_F(ContentImport, JobsAfterAnAbortedOneRunToTheEndInTheSameStatusWindow) {
+  veko::P<ced::CContent> list = content(ced::ContentAudio, {"One", "Two", "Three"});
+  for (int i = 0; i < 3; ++i) list->getItem(i)->setPerformer("Band");
+  page->setContent(list.get());
+  std::vector<ced::CStatusFrame*> seen;
+  bool abort = true;
+  page->cover = [&](const wxString&) {
+    seen.push_back(page->getStatusFrame());
+    if (abort && seen.back() && seen.back()->getAbortSignal()) seen.back()->getAbortSignal()->set();
+    return std::make_unique<wxImage>(contenttest::filled(30, 30, wxColour(250, 0, 250)));
+  };
+  page->searchCovers();
+  abort = false;
+  page->searchCovers();
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Band One", "Band Two", "Band Three"}));
+  for (int row = 0; row < 3; ++row) EXPECT_NE(entry(row)->getThumbnail(), nullptr) << row;
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NE(seen[0], nullptr);
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_FALSE(seen[0]->IsShown()) << "kept hidden between jobs";
+  EXPECT_EQ(page->getStatusFrame(), nullptr);
+
+  // An import after them cannot be aborted: the window shows no abort button.
+  const std::string path = folder.file("after.png");
+  contenttest::filled(20, 20, wxColour(0, 0, 200)).SaveFile(w(path), wxBITMAP_TYPE_PNG);
+  drop({path});
+  EXPECT_FALSE(seen[0]->getAbortButton()->IsShown());
+  EXPECT_EQ(seen[0]->getAbortSignal(), nullptr);
 }
 
 TEST_F(ContentImport, CoverSearchSkipsEntriesThatHaveAThumbnail) {

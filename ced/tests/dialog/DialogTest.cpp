@@ -172,6 +172,38 @@ TEST_F(CedDialogs, AbortSetsTheSignalOnceAndDisablesTheButton) {
   frame->Destroy();
 }
 
+TEST_F(CedDialogs, RestartReadiesAKeptStatusWindowForTheNextJob) {
+  auto* frame = new ced::CStatusFrame(nullptr, true, true);
+  veko::P<veko::ISignal> first = frame->getAbortSignal();
+  ASSERT_NE(first, nullptr);
+  first->set();
+  frame->setStatusText("Adding file a.mp3");
+  frame->setProgressRange(10);
+  frame->setProgressValue(7);
+  struct SCase {
+    bool progress;
+    bool abortable;
+  };
+  for (const SCase& next : {SCase{false, false}, SCase{true, true}, SCase{true, false}}) {
+    SCOPED_TRACE(testing::Message() << "progress " << next.progress << ", abortable " << next.abortable);
+    frame->restart(next.progress, next.abortable);
+    EXPECT_EQ(s(frame->getStatusLabel()->GetLabel()), "");
+    EXPECT_EQ(frame->getProgressBar()->IsShown(), next.progress);
+    EXPECT_EQ(frame->getProgressBar()->GetValue(), 0);
+    EXPECT_EQ(frame->getAbortButton()->IsShown(), next.abortable);
+    EXPECT_EQ(frame->getAbortButton()->IsEnabled(), next.abortable);
+    veko::P<veko::ISignal> signal = frame->getAbortSignal();
+    if (!next.abortable) {
+      EXPECT_EQ(signal, nullptr);
+      continue;
+    }
+    ASSERT_NE(signal, nullptr);
+    EXPECT_NE(signal, first) << "the last job's abort stays with the last job";
+    EXPECT_FALSE(signal->isSet());
+  }
+  frame->Destroy();
+}
+
 TEST_F(CedDialogs, LanguageListShowsEveryPackWithNamesAndFlags) {
   ced::CSelectLanguageDialog dialog(nullptr);
   wxListCtrl* list = dialog.getList();

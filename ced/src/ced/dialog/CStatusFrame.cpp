@@ -25,12 +25,7 @@ CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgress, bool abortable) 
   statusBitmap = wxDynamicCast(FindWindow(XRCID("StatusBitmap")), wxStaticBitmap);
   abortButton = wxDynamicCast(FindWindow(XRCID("AbortButton")), wxButton);
   progressBar = wxDynamicCast(FindWindow(XRCID("ProgressBar")), wxGauge);
-  if (progressBar) progressBar->Show(showProgress);
-  if (abortButton) {
-    abortButton->Enable(abortable);
-    abortButton->Show(abortable);
-  }
-  if (abortable) abortSignal = veko::createSignal();
+  arm(showProgress, abortable);
   Layout();
   SetSize(scaleSizeToDpi(wxSize(250, 120)));
   relayout();
@@ -38,6 +33,23 @@ CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgress, bool abortable) 
 }
 
 CStatusFrame::~CStatusFrame() = default;
+
+void CStatusFrame::arm(bool showProgress, bool abortable) {
+  if (progressBar) progressBar->Show(showProgress);
+  if (abortButton) {
+    abortButton->Enable(abortable);
+    abortButton->Show(abortable);
+  }
+  abortSignal = abortable ? veko::createSignal() : nullptr;
+}
+
+void CStatusFrame::restart(bool showProgress, bool abortable) {
+  if (statusLabel) statusLabel->SetLabel(wxEmptyString);
+  resetProgress();
+  arm(showProgress, abortable);
+  relayout();
+  Centre(wxBOTH);
+}
 
 void CStatusFrame::relayout() {
   // The controls lie on a panel that a frame's Layout only resizes.

@@ -26,6 +26,10 @@ public:
   void setProgressRange(int range);
   void setProgressValue(int value);
   void resetProgress();
+  // Ready for the next piece of work when the window is kept between two:
+  // no text, the bar shown as asked, the abort button and a fresh signal
+  // only when abortable, centred on its parent again.
+  void restart(bool showProgress, bool abortable);
   // Null when the window is not abortable.
   veko::P<veko::ISignal> getAbortSignal() const { return abortSignal; }
 
@@ -36,6 +40,7 @@ public:
 
 private:
   void onAbort(wxCommandEvent& event);
+  void arm(bool showProgress, bool abortable);
   void relayout();
 
   wxStaticText* statusLabel = nullptr;

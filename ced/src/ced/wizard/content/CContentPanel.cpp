@@ -1,5 +1,7 @@
 #include "ced/wizard/content/CContentPanel.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -44,6 +46,29 @@ wxBitmap menuIcon(const char* name) {
 wxString replaced(wxString text, const wxString& name, const wxString& value) {
   text.Replace(name, value, false);
   return text;
+}
+
+// Every job greys the page out and back (the disabler), and the theme fades
+// each control from one state to the other: each frame of those fades
+// styled and drew the controls again, and the grid's scrollbars, laid over
+// its rows, every row in sight. The page's controls change state at once.
+void addStillTransitions(GtkWidget* widget, GtkStyleProvider* still) {
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), still, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  if (GTK_IS_CONTAINER(widget))
+    gtk_container_forall(
+        GTK_CONTAINER(widget), [](GtkWidget* child, gpointer provider) {
+          addStillTransitions(child, static_cast<GtkStyleProvider*>(provider));
+        },
+        still);
+}
+
+void stillTransitions(wxWindow& window) {
+  static GtkCssProvider* const still = [] {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, "* { transition: none; }", -1, nullptr);
+    return provider;
+  }();
+  if (GtkWidget* widget = window.GetHandle()) addStillTransitions(widget, GTK_STYLE_PROVIDER(still));
 }
 
 } // namespace
@@ -121,6 +146,7 @@ CContentPanel::CContentPanel(wxWindow* parent) {
   modified = false;
   kindChanged = false;
   skinWindow(this);
+  stillTransitions(*this);
 }
 
 CContentPanel::~CContentPanel() {

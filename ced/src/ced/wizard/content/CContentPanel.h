@@ -170,6 +170,8 @@ private:
   bool loading = true;
   int defaultRowHeight = 20;
   CStatusFrame* status = nullptr;
+  // The jobs' status window between jobs, hidden; a child of the page.
+  CStatusFrame* keptStatus = nullptr;
   // The running job's abort signal; set before its worker starts.
   veko::P<veko::ISignal> jobAbort;
   // What the worker made that the GUI thread has not taken in yet.

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,6 +21,8 @@
 #include <wx/grid.h>
 #include <wx/mstream.h>
 #include <wx/utils.h>
+
+#include <jpeglib.h>
 
 #include "ced/app/CApp.h"
 #include "ced/dialog/CStatusFrame.h"
@@ -103,6 +108,64 @@ wxImage fitThumbnail(const wxImage& image) {
   return image.Scale(w, h, wxIMAGE_QUALITY_HIGH);
 }
 
+// libjpeg's errors end the decoding through a jump back into it: they
+// cannot unwind through the library as exceptions.
+struct SJpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr decoder) { std::longjmp(reinterpret_cast<SJpegErrors*>(decoder->err)->jump, 1); }
+
+// Warnings of damaged data: the picture shows what could be read of it.
+void jpegWarned(j_common_ptr) {}
+
+// A JPEG tag picture straight into the image's rows with libjpeg's default
+// decoding, as wx's handler decodes it but without clearing the image first
+// and copying every row once more. False, with nothing made, for what libjpeg
+// cannot read or delivers in other colours than RGB (CMYK): wx reads those.
+bool decodeJpeg(const unsigned char* bytes, size_t size, wxImage& image) {
+  jpeg_decompress_struct decoder;
+  SJpegErrors errors;
+  decoder.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = jpegFailed;
+  errors.manager.output_message = jpegWarned;
+  unsigned char* volatile pixels = nullptr;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&decoder);
+    std::free(pixels);
+    return false;
+  }
+  jpeg_create_decompress(&decoder);
+  jpeg_mem_src(&decoder, bytes, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&decoder, TRUE) != JPEG_HEADER_OK || decoder.jpeg_color_space == JCS_CMYK ||
+      decoder.jpeg_color_space == JCS_YCCK) {
+    jpeg_destroy_decompress(&decoder);
+    return false;
+  }
+  decoder.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&decoder);
+  const size_t stride = size_t(decoder.output_width) * 3;
+  if (decoder.output_components == 3) pixels = static_cast<unsigned char*>(std::malloc(stride * decoder.output_height));
+  if (!pixels) {
+    jpeg_destroy_decompress(&decoder);
+    return false;
+  }
+  while (decoder.output_scanline < decoder.output_height) {
+    JSAMPROW rows[16];
+    const JDIMENSION count = std::min<JDIMENSION>(16, decoder.output_height - decoder.output_scanline);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels + (decoder.output_scanline + i) * stride;
+    jpeg_read_scanlines(&decoder, rows, count);
+  }
+  jpeg_finish_decompress(&decoder);
+  const int width = int(decoder.output_width);
+  const int height = int(decoder.output_height);
+  jpeg_destroy_decompress(&decoder);
+  // The image takes the rows over and frees them.
+  image = wxImage(width, height, pixels, false);
+  return true;
+}
+
 bool isPictureExtension(const wxString& extension) {
   for (const char* known : {"jpg", "jpeg", "bmp", "png", "tif"})
     if (extension.IsSameAs(known, false)) return true;
@@ -130,10 +193,18 @@ std::shared_ptr<wxImage> handOver(wxImage& image) {
 void CContentPanel::post(std::function<void()> request) { CallAfter(std::move(request)); }
 
 void CContentPanel::runJob(int range, bool abortable, const Work& work) {
-  // Every window takes no input while the job runs, so jobs never overlap;
-  // the status window, made afterwards, stays usable.
+  // Every window takes no input while the job runs, so jobs never overlap.
   wxWindowDisabler disabled;
-  status = new CStatusFrame(this, true, abortable);
+  // One status window serves every job, hidden between them, so that no
+  // job makes, lays out and destroys a window of its own. It is made or
+  // enabled after the disabler, so it stays usable.
+  if (keptStatus) {
+    keptStatus->restart(true, abortable);
+  } else {
+    keptStatus = new CStatusFrame(this, true, abortable);
+  }
+  keptStatus->Enable();
+  status = keptStatus;
   status->setProgressRange(std::max(range, 1));
   jobAbort = status->getAbortSignal();
   {
@@ -145,7 +216,7 @@ void CContentPanel::runJob(int range, bool abortable, const Work& work) {
   // GUI thread maps the window.
   runWorker(work, [this] { status->Show(); }, [this] { takeFilled(); });
   jobAbort = nullptr;
-  status->Destroy();
+  status->Hide();
   status = nullptr;
   if (grid) grid->Refresh(true);
 }
@@ -248,14 +319,16 @@ wxImage CContentPanel::thumbnailFromTag(filetag::IFileTag& tag) {
     if (!art || filetag::coverArtTypeToID3(art->getType()) != 0) continue;
     veko::CMimeType mime = art->getMimeType();
     const veko::String type = mime.toString();
-    if (!type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg")) &&
-        !type.equalsIgnoreCase(veko::String::fromUTF8("image/png")))
-      continue;
+    const bool jpeg = type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg"));
+    if (!jpeg && !type.equalsIgnoreCase(veko::String::fromUTF8("image/png"))) continue;
     veko::P<veko::IMemoryBlock> data = art->getData();
     if (!data || data->getSize() <= 0) return wxImage();
-    wxMemoryInputStream stream(data->getData(), size_t(data->getSize()));
-    wxLogNull quiet;
+    const auto* bytes = static_cast<const unsigned char*>(data->getData());
     wxImage image;
+    if (jpeg && decodeJpeg(bytes, size_t(data->getSize()), image)) return image;
+    // The type named may not be the data's: wx finds out what it is.
+    wxMemoryInputStream stream(bytes, size_t(data->getSize()));
+    wxLogNull quiet;
     if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY)) return wxImage();
     return image;
   }
