@@ -1,6 +1,41 @@
 # What makes a build slow here is parsing the same system headers in every
 # source and linking some two hundred sanitized test programs.
 #
+# A test program's sources are compiled in batches, each batch one
+# translation unit (BRINDLEX_UNITY_TESTS): the headers' inline functions and
+# templates that every test of a folder instantiates are then compiled once
+# a batch instead of once a source, which halves what the tests cost to
+# build. Test sources therefore keep their helpers in distinct names.
+set(BRINDLEX_UNITY_BATCH 12)
+# Test sources whose helpers share a name with another source's of their
+# program, or that a using-directive of another source would confuse:
+# compiled alone. A new clash shows as a redefinition in a Unity/ source:
+# give the helper its own name or add the source here.
+set(BRINDLEX_UNITY_ALONE
+  ced/tests/design/TemplateNameTest.cpp
+  ced/tests/formatdialogs/FormatsDialogTest.cpp
+  ced/tests/printpage/WizardPrintPageTest.cpp
+  ced/tests/text/LanguagePacksTest.cpp
+  ced/tests/text/WordsTest.cpp
+  graphics/tests/drag/SnapTest.cpp
+  graphics/tests/editorcommands/InsertTest.cpp
+  graphics/tests/table/TableTest.cpp
+  html/tests/values/ObjectsTest.cpp
+  html/tests/values/ValuesTest.cpp
+  qmx2/tests/audio/SampleReaderTest.cpp
+  trackwright/tests/beats/BeatFinderTest.cpp
+  trackwright/tests/editor/TracklistAudioTrackTest.cpp
+  veko/tests/gtk/ModalTest.cpp
+  veko/tests/net/SocketTest.cpp
+  veko/tests/rpc/RemoteVarTest.cpp
+  veko/tests/stores/ValueStoreManagerTest.cpp
+  veko/tests/stores/XmlValueStoreTest.cpp
+  veko/tests/text/SearchTest.cpp
+  veko/tests/text/StringStorageTest.cpp
+  veko/tests/values/SmallValuesTest.cpp
+  veko/tests/xml/XmlLoadedTreeTest.cpp
+  veko/tests/xml/XmlNodeTest.cpp)
+#
 # Most of what a GUI source or a test compiles is the headers of wx, the
 # standard library and GoogleTest. They are parsed once into a few shared
 # precompiled headers instead of once per source (BRINDLEX_PCH, gcc only):
@@ -93,6 +128,24 @@ function(_brindlex_link_with_mold target)
   set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
 endfunction()
 
+function(_brindlex_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRINDLEX_UNITY_BATCH})
+  # A batch includes its sources, so gcc takes a fixture in an anonymous
+  # namespace, which its tests derive from, for one of a header.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(listed ${target} SOURCES)
+  foreach(source ${listed})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+    if(relative IN_LIST BRINDLEX_UNITY_ALONE)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(brindlex_speed_up_builds)
   set(pch FALSE)
   if(BRINDLEX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -130,6 +183,9 @@ function(brindlex_speed_up_builds)
     endif()
     if(test AND mold)
       _brindlex_link_with_mold(${target})
+    endif()
+    if(test AND BRINDLEX_UNITY_TESTS)
+      _brindlex_unity(${target})
     endif()
     if(NOT pch)
       continue()
