@@ -114,6 +114,25 @@ CPrivateDisplay::~CPrivateDisplay() {
     return count == 1;
   });
   if (!managed) return ::testing::AssertionFailure() << "openbox did not take " << name << " in time";
+  // openbox announces itself before it shows new windows: one mapped in
+  // between stays hidden for good. A probe window shows once it does; a
+  // probe it missed, or has not shown yet, is made again.
+  bool shows = false;
+  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!shows && std::chrono::steady_clock::now() < ready) {
+    Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 16, 16, 0, 0, 0);
+    XMapWindow(x, probe);
+    XFlush(x);
+    shows = pumpUntil(
+        [&] {
+          XWindowAttributes attributes{};
+          return XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
+        },
+        std::chrono::milliseconds(250));
+    XDestroyWindow(x, probe);
+    XSync(x, False);
+  }
+  if (!shows) return ::testing::AssertionFailure() << "openbox shows no window on " << name;
   return ::testing::AssertionSuccess();
 }
 
@@ -147,6 +166,20 @@ std::vector<long> CPrivateDisplay::frameExtents(GtkWidget* window) {
   for (unsigned long i = 0; i < count; ++i) extents.push_back(reinterpret_cast<long*>(data)[i]);
   if (data) XFree(data);
   return extents;
+}
+
+std::string CPrivateDisplay::describe(GtkWidget* window) {
+  std::string text = "openbox ";
+  int status = 0;
+  text += manager > 0 && waitpid(manager, &status, WNOHANG) == 0 ? "runs" : "has ended";
+  XWindowAttributes attributes{};
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  const Window xid = xidOf(window);
+  if (xid && XGetWindowAttributes(x, xid, &attributes))
+    text += attributes.map_state == IsViewable ? ", window viewable" : ", window not viewable";
+  else
+    text += ", no X window";
+  return text;
 }
 
 } // namespace gtkwin_test

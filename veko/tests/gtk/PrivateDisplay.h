@@ -31,6 +31,9 @@ public:
   // A top-level's _NET_FRAME_EXTENTS (left, right, top, bottom); empty
   // until the window manager has set them.
   std::vector<long> frameExtents(GtkWidget* window);
+  // What a failed wait should know: whether openbox still runs and whether
+  // the top-level's X window is viewable.
+  std::string describe(GtkWidget* window);
 
 private:
   pid_t server = -1;

@@ -25,6 +25,8 @@ protected:
     ASSERT_TRUE(privateDisplay.start());
   }
   void TearDown() override {
+    if (HasFailure())
+      for (const P<CFrameWindow>& frame : frames) ADD_FAILURE() << privateDisplay.describe(widgetOf(frame.get()));
     for (const P<CFrameWindow>& frame : frames) frame->dispose();
     frames.clear();
     WindowTest::TearDown();

@@ -71,7 +71,9 @@ inline ::testing::AssertionResult showAndWait(GtkWidget* window,
   gtk_widget_show_all(window);
   bool ok = pumpUntil([&] { return drawn && gtk_widget_get_mapped(window); }, timeout);
   g_signal_handler_disconnect(window, handler);
-  if (!ok) return ::testing::AssertionFailure() << "the window was not mapped and drawn in time";
+  if (!ok)
+    return ::testing::AssertionFailure() << "the window was not mapped and drawn in time (mapped "
+                                         << gtk_widget_get_mapped(window) << ", drawn " << drawn << ")";
   gdk_display_sync(gtk_widget_get_display(window));
   pumpPending();
   return ::testing::AssertionSuccess();
