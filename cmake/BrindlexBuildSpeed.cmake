@@ -1,15 +1,19 @@
-# What makes a build slow here is parsing the same system headers in every
-# source and linking some two hundred sanitized test programs.
+# What makes a build slow here is parsing the same headers in every source,
+# compiling their inline functions and templates again for each one, and
+# linking some two hundred sanitized test programs.
 #
-# A test program's sources are compiled in batches, each batch one
-# translation unit (BRINDLEX_UNITY_TESTS): the headers' inline functions and
-# templates that every test of a folder instantiates are then compiled once
-# a batch instead of once a source, which halves what the tests cost to
-# build. Test sources therefore keep their helpers in distinct names.
-set(BRINDLEX_UNITY_BATCH 12)
-# Test sources whose helpers share a name with another source's of their
-# program, or that a using-directive of another source would confuse:
-# compiled alone. A new clash shows as a redefinition in a Unity/ source:
+# Every target's sources are compiled in batches, each batch one translation
+# unit (BRINDLEX_UNITY): what the headers bring is then compiled once a batch
+# instead of once a source, which cuts a library's build to a third and a
+# test program's to a half. Sources therefore keep their file-local helpers
+# in distinct names, and a helper that two sources need lives in a header.
+set(BRINDLEX_UNITY_BATCH 12 CACHE STRING "Sources per batch of a test program")
+set(BRINDLEX_UNITY_LIB_BATCH 16 CACHE STRING "Sources per batch of a library or program (0: one batch)")
+# Sources including X11's headers compile alone (found by their includes):
+# its macros (None, Status, ControlMask...) would reach the batch's later
+# sources. Other sources whose helpers share a name with another source's of
+# their target, or that a using-directive of another source would confuse,
+# are listed here. A new clash shows as a redefinition in a Unity/ source:
 # give the helper its own name or add the source here.
 set(BRINDLEX_UNITY_ALONE
   ced/tests/design/TemplateNameTest.cpp
@@ -128,8 +132,8 @@ function(_brindlex_link_with_mold target)
   set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
 endfunction()
 
-function(_brindlex_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRINDLEX_UNITY_BATCH})
+function(_brindlex_unity target batch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   # A batch includes its sources, so gcc takes a fixture in an anonymous
   # namespace, which its tests derive from, for one of a header.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -138,9 +142,21 @@ function(_brindlex_unity target)
   get_target_property(dir ${target} SOURCE_DIR)
   get_target_property(listed ${target} SOURCES)
   foreach(source ${listed})
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+    set(alone FALSE)
     if(relative IN_LIST BRINDLEX_UNITY_ALONE)
+      set(alone TRUE)
+    elseif(EXISTS ${path} AND path MATCHES "\\.(c|cc|cpp|cxx)$")
+      file(STRINGS ${path} x11 REGEX "^[ \t]*#[ \t]*include[ \t]*<(X11/|gdk/gdkx|gtk/gtkx)" LIMIT_COUNT 1)
+      if(x11)
+        set(alone TRUE)
+      endif()
+    endif()
+    if(alone)
       set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
@@ -184,8 +200,10 @@ function(brindlex_speed_up_builds)
     if(test AND mold)
       _brindlex_link_with_mold(${target})
     endif()
-    if(test AND BRINDLEX_UNITY_TESTS)
-      _brindlex_unity(${target})
+    if(BRINDLEX_UNITY AND test)
+      _brindlex_unity(${target} ${BRINDLEX_UNITY_BATCH})
+    elseif(BRINDLEX_UNITY)
+      _brindlex_unity(${target} ${BRINDLEX_UNITY_LIB_BATCH})
     endif()
     if(NOT pch)
       continue()
