@@ -132,6 +132,13 @@ function(_brindlex_link_with_mold target)
   set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
 endfunction()
 
+# Test programs are linked at a fixed address (-no-pie): a sanitized one
+# holds several hundred thousand relative relocations, and applying them took
+# half of each start, which ctest pays once per suite.
+function(_brindlex_link_fixed target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS -no-pie)
+endfunction()
+
 function(_brindlex_unity target batch)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   # A batch includes its sources, so gcc takes a fixture in an anonymous
@@ -199,6 +206,9 @@ function(brindlex_speed_up_builds)
     endif()
     if(test AND mold)
       _brindlex_link_with_mold(${target})
+    endif()
+    if(test)
+      _brindlex_link_fixed(${target})
     endif()
     if(BRINDLEX_UNITY AND test)
       _brindlex_unity(${target} ${BRINDLEX_UNITY_BATCH})
