@@ -20,7 +20,7 @@ std::string localeText(const char* text, const char* fallback) {
   return (text && *text) ? std::string(text) : std::string(fallback);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
@@ -50,7 +50,7 @@ double CDouble::parse(const String& text) {
   };
   auto takeDigits = [&copy, &i] {
     size_t start = i;
-    while (i < copy.size() && isDigit(copy[i])) ++i;
+    while (i < copy.size() && isDecimalDigit(copy[i])) ++i;
     return i - start;
   };
 

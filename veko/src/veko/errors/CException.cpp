@@ -12,13 +12,13 @@ namespace veko {
 
 namespace {
 
-String lit(const char* text) { return String::fromLatin1(text); }
+String latin1(const char* text) { return String::fromLatin1(text); }
 
-String orDefault(const String& s, const char* fallback) { return s.isNull() ? lit(fallback) : s; }
+String orDefault(const String& s, const char* fallback) { return s.isNull() ? latin1(fallback) : s; }
 
-String uriText(IURI* uri) { return uri ? uri->toString() : lit("<uri unknown>"); }
+String uriTextOrUnknown(IURI* uri) { return uri ? uri->toString() : latin1("<uri unknown>"); }
 
-String displayText(IURI* uri) { return uri ? getURIDisplayText(*uri, true) : lit("<uri unknown>"); }
+String displayText(IURI* uri) { return uri ? getURIDisplayText(*uri, true) : latin1("<uri unknown>"); }
 
 template <class T>
 P<CException> cloneAs(const T& e) {
@@ -71,18 +71,18 @@ P<CException> CError::clone() const { return cloneAs(*this); }
 // ---- object errors ----
 
 CObjectError::CObjectError(IBase* object, const std::type_info* objectClass, const String& m) : CError() {
-  setType(lit("Object error"));
+  setType(latin1("Object error"));
   String description = describeObject("unknown object", object, objectClass);
-  setMessage(m.isNull() ? description : m.replace(lit("%OBJECTDESC%"), description));
+  setMessage(m.isNull() ? description : m.replace(latin1("%OBJECTDESC%"), description));
 }
 
 String CObjectError::describeObject(const char* defaultText, IBase* object, const std::type_info* objectClass) {
   if (object) {
-    objectDescription = lit("object: ") + object->toString();
+    objectDescription = latin1("object: ") + object->toString();
   } else if (objectClass) {
-    objectDescription = lit("object class: ") + readableTypeName(*objectClass);
+    objectDescription = latin1("object class: ") + readableTypeName(*objectClass);
   } else {
-    objectDescription = lit(defaultText);
+    objectDescription = latin1(defaultText);
   }
   return objectDescription;
 }
@@ -90,17 +90,17 @@ String CObjectError::describeObject(const char* defaultText, IBase* object, cons
 P<CException> CObjectError::clone() const { return cloneAs(*this); }
 
 CCastError::CCastError(IBase* object, const std::type_info& target) : CObjectError(object, nullptr, String()) {
-  setType(lit("Cast error"));
-  String className = object ? readableTypeName(typeid(*object)) : lit("unknown object");
-  setMessage(lit("Error casting a '") + className + "' object to '" + readableTypeName(target) + "'.");
+  setType(latin1("Cast error"));
+  String className = object ? readableTypeName(typeid(*object)) : latin1("unknown object");
+  setMessage(latin1("Error casting a '") + className + "' object to '" + readableTypeName(target) + "'.");
 }
 P<CException> CCastError::clone() const { return cloneAs(*this); }
 
 CInvalidArgError::CInvalidArgError(const String& arg, const String& meth, IBase* object,
                                    const std::type_info* objectClass)
     : CObjectError(object, objectClass, String()), method(meth), argument(arg) {
-  setMessage(lit("An invalid argument was passed to method '") + (meth.isEmpty() ? lit("unspecified method") : meth) +
-             "' of '" + getObjectDescription() + "': " + (arg.isEmpty() ? lit("unspecified argument") : arg));
+  setMessage(latin1("An invalid argument was passed to method '") + (meth.isEmpty() ? latin1("unspecified method") : meth) +
+             "' of '" + getObjectDescription() + "': " + (arg.isEmpty() ? latin1("unspecified argument") : arg));
 }
 
 CInvalidArgError CInvalidArgError::withMessage(const String& message, const String& type) {
@@ -114,7 +114,7 @@ P<CException> CInvalidArgError::clone() const { return cloneAs(*this); }
 CInvalidObjectStateError::CInvalidObjectStateError(const String& detail, IBase* object,
                                                    const std::type_info* objectClass)
     : CObjectError(object, objectClass, String()), stateDescription(detail) {
-  setMessage(lit("The object is in an invalid state (") + getObjectDescription() + "): " + detail + ".");
+  setMessage(latin1("The object is in an invalid state (") + getObjectDescription() + "): " + detail + ".");
 }
 P<CException> CInvalidObjectStateError::clone() const { return cloneAs(*this); }
 
@@ -126,63 +126,63 @@ P<CException> CEndOfEnumError::clone() const { return cloneAs(*this); }
 CMethodNotImplementedError::CMethodNotImplementedError(const String& meth, IBase* object,
                                                        const std::type_info* objectClass)
     : CObjectError(object, objectClass, String()), method(meth) {
-  setMessage(lit("Method not implemented (") + getObjectDescription() + "): " +
-             (meth.isEmpty() ? lit("unspecified method") : meth) + ".");
+  setMessage(latin1("Method not implemented (") + getObjectDescription() + "): " +
+             (meth.isEmpty() ? latin1("unspecified method") : meth) + ".");
 }
 P<CException> CMethodNotImplementedError::clone() const { return cloneAs(*this); }
 
 // ---- URI errors ----
 
 CURIError::CURIError(const String& m, IURI* u) : CError() {
-  setMessage(m.isNull() ? lit("Unspecified error") : m.replace(lit("%URI%"), uriText(u)));
+  setMessage(m.isNull() ? latin1("Unspecified error") : m.replace(latin1("%URI%"), uriTextOrUnknown(u)));
   if (!m.isNull() && u) uri = P<IBase>(u->clone());
 }
 P<CException> CURIError::clone() const { return cloneAs(*this); }
 
 P<IURI> CURIError::getURI() const { return P<IURI>(castTo<IURI>(uri.get())); }
 
-CFileError::CFileError(const String& m, IURI* u) : CURIError(m, u) { setType(lit("FileError")); }
+CFileError::CFileError(const String& m, IURI* u) : CURIError(m, u) { setType(latin1("FileError")); }
 P<CException> CFileError::clone() const { return cloneAs(*this); }
 
 namespace {
 String fileNotFoundText(IURI* uri) {
   return localize("veko.CFileNotFoundError.Desc", "The file '%FILE%' was not found.")
-      .replace(lit("%FILE%"), displayText(uri));
+      .replace(latin1("%FILE%"), displayText(uri));
 }
 } // namespace
 
 CFileNotFoundError::CFileNotFoundError() : CFileError() {
-  setType(lit("FileNotFoundError"));
+  setType(latin1("FileNotFoundError"));
   setMessage(localize("veko.CFileNotFoundError.GeneralDesc", "The file was not found."));
 }
 CFileNotFoundError::CFileNotFoundError(IURI* u) : CFileError() {
-  setType(lit("FileNotFoundError"));
+  setType(latin1("FileNotFoundError"));
   setMessage(fileNotFoundText(u));
 }
 CFileNotFoundError::CFileNotFoundError(const String& detail, IURI* u) : CFileError() {
-  setType(lit("FileNotFoundError"));
+  setType(latin1("FileNotFoundError"));
   setMessage(fileNotFoundText(u) + " " + detail);
 }
 CFileNotFoundError::CFileNotFoundError(const String& m) : CFileError(m, nullptr) {
-  setType(lit("FileNotFoundError"));
+  setType(latin1("FileNotFoundError"));
 }
 P<CException> CFileNotFoundError::clone() const { return cloneAs(*this); }
 
 CFileAccessDeniedError::CFileAccessDeniedError(IURI* u) : CFileError() {
-  setType(lit("FileAccessDeniedError"));
+  setType(latin1("FileAccessDeniedError"));
   setMessage(localize("veko.CFileAccessDeniedError.Desc", "The access of the file '%FILE%' was denied.")
-                 .replace(lit("%FILE%"), displayText(u)));
+                 .replace(latin1("%FILE%"), displayText(u)));
 }
 CFileAccessDeniedError::CFileAccessDeniedError(const String& m, IURI* u) : CFileError(m, u) {
-  setType(lit("FileAccessDeniedError"));
+  setType(latin1("FileAccessDeniedError"));
 }
 P<CException> CFileAccessDeniedError::clone() const { return cloneAs(*this); }
 
 CFileFormatNotSupportedError::CFileFormatNotSupportedError(IURI* u) : CFileError() {
-  setType(lit("FileFormatNotSupportedError"));
+  setType(latin1("FileFormatNotSupportedError"));
   if (u) {
     setMessage(localize("veko.CFileFormatNotSupportedError.Desc", "The format of file '%FILE%' is not supported.")
-                   .replace(lit("%FILE%"), displayText(u)));
+                   .replace(latin1("%FILE%"), displayText(u)));
   } else {
     setMessage(localize("veko.CFileFormatNotSupportedError.Desc.FileUnknown", "The file format is not supported."));
   }
@@ -192,7 +192,7 @@ P<CException> CFileFormatNotSupportedError::clone() const { return cloneAs(*this
 CURITypeNotSupportedError::CURITypeNotSupportedError(IURI* u) : CURIError() {
   if (u) {
     setMessage(localize("veko.CURITypeNotSupportedError.Desc", "This type of URI ('%URI%') is not supported.")
-                   .replace(lit("%URI%"), u->toString()));
+                   .replace(latin1("%URI%"), u->toString()));
   } else {
     setMessage(localize("veko.CURITypeNotSupportedError.GeneralDesc", "This type URI is not supported."));
   }
@@ -202,14 +202,14 @@ P<CException> CURITypeNotSupportedError::clone() const { return cloneAs(*this); 
 CURIFormatError::CURIFormatError(IURI* u) : CURIError() {
   if (u) {
     setMessage(localize("veko.CURIFormatError.Desc", "The URI ('%URI%') has an invalid format.")
-                   .replace(lit("%URI%"), u->toString()));
+                   .replace(latin1("%URI%"), u->toString()));
   } else {
     setMessage(localize("veko.CURIFormatError.GeneralDesc", "The URI has an invalid format."));
   }
 }
 CURIFormatError::CURIFormatError(const String& uriText) : CURIError() {
   setMessage(localize("veko.CURIFormatError.Desc", "The URI ('%URI%') has an invalid format.")
-                 .replace(lit("%URI%"), uriText));
+                 .replace(latin1("%URI%"), uriText));
 }
 P<CException> CURIFormatError::clone() const { return cloneAs(*this); }
 
@@ -217,24 +217,24 @@ CStreamError::CStreamError(const String& m, IURI* u) : CURIError(m, u) {}
 P<CException> CStreamError::clone() const { return cloneAs(*this); }
 
 CEndOfStreamError::CEndOfStreamError(IURI* u) : CStreamError() {
-  setMessage(u ? lit("Unexpected end of data stream (uri: '") + u->toString() + "')."
-               : lit("Unexpected end of data stream."));
+  setMessage(u ? latin1("Unexpected end of data stream (uri: '") + u->toString() + "')."
+               : latin1("Unexpected end of data stream."));
 }
 P<CException> CEndOfStreamError::clone() const { return cloneAs(*this); }
 
-CStreamClosedError::CStreamClosedError() : CStreamError(lit("The stream has been closed.")) {}
+CStreamClosedError::CStreamClosedError() : CStreamError(latin1("The stream has been closed.")) {}
 P<CException> CStreamClosedError::clone() const { return cloneAs(*this); }
 
 // ---- other errors ----
 
 CInvalidVolumeIDError::CInvalidVolumeIDError(const String& volumeId)
-    : CError(lit("Invalid volume id: ") + volumeId, lit("Invalid Volume ID Error")) {}
+    : CError(latin1("Invalid volume id: ") + volumeId, latin1("Invalid Volume ID Error")) {}
 P<CException> CInvalidVolumeIDError::clone() const { return cloneAs(*this); }
 
-CParseError::CParseError(const String& m) : CError(m, lit("Parse error")) {}
+CParseError::CParseError(const String& m) : CError(m, latin1("Parse error")) {}
 P<CException> CParseError::clone() const { return cloneAs(*this); }
 
-CJsonParserError::CJsonParserError(const String& m) : CError(m, lit("JSONParser Error")) {}
+CJsonParserError::CJsonParserError(const String& m) : CError(m, latin1("JSONParser Error")) {}
 P<CException> CJsonParserError::clone() const { return cloneAs(*this); }
 
 CNoSuchObjectError::CNoSuchObjectError() : CError(localize("veko.CNoSuchObjectError.desc", "No such object.")) {}
@@ -244,7 +244,7 @@ P<CException> CNoSuchObjectError::clone() const { return cloneAs(*this); }
 
 CReadOnlyError::CReadOnlyError(const String& description)
     : CError(localize("veko.readOnlyErrorObjectDesc", "The object (%DESC%) is read-only and cannot be changed.")
-                 .replace(lit("%DESC%"), description)) {}
+                 .replace(latin1("%DESC%"), description)) {}
 P<CException> CReadOnlyError::clone() const { return cloneAs(*this); }
 
 CAbortedError::CAbortedError(const String& m, const String& t) : CError(m, t) {}
@@ -253,16 +253,16 @@ P<CException> CAbortedError::clone() const { return cloneAs(*this); }
 CFinishedError::CFinishedError(const String& m, const String& t) : CError(m, t) {}
 P<CException> CFinishedError::clone() const { return cloneAs(*this); }
 
-COutOfmemoryException::COutOfmemoryException() : CException(String(), lit("OutOfMemory")) {}
+COutOfmemoryException::COutOfmemoryException() : CException(String(), latin1("OutOfMemory")) {}
 COutOfmemoryException::COutOfmemoryException(const String& m)
-    : CException(orDefault(m, "Unspecified error"), lit("OutOfMemory")) {}
+    : CException(orDefault(m, "Unspecified error"), latin1("OutOfMemory")) {}
 P<CException> COutOfmemoryException::clone() const { return cloneAs(*this); }
 
 CRemoteException::CRemoteException(const String& m, const String& t) : CException(m, t) {}
 P<CException> CRemoteException::clone() const { return cloneAs(*this); }
 
 CDateTimeParserRFC2822Exception::CDateTimeParserRFC2822Exception(const String& m)
-    : CException(m, lit("RFC2822 DateTime Parser Exception")) {}
+    : CException(m, latin1("RFC2822 DateTime Parser Exception")) {}
 P<CException> CDateTimeParserRFC2822Exception::clone() const { return cloneAs(*this); }
 
 void reportUnhandledException(const char* where, const std::exception* error) noexcept {

@@ -11,6 +11,7 @@
 
 #include "veko/errors/CException.h"
 #include "veko/json/JsonText.h"
+#include "veko/json/Literal.h"
 #include "veko/streams/CPeekableInStream.h"
 #include "veko/streams/CTextFileReader.h"
 #include "veko/streams/ITextFileReader.h"
@@ -23,14 +24,12 @@ namespace veko {
 
 namespace {
 
-String lit(const char* text) { return String::fromLiteral(text); }
-
 template <class Unit>
 bool isWhite(Unit c) {
   return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 template <class Unit>
-bool isDigit(Unit c) {
+bool isJsonDigit(Unit c) {
   return c >= u'0' && c <= u'9';
 }
 
@@ -322,7 +321,7 @@ public:
     case u'[': return array(depth + 1);
     case u'{': return object(depth + 1);
     default:
-      if (c == u'-' || isDigit(c)) return number();
+      if (c == u'-' || isJsonDigit(c)) return number();
       jsonError("unknown object for parse value");
     }
   }
@@ -464,7 +463,7 @@ public:
       ++s.p;
       text += '0';
     } else {
-      while (peek(c) && isDigit(c)) {
+      while (peek(c) && isJsonDigit(c)) {
         ++s.p;
         digit(c);
       }
@@ -478,7 +477,7 @@ public:
       if (intDigits == 0) text += '0';
       text += '.';
       fracStart = text.size();
-      while (peek(c) && isDigit(c)) {
+      while (peek(c) && isJsonDigit(c)) {
         ++s.p;
         text += static_cast<char>(c);
       }
@@ -495,7 +494,7 @@ public:
         negativeExponent = true;
       }
       if (peek(c) && c == u'+') ++s.p;
-      while (peek(c) && isDigit(c)) {
+      while (peek(c) && isJsonDigit(c)) {
         ++s.p;
         // Saturates: far beyond any double's range either way.
         if (exponent < 1000000000) exponent = exponent * 10 + (c - u'0');

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "veko/errors/CException.h"
+#include "veko/json/Literal.h"
 #include "veko/streams/CPeekableInStream.h"
 #include "veko/text/CStringFormat.h"
 #include "veko/text/IString.h"
@@ -10,8 +11,6 @@
 namespace veko {
 
 namespace {
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 bool isIgnored(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 

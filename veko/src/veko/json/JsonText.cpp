@@ -35,7 +35,7 @@ static_assert(sizeof(CInlineWideString) % alignof(char16_t) == 0);
 
 // As the UTF-16 encoding counts: a pair is one character, a lone surrogate
 // is skipped.
-int32_t countChars(const char16_t* u, size_t n) {
+int32_t countUTF16Chars(const char16_t* u, size_t n) {
   int32_t count = 0;
   for (size_t i = 0; i < n; ++i) {
     char16_t c = u[i];
@@ -55,7 +55,7 @@ P<IString> makeWideString(const P<ICharEncoding>& utf16, const char16_t* units, 
   bool surrogates = false;
   for (size_t i = 0; i < count; ++i) surrogates |= units[i] >= 0xD800 && units[i] <= 0xDFFF;
   char16_t* storage;
-  P<IString> s = CInlineWideString::create(utf16, count, surrogates ? countChars(units, count) : static_cast<int32_t>(count),
+  P<IString> s = CInlineWideString::create(utf16, count, surrogates ? countUTF16Chars(units, count) : static_cast<int32_t>(count),
                                            storage);
   if (count) std::memcpy(storage, units, count * sizeof(char16_t));
   return s;

@@ -47,7 +47,7 @@ P<IConnection> CConnectionManager::createConnection(INetAddress* address, int32_
 
 namespace {
 
-P<IConnectionManager>& makeManager(P<IConnectionManager>& out) {
+P<IConnectionManager>& makeConnectionManager(P<IConnectionManager>& out) {
   out = P<IConnectionManager>(
       new CConnectionManager({P<IConnectionFactory>(new win32::CTCPConnectionFactory(), adoptRef)}), adoptRef);
   return out;
@@ -57,7 +57,7 @@ P<IConnectionManager>& makeManager(P<IConnectionManager>& out) {
 
 P<IConnectionManager> getConnectionManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IConnectionManager>(&key, &makeManager);
+  return CGlobalObjFactory::getSingleton<IConnectionManager>(&key, &makeConnectionManager);
 }
 
 } // namespace veko::net

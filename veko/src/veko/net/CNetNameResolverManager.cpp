@@ -70,7 +70,7 @@ P<INetNameResolution> CNetNameResolverManager::startResolution(IURI* uri) {
 
 namespace {
 
-P<INetNameResolverManager>& makeManager(P<INetNameResolverManager>& out) {
+P<INetNameResolverManager>& makeResolverManager(P<INetNameResolverManager>& out) {
   std::vector<P<INetNameResolver>> resolvers{P<INetNameResolver>(new CTCPUDPNameResolver(), adoptRef),
                                              P<INetNameResolver>(new win32::CDNSNameResolver(), adoptRef),
                                              P<INetNameResolver>(new win32::CMXNameResolver(), adoptRef)};
@@ -82,7 +82,7 @@ P<INetNameResolverManager>& makeManager(P<INetNameResolverManager>& out) {
 
 P<INetNameResolverManager> getNameResolverManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<INetNameResolverManager>(&key, &makeManager);
+  return CGlobalObjFactory::getSingleton<INetNameResolverManager>(&key, &makeResolverManager);
 }
 
 P<INetAddress> tryResolveName(IURI* uri) { return getNameResolverManager()->tryResolve(uri); }

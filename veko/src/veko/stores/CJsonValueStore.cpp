@@ -8,6 +8,7 @@
 #include "veko/errors/CException.h"
 #include "veko/json/CJsonParser.h"
 #include "veko/json/CJsonPrinter.h"
+#include "veko/json/Literal.h"
 #include "veko/streams/CTextFileReader.h"
 #include "veko/streams/IInStream.h"
 #include "veko/streams/IOutStream.h"
@@ -22,8 +23,6 @@
 namespace veko {
 
 namespace {
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 void setFound(bool* found, bool value) {
   if (found) *found = value;

@@ -9,7 +9,7 @@
 namespace veko {
 
 namespace {
-[[noreturn]] void fail(const char* message) { throw CException(String::fromLiteral(message), String::emptyUTF8()); }
+[[noreturn]] void failMultipart(const char* message) { throw CException(String::fromLiteral(message), String::emptyUTF8()); }
 } // namespace
 
 CMultipartInStream::CPart::CPart(IInStream* s, int64_t o, int64_t l) : stream(s), offset(o), length(l) {}
@@ -22,7 +22,7 @@ void CMultipartInStream::CPart::activate(int64_t p) {
     seekable->seek(wanted);
     return;
   }
-  if (at > wanted) fail("Error make part current. Can't skip back");
+  if (at > wanted) failMultipart("Error make part current. Can't skip back");
   for (int64_t gap = wanted - at; gap > 0;) {
     int32_t n = stream->skip(static_cast<int32_t>(std::min<int64_t>(gap, 0x40000000)));
     if (n <= 0) break;
@@ -130,7 +130,7 @@ int32_t CMultipartInStream::read(void* buffer, int32_t count) {
 int32_t CMultipartInStream::readSome(void* buffer, int32_t count) { return read(buffer, count); }
 int32_t CMultipartInStream::readFully(void* buffer, int32_t count) {
   checkStreamCount(count, "CMultipartInStream::readFully");
-  if (transfer(static_cast<uint8_t*>(buffer), count, false) < count) fail("Not enough data to read");
+  if (transfer(static_cast<uint8_t*>(buffer), count, false) < count) failMultipart("Not enough data to read");
   return count;
 }
 int32_t CMultipartInStream::skip(int32_t count) {
@@ -140,7 +140,7 @@ int32_t CMultipartInStream::skip(int32_t count) {
 int32_t CMultipartInStream::skipSome(int32_t count) { return skip(count); }
 int32_t CMultipartInStream::skipFully(int32_t count) {
   checkStreamCount(count, "CMultipartInStream::skipFully");
-  if (transfer(nullptr, count, true) < count) fail("Not enough data to skip");
+  if (transfer(nullptr, count, true) < count) failMultipart("Not enough data to skip");
   return count;
 }
 

@@ -3,16 +3,11 @@
 #include "veko/text/CharEncodings.h"
 #include "veko/text/CodePointReading.h"
 #include "veko/text/IString.h"
+#include "veko/text/StringInternals.h"
 
 namespace veko {
 
 namespace {
-template <class Unit>
-int32_t unitCount(const Unit* text) {
-  int32_t n = 0;
-  while (text[n]) ++n;
-  return n;
-}
 // The encoding's decodeForward for the four Unicode encodings, without a
 // virtual call per character: offsets as there (the first byte tried for
 // each code point), and the returned offset is where the next read starts.

@@ -11,6 +11,7 @@
 #include "veko/text/CString.h"
 #include "veko/text/CharEncodings.h"
 #include "veko/text/String.h"
+#include "veko/text/StringInternals.h"
 #include "veko/text/TextArg.h"
 #include "veko/text/UnicodeTable.h"
 #include "veko/text/WideTextCompare.h"
@@ -51,14 +52,6 @@ TextArg TextArg::ofCodePoint(const uint32_t& codePoint) {
 
 // ---- positions and iteration ----
 
-namespace {
-
-[[noreturn]] void badArgument(const char* method, const char* argument) {
-  throw CInvalidArgError(String::fromLatin1(argument), String::fromLatin1(method));
-}
-
-} // namespace
-
 bool CString::isPositionOf(CharPosition p) const {
   if (p.index < 0 || p.index > charCount || p.offset < 0 || p.offset > byteLength) return false;
   if ((p.index == 0 && p.offset == 0) || (p.index == charCount && p.offset == byteLength)) return true;
@@ -83,13 +76,13 @@ bool CString::isPositionOf(CharPosition p) const {
 
 CharPosition CString::checkedPosition(CharPosition pos, const char* method, const char* argument) const {
   if (pos == CharPosition::none()) return {charCount, byteLength};
-  if (!isPositionOf(pos)) badArgument(method, argument);
+  if (!isPositionOf(pos)) throwBadStringArgument(method, argument);
   return pos;
 }
 
 CharPosition CString::checkedIndex(int32_t index, const char* method, const char* argument) const {
   if (index == -1) return {charCount, byteLength};
-  if (index < 0 || index > charCount) badArgument(method, argument);
+  if (index < 0 || index > charCount) throwBadStringArgument(method, argument);
   if (index == charCount) return {charCount, byteLength};
   return {index, encoding->getCharOffset(data, byteLength, index)};
 }
@@ -102,7 +95,7 @@ CharPosition CString::getPosition(int32_t index) const {
 CharPosition CString::advancePosition(CharPosition pos, int32_t delta) const {
   pos = checkedPosition(pos, "CString::advancePosition", "pos");
   int64_t target = static_cast<int64_t>(pos.index) + delta;
-  if (target < 0 || target > charCount) badArgument("CString::advancePosition", "delta");
+  if (target < 0 || target > charCount) throwBadStringArgument("CString::advancePosition", "delta");
   // Backwards is counted again from the start: not every encoding reads
   // backwards.
   if (delta < 0) return getPosition(static_cast<int32_t>(target));
@@ -203,8 +196,6 @@ int32_t CString::hashCode() const {
 // ---- comparison ----
 
 namespace {
-
-bool sameChar(uint32_t a, uint32_t b, bool fold) { return a == b || (fold && foldCase(a) == foldCase(b)); }
 
 // The sign of (this region - other text), code point by code point, at
 // most `count` characters. With `prefix` the region may go on after the

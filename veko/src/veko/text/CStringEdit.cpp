@@ -8,6 +8,7 @@
 #include "veko/text/CCodePointCursor.h"
 #include "veko/text/CString.h"
 #include "veko/text/String.h"
+#include "veko/text/StringInternals.h"
 #include "veko/text/UnicodeTable.h"
 
 namespace veko {
@@ -19,24 +20,6 @@ void freeBytes(const uint8_t* p) { delete[] p; }
 P<IString> selfOf(const CString& s) { return P<IString>(const_cast<CString*>(&s)); }
 
 CharPosition endOf(const CString& s) { return {s.getLength(), s.getByteLength()}; }
-
-[[noreturn]] void badArgument(const char* method, const char* argument) {
-  throw CInvalidArgError(String::fromLatin1(argument), String::fromLatin1(method));
-}
-
-// Code points beyond Unicode cannot be written: no encoding of a fallback
-// could hold them either.
-uint32_t checkedCodePoint(uint32_t c, const char* method) {
-  if (c > 0x10FFFF) badArgument(method, "codePoint");
-  return c;
-}
-
-template <class Unit>
-int32_t unitCount(const Unit* text) {
-  int32_t n = 0;
-  while (text[n]) ++n;
-  return n;
-}
 
 int32_t textLength(const char16_t* text) { return CCodePointCursor::overUTF16(text).getTotal(); }
 int32_t textLength(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
@@ -130,7 +113,7 @@ P<IString> splice(const CString& s, CharPosition start, int32_t count, const CIn
   CharPosition a = s.checkedPosition(start, method, "start");
   int32_t len = s.getLength();
   if (count == -1) count = len - a.index;
-  if (count < 0 || count > len - a.index) badArgument(method, "count");
+  if (count < 0 || count > len - a.index) throwBadStringArgument(method, "count");
   Measure m = measure(text, e, method);
   if (needsUTF8(s, m)) {
     // The byte offset belongs to the old encoding: find the place again.
@@ -379,7 +362,7 @@ P<IString> mapCase(const CString& s, bool upper) {
 P<IString> CString::substring(CharPosition start, CharPosition end) const {
   CharPosition a = checkedPosition(start, "CString::substring", "start");
   CharPosition b = checkedPosition(end, "CString::substring", "end");
-  if (b.index < a.index || b.offset < a.offset) badArgument("CString::substring", "end");
+  if (b.index < a.index || b.offset < a.offset) throwBadStringArgument("CString::substring", "end");
   return P<IString>(new CStringSlice(data + a.offset, b.offset - a.offset, b.index - a.index, encoding,
                                      P<IBase>(const_cast<CString*>(this))),
                     adoptRef);

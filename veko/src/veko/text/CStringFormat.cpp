@@ -36,7 +36,7 @@ int printC(char* buffer, int32_t size, const char* format, Args... args) {
   return n;
 }
 
-bool isDigit(uint32_t c) { return c >= '0' && c <= '9'; }
+bool isFormatDigit(uint32_t c) { return c >= '0' && c <= '9'; }
 
 // Format strings come from language packs: a width or precision beyond this
 // is refused, so that no field can make the sizes overflow or take minutes.
@@ -133,7 +133,7 @@ void CStringFormat::parseField() {
   auto advance = [this] { format->nextChar(scan); };
   auto number = [&] {
     int64_t n = 0;
-    while (isDigit(peek())) {
+    while (isFormatDigit(peek())) {
       n = n * 10 + (peek() - '0');
       if (n > MaxFieldNumber) fail(method, invalidFormat);
       advance();

@@ -10,24 +10,13 @@
 #include "veko/errors/CException.h"
 #include "veko/text/CString.h"
 #include "veko/text/String.h"
+#include "veko/text/StringInternals.h"
 #include "veko/text/TextArg.h"
 #include "veko/text/UnicodeTable.h"
 
 namespace veko {
 
 namespace {
-
-bool sameChar(uint32_t a, uint32_t b, bool fold) { return a == b || (fold && foldCase(a) == foldCase(b)); }
-
-[[noreturn]] void badArgument(const char* method, const char* argument) {
-  throw CInvalidArgError(String::fromLatin1(argument), String::fromLatin1(method));
-}
-
-// Code points beyond Unicode are refused rather than searched for.
-uint32_t checkedCodePoint(uint32_t c) {
-  if (c > 0x10FFFF) badArgument("CString::find", "codePoint");
-  return c;
-}
 
 // Only UTF-32 units can carry values beyond Unicode; the other encodings
 // never decode one.
@@ -36,7 +25,7 @@ void checkNeedle(const TextArg& needle) {
   for (int32_t i = 0; i + 4 <= needle.byteLength; i += 4) {
     uint32_t unit;
     std::memcpy(&unit, needle.data + i, 4);
-    checkedCodePoint(unit);
+    checkedCodePoint(unit, "CString::find");
   }
 }
 
@@ -74,7 +63,7 @@ public:
   static CharSet of(const char16_t* units, int32_t length) { return CharSet(units, measure(units, length), 2); }
   static CharSet of(const uint32_t* units, int32_t length) {
     int32_t n = measure(units, length);
-    for (int32_t i = 0; i < n; ++i) checkedCodePoint(units[i]);
+    for (int32_t i = 0; i < n; ++i) checkedCodePoint(units[i], "CString::find");
     return CharSet(units, n, 4);
   }
 
@@ -118,7 +107,7 @@ struct InSet {
   bool fold;
   int32_t match(uint32_t c) const { return set.indexOf(c, fold); }
 };
-OneChar oneChar(uint32_t c, bool fold) { return {checkedCodePoint(c), fold}; }
+OneChar oneChar(uint32_t c, bool fold) { return {checkedCodePoint(c, "CString::find"), fold}; }
 InSet inSet(const CharSet& set, bool fold) { return {set, fold}; }
 
 void setWhich(int32_t* which, int32_t value) {
@@ -212,10 +201,6 @@ UnitSearch findLatin1Units(const CString& self, CharPosition from, const TextArg
   return UnitSearch::NotFound;
 }
 
-inline bool isSurrogate(uint16_t u) { return (u & 0xF800) == 0xD800; }
-inline bool isHigh(uint16_t u) { return (u & 0xFC00) == 0xD800; }
-inline bool isLow(uint16_t u) { return (u & 0xFC00) == 0xDC00; }
-
 UnitSearch findUTF16Units(const CString& self, CharPosition from, const uint16_t* needle, int32_t m,
                           CharPosition& hit) {
   const uint8_t* bytes = self.getData();
@@ -261,10 +246,10 @@ UnitSearch findUTF16Units(const CString& self, CharPosition from, const uint16_t
         return UnitSearch::Found;
       }
       uint16_t other = unit(i + k);
-      if (isSurrogate(other) && !(isHigh(other) && i + k + 1 < n && isLow(unit(i + k + 1))))
+      if (isSurrogateUnit(other) && !(isHighSurrogate(other) && i + k + 1 < n && isLowSurrogate(unit(i + k + 1))))
         return UnitSearch::Undecided;
-    } else if (isSurrogate(u)) {
-      if (!isHigh(u) || i + 1 >= n || !isLow(unit(i + 1))) return UnitSearch::Undecided;
+    } else if (isSurrogateUnit(u)) {
+      if (!isHighSurrogate(u) || i + 1 >= n || !isLowSurrogate(unit(i + 1))) return UnitSearch::Undecided;
       ++i; // the pair is one character
     }
     ++i;
@@ -290,7 +275,7 @@ UnitSearch findUnits(const CString& self, CharPosition from, const TextArg& need
       units[k] = needle.data[k];
     } else {
       std::memcpy(&units[k], needle.data + 2 * k, 2);
-      if (isSurrogate(units[k])) return UnitSearch::Undecided;
+      if (isSurrogateUnit(units[k])) return UnitSearch::Undecided;
     }
   }
   return findUTF16Units(self, from, units, m, hit);
@@ -332,8 +317,8 @@ bool countPairs(const uint8_t* bytes, int32_t begin, int32_t end, int32_t& pairs
     if (i >= end) break;
 #endif
     uint16_t u = unit(i);
-    if (isSurrogate(u)) {
-      if (!isHigh(u) || i + 1 >= end || !isLow(unit(i + 1))) return false;
+    if (isSurrogateUnit(u)) {
+      if (!isHighSurrogate(u) || i + 1 >= end || !isLowSurrogate(unit(i + 1))) return false;
       ++pairs;
       ++i;
     }
@@ -390,10 +375,10 @@ UnitSearch findFoldedUnits(const CString& self, CharPosition from, const TextArg
       if (ascii && u >= 0x80) return UnitSearch::Undecided;
     } else {
       std::memcpy(&u, needle.data + 2 * k, 2);
-      if (isSurrogate(u)) return UnitSearch::Undecided;
+      if (isSurrogateUnit(u)) return UnitSearch::Undecided;
     }
     folded[k] = foldCase(u);
-    if (folded[k] > 0xFFFF || isSurrogate(static_cast<uint16_t>(folded[k]))) return UnitSearch::Undecided;
+    if (folded[k] > 0xFFFF || isSurrogateUnit(static_cast<uint16_t>(folded[k]))) return UnitSearch::Undecided;
   }
   const uint8_t* bytes = self.getData();
   if (hay == EncodingLatin1) {
@@ -551,7 +536,7 @@ P<IString> tokenAtList(const CString& self, CharPosition& pos, const List& list,
 // ---- counts ----
 
 template <class Matcher>
-int32_t countChars(const CString& self, const Matcher& m) {
+int32_t countMatching(const CString& self, const Matcher& m) {
   int32_t n = 0;
   CCodePointCursor cursor(self);
   uint32_t c;
@@ -967,7 +952,7 @@ int32_t CString::count(const char* latin1) const { return countText(*this, TextA
 
 int32_t CString::count(const IString& text) const { return countText(*this, TextArg::of(text), false); }
 
-int32_t CString::count(uint32_t codePoint) const { return countChars(*this, oneChar(codePoint, false)); }
+int32_t CString::count(uint32_t codePoint) const { return countMatching(*this, oneChar(codePoint, false)); }
 
 int32_t CString::countIgnoreCase(const char16_t* text) const { return countText(*this, TextArg::of(text), true); }
 
@@ -975,7 +960,7 @@ int32_t CString::countIgnoreCase(const char* latin1) const { return countText(*t
 
 int32_t CString::countIgnoreCase(const IString& text) const { return countText(*this, TextArg::of(text), true); }
 
-int32_t CString::countIgnoreCase(uint32_t codePoint) const { return countChars(*this, oneChar(codePoint, true)); }
+int32_t CString::countIgnoreCase(uint32_t codePoint) const { return countMatching(*this, oneChar(codePoint, true)); }
 
 int32_t CString::countAny(const char16_t* const* list, int32_t count) const {
   return countList(*this, TTextList<char16_t>(list, count), false);
@@ -990,15 +975,15 @@ int32_t CString::countAny(const IString* const* list, int32_t count) const {
 }
 
 int32_t CString::countAny(const char16_t* set, int32_t length) const {
-  return countChars(*this, inSet(CharSet::of(set, length), false));
+  return countMatching(*this, inSet(CharSet::of(set, length), false));
 }
 
 int32_t CString::countAny(const char* set, int32_t length) const {
-  return countChars(*this, inSet(CharSet::of(set, length), false));
+  return countMatching(*this, inSet(CharSet::of(set, length), false));
 }
 
 int32_t CString::countAny(const uint32_t* set, int32_t length) const {
-  return countChars(*this, inSet(CharSet::of(set, length), false));
+  return countMatching(*this, inSet(CharSet::of(set, length), false));
 }
 
 int32_t CString::countAnyIgnoreCase(const char16_t* const* list, int32_t count) const {
@@ -1014,15 +999,15 @@ int32_t CString::countAnyIgnoreCase(const IString* const* list, int32_t count) c
 }
 
 int32_t CString::countAnyIgnoreCase(const char16_t* set, int32_t length) const {
-  return countChars(*this, inSet(CharSet::of(set, length), true));
+  return countMatching(*this, inSet(CharSet::of(set, length), true));
 }
 
 int32_t CString::countAnyIgnoreCase(const char* set, int32_t length) const {
-  return countChars(*this, inSet(CharSet::of(set, length), true));
+  return countMatching(*this, inSet(CharSet::of(set, length), true));
 }
 
 int32_t CString::countAnyIgnoreCase(const uint32_t* set, int32_t length) const {
-  return countChars(*this, inSet(CharSet::of(set, length), true));
+  return countMatching(*this, inSet(CharSet::of(set, length), true));
 }
 
 } // namespace veko

@@ -5,6 +5,7 @@
 
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/errors/CException.h"
+#include "veko/text/StringInternals.h"
 #include "veko/win32/CodePage.h"
 
 namespace veko {
@@ -22,9 +23,6 @@ uint32_t unit32(const uint8_t* data, int32_t pos) {
   std::memcpy(&u, data + pos, 4);
   return u;
 }
-
-bool isHigh(uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Walks index characters from the start, skipping invalid bytes in front of
 // each; `step` is the width of one unit.
@@ -377,9 +375,9 @@ int32_t CUTF16CharEncoding::decodeAt(uint32_t& c, const uint8_t* data, int32_t l
     c = u;
     return pos + 2;
   }
-  if (isHigh(u) && pos + 4 <= length) {
+  if (isHighSurrogate(u) && pos + 4 <= length) {
     uint16_t low = unit16(data, pos + 2);
-    if (isLow(low)) {
+    if (isLowSurrogate(low)) {
       c = 0x10000 + ((u - 0xD800u) << 10) + (low - 0xDC00u);
       return pos + 4;
     }
@@ -421,8 +419,8 @@ int32_t CUTF16CharEncoding::decodeNext(uint32_t& c, const uint8_t* data, int32_t
 int32_t CUTF16CharEncoding::findPreviousCharStart(const uint8_t* data, int32_t, int32_t pos) {
   for (int32_t i = pos - 2; i >= 0; i -= 2) {
     uint16_t u = unit16(data, i);
-    if (!isLow(u)) return i;
-    if (i >= 2 && isHigh(unit16(data, i - 2))) return i - 2;
+    if (!isLowSurrogate(u)) return i;
+    if (i >= 2 && isHighSurrogate(unit16(data, i - 2))) return i - 2;
   }
   return -1;
 }
@@ -431,10 +429,10 @@ int32_t CUTF16CharEncoding::decodeBefore(uint32_t& c, const uint8_t* data, int32
   int32_t i = pos - 2;
   if (i < 0) return -1;
   uint16_t u = unit16(data, i);
-  if (isLow(u)) {
+  if (isLowSurrogate(u)) {
     if (i < 2) return -1;
     uint16_t high = unit16(data, i - 2);
-    if (!isHigh(high)) return -1;
+    if (!isHighSurrogate(high)) return -1;
     c = 0x10000 + ((high - 0xD800u) << 10) + (u - 0xDC00u);
     return i - 2;
   }

@@ -32,7 +32,7 @@ public:
   CListLock& operator=(const CListLock&) = delete;
 };
 
-std::vector<SEntry>::iterator find(void* owner) {
+std::vector<SEntry>::iterator findOwner(void* owner) {
   return std::find_if(entries->begin(), entries->end(), [&](const SEntry& e) { return e.owner == owner; });
 }
 
@@ -50,7 +50,7 @@ void stopAtExit() { CThreadStopList::stopAll(); }
 void CThreadStopList::add(void* owner, StopFunction stop) {
   CListLock guard;
   if (!entries) entries = new std::vector<SEntry>();
-  if (find(owner) != entries->end()) return;
+  if (findOwner(owner) != entries->end()) return;
   entries->push_back(SEntry{owner, stop});
   // Registered after the registry and whatever the first thread needed were
   // made, so it runs before they are torn down.
@@ -60,7 +60,7 @@ void CThreadStopList::add(void* owner, StopFunction stop) {
 void CThreadStopList::remove(void* owner) {
   CListLock guard;
   if (!entries) return;
-  auto it = find(owner);
+  auto it = findOwner(owner);
   // One the exit path is stopping is taken out when that stop is over.
   if (it == entries->end() || it->stopping) return;
   entries->erase(it);
@@ -70,7 +70,7 @@ void CThreadStopList::remove(void* owner) {
 void CThreadStopList::removeBeforeDestruction(void* owner) {
   CListLock guard;
   while (entries) {
-    auto it = find(owner);
+    auto it = findOwner(owner);
     if (it == entries->end()) return;
     if (!it->stopping) {
       entries->erase(it);

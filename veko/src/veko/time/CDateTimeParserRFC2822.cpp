@@ -8,7 +8,7 @@ namespace veko {
 
 namespace {
 
-[[noreturn]] void fail(const char* message) { throw CDateTimeParserRFC2822Exception(String::fromLiteral(message)); }
+[[noreturn]] void failRFC2822(const char* message) { throw CDateTimeParserRFC2822Exception(String::fromLiteral(message)); }
 
 // The 1-based index of the name in the list, 0 when absent.
 int32_t indexOf(const String& name, const char16_t* const* names, int32_t count) {
@@ -62,35 +62,35 @@ int32_t CDateTimeParserRFC2822::readDigits(int32_t& count) {
 CDateTime CDateTimeParserRFC2822::parseInput() {
   int32_t count = 0;
   skipIgnoredChars();
-  if (indexOf(readName(false), dayNames, 7) == 0) fail("No valid day name found");
+  if (indexOf(readName(false), dayNames, 7) == 0) failRFC2822("No valid day name found");
   expectChar(u',');
 
   skipIgnoredChars();
   day = readDigits(count);
-  if (count != 2 || day < 1 || day > 31) fail("No valid day found");
+  if (count != 2 || day < 1 || day > 31) failRFC2822("No valid day found");
 
   skipIgnoredChars();
   month = indexOf(readName(false), monthNames, 12);
-  if (month == 0) fail("No valid month name found");
+  if (month == 0) failRFC2822("No valid month name found");
 
   skipIgnoredChars();
-  if (!isNextNonZeroDigit()) fail("No valid year found");
+  if (!isNextNonZeroDigit()) failRFC2822("No valid year found");
   year = readDigits(count);
-  if (count != 4) fail("No valid year found");
+  if (count != 4) failRFC2822("No valid year found");
   // The day must exist in its month: 31 Feb is no date.
-  if (day > daysInMonth(year, month)) fail("No valid day found");
+  if (day > daysInMonth(year, month)) failRFC2822("No valid day found");
 
   skipIgnoredChars();
   hour = readDigits(count);
-  if (count != 2 || hour > 23) fail("No valid hour found");
+  if (count != 2 || hour > 23) failRFC2822("No valid hour found");
   expectChar(u':');
   minute = readDigits(count);
-  if (count != 2 || minute > 59) fail("No valid minute found");
+  if (count != 2 || minute > 59) failRFC2822("No valid minute found");
   char16_t c;
   if (tryPeek(c) && c == u':') {
     advance();
     second = readDigits(count);
-    if (count != 2 || second > 60) fail("No valid second found");
+    if (count != 2 || second > 60) failRFC2822("No valid second found");
   }
 
   skipIgnoredChars();
@@ -99,13 +99,13 @@ CDateTime CDateTimeParserRFC2822::parseInput() {
   if (c == u'+' || c == u'-') {
     advance();
     int32_t value = readDigits(count);
-    if (count != 4 || value / 100 > 23 || value % 100 > 59) fail("No valid zone found");
+    if (count != 4 || value / 100 > 23 || value % 100 > 59) failRFC2822("No valid zone found");
     int32_t minutes = (value / 100) * 60 + value % 100;
     if (minutes == 0) offset = c == u'+' ? CDateTime::UtcOffset : CDateTime::NoOffset;
     else offset = c == u'-' ? -minutes : minutes;
   } else if (c < u'0' || c > u'9') {
     String zone = readName(true);
-    if (!zone.equals(u"UT") && !zone.equals(u"GMT")) fail("No valid zone found");
+    if (!zone.equals(u"UT") && !zone.equals(u"GMT")) failRFC2822("No valid zone found");
     offset = CDateTime::UtcOffset;
   }
   return CDateTime(year, month, day, hour, minute, second, offset);

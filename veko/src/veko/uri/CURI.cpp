@@ -10,9 +10,6 @@
 
 namespace veko {
 
-using uritext::Text;
-using uritext::codePoints;
-
 const char16_t* const CURI::UserInfoChars = u";:,&=+$";
 const char16_t* const CURI::PathChars = u";:,/@&=+$";
 const char16_t* const CURI::QueryChars = u";:,/?@&=+$";
@@ -35,7 +32,7 @@ void appendCodePoint(Units& out, char32_t c) {
   }
 }
 
-Units unitsOf(const Text& t) {
+Units unitsOf(const uritext::Text& t) {
   Units out;
   out.reserve(t.size());
   for (char32_t c : t) appendCodePoint(out, c);
@@ -70,11 +67,11 @@ Units unitsOf(const String& s) {
     for (int32_t i = 0; i < bytes && ascii; ++i) ascii = data[i] < 0x80;
     if (ascii) return Units(data, data + bytes);
   }
-  return unitsOf(codePoints(s));
+  return unitsOf(uritext::codePoints(s));
 }
 
-Text textOf(View v) {
-  Text out;
+uritext::Text textOf(View v) {
+  uritext::Text out;
   out.reserve(v.size());
   for (size_t i = 0; i < v.size(); ++i) {
     char16_t u = v[i];
@@ -325,9 +322,9 @@ int32_t portValue(const Chars& digits) {
   return static_cast<int32_t>(value);
 }
 
-std::vector<Text> pathSegments(const String& rawPath) {
+std::vector<uritext::Text> pathSegments(const String& rawPath) {
   if (rawPath.isNull()) return {};
-  Text p = codePoints(rawPath);
+  uritext::Text p = uritext::codePoints(rawPath);
   if (!p.empty() && p[0] == '/') p.erase(0, 1);
   return uritext::split(uritext::toString(p), u'/');
 }
@@ -379,7 +376,7 @@ CURI::CURI(const String& s, const String& p, const String& h, const String& pt, 
   hierarchical = true;
   port = -1;
   if (!pt.isNull()) {
-    Text digits = codePoints(pt);
+    uritext::Text digits = uritext::codePoints(pt);
     if (!allDigits(digits)) throw CParseError(String::fromLatin1("Error parsing integer."));
     port = portValue(digits);
   }
@@ -448,16 +445,16 @@ namespace {
 
 // The decoded path a confinement check looks at: a URI with an authority and
 // no path stands for the root.
-Text confinedPath(const IURI& uri) {
+uritext::Text confinedPath(const IURI& uri) {
   String p = uri.getPath();
-  if (p.isNull()) return uri.hasAuthority() ? Text(U"/") : Text();
-  return codePoints(p);
+  if (p.isNull()) return uri.hasAuthority() ? uritext::Text(U"/") : uritext::Text();
+  return uritext::codePoints(p);
 }
 
 // A ".." segment left in a decoded path climbs out of wherever it is put. A
 // back-slash counts as a separator: Windows paths in playlists use it, and
 // the path service turns "/" into it for Windows paths.
-bool climbs(const Text& p) {
+bool climbs(const uritext::Text& p) {
   size_t start = 0;
   for (size_t i = 0; i <= p.size(); ++i) {
     if (i == p.size() || p[i] == '/' || p[i] == '\\') {
@@ -470,16 +467,16 @@ bool climbs(const Text& p) {
 
 bool sameOptionalIgnoringCase(const String& a, const String& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-  return uritext::equalsIgnoreCase(codePoints(a), codePoints(b));
+  return uritext::equalsIgnoreCase(uritext::codePoints(a), uritext::codePoints(b));
 }
 
 } // namespace
 
 P<IURI> CURI::resolveConfined(const IURI& folder, const IURI& reference) {
   if (!folder.isHierarchical() || !reference.isHierarchical()) return nullptr;
-  Text folderPath = confinedPath(folder);
+  uritext::Text folderPath = confinedPath(folder);
   size_t slash = folderPath.rfind('/');
-  folderPath = slash == Text::npos ? Text() : folderPath.substr(0, slash + 1);
+  folderPath = slash == uritext::Text::npos ? uritext::Text() : folderPath.substr(0, slash + 1);
   if (climbs(folderPath)) return nullptr;
   P<IURI> result = create(folder, reference);
   if (!result->isHierarchical()) return nullptr;
@@ -487,7 +484,7 @@ P<IURI> CURI::resolveConfined(const IURI& folder, const IURI& reference) {
   if (!sameOptionalIgnoringCase(result->getAuthority(), folder.getAuthority())) return nullptr;
   // Checked on the decoded path, the one that reaches the file system, so
   // escaped dots and slashes ("%2e%2e", "%2F") cannot slip past.
-  Text resultPath = confinedPath(*result);
+  uritext::Text resultPath = confinedPath(*result);
   if (resultPath.compare(0, folderPath.size(), folderPath) != 0) return nullptr;
   if (folderPath.empty() && uritext::startsWith(resultPath, "/")) return nullptr;
   if (climbs(resultPath)) return nullptr;
@@ -735,7 +732,7 @@ bool CURI::isFolder() const {
 }
 bool CURI::hasScheme() const { return schemeRange.present(); }
 bool CURI::isScheme(const String& s) const {
-  return schemeRange.present() && uritext::equalsIgnoreCase(textOf(view(schemeRange)), codePoints(s));
+  return schemeRange.present() && uritext::equalsIgnoreCase(textOf(view(schemeRange)), uritext::codePoints(s));
 }
 String CURI::getScheme() const { return raw(schemeRange); }
 
@@ -776,7 +773,7 @@ String CURI::getRawName() const { return raw(pathParts().name); }
 bool CURI::isExtension(const String& ext) const {
   Range r = pathParts().extension;
   if (!r.present()) return ext.getLength() == 0;
-  return uritext::equalsIgnoreCase(codePoints(decoded(r)), codePoints(ext));
+  return uritext::equalsIgnoreCase(uritext::codePoints(decoded(r)), uritext::codePoints(ext));
 }
 bool CURI::hasExtension() const { return pathParts().extension.present(); }
 String CURI::getExtension() const { return decoded(pathParts().extension); }
@@ -802,7 +799,7 @@ P<IEnum> CURI::getQueryParameterNames() const {
   // Split on the raw query, then decoded: an escaped "&" or "=" is data.
   String rawQuery = getRawQuery();
   if (!rawQuery.isNull()) {
-    for (const Text& piece : uritext::split(rawQuery, u'&')) {
+    for (const uritext::Text& piece : uritext::split(rawQuery, u'&')) {
       String parameter = percentDecode(uritext::toString(piece.substr(0, piece.find('='))));
       names->add(parameter.get());
     }
@@ -816,11 +813,11 @@ P<IEnum> CURI::getQueryParameterNames() const {
 String CURI::getQueryParameter(const String& wanted) const {
   String rawQuery = getRawQuery();
   if (rawQuery.isNull()) return String();
-  Text key = codePoints(wanted);
-  for (const Text& piece : uritext::split(rawQuery, u'&')) {
+  uritext::Text key = uritext::codePoints(wanted);
+  for (const uritext::Text& piece : uritext::split(rawQuery, u'&')) {
     size_t equals = piece.find('=');
-    if (equals == Text::npos) continue;
-    if (uritext::equalsIgnoreCase(codePoints(percentDecode(uritext::toString(piece.substr(0, equals)))), key)) {
+    if (equals == uritext::Text::npos) continue;
+    if (uritext::equalsIgnoreCase(uritext::codePoints(percentDecode(uritext::toString(piece.substr(0, equals)))), key)) {
       return percentDecode(uritext::toString(piece.substr(equals + 1)));
     }
   }
@@ -911,15 +908,15 @@ void CURI::resolveParts(const CURI& ref, const IURI& base) {
 
 void CURI::relativize(const IURI& base) {
   if (relative || !base.hasScheme() || !getScheme().equals(base.getScheme())) return;
-  std::vector<Text> mine = pathSegments(getRawPath());
-  std::vector<Text> theirs = pathSegments(base.getRawPath());
+  std::vector<uritext::Text> mine = pathSegments(getRawPath());
+  std::vector<uritext::Text> theirs = pathSegments(base.getRawPath());
   int32_t last = -1;
   for (size_t i = 0; i < mine.size() && i < theirs.size() && mine[i] == theirs[i]; ++i) {
     last = static_cast<int32_t>(i);
   }
   if (last == -1 && !base.getPath().equals("/")) return;
   // Every base segment counts as a folder, a file name included.
-  Text p;
+  uritext::Text p;
   for (int32_t k = 0; k < static_cast<int32_t>(theirs.size()) - last - 1; ++k) p += U"../";
   size_t first = static_cast<size_t>(last + 1);
   for (size_t i = first; i < mine.size(); ++i) p += mine[i] + U"/";
@@ -966,7 +963,7 @@ void CURI::setQuery(const String& q) {
 
 P<IArray> CURI::getPathSegments() const {
   P<IArray> segments = CArray::create(10);
-  for (const Text& segment : pathSegments(getRawPath())) {
+  for (const uritext::Text& segment : pathSegments(getRawPath())) {
     String s = uritext::toString(segment);
     segments->add(s.get());
   }
@@ -984,7 +981,7 @@ String CURI::percentEncodeChar(uint32_t codePoint) {
 
 String CURI::escapeNonAscii(const String& text) {
   if (text.isNull()) return String();
-  const Text t = codePoints(text);
+  const uritext::Text t = uritext::codePoints(text);
   Units out;
   out.reserve(t.size());
   for (char32_t c : t) {

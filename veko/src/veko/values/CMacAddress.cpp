@@ -10,7 +10,7 @@ namespace veko {
 
 namespace {
 
-[[noreturn]] void parseFailure(const String& text) {
+[[noreturn]] void macParseFailure(const String& text) {
   CStringFormat f(String::fromLiteral("Could not parse mac address '%s'"));
   f << text;
   throw CException(f.toString(), String());
@@ -21,7 +21,7 @@ uint8_t hexPair(const String& text, int32_t index) {
   int32_t high = hexDigitValue(text.charAt(index));
   int32_t low = hexDigitValue(text.charAt(index + 1));
   // A character that is no hexadecimal digit is refused, not read as garbage.
-  if (high < 0 || low < 0) parseFailure(text);
+  if (high < 0 || low < 0) macParseFailure(text);
   return static_cast<uint8_t>((high << 4) | low);
 }
 
@@ -41,21 +41,21 @@ CMacAddress::CMacAddress(const String& text) {
     for (int32_t i = 0; i < length && !separator; ++i) {
       if (text.charAt(i) == ':') separator = ':';
     }
-    if (!separator) parseFailure(text);
+    if (!separator) macParseFailure(text);
     // Split at every separator, empty pieces included; each piece must
     // have two characters, and then there are exactly six of them.
     int32_t pieceStart = 0;
     int32_t piece = 0;
     for (int32_t i = 0; i <= length; ++i) {
       if (i < length && text.charAt(i) != separator) continue;
-      if (i - pieceStart != 2) parseFailure(text);
+      if (i - pieceStart != 2) macParseFailure(text);
       bytes[piece++] = hexPair(text, pieceStart);
       pieceStart = i + 1;
     }
   } else if (length == 12) {
     for (int32_t i = 0; i < 6; ++i) bytes[i] = hexPair(text, 2 * i);
   } else {
-    parseFailure(text);
+    macParseFailure(text);
   }
 }
 

@@ -27,7 +27,7 @@ String formatted(const char* format, V value) {
 }
 
 // The text of an element or value; a null one reads as "null".
-String textOf(IVariant* value) {
+String variantText(IVariant* value) {
   return value ? value->toString() : String::fromLiteral("null");
 }
 
@@ -122,7 +122,7 @@ String CVariantArray::toString() const {
   for (const P<IVariant>& item : items) {
     if (!first) text += ", ";
     first = false;
-    text += textOf(item.get());
+    text += variantText(item.get());
   }
   return text;
 }
@@ -377,7 +377,7 @@ String CVariantMap::toString() const {
     text += "Key: ";
     text += String(&key);
     text += "\nValue: ";
-    text += textOf(value);
+    text += variantText(value);
     text += "\n";
   });
   return text;

@@ -14,19 +14,13 @@
 
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
+#include "veko/win32/NativePaths.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/files/LocalFiles.h"
 
 namespace veko {
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // Throws the current errno after removing the temporary file.
 [[noreturn]] void failAndRemove(int fd, const std::string& tempPath, IBase* uri) {
@@ -37,20 +31,10 @@ std::string folderOf(const std::string& path) {
   win32::throwErrno(String(), uri);
 }
 
-// The process's umask, read without changing it.
-mode_t currentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  }
-  return 022;
-}
-
 // Removes "<name>.tmp<pid>-<n>" files of ours beside the file whose
 // process no longer runs: partial copies that a kill during a save left.
 void removeStaleTemporaries(const std::string& path) {
-  std::string folder = folderOf(path);
+  std::string folder = win32::folderOfNativePath(path);
   std::string prefix = path.substr(path.rfind('/') + 1) + ".tmp";
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
@@ -88,14 +72,14 @@ void writeNative(const std::string& path, const void* bytes, size_t count, IBase
   // The replacement keeps the old file's permissions; a new file gets what
   // creating it would have given.
   struct stat info;
-  mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : (newFileMode & 0777 & ~currentUmask());
+  mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : (newFileMode & 0777 & ~win32::currentUmask());
   if (::fchmod(fd, mode) != 0) failAndRemove(fd, tempPath, uri);
   if (!win32::writeAll(fd, bytes, count)) failAndRemove(fd, tempPath, uri);
   if (::fsync(fd) != 0) failAndRemove(fd, tempPath, uri);
   if (::close(fd) != 0) failAndRemove(-1, tempPath, uri);
   if (::rename(tempPath.c_str(), path.c_str()) != 0) failAndRemove(-1, tempPath, uri);
   // The rename itself becomes durable with the folder's entry.
-  int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+  int dir = ::open(win32::folderOfNativePath(path).c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

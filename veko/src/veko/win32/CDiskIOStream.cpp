@@ -112,7 +112,7 @@ int lockDescriptorFor(int fd, int32_t access) {
   return f;
 }
 
-bool isLocalFileURI(const IURI& uri) {
+bool isDiskFileURI(const IURI& uri) {
   return (!uri.hasScheme() || uri.isScheme(String::fromLatin1("file"))) && uri.hasPath();
 }
 
@@ -122,7 +122,7 @@ bool isLocalFileURI(const IURI& uri) {
 
 CDiskIOStream::CDiskIOStream(IURI& u, int32_t sharingMode, int32_t creationMode, int32_t access, bool deleteOnClose)
     : uri(u.clone()) {
-  if (!isLocalFileURI(*uri)) throw CFileNotFoundError(uri.get());
+  if (!isDiskFileURI(*uri)) throw CFileNotFoundError(uri.get());
   if (sharingMode < ShareNone || sharingMode > ShareReadWrite || creationMode < OpenExisting ||
       creationMode > OpenAlways || access < AccessRead || access > AccessReadWrite) {
     throw CInvalidArgError(String(), String());

@@ -31,7 +31,7 @@ namespace {
   throw CException(String::fromLatin1("Error create GUID"), String::fromLatin1("OS Error"));
 }
 
-int hexValue(uint32_t c) {
+int guidHexValue(uint32_t c) {
   if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
   if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
   if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
@@ -53,7 +53,7 @@ bool parseGUID(const String& text, SGUID& out) {
       if (c != '-') return false;
       continue;
     }
-    int v = hexValue(c);
+    int v = guidHexValue(c);
     if (v < 0) return false;
     bytes[nibble / 2] = static_cast<uint8_t>(bytes[nibble / 2] << 4 | v);
     ++nibble;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "veko/base/CGlobalObjFactory.h"
+#include "veko/win32/TextCase.h"
 
 namespace veko {
 
@@ -53,11 +54,6 @@ const SKeyRow keyTable[] = {
     {-77, 183, "LaunchApp2"},
 };
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 } // namespace
 
 CKeyboardManager::CKeyboardManager() {
@@ -75,7 +71,7 @@ void CKeyboardManager::addKey(int32_t key, int32_t virtualKey, const char* name)
   virtualKeyOfKey[key] = virtualKey;
   if (name) {
     nameOfKey[key] = String::fromLatin1(name);
-    keyOfLowerName[lowerAscii(name)] = key;
+    keyOfLowerName[lowerByLocale(name)] = key;
   }
 }
 
@@ -96,7 +92,7 @@ String CKeyboardManager::getKeyName(int32_t key) {
 }
 
 int32_t CKeyboardManager::getKeyCode(const String& name) {
-  auto it = keyOfLowerName.find(lowerAscii(name.toStdString()));
+  auto it = keyOfLowerName.find(lowerByLocale(name.toStdString()));
   if (it != keyOfLowerName.end()) return it->second;
   if (name.getLength() == 1) return static_cast<int32_t>(name.charAt(0));
   return 0;

@@ -55,7 +55,7 @@ std::mutex& registryGuard() {
   return *m;
 }
 
-std::map<std::string, std::weak_ptr<NamedMutexState>>& registry() {
+std::map<std::string, std::weak_ptr<NamedMutexState>>& namedMutexRegistry() {
   static auto* r = new std::map<std::string, std::weak_ptr<NamedMutexState>>;
   return *r;
 }
@@ -89,7 +89,7 @@ void forgetHeld(const std::shared_ptr<NamedMutexState>& s) {
 
 std::shared_ptr<NamedMutexState> openNamed(const std::string& name) {
   std::lock_guard<std::mutex> lock(registryGuard());
-  auto& r = registry();
+  auto& r = namedMutexRegistry();
   if (auto existing = r[name].lock(); existing && existing->pid == getpid()) return existing;
   std::string path = getPrivateRuntimeFolder() + "/mutex-" + toFileNameComponent(name);
   // A link planted at the name is not followed: the lock file is ours alone.

@@ -39,7 +39,7 @@ bool isLocalFile(const IURI& uri, bool otherSchemesAsText, String& result) {
   return true;
 }
 
-int32_t utf16Length(const Text& t) {
+int32_t utf16LengthOfText(const Text& t) {
   int32_t n = 0;
   for (char32_t c : t) n += c >= 0x10000 ? 2 : 1;
   return n;
@@ -139,7 +139,7 @@ String CPathes::expandEnvironmentStrings(const String& text) {
   }
   // The system reports the size it would need when the work buffer is too
   // small; that is a failure, never a truncated result.
-  if (utf16Length(out) >= EnvironmentBufferSize) {
+  if (utf16LengthOfText(out) >= EnvironmentBufferSize) {
     throw CError(String::fromLatin1("error expanding environmental string"));
   }
   return str(out);
@@ -164,7 +164,7 @@ String CPathes::unexpandEnvironmentStrings(const String& path) {
   // As the system does, a path under no such folder is a failure.
   if (!best) throw CError(String::fromLatin1("error unexpanding environmental string"));
   Text out = U"%" + codePoints(String::fromLatin1(best)) + U"%" + t.substr(bestLength);
-  if (utf16Length(out) >= EnvironmentBufferSize) {
+  if (utf16LengthOfText(out) >= EnvironmentBufferSize) {
     throw CError(String::fromLatin1("error unexpanding environmental string"));
   }
   return str(out);
@@ -178,7 +178,7 @@ String CPathes::windowsUriToNativePath(const IURI& uri, bool otherSchemesAsText,
   Text host = codePoints(uri.getHost());
   if (!host.empty()) path = U"\\\\" + host + U"\\" + path;
   replaceAll(path, '/', '\\');
-  if (utf16Length(path) < LongPathThreshold) return str(path);
+  if (utf16LengthOfText(path) < LongPathThreshold) return str(path);
   if (longPathsAllowed) {
     if (path.compare(0, 2, U"\\\\") == 0) return str(U"\\\\?\\UNC\\" + path.substr(2));
     if (path.size() > 1 && path[1] == ':') return str(LongPrefix + path);

@@ -28,7 +28,7 @@ constexpr uint32_t TimeoutCode = 1460;
 
 [[noreturn]] void throwPipeError(const char* message) { throw CException(String::fromLatin1(message), String()); }
 
-[[noreturn]] void throwReadError(uint32_t code) {
+[[noreturn]] void throwPipeReadError(uint32_t code) {
   throw CException(String::fromLatin1("Error read data from pipe: ") + getSystemErrorText(code), String());
 }
 
@@ -245,12 +245,12 @@ int32_t CPipeClient::readFully(void* buffer, int32_t count) {
     }
     if (n == 0 || errno == ECONNRESET || errno == EPIPE) throw CFinishedError(String::fromLatin1("Pipe was closed"));
     if (errno == EINTR) continue;
-    if (errno != EAGAIN) throwReadError(errorFromErrno(errno));
+    if (errno != EAGAIN) throwPipeReadError(errorFromErrno(errno));
     switch (waitForSocket(*s, false, timeLeft(deadline))) {
     case WaitResult::Ready: break;
     case WaitResult::Woken: throw CAbortedError(String::fromLatin1("Read was aborted"));
-    case WaitResult::TimedOut: throwReadError(TimeoutCode);
-    case WaitResult::Failed: throwReadError(errorFromErrno(errno));
+    case WaitResult::TimedOut: throwPipeReadError(TimeoutCode);
+    case WaitResult::Failed: throwPipeReadError(errorFromErrno(errno));
     }
   }
   return done;
@@ -369,7 +369,7 @@ bool CPipeClient::waitForData(int32_t timeoutMs) {
   switch (waitForSocket(*s, false, timeoutMs)) {
   case WaitResult::Ready: return true;
   case WaitResult::Woken: throw CAbortedError(String::fromLatin1("Read was aborted"));
-  case WaitResult::Failed: throwReadError(errorFromErrno(errno));
+  case WaitResult::Failed: throwPipeReadError(errorFromErrno(errno));
   case WaitResult::TimedOut: break;
   }
   return false;

@@ -14,7 +14,7 @@ namespace veko::win32 {
 namespace {
 
 // How often acceptOne looks whether the process it waits for has ended.
-constexpr int32_t PeerCheckMs = 10;
+constexpr int32_t AcceptPeerCheckMs = 10;
 
 IPipeServerListener* asListener(IBase* entry) { return dynamic_cast<IPipeServerListener*>(entry); }
 
@@ -58,7 +58,7 @@ P<IPipeClient> CPipeServer::acceptOne(IPipeCreatedListener* listener, int32_t ti
   int64_t deadline = timeoutMs < 0 ? -1 : getMonotonicMillis() + timeoutMs;
   for (;;) {
     int32_t slice = deadline < 0 ? -1 : static_cast<int32_t>(std::max<int64_t>(0, deadline - getMonotonicMillis()));
-    if (peer && (slice < 0 || slice > PeerCheckMs)) slice = PeerCheckMs;
+    if (peer && (slice < 0 || slice > AcceptPeerCheckMs)) slice = AcceptPeerCheckMs;
     WaitResult r = waitForDescriptor(listenSocket.get(), false, -1, slice);
     if (r == WaitResult::Failed) return nullptr;
     if (r == WaitResult::Ready) {

@@ -11,7 +11,7 @@ namespace veko::win32 {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
+std::string folderOrEmpty(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return std::string();
   return slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -42,7 +42,7 @@ std::string runningModuleFolder() {
   // or a bare name found through PATH.
   bool inExecutable = module && module->l_name && module->l_name[0] == '\0';
   std::string path = inExecutable || !info.dli_fname ? executablePath() : std::string(info.dli_fname);
-  return path.empty() ? std::string() : folderOf(absolutePath(path));
+  return path.empty() ? std::string() : folderOrEmpty(absolutePath(path));
 }
 
 // Installed, a library in the library folder finds what it loads in the

@@ -64,7 +64,7 @@ void requireDeclarationValue(const String& value) {
     throw CError(String::fromLiteral("An XML declaration value that cannot be read back cannot be saved: ") + value);
 }
 
-bool isFileURI(IURI& uri) { return !uri.hasScheme() || uri.isScheme(String::fromLiteral("file")); }
+bool isFileOrPlainURI(IURI& uri) { return !uri.hasScheme() || uri.isScheme(String::fromLiteral("file")); }
 
 } // namespace
 
@@ -139,7 +139,7 @@ void CXmlDocument::saveToStream(const P<IOutStream>& stream) {
 }
 
 void CXmlDocument::saveToURI(IURI& uri) {
-  if (!isFileURI(uri)) {
+  if (!isFileOrPlainURI(uri)) {
     saveToStream(createOutStream(uri, 0, 2, false));
     return;
   }

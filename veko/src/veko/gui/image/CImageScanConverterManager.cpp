@@ -11,7 +11,7 @@
 namespace veko::gui {
 
 namespace {
-P<IImageScanConverterManager>& makeManager(P<IImageScanConverterManager>& out) {
+P<IImageScanConverterManager>& makeConverterManager(P<IImageScanConverterManager>& out) {
   P<CImageScanConverterManager> manager = makeP<CImageScanConverterManager>();
   manager->addFactory(makeP<CRGBAImageScanConverterFactory>().get());
   out = manager;
@@ -21,7 +21,7 @@ P<IImageScanConverterManager>& makeManager(P<IImageScanConverterManager>& out) {
 
 P<IImageScanConverterManager> getImageScanConverterManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IImageScanConverterManager>(&key, &makeManager);
+  return CGlobalObjFactory::getSingleton<IImageScanConverterManager>(&key, &makeConverterManager);
 }
 
 CImageScanConverterManager::CImageScanConverterManager() : factories(CArray::create(10)) {}

@@ -6,6 +6,12 @@
 
 namespace veko::gui {
 
+// An opacity within 0 to 1; NaN counts as fully transparent.
+inline double clampOpacity(double opacity) {
+  if (!(opacity > 0)) return 0;
+  return opacity < 1 ? opacity : 1;
+}
+
 // Fractions of full alpha in 1/65536 units, rounded up by one: entry i is
 // floor(i * 65536 / 255) + 1 (0 is 1, 255 is 65537). The blend routines
 // use it in place of divisions by 255. One instance lives as long as the

@@ -7,6 +7,7 @@
 
 #include "veko/errors/CException.h"
 #include "veko/gui/image/CImageConversionError.h"
+#include "veko/gui/image/COpacityFactorTable.h"
 #include "veko/gui/image/CRGBAImageScan.h"
 #include "veko/gui/image/IImageScanConverterManager.h"
 #include "veko/gui/image/PixelAccess.h"
@@ -17,14 +18,8 @@ namespace veko::gui {
 
 namespace {
 
-[[noreturn]] void badArgument(const char* argument, const char* method) {
+[[noreturn]] void badImageArgument(const char* argument, const char* method) {
   throw CInvalidArgError(String::fromLatin1(argument), String::fromLatin1(method));
-}
-
-double clampOpacity(double opacity) {
-  // NaN counts as fully transparent.
-  if (!(opacity > 0)) return 0;
-  return opacity < 1 ? opacity : 1;
 }
 
 uint32_t alphaFor(const CRGBAPixelFormat& format, double opacity) {
@@ -63,9 +58,9 @@ P<CRGBAImage> CRGBAImage::create(int32_t w, int32_t h, const IRGBAPixelFormat& f
 P<CRGBAImage> CRGBAImage::createFromPixels(const void* pixelData, int32_t s, int32_t w, int32_t h) {
   P<CRGBAImage> image = create(w, h);
   if (image->bufferSize == 0) return image;
-  if (!pixelData) badArgument("pixels", "CRGBAImage::createFromPixels");
+  if (!pixelData) badImageArgument("pixels", "CRGBAImage::createFromPixels");
   int64_t rowBytes = int64_t{4} * w;
-  if ((s < 0 ? -int64_t{s} : int64_t{s}) < rowBytes) badArgument("stride", "CRGBAImage::createFromPixels");
+  if ((s < 0 ? -int64_t{s} : int64_t{s}) < rowBytes) badImageArgument("stride", "CRGBAImage::createFromPixels");
   const auto* source = static_cast<const uint8_t*>(pixelData);
   for (int32_t r = 0; r < h; ++r) {
     std::memcpy(image->firstRow + rowBytes * r, source + int64_t{s} * r, static_cast<size_t>(rowBytes));
@@ -77,15 +72,15 @@ P<CRGBAImage> CRGBAImage::createFromPixels(const void* pixelData, int32_t s, int
 // (re-)initialisation leaves the image as it was.
 void CRGBAImage::initialise(int32_t w, int32_t h, int32_t s, uint8_t* external, bool owns) {
   const char* method = "CRGBAImage::initialise";
-  if (w < 0) badArgument("width", method);
-  if (h < 0) badArgument("height", method);
+  if (w < 0) badImageArgument("width", method);
+  if (h < 0) badImageArgument("height", method);
   int32_t bytes = format->getBytesPerPixel();
-  if (bytes < 1 || bytes > 4) badArgument("format", method);
+  if (bytes < 1 || bytes > 4) badImageArgument("format", method);
   int64_t rowBytes = int64_t{bytes} * w;
   int64_t step = s == 0 ? rowBytes : (s < 0 ? -int64_t{s} : int64_t{s});
-  if (step < rowBytes || step > INT32_MAX) badArgument("stride", method);
+  if (step < rowBytes || step > INT32_MAX) badImageArgument("stride", method);
   int64_t size = step * h;
-  if (size > INT32_MAX) badArgument("size", method);
+  if (size > INT32_MAX) badImageArgument("size", method);
   P<IAllocationTracker> newTracker = getAllocationTracker();
   uint8_t* block = nullptr;
   bool blockOwned = false;
@@ -223,7 +218,7 @@ void CRGBAImage::resize(int32_t w, int32_t h, int32_t mode) {
     throw CError(String::fromLatin1("unknown scaling mode"));
   }
   if (w == width && h == height) return;
-  if (bytesPerPixel != 4) badArgument("format", "CRGBAImage::resize");
+  if (bytesPerPixel != 4) badImageArgument("format", "CRGBAImage::resize");
   uint8_t* oldBuffer = buffer;
   const uint8_t* oldRow = firstRow;
   int32_t oldStride = stride;
@@ -243,8 +238,8 @@ void CRGBAImage::resize(int32_t w, int32_t h, int32_t mode) {
 }
 
 uint8_t* CRGBAImage::pixelAt(const char* method, int32_t x, int32_t y) const {
-  if (x < 0 || x >= width) badArgument("x", method);
-  if (y < 0 || y >= height) badArgument("y", method);
+  if (x < 0 || x >= width) badImageArgument("x", method);
+  if (y < 0 || y >= height) badImageArgument("y", method);
   return firstRow + int64_t{stride} * y + int64_t{bytesPerPixel} * x;
 }
 

@@ -12,11 +12,6 @@ namespace veko::gui {
 
 namespace {
 
-double clampOpacity(double opacity) {
-  if (!(opacity > 0)) return 0;
-  return opacity < 1 ? opacity : 1;
-}
-
 // The effective alpha of every stored alpha at one opacity.
 struct SAlphaMap {
   uint8_t alpha[256];
@@ -25,13 +20,13 @@ struct SAlphaMap {
   }
 };
 
-inline uint32_t load(const uint8_t* p) {
+inline uint32_t load32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
 }
 
-inline void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 inline uint32_t overOpaque(uint32_t s, uint32_t d, uint32_t a, const uint32_t* t) {
   uint32_t ws = t[a];
@@ -48,8 +43,8 @@ inline uint32_t overOpaque(uint32_t s, uint32_t d, uint32_t a, const uint32_t* t
 void overOpaqueScalar(uint8_t* dst, const uint8_t* src, int32_t width, const SAlphaMap& map) {
   const uint32_t* t = COpacityFactorTable::get().data();
   for (int32_t i = 0; i < width; ++i, src += 4, dst += 4) {
-    uint32_t s = load(src);
-    store(dst, overOpaque(s, load(dst), map.alpha[s >> 24], t));
+    uint32_t s = load32(src);
+    store32(dst, overOpaque(s, load32(dst), map.alpha[s >> 24], t));
   }
 }
 
@@ -119,13 +114,13 @@ const OverOpaqueRow overOpaqueFullOpacity = __builtin_cpu_supports("avx2") ? ove
 void overAlpha(uint8_t* dst, const uint8_t* src, int32_t width, const SAlphaMap& map) {
   const uint32_t* t = COpacityFactorTable::get().data();
   for (int32_t i = 0; i < width; ++i, src += 4, dst += 4) {
-    uint32_t s = load(src);
-    uint32_t d = load(dst);
+    uint32_t s = load32(src);
+    uint32_t d = load32(dst);
     uint32_t a = map.alpha[s >> 24];
     uint32_t ad = d >> 24;
     // Over full alpha this is the opaque blend, so both routines agree there.
     if (ad == 255) {
-      store(dst, overOpaque(s, d, a, t));
+      store32(dst, overOpaque(s, d, a, t));
       continue;
     }
     // Weights in 1/65025 units: the source's a, the destination's d (1 - a).
@@ -133,7 +128,7 @@ void overAlpha(uint8_t* dst, const uint8_t* src, int32_t width, const SAlphaMap&
     uint32_t wd = ad * (255 - a);
     uint32_t sum = ws + wd;
     if (sum == 0) {
-      store(dst, 0);
+      store32(dst, 0);
       continue;
     }
     uint32_t out = (sum / 255) << 24;
@@ -142,7 +137,7 @@ void overAlpha(uint8_t* dst, const uint8_t* src, int32_t width, const SAlphaMap&
       uint32_t dk = (d >> shift) & 0xFF;
       out |= ((sk * ws + dk * wd) / sum) << shift;
     }
-    store(dst, out);
+    store32(dst, out);
   }
 }
 

@@ -13,7 +13,7 @@ namespace msg = veko::win32::messages;
 namespace {
 
 // "dns", a colon and a host name: no authority, query or fragment.
-bool handles(IURI* uri) {
+bool isDnsURI(IURI* uri) {
   // An opaque URI keeps its "?" query and "#" fragment inside its path.
   return uri && uri->isScheme(String::fromLiteral("dns")) && !uri->hasHost() && !uri->hasAuthority() &&
          !uri->hasQuery() && !uri->hasFragment() && !uri->getPath().isEmpty() &&
@@ -26,7 +26,7 @@ bool handles(IURI* uri) {
 CDNSNameResolver::CDNSNameResolver() : lock(createMutex()) {}
 
 P<CDNSNameResolver::CResolution> CDNSNameResolver::tryStart(IURI* uri) {
-  if (!handles(uri)) return nullptr;
+  if (!isDnsURI(uri)) return nullptr;
   CMutexLock guard(lock);
   return P<CResolution>(new CResolution(this, *uri, AnswerMessage), adoptRef);
 }

@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include "veko/errors/CException.h"
+#include "veko/net/win32/SocketStreamCount.h"
 
 namespace veko::net::win32 {
 
 namespace {
 
 constexpr int32_t SkipBufferSize = 1024;
-
-void checkCount(int32_t count, const char* method) {
-  if (count < 0) throw CInvalidArgError(String::fromLiteral("count"), String::fromLiteral(method));
-}
 
 } // namespace
 
@@ -42,7 +39,7 @@ void CSocketInStream::close() {
 }
 
 int32_t CSocketInStream::readSome(void* buffer, int32_t count) {
-  checkCount(count, "readSome");
+  checkSocketStreamCount(count, "readSome");
   if (!socket || count == 0 || !socket->isReady()) return 0;
   int32_t n = socket->receive(buffer, count);
   if (n < 0) {
@@ -54,7 +51,7 @@ int32_t CSocketInStream::readSome(void* buffer, int32_t count) {
 }
 
 int32_t CSocketInStream::readFully(void* buffer, int32_t count) {
-  checkCount(count, "readFully");
+  checkSocketStreamCount(count, "readFully");
   auto* bytes = static_cast<uint8_t*>(buffer);
   int32_t done = 0;
   int64_t since = CSocket::nowMs();
@@ -73,7 +70,7 @@ int32_t CSocketInStream::readFully(void* buffer, int32_t count) {
 }
 
 int32_t CSocketInStream::read(void* buffer, int32_t count) {
-  checkCount(count, "read");
+  checkSocketStreamCount(count, "read");
   if (count < 1) return 0;
   auto* bytes = static_cast<uint8_t*>(buffer);
   int32_t done = 0;
@@ -104,17 +101,17 @@ int32_t CSocketInStream::skipWith(int32_t count, bool stopShort, Read&& readChun
 }
 
 int32_t CSocketInStream::skipFully(int32_t count) {
-  checkCount(count, "skipFully");
+  checkSocketStreamCount(count, "skipFully");
   return skipWith(count, false, [this](void* b, int32_t n) { return readFully(b, n); });
 }
 
 int32_t CSocketInStream::skip(int32_t count) {
-  checkCount(count, "skip");
+  checkSocketStreamCount(count, "skip");
   return skipWith(count, true, [this](void* b, int32_t n) { return read(b, n); });
 }
 
 int32_t CSocketInStream::skipSome(int32_t count) {
-  checkCount(count, "skipSome");
+  checkSocketStreamCount(count, "skipSome");
   return skipWith(count, true, [this](void* b, int32_t n) { return readSome(b, n); });
 }
 

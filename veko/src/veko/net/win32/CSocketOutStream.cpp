@@ -1,16 +1,9 @@
 #include "veko/net/win32/CSocketOutStream.h"
 
 #include "veko/errors/CException.h"
+#include "veko/net/win32/SocketStreamCount.h"
 
 namespace veko::net::win32 {
-
-namespace {
-
-void checkCount(int32_t count, const char* method) {
-  if (count < 0) throw CInvalidArgError(String::fromLiteral("count"), String::fromLiteral(method));
-}
-
-} // namespace
 
 CSocketOutStream::CSocketOutStream(CSocket* s, bool shutdown, bool closeSocket)
     : socket(s), shutdownOnClose(shutdown), closeSocketOnClose(closeSocket) {}
@@ -36,7 +29,7 @@ void CSocketOutStream::close() {
 }
 
 int32_t CSocketOutStream::writeSome(const void* buffer, int32_t count) {
-  checkCount(count, "writeSome");
+  checkSocketStreamCount(count, "writeSome");
   if (!socket || count == 0 || !socket->isReady()) return 0;
   int32_t n = socket->send(buffer, count);
   position += n;
@@ -44,7 +37,7 @@ int32_t CSocketOutStream::writeSome(const void* buffer, int32_t count) {
 }
 
 void CSocketOutStream::write(const void* buffer, int32_t count) {
-  checkCount(count, "write");
+  checkSocketStreamCount(count, "write");
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
   int64_t since = CSocket::nowMs();

@@ -11,7 +11,7 @@ namespace veko::net::win32 {
 
 namespace {
 
-TSeam<DnsQueryFunction>& seam() {
+TSeam<DnsQueryFunction>& dnsQuerySeam() {
   static TSeam<DnsQueryFunction> s;
   return s;
 }
@@ -62,12 +62,12 @@ int systemDnsQuery(const std::string& name, uint16_t type, std::vector<SDnsRecor
 }
 
 int runDnsQuery(const std::string& name, uint16_t type, std::vector<SDnsRecord>& answers) {
-  DnsQueryFunction function = seam().get();
+  DnsQueryFunction function = dnsQuerySeam().get();
   return function ? function(name, type, answers) : systemDnsQuery(name, type, answers);
 }
 
 DnsQueryFunction setDnsQueryFunction(DnsQueryFunction function) {
-  return seam().swap(std::move(function));
+  return dnsQuerySeam().swap(std::move(function));
 }
 
 } // namespace veko::net::win32

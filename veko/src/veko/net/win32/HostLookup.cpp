@@ -13,20 +13,20 @@ namespace veko::net::win32 {
 
 namespace {
 
-TSeam<HostLookupFunction>& seam() {
+TSeam<HostLookupFunction>& hostLookupSeam() {
   static TSeam<HostLookupFunction> s;
   return s;
 }
 
 int lookUp(const char* name, const addrinfo* hints, addrinfo** list) {
-  HostLookupFunction function = seam().get();
+  HostLookupFunction function = hostLookupSeam().get();
   return function ? function(name, hints, list) : ::getaddrinfo(name, nullptr, hints, list);
 }
 
 } // namespace
 
 HostLookupFunction setHostLookupFunction(HostLookupFunction function) {
-  return seam().swap(std::move(function));
+  return hostLookupSeam().swap(std::move(function));
 }
 
 CHostLookup::CHostLookup(std::string n, veko::win32::WindowHandle w, uint32_t m)

@@ -16,9 +16,9 @@ namespace veko::win32 {
 namespace {
 
 // Zero bytes after a copied block, so that a text without its end still ends.
-constexpr size_t Padding = 10;
+constexpr size_t BlockPadding = 10;
 
-String textOf(const uint8_t* block, size_t size) {
+String textOfBlock(const uint8_t* block, size_t size) {
   std::u16string text;
   for (size_t at = 0; at + 1 < size; at += 2) {
     auto unit = static_cast<char16_t>(block[at] | block[at + 1] << 8);
@@ -48,12 +48,12 @@ void CDataObjectToMultiFormatData::read(const SFormatEtc& format) {
   if (dataObject->GetData(format, medium) != S_OK || medium.tymed != TYMED_HGLOBAL || !medium.global) return;
   size_t size = medium.global->getSize();
   std::vector<uint8_t> block(medium.global->getData(), medium.global->getData() + size);
-  block.resize(size + Padding, 0);
+  block.resize(size + BlockPadding, 0);
 
   if (name.startsWith(String::fromLiteral("veko.objectPtr:"))) {
     readObjectPointer(name, block.data(), size);
   } else if (name.equals(u"UniformResourceLocatorW")) {
-    add(String(multiformat::ContentTypeURI), String(multiformat::FormatString), textOf(block.data(), size).get());
+    add(String(multiformat::ContentTypeURI), String(multiformat::FormatString), textOfBlock(block.data(), size).get());
   } else if (format.format == CF_HDROP) {
     std::vector<String> paths;
     if (!readDropFiles(block.data(), size, paths)) return;

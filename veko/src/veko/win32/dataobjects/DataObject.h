@@ -5,6 +5,7 @@
 
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
+#include "veko/win32/ResultCodes.h"
 
 namespace veko::win32 {
 
@@ -12,12 +13,8 @@ namespace veko::win32 {
 // adapters speak, kept with OLE's names, codes and record fields so the
 // native clipboard and drag and drop can sit behind it later. Until then
 // data objects travel inside the process (InProcessClipboard.h).
-using HRESULT = int32_t;
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT DATA_S_SAMEFORMATETC = 0x00040130;
 inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 inline constexpr HRESULT OLE_E_ADVISENOTSUPPORTED = static_cast<HRESULT>(0x80040003u);
 inline constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064u);
 inline constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069u);

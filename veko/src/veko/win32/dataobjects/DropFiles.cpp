@@ -12,7 +12,7 @@ void putLE32(uint8_t* at, uint32_t value) {
 }
 
 // The UTF-16 units of a text, up to a 0 character if it holds one.
-std::u16string unitsOf(const String& text) {
+std::u16string wideUnitsOf(const String& text) {
   String wide = text.toTerminatedWChar();
   const char16_t* units = wide.wideData();
   return units ? std::u16string(units) : std::u16string();
@@ -22,7 +22,7 @@ std::u16string unitsOf(const String& text) {
 
 size_t getDropFilesSize(const std::vector<String>& paths) {
   size_t size = DropFilesHeaderSize + 2;
-  for (const String& path : paths) size += unitsOf(path).size() * 2 + 2;
+  for (const String& path : paths) size += wideUnitsOf(path).size() * 2 + 2;
   return size;
 }
 
@@ -32,7 +32,7 @@ void writeDropFiles(const std::vector<String>& paths, uint8_t* block) {
   putLE32(block + 16, 1);
   uint8_t* at = block + DropFilesHeaderSize;
   for (const String& path : paths) {
-    for (char16_t unit : unitsOf(path)) {
+    for (char16_t unit : wideUnitsOf(path)) {
       at[0] = static_cast<uint8_t>(unit);
       at[1] = static_cast<uint8_t>(unit >> 8);
       at += 2;

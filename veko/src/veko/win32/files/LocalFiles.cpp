@@ -11,36 +11,19 @@
 
 #include "veko/files/IFileSystem.h"
 #include "veko/win32/CGUID.h"
+#include "veko/win32/NativePaths.h"
 #include "veko/win32/SystemError.h"
 
 namespace veko::win32 {
 
 namespace {
 
-constexpr uint32_t FileExists = 80;
-constexpr uint32_t AlreadyExists = 183;
-constexpr uint32_t NotSameDevice = 17;
 constexpr uint32_t Busy = 32;
-constexpr uint32_t AccessDenied = 5;
 constexpr size_t CopyBlock = 65536;
-
-uint32_t lastError() { return errorFromErrno(errno); }
-
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 std::string nameOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string withoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 // Closes a descriptor on every way out.
@@ -72,10 +55,10 @@ uint32_t deleteEntries(int dir, dev_t device) {
   std::vector<std::string> names;
   {
     int copy = ::dup(dir);
-    if (copy < 0) return lastError();
+    if (copy < 0) return errorFromLastErrno();
     DIR* stream = ::fdopendir(copy);
     if (!stream) {
-      uint32_t code = lastError();
+      uint32_t code = errorFromLastErrno();
       ::close(copy);
       return code;
     }
@@ -85,7 +68,7 @@ uint32_t deleteEntries(int dir, dev_t device) {
       std::string name = entry->d_name;
       if (name != "." && name != "..") names.push_back(name);
     }
-    uint32_t code = errno != 0 ? lastError() : 0;
+    uint32_t code = errno != 0 ? errorFromLastErrno() : 0;
     ::closedir(stream);
     if (code != 0) return code;
   }
@@ -93,18 +76,18 @@ uint32_t deleteEntries(int dir, dev_t device) {
     struct stat info;
     if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;
-      return lastError();
+      return errorFromLastErrno();
     }
     if (S_ISDIR(info.st_mode)) {
       if (info.st_dev != device) return Busy;
       // O_NOFOLLOW: a folder swapped for a link since fstatat is not entered.
       CDescriptor child(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (child.get() < 0) return lastError();
+      if (child.get() < 0) return errorFromLastErrno();
       if (uint32_t code = deleteEntries(child.get(), device)) return code;
       child.reset();
-      if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return lastError();
+      if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return errorFromLastErrno();
     } else if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) {
-      return lastError();
+      return errorFromLastErrno();
     }
   }
   return 0;
@@ -121,7 +104,7 @@ int openNewFile(const std::string& path) {
 
 // A new hidden file beside `besidePath`, named after it with a random part.
 int openSiblingTempFile(const std::string& besidePath, std::string& path) {
-  std::string stem = folderOf(besidePath) + "/." + nameOf(besidePath) + ".";
+  std::string stem = folderOfNativePath(besidePath) + "/." + nameOf(besidePath) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     char digits[9];
     std::snprintf(digits, sizeof digits, "%08X", drawSecureRandom32());
@@ -142,46 +125,46 @@ uint32_t drawSecureRandom32() {
 
 uint32_t createNewFile(const std::string& path) {
   int fd = openNewFile(path);
-  if (fd < 0) return lastError();
+  if (fd < 0) return errorFromLastErrno();
   ::close(fd);
   return 0;
 }
 
 uint32_t createSiblingTempFile(const std::string& besidePath, std::string& path) {
   int fd = openSiblingTempFile(besidePath, path);
-  if (fd < 0) return lastError();
+  if (fd < 0) return errorFromLastErrno();
   ::close(fd);
   return 0;
 }
 
 uint32_t renameNoReplace(const std::string& source, const std::string& destination) {
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return lastError();
+  if (errno != EINVAL && errno != ENOSYS) return errorFromLastErrno();
   // A file system without the flag: a hard link cannot replace either.
   struct stat info;
   if (::lstat(source.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-    if (::link(source.c_str(), destination.c_str()) != 0) return lastError();
+    if (::link(source.c_str(), destination.c_str()) != 0) return errorFromLastErrno();
     ::unlink(source.c_str());
     return 0;
   }
-  if (::lstat(destination.c_str(), &info) == 0) return AlreadyExists;
-  return ::rename(source.c_str(), destination.c_str()) == 0 ? 0 : lastError();
+  if (::lstat(destination.c_str(), &info) == 0) return ErrorAlreadyExists;
+  return ::rename(source.c_str(), destination.c_str()) == 0 ? 0 : errorFromLastErrno();
 }
 
 uint32_t copyLocalFile(const std::string& source, const std::string& destination, bool overwrite,
                        ICopyProgressListener* listener, bool& cancelled) {
   cancelled = false;
   CDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) return lastError();
+  if (in.get() < 0) return errorFromLastErrno();
   struct stat info;
-  if (::fstat(in.get(), &info) != 0) return lastError();
-  if (S_ISDIR(info.st_mode)) return AccessDenied;
+  if (::fstat(in.get(), &info) != 0) return errorFromLastErrno();
+  if (S_ISDIR(info.st_mode)) return ErrorAccessDenied;
   struct stat existing;
-  if (!overwrite && ::lstat(destination.c_str(), &existing) == 0) return FileExists;
+  if (!overwrite && ::lstat(destination.c_str(), &existing) == 0) return ErrorFileExists;
 
   std::string tempPath;
   CDescriptor out(openSiblingTempFile(destination, tempPath));
-  if (out.get() < 0) return lastError();
+  if (out.get() < 0) return errorFromLastErrno();
   auto failed = [&](uint32_t code) {
     out.reset();
     ::unlink(tempPath.c_str());
@@ -191,7 +174,7 @@ uint32_t copyLocalFile(const std::string& source, const std::string& destination
   // the umask.
   mode_t mask = ::umask(0);
   ::umask(mask);
-  if (::fchmod(out.get(), info.st_mode & 0777 & ~mask) != 0) return failed(lastError());
+  if (::fchmod(out.get(), info.st_mode & 0777 & ~mask) != 0) return failed(errorFromLastErrno());
 
   const int64_t total = info.st_size;
   int64_t done = 0;
@@ -204,10 +187,10 @@ uint32_t copyLocalFile(const std::string& source, const std::string& destination
     ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return failed(lastError());
+      return failed(errorFromLastErrno());
     }
     if (n == 0) break;
-    if (!writeAll(out.get(), buffer.data(), static_cast<size_t>(n))) return failed(lastError());
+    if (!writeAll(out.get(), buffer.data(), static_cast<size_t>(n))) return failed(errorFromLastErrno());
     done += n;
     if (listener && !listener->onProgress(done, total)) {
       cancelled = true;
@@ -215,53 +198,53 @@ uint32_t copyLocalFile(const std::string& source, const std::string& destination
     }
   }
   struct timespec times[2] = {info.st_atim, info.st_mtim};
-  if (::futimens(out.get(), times) != 0 || ::fsync(out.get()) != 0) return failed(lastError());
-  if (::close(out.release()) != 0) return failed(lastError());
+  if (::futimens(out.get(), times) != 0 || ::fsync(out.get()) != 0) return failed(errorFromLastErrno());
+  if (::close(out.release()) != 0) return failed(errorFromLastErrno());
   if (overwrite) {
-    if (::rename(tempPath.c_str(), destination.c_str()) != 0) return failed(lastError());
+    if (::rename(tempPath.c_str(), destination.c_str()) != 0) return failed(errorFromLastErrno());
     return 0;
   }
   uint32_t code = renameNoReplace(tempPath.c_str(), destination.c_str());
-  return code == 0 ? 0 : failed(code == AlreadyExists ? FileExists : code);
+  return code == 0 ? 0 : failed(code == ErrorAlreadyExists ? ErrorFileExists : code);
 }
 
 uint32_t moveLocalPath(const std::string& sourcePath, const std::string& destinationPath, bool overwrite) {
   std::string source = withoutTrailingSlashes(sourcePath);
   std::string destination = withoutTrailingSlashes(destinationPath);
   struct stat info;
-  if (::lstat(source.c_str(), &info) != 0) return lastError();
+  if (::lstat(source.c_str(), &info) != 0) return errorFromLastErrno();
   bool folder = S_ISDIR(info.st_mode);
   uint32_t code = renameNoReplace(source, destination);
-  if (code == AlreadyExists || code == FileExists) {
-    if (!overwrite) return AlreadyExists;
+  if (code == ErrorAlreadyExists || code == ErrorFileExists) {
+    if (!overwrite) return ErrorAlreadyExists;
     struct stat target;
-    if (::lstat(destination.c_str(), &target) != 0) return lastError();
-    if (!folder) return ::rename(source.c_str(), destination.c_str()) == 0 ? 0 : lastError();
-    if (!S_ISDIR(target.st_mode)) return AlreadyExists;
+    if (::lstat(destination.c_str(), &target) != 0) return errorFromLastErrno();
+    if (!folder) return ::rename(source.c_str(), destination.c_str()) == 0 ? 0 : errorFromLastErrno();
+    if (!S_ISDIR(target.st_mode)) return ErrorAlreadyExists;
     // The destination never goes missing: the two folders trade places in
     // one step, then the old content, now under the source's name, goes.
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) != 0)
-      return lastError();
+      return errorFromLastErrno();
     return deleteLocalTree(source);
   }
-  if (code != NotSameDevice) return code;
-  if (folder) return NotSameDevice;
+  if (code != ErrorNotSameDevice) return code;
+  if (folder) return ErrorNotSameDevice;
   bool cancelled = false;
   if (uint32_t copyCode = copyLocalFile(source, destination, overwrite, nullptr, cancelled))
-    return copyCode == FileExists ? AlreadyExists : copyCode;
-  return ::unlink(source.c_str()) == 0 ? 0 : lastError();
+    return copyCode == ErrorFileExists ? ErrorAlreadyExists : copyCode;
+  return ::unlink(source.c_str()) == 0 ? 0 : errorFromLastErrno();
 }
 
 uint32_t deleteLocalTree(const std::string& folderPath) {
   std::string path = withoutTrailingSlashes(folderPath);
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) return lastError();
-  if (S_ISLNK(info.st_mode)) return ::unlink(path.c_str()) == 0 ? 0 : lastError();
+  if (::lstat(path.c_str(), &info) != 0) return errorFromLastErrno();
+  if (S_ISLNK(info.st_mode)) return ::unlink(path.c_str()) == 0 ? 0 : errorFromLastErrno();
   CDescriptor dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (dir.get() < 0) return lastError();
+  if (dir.get() < 0) return errorFromLastErrno();
   if (uint32_t code = deleteEntries(dir.get(), info.st_dev)) return code;
   dir.reset();
-  return ::rmdir(path.c_str()) == 0 ? 0 : lastError();
+  return ::rmdir(path.c_str()) == 0 ? 0 : errorFromLastErrno();
 }
 
 bool writeAll(int fd, const void* bytes, size_t count) {

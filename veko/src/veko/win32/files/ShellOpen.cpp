@@ -17,6 +17,7 @@
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/CProcess.h"
+#include "veko/win32/files/ExecutableFiles.h"
 #include "veko/win32/files/XdgFolders.h"
 
 extern char** environ;
@@ -40,16 +41,11 @@ bool endsWithIgnoreCase(const std::string& text, const std::string& tail) {
   return true;
 }
 
-std::string trim(const std::string& text) {
+std::string trimWhitespace(const std::string& text) {
   size_t start = text.find_first_not_of(" \t\r\n");
   if (start == std::string::npos) return std::string();
   size_t end = text.find_last_not_of(" \t\r\n");
   return text.substr(start, end - start + 1);
-}
-
-bool isExecutableFile(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 // Splits an Exec value of a desktop entry into its words (quoting and
@@ -91,7 +87,7 @@ std::string programOfDesktopEntry(const std::string& path) {
   std::string line;
   bool mainGroup = false;
   while (std::getline(file, line)) {
-    line = trim(line);
+    line = trimWhitespace(line);
     if (line.empty() || line[0] == '#') continue;
     if (line[0] == '[') {
       mainGroup = line == "[Desktop Entry]";
@@ -99,8 +95,8 @@ std::string programOfDesktopEntry(const std::string& path) {
     }
     if (!mainGroup || line.rfind("Exec", 0) != 0) continue;
     size_t equals = line.find('=');
-    if (equals == std::string::npos || trim(line.substr(4, equals - 4)) != "") continue;
-    std::vector<std::string> words = splitExecLine(trim(line.substr(equals + 1)));
+    if (equals == std::string::npos || trimWhitespace(line.substr(4, equals - 4)) != "") continue;
+    std::vector<std::string> words = splitExecLine(trimWhitespace(line.substr(equals + 1)));
     size_t first = 0;
     // "env NAME=value program ...": the program is the word after them.
     if (first < words.size() && words[first] == "env") {
@@ -154,7 +150,7 @@ bool startsAProgram(const std::string& path) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    std::string line = trim(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    std::string line = trimWhitespace(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (!line.empty() && line[0] != '#') return line.rfind("[Desktop Entry]", 0) == 0;
     if (end == std::string::npos) break;
     start = end + 1;
@@ -281,17 +277,17 @@ std::string findAssociatedProgram(const std::string& filePath) {
   if (filePath.empty() || filePath[0] != '/') return std::string();
   std::string type;
   if (!runAndCapture("xdg-mime", {"query", "filetype", filePath}, type)) return std::string();
-  type = trim(type);
+  type = trimWhitespace(type);
   if (type.empty() || type.find('/') == std::string::npos) return std::string();
   std::string entries;
   if (!runAndCapture("xdg-mime", {"query", "default", type}, entries)) return std::string();
-  entries = trim(entries);
+  entries = trimWhitespace(entries);
   // Several entries may come, separated by ";": the first one that names a
   // program answers.
   size_t start = 0;
   while (start < entries.size()) {
     size_t end = entries.find(';', start);
-    std::string id = trim(entries.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    std::string id = trimWhitespace(entries.substr(start, end == std::string::npos ? std::string::npos : end - start));
     start = end == std::string::npos ? entries.size() : end + 1;
     if (id.empty() || id.find('/') != std::string::npos || id.find("..") != std::string::npos) continue;
     for (const std::string& folder : applicationFolders()) {

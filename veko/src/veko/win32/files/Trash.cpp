@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "veko/win32/NativePaths.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/files/LocalFiles.h"
 #include "veko/win32/files/XdgFolders.h"
@@ -19,19 +20,8 @@ namespace veko::win32 {
 
 namespace {
 
-constexpr uint32_t NotSameDevice = 17;
-constexpr uint32_t AccessDenied = 5;
-constexpr uint32_t AlreadyExists = 183;
-
-uint32_t lastError() { return errorFromErrno(errno); }
-
-std::string withoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 // Creates the folder and any missing parents, each private to the user.
-bool makeFolders(const std::string& path) {
+bool makeTrashFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
     std::string part = slash == std::string::npos ? path : path.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -93,15 +83,15 @@ std::string getHomeTrashFolder() { return getXdgBaseFolder("XDG_DATA_HOME", ".lo
 uint32_t moveToTrash(const std::string& givenPath) {
   std::string path = withoutTrailingSlashes(givenPath);
   struct stat entry;
-  if (path.empty() || ::lstat(path.c_str(), &entry) != 0) return path.empty() ? 2 : lastError();
+  if (path.empty() || ::lstat(path.c_str(), &entry) != 0) return path.empty() ? 2 : errorFromLastErrno();
   // The entry's folder resolved, the entry itself not: a link goes to the
   // trash as a link.
   size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  if (name == "." || name == ".." || name.empty()) return AccessDenied;
+  if (name == "." || name == ".." || name.empty()) return ErrorAccessDenied;
   char* real = ::realpath(folder.c_str(), nullptr);
-  if (!real) return lastError();
+  if (!real) return errorFromLastErrno();
   std::string parent = real;
   std::free(real);
   std::string absolute = (parent == "/" ? "" : parent) + "/" + name;
@@ -111,18 +101,18 @@ uint32_t moveToTrash(const std::string& givenPath) {
   std::string trash = getHomeTrashFolder();
   std::string recordedPath = absolute;
   struct stat trashInfo;
-  if (!makeFolders(trash) || ::stat(trash.c_str(), &trashInfo) != 0 || trashInfo.st_dev != entry.st_dev) {
+  if (!makeTrashFolders(trash) || ::stat(trash.c_str(), &trashInfo) != 0 || trashInfo.st_dev != entry.st_dev) {
     std::string top = CVolumeManager().getVolumePathName(String::fromUTF8(parent)).toStdString();
-    if (top.empty()) return NotSameDevice;
+    if (top.empty()) return ErrorNotSameDevice;
     trash = findTopTrash(top, entry.st_dev);
-    if (trash.empty()) return NotSameDevice;
+    if (trash.empty()) return ErrorNotSameDevice;
     // Top trashes record paths relative to the top folder.
     std::string base = withoutTrailingSlashes(top);
     recordedPath = base == "/" ? absolute.substr(1) : absolute.substr(base.size() + 1);
   }
   std::string files = trash + "/files";
   std::string infos = trash + "/info";
-  if (!isOwnFolder(files) || !isOwnFolder(infos)) return AccessDenied;
+  if (!isOwnFolder(files) || !isOwnFolder(infos)) return ErrorAccessDenied;
 
   char date[32];
   std::time_t now = std::time(nullptr);
@@ -139,12 +129,12 @@ uint32_t moveToTrash(const std::string& givenPath) {
     int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return lastError();
+      return errorFromLastErrno();
     }
     bool written = writeAll(fd, record.data(), record.size()) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written) {
-      uint32_t code = lastError();
+      uint32_t code = errorFromLastErrno();
       ::unlink(infoPath.c_str());
       return code;
     }
@@ -152,9 +142,9 @@ uint32_t moveToTrash(const std::string& givenPath) {
     uint32_t code = renameNoReplace(path, target);
     if (code == 0) return 0;
     ::unlink(infoPath.c_str());
-    if (code != AlreadyExists) return code;
+    if (code != ErrorAlreadyExists) return code;
   }
-  return AccessDenied;
+  return ErrorAccessDenied;
 }
 
 } // namespace veko::win32

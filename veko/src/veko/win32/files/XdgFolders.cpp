@@ -7,14 +7,11 @@
 #include <fstream>
 #include <vector>
 
+#include "veko/win32/NativePaths.h"
+
 namespace veko::win32 {
 
 namespace {
-
-std::string withoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 // The value of a user-dirs.dirs line: a double-quoted text that begins with
 // "$HOME" or "/", with shell escapes. Empty for anything else.

@@ -5,13 +5,14 @@
 
 #include <fstream>
 
+#include "veko/win32/files/ExecutableFiles.h"
 #include "veko/win32/files/XdgFolders.h"
 
 namespace veko::win32 {
 
 namespace {
 
-std::string trim(const std::string& text) {
+std::string trimEntryText(const std::string& text) {
   size_t b = text.find_first_not_of(" \t\r");
   if (b == std::string::npos) return std::string();
   size_t e = text.find_last_not_of(" \t\r");
@@ -24,7 +25,7 @@ std::string readEntry(const std::string& path, const std::string& section, const
   std::string line;
   bool inSection = false;
   while (std::getline(in, line)) {
-    line = trim(line);
+    line = trimEntryText(line);
     if (line.empty() || line[0] == '#') continue;
     if (line[0] == '[') {
       inSection = line == "[" + section + "]";
@@ -32,14 +33,9 @@ std::string readEntry(const std::string& path, const std::string& section, const
     }
     if (!inSection) continue;
     size_t eq = line.find('=');
-    if (eq != std::string::npos && trim(line.substr(0, eq)) == key) return trim(line.substr(eq + 1));
+    if (eq != std::string::npos && trimEntryText(line.substr(0, eq)) == key) return trimEntryText(line.substr(eq + 1));
   }
   return std::string();
-}
-
-bool isExecutableFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 // The program of an Exec line: its first word, unquoted, found on PATH
@@ -83,7 +79,7 @@ bool loadDesktopEntry(const std::string& id, const std::vector<std::string>& app
 bool firstInstalled(const std::string& list, const std::string& section, const std::string& type,
                     const std::vector<std::string>& applicationFolders, SDesktopApplication& application) {
   for (const std::string& id : splitFolderList(readEntry(list, section, type), ';')) {
-    if (loadDesktopEntry(trim(id), applicationFolders, application)) return true;
+    if (loadDesktopEntry(trimEntryText(id), applicationFolders, application)) return true;
   }
   return false;
 }

@@ -7,16 +7,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "veko/win32/TextCase.h"
 #include "veko/xml/XmlInput.h"
 
 namespace veko::win32 {
 
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // "media/subtype" with no other "/" and no dot segment: a name that is safe
 // to turn into a file path below a data folder.
@@ -54,11 +50,11 @@ void CSharedMimeDatabase::readGlobs(const std::string& path, size_t folderRank) 
     std::string glob = line.substr(second + 1);
     size_t flags = glob.find(':');
     if (flags != std::string::npos) glob.resize(flags);
-    types.emplace(lower(type), type);
+    types.emplace(lowerByLocale(type), type);
     // Only the simple "*.ext" globs name extensions.
     if (glob.size() < 3 || glob.compare(0, 2, "*.") != 0 || glob.find_first_of("*?[", 1) != std::string::npos) continue;
     std::string extension = glob.substr(1);
-    std::string key = lower(extension);
+    std::string key = lowerByLocale(extension);
     globs[key].push_back(SGlob{folderRank, weight, extension == key, order++, type});
   }
 }
@@ -71,7 +67,7 @@ void CSharedMimeDatabase::readPairs(const std::string& path, std::multimap<std::
     if (line.empty() || line[0] == '#') continue;
     size_t split = line.find_first_of(" :");
     if (split == std::string::npos) continue;
-    std::string key = lower(line.substr(0, split));
+    std::string key = lowerByLocale(line.substr(0, split));
     std::string value = line.substr(split + 1);
     // An earlier folder takes precedence for single-valued entries.
     if (keepFirst && into.count(key)) continue;
@@ -102,14 +98,14 @@ std::vector<std::string> CSharedMimeDatabase::getExtensions() const {
 }
 
 bool CSharedMimeDatabase::isKnownType(const std::string& type) const {
-  std::string c = lower(canonical(type));
+  std::string c = lowerByLocale(canonical(type));
   return types.count(c) || parents.count(c) || genericIcons.count(c) || icons.count(c);
 }
 
 std::string CSharedMimeDatabase::canonical(const std::string& type) const {
-  std::string key = lower(type);
+  std::string key = lowerByLocale(type);
   auto alias = aliases.find(key);
-  if (alias != aliases.end()) key = lower(alias->second);
+  if (alias != aliases.end()) key = lowerByLocale(alias->second);
   // The spelling of the database, which names its files.
   auto known = types.find(key);
   if (known != types.end()) return known->second;
@@ -119,10 +115,10 @@ std::string CSharedMimeDatabase::canonical(const std::string& type) const {
 std::vector<std::string> CSharedMimeDatabase::getLineage(const std::string& type) const {
   std::vector<std::string> lineage{canonical(type)};
   for (size_t i = 0; i < lineage.size() && lineage.size() < 64; ++i) {
-    auto range = parents.equal_range(lower(lineage[i]));
+    auto range = parents.equal_range(lowerByLocale(lineage[i]));
     for (auto it = range.first; it != range.second; ++it) {
       std::string parent = canonical(it->second);
-      bool seen = std::any_of(lineage.begin(), lineage.end(), [&](const std::string& t) { return lower(t) == lower(parent); });
+      bool seen = std::any_of(lineage.begin(), lineage.end(), [&](const std::string& t) { return lowerByLocale(t) == lowerByLocale(parent); });
       if (!seen) lineage.push_back(parent);
     }
   }
@@ -131,12 +127,12 @@ std::vector<std::string> CSharedMimeDatabase::getLineage(const std::string& type
 
 bool CSharedMimeDatabase::isA(const std::string& type, const std::string& ancestor) const {
   std::vector<std::string> lineage = getLineage(type);
-  std::string wanted = lower(canonical(ancestor));
-  return std::any_of(lineage.begin(), lineage.end(), [&](const std::string& t) { return lower(t) == wanted; });
+  std::string wanted = lowerByLocale(canonical(ancestor));
+  return std::any_of(lineage.begin(), lineage.end(), [&](const std::string& t) { return lowerByLocale(t) == wanted; });
 }
 
 std::string CSharedMimeDatabase::getGenericIconName(const std::string& type) const {
-  std::string c = lower(canonical(type));
+  std::string c = lowerByLocale(canonical(type));
   auto it = genericIcons.find(c);
   if (it != genericIcons.end()) return it->second;
   size_t slash = c.find('/');
@@ -144,7 +140,7 @@ std::string CSharedMimeDatabase::getGenericIconName(const std::string& type) con
 }
 
 std::string CSharedMimeDatabase::getIconName(const std::string& type) const {
-  auto it = icons.find(lower(canonical(type)));
+  auto it = icons.find(lowerByLocale(canonical(type)));
   return it != icons.end() ? it->second : getGenericIconName(type);
 }
 

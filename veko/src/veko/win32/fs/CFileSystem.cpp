@@ -30,24 +30,16 @@
 #include "veko/win32/fs/CFileSystemFileObject.h"
 #include "veko/win32/fs/CFileSystemFolderCursor.h"
 #include "veko/win32/fs/CFileSystemVolume.h"
+#include "veko/win32/fs/FileURIs.h"
 #include "veko/win32/shell/CItemIDList.h"
 
 namespace veko::win32 {
 
 namespace {
 
-constexpr uint32_t FileNotFound = 2;
-constexpr uint32_t PathNotFound = 3;
-constexpr uint32_t AlreadyExists = 183;
 constexpr uint32_t InvalidName = 123;
 
-const char16_t* const VolumeIDPrefix = u"osfs:";
-
-String text(const IURI& uri) { return const_cast<IURI&>(uri).toString(); }
-
-bool isFileScheme(const IURI& uri) { return uri.isScheme(String::fromLatin1("file")); }
-
-bool isMissing(uint32_t code) { return code == FileNotFound || code == PathNotFound; }
+bool isMissing(uint32_t code) { return code == ErrorFileNotFound || code == ErrorPathNotFound; }
 
 bool isFolderPath(const String& path) {
   struct stat info;
@@ -59,7 +51,7 @@ String replaced(String message, const char16_t* placeholder, const String& value
 }
 
 // The whole file from its start (the mount table is read afresh each time).
-std::string readWholeFile(int fd) {
+std::string rereadWholeFile(int fd) {
   std::string content;
   if (::lseek(fd, 0, SEEK_SET) < 0) return content;
   char buffer[8192];
@@ -105,7 +97,7 @@ CFileSystem::~CFileSystem() {
 }
 
 bool CFileSystem::supportsURI(const IURI& uri) {
-  return isFileScheme(uri) || uri.isScheme(String::fromLatin1("shellid"));
+  return isFileSchemeURI(uri) || uri.isScheme(String::fromLatin1("shellid"));
 }
 
 bool CFileSystem::supportsVolumeID(const String& volumeId) { return volumeId.startsWith(String(VolumeIDPrefix)); }
@@ -186,7 +178,7 @@ P<IConstArray> CFileSystem::getRootURIs() {
 
 P<IConstArray> CFileSystem::getPathFromRoot(const IURI& uri) {
   P<CItemIDList> list;
-  if (isFileScheme(uri)) list = parseShellPath(pathes->uriToNativePath(uri, false));
+  if (isFileSchemeURI(uri)) list = parseShellPath(pathes->uriToNativePath(uri, false));
   else if (uri.isScheme(String::fromLatin1("shellid"))) list = shellURIToItemIDList(uri);
   else throw CURITypeNotSupportedError();
 
@@ -216,10 +208,10 @@ P<IFileObjectCursor> CFileSystem::getFolderCursor(const IURI& folder, const Stri
 
 P<IFileObjectCursor> CFileSystem::getBrowseCursor(const IURI& folder) { return createShellFolderCursor(folder); }
 
-bool CFileSystem::isVirtual(const IURI& uri) { return !isFileScheme(uri); }
+bool CFileSystem::isVirtual(const IURI& uri) { return !isFileSchemeURI(uri); }
 
 P<IFileObject> CFileSystem::getFileObject(const IURI& uri) {
-  if (isFileScheme(uri)) {
+  if (isFileSchemeURI(uri)) {
     P<CFileSystemFileObject> object;
     createCFileSystemFileObject(object, uri);
     return object;
@@ -248,7 +240,7 @@ P<IURI> CFileSystem::resolveToFileURI(const IURI& uri) {
     if (folder && !path.endsWith(String(u"/")) && !path.endsWith(String(u"\\"))) path = path + "/";
     return getPathes()->nativePathToURI(path);
   }
-  if (isFileScheme(uri)) return uri.clone();
+  if (isFileSchemeURI(uri)) return uri.clone();
   throw CURITypeNotSupportedError();
 }
 
@@ -259,7 +251,7 @@ void CFileSystem::copyFile(const IURI& source, const IURI& destination, bool ove
                            ICopyProgressListener* listener) {
   if (source.isEmpty() || destination.isEmpty() || source.isFolder() || destination.isFolder())
     throw CInvalidArgError(String(), String());
-  if (!isFileScheme(source) || !isFileScheme(destination))
+  if (!isFileSchemeURI(source) || !isFileSchemeURI(destination))
     throw CMethodNotImplementedError(String(u"CFileSystem::copyFile"));
   String sourcePath = pathes->uriToNativePath(source, false);
   String destinationPath = pathes->uriToNativePath(destination, false);
@@ -272,26 +264,26 @@ void CFileSystem::copyFile(const IURI& source, const IURI& destination, bool ove
       copyLocalFile(sourcePath.toStdString(), destinationPath.toStdString(), overwrite, progress.get(), cancelled);
   if (code == 0) return;
   String message = localize("veko.CFileSystem.CopyFileFailed", "Error copying file '%SRC%' to '%DEST%' (%MSG%).");
-  message = replaced(message, u"%SRC%", text(source));
-  message = replaced(message, u"%DEST%", text(destination));
+  message = replaced(message, u"%SRC%", textOfURI(source));
+  message = replaced(message, u"%DEST%", textOfURI(destination));
   message = replaced(message, u"%MSG%", getSystemErrorText(code));
   throw CFileError(message);
 }
 
 bool CFileSystem::deleteFile(const IURI& uri, bool useRecycleBin) {
-  if (uri.isEmpty() || (uri.hasScheme() && !isFileScheme(uri))) return false;
+  if (uri.isEmpty() || (uri.hasScheme() && !isFileSchemeURI(uri))) return false;
   if (useRecycleBin) return shellDeleteUndoable(uri);
   return deletePath(pathes->uriToNativePath(uri, false));
 }
 
 bool CFileSystem::deleteFolder(const IURI& uri, bool useRecycleBin) {
-  if (uri.isEmpty() || (uri.hasScheme() && !isFileScheme(uri))) return false;
+  if (uri.isEmpty() || (uri.hasScheme() && !isFileSchemeURI(uri))) return false;
   if (useRecycleBin) return shellDeleteUndoable(uri);
   return removeFolderPath(pathes->uriToNativePath(uri, false));
 }
 
 bool CFileSystem::deleteFolderRecursive(const IURI& uri, bool useRecycleBin) {
-  if (uri.isEmpty() || (uri.hasScheme() && !isFileScheme(uri))) return false;
+  if (uri.isEmpty() || (uri.hasScheme() && !isFileSchemeURI(uri))) return false;
   if (useRecycleBin) return shellDeleteUndoable(uri);
   return deleteFolderTree(pathes->uriToNativePath(uri, false));
 }
@@ -314,7 +306,7 @@ bool CFileSystem::deletePath(const String& path) {
 bool CFileSystem::removeFolderPath(const String& path) {
   std::string native = path.toStdString();
   if (!native.empty() && ::rmdir(native.c_str()) == 0) return true;
-  uint32_t code = native.empty() ? FileNotFound : errorFromErrno(errno);
+  uint32_t code = native.empty() ? ErrorFileNotFound : errorFromErrno(errno);
   if (isMissing(code)) return false;
   String message = localize("veko.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).");
   throw CError(replaced(replaced(message, u"%FOLDER%", path), u"%MSG%", getSystemErrorText(code)));
@@ -325,7 +317,7 @@ bool CFileSystem::removeFolderPath(const String& path) {
 // tree is ever touched.
 bool CFileSystem::deleteFolderTree(const String& path) {
   std::string native = path.toStdString();
-  uint32_t code = native.empty() ? FileNotFound : deleteLocalTree(native);
+  uint32_t code = native.empty() ? ErrorFileNotFound : deleteLocalTree(native);
   if (code == 0) return true;
   if (isMissing(code)) return false;
   String message = localize("veko.CFileSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).");
@@ -358,17 +350,17 @@ bool CFileSystem::createFolder(const IURI& uri, bool failIfExists) {
   if (pathes->exists(uri)) {
     String message = localize("veko.CFileSystem.CreateFolderFailed.FolderIsFile",
                               "Error creating the folder '%DIR%' - given uri is not a folder.");
-    throw CError(replaced(message, u"%DIR%", text(uri)));
+    throw CError(replaced(message, u"%DIR%", textOfURI(uri)));
   }
   if (isFolderPath(pathes->uriToNativePath(uri, false))) {
     if (!failIfExists) return true;
     throwCreateFolderError(String::fromLatin1("veko.CFileSystem.CreateFolderFailed.FolderExists"), failedText,
-                           text(uri), AlreadyExists);
+                           textOfURI(uri), ErrorAlreadyExists);
   }
-  String uriText = text(uri);
+  String uriText = textOfURI(uri);
   if (!uriText.endsWith(String(u"/")) && !uriText.endsWith(String(u"\\"))) uriText = uriText + "/";
   P<IURI> built = CURI::create(uriText);
-  String dir = text(*built);
+  String dir = textOfURI(*built);
   std::string path = pathes->uriToNativePath(*built, false).toStdString();
 
   size_t firstSeparator = path.find('/');
@@ -377,7 +369,7 @@ bool CFileSystem::createFolder(const IURI& uri, bool failIfExists) {
     // A bare root: nothing to create.
     if (!isFolderPath(String::fromUTF8(path))) return false;
     if (!failIfExists) return true;
-    throwCreateFolderError(failed, failedText, dir, AlreadyExists);
+    throwCreateFolderError(failed, failedText, dir, ErrorAlreadyExists);
   }
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   // Every level from the top; only the last call decides, the others meet
@@ -388,7 +380,7 @@ bool CFileSystem::createFolder(const IURI& uri, bool failIfExists) {
   }
   if (::mkdir(path.c_str(), 0777) == 0) return true;
   uint32_t code = errorFromErrno(errno);
-  if (code == AlreadyExists && !failIfExists && isFolderPath(String::fromUTF8(path))) return true;
+  if (code == ErrorAlreadyExists && !failIfExists && isFolderPath(String::fromUTF8(path))) return true;
   throwCreateFolderError(failed, failedText, dir, code);
 }
 
@@ -470,7 +462,7 @@ void CFileSystem::startWatcher() {
   }
   // The table as it stands now is the base of the first comparison; read
   // here so that a change right after adding a listener is not missed.
-  std::vector<SMountEntry> initial = CVolumeManager::parseMountInfo(readWholeFile(table));
+  std::vector<SMountEntry> initial = CVolumeManager::parseMountInfo(rereadWholeFile(table));
   try {
     watcher = std::thread([this, table, initial = std::move(initial)]() mutable {
       watchMounts(table, std::move(initial));
@@ -507,7 +499,7 @@ void CFileSystem::watchMounts(int table, std::vector<SMountEntry> current) {
     if (waits[1].revents != 0) return;
     // The kernel marks a changed mount table with POLLPRI and POLLERR.
     if (waits[0].revents & (POLLPRI | POLLERR)) {
-      std::vector<SMountEntry> now = CVolumeManager::parseMountInfo(readWholeFile(table));
+      std::vector<SMountEntry> now = CVolumeManager::parseMountInfo(rereadWholeFile(table));
       SVolumeChanges changes = CVolumeManager::diffVolumes(current, now);
       current = std::move(now);
       if (!changes.isEmpty()) postVolumeChanges(changes);

@@ -13,8 +13,6 @@ namespace veko::win32 {
 
 namespace {
 
-const char16_t* const VolumeIDPrefix = u"osfs:";
-
 bool folderExists(const String& path) {
   struct stat info;
   return !path.isEmpty() && ::stat(path.toStdString().c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -9,6 +9,9 @@
 
 namespace veko::win32 {
 
+// What the VolumeID of a local volume begins with.
+inline constexpr char16_t VolumeIDPrefix[] = u"osfs:";
+
 // A local volume, named by its root: a mount root (from a VolumeID
 // "osfs:" + root, normalised to end with "/") or any text given as it is.
 // Holds only the root; every question asks the system again.

@@ -23,7 +23,6 @@ namespace veko::win32 {
 
 namespace {
 
-constexpr uint32_t PathNotFound = 3;
 constexpr uint32_t NotAReparsePoint = 4390;
 
 // Kernel interfaces that the mount table lists beside real storage.
@@ -173,7 +172,7 @@ String decodeUdevName(const std::string& name) {
   return String::fromUTF8(out);
 }
 
-int hexDigit(char c) {
+int lowerHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
@@ -270,8 +269,8 @@ String CVolumeManager::decodeSerialNumber(const std::string& raw) {
   std::string decoded;
   bool ok = text.size() % 4 == 0;
   auto pair = [&](size_t at, char& out) {
-    int high = hexDigit(static_cast<char>(std::tolower(static_cast<unsigned char>(text[at]))));
-    int low = hexDigit(static_cast<char>(std::tolower(static_cast<unsigned char>(text[at + 1]))));
+    int high = lowerHexDigit(static_cast<char>(std::tolower(static_cast<unsigned char>(text[at]))));
+    int low = lowerHexDigit(static_cast<char>(std::tolower(static_cast<unsigned char>(text[at + 1]))));
     if (high < 0 || low < 0) return false;
     int value = high * 16 + low;
     if (value < 32 || value > 126) return false;
@@ -328,7 +327,7 @@ String CVolumeManager::getVolumeName(const String& root, uint32_t* lastError) co
   }
   if (lastError) {
     struct stat info;
-    *lastError = point.empty() || ::stat(point.c_str(), &info) != 0 ? PathNotFound : NotAReparsePoint;
+    *lastError = point.empty() || ::stat(point.c_str(), &info) != 0 ? ErrorPathNotFound : NotAReparsePoint;
   }
   return String::emptyUTF8();
 }
@@ -440,7 +439,7 @@ bool CVolumeManager::isRemovable(const String& path) const {
   std::string text = trimSpaces(path.toStdString());
   if (text.empty() || text[0] != '/') throwStorageError(path, String::fromLatin1("Invalid drive letter"));
   SMountEntry mount;
-  if (!findMount(text, mount)) throwStorageError(path, getSystemErrorText(PathNotFound));
+  if (!findMount(text, mount)) throwStorageError(path, getSystemErrorText(ErrorPathNotFound));
   uint32_t major = 0, minor = 0;
   if (getBlockDevice(mount, major, minor)) {
     std::string folder = getSysfsFolder(major, minor);
@@ -459,7 +458,7 @@ String CVolumeManager::getSerialNumber(const String& path) const {
   if (text.empty() || text[0] != '/') throwStorageError(path, String::fromLatin1("Invalid drive letter"));
   SMountEntry mount;
   uint32_t major = 0, minor = 0;
-  if (!findMount(text, mount)) throwStorageError(path, getSystemErrorText(PathNotFound));
+  if (!findMount(text, mount)) throwStorageError(path, getSystemErrorText(ErrorPathNotFound));
   if (!getBlockDevice(mount, major, minor)) return String::emptyUTF8();
   std::string serial = getUdevProperty(major, minor, "ID_SERIAL_SHORT");
   if (serial.empty()) {

@@ -30,21 +30,21 @@ bool readCreationTime(const std::string& path, int64_t& time) {
 
 // Names compared without regard to case, as one UTF-16 text each (the
 // Strings must be terminated UTF-16 for a view of their data).
-using Text = std::u16string_view;
+using WideView = std::u16string_view;
 
-Text viewOf(const String& s) {
+WideView viewOf(const String& s) {
   const char16_t* data = s.wideData();
-  return data ? Text(data) : Text();
+  return data ? WideView(data) : WideView();
 }
 
-size_t unitsOfOne(Text text, size_t at) {
+size_t unitsOfOne(WideView text, size_t at) {
   char16_t c = text[at];
   return c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() ? 2 : 1;
 }
 
-bool matchFrom(Text name, size_t n, Text pattern, size_t p) {
+bool matchFrom(WideView name, size_t n, WideView pattern, size_t p) {
   // Backtracking over the last "*" only keeps the walk linear in practice.
-  size_t starP = Text::npos, starN = 0;
+  size_t starP = WideView::npos, starN = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == u'*') {
       starP = ++p;
@@ -55,7 +55,7 @@ bool matchFrom(Text name, size_t n, Text pattern, size_t p) {
     } else if (p < pattern.size() && pattern[p] == name[n]) {
       ++n;
       ++p;
-    } else if (starP != Text::npos) {
+    } else if (starP != WideView::npos) {
       starN += unitsOfOne(name, starN);
       n = starN;
       p = starP;
@@ -106,13 +106,13 @@ bool writeCreationTime(const std::string& path, int64_t time) {
 
 bool matchesWildcard(const String& name, const String& pattern) {
   String lowerPattern = pattern.toLowerCase().toTerminatedWChar();
-  Text p = viewOf(lowerPattern);
+  WideView p = viewOf(lowerPattern);
   if (p.empty() || p == u"*" || p == u"*.*") return true;
   String lowerName = name.toLowerCase().toTerminatedWChar();
-  Text n = viewOf(lowerName);
+  WideView n = viewOf(lowerName);
   // "*." and "name." take names without an extension.
   if (p.back() == u'.') {
-    if (n.find(u'.') != Text::npos) return false;
+    if (n.find(u'.') != WideView::npos) return false;
     p.remove_suffix(1);
   }
   return matchFrom(n, 0, p, 0);

@@ -86,7 +86,7 @@ String resourceName(const IURI& uri) {
   return path;
 }
 
-bool moduleOf(const IURI& uri, ModuleHandle& module) {
+bool moduleOfURI(const IURI& uri, ModuleHandle& module) {
   if (uri.hasAuthority() && !uri.getAuthority().isEmpty()) return parseHandleNumber(uri.getAuthority(), module);
   module = getProgramModule();
   return true;
@@ -94,7 +94,7 @@ bool moduleOf(const IURI& uri, ModuleHandle& module) {
 
 P<IBase> moduleResource(const IURI& uri, String& name, ModuleHandle& module) {
   name = resourceName(uri);
-  if (name.isNull() || !moduleOf(uri, module)) return nullptr;
+  if (name.isNull() || !moduleOfURI(uri, module)) return nullptr;
   name = name.replace(u"*", u"#");
   return findModuleResource(module, name);
 }

@@ -11,20 +11,20 @@ namespace veko::win32 {
 
 namespace {
 
-struct SEntry {
+struct SImageEntry {
   String name;
   P<gui::IRGBAImage> image;
 };
 
 struct SImageList {
   std::mutex lock;
-  std::vector<SEntry> entries;
+  std::vector<SImageEntry> entries;
 
   SImageList() {
     for (const char* name : {"unknown", "text-x-generic", "application-x-executable", "folder", "folder-open",
                              "network-workgroup", "computer", "user-desktop", "drive-harddisk", "user-trash",
                              "starred"}) {
-      entries.push_back(SEntry{String::fromUTF8(name), nullptr});
+      entries.push_back(SImageEntry{String::fromUTF8(name), nullptr});
     }
   }
 };
@@ -43,7 +43,7 @@ int32_t getSystemIconIndex(const String& iconName) {
   for (size_t i = 0; i < list.entries.size(); ++i) {
     if (list.entries[i].name.equals(iconName)) return static_cast<int32_t>(i);
   }
-  list.entries.push_back(SEntry{iconName, nullptr});
+  list.entries.push_back(SImageEntry{iconName, nullptr});
   return static_cast<int32_t>(list.entries.size() - 1);
 }
 
@@ -64,7 +64,7 @@ P<gui::IRGBAImage> getSystemIconImage(int32_t index) {
   }
   P<gui::IRGBAImage> image = loadNamedIcon(name, SmallIconSize);
   std::lock_guard<std::mutex> guard(list.lock);
-  SEntry& entry = list.entries[static_cast<size_t>(index)];
+  SImageEntry& entry = list.entries[static_cast<size_t>(index)];
   if (!entry.image) entry.image = image;
   return entry.image;
 }

@@ -102,7 +102,7 @@ int32_t busTypeOfSubsystem(const std::string& subsystem) {
   return AdapterBusInternal;
 }
 
-SNetworkAdapterRecord readRecord(const std::string& name, const sockaddr_ll* link, const std::string& dnsSuffix) {
+SNetworkAdapterRecord readAdapterRecord(const std::string& name, const sockaddr_ll* link, const std::string& dnsSuffix) {
   SNetworkAdapterRecord r;
   std::string sys = "/sys/class/net/" + name;
   unsigned int ifIndex = ::if_nametoindex(name.c_str());
@@ -208,7 +208,7 @@ std::vector<SNetworkAdapterRecord> readNetworkAdapterRecords() {
     }
     if (a->ifa_addr && a->ifa_addr->sa_family == AF_PACKET) links[i] = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
   }
-  for (size_t i = 0; i < names.size(); ++i) records.push_back(readRecord(names[i], links[i], dnsSuffix));
+  for (size_t i = 0; i < names.size(); ++i) records.push_back(readAdapterRecord(names[i], links[i], dnsSuffix));
   ::freeifaddrs(list);
   return records;
 }

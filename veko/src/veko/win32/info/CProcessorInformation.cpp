@@ -23,7 +23,7 @@ void appendRegister(std::string& text, uint32_t value) {
   text.append(chars, 4);
 }
 
-std::string trimBlanks(const std::string& s) {
+std::string trimCpuidText(const std::string& s) {
   size_t end = s.find('\0');
   std::string t = s.substr(0, end);
   size_t begin = t.find_first_not_of(' ');
@@ -77,7 +77,7 @@ void CProcessorInformation::read(CpuidFunction cpuid) {
       SCpuidRegisters r = cpuid(leaf, 0);
       for (uint32_t value : {r.eax, r.ebx, r.ecx, r.edx}) appendRegister(brand, value);
     }
-    name = String::fromLatin1(trimBlanks(brand).c_str());
+    name = String::fromLatin1(trimCpuidText(brand).c_str());
   } else {
     name = String::emptyUTF8();
   }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "veko/win32/TextCase.h"
+
 namespace veko::win32 {
 
 namespace {
@@ -14,11 +16,6 @@ bool allOf(const std::string& s, int (*test)(int)) {
   for (unsigned char c : s)
     if (!test(c)) return false;
   return !s.empty();
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string upper(std::string s) {
@@ -41,7 +38,7 @@ String localeNameFromPosix(const String& posixLocale) {
   std::string text = posixLocale.isNull() ? std::string() : posixLocale.toStdString();
   std::string modifier;
   if (size_t at = text.find('@'); at != std::string::npos) {
-    modifier = lower(text.substr(at + 1));
+    modifier = lowerByLocale(text.substr(at + 1));
     text.erase(at);
   }
   if (size_t dot = text.find('.'); dot != std::string::npos) text.erase(dot);
@@ -57,7 +54,7 @@ String localeNameFromPosix(const String& posixLocale) {
   // "C" and "POSIX" fail the language test as well.
   if (!languageOk || !territoryOk) return String::fromLatin1(DefaultLocaleName);
 
-  std::string name = lower(language);
+  std::string name = lowerByLocale(language);
   if (modifier == "latin") name += "-Latn";
   else if (modifier == "cyrillic") name += "-Cyrl";
   if (!territory.empty()) name += "-" + upper(territory);

@@ -6,13 +6,15 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "veko/win32/info/LibrarySymbols.h"
+
 namespace veko::win32 {
 
 namespace {
 
-constexpr uint32_t Continuous = 2;
-constexpr uint32_t Display = 4;
-constexpr uint32_t System = 8;
+constexpr uint32_t RequestContinuous = 2;
+constexpr uint32_t RequestDisplay = 4;
+constexpr uint32_t RequestSystem = 8;
 
 const char ApplicationName[] = "trackwright";
 const char Reason[] = "Playing or writing media";
@@ -38,36 +40,31 @@ struct SdBusLibrary {
   bool ok = false;
 };
 
-template <class F>
-bool bind(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(::dlsym(library, name));
-  return function != nullptr;
-}
-
 const SdBusLibrary& sdBus() {
   static SdBusLibrary lib;
   static std::once_flag once;
   std::call_once(once, [] {
     void* handle = ::dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!handle) return;
-    lib.ok = bind(handle, "sd_bus_open_system", lib.openSystem) & bind(handle, "sd_bus_open_user", lib.openUser) &
-             bind(handle, "sd_bus_call_method", lib.callMethod) &
-             bind(handle, "sd_bus_message_read", lib.messageRead) &
-             bind(handle, "sd_bus_message_unref", lib.messageUnref) &
-             bind(handle, "sd_bus_flush_close_unref", lib.flushCloseUnref) &
-             bind(handle, "sd_bus_error_free", lib.errorFree);
+    lib.ok = bindLibrarySymbol(handle, "sd_bus_open_system", lib.openSystem) &
+             bindLibrarySymbol(handle, "sd_bus_open_user", lib.openUser) &
+             bindLibrarySymbol(handle, "sd_bus_call_method", lib.callMethod) &
+             bindLibrarySymbol(handle, "sd_bus_message_read", lib.messageRead) &
+             bindLibrarySymbol(handle, "sd_bus_message_unref", lib.messageUnref) &
+             bindLibrarySymbol(handle, "sd_bus_flush_close_unref", lib.flushCloseUnref) &
+             bindLibrarySymbol(handle, "sd_bus_error_free", lib.errorFree);
   });
   return lib;
 }
 
-// What is held between requests; guarded by `lock`.
+// What is held between requests; guarded by `holdsLock`.
 struct SHolds {
   int sleepInhibitor = -1;
   SdBus* screenSaverBus = nullptr;
   uint32_t screenSaverCookie = 0;
 };
 
-std::mutex lock;
+std::mutex holdsLock;
 SHolds holds;
 
 SdBus* openBus(bool system) {
@@ -159,13 +156,13 @@ bool simulateUserActivity() {
 } // namespace
 
 bool applyPowerRequest(uint32_t flags) {
-  std::lock_guard<std::mutex> guard(lock);
+  std::lock_guard<std::mutex> guard(holdsLock);
   releaseHolds();
   bool ok = true;
-  if (flags & Continuous) {
-    if (flags & System) ok = takeSleepInhibitor() && ok;
-    if (flags & Display) ok = takeScreenSaverInhibitor() && ok;
-  } else if (flags & (System | Display)) {
+  if (flags & RequestContinuous) {
+    if (flags & RequestSystem) ok = takeSleepInhibitor() && ok;
+    if (flags & RequestDisplay) ok = takeScreenSaverInhibitor() && ok;
+  } else if (flags & (RequestSystem | RequestDisplay)) {
     ok = simulateUserActivity();
   }
   return ok;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "veko/win32/info/LibrarySymbols.h"
+
 namespace veko::win32 {
 
 namespace {
@@ -144,12 +146,6 @@ struct XLibrary {
   bool hasRandr() const { return rrGetScreenResourcesCurrent != nullptr; }
 };
 
-template <class F>
-bool bind(void* library, const char* name, F& function) {
-  function = library ? reinterpret_cast<F>(::dlsym(library, name)) : nullptr;
-  return function != nullptr;
-}
-
 // Loaded once and kept: Xlib keeps state of its own for the process.
 const XLibrary& xLibrary() {
   static XLibrary lib;
@@ -157,30 +153,36 @@ const XLibrary& xLibrary() {
   std::call_once(once, [] {
     XLibrary l;
     l.x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    bool core = bind(l.x11, "XOpenDisplay", l.openDisplay) & bind(l.x11, "XCloseDisplay", l.closeDisplay) &
-                bind(l.x11, "XDefaultScreen", l.defaultScreen) & bind(l.x11, "XRootWindow", l.rootWindow) &
-                bind(l.x11, "XDisplayWidth", l.displayWidth) & bind(l.x11, "XDisplayHeight", l.displayHeight) &
-                bind(l.x11, "XDefaultDepth", l.defaultDepth) &
-                bind(l.x11, "XListPixmapFormats", l.listPixmapFormats) &
-                bind(l.x11, "XResourceManagerString", l.resourceManagerString) &
-                bind(l.x11, "XInternAtom", l.internAtom) & bind(l.x11, "XGetWindowProperty", l.getWindowProperty) &
-                bind(l.x11, "XFree", l.free) & bind(l.x11, "XSetErrorHandler", l.setErrorHandler);
+    bool core = bindLibrarySymbol(l.x11, "XOpenDisplay", l.openDisplay) &
+                bindLibrarySymbol(l.x11, "XCloseDisplay", l.closeDisplay) &
+                bindLibrarySymbol(l.x11, "XDefaultScreen", l.defaultScreen) &
+                bindLibrarySymbol(l.x11, "XRootWindow", l.rootWindow) &
+                bindLibrarySymbol(l.x11, "XDisplayWidth", l.displayWidth) &
+                bindLibrarySymbol(l.x11, "XDisplayHeight", l.displayHeight) &
+                bindLibrarySymbol(l.x11, "XDefaultDepth", l.defaultDepth) &
+                bindLibrarySymbol(l.x11, "XListPixmapFormats", l.listPixmapFormats) &
+                bindLibrarySymbol(l.x11, "XResourceManagerString", l.resourceManagerString) &
+                bindLibrarySymbol(l.x11, "XInternAtom", l.internAtom) &
+                bindLibrarySymbol(l.x11, "XGetWindowProperty", l.getWindowProperty) &
+                bindLibrarySymbol(l.x11, "XFree", l.free) &
+                bindLibrarySymbol(l.x11, "XSetErrorHandler", l.setErrorHandler);
     if (!core) {
       lib = XLibrary();
       return;
     }
     l.xrandr = ::dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL);
-    bool randr = bind(l.xrandr, "XRRQueryExtension", l.rrQueryExtension) &
-                 bind(l.xrandr, "XRRQueryVersion", l.rrQueryVersion) &
-                 bind(l.xrandr, "XRRGetScreenResourcesCurrent", l.rrGetScreenResourcesCurrent) &
-                 bind(l.xrandr, "XRRFreeScreenResources", l.rrFreeScreenResources) &
-                 bind(l.xrandr, "XRRGetOutputInfo", l.rrGetOutputInfo) &
-                 bind(l.xrandr, "XRRFreeOutputInfo", l.rrFreeOutputInfo) &
-                 bind(l.xrandr, "XRRGetCrtcInfo", l.rrGetCrtcInfo) &
-                 bind(l.xrandr, "XRRFreeCrtcInfo", l.rrFreeCrtcInfo);
+    bool randr = bindLibrarySymbol(l.xrandr, "XRRQueryExtension", l.rrQueryExtension) &
+                 bindLibrarySymbol(l.xrandr, "XRRQueryVersion", l.rrQueryVersion) &
+                 bindLibrarySymbol(l.xrandr, "XRRGetScreenResourcesCurrent", l.rrGetScreenResourcesCurrent) &
+                 bindLibrarySymbol(l.xrandr, "XRRFreeScreenResources", l.rrFreeScreenResources) &
+                 bindLibrarySymbol(l.xrandr, "XRRGetOutputInfo", l.rrGetOutputInfo) &
+                 bindLibrarySymbol(l.xrandr, "XRRFreeOutputInfo", l.rrFreeOutputInfo) &
+                 bindLibrarySymbol(l.xrandr, "XRRGetCrtcInfo", l.rrGetCrtcInfo) &
+                 bindLibrarySymbol(l.xrandr, "XRRFreeCrtcInfo", l.rrFreeCrtcInfo);
     if (!randr) l.rrGetScreenResourcesCurrent = nullptr;
     // RandR 1.5 lists logical monitors; older servers do not have it.
-    if (!(bind(l.xrandr, "XRRGetMonitors", l.rrGetMonitors) & bind(l.xrandr, "XRRFreeMonitors", l.rrFreeMonitors)))
+    if (!(bindLibrarySymbol(l.xrandr, "XRRGetMonitors", l.rrGetMonitors) &
+          bindLibrarySymbol(l.xrandr, "XRRFreeMonitors", l.rrFreeMonitors)))
       l.rrGetMonitors = nullptr;
     lib = l;
   });

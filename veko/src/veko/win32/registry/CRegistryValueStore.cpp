@@ -14,13 +14,11 @@ namespace veko::win32 {
 namespace {
 
 // Registry result codes met here.
-constexpr uint32_t ErrorFileNotFound = 2;
-constexpr uint32_t ErrorAccessDenied = 5;
 constexpr uint32_t ErrorInvalidParameter = 87;
 constexpr uint32_t ErrorMoreData = 234;
 constexpr uint32_t ErrorKeyDeleted = 1018;
 
-[[noreturn]] void fail(uint32_t code) { throwSystemError(code, String(), nullptr); }
+[[noreturn]] void failWithCode(uint32_t code) { throwSystemError(code, String(), nullptr); }
 
 String valueName(const String& name) { return name.isNull() ? String::fromLiteral(u"") : name; }
 
@@ -42,7 +40,7 @@ P<CRegistryKey> openKey(const P<CRegistryKey>& parent, const String& subkeyPath,
   std::vector<String> path = joined(parent->getPath(), CRegistryKey::splitPath(subkeyPath));
   auto key = makeP<CRegistryKey>(parent->getBaseKey(), path, mask);
   std::shared_ptr<RegistryKeyNode> root = parent->getHive().read();
-  if (!parent->locate(*root)) fail(ErrorKeyDeleted);
+  if (!parent->locate(*root)) failWithCode(ErrorKeyDeleted);
   if (!key->locate(*root)) return nullptr;
   return key;
 }
@@ -75,15 +73,15 @@ P<CRegistryKey> CRegistryValueStore::createKey(const P<CRegistryKey>& parent, co
   // with the parent path first is never needed here.
   std::vector<String> names = CRegistryKey::splitPath(subkeyPath);
   std::vector<String> path = joined(parent->getPath(), names);
-  if (path.size() > RegistryHive::MaxKeyDepth) fail(ErrorInvalidParameter);
+  if (path.size() > RegistryHive::MaxKeyDepth) failWithCode(ErrorInvalidParameter);
   parent->getHive().change([&](RegistryKeyNode& root) {
     RegistryKeyNode* node = parent->locate(root);
-    if (!node) fail(ErrorKeyDeleted);
+    if (!node) failWithCode(ErrorKeyDeleted);
     bool created = false;
     for (const String& name : names) {
       RegistryKeyNode* child = node->findChild(name);
       if (!child) {
-        if (!created && !parent->allows(KeyCreateSubKey)) fail(ErrorAccessDenied);
+        if (!created && !parent->allows(KeyCreateSubKey)) failWithCode(ErrorAccessDenied);
         child = &node->obtainChild(name);
         created = true;
       }
@@ -105,11 +103,11 @@ void CRegistryValueStore::store(const P<IOutStream>&) {
 int32_t CRegistryValueStore::getAccess() { return access; }
 
 void CRegistryValueStore::writeValue(const String& name, uint32_t type, const void* data, uint32_t size) {
-  if (!key || !key->allows(KeySetValue)) fail(ErrorAccessDenied);
-  if (size > 0 && !data) fail(ErrorInvalidParameter);
+  if (!key || !key->allows(KeySetValue)) failWithCode(ErrorAccessDenied);
+  if (size > 0 && !data) failWithCode(ErrorInvalidParameter);
   key->getHive().change([&](RegistryKeyNode& root) {
     RegistryKeyNode* node = key->locate(root);
-    if (!node) fail(ErrorKeyDeleted);
+    if (!node) failWithCode(ErrorKeyDeleted);
     node->setValue(valueName(name), type, data, size);
     return true;
   });
@@ -164,7 +162,7 @@ bool CRegistryValueStore::readValue(const String& name, uint32_t type, void* buf
   uint32_t result = queryValue(name, actualType, &data);
   if (result == 0 && data.size() > size) result = ErrorMoreData;
   if (result == ErrorFileNotFound) return false;
-  if (result != 0) fail(result);
+  if (result != 0) failWithCode(result);
   if (actualType != type || data.size() != size) return false;
   std::memcpy(buffer, data.data(), size);
   return true;
@@ -175,7 +173,7 @@ bool CRegistryValueStore::readValueBlock(const String& name, uint32_t type, std:
   uint32_t actualType = RegNone;
   uint32_t result = queryValue(name, actualType, &data);
   if (result == ErrorFileNotFound) return false;
-  if (result != 0) fail(result);
+  if (result != 0) failWithCode(result);
   return actualType == type;
 }
 
@@ -250,10 +248,10 @@ P<IEnum> CRegistryValueStore::enumerateNames(bool values) {
   P<CArray> names = makeP<CArray>(10);
   if (!key) return names->getEnum();
   // RegQueryInfoKeyW needs the right to query values.
-  if (!key->allows(KeyQueryValue)) fail(ErrorAccessDenied);
+  if (!key->allows(KeyQueryValue)) failWithCode(ErrorAccessDenied);
   std::shared_ptr<RegistryKeyNode> root = key->getHive().read();
   RegistryKeyNode* node = key->locate(*root);
-  if (!node) fail(ErrorKeyDeleted);
+  if (!node) failWithCode(ErrorKeyDeleted);
   if (values) {
     for (const RegistryValue& value : node->getValues()) names->add(value.name.get());
   } else {
@@ -267,29 +265,29 @@ P<IEnum> CRegistryValueStore::getValueNames() { return enumerateNames(true); }
 P<IEnum> CRegistryValueStore::getChildNames() { return enumerateNames(false); }
 
 void CRegistryValueStore::removeValue(const String& name) {
-  if (!key) fail(ErrorFileNotFound);
-  if (!key->allows(KeySetValue)) fail(ErrorAccessDenied);
+  if (!key) failWithCode(ErrorFileNotFound);
+  if (!key->allows(KeySetValue)) failWithCode(ErrorAccessDenied);
   key->getHive().change([&](RegistryKeyNode& root) {
     RegistryKeyNode* node = key->locate(root);
-    if (!node) fail(ErrorKeyDeleted);
-    if (!node->removeValue(valueName(name))) fail(ErrorFileNotFound);
+    if (!node) failWithCode(ErrorKeyDeleted);
+    if (!node->removeValue(valueName(name))) failWithCode(ErrorFileNotFound);
     return true;
   });
 }
 
 void CRegistryValueStore::removeChild(const String& name) {
   // As with RegDeleteKeyW, the rights of this key's handle do not matter.
-  if (!key) fail(ErrorFileNotFound);
+  if (!key) failWithCode(ErrorFileNotFound);
   std::vector<String> names = CRegistryKey::splitPath(name);
-  if (names.empty()) fail(ErrorInvalidParameter);
+  if (names.empty()) failWithCode(ErrorInvalidParameter);
   key->getHive().change([&](RegistryKeyNode& root) {
     RegistryKeyNode* node = key->locate(root);
-    if (!node) fail(ErrorKeyDeleted);
+    if (!node) failWithCode(ErrorKeyDeleted);
     for (size_t i = 0; i + 1 < names.size(); ++i) {
       node = node->findChild(names[i]);
-      if (!node) fail(ErrorFileNotFound);
+      if (!node) failWithCode(ErrorFileNotFound);
     }
-    if (!node->removeChild(names.back())) fail(ErrorFileNotFound);
+    if (!node->removeChild(names.back())) failWithCode(ErrorFileNotFound);
     return true;
   });
 }

@@ -12,14 +12,13 @@
 
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
+#include "veko/win32/NativePaths.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/files/LocalFiles.h"
 
 namespace veko::win32 {
 
 namespace {
-
-constexpr uint32_t FileExists = 80;
 
 std::string nativePath(const IURI& uri) {
   std::string path = getPathes()->uriToNativePath(uri, false).toStdString();
@@ -28,17 +27,6 @@ std::string nativePath(const IURI& uri) {
 }
 
 IBase* asBase(const IURI& uri) { return const_cast<IURI*>(&uri); }
-
-// The process's umask, read without changing it (umask() would, for a
-// moment, for every thread).
-mode_t currentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  }
-  return 022;
-}
 
 } // namespace
 
@@ -68,7 +56,7 @@ void copyLocalSymbolicLink(const IURI& source, const IURI& destination, bool ove
   std::string text(target.begin(), target.end());
   if (!overwrite) {
     if (::symlink(text.c_str(), to.c_str()) == 0) return;
-    if (errno == EEXIST) throwSystemError(FileExists, String(), asBase(destination));
+    if (errno == EEXIST) throwSystemError(ErrorFileExists, String(), asBase(destination));
     throwErrno(String(), asBase(destination));
   }
   // Made under a name of its own first, so the old entry is replaced whole.
@@ -90,7 +78,7 @@ void copyLocalSymbolicLink(const IURI& source, const IURI& destination, bool ove
     }
     return;
   }
-  throwSystemError(FileExists, String(), asBase(destination));
+  throwSystemError(ErrorFileExists, String(), asBase(destination));
 }
 
 bool isSameLocalEntry(const IURI& a, const IURI& b) {

@@ -169,7 +169,7 @@ std::string hexText(const std::vector<uint8_t>& data) {
   return out;
 }
 
-int hexDigit(char c) {
+int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -181,7 +181,7 @@ bool parseHex(const std::string& text, std::vector<uint8_t>& out) {
   out.clear();
   out.reserve(text.size() / 2);
   for (size_t i = 0; i < text.size(); i += 2) {
-    int high = hexDigit(text[i]), low = hexDigit(text[i + 1]);
+    int high = hexDigitValue(text[i]), low = hexDigitValue(text[i + 1]);
     if (high < 0 || low < 0) return false;
     out.push_back(static_cast<uint8_t>(high << 4 | low));
   }
@@ -260,7 +260,7 @@ bool parseKey(const TiXmlElement& element, RegistryKeyNode& key) {
 // ---- files ----
 
 // Makes the missing levels of a folder private to the user (mode 0700).
-void makeFolders(const std::string& folder) {
+void makeHiveFolders(const std::string& folder) {
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     std::string level = folder.substr(0, slash);
     if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) throwErrno(String());
@@ -316,7 +316,7 @@ void readAndClose(int fd, std::string& out) {
 }
 
 // False when the file does not exist.
-bool readWholeFile(const std::string& path, std::string& out) {
+bool readHiveFile(const std::string& path, std::string& out) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return false;
@@ -415,12 +415,12 @@ std::shared_ptr<RegistryKeyNode> RegistryHive::read() const {
 
 void RegistryHive::change(const std::function<bool(RegistryKeyNode& root)>& edit) const {
   std::string folder = getFolder();
-  makeFolders(folder);
+  makeHiveFolders(folder);
   std::string path = filePath();
   FileLock lock(folder + "/" + fileName + ".lock");
 
   std::string text;
-  bool exists = readWholeFile(path, text);
+  bool exists = readHiveFile(path, text);
   std::unique_ptr<RegistryKeyNode> root = exists ? parseHive(text) : nullptr;
   if (exists && !root) {
     // Kept aside for recovery by hand rather than overwritten.

@@ -49,7 +49,6 @@ constexpr uint8_t RootComputer = 0x50;
 constexpr uint8_t RootNetwork = 0x58;
 constexpr uint8_t RootTrash = 0x60;
 
-constexpr uint32_t ErrorFileNotFound = 2;
 constexpr uint32_t ErrorDirectory = 267;
 
 // The parsing names of the virtual folders: the class ids Windows gives

@@ -5,6 +5,7 @@
 #include "veko/base/IBase.h"
 #include "veko/base/P.h"
 #include "veko/text/String.h"
+#include "veko/win32/ResultCodes.h"
 #include "veko/win32/shell/ItemIDList.h"
 
 namespace veko {
@@ -29,10 +30,6 @@ namespace veko::win32 {
 //   0x31 + UTF-8 name: a file-system entry of its parent;
 //   0x34 + UTF-8 name: an entry of the trash's "files" folder.
 
-using HRESULT = int32_t;
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);

@@ -25,6 +25,7 @@
 #include "veko/win32/SystemError.h"
 #include "veko/win32/files/LocalFiles.h"
 #include "veko/win32/files/ShellOpen.h"
+#include "veko/win32/fs/FileURIs.h"
 #include "veko/win32/system/CSystem.h"
 
 namespace veko::win32 {
@@ -34,10 +35,6 @@ namespace {
 constexpr int32_t LocalCopyBlock = 65535;
 constexpr int32_t LocalCopyWaitMs = 250;
 constexpr int32_t MinimumPollMs = 100;
-
-bool isFileURI(const IURI& uri) { return uri.isScheme(String::fromLatin1("file")); }
-
-String text(const IURI& uri) { return const_cast<IURI&>(uri).toString(); }
 
 // The text of a failed move: the paths or texts, then, where
 // given, the code and the system's text for it.
@@ -56,7 +53,7 @@ String codePart(uint32_t code) {
 void sleepMs(int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Other schemes go to the file-system registry.
-IFileSystemManager& registry() { return *getFileSystemManager(); }
+IFileSystemManager& fileSystemRegistry() { return *getFileSystemManager(); }
 
 } // namespace
 
@@ -76,12 +73,12 @@ void CSystem::openWithShell(const IURI& uri) {
 }
 
 bool CSystem::fileExists(const IURI& uri) {
-  if (isFileURI(uri)) return pathes->exists(uri);
-  return registry().fileExists(uri);
+  if (isFileSchemeURI(uri)) return pathes->exists(uri);
+  return fileSystemRegistry().fileExists(uri);
 }
 
 bool CSystem::folderExists(const IURI& uri) {
-  if (!isFileURI(uri)) return registry().folderExists(uri);
+  if (!isFileSchemeURI(uri)) return fileSystemRegistry().folderExists(uri);
   String path = uriToNativePath(uri, false);
   if (path.isEmpty()) return false;
   struct stat info;
@@ -89,7 +86,7 @@ bool CSystem::folderExists(const IURI& uri) {
 }
 
 int64_t CSystem::getFileSize(const IURI& uri) {
-  if (!isFileURI(uri)) return registry().getFileSize(uri);
+  if (!isFileSchemeURI(uri)) return fileSystemRegistry().getFileSize(uri);
   String path = uriToNativePath(uri, false);
   struct stat info;
   if (path.isEmpty() || ::stat(path.toStdString().c_str(), &info) != 0)
@@ -99,12 +96,12 @@ int64_t CSystem::getFileSize(const IURI& uri) {
 }
 
 P<IFileInformation> CSystem::getFileInformation(const IURI& uri) {
-  if (isFileURI(uri)) return fileSystem->getFileInformation(uri);
-  return registry().getFileInformation(uri);
+  if (isFileSchemeURI(uri)) return fileSystem->getFileInformation(uri);
+  return fileSystemRegistry().getFileInformation(uri);
 }
 
 bool CSystem::waitForExclusiveAccess(const IURI& uri, int32_t timeoutMs, int32_t pollIntervalMs, bool mustExist) {
-  if (!isFileURI(uri)) return false;
+  if (!isFileSchemeURI(uri)) return false;
   P<IURI> parent = uri.getParent();
   String parentPath = parent ? uriToNativePath(*parent, false) : String();
   String path = uriToNativePath(uri, false);
@@ -135,8 +132,8 @@ bool CSystem::waitForExclusiveAccess(const IURI& uri, int32_t timeoutMs, int32_t
 }
 
 void CSystem::moveFile(const IURI& source, const IURI& destination, bool overwrite, ICopyProgressListener* listener) {
-  if (!isFileURI(source) || !isFileURI(destination)) {
-    registry().moveFile(source, destination, overwrite, listener);
+  if (!isFileSchemeURI(source) || !isFileSchemeURI(destination)) {
+    fileSystemRegistry().moveFile(source, destination, overwrite, listener);
     return;
   }
   int64_t total = getFileSize(source);
@@ -161,8 +158,8 @@ void CSystem::moveFile(const IURI& source, const IURI& destination, bool overwri
 }
 
 void CSystem::moveFolder(const IURI& source, const IURI& destination, bool overwrite) {
-  if (!isFileURI(source) || !isFileURI(destination)) {
-    registry().moveFolder(source, destination, overwrite);
+  if (!isFileSchemeURI(source) || !isFileSchemeURI(destination)) {
+    fileSystemRegistry().moveFolder(source, destination, overwrite);
     return;
   }
   String sourcePath = uriToNativePath(source, false);
@@ -172,15 +169,15 @@ void CSystem::moveFolder(const IURI& source, const IURI& destination, bool overw
   // goes afterwards: a failure never leaves the destination missing.
   if (moveLocalPath(sourcePath.toStdString(), destinationPath.toStdString(), overwrite) != 0) {
     throw CFileError(moveFailedText("veko.CSystem.MoveFolderFailed", "Error moving folder '%SRC%' to '%DEST%'.",
-                                    text(source), text(destination)));
+                                    textOfURI(source), textOfURI(destination)));
   }
 }
 
 void CSystem::copyFile(const IURI& source, const IURI& destination, bool overwrite, ICopyProgressListener* listener) {
-  if (isFileURI(source) && isFileURI(destination)) {
+  if (isFileSchemeURI(source) && isFileSchemeURI(destination)) {
     fileSystem->copyFile(source, destination, overwrite, listener);
   } else {
-    registry().copyFile(source, destination, overwrite, listener);
+    fileSystemRegistry().copyFile(source, destination, overwrite, listener);
   }
 }
 
@@ -189,9 +186,9 @@ void CSystem::copyFile(const IURI& source, const IURI& destination, bool overwri
 }
 
 P<IURI> CSystem::makeLocalCopy(const IURI& folder, const IURI& source, ILocalCopyListener* callback) {
-  if (isFileURI(source)) return source.clone();
+  if (isFileSchemeURI(source)) return source.clone();
   createFolder(folder, false);
-  P<IFileObject> object = registry().getFileObject(source);
+  P<IFileObject> object = fileSystemRegistry().getFileObject(source);
   if (!object) return nullptr;
   String name = toValidFileName(object->getName(), String::fromLatin1("_"));
   P<IURI> target = CURI::create(folder, *CURI::create(String(), name, String()));
@@ -209,7 +206,7 @@ P<IURI> CSystem::makeLocalCopy(const IURI& folder, const IURI& source, ILocalCop
   P<IInStream> in = openStream(*sourceCopy, ShareRead);
   if (!in) {
     CStringFormat format(String::fromLiteral("could not open in stream for local filecopy: uri: %s"));
-    format << text(source);
+    format << textOfURI(source);
     throw CError(format.toString());
   }
   // The bytes go to a temporary name beside the target, which takes the
@@ -224,7 +221,7 @@ P<IURI> CSystem::makeLocalCopy(const IURI& folder, const IURI& source, ILocalCop
     P<IOutStream> out = createOutStream(*tempURI, ShareNone, CreateAlways, false);
     if (!out) {
       CStringFormat format(String::fromLiteral("could not open target out stream for local filecopy: uri: %s"));
-      format << text(*target);
+      format << textOfURI(*target);
       throw CError(format.toString());
     }
     std::vector<uint8_t> buffer(LocalCopyBlock);
@@ -263,35 +260,35 @@ P<IURI> CSystem::makeLocalCopy(const IURI& folder, const IURI& source, ILocalCop
 
 bool CSystem::deleteFile(const IURI& uri) {
   if (uri.isEmpty()) return false;
-  if (isFileURI(uri)) return fileSystem->deleteFile(uri, false);
-  return registry().deleteFile(uri, false);
+  if (isFileSchemeURI(uri)) return fileSystem->deleteFile(uri, false);
+  return fileSystemRegistry().deleteFile(uri, false);
 }
 
 bool CSystem::deleteFileUndoable(const IURI& uri) {
-  if (isFileURI(uri)) return fileSystem->deleteFile(uri, true);
-  return registry().deleteFile(uri, true);
+  if (isFileSchemeURI(uri)) return fileSystem->deleteFile(uri, true);
+  return fileSystemRegistry().deleteFile(uri, true);
 }
 
 bool CSystem::deleteFolder(const IURI& uri) {
   if (uri.isEmpty()) return false;
-  if (isFileURI(uri)) return fileSystem->deleteFolder(uri, false);
-  return registry().deleteFolder(uri, false);
+  if (isFileSchemeURI(uri)) return fileSystem->deleteFolder(uri, false);
+  return fileSystemRegistry().deleteFolder(uri, false);
 }
 
 bool CSystem::deleteFolderRecursive(const IURI& uri) {
   if (uri.isEmpty()) return false;
-  if (isFileURI(uri)) return fileSystem->deleteFolderRecursive(uri, false);
-  return registry().deleteFolderRecursive(uri, false);
+  if (isFileSchemeURI(uri)) return fileSystem->deleteFolderRecursive(uri, false);
+  return fileSystemRegistry().deleteFolderRecursive(uri, false);
 }
 
 bool CSystem::deleteFolderUndoable(const IURI& uri) {
-  if (isFileURI(uri)) return fileSystem->deleteFolder(uri, true);
-  return registry().deleteFolder(uri, true);
+  if (isFileSchemeURI(uri)) return fileSystem->deleteFolder(uri, true);
+  return fileSystemRegistry().deleteFolder(uri, true);
 }
 
 bool CSystem::createFolder(const IURI& uri, bool failIfExists) {
-  if (isFileURI(uri)) return fileSystem->createFolder(uri, failIfExists);
-  return registry().createFolder(uri, failIfExists);
+  if (isFileSchemeURI(uri)) return fileSystem->createFolder(uri, failIfExists);
+  return fileSystemRegistry().createFolder(uri, failIfExists);
 }
 
 void CSystem::createFolders(const IURI& uri, bool failIfExists) {

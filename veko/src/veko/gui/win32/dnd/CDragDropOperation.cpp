@@ -11,17 +11,6 @@ namespace {
 
 int32_t normalised(int32_t effect) { return effect == 1 || effect == 2 || effect == 4 ? effect : 0; }
 
-class CLock {
-public:
-  explicit CLock(IMutex& m) : mutex(m) { mutex.lock(); }
-  ~CLock() { mutex.unlock(); }
-  CLock(const CLock&) = delete;
-  CLock& operator=(const CLock&) = delete;
-
-private:
-  IMutex& mutex;
-};
-
 } // namespace
 
 CDragDropOperation::CDragDropOperation(IMultiFormatData* d, int32_t b, int32_t effects)
@@ -40,7 +29,7 @@ void CDragDropOperation::begin() {
     result = CGtkDrag::run(*dataObject, button, allowedEffects, [this](int32_t e) { giveFeedback(e); });
   }
   {
-    CLock lock(*mutex);
+    CMutexHold lock(mutex.get());
     effect = normalised(result);
     finished = true;
   }
@@ -50,7 +39,7 @@ void CDragDropOperation::begin() {
 void CDragDropOperation::giveFeedback(int32_t e) {
   int32_t count = 0;
   {
-    CLock lock(*mutex);
+    CMutexHold lock(mutex.get());
     effect = normalised(e);
     count = listeners.getCount();
   }
@@ -58,27 +47,27 @@ void CDragDropOperation::giveFeedback(int32_t e) {
 }
 
 bool CDragDropOperation::isFinished() {
-  CLock lock(*mutex);
+  CMutexHold lock(mutex.get());
   return finished;
 }
 
 int32_t CDragDropOperation::getEffect() {
-  CLock lock(*mutex);
+  CMutexHold lock(mutex.get());
   return effect;
 }
 
 void CDragDropOperation::addListener(IDragDropListener* l) {
-  CLock lock(*mutex);
+  CMutexHold lock(mutex.get());
   listeners.add(l);
 }
 
 void CDragDropOperation::addListenerOwned(IDragDropListener* l) {
-  CLock lock(*mutex);
+  CMutexHold lock(mutex.get());
   listeners.addOwned(l);
 }
 
 void CDragDropOperation::removeListener(IDragDropListener* l) {
-  CLock lock(*mutex);
+  CMutexHold lock(mutex.get());
   listeners.remove(l);
 }
 

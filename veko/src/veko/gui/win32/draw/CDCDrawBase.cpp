@@ -11,6 +11,7 @@
 #include "veko/gui/image/CScalingImageScan.h"
 #include "veko/gui/image/IRGBAImage.h"
 #include "veko/gui/text/CTextTools.h"
+#include "veko/gui/win32/draw/DrawGeometry.h"
 #include "veko/gui/win32/fonts/CFont.h"
 #include "veko/system/IIcon.h"
 #include "veko/win32/icons/Handles.h"
@@ -21,10 +22,6 @@ namespace veko::gui::win32 {
 namespace {
 
 constexpr char16_t ellipsis[] = u"\u2026";
-
-CRect moved(const CRect& r, const SPoint& by) {
-  return {r.x + by.x, r.y + by.y, r.width, r.height};
-}
 
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
   if (rx <= 0 || ry <= 0) return;
@@ -177,7 +174,7 @@ void CDCDrawBase::clipContext(const CRect& device) {
 }
 
 void CDCDrawBase::pushClip(const CRect& rect) {
-  clipRect = moved(rect, origin).intersection(clipRect);
+  clipRect = movedRect(rect, origin).intersection(clipRect);
   clipStack.add(clipRect);
   clipContext(clipRect);
 }
@@ -194,7 +191,7 @@ void CDCDrawBase::replaceClip(const CRect& rect) {
     pushClip(rect);
     return;
   }
-  const CRect top = moved(rect, origin).intersection(clipStack[count - 2]);
+  const CRect top = movedRect(rect, origin).intersection(clipStack[count - 2]);
   clipStack.setAt(count - 1, top);
   applyClip(top);
 }
@@ -603,7 +600,7 @@ void CDCDrawBase::drawImageScaled(const CRect& rect, IImage* image, const CRect*
   const CRect part = sourceRect(image, source);
   if (part.width == rect.width && part.height == rect.height) return drawImage({rect.x, rect.y}, image, &part, flag);
   if (alpha == 0) return;
-  const CRect device = moved(rect, origin);
+  const CRect device = movedRect(rect, origin);
   if (!device.intersects(clipRect) || rect.width <= 0 || rect.height <= 0) return;
   const bool opaque = image->isOpaque() && alpha == 255;
   P<IImageScan> scan = scanImage(image, part, !opaque);

@@ -8,15 +8,12 @@
 #include "veko/gui/image/COpacityFactorTable.h"
 #include "veko/gui/image/CScalingImageScan.h"
 #include "veko/gui/image/ScanCompositing.h"
+#include "veko/gui/win32/draw/DrawGeometry.h"
 #include "veko/text/Localize.h"
 
 namespace veko::gui::win32 {
 
 namespace {
-
-CRect moved(const CRect& r, const SPoint& by) {
-  return {r.x + by.x, r.y + by.y, r.width, r.height};
-}
 
 bool isEmpty(const CRect& r) {
   return r.width <= 0 || r.height <= 0;
@@ -96,7 +93,7 @@ void CDIBDraw::finishDirectDraw(const CRect& bounds) {
   // only taken to be) leaves partial alpha: it is made whole again. Every
   // other direct drawing leaves the pixels it covers opaque already.
   if (!isPartialCoverage()) return;
-  const CRect area = moved(bounds, getOrigin()).intersection({0, 0, width, height});
+  const CRect area = movedRect(bounds, getOrigin()).intersection({0, 0, width, height});
   if (isEmpty(area)) return;
   beginPixelAccess();
   uint8_t* row = image->getFirstRow() + static_cast<ptrdiff_t>(area.y) * image->getStride() + area.x * 4;
@@ -150,7 +147,7 @@ void CDIBDraw::blendRect(const CRect& r) {
 }
 
 void CDIBDraw::blendFillRect(const CRect& r) {
-  const CRect area = blendArea(moved(r, getOrigin()));
+  const CRect area = blendArea(movedRect(r, getOrigin()));
   if (isEmpty(area)) return;
   beginPixelAccess();
   uint8_t* row = image->getFirstRow() + static_cast<ptrdiff_t>(area.y) * image->getStride() + area.x * 4;
@@ -188,7 +185,7 @@ void CDIBDraw::blendThroughScratch(const CRect& bounds, Coverage coverage, Draw&
     throw;
   }
 
-  const CRect device = moved(area, origin);
+  const CRect device = movedRect(area, origin);
   const int32_t backgroundBlue = (background >> 16) & 0xFF;
   const int32_t colorBlue = (c >> 16) & 0xFF;
   const double textScale = 255.0 / (colorBlue - backgroundBlue);
@@ -287,7 +284,7 @@ void CDIBDraw::drawImageScaled(const CRect& rect, IImage* source, const CRect* s
   if (part.width == rect.width && part.height == rect.height) return drawImage({rect.x, rect.y}, source, &part, flag);
   if (getAlpha() == 0 || rect.width <= 0 || rect.height <= 0) return;
   const SPoint origin = getOrigin();
-  const CRect wanted = moved(rect, origin);
+  const CRect wanted = movedRect(rect, origin);
   const CRect device = wanted.intersection(getClipRect());
   if (isEmpty(device)) return;
   P<IImageScan> scan = scanImage(source, part, true);

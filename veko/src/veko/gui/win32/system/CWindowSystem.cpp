@@ -20,17 +20,6 @@ namespace veko::gui::win32 {
 
 namespace {
 
-class CLock {
-public:
-  explicit CLock(IMutex& m) : mutex(m) { mutex.lock(); }
-  ~CLock() { mutex.unlock(); }
-  CLock(const CLock&) = delete;
-  CLock& operator=(const CLock&) = delete;
-
-private:
-  IMutex& mutex;
-};
-
 GdkDevice* pointerDevice() {
   GdkDisplay* display = getGtkDisplay();
   GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
@@ -58,7 +47,7 @@ CWindowSystem::CWindowSystem() {
 
 CWindowSystem::~CWindowSystem() {
   {
-    CLock lock(getMutex());
+    CMutexHold lock(&getMutex());
     stopTimer();
     for (CBrush* brush : brushes) brush->clearOwner();
     brushes.clear();
@@ -99,7 +88,7 @@ int32_t CWindowSystem::getTimerPeriod(int32_t tick) {
 }
 
 int32_t CWindowSystem::getTimerInterval() {
-  CLock lock(getMutex());
+  CMutexHold lock(&getMutex());
   return timer ? timer->getInterval() : 0;
 }
 
@@ -121,13 +110,13 @@ void CWindowSystem::stopTimer() {
 }
 
 void CWindowSystem::restart(bool recreate) {
-  CLock lock(getMutex());
+  CMutexHold lock(&getMutex());
   stopTimer();
   if (recreate) startTimer();
 }
 
 void CWindowSystem::updateInterval(IWorker* changed) {
-  CLock lock(getMutex());
+  CMutexHold lock(&getMutex());
   CWindowSystemBase::updateInterval(changed);
   if (timer) timer->setInterval(getTimerPeriod(CWindowSystemBase::getInterval()));
 }
@@ -136,7 +125,7 @@ void CWindowSystem::onTimer(veko::win32::CWindowTimer*) { work(); }
 
 void CWindowSystem::work() {
   P<CWindowSystem> keep(this);
-  CLock lock(getMutex());
+  CMutexHold lock(&getMutex());
   CWindowSystemBase::work();
   if (!hoverWindows.empty()) pollHover();
 }
@@ -239,18 +228,18 @@ std::vector<SSize> CWindowSystem::getCachedBufferSizes() {
 }
 
 void CWindowSystem::addHoverWindow(IWin32CoreWindow* window) {
-  CLock lock(getMutex());
+  CMutexHold lock(&getMutex());
   hoverWindows.push_back(window);
 }
 
 void CWindowSystem::removeHoverWindow(IWin32CoreWindow* window) {
-  CLock lock(getMutex());
+  CMutexHold lock(&getMutex());
   auto it = std::find(hoverWindows.begin(), hoverWindows.end(), window);
   if (it != hoverWindows.end()) hoverWindows.erase(it);
 }
 
 P<IWin32Brush> CWindowSystem::getBrush(CColor color) {
-  CLock lock(getMutex());
+  CMutexHold lock(&getMutex());
   for (CBrush* brush : brushes) {
     if (brush->getColor() == color.getValue()) return P<IWin32Brush>(brush);
   }
