@@ -11,8 +11,6 @@
 #include <cstring>
 #include <thread>
 
-using namespace burn;
-
 namespace dyra {
 
 // Writer.cpp: the ISO image as a libburn source (libisofs' copy of the same structure).
@@ -23,11 +21,12 @@ namespace {
 
 void initBurn() {
     static const bool ready = [] {
-        if (!burn_initialize())
+        if (!burn::burn_initialize())
             return false;
         // No burn_set_signal_handling: libburn installs no handlers unless
         // asked, and every mode of it would take the host's signals away.
-        burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("NEVER"), const_cast<char*>("dyra2"));
+        burn::burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("NEVER"),
+                                       const_cast<char*>("dyra2"));
         return true;
     }();
     if (!ready)
@@ -46,21 +45,21 @@ int32_t mediumOfProfile(int profile) {
 
 // Grabs the drive for one job and lets it go again, whatever happens.
 struct Grab {
-    burn_drive_info* infos = nullptr;
+    burn::burn_drive_info* infos = nullptr;
     unsigned count = 0;
-    burn_drive* drive = nullptr;
+    burn::burn_drive* drive = nullptr;
     explicit Grab(const std::string& address) {
         char adr[BURN_DRIVE_ADR_LEN];
         std::strncpy(adr, address.c_str(), sizeof adr - 1);
         adr[sizeof adr - 1] = 0;
-        if (burn_drive_scan_and_grab(&infos, adr, 1) != 1 || !infos)
+        if (burn::burn_drive_scan_and_grab(&infos, adr, 1) != 1 || !infos)
             fail(DYRA_E_DRIVE);
         drive = infos[0].drive;
     }
     ~Grab() {
         if (infos) {
-            burn_drive_release(drive, 0);
-            burn_drive_info_free(infos);
+            burn::burn_drive_release(drive, 0);
+            burn::burn_drive_info_free(infos);
         }
     }
 };
@@ -75,7 +74,7 @@ struct PcmSource {
     int32_t error = DYRA_OK;
 };
 
-int pcmRead(struct burn_source* source, unsigned char* buffer, int size) {
+int pcmRead(struct burn::burn_source* source, unsigned char* buffer, int size) {
     auto* state = static_cast<PcmSource*>(source->data);
     try {
         if (!state->pulled) {
@@ -98,14 +97,14 @@ int pcmRead(struct burn_source* source, unsigned char* buffer, int size) {
     return int(n);
 }
 
-off_t pcmSize(struct burn_source* source) {
+off_t pcmSize(struct burn::burn_source* source) {
     auto* state = static_cast<PcmSource*>(source->data);
     return off_t((state->segment->frames + 587) / 588 * 2352);
 }
 
-int pcmSetSize(struct burn_source*, off_t) { return 0; }
+int pcmSetSize(struct burn::burn_source*, off_t) { return 0; }
 
-void pcmFree(struct burn_source* source) { delete static_cast<PcmSource*>(source->data); }
+void pcmFree(struct burn::burn_source* source) { delete static_cast<PcmSource*>(source->data); }
 
 } // namespace
 
@@ -137,7 +136,7 @@ void addImageDrives(Engine& engine) {
 
 void scanDrives(Engine& engine) {
     initBurn();
-    burn_drive_info* infos = nullptr;
+    burn::burn_drive_info* infos = nullptr;
     unsigned count = 0;
     engine.drives.clear();
     engine.drivesScanned = true;
@@ -145,7 +144,7 @@ void scanDrives(Engine& engine) {
     // done; until then it answers 0, and returning early would leave that
     // thread writing into this stack frame.
     int scanned = 0;
-    while ((scanned = burn_drive_scan(&infos, &count)) == 0)
+    while ((scanned = burn::burn_drive_scan(&infos, &count)) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (scanned < 0 || !infos) {
         addImageDrives(engine); // no real drives is no failure
@@ -154,7 +153,7 @@ void scanDrives(Engine& engine) {
     for (unsigned i = 0; i < count; ++i) {
         char adr[BURN_DRIVE_ADR_LEN] = {0};
         DriveInfo info;
-        if (burn_drive_get_adr(&infos[i], adr) > 0)
+        if (burn::burn_drive_get_adr(&infos[i], adr) > 0)
             info.address = adr;
         std::string name = std::string(infos[i].vendor) + " " + infos[i].product;
         while (!name.empty() && name.back() == ' ')
@@ -162,7 +161,7 @@ void scanDrives(Engine& engine) {
         info.name = fromUtf8(name);
         engine.drives.push_back(std::move(info));
     }
-    burn_drive_info_free(infos);
+    burn::burn_drive_info_free(infos);
     addImageDrives(engine);
 }
 
@@ -178,20 +177,20 @@ std::shared_ptr<Disc> openDriveDisc(const std::shared_ptr<Drive>& drive) {
     auto disc = std::make_shared<Disc>();
     disc->kind = DiscKind::Physical;
     disc->drive = drive;
-    const enum burn_disc_status status = burn_disc_get_status(grab.drive);
-    if (status == BURN_DISC_EMPTY || status == BURN_DISC_UNREADY || status == BURN_DISC_UNSUITABLE)
+    const enum burn::burn_disc_status status = burn::burn_disc_get_status(grab.drive);
+    if (status == burn::BURN_DISC_EMPTY || status == burn::BURN_DISC_UNREADY || status == burn::BURN_DISC_UNSUITABLE)
         fail(DYRA_E_NO_DISC);
-    disc->blank = status == BURN_DISC_BLANK;
-    disc->appendable = status == BURN_DISC_APPENDABLE;
-    disc->erasable = burn_disc_erasable(grab.drive) == 1;
+    disc->blank = status == burn::BURN_DISC_BLANK;
+    disc->appendable = status == burn::BURN_DISC_APPENDABLE;
+    disc->erasable = burn::burn_disc_erasable(grab.drive) == 1;
     int profile = 0;
     char profileName[80] = {0};
-    if (burn_disc_get_profile(grab.drive, &profile, profileName) == 1)
+    if (burn::burn_disc_get_profile(grab.drive, &profile, profileName) == 1)
         disc->medium = mediumOfProfile(profile);
-    disc->freeBytes = int64_t(burn_disc_available_space(grab.drive, nullptr));
+    disc->freeBytes = int64_t(burn::burn_disc_available_space(grab.drive, nullptr));
     int start = 0, next = 0;
     disc->capacity = disc->freeBytes;
-    if (burn_disc_track_lba_nwa(grab.drive, nullptr, 0, &start, &next) == 1 && next > 0)
+    if (burn::burn_disc_track_lba_nwa(grab.drive, nullptr, 0, &start, &next) == 1 && next > 0)
         disc->capacity += int64_t(next) * 2048;
     return disc;
 }
@@ -199,30 +198,30 @@ std::shared_ptr<Disc> openDriveDisc(const std::shared_ptr<Drive>& drive) {
 void writeToDrive(const Disc& disc, Drive& drive, bool simulate) {
     initBurn();
     Grab grab(drive.info.address);
-    const enum burn_disc_status status = burn_disc_get_status(grab.drive);
-    if (status != BURN_DISC_BLANK && status != BURN_DISC_APPENDABLE)
+    const enum burn::burn_disc_status status = burn::burn_disc_get_status(grab.drive);
+    if (status != burn::BURN_DISC_BLANK && status != burn::BURN_DISC_APPENDABLE)
         fail(DYRA_E_NO_DISC);
 
-    burn_disc* target = burn_disc_create();
-    burn_session* session = burn_session_create();
-    burn_disc_add_session(target, session, BURN_POS_END);
-    std::vector<burn_track*> tracks;
-    std::vector<burn_source*> sources;
+    burn::burn_disc* target = burn::burn_disc_create();
+    burn::burn_session* session = burn::burn_session_create();
+    burn::burn_disc_add_session(target, session, BURN_POS_END);
+    std::vector<burn::burn_track*> tracks;
+    std::vector<burn::burn_source*> sources;
     std::vector<PcmSource*> pcm;
     void* image = nullptr;
     struct Cleanup {
-        burn_disc*& d;
-        burn_session*& s;
-        std::vector<burn_track*>& t;
-        std::vector<burn_source*>& src;
+        burn::burn_disc*& d;
+        burn::burn_session*& s;
+        std::vector<burn::burn_track*>& t;
+        std::vector<burn::burn_source*>& src;
         void*& img;
         ~Cleanup() {
             for (auto* track : t)
-                burn_track_free(track);
+                burn::burn_track_free(track);
             for (auto* source : src)
-                burn_source_free(source);
-            burn_session_free(s);
-            burn_disc_free(d);
+                burn::burn_source_free(source);
+            burn::burn_session_free(s);
+            burn::burn_disc_free(d);
             releaseIsoImage(img);
         }
     } cleanup{target, session, tracks, sources, image};
@@ -231,13 +230,13 @@ void writeToDrive(const Disc& disc, Drive& drive, bool simulate) {
         if (disc.segments.empty())
             fail(DYRA_E_NO_AUDIO_COMPONENT);
         for (const auto& segment : disc.segments) {
-            burn_track* track = burn_track_create();
+            burn::burn_track* track = burn::burn_track_create();
             tracks.push_back(track);
-            burn_track_define_data(track, 0, 0, 1, BURN_AUDIO);
-            burn_track_set_byte_swap(track, 0);
+            burn::burn_track_define_data(track, 0, 0, 1, BURN_AUDIO);
+            burn::burn_track_set_byte_swap(track, 0);
             auto* state = new PcmSource{&segment, {}, 0, false, DYRA_OK};
             pcm.push_back(state);
-            auto* source = static_cast<burn_source*>(calloc(1, sizeof(burn_source)));
+            auto* source = static_cast<burn::burn_source*>(calloc(1, sizeof(burn::burn_source)));
             if (!source) {
                 delete state;
                 fail(DYRA_E_OUT_OF_MEMORY);
@@ -249,44 +248,44 @@ void writeToDrive(const Disc& disc, Drive& drive, bool simulate) {
             source->free_data = pcmFree;
             source->data = state;
             sources.push_back(source);
-            if (burn_track_set_source(track, source) != BURN_SOURCE_OK)
+            if (burn::burn_track_set_source(track, source) != burn::BURN_SOURCE_OK)
                 fail(DYRA_E_DRIVE);
             if (segment.pregapBlocks > 0)
-                burn_track_set_pregap_size(track, segment.pregapBlocks, 0);
-            burn_session_add_track(session, track, BURN_POS_END);
+                burn::burn_track_set_pregap_size(track, segment.pregapBlocks, 0);
+            burn::burn_session_add_track(session, track, BURN_POS_END);
         }
     } else if (disc.kind == DiscKind::VirtualData) {
-        auto* source = static_cast<burn_source*>(createIsoBurnSource(disc, &image));
+        auto* source = static_cast<burn::burn_source*>(createIsoBurnSource(disc, &image));
         sources.push_back(source);
-        burn_track* track = burn_track_create();
+        burn::burn_track* track = burn::burn_track_create();
         tracks.push_back(track);
-        burn_track_define_data(track, 0, 0, 0, BURN_MODE1);
-        if (burn_track_set_source(track, source) != BURN_SOURCE_OK)
+        burn::burn_track_define_data(track, 0, 0, 0, BURN_MODE1);
+        if (burn::burn_track_set_source(track, source) != burn::BURN_SOURCE_OK)
             fail(DYRA_E_DRIVE);
-        burn_session_add_track(session, track, BURN_POS_END);
+        burn::burn_session_add_track(session, track, BURN_POS_END);
     } else {
         fail(DYRA_E_READ_ONLY);
     }
 
-    burn_write_opts* opts = burn_write_opts_new(grab.drive);
-    burn_write_opts_set_perform_opc(opts, 0);
-    burn_write_opts_set_simulate(opts, simulate ? 1 : 0);
-    burn_write_opts_set_underrun_proof(opts, 1);
+    burn::burn_write_opts* opts = burn::burn_write_opts_new(grab.drive);
+    burn::burn_write_opts_set_perform_opc(opts, 0);
+    burn::burn_write_opts_set_simulate(opts, simulate ? 1 : 0);
+    burn::burn_write_opts_set_underrun_proof(opts, 1);
     char reasons[BURN_REASONS_LEN];
-    if (burn_write_opts_auto_write_type(opts, target, reasons, 0) == BURN_WRITE_NONE) {
-        burn_write_opts_free(opts);
+    if (burn::burn_write_opts_auto_write_type(opts, target, reasons, 0) == burn::BURN_WRITE_NONE) {
+        burn::burn_write_opts_free(opts);
         fail(DYRA_E_DRIVE);
     }
-    burn_disc_write(opts, target);
-    burn_write_opts_free(opts);
+    burn::burn_disc_write(opts, target);
+    burn::burn_write_opts_free(opts);
     // libburn writes on a thread of its own; wait until the drive is idle again.
-    burn_progress progress;
-    while (burn_drive_get_status(grab.drive, &progress) != BURN_DRIVE_IDLE)
+    burn::burn_progress progress;
+    while (burn::burn_drive_get_status(grab.drive, &progress) != burn::BURN_DRIVE_IDLE)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (auto* state : pcm)
         if (state->error != DYRA_OK)
             fail(state->error);
-    if (burn_drive_wrote_well(grab.drive) != 1)
+    if (burn::burn_drive_wrote_well(grab.drive) != 1)
         fail(DYRA_E_DRIVE);
 }
 

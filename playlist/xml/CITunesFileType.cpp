@@ -28,8 +28,6 @@ const char* const TextHeader =
     "Count\tYear\tDate Modified\tDate Added\tBit Rate\tSample Rate\tVolume "
     "Adjustment\tKind\tEqualizer\tComments\tPlays\tLast Played\tSkips\tLast Skipped\tMy Rating\tLocation";
 
-bool hasText(const String& s) { return !s.isNull() && s.getLength() > 0; }
-
 void addKeyValue(TiXmlElement& dict, const char* key, const char* kind, const std::string& value) {
   TiXmlElement k("key");
   k.InsertEndChild(TiXmlText(key));

@@ -17,8 +17,6 @@ namespace {
 
 const char* const XspfNamespace = "http://xspf.org/ns/0/";
 
-bool hasText(const String& s) { return !s.isNull() && s.getLength() > 0; }
-
 } // namespace
 
 CXspfFileType::CXspfFileType()

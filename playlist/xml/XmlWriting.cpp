@@ -30,6 +30,8 @@ void saveXmlFile(veko::IURI& uri, const std::string& bytes) { saveListFile(uri, 
 
 std::string utf8Of(const veko::String& text) { return text.isNull() ? std::string() : text.toStdString(); }
 
+bool hasText(const veko::String& text) { return !text.isNull() && text.getLength() > 0; }
+
 veko::String textOf(const char* utf8) { return utf8 ? veko::String::fromUTF8(utf8) : veko::String(); }
 
 } // namespace playlist

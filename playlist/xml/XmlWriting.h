@@ -20,6 +20,8 @@ std::string printXml(const TiXmlNode& node);
 // The bytes as the file (atomically for a local file).
 void saveXmlFile(veko::IURI& uri, const std::string& bytes);
 std::string utf8Of(const veko::String& text);
+// Whether the text is there and not empty: what a list writes out.
+bool hasText(const veko::String& text);
 veko::String textOf(const char* utf8);
 
 } // namespace playlist

@@ -13,7 +13,7 @@ namespace curl {
 
 namespace {
 
-constexpr const char* Source = "curl/src/curl/CHttpBase";
+constexpr const char* BaseSource = "curl/src/curl/CHttpBase";
 constexpr const char* AllowedProtocols = "http,https";
 constexpr long ReceiveBufferSize = 256 * 1024;
 
@@ -25,20 +25,20 @@ CHttpBase::CHttpBase() {
   if (!handle) throw CCurlError(veko::String::fromLiteral("could not initialize CURL object"));
   errorBuffer = new char[CURL_ERROR_SIZE];
   errorBuffer[0] = 0;
-  checkCode(17, Source, curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer));
-  checkCode(20, Source, curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, AllowedProtocols));
-  checkCode(20, Source, curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols));
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L));
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
-  checkCode(23, Source, static_cast<CURLcode>(curlpp::applyTlsTrust(handle)));
+  checkCode(17, BaseSource, curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer));
+  checkCode(20, BaseSource, curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, AllowedProtocols));
+  checkCode(20, BaseSource, curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
+  checkCode(23, BaseSource, static_cast<CURLcode>(curlpp::applyTlsTrust(handle)));
   // Fewer, larger pieces: each one is a block of the stream's buffer.
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, ReceiveBufferSize));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, ReceiveBufferSize));
   setConnectTimeout(DefaultConnectTimeoutMs);
   setLowSpeedLimit(DefaultLowSpeedBytes, DefaultLowSpeedSeconds);
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L));
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this));
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CHttpBase::progressCallback));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CHttpBase::progressCallback));
 }
 
 CHttpBase::~CHttpBase() {
@@ -47,16 +47,16 @@ CHttpBase::~CHttpBase() {
 }
 
 void CHttpBase::setConnectTimeout(int32_t ms) {
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ms)));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ms)));
 }
 
 void CHttpBase::setLowSpeedLimit(int32_t bytesPerSecond, int32_t seconds) {
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(bytesPerSecond)));
-  checkCode(23, Source, curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds)));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(bytesPerSecond)));
+  checkCode(23, BaseSource, curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds)));
 }
 
 void CHttpBase::setURL(veko::IURI& uri) {
-  checkCode(34, Source, curl_easy_setopt(handle, CURLOPT_URL, curlpp::uriBytes(uri).c_str()));
+  checkCode(34, BaseSource, curl_easy_setopt(handle, CURLOPT_URL, curlpp::uriBytes(uri).c_str()));
 }
 
 veko::String CHttpBase::getResponseHeader(const veko::String& name) const {
@@ -68,17 +68,17 @@ veko::String CHttpBase::getResponseHeader(const veko::String& name) const {
 
 void CHttpBase::perform() {
   // No operation adds request headers, so the list stays empty.
-  checkCode(128, Source, curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr));
-  checkCode(131, Source, curl_easy_setopt(handle, CURLOPT_WRITEDATA, this));
-  checkCode(132, Source, curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CHttpBase::writeCallback));
-  checkCode(135, Source, curl_easy_setopt(handle, CURLOPT_HEADERDATA, this));
-  checkCode(136, Source, curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CHttpBase::headerCallback));
+  checkCode(128, BaseSource, curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr));
+  checkCode(131, BaseSource, curl_easy_setopt(handle, CURLOPT_WRITEDATA, this));
+  checkCode(132, BaseSource, curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CHttpBase::writeCallback));
+  checkCode(135, BaseSource, curl_easy_setopt(handle, CURLOPT_HEADERDATA, this));
+  checkCode(136, BaseSource, curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CHttpBase::headerCallback));
   callbackError = nullptr;
   CURLcode code = curl_easy_perform(handle);
   // An error raised in a callback is the real cause of the failed transfer.
   if (callbackError) std::rethrow_exception(std::exchange(callbackError, nullptr));
-  checkCode(140, Source, code);
-  checkCode(143, Source, curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode));
+  checkCode(140, BaseSource, code);
+  checkCode(143, BaseSource, curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode));
 }
 
 size_t CHttpBase::writeCallback(char* data, size_t size, size_t count, void* user) {

@@ -9,7 +9,7 @@ namespace curl {
 
 namespace {
 
-constexpr const char* Source = "curl/src/curl/CHttpDownload";
+constexpr const char* DownloadSource = "curl/src/curl/CHttpDownload";
 
 } // namespace
 
@@ -37,8 +37,8 @@ bool CHttpDownload::onData(const uint8_t* data, int32_t length) {
   }
   curl_off_t downloaded = 0;
   curl_off_t speed = 0;
-  checkCode(48, Source, curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &downloaded));
-  checkCode(23, Source, curl_easy_getinfo(handle, CURLINFO_SPEED_DOWNLOAD_T, &speed));
+  checkCode(48, DownloadSource, curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &downloaded));
+  checkCode(23, DownloadSource, curl_easy_getinfo(handle, CURLINFO_SPEED_DOWNLOAD_T, &speed));
   bool answer = true;
   veko::walkOldestFirst(listeners, [&](IDownloadListener* l) {
     if (!l->onDownloadData(data, length, static_cast<int64_t>(downloaded), total, static_cast<double>(speed))) answer = false;

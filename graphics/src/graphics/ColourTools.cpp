@@ -45,4 +45,8 @@ wxBitmap copyBitmapWithAlphaOf(const wxBitmap& bitmap, const wxBitmap& alphaBitm
 
 wxFont makeNonAntialiasedFont(const wxFont& font) { return wxFont(font); }
 
+bool sameColour(const wxColour& a, const wxColour& b) {
+  return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue() && a.Alpha() == b.Alpha();
+}
+
 } // namespace graphics

@@ -11,6 +11,8 @@ wxColour makeGreyColour(const wxColour& colour, double redWeight, double greenWe
                         unsigned char alpha);
 // Red, green and blue times the factor, truncated and limited to 0..255.
 wxColour scaleColour(const wxColour& colour, double factor);
+// Whether red, green, blue and alpha are all the same.
+bool sameColour(const wxColour& a, const wxColour& b);
 // A copy whose alpha is the smaller of maxAlpha and the mask's red value;
 // an invalid bitmap when the mask is smaller than the bitmap.
 wxBitmap copyBitmapWithMaskAlpha(const wxBitmap& bitmap, const wxBitmap& mask, unsigned char maxAlpha);

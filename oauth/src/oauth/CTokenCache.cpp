@@ -25,7 +25,7 @@ constexpr size_t KeyBytes = 32;
 constexpr size_t NonceBytes = 12;
 constexpr size_t TagBytes = 16;
 
-[[noreturn]] void fail(const std::string& message) {
+[[noreturn]] void failTokenCache(const std::string& message) {
   throw COAuthException(veko::String::fromUTF8(message), veko::String::fromLiteral(OAuthExceptionType));
 }
 
@@ -33,14 +33,14 @@ std::string configFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && *xdg == '/') return std::string(xdg) + "/brindlex";
   const char* home = std::getenv("HOME");
-  if (!home || !*home) fail("No home folder for the token key");
+  if (!home || !*home) failTokenCache("No home folder for the token key");
   return std::string(home) + "/.config/brindlex";
 }
 
 void makeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) fail("Cannot create the folder " + part);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) failTokenCache("Cannot create the folder " + part);
     if (slash == std::string::npos) break;
   }
 }
@@ -75,15 +75,15 @@ std::string loadTokenKey() {
     if (fd >= 0) {
       bool ok = readKey(fd, key);
       ::close(fd);
-      if (!ok) fail("The token key file " + path + " is not a private key file of this user");
+      if (!ok) failTokenCache("The token key file " + path + " is not a private key file of this user");
       return key;
     }
-    if (errno != ENOENT) fail("Cannot open the token key file " + path);
+    if (errno != ENOENT) failTokenCache("Cannot open the token key file " + path);
     makeFolders(path.substr(0, path.rfind('/')));
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;  // made meanwhile by another process
-      fail("Cannot create the token key file " + path);
+      failTokenCache("Cannot create the token key file " + path);
     }
     key.resize(KeyBytes);
     bool ok = RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), KeyBytes) == 1 &&
@@ -91,11 +91,11 @@ std::string loadTokenKey() {
     ::close(fd);
     if (!ok) {
       ::unlink(path.c_str());
-      fail("Cannot write the token key file " + path);
+      failTokenCache("Cannot write the token key file " + path);
     }
     return key;
   }
-  fail("Cannot open the token key file " + path);
+  failTokenCache("Cannot open the token key file " + path);
 }
 
 std::string sealSecret(const std::string& key, const std::string& context, const std::string& secret) {
@@ -110,7 +110,7 @@ std::string sealSecret(const std::string& key, const std::string& context, const
                               static_cast<int>(secret.size())) == 1 &&
             EVP_EncryptFinal_ex(ctx.get(), nonce + NonceBytes + length, &length) == 1 &&
             EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, TagBytes, nonce + NonceBytes + secret.size()) == 1;
-  if (!ok) fail("Cannot encrypt a token");
+  if (!ok) failTokenCache("Cannot encrypt a token");
   return veko::encodeBase64(out.data(), static_cast<int32_t>(out.size())).toStdString();
 }
 

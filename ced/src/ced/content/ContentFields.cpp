@@ -77,7 +77,7 @@ enum Field {
 using View = std::wstring_view;
 
 // Wide literals: the texts compared here are wx's wide strings, read in place.
-constexpr View FieldNames[] = {L"$title",          L"$type-string",          L"$current-date",   L"$subtitle",
+constexpr View ContentFieldNames[] = {L"$title",          L"$type-string",          L"$current-date",   L"$subtitle",
                                L"$items-total-size", L"$items-total-duration", L"$items",          L"$item-index",
                                L"$item-performer",   L"$item-filename",        L"$item-duration", L"$item-size",
                                L"$item-title"};
@@ -94,7 +94,7 @@ bool sameName(View text, View name) {
 
 Field fieldOf(View name) {
   for (int field = 0; field < FieldNone; ++field)
-    if (sameName(name, FieldNames[field])) return Field(field);
+    if (sameName(name, ContentFieldNames[field])) return Field(field);
   return FieldNone;
 }
 

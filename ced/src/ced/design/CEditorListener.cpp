@@ -5,22 +5,15 @@
 
 #include "ced/app/CApp.h"
 #include "ced/design/CEditorPanel.h"
+#include "ced/dialog/DialogSupport.h"
 #include "ced/text/Words.h"
 #include "graphics/Menus.h"
+#include "graphics/model/GraphicElementType.h"
 #include "graphics/skin/CSkinManager.h"
 #include "wxutil/Bitmaps.h"
 #include "wxutil/WxText.h"
 
 namespace ced {
-
-namespace {
-
-constexpr int TableType = 5;
-constexpr int ImageType = 2;
-
-wxBitmap orEmpty(const wxBitmap* bitmap) { return bitmap ? *bitmap : wxBitmap(); }
-
-} // namespace
 
 void CEditorListener::onContextMenu(wxMenu* menu) {
   if (!menu) return;
@@ -29,13 +22,13 @@ void CEditorListener::onContextMenu(wxMenu* menu) {
   menu->AppendSeparator();
   graphics::appendMenuItemWithBitmap(menu, CEditorPanel::CmdTableOfContents,
                                      wxutil::translateText("ced.CEditor.AddTableMenu", "Table of Contents"),
-                                     orEmpty(skin->getElementTypeIcon(TableType, s, s)));
+                                     orEmpty(skin->getElementTypeIcon(graphics::GraphicTypeTable, s, s)));
   if (!page || !page->hasWizardFlag(0x4000)) return;
   const wxString label = wxutil::translateText("ced.CEditorPanel.AcquireImageNew", "Acquire Image");
   const wxBitmap background = orEmpty(skin->getBitmap("16x16_background.png", s, s, true));
   auto* acquire = new wxMenu;
   graphics::appendMenuItemWithBitmap(acquire, CEditorPanel::CmdAcquireImage, label,
-                                     orEmpty(skin->getElementTypeIcon(ImageType, s, s)));
+                                     orEmpty(skin->getElementTypeIcon(graphics::GraphicTypeImage, s, s)));
   graphics::appendMenuItemWithBitmap(acquire, CEditorPanel::CmdAcquireBackground, label, background);
   graphics::appendSubMenu(menu, acquire, wxutil::translateText("ced.CEditorPanel.AcquireMenu", "Acquire"), background);
 }

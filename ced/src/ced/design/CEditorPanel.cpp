@@ -17,6 +17,7 @@
 #include "ced/design/CEditorListener.h"
 #include "ced/design/DesignResources.h"
 #include "ced/design/TableOfContents.h"
+#include "ced/dialog/DialogSupport.h"
 #include "ced/document/CItem.h"
 #include "ced/document/CItemBase.h"
 #include "ced/document/CProject.h"
@@ -35,6 +36,7 @@
 #include "graphics/elements/shape/CFreeForm.h"
 #include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/model/GraphicElementFactory.h"
+#include "graphics/model/GraphicElementType.h"
 #include "graphics/skin/CSkinManager.h"
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
@@ -48,14 +50,7 @@ using graphics::components::CGraphicScreenButton;
 
 namespace {
 
-constexpr int ElementTypeCount = 19;
-constexpr int TextType = 3;
-constexpr int TextCircleType = 4;
-constexpr int ImageType = 2;
-constexpr int ShapeType = 10;
 constexpr int FreeFormShapeKind = 3;
-
-wxBitmap orEmpty(const wxBitmap* bitmap) { return bitmap ? *bitmap : wxBitmap(); }
 
 int iconSide() { return wxutil::scaleByDpi(16); }
 
@@ -206,7 +201,7 @@ void CEditorPanel::createObjectsImageList() {
     return objectsImageList->Add(icon);
   };
   veko::P<graphics::CSkinManager> skin = graphics::CSkinManager::getInstance();
-  for (int type = 0; type < ElementTypeCount; ++type) add(skin->getElementTypeIcon(type, s, s));
+  for (int type = 0; type < graphics::GraphicTypeCount; ++type) add(skin->getElementTypeIcon(type, s, s));
   for (const veko::P<graphics::CFreeForm>& form : getFreeForms())
     freeFormIcons[form->getName()] = add(skin->getShapeTypeIcon(s, s, FreeFormShapeKind));
   for (int kind = 0; kind < FreeFormShapeKind; ++kind) shapeIcons[kind] = add(skin->getShapeTypeIcon(s, s, kind));
@@ -392,7 +387,7 @@ void CEditorPanel::rebuildObjectsList() {
   for (int i = 0; i < count; ++i) {
     veko::P<graphics::CGraphicElement> element = document->getElement(i);
     int icon = int(element->getType());
-    if (icon == ShapeType) {
+    if (icon == graphics::GraphicTypeShape) {
       veko::P<graphics::CGraphicShape> shape(veko::castTo<graphics::CGraphicShape>(element.get()));
       if (!shape) throw veko::CCastError(element.get(), typeid(graphics::CGraphicShape));
       if (shape->getShapeType() == FreeFormShapeKind && shape->getFreeForm()) {
@@ -486,19 +481,21 @@ wxMenu* CEditorPanel::makeButtonMenu(int buttonId) {
   const wxString openImage = wxutil::translateText("ced.CEditorPanel.NewImage", "Open Image");
   switch (buttonId) {
   case CmdAddText: {
-    item(CmdAddText, getCommandLabel(CmdAddText, "Ctrl+T"), typeIcon(TextType));
-    item(CmdAddTextCircle, getCommandLabel(CmdAddTextCircle, ""), typeIcon(TextCircleType));
+    item(CmdAddText, getCommandLabel(CmdAddText, "Ctrl+T"), typeIcon(graphics::GraphicTypeText));
+    item(CmdAddTextCircle, getCommandLabel(CmdAddTextCircle, ""), typeIcon(graphics::GraphicTypeTextCircle));
     menu->AppendSeparator();
     if (veko::P<graphics::IContentProvider> provider = graphics::getContentProvider()) {
       const int count = std::min(provider->getContentIdCount(), CmdAutomaticTextLast - CmdAutomaticText + 1);
       for (int i = 0; i < count; ++i)
-        item(CmdAutomaticText + i, provider->getContentDisplayName(provider->getContentId(i)), typeIcon(TextType));
+        item(CmdAutomaticText + i, provider->getContentDisplayName(provider->getContentId(i)),
+             typeIcon(graphics::GraphicTypeText));
     }
     break;
   }
   case CmdGraphicMenu: {
-    item(CmdAddImage, openImage, typeIcon(ImageType));
-    if (hasWizardFlag(0x4000)) item(CmdAcquireImage, getCommandLabel(CmdAcquireImage, ""), typeIcon(ImageType));
+    item(CmdAddImage, openImage, typeIcon(graphics::GraphicTypeImage));
+    if (hasWizardFlag(0x4000))
+      item(CmdAcquireImage, getCommandLabel(CmdAcquireImage, ""), typeIcon(graphics::GraphicTypeImage));
     menu->AppendSeparator();
     if (hasWizardFlag(0x40000)) {
       veko::P<graphics::CSkinManager> skin = graphics::CSkinManager::getInstance();
@@ -518,7 +515,7 @@ wxMenu* CEditorPanel::makeButtonMenu(int buttonId) {
     item(CmdTableOfContents, getCommandLabel(CmdTableOfContents, ""), wxBitmap());
     break;
   case CmdBackgroundMenu:
-    item(CmdLoadBackground, openImage, typeIcon(ImageType));
+    item(CmdLoadBackground, openImage, typeIcon(graphics::GraphicTypeImage));
     if (hasWizardFlag(0x4000))
       item(CmdAcquireBackground, getCommandLabel(CmdAcquireBackground, ""), skinBitmap("16x16_background.png"));
     if (hasWizardFlag(0x200000))

@@ -24,7 +24,7 @@ wxString setting(const char* name, const char* fallback) {
   return config->Read(wxString("/about/") + name, wxString(fallback));
 }
 
-void setText(wxWindow* dialog, const char* name, const wxString& text) {
+void setLabelText(wxWindow* dialog, const char* name, const wxString& text) {
   if (auto* label = wxDynamicCast(dialog->FindWindow(XRCID(name)), wxStaticText)) label->SetLabel(text);
 }
 
@@ -55,10 +55,10 @@ CAboutDialog::CAboutDialog(wxWindow* parent) {
     if (width > 0) header->SetBitmap(picture.GetSubBitmap(wxRect(0, 0, width, picture.GetHeight())));
     header->SetMinSize(wxSize(1, size.GetHeight()));
   }
-  setText(this, "InfoLabel", setting("notice", "Copyright (C) Brindlex. All rights reserved."));
-  setText(this, "wxWidgetsLabel", "wxWidgets");
+  setLabelText(this, "InfoLabel", setting("notice", "Copyright (C) Brindlex. All rights reserved."));
+  setLabelText(this, "wxWidgetsLabel", "wxWidgets");
   setLink(this, "wxWidgetsHyperlink", setting("wxwidgets", "https://www.wxwidgets.org/"));
-  setText(this, "DecMPALabel", "DecMPA");
+  setLabelText(this, "DecMPALabel", "DecMPA");
   setLink(this, "DecMPAHyperLink", setting("decmpa", "https://decmpa.sourceforge.net/"));
   setLink(this, "BrindlexHyperlink", setting("maker", "https://www.brindlex.example/"));
   if (auto* program = XRCCTRL(*this, "ProgramLabel", wxStaticText)) {

@@ -2,8 +2,8 @@
 
 #include <wx/bitmap.h>
 #include <wx/string.h>
-
-class wxWindow;
+#include <wx/window.h>
+#include <wx/xrc/xmlres.h>
 
 namespace ced {
 
@@ -13,5 +13,13 @@ wxBitmap skinPicture(const wxString& name, int width, int height);
 wxBitmap skinPicture(const wxString& name);
 // Skins the window tree with the cover editor's skin, when it has one.
 void skinWindow(wxWindow* window);
+// The bitmap, or an empty one for none.
+inline wxBitmap orEmpty(const wxBitmap* bitmap) { return bitmap ? *bitmap : wxBitmap(); }
+
+// The layout's child of that name, when it is a T.
+template <class T>
+T* child(wxWindow* window, const char* name) {
+  return wxDynamicCast(window->FindWindow(XRCID(name)), T);
+}
 
 } // namespace ced

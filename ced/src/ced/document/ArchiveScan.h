@@ -14,6 +14,10 @@ class wxImageList;
 
 namespace ced {
 
+// The pictures of themes and templates in their lists, at 96 dpi.
+constexpr int ListPictureWidth = 128;
+constexpr int ListPictureHeight = 96;
+
 // The files of a folder that match the pattern (files only, not
 // recursive) in the order the folder lists them; none when it cannot be
 // opened.

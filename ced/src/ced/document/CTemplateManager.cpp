@@ -9,11 +9,6 @@
 
 namespace ced {
 
-namespace {
-constexpr int PictureWidth = 128;
-constexpr int PictureHeight = 96;
-} // namespace
-
 CTemplateManager::CTemplateManager() = default;
 
 CTemplateManager::~CTemplateManager() = default;
@@ -64,7 +59,7 @@ wxImageList* CTemplateManager::getImageList() {
     std::vector<wxImage> shown;
     shown.reserve(images.size());
     for (const auto& image : images) shown.push_back(image.IsOk() ? image : empty);
-    imageList.reset(makeImageList(shown, PictureWidth, PictureHeight));
+    imageList.reset(makeImageList(shown, ListPictureWidth, ListPictureHeight));
     listStale = false;
   }
   return imageList.get();

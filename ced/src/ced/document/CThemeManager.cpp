@@ -12,8 +12,6 @@
 namespace ced {
 
 namespace {
-constexpr int PictureWidth = 128;
-constexpr int PictureHeight = 96;
 constexpr int MarkSize = 32;
 constexpr int MarkOffset = 5;
 
@@ -23,7 +21,7 @@ veko::P<CThemeManager>& applicationManager() {
   return manager;
 }
 
-wxImage skinImage(const wxString& name, int width, int height) {
+wxImage scaledSkinImage(const wxString& name, int width, int height) {
   wxImage image = CSkinManager::getInstance()->getImage(name).ConvertToImage();
   if (image.GetWidth() != width || image.GetHeight() != height) image.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
   return image;
@@ -102,13 +100,13 @@ void CThemeManager::rebuildImages() {
 
 void CThemeManager::ensureImages() {
   if (images.size() == themes.size()) return;
-  int width = wxutil::scaleByDpi(PictureWidth);
-  int height = wxutil::scaleByDpi(PictureHeight);
+  int width = wxutil::scaleByDpi(ListPictureWidth);
+  int height = wxutil::scaleByDpi(ListPictureHeight);
   images.clear();
   for (const auto& theme : themes) {
     wxImage picture;
     if (!theme->hasThumbnail()) {
-      picture = skinImage(L"theme_empty_thumb.PNG", width, height);
+      picture = scaledSkinImage(L"theme_empty_thumb.PNG", width, height);
     } else {
       picture = theme->getThumbnailImage().Copy();
       if (picture.GetWidth() != width) picture.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
@@ -118,7 +116,7 @@ void CThemeManager::ensureImages() {
       wxBitmap canvas(picture);
       {
         wxMemoryDC dc(canvas);
-        dc.DrawBitmap(wxBitmap(skinImage(L"32x32_dlc.png", mark, mark)), wxutil::scaleByDpi(MarkOffset),
+        dc.DrawBitmap(wxBitmap(scaledSkinImage(L"32x32_dlc.png", mark, mark)), wxutil::scaleByDpi(MarkOffset),
                       wxutil::scaleByDpi(MarkOffset), true);
       }
       picture = canvas.ConvertToImage();
@@ -135,7 +133,7 @@ const wxImage& CThemeManager::getThemeImage(int index) {
 wxImageList* CThemeManager::getImageList() {
   ensureImages();
   if (!imageList)
-    imageList.reset(makeImageList(images, wxutil::scaleByDpi(PictureWidth), wxutil::scaleByDpi(PictureHeight)));
+    imageList.reset(makeImageList(images, wxutil::scaleByDpi(ListPictureWidth), wxutil::scaleByDpi(ListPictureHeight)));
   return imageList.get();
 }
 

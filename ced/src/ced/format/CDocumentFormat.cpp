@@ -8,12 +8,12 @@
 #include "ced/format/CTranslationManager.h"
 #include "ced/format/FormatXml.h"
 #include "ced/format/ItemTypes.h"
+#include "ced/format/Localized.h"
 #include "graphics/Units.h"
 #include "graphics/components/controls/CGraphicControl.h"
 #include "graphics/components/controls/CGraphicControls.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/model/CGraphicContainer.h"
-#include "veko/text/Localize.h"
 #include "wxutil/WxText.h"
 
 namespace ced {
@@ -22,10 +22,6 @@ namespace {
 CDocumentFormat::AreaImageSource& areaImages() {
   static CDocumentFormat::AreaImageSource source;
   return source;
-}
-
-wxString localized(const char* key, const char* english) {
-  return wxutil::toWxString(veko::localize(key, english));
 }
 
 // The skin's pictures on the item's areas; false when it has none.

@@ -15,7 +15,7 @@ wxString loginName() { return wxutil::toWxString(veko::win32::readUserName()); }
 
 CFormatsManager::UserNameSource userNameSource = &loginName;
 
-veko::P<CFormatsManager>& instance() {
+veko::P<CFormatsManager>& formatsManager() {
   static veko::P<CFormatsManager> manager;
   return manager;
 }
@@ -23,8 +23,8 @@ veko::P<CFormatsManager>& instance() {
 } // namespace
 
 CFormatsManager* CFormatsManager::getInstance() {
-  if (!instance()) instance() = create();
-  return instance().get();
+  if (!formatsManager()) formatsManager() = create();
+  return formatsManager().get();
 }
 
 veko::P<CFormatsManager> CFormatsManager::create() {

@@ -71,7 +71,7 @@ bool isWordCharacter(wxUniChar c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-veko::P<CTranslationManager>& instance() {
+veko::P<CTranslationManager>& translationManager() {
   static veko::P<CTranslationManager> manager;
   return manager;
 }
@@ -79,8 +79,9 @@ veko::P<CTranslationManager>& instance() {
 } // namespace
 
 CTranslationManager* CTranslationManager::getInstance() {
-  if (!instance()) instance() = veko::P<CTranslationManager>(new CTranslationManager(), veko::adoptRef);
-  return instance().get();
+  if (!translationManager())
+    translationManager() = veko::P<CTranslationManager>(new CTranslationManager(), veko::adoptRef);
+  return translationManager().get();
 }
 
 bool CTranslationManager::translateWord(const wxString& word, wxString& out) const {

@@ -22,7 +22,7 @@ void addFoldLine(CGraphicContainer* container, double x, double height) {
   shapes::addLine(container, {x, 1}, {x, height - 1}, shapes::dottedGreyPen());
 }
 
-wxString localized(const wxString& key, const char* english) {
+wxString localizedKey(const wxString& key, const char* english) {
   return wxutil::toWxString(veko::localize(wxutil::fromWxString(key), veko::String(english)));
 }
 
@@ -75,9 +75,9 @@ bool CSheetItemFormatCase::createHotspots(graphics::components::CGraphicControls
   const double x1 = width / 2 - widthFold / 2;
   const double x2 = width / 2 + widthFold / 2;
   const wxString prefix = areaKeyPrefix();
-  addHotspot(controls, 0, 0, x1, bottom, localized(prefix + ".Back", "Back"), "back");
-  addHotspot(controls, x1, 0, x2, bottom, localized(prefix + ".Fold", "Spine"), "spine");
-  addHotspot(controls, x2, 0, width, bottom, localized(prefix + ".Front", "Front"), "front");
+  addHotspot(controls, 0, 0, x1, bottom, localizedKey(prefix + ".Back", "Back"), "back");
+  addHotspot(controls, x1, 0, x2, bottom, localizedKey(prefix + ".Fold", "Spine"), "spine");
+  addHotspot(controls, x2, 0, width, bottom, localizedKey(prefix + ".Front", "Front"), "front");
   if (contentBoxOwner) contentBoxOwner->endUpdate();
   return true;
 }
@@ -172,9 +172,9 @@ bool CSheetItemFormatJewelCaseBack::createHotspots(graphics::components::CGraphi
   addBaseHotspots(controls, contentBoxOwner);
   const double bottom = height * (1 - skinNumber("GraphicAreaBottomOffsetFactor"));
   const double f = widthFold;
-  addHotspot(controls, 0, 0, f, bottom, localized("ced.CSheetItemFormatDVDCase.LeftFold", "Left Fold"), "fold-left");
-  addHotspot(controls, f, 0, width - f, bottom, localized("ced.CSheetItemFormatDVDCase.Body", "Body"), "body");
-  addHotspot(controls, width - f, 0, width, bottom, localized("ced.CSheetItemFormatDVDCase.RightFold", "Right Fold"),
+  addHotspot(controls, 0, 0, f, bottom, localizedKey("ced.CSheetItemFormatDVDCase.LeftFold", "Left Fold"), "fold-left");
+  addHotspot(controls, f, 0, width - f, bottom, localizedKey("ced.CSheetItemFormatDVDCase.Body", "Body"), "body");
+  addHotspot(controls, width - f, 0, width, bottom, localizedKey("ced.CSheetItemFormatDVDCase.RightFold", "Right Fold"),
              "fold-right");
   if (contentBoxOwner) contentBoxOwner->endUpdate();
   return true;

@@ -13,6 +13,7 @@
 #include "ced/format/CDocumentFormat.h"
 #include "ced/formateditor/CFormatEditorWizard.h"
 #include "ced/skin/CSkinManager.h"
+#include "ced/text/Formatting.h"
 #include "ced/text/Texts.h"
 #include "ced/text/Words.h"
 #include "veko/errors/CException.h"
@@ -38,8 +39,6 @@ constexpr SRowNames RowNames[ItemTypeCount] = {
 };
 
 wxString controlName(int kind, const char* suffix) { return wxString(RowNames[kind].stem) + suffix; }
-
-bool nearlyZero(double value) { return std::fabs(value) < 0.0001; }
 
 } // namespace
 

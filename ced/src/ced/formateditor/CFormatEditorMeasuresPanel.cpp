@@ -54,8 +54,6 @@ const SFieldNames FieldNames[9] = {
      "is filled even if the printer does not print accurately."},
 };
 
-bool nearlyZero(double value) { return std::fabs(value) < 0.0001; }
-
 // The right and bottom edges lie outside.
 bool inside(const graphics::CRectD& sheet, double x, double y) {
   return x >= 0 && x < sheet.width && y >= 0 && y < sheet.height;

@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "ced/format/Localized.h"
 #include "graphics/CMatrix.h"
 #include "graphics/effects/TEffectDC.h"
 #include "graphics/paint/CPaintContext.h"
@@ -15,7 +16,6 @@
 #include "veko/stores/IValueStore.h"
 #include "veko/stores/IValueStoreManager.h"
 #include "veko/system/ISystem.h"
-#include "veko/text/Localize.h"
 #include "veko/uri/CURI.h"
 #include "wxutil/WxText.h"
 
@@ -23,8 +23,6 @@ namespace ced {
 namespace {
 
 using EntryPoint = int (*)(const char16_t*);
-
-wxString localized(const char* key, const char* english) { return wxutil::toWxString(veko::localize(key, english)); }
 
 // The library's path from the registry; empty when the key or value is missing.
 wxString readInterfacePath() {

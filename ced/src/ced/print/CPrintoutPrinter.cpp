@@ -2,18 +2,13 @@
 
 #include <wx/msgdlg.h>
 
+#include "ced/format/Localized.h"
 #include "ced/print/CPrintout.h"
 #include "ced/print/CPrintoutGenerator.h"
 #include "veko/errors/CException.h"
-#include "veko/text/Localize.h"
 #include "wxutil/WxText.h"
 
 namespace ced {
-namespace {
-
-wxString localized(const char* key, const char* english) { return wxutil::toWxString(veko::localize(key, english)); }
-
-} // namespace
 
 bool CWxPrintSession::runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
   wxPrinter printer(&data);

@@ -42,7 +42,7 @@ namespace {
 constexpr double SheetGapMm = 10;
 constexpr double ArrowGapMm = 10;
 
-wxString replaced(wxString text, const wxString& tag, const wxString& value) {
+wxString filledIn(wxString text, const wxString& tag, const wxString& value) {
   text.Replace(tag, value);
   return text;
 }
@@ -236,13 +236,13 @@ void CPrintPanel::addMenus(wxMenuBar* menuBar) {
       const wxString items = sheet.getDescription();
       const wxBitmap* icon = sheetIcon(sheet);
       auto* entry = new wxMenuItem(printMenu, PrintSheetFirstId + i,
-                                   replaced(translateText("ced.CPrintPanel.PrintMenu", "Print %ITEMS%"), "%ITEMS%", items));
+                                   filledIn(translateText("ced.CPrintPanel.PrintMenu", "Print %ITEMS%"), "%ITEMS%", items));
       if (icon && icon->IsOk()) entry->SetBitmap(*icon);
       printMenu->Append(entry);
       if (adjustMenu) {
         auto* adjust = new wxMenuItem(
             adjustMenu, AdjustSheetFirstId + i,
-            replaced(translateText("ced.CPrintPanel.CalibrateMenu", "Adjust %ITEMS%"), "%ITEMS%", items));
+            filledIn(translateText("ced.CPrintPanel.CalibrateMenu", "Adjust %ITEMS%"), "%ITEMS%", items));
         if (icon && icon->IsOk()) adjust->SetBitmap(*icon);
         adjustMenu->Append(adjust);
       }
@@ -256,7 +256,7 @@ void CPrintPanel::onAdjustButton(wxCommandEvent&) {
   wxMenu menu;
   if (printout && hasOption(PrinterAdjustmentOption))
     for (int i = 0; i < printout->getSheetCount() && AdjustSheetFirstId + i <= AdjustSheetLastId; ++i)
-      menu.Append(AdjustSheetFirstId + i, replaced(translateText("ced.CPrintPanel.CalibrateMenu", "Adjust %ITEMS%"),
+      menu.Append(AdjustSheetFirstId + i, filledIn(translateText("ced.CPrintPanel.CalibrateMenu", "Adjust %ITEMS%"),
                                                    "%ITEMS%", printout->getSheet(i)->getDescription()));
   const wxRect at = adjustButton->GetRect();
   adjustButton->GetParent()->PopupMenu(&menu, at.x, at.y + at.height);
@@ -319,7 +319,7 @@ void CPrintPanel::printSheet(int index) {
                             "This format was created for direct printing on discs.\n\nPlease choose the right printer "
                             "and take care to select the \"paper format\" and tray which are needed for direct printing "
                             "on discs.\nYou will find these options in the printer's preferences dialog.")
-            : replaced(translateText("ced.CPrintPanel.MakeSureToChooseRightTrayForPrinter",
+            : filledIn(translateText("ced.CPrintPanel.MakeSureToChooseRightTrayForPrinter",
                                      "This format was created for direct printing on discs with the %PRINTERNAME% "
                                      "printer.\n\nPlease choose the right printer and take care to select the \"paper "
                                      "format\" and tray which are needed for direct printing on discs.\nYou will find "
@@ -370,7 +370,7 @@ wxString CPrintPanel::getButtonItemsText(const CPrintoutSheet& sheet) {
 }
 
 wxString CPrintPanel::makeButtonLabel(const wxString& label, const wxString& items) {
-  return replaced(label, "%s", items);
+  return filledIn(label, "%s", items);
 }
 
 wxString CPrintPanel::getPrintButtonLabel(const CPrintoutSheet& sheet) {
@@ -437,7 +437,7 @@ void CPrintPanel::rebuildPreview() {
 
     const wxString items = sheet.getDescription();
     auto hotspot = veko::makeP<graphics::components::CGraphicHotspot>(page->getBoundingBox());
-    hotspot->setMenuText(replaced(translateText("ced.CPrintPanel.PrintHotSpot", "Print %ITEMS%"), "%ITEMS%", items));
+    hotspot->setMenuText(filledIn(translateText("ced.CPrintPanel.PrintHotSpot", "Print %ITEMS%"), "%ITEMS%", items));
     hotspot->setEditHint(items);
     hotspot->setCommandId(PrintSheetFirstId + s);
     hotspot->setClickable(false);
@@ -460,9 +460,9 @@ void CPrintPanel::rebuildPreview() {
       swap->setSource(source.get());
       swap->setTarget(free.get());
       const wxString itemName = itemTypeDisplayName(type);
-      swap->setMenuText(replaced(translateText("ced.CPrintPanel.SwapToHere", "Move %ITEM% here"), "%ITEM%", itemName));
+      swap->setMenuText(filledIn(translateText("ced.CPrintPanel.SwapToHere", "Move %ITEM% here"), "%ITEM%", itemName));
       swap->setLabel(translateText("ced.CPrintPanel.ClicktoPrintHere", "Click to print here!"));
-      swap->setEditHint(replaced(translateText("ced.CPrintPanel.ClickToPrintHereToolTip", "Click to print %ITEM% at this place"),
+      swap->setEditHint(filledIn(translateText("ced.CPrintPanel.ClickToPrintHereToolTip", "Click to print %ITEM% at this place"),
                                  "%ITEM%", itemName));
       swap->setCommandId(SwapButtonId);
       controls->addControl(swap.get());

@@ -37,8 +37,6 @@ wxTextCtrl* addRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& labe
   return field;
 }
 
-bool nearlyZero(double value) { return std::fabs(value) < 0.0001; }
-
 } // namespace
 
 CPrintoutCorrectionDialog::CPrintoutCorrectionDialog(wxWindow* parent, HelpRunner helpRunner)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include <wx/gdicmn.h>
@@ -31,6 +32,9 @@ bool parseNumber(const wxString& text, double& out, double minimum, double maxim
 bool parseSize(const wxString& text, double& out);
 // Minutes, or "minutes:seconds"; out in seconds.
 bool parseDuration(const wxString& text, double& out);
+
+// Whether a measure is zero but for rounding.
+inline bool nearlyZero(double value) { return std::fabs(value) < 0.0001; }
 
 // The control's number within the bounds, 0 when it does not parse.
 double readValue(wxTextCtrl* control, double minimum, double maximum);

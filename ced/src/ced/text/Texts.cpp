@@ -13,6 +13,11 @@ wxString translateText(const wxString& key, const wxString& englishDefault) {
   return wxutil::translateText(key, englishDefault);
 }
 
+wxString replaced(wxString text, const wxString& name, const wxString& value) {
+  text.Replace(name, value, false);
+  return text;
+}
+
 wxString toWxString(const veko::String& text) { return wxutil::toWxString(text); }
 
 veko::String fromWxString(const wxString& text) { return wxutil::fromWxString(text); }

@@ -12,6 +12,8 @@ namespace ced {
 // default; every text the cover editor shows comes through here.
 wxString translateText(const char* key, const char* englishDefault);
 wxString translateText(const wxString& key, const wxString& englishDefault);
+// The text with the first occurrence of name replaced by value.
+wxString replaced(wxString text, const wxString& name, const wxString& value);
 
 // Through UTF-8, the boundary between the base library's text and wx's.
 wxString toWxString(const veko::String& text);

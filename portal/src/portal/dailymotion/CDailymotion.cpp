@@ -4,6 +4,7 @@
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPClient.h"
 #include "oauth/HttpForm.h"
+#include "portal/Literal.h"
 #include "veko/streams/IStreamManager.h"
 
 namespace portal::dailymotion {
@@ -11,8 +12,6 @@ namespace portal::dailymotion {
 namespace {
 
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 String escaped(const String& text) { return String::fromUTF8(oauth::percentEncode(text.toStdString())); }
 

@@ -1,6 +1,7 @@
 #include "portal/discogs/CPortal.h"
 
 #include "portal/CPortalManager.h"
+#include "portal/Literal.h"
 #include "portal/python/CPyObjectVariant.h"
 #include "portal/python/IPythonInterpreter.h"
 #include "veko/base/Cast.h"
@@ -15,8 +16,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 P<veko::IURI> addressOf(const veko::CVariantMap& hit, const char* key) {
   String text = hit.getString(lit(key), lit(""));

@@ -4,6 +4,7 @@
 #include "curlpp/http/CHTTPBaseRequest.h"
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPClient.h"
+#include "portal/Literal.h"
 #include "portal/dropbox/CFileSystem.h"
 #include "veko/base/Cast.h"
 #include "veko/containers/CArray.h"
@@ -16,8 +17,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 constexpr const char* ApiVersion = "1";
 

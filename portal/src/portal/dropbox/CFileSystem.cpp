@@ -1,5 +1,6 @@
 #include "portal/dropbox/CFileSystem.h"
 
+#include "portal/Literal.h"
 #include "portal/dropbox/Sizes.h"
 #include "portal/fs/Answers.h"
 #include "veko/base/Cast.h"
@@ -16,8 +17,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 const char* const RootText = "dropbox:/dropbox/";
 const char* const RootPath = "/dropbox/";

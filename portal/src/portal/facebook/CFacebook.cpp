@@ -5,6 +5,7 @@
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPClient.h"
 #include "oauth/HttpForm.h"
+#include "portal/Literal.h"
 #include "portal/facebook/CFileSystem.h"
 #include "portal/CCallbackData.h"
 #include "veko/base/Cast.h"
@@ -20,8 +21,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 std::string encoded(const String& text) { return oauth::percentEncode(text.toStdString()); }
 

@@ -1,6 +1,7 @@
 #include "portal/facebook/CFileSystem.h"
 
 #include "oauth/HttpForm.h"
+#include "portal/Literal.h"
 #include "portal/facebook/Records.h"
 #include "veko/base/Cast.h"
 #include "veko/containers/CArray.h"
@@ -16,8 +17,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 constexpr uint32_t MarkColour = 0x3B5998;
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "portal/Literal.h"
 #include "veko/errors/CException.h"
 #include "veko/text/Localize.h"
 #include "veko/time/CISO8601Parser.h"
@@ -13,8 +14,6 @@ namespace portal::facebook {
 namespace {
 
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 // The text from its last "." on; null for an empty text.
 String extensionOf(const String& address) {

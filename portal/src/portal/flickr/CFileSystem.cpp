@@ -1,6 +1,7 @@
 #include "portal/flickr/CFileSystem.h"
 
 #include "oauth/HttpForm.h"
+#include "portal/Literal.h"
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
 #include "veko/text/IStringLocalizer.h"
@@ -12,8 +13,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 const char* const RootPath = "/photosets/";
 constexpr uint32_t MarkColour = 0xFF0084;

@@ -3,6 +3,7 @@
 #include "curlpp/http/CHTTPBaseRequest.h"
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPClient.h"
+#include "portal/Literal.h"
 #include "portal/flickr/CPortal.h"
 #include "oauth/HttpForm.h"
 #include "portal/flickr/Hosts.h"
@@ -16,8 +17,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 constexpr const char* Extras =
     "license,date_upload,date_taken,owner_name,icon_server,original_format,last_update,geo,tags,machine_tags,o_dims,"

@@ -1,5 +1,6 @@
 #include "portal/flickr/Records.h"
 
+#include "portal/Literal.h"
 #include "veko/containers/CArray.h"
 #include "veko/time/CISO8601Parser.h"
 #include "veko/uri/CURI.h"
@@ -10,8 +11,6 @@ namespace portal::flickr {
 namespace {
 
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 veko::CDateTime fromSeconds(const String& text) { return *veko::CDateTime::fromUnixTime(String::parseInt64(text)); }
 

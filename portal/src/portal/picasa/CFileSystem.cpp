@@ -1,6 +1,7 @@
 #include "portal/picasa/CFileSystem.h"
 
 #include "oauth/HttpForm.h"
+#include "portal/Literal.h"
 #include "portal/picasa/Upload.h"
 #include "portal/fs/Answers.h"
 #include "veko/base/Cast.h"
@@ -16,8 +17,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 const char* const RootText = "picasa:/";
 constexpr uint32_t MarkColour = 0x8E44AD;

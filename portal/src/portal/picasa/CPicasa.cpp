@@ -5,6 +5,7 @@
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPClient.h"
 #include "oauth/HttpForm.h"
+#include "portal/Literal.h"
 #include "portal/picasa/CFileSystem.h"
 #include "portal/picasa/Upload.h"
 #include "veko/base/Cast.h"
@@ -25,8 +26,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 // Reply failures name the service, as its callers expect.
 [[noreturn]] void badReply(const char* message) {

@@ -4,6 +4,7 @@
 #include "oauth/HttpForm.h"
 #include "curlpp/http/CHTTPBaseResponse.h"
 #include "curlpp/http/CHTTPClient.h"
+#include "portal/Literal.h"
 #include "veko/base/Cast.h"
 #include "veko/json/CJsonParser.h"
 #include "veko/json/CJsonPrinter.h"
@@ -17,8 +18,6 @@ namespace portal::youtube {
 namespace {
 
 using veko::String;
-
-String lit(const char* text) { return String::fromLiteral(text); }
 
 std::string quoted(const String& text) {
   return "\"" + veko::CJsonPrinter::escapeString(text.isNull() ? lit("") : text).toStdString() + "\"";

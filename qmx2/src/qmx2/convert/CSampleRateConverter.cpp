@@ -15,12 +15,12 @@ namespace qmx2::samplerateconverter {
 
 namespace {
 
-[[noreturn]] void fail(const char* text) { throw veko::CError(veko::String::fromLatin1(text)); }
+[[noreturn]] void failConverting(const char* text) { throw veko::CError(veko::String::fromLatin1(text)); }
 
 [[noreturn]] void failFormatted(const char* format, int32_t a, int32_t b = 0) {
   char text[160];
   std::snprintf(text, sizeof text, format, a, b);
-  fail(text);
+  failConverting(text);
 }
 
 } // namespace
@@ -30,9 +30,9 @@ CSampleRateConverter::CSampleRateConverter(int32_t sr, int32_t sc, int32_t sb, i
     : memoryManager(mm), sourceRate(sr), sourceChannels(sc), sourceBytesPerSample(sb), targetRate(tr),
       targetChannels(tc), targetBytesPerSample(tb), planar(p) {
   // A rate of 0 would divide by zero in the time stamps and the resampler.
-  if (sr <= 0) fail("CSampleRateConverter: source sample rate should be positive");
-  if (tr <= 0) fail("CSampleRateConverter: target sample rate should be positive");
-  if (sc < 0 || tc < 0 || sb < 0) fail("CSampleRateConverter: negative channel count or sample size");
+  if (sr <= 0) failConverting("CSampleRateConverter: source sample rate should be positive");
+  if (tr <= 0) failConverting("CSampleRateConverter: target sample rate should be positive");
+  if (sc < 0 || tc < 0 || sb < 0) failConverting("CSampleRateConverter: negative channel count or sample size");
   if (planar ? tb != 2 : tb != 1 && tb != 2) failFormatted("CSampleRateConverter: target sample size %d not supported", tb);
   if (!memoryManager) memoryManager = veko::createMemoryManager();
   channelConverters = createChannelConverterTable();
@@ -109,7 +109,7 @@ void CSampleRateConverter::openResampler() {
   int result = lib.swr_alloc_set_opts2(&context, &layout, AV_SAMPLE_FMT_S16, targetRate, &layout, AV_SAMPLE_FMT_S16P,
                                    sourceRate, 0, nullptr);
   lib.av_channel_layout_uninit(&layout);
-  if (result < 0 || !context) fail("CSampleRateConverter: could not create the resampler");
+  if (result < 0 || !context) failConverting("CSampleRateConverter: could not create the resampler");
   // 16 taps, 1024 phases, no interpolation between phases, cutoff at the
   // lower Nyquist frequency; equal rates are resampled too.
   lib.av_opt_set_int(context, "filter_size", 16, 0);
@@ -119,7 +119,7 @@ void CSampleRateConverter::openResampler() {
   lib.av_opt_set_int(context, "flags", SWR_FLAG_RESAMPLE, 0);
   if (lib.swr_init(context) < 0) {
     lib.swr_free(&context);
-    fail("CSampleRateConverter: could not initialise the resampler");
+    failConverting("CSampleRateConverter: could not initialise the resampler");
   }
   resampler = context;
 }
@@ -163,16 +163,17 @@ veko::P<audio::CAudioChunk> CSampleRateConverter::convertChunk(const uint8_t* da
   veko::P<veko::IMemoryBlock> silence;
   if (!data || length == 0) {
     int64_t bytes = int64_t{sourceRate} * sourceChannels * sourceBytesPerSample;
-    if (bytes > std::numeric_limits<int32_t>::max()) fail("CSampleRateConverter: one second of input is too large");
+    if (bytes > std::numeric_limits<int32_t>::max())
+      failConverting("CSampleRateConverter: one second of input is too large");
     silence = memoryManager->getBlock(static_cast<int32_t>(bytes));
     // Silence of unsigned 8-bit samples is 0x80.
     silence->fill(sourceBytesPerSample == 1 ? 0x80 : 0);
     data = silence->getData();
     length = static_cast<int32_t>(bytes);
   }
-  if (length < 0) fail("CSampleRateConverter: negative length");
-  if (sourceChannels == 0) fail("CSampleRateConverter: source channel count should not be zero");
-  if (sourceBytesPerSample == 0) fail("CSampleRateConverter: source sample size should not be zero");
+  if (length < 0) failConverting("CSampleRateConverter: negative length");
+  if (sourceChannels == 0) failConverting("CSampleRateConverter: source channel count should not be zero");
+  if (sourceBytesPerSample == 0) failConverting("CSampleRateConverter: source sample size should not be zero");
   const int32_t frames = length / sourceChannels / sourceBytesPerSample;
 
   splitChannels(data, length, frames, configuration);
@@ -200,18 +201,18 @@ veko::P<audio::CAudioChunk> CSampleRateConverter::resample(const uint8_t** in, i
   int64_t bound = lib.swr_get_out_samples(resampler, frames);
   if (bound < 0) bound = 0;
   if ((bound + OutputBlockFrames) * frameBytes > std::numeric_limits<int32_t>::max())
-    fail("CSampleRateConverter: input block too large");
+    failConverting("CSampleRateConverter: input block too large");
   veko::P<veko::IMemoryBlock> pcm =
       memoryManager->getBlock(static_cast<int32_t>((bound + OutputBlockFrames) * frameBytes));
   int32_t produced = 0;
   int32_t inFrames = frames;
   for (;;) {
     int64_t need = (int64_t{produced} + OutputBlockFrames) * frameBytes;
-    if (need > std::numeric_limits<int32_t>::max()) fail("CSampleRateConverter: output too large");
+    if (need > std::numeric_limits<int32_t>::max()) failConverting("CSampleRateConverter: output too large");
     if (pcm->getSize() < need) pcm->setSize(static_cast<int32_t>(need));
     uint8_t* out = pcm->getData() + static_cast<size_t>(produced) * frameBytes;
     int n = lib.swr_convert(resampler, &out, OutputBlockFrames, in, inFrames);
-    if (n < 0) fail("CSampleRateConverter: resampling failed");
+    if (n < 0) failConverting("CSampleRateConverter: resampling failed");
     // Further calls only fetch what is held; a null input stays a flush.
     if (in) inFrames = 0;
     produced += n;

@@ -19,11 +19,13 @@ namespace {
 constexpr const char* SwrSoname = "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR);
 constexpr const char* AvutilSoname = "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR);
 
-[[noreturn]] void fail(const std::string& text) { throw veko::CError(veko::String::fromLatin1(text.c_str())); }
+[[noreturn]] void failLoadingSwr(const std::string& text) {
+  throw veko::CError(veko::String::fromLatin1(text.c_str()));
+}
 
 veko::P<veko::IDynamicLibrary> load(const char* soname) {
   veko::P<veko::IDynamicLibrary> library = veko::win32::loadLibraryBySoname(soname);
-  if (!library) fail(std::string("Could not load the resampling library ") + soname + ".");
+  if (!library) failLoadingSwr(std::string("Could not load the resampling library ") + soname + ".");
   return library;
 }
 
@@ -52,7 +54,7 @@ const SwrFunctions& swrFunctions() {
   SwrFunctions found;
 #define QMX2_SWR_LOOK_UP(library, soname, symbol)                                                     \
   found.symbol = reinterpret_cast<decltype(found.symbol)>(library->getSymbol(veko::String::fromLatin1(#symbol))); \
-  if (!found.symbol) fail(std::string("The resampling library ") + soname + " lacks " #symbol ".");
+  if (!found.symbol) failLoadingSwr(std::string("The resampling library ") + soname + " lacks " #symbol ".");
 #define QMX2_SWR_FROM_SWR(symbol) QMX2_SWR_LOOK_UP(swr, SwrSoname, symbol)
 #define QMX2_SWR_FROM_AVUTIL(symbol) QMX2_SWR_LOOK_UP(avutil, AvutilSoname, symbol)
   QMX2_SWR_FUNCTIONS(QMX2_SWR_FROM_SWR)

@@ -12,7 +12,7 @@ namespace veko {
 class IDynamicLibrary;
 }
 
-namespace audiotoolshandler {
+namespace qmx2::audio {
 
 // Binds the audio-tools library (libaudiotools.so in the program folder,
 // loaded by its absolute path) for the framework's audio tracks. The
@@ -33,4 +33,4 @@ private:
   veko::String loadFailure;
 };
 
-} // namespace audiotoolshandler
+} // namespace qmx2::audio

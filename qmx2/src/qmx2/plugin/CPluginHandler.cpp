@@ -3,6 +3,7 @@
 #include <string>
 
 #include "qmx2/common/CQMXError.h"
+#include "qmx2/common/Latin1.h"
 #include "qmx2/common/MediaTypes.h"
 #include "qmx2/common/UriLogText.h"
 #include "qmx2/context/IQMXContext.h"
@@ -27,8 +28,6 @@
 namespace qmx2::common {
 
 namespace {
-
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
 
 // The plug-ins a handler loads when its context names none.
 const char* const DefaultPlugins[] = {"qmx2_ffmpeg", "qmx2_dsgraph", "qmx2_decmpa"};

@@ -15,7 +15,7 @@ namespace qmx2::common {
 
 namespace {
 
-[[noreturn]] void fail(const char* format, const veko::IURI& uri) {
+[[noreturn]] void failLoading(const char* format, const veko::IURI& uri) {
   veko::CStringFormat f(veko::String::fromLatin1(format));
   f << uriLogText(&uri);
   throw CQMXError(f.getResult());
@@ -30,19 +30,19 @@ veko::P<IQMXPlugin> createPluginModule(IQMXContext* context, const veko::IURI& u
 CPluginModule::CPluginModule(IQMXContext* context, const veko::IURI& u) : uri(u.clone()) {
   veko::String path = veko::uriToPath(*uri);
   // Only absolute paths: a bare name would be looked for elsewhere.
-  if (!path.startsWith(veko::String::fromLatin1("/"))) fail("could not load plugin: %s", *uri);
+  if (!path.startsWith(veko::String::fromLatin1("/"))) failLoading("could not load plugin: %s", *uri);
   library = veko::getDynamicLibraryLoader()->loadLibrary(path);
-  if (!library) fail("could not load plugin: %s", *uri);
+  if (!library) failLoading("could not load plugin: %s", *uri);
   auto entry = reinterpret_cast<QMXPluginCreateFunction>(library->getSymbol(veko::String::fromLatin1(PluginEntryName)));
   if (!entry) {
     library = nullptr;
-    fail("could not load link create function for: %s", *uri);
+    failLoading("could not load link create function for: %s", *uri);
   }
   IQMXPlugin* made = nullptr;
   entry(&made, context);
   if (!made) {
     library = nullptr;
-    fail("could not load link create plugin object for: %s", *uri);
+    failLoading("could not load link create plugin object for: %s", *uri);
   }
   plugin = veko::P<IQMXPlugin>(made, veko::adoptRef);
 }

@@ -28,7 +28,7 @@ void CAudioChunkBatch::serialize(veko::IDataOutStream* out) {
 
 namespace {
 
-[[noreturn]] void refuse(const char* why) {
+[[noreturn]] void refuseChunkBatch(const char* why) {
   throw veko::CRemoteException(veko::String::fromLatin1("CAudioChunkBatch: ") + veko::String::fromLatin1(why),
                                veko::String());
 }
@@ -39,17 +39,17 @@ bool CAudioChunkBatch::deserialize(veko::IDataInStream* in) {
   chunks.clear();
   end = false;
   int32_t count = in->readInt32();
-  if (count < 0 || count > MaxChunks) refuse("chunk count out of range");
+  if (count < 0 || count > MaxChunks) refuseChunkBatch("chunk count out of range");
   bool atEnd = in->readBool();
   std::deque<veko::P<audio::IAudioChunk>> received;
   int64_t bytes = 0;
   for (int32_t i = 0; i < count; ++i) {
     veko::P<audio::CAudioChunkRemote> remote = veko::makeP<audio::CAudioChunkRemote>(nullptr, memoryManager.get());
-    if (!remote->deserialize(in)) refuse("chunk size out of range");
+    if (!remote->deserialize(in)) refuseChunkBatch("chunk size out of range");
     veko::P<audio::IAudioChunk> chunk = remote->getChunk();
     if (!chunk) continue;
     bytes += chunk->getSize();
-    if (bytes > MaxReceivedBytes) refuse("too many bytes");
+    if (bytes > MaxReceivedBytes) refuseChunkBatch("too many bytes");
     received.push_back(audio::createAudioChunk(chunk->getTimestamp(), chunk->getMemoryBlock().get()));
   }
   chunks.swap(received);

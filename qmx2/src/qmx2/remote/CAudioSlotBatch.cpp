@@ -15,7 +15,7 @@ namespace qmx2::common {
 
 namespace {
 
-[[noreturn]] void refuse(const char* why) {
+[[noreturn]] void refuseSlotBatch(const char* why) {
   throw veko::CRemoteException(veko::String::fromLatin1("CAudioSlotBatch: ") + veko::String::fromLatin1(why),
                                veko::String());
 }
@@ -37,7 +37,7 @@ veko::P<veko::IMemoryBlock> CAudioSlotBatch::lendChecked(int32_t offset, int32_t
   const int64_t ringBytes = ring ? ring->getSize() : 0;
   slotBytes += size;
   if (!ring || offset < 0 || int64_t{offset} + size > ringBytes || slotBytes > ringBytes)
-    refuse("slot outside the ring");
+    refuseSlotBatch("slot outside the ring");
   return ring->lend(offset, size);
 }
 
@@ -55,7 +55,7 @@ bool CAudioSlotBatch::takeQueued(int64_t spinUs) {
       count = shared->takePublished(slots, maxChunks);
     }
   }
-  if (count < 0) refuse("queue holding more slots than it can");
+  if (count < 0) refuseSlotBatch("queue holding more slots than it can");
   if (count == 0) {
     if (!shared->endsAtTaken()) return false;
     chunks = veko::makeP<CAudioChunkBatch>(memoryManager.get());
@@ -66,7 +66,7 @@ bool CAudioSlotBatch::takeQueued(int64_t spinUs) {
   veko::P<CAudioChunkBatch> received = veko::makeP<CAudioChunkBatch>(memoryManager.get());
   int64_t slotBytes = 0;
   for (int32_t i = 0; i < count; ++i) {
-    if (slots[i].size < 0) refuse("negative chunk size");
+    if (slots[i].size < 0) refuseSlotBatch("negative chunk size");
     veko::P<veko::IMemoryBlock> block = lendChecked(slots[i].offset, slots[i].size, slotBytes);
     received->add(audio::createAudioChunk(slots[i].timestamp, block.get()).get());
   }
@@ -88,7 +88,7 @@ void CAudioSlotBatch::serialize(veko::IDataOutStream* out) {
 bool CAudioSlotBatch::deserialize(veko::IDataInStream* in) {
   chunks = nullptr;
   int32_t count = in->readInt32();
-  if (count < 0 || count > maxChunks) refuse("chunk count out of range");
+  if (count < 0 || count > maxChunks) refuseSlotBatch("chunk count out of range");
   bool atEnd = in->readBool();
   if (!memoryManager) memoryManager = veko::createMemoryManager();
   veko::P<CAudioChunkBatch> received = veko::makeP<CAudioChunkBatch>(memoryManager.get());
@@ -100,12 +100,12 @@ bool CAudioSlotBatch::deserialize(veko::IDataInStream* in) {
     double timestamp = in->readDouble();
     int32_t offset = in->readInt32();
     int32_t size = in->readInt32();
-    if (size < 0) refuse("negative chunk size");
+    if (size < 0) refuseSlotBatch("negative chunk size");
     veko::P<veko::IMemoryBlock> block;
     if (offset == Inline) {
       inlineBytes += size;
       if (size > audio::CAudioChunkRemote::MaxReceivedBytes || inlineBytes > CAudioChunkBatch::MaxReceivedBytes)
-        refuse("too many bytes");
+        refuseSlotBatch("too many bytes");
       block = memoryManager->getBlock(size);
       if (size > 0) in->readFully(block->getData(), size);
     } else {

@@ -19,13 +19,6 @@ namespace qmx2::common {
 using veko::P;
 using veko::String;
 
-namespace {
-
-constexpr int32_t SlavePriority = -10;
-constexpr uint32_t LogFetchIntervalMs = 5000;
-
-} // namespace
-
 CEncapsulatedFormat::CEncapsulatedFormat(IQMXContext* c, const String& name, veko::IURI* u, int32_t t,
                                          const IQMXPlugin::SFormatParams* p, CThreadSafeList<veko::IURI>* list)
     : formatGuard(veko::makeP<CEmbeddedMutex<IFormat>>(false)),

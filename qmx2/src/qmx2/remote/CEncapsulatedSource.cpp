@@ -10,6 +10,7 @@
 
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/common/CQMXError.h"
+#include "qmx2/common/Latin1.h"
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/picture/IQMXPicture.h"
 #include "qmx2/remote/CSlavePool.h"
@@ -27,15 +28,11 @@ using veko::String;
 
 namespace {
 
-constexpr int32_t SlavePriority = -10;
-constexpr uint32_t LogFetchIntervalMs = 5000;
 constexpr int64_t PictureWaitMs = 5000;
 constexpr size_t MaxQueuedPictures = 3;
 // Chunks asked for in one round trip, through the pipe or the ring.
 constexpr int32_t ReadAheadChunks = 32;
 constexpr int32_t RingChunks = 128;
-
-String lit(const char* text) { return String::fromLatin1(text); }
 
 // False for what is no regular local file: its state cannot be told.
 bool stampOf(veko::IURI* uri, CSlaveHandler::SFileStamp& stamp) {

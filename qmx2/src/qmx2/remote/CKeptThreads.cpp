@@ -28,7 +28,7 @@ struct SWorker {
 };
 
 // Never destroyed: threads may wait on it while the process ends.
-struct SPool {
+struct SThreadPool {
   std::mutex lock;
   std::condition_variable wake;
   std::deque<SJob> jobs;
@@ -38,13 +38,13 @@ struct SPool {
   bool listed = false;
 };
 
-SPool& pool() {
-  static SPool* made = new SPool();
+SThreadPool& threadPool() {
+  static SThreadPool* made = new SThreadPool();
   return *made;
 }
 
-void stopAtExit(void*) {
-  SPool& p = pool();
+void stopThreadsAtExit(void*) {
+  SThreadPool& p = threadPool();
   std::vector<veko::P<veko::IThread>> idle;
   {
     std::lock_guard<std::mutex> guard(p.lock);
@@ -62,14 +62,14 @@ void stopAtExit(void*) {
 }
 
 // Under the pool's lock.
-void leave(SPool& p, const std::shared_ptr<SWorker>& self) {
+void leave(SThreadPool& p, const std::shared_ptr<SWorker>& self) {
   self->ended = true;
   self->thread = nullptr;
   p.workers.remove(self);
 }
 
-void serve(const std::shared_ptr<SWorker>& self) {
-  SPool& p = pool();
+void serveJobs(const std::shared_ptr<SWorker>& self) {
+  SThreadPool& p = threadPool();
   std::unique_lock<std::mutex> guard(p.lock);
   for (;;) {
     if (p.jobs.empty() && !p.stopping) {
@@ -113,12 +113,12 @@ void CKeptThreads::CRun::join() {
 }
 
 veko::P<CKeptThreads::CRun> CKeptThreads::start(std::function<void()> work) {
-  SPool& p = pool();
+  SThreadPool& p = threadPool();
   auto run = veko::makeP<CRun>();
   std::shared_ptr<SWorker> worker;
   {
     std::lock_guard<std::mutex> guard(p.lock);
-    if (!p.listed) veko::CThreadStopList::add(&p, &stopAtExit);
+    if (!p.listed) veko::CThreadStopList::add(&p, &stopThreadsAtExit);
     p.listed = true;
     p.jobs.push_back({std::move(work), run});
     // Every waiting thread may already be on its way to an earlier job.
@@ -130,7 +130,7 @@ veko::P<CKeptThreads::CRun> CKeptThreads::start(std::function<void()> work) {
     p.workers.push_back(worker);
   }
   veko::SThreadStart body;
-  body.method = [worker] { serve(worker); };
+  body.method = [worker] { serveJobs(worker); };
   veko::P<veko::IThread> thread;
   try {
     thread = veko::getThreadManager()->createThread(body);
@@ -152,7 +152,7 @@ veko::P<CKeptThreads::CRun> CKeptThreads::start(std::function<void()> work) {
 }
 
 int32_t CKeptThreads::getWaitingCount() {
-  SPool& p = pool();
+  SThreadPool& p = threadPool();
   std::lock_guard<std::mutex> guard(p.lock);
   return p.waiting;
 }

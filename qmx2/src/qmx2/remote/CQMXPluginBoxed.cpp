@@ -2,12 +2,9 @@
 
 #include "qmx2/plugin/IPluginExtensions.h"
 #include "qmx2/remote/CSlaveHandler.h"
+#include "qmx2/remote/SlaveCalls.h"
 
 namespace qmx2::common {
-
-namespace {
-constexpr int32_t SlavePriority = -10;
-}
 
 CQMXPluginBoxed::CQMXPluginBoxed(IQMXContext* c, const veko::String& name, CThreadSafeList<veko::IURI>* list)
     : context(c), pluginName(name), uriList(list) {}

@@ -59,7 +59,7 @@ uint8_t* mapShared(int fd, int32_t bytes) {
   return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
 }
 
-[[noreturn]] void fail(const char* what) {
+[[noreturn]] void failWithErrno(const char* what) {
   throw veko::CException(veko::String::fromLatin1("CSharedAudioRing: ") + veko::String::fromLatin1(what) + ": " +
                              veko::String::fromUTF8(std::strerror(errno)),
                          veko::String());
@@ -185,7 +185,7 @@ int32_t CSharedAudioRing::takePublished(SSlot* out, int32_t max) {
 veko::P<CSharedAudioRing> CSharedAudioRing::create(int32_t bytes) {
   if (bytes < MinBytes || bytes > MaxBytes) {
     errno = EINVAL;
-    fail("ring size out of range");
+    failWithErrno("ring size out of range");
   }
   std::random_device random;
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -194,20 +194,20 @@ veko::P<CSharedAudioRing> CSharedAudioRing::create(int32_t bytes) {
     Descriptor d{::shm_open(text, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
     if (d.fd < 0) {
       if (errno == EEXIST) continue;
-      fail("cannot create shared memory");
+      failWithErrno("cannot create shared memory");
     }
     if (::ftruncate(d.fd, off_t{bytes} + HeaderBytes) != 0) {
       ::shm_unlink(text);
-      fail("cannot size shared memory");
+      failWithErrno("cannot size shared memory");
     }
     uint8_t* data = mapShared(d.fd, bytes);
     if (!data) {
       ::shm_unlink(text);
-      fail("cannot map shared memory");
+      failWithErrno("cannot map shared memory");
     }
     return veko::P<CSharedAudioRing>(new CSharedAudioRing(text, data, bytes, true), veko::adoptRef);
   }
-  fail("no free name");
+  failWithErrno("no free name");
 }
 
 veko::P<CSharedAudioRing> CSharedAudioRing::attach(const veko::String& ringName, int32_t bytes) {

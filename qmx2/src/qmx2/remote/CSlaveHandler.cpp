@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "qmx2/common/CQMXError.h"
+#include "qmx2/common/Latin1.h"
 #include "qmx2/context/CBaseDirectories.h"
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/remote/SlaveCalls.h"
@@ -30,8 +31,6 @@ std::atomic<int32_t> CSlaveHandler::connectTimeoutMs{30000};
 std::atomic<int32_t> CSlaveHandler::callTimeoutMs{60000};
 
 namespace {
-
-String lit(const char* text) { return String::fromLatin1(text); }
 
 P<veko::IURI> tempFolderOf(IQMXContext* context) {
   if (P<CBaseDirectories> directories = context->getBaseDirectories()) {

@@ -21,32 +21,32 @@ struct SIdle {
 
 // Never destroyed: the exit path ends the slaves it holds while the
 // singletons their release uses are still there.
-struct SPool {
+struct SSlavePool {
   std::mutex lock;
   std::deque<SIdle> idle;
   int32_t limit = 2;
   int32_t idleMs = 10000;
 };
 
-SPool& pool() {
-  static SPool* made = new SPool();
+SSlavePool& slavePool() {
+  static SSlavePool* made = new SSlavePool();
   return *made;
 }
 
 using Released = std::vector<veko::P<CSlaveHandler>>;
 
-void stopAtExit(void*) { CSlavePool::clear(); }
+void clearSlavesAtExit(void*) { CSlavePool::clear(); }
 
 // Under the lock: the pool is on the exit path's list exactly while it holds slaves.
-void listed(SPool& p) {
+void listed(SSlavePool& p) {
   if (p.idle.empty())
     veko::CThreadStopList::remove(&p);
   else
-    veko::CThreadStopList::add(&p, &stopAtExit);
+    veko::CThreadStopList::add(&p, &clearSlavesAtExit);
 }
 
 // Under the lock: moves out what waited too long, died, or is over the bound.
-void sweep(SPool& p, Released& out) {
+void sweep(SSlavePool& p, Released& out) {
   const Clock::time_point now = Clock::now();
   for (auto it = p.idle.begin(); it != p.idle.end();) {
     if (now - it->since > std::chrono::milliseconds(p.idleMs) || !it->slave->isAlive()) {
@@ -79,7 +79,7 @@ veko::P<CSlaveHandler> CSlavePool::take(IQMXContext* context, const veko::String
   veko::P<CSlaveHandler> found;
   CSlaveHandler::SParked letGo;
   {
-    SPool& p = pool();
+    SSlavePool& p = slavePool();
     std::lock_guard<std::mutex> guard(p.lock);
     sweep(p, gone);
     auto fitting = p.idle.rend();
@@ -104,7 +104,7 @@ veko::P<CSlaveHandler> CSlavePool::take(IQMXContext* context, const veko::String
 
 void CSlavePool::forget(uint64_t token) {
   CSlaveHandler::SParked letGo;
-  SPool& p = pool();
+  SSlavePool& p = slavePool();
   std::lock_guard<std::mutex> guard(p.lock);
   for (SIdle& entry : p.idle) {
     if (!entry.slave->isParkedFor(token)) continue;
@@ -117,7 +117,7 @@ void CSlavePool::give(const veko::P<CSlaveHandler>& slave) {
   if (!slave) return;
   Released gone;
   {
-    SPool& p = pool();
+    SSlavePool& p = slavePool();
     std::lock_guard<std::mutex> guard(p.lock);
     if (p.limit > 0 && slave->isAlive()) p.idle.push_back({slave, Clock::now()});
     else gone.push_back(slave);
@@ -130,7 +130,7 @@ void CSlavePool::give(const veko::P<CSlaveHandler>& slave) {
 void CSlavePool::drop(IQMXContext* context) {
   Released gone;
   {
-    SPool& p = pool();
+    SSlavePool& p = slavePool();
     std::lock_guard<std::mutex> guard(p.lock);
     for (auto it = p.idle.begin(); it != p.idle.end();) {
       if (it->slave->getContext().get() == context) {
@@ -148,7 +148,7 @@ void CSlavePool::drop(IQMXContext* context) {
 void CSlavePool::clear() {
   Released gone;
   {
-    SPool& p = pool();
+    SSlavePool& p = slavePool();
     std::lock_guard<std::mutex> guard(p.lock);
     for (SIdle& entry : p.idle) gone.push_back(std::move(entry.slave));
     p.idle.clear();
@@ -160,7 +160,7 @@ void CSlavePool::clear() {
 void CSlavePool::setLimits(int32_t count, int32_t idleMs) {
   Released gone;
   {
-    SPool& p = pool();
+    SSlavePool& p = slavePool();
     std::lock_guard<std::mutex> guard(p.lock);
     p.limit = count < 0 ? 0 : count;
     p.idleMs = idleMs < 0 ? 0 : idleMs;
@@ -171,7 +171,7 @@ void CSlavePool::setLimits(int32_t count, int32_t idleMs) {
 }
 
 int32_t CSlavePool::getCount() {
-  SPool& p = pool();
+  SSlavePool& p = slavePool();
   std::lock_guard<std::mutex> guard(p.lock);
   return static_cast<int32_t>(p.idle.size());
 }

@@ -1,6 +1,7 @@
 #include "qmx2/remote/IFormatServer.h"
 
 #include "qmx2/chunks/CAudioChunkRemote.h"
+#include "qmx2/common/Latin1.h"
 #include "qmx2/picture/CQMXPictureRemote.h"
 #include "veko/base/Cast.h"
 #include "veko/uri/IURI.h"
@@ -8,8 +9,6 @@
 namespace qmx2::common {
 
 namespace {
-
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
 
 template <class Op>
 void serve(veko::CRemoteStreamClient& endPoint, IFormatServer* target) {

@@ -1,5 +1,6 @@
 #include "qmx2/remote/IQMXPluginRemote.h"
 
+#include "qmx2/common/Latin1.h"
 #include "qmx2/plugin/IPluginExtensions.h"
 #include "qmx2/plugin/ParamRecords.h"
 #include "qmx2/remote/IFormatServer.h"
@@ -10,8 +11,6 @@
 namespace qmx2::common {
 
 namespace {
-
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
 
 template <class Op>
 void serve(veko::CRemoteStreamClient& endPoint, IQMXPluginRemote* target) {

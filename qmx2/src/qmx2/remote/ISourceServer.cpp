@@ -2,6 +2,7 @@
 
 #include "qmx2/chunks/CAudioChunkRemote.h"
 #include "qmx2/chunks/IAudioChunk.h"
+#include "qmx2/common/Latin1.h"
 #include "qmx2/picture/CQMXPictureRemote.h"
 #include "qmx2/sources/IAudioStreamInfos.h"
 #include "veko/uri/IURI.h"
@@ -9,8 +10,6 @@
 namespace qmx2::common {
 
 namespace {
-
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
 
 template <class Op>
 void serve(veko::CRemoteStreamClient& endPoint, ISourceServer* target) {

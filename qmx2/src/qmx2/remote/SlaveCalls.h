@@ -13,6 +13,11 @@ class IURI;
 
 namespace qmx2::common {
 
+// Boxed plug-ins' slaves run below the host's priority.
+constexpr int32_t SlavePriority = -10;
+// How often a boxed source or format copies its slave's log into the host's.
+constexpr uint32_t LogFetchIntervalMs = 5000;
+
 // Milliseconds of a steady clock, wrapping like the system tick count.
 uint32_t tickCount();
 

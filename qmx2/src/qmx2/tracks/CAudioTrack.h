@@ -14,9 +14,6 @@ class IEqualize;
 namespace aud_effects {
 class CPitchEffect;
 }
-namespace audiotoolshandler {
-class CAudioToolsHandler;
-}
 namespace qmx2::samplerateconverter {
 class CSampleRateConverter;
 }
@@ -25,6 +22,8 @@ class IMemoryManager;
 }
 
 namespace qmx2::audio {
+
+class CAudioToolsHandler;
 
 // One linear volume change: factors are gains (1.0 unchanged), times are
 // seconds in the time base of the source's chunk times.
@@ -107,7 +106,7 @@ private:
   double speedFactor = 1.0;
   veko::P<qmx2::samplerateconverter::CSampleRateConverter> speedConverter;
   int32_t speedConverterRate = 0;
-  veko::P<audiotoolshandler::CAudioToolsHandler> audioToolsHandler;
+  veko::P<CAudioToolsHandler> audioToolsHandler;
   aud::IEqualize* equalizer = nullptr;
   std::vector<double> equalizerBands;
   bool enabled = true;

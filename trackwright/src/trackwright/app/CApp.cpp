@@ -8,6 +8,7 @@
 #include "qmx2/context/CQMXContextAudio.h"
 #include "qmx2/plugin/CPluginHandler.h"
 #include "trackwright/app/CQMXLogManagerProxy.h"
+#include "trackwright/app/Latin1.h"
 #include "trackwright/beats/CAubioLog.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/errors/CException.h"
@@ -27,8 +28,6 @@ const char* const WritePluginNames[8] = {"qmx2_opus", "qmx2_flac", "qmx2_l3codec
                                          "qmx2_wav", "qmx2_wmf", "qmx2_ffmpeg", "qmx2_ape"};
 
 namespace {
-
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
 
 veko::P<CApp>& createApp(veko::P<CApp>& target) {
   target = veko::P<CApp>(new CApp, veko::adoptRef);

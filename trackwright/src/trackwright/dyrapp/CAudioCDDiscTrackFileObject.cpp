@@ -18,7 +18,7 @@ veko::String trackName(int32_t number) {
   return format.toString();
 }
 
-veko::P<veko::IFileType> fileTypeOf(const veko::IURI* uri) {
+veko::P<veko::IFileType> fileTypeByExtension(const veko::IURI* uri) {
   veko::P<veko::IFileTypesManager> types = veko::getFileTypesManager();
   if (!uri || !uri->hasExtension() || !types) return nullptr;
   return types->getFileTypeOfURI(*uri);
@@ -40,13 +40,13 @@ veko::P<veko::IURI> CAudioCDDiscTrackFileObject::getURI() {
 
 veko::P<veko::IURI> CAudioCDDiscTrackFileObject::getIconURI(bool) {
   veko::P<veko::IURI> uri = getURI();
-  veko::P<veko::IFileType> type = fileTypeOf(uri.get());
+  veko::P<veko::IFileType> type = fileTypeByExtension(uri.get());
   return type ? type->getIconURI() : nullptr;
 }
 
 veko::String CAudioCDDiscTrackFileObject::getTypeName() {
   veko::P<veko::IURI> uri = getURI();
-  veko::P<veko::IFileType> type = fileTypeOf(uri.get());
+  veko::P<veko::IFileType> type = fileTypeByExtension(uri.get());
   return type ? type->getDisplayName() : veko::String();
 }
 

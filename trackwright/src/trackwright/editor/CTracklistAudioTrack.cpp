@@ -8,6 +8,7 @@
 #include "qmx2/tracks/CSkipToTimeCommand.h"
 #include "qmx2/tracks/ITrackCommand.h"
 #include "trackwright/app/CApp.h"
+#include "trackwright/app/Latin1.h"
 #include "trackwright/commands/CSetEqualizerValueCommand.h"
 #include "trackwright/editor/CTrackModifier.h"
 #include "trackwright/soundtouch/CSoundTouchEffect.h"
@@ -20,8 +21,6 @@
 namespace trackwright {
 
 namespace {
-
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
 
 veko::String uriText(veko::IURI* uri) { return uri ? uri->toString() : veko::String(); }
 

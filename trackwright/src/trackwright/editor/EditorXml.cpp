@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "trackwright/app/Latin1.h"
 #include "trackwright/editor/CTrack.h"
 #include "trackwright/editor/CTrackModifier.h"
 #include "trackwright/editor/win32/CClassicNumberLocale.h"
@@ -17,8 +18,6 @@
 namespace trackwright {
 
 namespace {
-
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
 
 // Calls visit for each child element of that name, in document order.
 template <class Visit>

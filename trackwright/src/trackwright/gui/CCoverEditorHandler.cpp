@@ -22,7 +22,7 @@ void CCoverEditorHandler::processIdle() {
 
 namespace {
 
-[[noreturn]] void fail(const char* error) { throw veko::CError(veko::String::fromUTF8(error)); }
+[[noreturn]] void failEditor(const char* error) { throw veko::CError(veko::String::fromUTF8(error)); }
 
 } // namespace
 
@@ -34,7 +34,7 @@ uint64_t CCoverEditorHandler::createEditor(uint64_t parentWindow, const veko::St
   uint64_t plug = 0;
   char error[1024] = "";
   if (module.createCoverEditor(parentWindow, language.c_str(), key.c_str(), callback, &plug, error, sizeof error))
-    fail(error);
+    failEditor(error);
   return plug;
 }
 
@@ -46,7 +46,7 @@ void CCoverEditorHandler::releaseEditor() {
 int32_t CCoverEditorHandler::call(int32_t operation, int32_t a, int32_t b, int32_t c) {
   int32_t result = 0;
   char error[1024] = "";
-  if (startGuiModule().callCoverEditor(operation, a, b, c, &result, error, sizeof error)) fail(error);
+  if (startGuiModule().callCoverEditor(operation, a, b, c, &result, error, sizeof error)) failEditor(error);
   return result;
 }
 

@@ -59,26 +59,26 @@ void logToLibrary(int32_t level, const char* component, const char* text) {
   }
 }
 
-[[noreturn]] void fail(const std::string& text) { throw veko::CError(veko::String::fromUTF8(text)); }
+[[noreturn]] void failGui(const std::string& text) { throw veko::CError(veko::String::fromUTF8(text)); }
 
 const TrackwrightGuiModule* openModule() {
   std::string path = getGuiModulePath();
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* reason = ::dlerror();
-    fail("could not load the GUI module " + path + ": " + (reason ? reason : "unknown reason"));
+    failGui("could not load the GUI module " + path + ": " + (reason ? reason : "unknown reason"));
   }
   // A module we accept stays loaded for the process: GTK and wx cannot be
   // unloaded. One we refuse is closed again.
   auto entry = reinterpret_cast<TrackwrightGuiEntry>(::dlsym(handle, TRACKWRIGHT_GUI_ENTRY_NAME));
   if (!entry) {
     ::dlclose(handle);
-    fail("the GUI module " + path + " has no entry point " TRACKWRIGHT_GUI_ENTRY_NAME);
+    failGui("the GUI module " + path + " has no entry point " TRACKWRIGHT_GUI_ENTRY_NAME);
   }
   const TrackwrightGuiModule* module = entry(TRACKWRIGHT_GUI_INTERFACE_VERSION);
   if (!module || module->version != TRACKWRIGHT_GUI_INTERFACE_VERSION || module->size < sizeof(TrackwrightGuiModule)) {
     ::dlclose(handle);
-    fail("the GUI module " + path + " belongs to another version of the library");
+    failGui("the GUI module " + path + " belongs to another version of the library");
   }
   return module;
 }
@@ -108,7 +108,7 @@ const TrackwrightGuiModule& startGuiModule() {
   services = TrackwrightGuiServices{TRACKWRIGHT_GUI_INTERFACE_VERSION, sizeof(TrackwrightGuiServices), folder.c_str(),
                                     &logToLibrary};
   char error[1024] = "";
-  if (module.start(&services, error, sizeof error) != 0) fail(std::string("the GUI could not start: ") + error);
+  if (module.start(&services, error, sizeof error) != 0) failGui(std::string("the GUI could not start: ") + error);
   started = true;
   return module;
 }

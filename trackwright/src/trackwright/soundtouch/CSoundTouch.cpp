@@ -2,17 +2,14 @@
 
 #include <string>
 
+#include "trackwright/app/Latin1.h"
 #include "trackwright/soundtouch/CSoundTouchHandler.h"
 #include "veko/errors/CException.h"
 #include "veko/log/ILogManager.h"
 
 namespace soundtouch::handler {
 
-namespace {
-
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
-
-} // namespace
+using trackwright::lit;
 
 CSoundTouch::CSoundTouch(int32_t sampleRate, int32_t channelCount, veko::IDynamicLibrary* given) {
   if (given) {

@@ -28,11 +28,6 @@ namespace ced {
 
 namespace {
 
-template <class T>
-T* child(wxWindow* window, const char* name) {
-  return wxDynamicCast(window->FindWindow(XRCID(name)), T);
-}
-
 wxBitmap menuIcon(const char* name) {
   const int side = 16 * wxutil::scaleByDpi(96) / 96;
   try {
@@ -41,11 +36,6 @@ wxBitmap menuIcon(const char* name) {
     // A skin without the icon gives an item without one.
     return wxBitmap();
   }
-}
-
-wxString replaced(wxString text, const wxString& name, const wxString& value) {
-  text.Replace(name, value, false);
-  return text;
 }
 
 // Every job greys the page out and back (the disabler), and the theme fades

@@ -15,7 +15,7 @@ namespace ced {
 
 namespace {
 
-CContentItem* entryOf(wxGrid& grid, int row) {
+CContentItem* itemOfRow(wxGrid& grid, int row) {
   auto* table = dynamic_cast<CContentGridTable*>(grid.GetTable());
   return table ? table->getEntry(row) : nullptr;
 }
@@ -65,7 +65,7 @@ void CAudioItemCellRenderer::Draw(wxGrid& grid, wxGridCellAttr&, wxDC& dc, const
   const wxRect box(rect.x + inset, rect.y + inset, std::max(0, side), std::max(0, side));
   dc.SetPen(*wxBLACK_PEN);
   dc.DrawRectangle(box);
-  CContentItem* entry = entryOf(grid, row);
+  CContentItem* entry = itemOfRow(grid, row);
   if (!entry) return;
 
   if (const wxBitmap* picture = side > 2 ? listThumbnail(*entry, side) : nullptr) {

@@ -88,11 +88,6 @@ void waitDispatching(const std::atomic<bool>& done, const std::function<void()>&
   }
 }
 
-wxString replaced(wxString text, const wxString& name, const wxString& value) {
-  text.Replace(name, value, false);
-  return text;
-}
-
 // Into 256 x 256 keeping the ratio, the computed side truncated.
 wxImage fitThumbnail(const wxImage& image) {
   const int width = image.GetWidth();

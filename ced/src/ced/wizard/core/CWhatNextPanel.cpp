@@ -17,7 +17,7 @@
 namespace ced {
 
 namespace {
-wxBitmap skinImage(const char* name) {
+wxBitmap entryPicture(const char* name) {
   try {
     return CSkinManager::getInstance()->getImage(name);
   } catch (const veko::CError&) {
@@ -68,21 +68,21 @@ void CWhatNextPanel::enter(CProject*) {
   if (owner && owner->hasMainMenu())
     addEntry(translateText("ced.CWhatNextPanel.MainMenuTitle", "Back to Main Menu"),
              translateText("ced.CWhatNextPanel.MainMenuSubTitle", "Go back to the main menu"),
-             skinImage("24x24_MainMenu.png"), wizardcommand::MainMenu);
+             entryPicture("24x24_MainMenu.png"), wizardcommand::MainMenu);
   addEntry(translateText("ced.CWhatNextPanel.SaveTitle", "Save project"),
            translateText("ced.CWhatNextPanel.SaveSubTitle", "Save your current project to a file"),
-           skinImage("24x24_Save.png"), wizardcommand::SaveProject);
+           entryPicture("24x24_Save.png"), wizardcommand::SaveProject);
   if (hasWizardFlag(wizardoption::Templates))
     addEntry(translateText("ced.CWhatNextPanel.SaveTemplateTitle", "Save as template"),
              translateText("ced.CWhatNextPanel.SaveTemplateSubTitle",
                            "Save your current project as template and use for further designs"),
-             skinImage("24x24_SaveTemplate.png"), wizardcommand::SaveAsTemplate);
+             entryPicture("24x24_SaveTemplate.png"), wizardcommand::SaveAsTemplate);
   addEntry(translateText("ced.CWhatNextPanel.NewTitle", "New project"),
            translateText("ced.CWhatNextPanel.NewSubTitle", "Start a new project from the beginning"),
-           skinImage("24x24_Save As.png"), wizardcommand::NewProject);
+           entryPicture("24x24_Save As.png"), wizardcommand::NewProject);
   addEntry(translateText("ced.CWhatNextPanel.LoadTitle", "Load project"),
            translateText("ced.CWhatNextPanel.LoadSubTitle", "Load an existing project from a file"),
-           skinImage("24x24_Open.png"), wizardcommand::OpenProject);
+           entryPicture("24x24_Open.png"), wizardcommand::OpenProject);
   menu->Refresh();
 }
 

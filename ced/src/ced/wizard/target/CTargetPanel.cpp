@@ -60,12 +60,12 @@ const wxBitmap* skinPicture(const std::function<const wxBitmap*()>& get) {
   }
 }
 
-CTargetPanel::CDocumentFormatClientData* entryOf(wxComboBox* box, int index) {
+CTargetPanel::CDocumentFormatClientData* formatEntryOf(wxComboBox* box, int index) {
   if (index == wxNOT_FOUND) return nullptr;
   return static_cast<CTargetPanel::CDocumentFormatClientData*>(box->GetClientObject(static_cast<unsigned>(index)));
 }
 
-wxString replaced(const wxString& text, const char* key, const wxString& value) {
+wxString expanded(const wxString& text, const char* key, const wxString& value) {
   return graphics::replacePlaceholder1(text, key, value);
 }
 
@@ -176,7 +176,7 @@ void CTargetPanel::fillFormats(int target) {
     box->Append(format->getDisplayName(), new CDocumentFormatClientData(format, format == row.current.get()));
   }
   for (unsigned i = 0; i < box->GetCount(); ++i)
-    if (entryOf(box, static_cast<int>(i))->isCurrent()) {
+    if (formatEntryOf(box, static_cast<int>(i))->isCurrent()) {
       box->SetSelection(static_cast<int>(i));
       break;
     }
@@ -309,17 +309,17 @@ void CTargetPanel::placeAcquiredImages(CProject* project, int target) {
 void CTargetPanel::onFormatChosen(wxCommandEvent& event) {
   veko::P<CDocumentFormat> chosen;
   if (auto* source = wxDynamicCast(event.GetEventObject(), wxComboBox))
-    if (CDocumentFormatClientData* entry = entryOf(source, source->GetSelection())) chosen = entry->getFormat();
+    if (CDocumentFormatClientData* entry = formatEntryOf(source, source->GetSelection())) chosen = entry->getFormat();
   for (int t = 0; t < RowCount; ++t) {
     SRow& row = rows[static_cast<size_t>(t)];
-    if (CDocumentFormatClientData* entry = entryOf(row.formats, row.formats->GetSelection()))
+    if (CDocumentFormatClientData* entry = formatEntryOf(row.formats, row.formats->GetSelection()))
       row.current = entry->getFormat();
     if ((row.current && !row.current->isIdEmpty()) || !chosen || chosen->isIdEmpty() ||
         !chosen->hasItemForTarget(t))
       continue;
     // A translation may carry the name; it is never a format.
     const wxString question =
-        replaced(translateText("ced.CTargetPanel.TakeFormatForTarget", "Do you want to use this format for %ITEM%s as well?"),
+        expanded(translateText("ced.CTargetPanel.TakeFormatForTarget", "Do you want to use this format for %ITEM%s as well?"),
                  "ITEM", getTargetTypeDisplayName(t));
     const int answer = CApp::getInstance()->showMessageBox(wxGetTopLevelParent(this), question,
                                                            translateText("ced.CTargetPanel.Apply", "Apply format"),
@@ -337,7 +337,7 @@ void CTargetPanel::editFormats(int target, bool preselect) {
   if (target < 0 || target >= RowCount) return;
   SRow& row = rows[static_cast<size_t>(target)];
   if (row.current && row.current->isTemporary())
-    showInformation(replaced(translateText("ced.CTargetPanel.FormatIsTemporary",
+    showInformation(expanded(translateText("ced.CTargetPanel.FormatIsTemporary",
                                            "The format %NAME% was loaded with the project.\nIt is not part of the "
                                            "database and can not be found in the list."),
                              "NAME", row.current->getName()));
@@ -353,7 +353,7 @@ void CTargetPanel::editFormats(int target, bool preselect) {
 
 void CTargetPanel::editDiscRadius() {
   SRow& row = rows[TargetDisc];
-  CDocumentFormatClientData* entry = entryOf(row.formats, row.formats->GetSelection());
+  CDocumentFormatClientData* entry = formatEntryOf(row.formats, row.formats->GetSelection());
   if (!entry) return;
   CDocumentFormat* selected = entry->getFormat();
   veko::P<CDocumentFormat> copy = CDocumentFormat::create();
@@ -417,7 +417,7 @@ void CTargetPanel::addMenus(wxMenuBar* menuBar) {
   auto* formats = new wxMenu;
   for (int t = 0; t < RowCount; ++t) {
     auto* entry = new wxMenuItem(formats, EditFormatsFirstId + t,
-                                 replaced(translateText("ced.CTargetPanel.EditFormats", "Edit %TARGETS% paper formats"),
+                                 expanded(translateText("ced.CTargetPanel.EditFormats", "Edit %TARGETS% paper formats"),
                                           "TARGETS", getTargetTypeDisplayName(t)));
     if (const wxBitmap* icon = skinPicture([&] { return skin->getCaseIcon(t); })) entry->SetBitmap(*icon);
     formats->Append(entry);
@@ -432,7 +432,7 @@ void CTargetPanel::addMenus(wxMenuBar* menuBar) {
     for (int j = 0; j < ItemTypeCount; ++j) {
       if (!itemServesTarget(j, t)) continue;
       auto* entry = new wxMenuItem(acquire, AcquireImageFirstId + j,
-                                   replaced(translateText("ced.CTargetPanel.AcquireItem", "Acquire %ITEM%"), "ITEM",
+                                   expanded(translateText("ced.CTargetPanel.AcquireItem", "Acquire %ITEM%"), "ITEM",
                                             getItemTypeDisplayName(j)));
       if (const wxBitmap* icon = skinPicture([&] { return skin->getItemTypeIcon(j); })) entry->SetBitmap(*icon);
       acquire->Append(entry);
@@ -461,7 +461,7 @@ void CTargetPanel::acquireImage(int itemType) {
     update();
     setModified(true);
   }
-  showInformation(replaced(translateText("ced.CTargetPanel.ImageHasBeenAcquired",
+  showInformation(expanded(translateText("ced.CTargetPanel.ImageHasBeenAcquired",
                                          "Image has acquired and will be used as background for %NAME% when you "
                                          "continue to the next page."),
                            "NAME", getItemTypeDisplayName(itemType)));
@@ -490,7 +490,7 @@ void CTargetPanel::onPrintTargetChanged(wxCommandEvent& event) {
   SRow& disc = rows[TargetDisc];
   fillFormats(TargetDisc);
   if (disc.formats->GetSelection() == wxNOT_FOUND && disc.formats->GetCount() > 0) {
-    disc.current = entryOf(disc.formats, 0)->getFormat();
+    disc.current = formatEntryOf(disc.formats, 0)->getFormat();
     fillFormats(TargetDisc);
   }
 }

@@ -34,17 +34,12 @@ constexpr SField Fields[] = {
     {"SizeLabel", "SizeEdit", 0b0010},
 };
 
-template <class T>
-T* child(wxWindow* window, const char* name) {
-  return wxDynamicCast(window->FindWindow(XRCID(name)), T);
-}
-
 wxString textOf(wxWindow* window, const char* name) {
   auto* edit = child<wxTextCtrl>(window, name);
   return edit ? edit->GetValue() : wxString();
 }
 
-void setText(wxWindow* window, const char* name, const wxString& text) {
+void setEditText(wxWindow* window, const char* name, const wxString& text) {
   if (auto* edit = child<wxTextCtrl>(window, name)) edit->ChangeValue(text);
 }
 
@@ -97,11 +92,11 @@ void CContentPanelEditor::showEntry() {
   if (!content || row < 0 || row >= content->getItemCount()) return;
   const veko::P<CContentItem> item = content->getItem(row);
   // Hidden fields are filled too: storing writes every field back.
-  setText(this, "TitleEdit", item->getTitle());
-  setText(this, "PerformerEdit", item->getPerformer());
-  setText(this, "DurationEdit", formatDuration(item->getDuration()));
-  setText(this, "FilenameEdit", item->getDisplayFileName());
-  setText(this, "SizeEdit", formatSize(item->getSize()));
+  setEditText(this, "TitleEdit", item->getTitle());
+  setEditText(this, "PerformerEdit", item->getPerformer());
+  setEditText(this, "DurationEdit", formatDuration(item->getDuration()));
+  setEditText(this, "FilenameEdit", item->getDisplayFileName());
+  setEditText(this, "SizeEdit", formatSize(item->getSize()));
   thumbnail.reset();
   const wxImage* picture = item->getThumbnail();
   const wxBitmap shown = picture ? wxBitmap(*picture) : wxBitmap();

@@ -13,7 +13,7 @@ namespace graphics::components {
 
 namespace {
 
-veko::P<CRecentImagesManager>& makeManager(veko::P<CRecentImagesManager>& out) {
+veko::P<CRecentImagesManager>& makeRecentImagesManager(veko::P<CRecentImagesManager>& out) {
   out = veko::makeP<CRecentImagesManager>();
   return out;
 }
@@ -34,7 +34,7 @@ wxBitmap framePicture() {
 
 veko::P<CRecentImagesManager> CRecentImagesManager::getInstance() {
   static veko::SingletonKeySlot key;
-  return veko::CGlobalObjFactory::getSingleton<CRecentImagesManager>(&key, &makeManager);
+  return veko::CGlobalObjFactory::getSingleton<CRecentImagesManager>(&key, &makeRecentImagesManager);
 }
 
 CRecentImagesManager::CRecentImagesManager() : thumbnails(std::make_unique<wxImageList>(128, 96, true, 1)) {}

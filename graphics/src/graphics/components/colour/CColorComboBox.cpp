@@ -3,6 +3,7 @@
 #include <wx/colordlg.h>
 #include <wx/dc.h>
 
+#include "graphics/ColourTools.h"
 #include "graphics/components/seams/Clock.h"
 #include "graphics/skin/CSkinManager.h"
 #include "wxutil/WxText.h"
@@ -36,10 +37,6 @@ bool runColourDialog(wxWindow* parent, wxColourData& data) {
 }
 
 uint32_t tickCount() { return static_cast<uint32_t>(seams::getSteadyMillis()); }
-
-bool sameColour(const wxColour& a, const wxColour& b) {
-  return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue() && a.Alpha() == b.Alpha();
-}
 
 // White slots are free ones; when none is free the next slot in turn is reused.
 void enterCustomColour(const wxColour& colour) {

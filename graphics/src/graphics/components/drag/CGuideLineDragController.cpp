@@ -1,5 +1,6 @@
 #include "graphics/components/drag/CGuideLineDragController.h"
 
+#include "graphics/components/ComponentText.h"
 #include "graphics/components/drag/DragFeedback.h"
 #include "graphics/components/operations/COperationGuideline.h"
 #include "graphics/components/operations/COperationMove.h"
@@ -9,18 +10,8 @@
 #include "graphics/components/guides/CGuideLine.h"
 #include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/paint/CPaintContext.h"
-#include "veko/text/Localize.h"
-#include "wxutil/WxText.h"
 
 namespace graphics::components {
-
-namespace {
-
-wxString text(const char* key, const char* englishDefault) {
-  return wxutil::toWxString(veko::localize(key, englishDefault));
-}
-
-} // namespace
 
 CGuideLineDragController::CGuideLineDragController(CGraphicBase* owner, CDragInfos* infos, int32_t x, int32_t y,
                                                    const CMatrix& viewMatrix, int32_t orientation)

@@ -7,6 +7,7 @@
 #include "graphics/CMatrix.h"
 #include "graphics/clipboard/CClipboard.h"
 #include "graphics/clipboard/CDataObjectGraphicDocument.h"
+#include "graphics/components/ComponentText.h"
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/components/operations/COperationClearElement.h"
 #include "graphics/components/operations/COperationConvertToTextCircle.h"
@@ -32,8 +33,6 @@
 namespace graphics::components {
 
 namespace {
-
-wxString text(const char* key, const char* english) { return wxutil::translateText(key, english); }
 
 // M = to(c) x transform x from(-c): the change acts about c.
 CMatrix about(const CPointD& c, const CMatrix& change) {

@@ -6,6 +6,7 @@
 #include "graphics/Menus.h"
 #include "graphics/animation/IAnimationElement.h"
 #include "graphics/clipboard/CClipboard.h"
+#include "graphics/components/ComponentText.h"
 #include "graphics/components/controls/CGraphicControl.h"
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/components/seams/ModifierKeys.h"
@@ -21,8 +22,6 @@ namespace {
 
 // Each id range holds this many entries; later ones would collide.
 constexpr size_t ListedIds = 101;
-
-wxString text(const char* key, const char* english) { return wxutil::translateText(key, english); }
 
 bool containsAnimation(CGraphicElement* element) {
   if (auto* a = veko::castTo<animation::IAnimationElement>(element); a && a->hasAnimation()) return true;

@@ -9,6 +9,7 @@
 #include "graphics/animation/CAnimation.h"
 #include "graphics/animation/CGIFAnimation.h"
 #include "graphics/animation/CGraphicAnimationImage.h"
+#include "graphics/components/ComponentText.h"
 #include "graphics/components/acquire/CAcquireImageDialog.h"
 #include "graphics/components/app/CApp.h"
 #include "graphics/components/editor/CEditor.h"
@@ -26,8 +27,6 @@
 namespace graphics::components {
 
 namespace {
-
-wxString text(const char* key, const char* english) { return wxutil::translateText(key, english); }
 
 const char* const PictureFormats = "(*.png,*.jpg,*.bmp,*.gif,*.tif)|*.png;*.jpg;*.bmp;*.gif;*.tif";
 

@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 
 #include "graphics/components/app/CApp.h"
+#include "graphics/components/seams/ScreenDpi.h"
 
 namespace graphics::components {
 
@@ -26,6 +27,10 @@ void setUpHelpButton(wxDialog* dialog, wxButton* helpButton) {
         helpButton->GetEventHandler()->ProcessEvent(click);
       },
       id);
+}
+
+wxSize scaledToScreen(const wxSize& size) {
+  return wxSize(seams::scaleToScreen(size.x), seams::scaleToScreen(size.y));
 }
 
 } // namespace graphics::components

@@ -10,6 +10,7 @@
 
 #include "graphics/components/app/CApp.h"
 #include "graphics/components/colour/CColorClientData.h"
+#include "graphics/components/geometry/DialogHelp.h"
 #include "graphics/components/operations/COperationSetCircleType.h"
 #include "graphics/components/operations/COperationSetModified.h"
 #include "graphics/components/operations/COperationSetRichTextBuffer.h"
@@ -48,10 +49,6 @@ wxEND_EVENT_TABLE()
 namespace {
 
 using wxutil::translateText;
-
-wxSize scaledToScreen(const wxSize& size) {
-  return wxSize(seams::scaleToScreen(size.x), seams::scaleToScreen(size.y));
-}
 
 CGraphicTextCircle* findTextCircle(CGraphicElement* element) {
   return element ? veko::castTo<CGraphicTextCircle>(element, true) : nullptr;

@@ -6,7 +6,7 @@
 namespace graphics::components {
 
 namespace {
-veko::P<CScanManager>& makeManager(veko::P<CScanManager>& out) {
+veko::P<CScanManager>& makeScanManager(veko::P<CScanManager>& out) {
   out = veko::makeP<CScanManager>();
   return out;
 }
@@ -14,7 +14,7 @@ veko::P<CScanManager>& makeManager(veko::P<CScanManager>& out) {
 
 veko::P<CScanManager> CScanManager::getInstance() {
   static veko::SingletonKeySlot key;
-  return veko::CGlobalObjFactory::getSingleton<CScanManager>(&key, &makeManager);
+  return veko::CGlobalObjFactory::getSingleton<CScanManager>(&key, &makeScanManager);
 }
 
 veko::P<IImageScanner> CScanManager::createScanner(wxWindow* window) {

@@ -6,6 +6,7 @@
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 
+#include "graphics/ColourTools.h"
 #include "graphics/components/app/CApp.h"
 #include "graphics/components/geometry/DialogHelp.h"
 #include "graphics/components/operations/COperationAssignElement.h"
@@ -25,16 +26,8 @@ const char* const freeFormNames[5] = {"freeform.star", "freeform.trapeze", "free
 // 100 / 254.5: 128 reads 50 %, 255 reads 100 %.
 constexpr double TransparencyPercent = 0.3929273084479371;
 
-wxSize scaledToScreen(const wxSize& size) {
-  return wxSize(seams::scaleToScreen(size.x), seams::scaleToScreen(size.y));
-}
-
 wxColour withAlpha(const wxColour& colour, int alpha) {
   return wxColour(colour.Red(), colour.Green(), colour.Blue(), static_cast<unsigned char>(alpha));
-}
-
-bool sameColour(const wxColour& a, const wxColour& b) {
-  return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue() && a.Alpha() == b.Alpha();
 }
 
 // The skin manager draws the plain forms; a free form's icon is its outline.

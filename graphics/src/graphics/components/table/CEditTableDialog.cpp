@@ -16,6 +16,7 @@
 #include <wx/textdlg.h>
 #include <wx/toolbar.h>
 
+#include "graphics/components/ComponentText.h"
 #include "graphics/components/app/CApp.h"
 #include "graphics/components/colour/CColorClientData.h"
 #include "graphics/components/colour/CColorComboBox.h"
@@ -37,9 +38,7 @@ CEditTableDialog::TextPrompt& textPrompt() {
   return prompt;
 }
 
-wxString text(const char* key, const char* english) { return wxutil::translateText(key, english); }
-
-int scaledToScreen(int pixels) { return pixels * seams::getScreenDpi() / 96; }
+int scaledPixels(int pixels) { return pixels * seams::getScreenDpi() / 96; }
 
 wxBitmap icon(const char* name) {
   const int size = wxutil::scaleByDpi(16);
@@ -106,7 +105,7 @@ wxEND_EVENT_TABLE()
 
 CEditTableDialog::CEditTableDialog(int32_t pixelUnits, wxWindow* parent)
     : CModalFrame(parent, wxID_ANY, text("graphics.CEditTableDialog.Title", "Table Editor"), wxDefaultPosition,
-                  wxSize(scaledToScreen(600), scaledToScreen(520)), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+                  wxSize(scaledPixels(600), scaledPixels(520)), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   if (pixelUnits) return;
   wxClientDC dc(this);
   const wxSize ppi = dc.GetPPI();

@@ -7,13 +7,12 @@
 #include "qmx2/common/UriLogText.h"
 #include "qmx2/log/ILogManager.h"
 #include "qmx2plugins/ape/CApeIo.h"
+#include "qmx2plugins/common/PluginText.h"
 #include "veko/uri/IURI.h"
 
 namespace qmx2::ape {
 
-namespace {
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
-} // namespace
+using qmx2plugins::lit;
 
 CApeFormat::CApeFormat(qmx2::common::IQMXContext* c, const veko::String& name, veko::IURI* u, int32_t rate,
                        int32_t count, int32_t bytes, CompressorFactory f)

@@ -6,14 +6,13 @@
 #include "qmx2/log/ILogManager.h"
 #include "qmx2plugins/ape/CApeIo.h"
 #include "qmx2plugins/ape/CQMXEOFError.h"
+#include "qmx2plugins/common/PluginText.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/uri/IURI.h"
 
 namespace qmx2::ape {
 
-namespace {
-veko::String lit(const char* text) { return veko::String::fromLatin1(text); }
-} // namespace
+using qmx2plugins::lit;
 
 CApeSource::CApeSource(qmx2::common::IQMXContext* c, const veko::String& name, veko::IURI* u, int32_t rate,
                        int32_t channels, int32_t bytes, DecompressorFactory f)

@@ -15,13 +15,12 @@ extern "C" {
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/common/CQMXError.h"
 #include "qmx2plugins/common/PluginText.h"
+#include "qmx2plugins/ffmpeg/FFmpegFailures.h"
 #include "veko/uri/IURI.h"
 
 namespace qmx2plugins::ffmpeg {
 
 namespace {
-
-[[noreturn]] void fail(const veko::String& text) { throw qmx2::common::CQMXError(text); }
 
 void check(int rc, const char* what, const veko::IURI* uri) {
   if (rc < 0) fail(fileErrorText(what, uri) + lit(" - ") + avErrorText(rc));

@@ -14,18 +14,13 @@ extern "C" {
 #include "qmx2/picture/IQMXPicture.h"
 #include "qmx2/sources/CAudioStreamInfos.h"
 #include "qmx2plugins/common/PluginText.h"
+#include "qmx2plugins/ffmpeg/FFmpegFailures.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/uri/IURI.h"
 
 namespace qmx2plugins::ffmpeg {
 
 namespace {
-
-// Packets that may pass without a decoded frame before the file counts as
-// undecodable: bounds the work on random bytes.
-constexpr int MaxPacketsWithoutFrame = 2000;
-
-[[noreturn]] void fail(const veko::String& text) { throw qmx2::common::CQMXError(text); }
 
 int32_t ownWidth(const AVCodecContext* c) {
   switch (c->sample_fmt) {

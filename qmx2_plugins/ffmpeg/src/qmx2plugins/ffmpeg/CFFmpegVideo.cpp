@@ -18,6 +18,7 @@ extern "C" {
 #include "qmx2/picture/CYUY2Picture.h"
 #include "qmx2/picture/CYV12Picture.h"
 #include "qmx2plugins/common/PluginText.h"
+#include "qmx2plugins/ffmpeg/FFmpegFailures.h"
 #include "veko/memory/IMemoryBlock.h"
 
 namespace qmx2plugins::ffmpeg {
@@ -26,13 +27,8 @@ using namespace qmx2::common;
 
 namespace {
 
-// Packets that may pass without a decoded picture before the stream counts
-// as undecodable: bounds the work on random bytes.
-constexpr int MaxPacketsWithoutFrame = 2000;
 // Larger pictures are refused before anything is allocated for them.
 constexpr int MaxSide = 16384;
-
-[[noreturn]] void fail(const veko::String& text) { throw CQMXError(text); }
 
 AVPixelFormat avFormatOf(int32_t kind) {
   switch (kind) {
