@@ -80,6 +80,8 @@ SRun runHost(const std::vector<std::string>& arguments) {
   int status = 0;
   ::waitpid(child, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // A crash shows with the output the assertions print.
+  if (WIFSIGNALED(status)) run.err += "\n(the host ended by signal " + std::to_string(WTERMSIG(status)) + ")";
   return run;
 }
 
