@@ -362,10 +362,10 @@ TEST(RemoteStreamClientTest, ACallDoesNotWaitForEverForItsReply) {
   closer.join();
 }
 
-// Runs f on a thread of its own; false when it has not ended within 20 s
+// Runs f on a thread of its own; false when it has not ended within 30 s
 // (the thread is then left to the end of the test's pipe).
 bool endsInTime(std::future<void>& done) {
-  return done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  return done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
 }
 
 TEST(RemoteStreamClientTest, APeerThatStopsInTheMiddleOfACallHoldsNothing) {

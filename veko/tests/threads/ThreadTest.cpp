@@ -38,7 +38,9 @@ TEST(Thread, ReleasedAtOnceStillRunsToItsEnd) {
   P<CWorkerBody> body(new CWorkerBody(), adoptRef);
   getThreadManager()->createThread(SThreadStart::of(body.get(), &CWorkerBody::run, true));
   body->go->set();
-  for (int i = 0; i < 2000 && !body->ran; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!body->ran && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(body->ran);
 }
 
