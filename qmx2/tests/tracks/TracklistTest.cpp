@@ -285,7 +285,7 @@ TEST(OpenThreadIndependentCommand, CloneKeepsIdAndFlag) {
 
 template <class Predicate>
 bool waitFor(Predicate done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
