@@ -13,6 +13,7 @@
 
 #include "LocalHttpServer.h"
 #include "graphics/components/download/CImageDownload.h"
+#include "support/ClosedPort.h"
 #include "support/WxTestSupport.h"
 
 using namespace graphics::components;
@@ -71,8 +72,10 @@ TEST_F(DownloadTest, APictureBecomesTheImageAndItsTemporaryFileIsGone) {
 }
 
 TEST_F(DownloadTest, AnswersThatAreNoPictureFailAtOnceAndLeaveNoFile) {
+  const wxtest::ClosedPort closed;
+  ASSERT_NE(closed.getPort(), 0);
   const std::string cases[] = {server->url("/missing"), server->url("/empty"), server->url("/text"),
-                               "http://127.0.0.1:1/closed.png", "not an address"};
+                               "http://" + closed.hostAndPort() + "/closed.png", "not an address"};
   for (const std::string& address : cases) {
     SCOPED_TRACE(address);
     const auto start = std::chrono::steady_clock::now();
