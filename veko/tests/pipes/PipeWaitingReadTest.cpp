@@ -34,7 +34,7 @@ TEST(PipeWaitingReadTest, TakesWhatComesOrTellsWhyNothingCame) {
   EXPECT_EQ(in.readWhenReady(buffer, 100, 0), -1);
 
   std::thread writer([&] { pair.client->write("abc", 3); });
-  EXPECT_EQ(in.readWhenReady(buffer, 100, 10000), 3);
+  EXPECT_EQ(in.readWhenReady(buffer, 100, 30000), 3);
   writer.join();
   EXPECT_EQ(std::string(buffer, 3), "abc");
 

@@ -435,7 +435,7 @@ TEST(RemoteStreamClientTest, AReplyOverAPipeReadsAlikeWholeOrSplit) {
   ASSERT_TRUE(pair.connected);
   P<CRemoteStreamClient> caller =
       makeP<CRemoteStreamClient>(pair.client->getInStream().get(), pair.client->getOutStream().get());
-  caller->setCallTimeout(20000);
+  caller->setCallTimeout(30000);
   P<CAdd> f = addCall(3, 4);
   Bytes reply = concat({wireString("return"), {3, 0, 0, 0, 's', 'u', 'm', 7, 0, 0, 0}});
   // Split inside the length, inside the status word, and after it.

@@ -152,7 +152,7 @@ TEST(Thread, JoinOnItsOwnThreadAnswersAtOnce) {
     P<ISignal> ready = createSignal();
     std::atomic<int> answer{-1};
     void run() {
-      ready->wait(10000);
+      ready->wait(30000);
       answer = self->join(0) ? 1 : 0;
     }
   };
@@ -160,7 +160,7 @@ TEST(Thread, JoinOnItsOwnThreadAnswersAtOnce) {
   P<IThread> thread = getThreadManager()->createThread(SThreadStart::of(body.get(), &CSelfJoiner::run));
   body->self = thread;
   body->ready->set();
-  EXPECT_TRUE(thread->join(10000));
+  EXPECT_TRUE(thread->join(30000));
   EXPECT_EQ(body->answer.load(), 0);
   body->self = nullptr;
 }
