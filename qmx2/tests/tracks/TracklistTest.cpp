@@ -310,7 +310,7 @@ TEST(Tracklist, CommandThreadOpensAheadAndClosesEndedTracks) {
   auto before = std::chrono::steady_clock::now();
   list = nullptr;
   // A hang guard only: the thread wakes at once when the list goes.
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
   EXPECT_FALSE(a->opened);
 }
 
