@@ -23,6 +23,7 @@
 #include "ced/download/CThemeDownload.h"
 #include "ced/text/CLanguagePacks.h"
 #include "ced/text/Texts.h"
+#include "support/ClosedPort.h"
 #include "support/FakeService.h"
 #include "support/WxTestSupport.h"
 #include "veko/errors/CException.h"
@@ -274,7 +275,9 @@ TEST_F(ThemeDownload, OnlyAnArchiveWithItsThemeAnsweredWithOkIsInstalled) {
 }
 
 TEST_F(ThemeDownload, WithoutConnectionTheUserIsToldAndNothingIsShown) {
-  download.setServerHost(v("127.0.0.1:1"));
+  const wxtest::ClosedPort closed;
+  ASSERT_NE(closed.getPort(), 0);
+  download.setServerHost(v(closed.hostAndPort()));
   bool shown = false;
   download.setSelection([&](wxWindow*, const veko::IURI&, const ced::CThemeDownload::FieldMap&,
                             ced::CSkinSelectionDlgWebbrowserListener&) {

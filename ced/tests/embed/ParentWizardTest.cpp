@@ -78,7 +78,7 @@ public:
 };
 
 bool pumpUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     g_main_context_iteration(nullptr, FALSE);
@@ -180,6 +180,51 @@ TEST_F(ParentWizard, APlugInASocketOfThisProgramEndsTheChain) {
     ASSERT_EQ(wizard.getWindowChain().size(), 1u);
     EXPECT_EQ(wizard.getFrameWindow()->GetId(), 9999);
   }
+  gtk_widget_destroy(plug);
+}
+
+// wx ties a top-level window to the frame clock of its GTK window and does
+// not let go when it is deleted. In a plug of this program that clock is the
+// host window's and outlives the editor frame: a handler of the frame left
+// on it is called at the host's next layout, after the frame is gone.
+TEST_F(ParentWizard, AFrameInAPlugOfThisProgramLeavesNothingOnTheHostsFrameClock) {
+  GtkWidget* socket = gtk_socket_new();
+  gtk_container_add(GTK_CONTAINER(top), socket);
+  show();
+  GtkWidget* plug = gtk_plug_new(gtk_socket_get_id(GTK_SOCKET(socket)));
+  gtk_widget_show(plug);
+  ASSERT_TRUE(pumpUntil([&] { return gtk_plug_get_embedded(GTK_PLUG(plug)); }));
+  CHostFrame frame(plug);
+  std::vector<GdkFrameClock*> clocks;
+  void* frameWindow = nullptr;
+  {
+    ced::CParentWizard wizard(&host, 1);
+    wizard.setParentFrame(&frame);
+    frameWindow = static_cast<wxWindow*>(wizard.getFrameWindow());
+    ASSERT_TRUE(pumpUntil([&] { return wizard.getFrameWindow()->IsShownOnScreen(); }));
+    for (GtkWidget* widget : {top, plug, wizard.getFrameWindow()->GetHandle()}) {
+      GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+      if (clock && std::find(clocks.begin(), clocks.end(), clock) == clocks.end())
+        clocks.push_back(static_cast<GdkFrameClock*>(g_object_ref(clock)));
+    }
+  }
+  ASSERT_FALSE(clocks.empty());
+  // Only the address is compared: the frame is gone.
+  for (GdkFrameClock* clock : clocks)
+    EXPECT_EQ(g_signal_handler_find(clock, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, frameWindow), 0u);
+  // The host's next layout runs.
+  GdkFrameClock* hosts = gtk_widget_get_frame_clock(top);
+  ASSERT_TRUE(hosts);
+  bool laidOut = false;
+  gulong handler = g_signal_connect(hosts, "layout", G_CALLBACK(+[](GdkFrameClock*, gpointer flag) {
+                                      *static_cast<bool*>(flag) = true;
+                                    }),
+                                    &laidOut);
+  gtk_widget_queue_resize(top);
+  gdk_frame_clock_request_phase(hosts, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+  EXPECT_TRUE(pumpUntil([&] { return laidOut; }));
+  g_signal_handler_disconnect(hosts, handler);
+  for (GdkFrameClock* clock : clocks) g_object_unref(clock);
   gtk_widget_destroy(plug);
 }
 

@@ -133,7 +133,7 @@ protected:
   // shows itself; a dialog still open afterwards is quit.
   static void whenModal(std::function<void(ced::CFormatEditorWizard*)> action,
                         std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
-                                                                         std::chrono::seconds(20)) {
+                                                                         std::chrono::seconds(60)) {
     wxTheApp->CallAfter([action, deadline] {
       for (wxWindow* window : wxTopLevelWindows) {
         auto* wizard = dynamic_cast<ced::CFormatEditorWizard*>(window);

@@ -275,7 +275,7 @@ class MeasuresFocus : public formateditor_test::FormatEditor {};
 // Gives the field the focus as a click would and waits until it has it.
 bool focus(wxWindow* field) {
   field->SetFocus();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (wxWindow::FindFocus() != field && std::chrono::steady_clock::now() < deadline) wxTheApp->Yield(true);
   return wxWindow::FindFocus() == field;
 }

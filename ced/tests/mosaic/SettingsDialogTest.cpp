@@ -34,7 +34,7 @@ public:
 // deadline passes, then goes on with the outcome. The caller's timer polls,
 // so the loop's other timers keep running in between.
 void whenTrue(wxTimer& poll, std::function<bool()> condition, std::function<void(bool)> next,
-              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+              std::chrono::milliseconds limit = std::chrono::seconds(30)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   poll.Bind(wxEVT_TIMER, [&poll, condition, next, deadline](wxTimerEvent&) {
     const bool held = condition();

@@ -324,7 +324,7 @@ TEST_F(PrintPage, ClickingASwapButtonInThePreviewMovesTheDesign) {
   up.SetEventObject(page->getPreview());
   page->getPreview()->GetEventHandler()->ProcessEvent(up);
   // The swap runs after the mouse event, from the event queue.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (sheet->getItem(1)->isEmpty() && std::chrono::steady_clock::now() < deadline) wxTheApp->Yield(true);
   EXPECT_EQ(sheet->getItem(1)->getDesign(), design);
   EXPECT_TRUE(sheet->getItem(0)->isEmpty());

@@ -85,6 +85,12 @@ protected:
     veko::CGlobalObjFactory::getGlobal()->releaseAll();
   }
 
+  // What the service was asked, for a failure's message.
+  std::string requested() {
+    std::string text;
+    for (const auto& request : service.requests()) text += " " + request.method + " " + request.path;
+    return text.empty() ? " nothing" : text;
+  }
   std::vector<portal::test::SRequest> pictureRequests() {
     std::vector<portal::test::SRequest> found;
     for (const auto& request : service.requests())
@@ -163,7 +169,7 @@ TEST_F(CoverSearch, ErrorsOnTheWayReachTheCallerThroughTheFuture) {
   std::set<std::string> before = filesIn(tempFolder);
   std::future<std::unique_ptr<wxImage>> pending = ced::startCoverSearch("refused");
   ASSERT_EQ(pending.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-  EXPECT_ANY_THROW(pending.get());
+  EXPECT_ANY_THROW(pending.get()) << "the service was asked" << requested();
   EXPECT_EQ(filesIn(tempFolder), before);
 }
 

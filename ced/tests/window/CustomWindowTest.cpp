@@ -62,7 +62,7 @@ TEST(CustomWindow, APaintShowsTheDrawnContentsOnTheScreen) {
   auto* window = new CStripes(frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 100));
   frame->Show();
   window->Refresh();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (window->draws == 0 && std::chrono::steady_clock::now() < deadline) wxTheApp->Yield(true);
   ASSERT_GT(window->draws, 0) << "the window was never painted";
   EXPECT_EQ(window->lastSize, window->GetClientSize());

@@ -215,9 +215,9 @@ protected:
   void moveTo(const wxPoint& target) {
     const wxPoint aside = target + wxPoint(0, 3);
     sim.MouseMove(aside);
-    waitFor([&] { return wxGetMousePosition() == aside; }, std::chrono::milliseconds(500));
+    waitFor([&] { return wxGetMousePosition() == aside; });
     sim.MouseMove(target);
-    waitFor([&] { return wxGetMousePosition() == target; }, std::chrono::milliseconds(500));
+    waitFor([&] { return wxGetMousePosition() == target; });
   }
 
   MenuHost host;

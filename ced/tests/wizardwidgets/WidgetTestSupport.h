@@ -23,7 +23,7 @@ namespace widgettest {
 
 // Runs the event loop until the condition holds or the deadline passes.
 inline bool waitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+                    std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;

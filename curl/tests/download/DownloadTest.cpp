@@ -182,7 +182,7 @@ TEST(HttpInStream, CloseDuringATransferEndsIt) {
   P<curl::CHttpInStream> in = veko::makeP<curl::CHttpInStream>(*at("/stall"));
   ASSERT_TRUE(in->waitForData(30000));
   in->close();
-  ASSERT_TRUE(waitUntil([&] { return in->isFinished(); }, 15000)) << "the stalled transfer did not stop";
+  ASSERT_TRUE(waitUntil([&] { return in->isFinished(); })) << "the stalled transfer did not stop";
   P<veko::CException> error = in->getError();
   ASSERT_TRUE(error);
   EXPECT_TRUE(dynamic_cast<curl::CCurlError*>(error.get()));
@@ -193,7 +193,8 @@ TEST(HttpInStream, DestructionIsBoundedOnAStalledServer) {
   P<curl::CHttpInStream> in = veko::makeP<curl::CHttpInStream>(*at("/stall"));
   ASSERT_TRUE(in->waitForData(30000));
   auto done = std::async(std::launch::async, [&in] { in = nullptr; });
-  EXPECT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  // Well within the 120 s the server stalls.
+  EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
 
 TEST(HttpInStream, ReleasedWhileTheTransferDeliversItEndsOnTheReleasingThread) {

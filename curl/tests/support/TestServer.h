@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
@@ -14,7 +16,8 @@ extern char** environ;
 namespace curltest {
 
 // The scripted Python server, started for a test program and stopped with
-// it. The port is read from its first line, waiting at most 20 s.
+// it. The port is read from its first line, waiting at most 90 s: Python's
+// start on a loaded machine takes far longer than on an idle one.
 class CTestServer {
 public:
   CTestServer() {
@@ -29,11 +32,18 @@ public:
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (pid > 0 && line.find('\n') == std::string::npos) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0) break;
       pollfd entry{out[0], POLLIN, 0};
-      if (::poll(&entry, 1, 20000) != 1) break;
+      const int ready = ::poll(&entry, 1, static_cast<int>(left));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready != 1) break;
       char buffer[64];
       ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       line.append(buffer, static_cast<size_t>(n));
     }
@@ -48,7 +58,10 @@ public:
     }
   }
   int getPort() const { return port; }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  std::string url(const std::string& path) const {
+    if (port == 0) ADD_FAILURE() << "the test server told no port in time";
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+  }
 
   static CTestServer& get() {
     static CTestServer server;

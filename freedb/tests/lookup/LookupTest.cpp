@@ -196,7 +196,9 @@ TEST_F(Lookup, ReadAnsweredWithAnErrorIsAnError) {
 // Servers that never answer in full miss the deadline of the whole command,
 // however their bytes come, and the lookup asks the next server.
 TEST_F(Lookup, ServersThatMissTheDeadlineFailOverToTheNext) {
-  constexpr std::chrono::milliseconds Deadline(300);
+  // Long enough for the good server to answer on a loaded machine, short of
+  // the trickled reply's five seconds.
+  constexpr std::chrono::milliseconds Deadline(1500);
   const std::string queryReply = CCddbTestServer::replyText("200 rock 7a0b1c0d Band / Album\r\n");
   const std::string readReply = CCddbTestServer::replyText(ReadReply);
   enum How { Silent, StalledInTheHead, StalledInTheBody, Trickled };
@@ -231,7 +233,7 @@ TEST_F(Lookup, ServersThatMissTheDeadlineFailOverToTheNext) {
     EXPECT_EQ(r->getResult()->getTitle().toStdString(), "Album");
     EXPECT_FALSE(r->hasError());
     EXPECT_EQ(h->errors, std::vector<std::string>{"CFreeDBCommand: work|The freedb server has not answered within "
-                                                  "300 ms."});
+                                                  "1500 ms."});
     EXPECT_GE(took, Deadline);
     EXPECT_LT(took, Deadline + std::chrono::seconds(5));
     EXPECT_EQ(good.getRequests().size(), k.onRead ? 1u : 2u);

@@ -136,10 +136,10 @@ private:
     }
   }
 
-  // Head and Content-Length body, at most 5 s.
+  // Head and Content-Length body, at most 30 s.
   std::string readRequest(int client) {
     std::string in;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     size_t need = std::string::npos;
     while (std::chrono::steady_clock::now() < end) {
       if (need == std::string::npos) {
@@ -178,10 +178,10 @@ inline void dispatchThreadMessages() {
   while (veko::win32::messages::peekMessage(message, {}, true)) veko::win32::messages::dispatchMessage(message);
 }
 
-// Polls `step` until it answers true or 20 s pass; false on the deadline.
+// Polls `step` until it answers true or 30 s pass; false on the deadline.
 template <class Step>
 bool pollUntil(Step&& step) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!step()) {
     dispatchThreadMessages();
     if (std::chrono::steady_clock::now() > end) return false;

@@ -16,10 +16,11 @@
 #include "support/WxScreenshot.h"
 
 // What the dialog tests share: event pumping with a deadline and scripted
-// modal runs.
+// modal runs. The deadlines are ones a loaded machine keeps; what is waited
+// for ends the wait as soon as it comes.
 namespace dialogtest {
 
-inline bool pumpUntil(const std::function<bool()>& condition, long millis = 10000) {
+inline bool pumpUntil(const std::function<bool()>& condition, long millis = 30000) {
   const wxLongLong deadline = wxGetLocalTimeMillis() + millis;
   while (!condition() && wxGetLocalTimeMillis() < deadline) wxTheApp->Yield(true);
   return condition();
@@ -50,7 +51,7 @@ inline SModalRun runModal(const std::function<int()>& show, wxDialog* dialog,
   };
   // A timer, not a self-posting call, watches the run: posting from a
   // posted call would keep the toolkit from ever mapping the dialog.
-  const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
   bool started = false;
   wxTimer watch;
   watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {

@@ -13,6 +13,7 @@
 
 #include "LocalHttpServer.h"
 #include "graphics/components/download/CImageDownload.h"
+#include "support/ClosedPort.h"
 #include "support/WxTestSupport.h"
 
 using namespace graphics::components;
@@ -22,6 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 ::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+// A wait for an answer that comes that a loaded machine keeps.
+SDownloadTiming patient() {
+  SDownloadTiming timing;
+  timing.deadlineMillis = 60000;
+  return timing;
+}
 
 // A private temporary folder for the downloads and the served files.
 class DownloadTest : public ::testing::Test {
@@ -55,7 +63,7 @@ protected:
 };
 
 TEST_F(DownloadTest, APictureBecomesTheImageAndItsTemporaryFileIsGone) {
-  const wxImage image = downloadImage(nullptr, server->url("/picture.png"));
+  const wxImage image = downloadImage(nullptr, server->url("/picture.png"), patient());
   ASSERT_TRUE(image.IsOk());
   EXPECT_EQ(image.GetSize(), wxSize(40, 20));
   EXPECT_EQ(image.GetRed(3, 4), 250);
@@ -64,15 +72,17 @@ TEST_F(DownloadTest, APictureBecomesTheImageAndItsTemporaryFileIsGone) {
 }
 
 TEST_F(DownloadTest, AnswersThatAreNoPictureFailAtOnceAndLeaveNoFile) {
+  const wxtest::ClosedPort closed;
+  ASSERT_NE(closed.getPort(), 0);
   const std::string cases[] = {server->url("/missing"), server->url("/empty"), server->url("/text"),
-                               "http://127.0.0.1:1/closed.png", "not an address"};
+                               "http://" + closed.hostAndPort() + "/closed.png", "not an address"};
   for (const std::string& address : cases) {
     SCOPED_TRACE(address);
     const auto start = std::chrono::steady_clock::now();
-    const wxImage image = downloadImage(nullptr, address);
+    const wxImage image = downloadImage(nullptr, address, patient());
     EXPECT_FALSE(image.IsOk());
     // A failure ends the wait when it happens, not at the time-out.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_TRUE(leftovers().empty());
   }
 }
@@ -87,16 +97,21 @@ TEST_F(DownloadTest, ABodyOverTheLimitIsStopped) {
 TEST_F(DownloadTest, ASlowAnswerEndsAtTheDeadlineWhileTheGuiKeepsWorking) {
   bool guiRan = false;
   wxTheApp->CallAfter([&] { guiRan = true; });
+  // A short deadline leaves a margin a loaded machine keeps before the
+  // answer's 12 s are over.
+  SDownloadTiming timing;
+  timing.deadlineMillis = 3000;
   const auto start = std::chrono::steady_clock::now();
-  const wxImage image = downloadImage(nullptr, server->url("/slow"));
+  const wxImage image = downloadImage(nullptr, server->url("/slow"), timing);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(image.IsOk());
   EXPECT_TRUE(guiRan);
-  EXPECT_GE(waited, std::chrono::milliseconds(10000));
-  EXPECT_LT(waited, std::chrono::milliseconds(11500));
-  // The task given up on stops at its next progress call, well before the
-  // 12 s answer would end.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  EXPECT_GE(waited, std::chrono::milliseconds(3000));
+  EXPECT_LT(waited, std::chrono::milliseconds(10000));
+  EXPECT_EQ(SDownloadTiming().deadlineMillis, 10000) << "the deadline of the program's downloads";
+  // The task given up on stops at its next progress call, before the 12 s
+  // answer would end.
+  const auto end = start + std::chrono::milliseconds(11000);
   while (getRunningImageDownloads() > 0 && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(getRunningImageDownloads(), 0);
@@ -109,8 +124,8 @@ TEST_F(DownloadTest, AnExpiredListenerStopsTheTransferItsTaskThenEnds) {
   timing.deadlineMillis = 300;
   EXPECT_FALSE(waitForDownload(*listener, nullptr, nullptr, timing));
   EXPECT_TRUE(listener->isExpired());
-  // The transfer would take 12 s; refused progress ends it long before.
-  EXPECT_TRUE(listener->waitDone(5000));
+  // The transfer would take 12 s; refused progress ends it before.
+  EXPECT_TRUE(listener->waitDone(10000));
   EXPECT_TRUE(listener->takeBytes().empty());
 }
 

@@ -26,7 +26,11 @@ struct EditorHost {
     editor->SetSize(size);
     frame->Show();
   }
-  ~EditorHost() { frame->Destroy(); }
+  // A test's listener may be gone already when an assertion ended it early.
+  ~EditorHost() {
+    editor->setEditorListener(nullptr);
+    frame->Destroy();
+  }
 
   wxImage paint() {
     const wxSize size = editor->GetClientSize();

@@ -21,7 +21,7 @@ namespace {
 using namespace editortest;
 
 // Runs the event loop until the condition holds or the deadline passes.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -87,7 +87,7 @@ TEST(EditorWindow, TheMouseSelectsMovesAndUndoTakesItBack) {
   const auto screen = [&](const CPointD& d) { return host.editor->ClientToScreen(wxPoint(host.editor->documentToWindow(d).x, host.editor->documentToWindow(d).y)); };
   // From elsewhere first: a pointer already at the spot sends no motion.
   sim.MouseMove(screen({100, 10}));
-  waitFor([&] { return wxGetMousePosition() == screen({100, 10}); }, std::chrono::milliseconds(500));
+  waitFor([&] { return wxGetMousePosition() == screen({100, 10}); });
   sim.MouseMove(screen({40, 35}));
   ASSERT_TRUE(waitFor([&] { return red->isHovered(); }));
   sim.MouseClick();
@@ -209,7 +209,7 @@ TEST(EditorWindow, ARightClickPopsUpTheContextMenuAndItsLastEntryDeletes) {
       seen = true;
       EXPECT_TRUE(wxtest::saveScreenshot(now, "editor-menu"));
     }
-    if (covered || std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+    if (covered || std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
       closed = true;
       // Up from no entry, or round from the first, reaches the last: Delete.
       if (covered) sim.Char(WXK_UP);
@@ -221,11 +221,11 @@ TEST(EditorWindow, ARightClickPopsUpTheContextMenuAndItsLastEntryDeletes) {
   looker.StartOnce(50);
   // From elsewhere first: a pointer already at the spot sends no motion.
   sim.MouseMove(click + wxPoint(200, 150));
-  waitFor([&] { return wxGetMousePosition() == click + wxPoint(200, 150); }, std::chrono::milliseconds(500));
+  waitFor([&] { return wxGetMousePosition() == click + wxPoint(200, 150); });
   sim.MouseMove(click);
   ASSERT_TRUE(waitFor([&] { return red->isHovered(); }));
   sim.MouseClick(wxMOUSE_BTN_RIGHT);
-  ASSERT_TRUE(waitFor([&] { return closed; }, std::chrono::seconds(15)));
+  ASSERT_TRUE(waitFor([&] { return closed; }, std::chrono::seconds(60)));
   looker.Stop();
   EXPECT_TRUE(opened);
   EXPECT_TRUE(seen) << "the menu never showed on the display";

@@ -276,7 +276,7 @@ TEST(ModalFrame, NestedRunsEndInTheirOwnOrder) {
 
 // Pumps the display until the condition holds or the deadline passes.
 bool pumpUntil(const std::function<bool()>& condition) {
-  wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+  wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
   while (!condition() && wxGetLocalTimeMillis() < deadline) wxTheApp->Yield(true);
   return condition();
 }

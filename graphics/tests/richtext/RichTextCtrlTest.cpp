@@ -16,7 +16,7 @@ using graphics::components::CRichTextCtrl;
 // Runs the window loop until done() or a deadline.
 template <class F>
 bool waitFor(F done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     wxTheApp->Yield(true);

@@ -33,7 +33,7 @@ SFrameRun runFrame(CModalFrame* frame, const std::function<bool()>& show, std::v
   SFrameRun run;
   size_t next = 0;
   bool started = false;
-  const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
   wxTimer watch;
   watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (!frame->isModal()) return;
@@ -358,7 +358,7 @@ TEST(RichTextDialogElement, TheEditorRecordsOneChangeTextStep) {
     };
     wxTimer watch;
     int stage = 0;
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       CEditTextDialog* dialog = findDialog();
       if (!dialog || !dialog->IsShownOnScreen()) return;

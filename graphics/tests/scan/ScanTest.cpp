@@ -131,9 +131,27 @@ TEST_F(ScanTest, TheStopSignalEndsAcquire) {
   wxTheApp->CallAfter([&] { stop->set(); });
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(slow->acquire(stop.get()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   EXPECT_TRUE(images.images.empty());
   EXPECT_TRUE(log->messages.empty());
+}
+
+TEST_F(ScanTest, AScanThatGetsNoFurtherForTheStallLimitEndsWithAMessage) {
+  struct SLimit {
+    SLimit() { CSaneScanner::setStallLimit(std::chrono::milliseconds(50)); }
+    ~SLimit() { CSaneScanner::setStallLimit(CSaneScanner::DefaultStallLimit); }
+  } limit;
+  // Reads of one byte, each 0.2 s late: longer than the limit every time.
+  auto slow = scanner({{"mode", "Color"}, {"resolution", "300"}, {"read-limit", "true"}, {"read-limit-size", "1"},
+                       {"read-delay", "true"}, {"read-delay-duration", "200000"}});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(slow->acquire(nullptr));
+  // The frame itself would take days.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_TRUE(images.images.empty());
+  ASSERT_EQ(log->messages.size(), 1u);
+  EXPECT_EQ(log->messages[0],
+            "Error: Image could not be received from the scanner.\nPlease try a smaller resolution and try again.");
 }
 
 TEST_F(ScanTest, AFrameOverFiftyMebibytesIsRefusedWithAMessage) {

@@ -22,6 +22,9 @@ namespace {
 
 veko::String S(const char* text) { return veko::String(text); }
 
+// What the page's answers may take on a loaded machine.
+constexpr int32_t AnswerMs = 30000;
+
 // Ends the dialog with OK when the page goes to a theme file, and keeps its address.
 struct ThemeListener : veko::CObject, CwxWebbrowser::IWebBrowserListener {
   CwxWebbrowser* dialog = nullptr;
@@ -58,6 +61,18 @@ protected:
 
   P<veko::IURI> address(const std::string& path) { return veko::CURI::create(veko::String::fromUTF8(server.url(path))); }
   html::engine::IEngine* engine() { return dialog->getBrowser()->getEngine(); }
+  // Waits until the view shows the page with this title, loaded to its end:
+  // the view's blank first page may still end its load after the dialog's
+  // own wait, and script run then would find none of the page's names.
+  ::testing::AssertionResult showsPage(const std::string& path, const char* title) {
+    const veko::String url = veko::String::fromUTF8(server.url(path));
+    if (engine()->waitFor([&] { return !engine()->isLoading() && engine()->getURL().equals(url) &&
+                                       engine()->getTitle().equals(title); },
+                          AnswerMs))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the view shows " << engine()->getURL().toStdString() << " titled \""
+                                         << engine()->getTitle().toStdString() << "\", not " << path;
+  }
   // Runs the step once the dialog shows its page, inside its modal loop.
   void whenShown(std::function<void()> step) {
     // The modal loop starts after the first page is complete.
@@ -75,8 +90,7 @@ protected:
     });
   }
   void screenshot(const char* name) {
-    gtk_widget_queue_draw(dialog->GetHandle());
-    gt::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(gt::redrawAndWait(dialog->GetHandle()));
     EXPECT_TRUE(gt::saveScreenshot(gtk_widget_get_window(dialog->GetHandle()), name));
   }
 
@@ -89,11 +103,11 @@ TEST_F(Dialog, FormAndUserAgentArriveAndAThemeLinkEndsWithOk) {
   listener->dialog = dialog;
   webbrowser::FieldMap fields{{S("version"), S("7")}, {S("lang"), veko::String::fromUTF8("d\xC3\xA9")}};
   whenShown([&] {
-    EXPECT_TRUE(engine()->waitFor([&] { return engine()->getTitle().equals("posted"); }, 10000));
+    EXPECT_TRUE(engine()->waitFor([&] { return engine()->getTitle().equals("posted"); }, AnswerMs));
     screenshot("html_dialog_posted");
     dialog->getBrowser()->navigate(*address("/themes.html"), veko::String());
-    ASSERT_TRUE(engine()->waitFor([&] { return engine()->getTitle().equals("Themes"); }, 10000));
-    engine()->evaluate(S("document.getElementById('pick').click()"), 5000);
+    ASSERT_TRUE(showsPage("/themes.html", "Themes"));
+    engine()->evaluate(S("document.getElementById('pick').click()"), AnswerMs);
   });
   int result = dialog->show(*address("/form"), &fields, listener.get());
   EXPECT_EQ(result, wxID_OK);
@@ -112,15 +126,16 @@ TEST_F(Dialog, PageLayoutResizesTheDialogAndCloseEndsWithAbort) {
               "function go(w, h){ window.external.layout(w, h).then(function(){document.title='laid out';}); }"
               "</script></body></html>");
   whenShown([&] {
-    engine()->evaluate(S("go(800, 600)"), 5000);
-    EXPECT_TRUE(engine()->waitFor([&] { return engine()->getTitle().equals("laid out"); }, 10000));
+    ASSERT_TRUE(showsPage("/layout.html", "Layout"));
+    engine()->evaluate(S("go(800, 600)"), AnswerMs);
+    EXPECT_TRUE(engine()->waitFor([&] { return engine()->getTitle().equals("laid out"); }, AnswerMs));
     EXPECT_EQ(dialog->GetSize(), wxSize(800, 600));
-    engine()->evaluate(S("document.title=''; go(0, 600)"), 5000);
-    EXPECT_TRUE(engine()->waitFor([&] { return engine()->getTitle().equals("laid out"); }, 10000));
+    engine()->evaluate(S("document.title=''; go(0, 600)"), AnswerMs);
+    EXPECT_TRUE(engine()->waitFor([&] { return engine()->getTitle().equals("laid out"); }, AnswerMs));
     EXPECT_EQ(dialog->GetSize(), wxSize(800, 600));
     engine()->evaluate(S("document.title=''; window.external.translate('ced.CwxWebbrowser.Missing', 'Fallback')"
-                         ".then(function(v){document.title=v;})"), 5000);
-    EXPECT_TRUE(engine()->waitFor([&] { return engine()->getTitle().equals("Fallback"); }, 10000))
+                         ".then(function(v){document.title=v;})"), AnswerMs);
+    EXPECT_TRUE(engine()->waitFor([&] { return engine()->getTitle().equals("Fallback"); }, AnswerMs))
         << engine()->getTitle().toStdString();
     screenshot("html_dialog_layout");
     wxCommandEvent click(wxEVT_BUTTON);

@@ -22,6 +22,10 @@ namespace {
 
 veko::String S(const char* text) { return veko::String(text); }
 
+// Waits a loaded machine may need: the first page starts the web process.
+constexpr int32_t StartMs = 60000;
+constexpr int32_t AnswerMs = 30000;
+
 struct Recorder : veko::CObject, iwx2::IWebBrowserListener {
   std::vector<std::string> before, complete, titles;
   std::string refuse;
@@ -173,19 +177,19 @@ TEST_F(SignIn, WebKitFrameReachesTheCallbackPage) {
       return false;
     };
   };
-  ASSERT_TRUE(browser->runUntil(completed("login.html"), 15000));
+  ASSERT_TRUE(browser->runUntil(completed("login.html"), StartMs));
   // A link to a new window loads in the frame itself.
-  browser->getEngine()->evaluate(S("document.getElementById('popup').click()"), 5000);
-  ASSERT_TRUE(browser->runUntil(completed("consent.html"), 15000));
-  browser->getEngine()->evaluate(S("document.getElementById('allow').click()"), 5000);
-  ASSERT_TRUE(browser->runUntil(completed("callback.html"), 15000));
+  browser->getEngine()->evaluate(S("document.getElementById('popup').click()"), AnswerMs);
+  ASSERT_TRUE(browser->runUntil(completed("consent.html"), AnswerMs));
+  browser->getEngine()->evaluate(S("document.getElementById('allow').click()"), AnswerMs);
+  ASSERT_TRUE(browser->runUntil(completed("callback.html"), AnswerMs));
   EXPECT_NE(recorder->before.back().find("code=42"), std::string::npos);
-  EXPECT_TRUE(browser->runUntil([&] { return browser->getCaption().equals("Done"); }, 10000))
+  EXPECT_TRUE(browser->runUntil([&] { return browser->getCaption().equals("Done"); }, AnswerMs))
       << browser->getCaption().toStdString();
   P<veko::IBase> native = browser->getFrame()->getNativeWindow();
   auto* core = veko::castTo<veko::gui::win32::IWin32CoreWindow>(native.get());
   ASSERT_TRUE(core);
-  gt::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_TRUE(gt::redrawAndWait(core->getHandle()));
   EXPECT_TRUE(gt::saveScreenshot(core->getHandle(), "html_signin_callback"));
   browser->removeListener(recorder.get());
   browser->close();
@@ -213,7 +217,7 @@ TEST_F(SignIn, PortalSignInEndsAtTheCallbackAddress) {
 // insensitive meanwhile and sensitive again after.
 TEST_F(SignIn, ClosingThePortalsFrameCancelsAndFreesTheOwner) {
   gtk_widget_show(owner);
-  ASSERT_TRUE(gt::pumpUntil([&] { return gtk_widget_get_window(owner) != nullptr; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(gt::pumpUntil([&] { return gtk_widget_get_window(owner) != nullptr; }));
   const auto xid = static_cast<int32_t>(gdk_x11_window_get_xid(gtk_widget_get_window(owner)));
   EXPECT_EQ(iwx2::findTopLevelWindow(xid), owner);
   EXPECT_EQ(iwx2::findTopLevelWindow(0), nullptr);

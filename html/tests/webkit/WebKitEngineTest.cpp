@@ -22,6 +22,11 @@ namespace {
 
 veko::String S(const char* text) { return veko::String(text); }
 
+// Waits a loaded machine may need: the first page starts the web process,
+// later answers of the page come from it.
+constexpr int32_t StartMs = 60000;
+constexpr int32_t AnswerMs = 30000;
+
 class WebKit : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -52,10 +57,14 @@ protected:
       }
     } listener;
     listener.finished = &finished;
+    // The listener lives on this stack: it leaves the engine on every way out.
+    struct Registration {
+      engine::IEngine* engine;
+      ~Registration() { engine->setListener(nullptr); }
+    } registration{engine.get()};
     engine->setListener(&listener);
     engine->loadHTML(veko::String::fromUTF8(markup), veko::String());
-    ASSERT_TRUE(engine->waitFor([&] { return finished; }, 10000));
-    engine->setListener(nullptr);
+    ASSERT_TRUE(engine->waitFor([&] { return finished; }, StartMs)) << "the page did not finish loading";
   }
 
   // Waits until the view has drawn the page, then saves the window.
@@ -76,10 +85,10 @@ protected:
 };
 
 TEST_F(WebKit, EvaluationGivesScriptValuesByTheirJavaScriptType) {
-  load("<html><body><p id='p'>text</p><script>window.list=[1,2,3];"
-       "const f=function(){};window.arrayish={length:0,push:f,pop:f,splice:f};"
-       "window.almost={length:0,push:1,pop:1,splice:1};window.callable={call:f,apply:f};"
-       "</script></body></html>");
+  ASSERT_NO_FATAL_FAILURE(load("<html><body><p id='p'>text</p><script>window.list=[1,2,3];"
+                              "const f=function(){};window.arrayish={length:0,push:f,pop:f,splice:f};"
+                              "window.almost={length:0,push:1,pop:1,splice:1};window.callable={call:f,apply:f};"
+                              "</script></body></html>"));
   struct Case {
     const char* script;
     std::function<bool(const js::Handler&)> check;
@@ -100,18 +109,19 @@ TEST_F(WebKit, EvaluationGivesScriptValuesByTheirJavaScriptType) {
       {"window.callable", [](const js::Handler& h) { return veko::castTo<engine::CPageFunction>(h.get()) != nullptr; }},
       {"(function(){})", [](const js::Handler& h) { return veko::castTo<engine::CPageFunction>(h.get()) != nullptr; }},
   };
-  for (const auto& c : cases) EXPECT_TRUE(c.check(engine->evaluate(S(c.script), 5000))) << c.script;
+  for (const auto& c : cases) EXPECT_TRUE(c.check(engine->evaluate(S(c.script), AnswerMs))) << c.script;
 
-  js::Handler list = engine->evaluate(S("window.list"), 5000);
+  js::Handler list = engine->evaluate(S("window.list"), AnswerMs);
   EXPECT_EQ(list.toArray()->length(), 3);
   EXPECT_EQ(list.toArray()->getAt(2).toInt32(), 3);
   EXPECT_EQ(list.toArray()->push(js::makeNumber(4).get()), 4);
-  EXPECT_EQ(engine->evaluate(S("window.list.join('-')"), 5000).toString().toStdString(), "1-2-3-4");
+  EXPECT_EQ(engine->evaluate(S("window.list.join('-')"), AnswerMs).toString().toStdString(), "1-2-3-4");
 }
 
 TEST_F(WebKit, ValuesComeBackAsThemselvesAndExceptionsAsScriptErrors) {
-  load("<html><body><script>window.keep=function(v){window.kept=v;return v;};"
-       "window.fail=function(){throw new RangeError('too far');};window.thing={a:1};</script></body></html>");
+  ASSERT_NO_FATAL_FAILURE(load("<html><body><script>window.keep=function(v){window.kept=v;return v;};"
+                              "window.fail=function(){throw new RangeError('too far');};window.thing={a:1};"
+                              "</script></body></html>"));
   js::Handler global = engine->objects().global();
   ASSERT_TRUE(global.isObject());
   P<js::BasicObject> program = js::makeObject();
@@ -119,10 +129,10 @@ TEST_F(WebKit, ValuesComeBackAsThemselvesAndExceptionsAsScriptErrors) {
   js::Handler back = global[S("keep")].toFunction()->call({program});
   EXPECT_EQ(back.get(), static_cast<js::Value*>(program.get()));
   // The page holds a copy: its writes do not reach the program's object.
-  engine->evaluate(S("window.kept.x = 6; window.kept.y = 1"), 5000);
+  engine->evaluate(S("window.kept.x = 6; window.kept.y = 1"), AnswerMs);
   EXPECT_EQ(program->getMember(S("x")).toInt32(), 5);
   EXPECT_FALSE(program->hasMember(S("y")));
-  EXPECT_EQ(engine->evaluate(S("window.kept.x"), 5000).toInt32(), 6);
+  EXPECT_EQ(engine->evaluate(S("window.kept.x"), AnswerMs).toInt32(), 6);
 
   js::Handler thing = global[S("thing")];
   js::Handler same = global[S("keep")].toFunction()->call({thing.getValue()});
@@ -136,20 +146,21 @@ TEST_F(WebKit, ValuesComeBackAsThemselvesAndExceptionsAsScriptErrors) {
     EXPECT_EQ(error.getType().toStdString(), "RangeError");
     EXPECT_EQ(error.getMessage().toStdString(), "too far");
   }
-  EXPECT_THROW(engine->evaluate(S("nosuchname.x"), 5000), js::Error);
+  EXPECT_THROW(engine->evaluate(S("nosuchname.x"), AnswerMs), js::Error);
 }
 
 TEST_F(WebKit, EvaluationEndsAtItsTimeOut) {
-  load("<html><body></body></html>");
+  ASSERT_NO_FATAL_FAILURE(load("<html><body></body></html>"));
   // The page answers nothing while it waits; the engine gives up in time.
   EXPECT_THROW(engine->evaluate(S("var t = Date.now(); while (Date.now() - t < 1500) {}"), 300), veko::CException);
-  EXPECT_EQ(engine->evaluate(S("2 + 2"), 5000).toInt32(), 4);
+  EXPECT_EQ(engine->evaluate(S("2 + 2"), AnswerMs).toInt32(), 4);
 }
 
 TEST_F(WebKit, DomWrappersWorkOverThePage) {
-  load("<html lang='en'><head><title>T</title></head><body style='margin:0'>"
-       "<input id='i' value='v'><a id='a' href='https://x.test/'>l</a><ul id='u'><li>1</li><li>2</li></ul>"
-       "<div id='d' style='width:50px;height:20px'></div></body></html>");
+  ASSERT_NO_FATAL_FAILURE(load("<html lang='en'><head><title>T</title></head><body style='margin:0'>"
+                              "<input id='i' value='v'><a id='a' href='https://x.test/'>l</a>"
+                              "<ul id='u'><li>1</li><li>2</li></ul>"
+                              "<div id='d' style='width:50px;height:20px'></div></body></html>"));
   P<IHtmlDocument> document(new CHtmlDocument(engine.get()), veko::adoptRef);
   EXPECT_EQ(document->getTitle().toStdString(), "T");
   EXPECT_EQ(document->getLanguage().toStdString(), "en");
@@ -178,6 +189,8 @@ TEST_F(WebKit, FormPostAndUserAgentArriveAndExternalCallsAreChecked) {
               "function go(){ window.external.app.echo(7, 'x').then(function(v){document.title='got ' + v;},"
               "function(e){document.title='refused ' + e.name;}); }</script><h1>Page calling the program</h1></body></html>");
   P<webbrowser::CWebBrowserWindow> browser(new webbrowser::CWebBrowserWindow(engine.get()), veko::adoptRef);
+  // Its first page starts the web process.
+  browser->setWaitTimeout(StartMs);
   struct Echo : veko::CObject, IHtmlExternalListener {
     std::vector<std::string> calls;
     js::Handler onCall(const veko::String& path, const js::Arguments& args) override {
@@ -200,15 +213,16 @@ TEST_F(WebKit, FormPostAndUserAgentArriveAndExternalCallsAreChecked) {
   EXPECT_NE(post.find("\"body\": \"a+b=%C3%BC&x=1%262\""), std::string::npos) << post;
   EXPECT_NE(post.find("\"User-Agent\": \"BrindlexTest/1.0\""), std::string::npos) << post;
   EXPECT_NE(post.find("application/x-www-form-urlencoded"), std::string::npos) << post;
-  EXPECT_TRUE(engine->waitFor([&] { return engine->getTitle().equals("posted"); }, 5000));
+  EXPECT_TRUE(engine->waitFor([&] { return engine->getTitle().equals("posted"); }, AnswerMs));
 
   // Not an allowed origin: no window.external, and the call is refused.
   browser->navigateAndWait(*veko::CURI::create(veko::String::fromUTF8(server.url("/call.html"))), veko::String());
-  EXPECT_TRUE(engine->evaluate(S("typeof (window.external && window.external.app)"), 5000).toString().equals("undefined"));
+  EXPECT_TRUE(
+      engine->evaluate(S("typeof (window.external && window.external.app)"), AnswerMs).toString().equals("undefined"));
   browser->setAllowedOrigins({veko::String::fromUTF8(server.origin())});
   browser->navigateAndWait(*veko::CURI::create(veko::String::fromUTF8(server.url("/call.html"))), veko::String());
-  engine->evaluate(S("go()"), 5000);
-  ASSERT_TRUE(engine->waitFor([&] { return engine->getTitle().startsWith(S("got")); }, 10000))
+  engine->evaluate(S("go()"), AnswerMs);
+  ASSERT_TRUE(engine->waitFor([&] { return engine->getTitle().startsWith(S("got")); }, AnswerMs))
       << engine->getTitle().toStdString();
   EXPECT_EQ(engine->getTitle().toStdString(), "got 42");
   EXPECT_EQ(echo->calls, std::vector<std::string>{"app.echo"});
@@ -225,6 +239,8 @@ TEST_F(WebKit, UncaughtPageExceptionsAreToldAsScriptErrors) {
               "<html><head><title>throws</title></head><body><img src='/status/404'>\n"
               "<script>\nfunction later() {\n  nope();\n}\nsetTimeout(later, 0);\n</script></body></html>");
   P<webbrowser::CWebBrowserWindow> browser(new webbrowser::CWebBrowserWindow(engine.get()), veko::adoptRef);
+  // Its first page starts the web process.
+  browser->setWaitTimeout(StartMs);
   struct Seen {
     std::string address;
     std::pair<int32_t, int32_t> position;
@@ -237,9 +253,9 @@ TEST_F(WebKit, UncaughtPageExceptionsAreToldAsScriptErrors) {
     return true;
   });
   browser->navigateAndWait(*veko::CURI::create(veko::String::fromUTF8(server.url("/throws.html"))), veko::String());
-  ASSERT_TRUE(engine->waitFor([&] { return !seen.empty(); }, 10000));
+  ASSERT_TRUE(engine->waitFor([&] { return !seen.empty(); }, AnswerMs));
   // The page keeps running: the runtime still answers.
-  EXPECT_TRUE(engine->evaluate(S("1 + 1"), 5000).toString().equals("2"));
+  EXPECT_TRUE(engine->evaluate(S("1 + 1"), AnswerMs).toString().equals("2"));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].address, server.url("/throws.html"));
   EXPECT_EQ(seen[0].position.first, 4);

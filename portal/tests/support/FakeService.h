@@ -214,9 +214,9 @@ private:
     }
     return readLine();
   }
-  // One line, waiting at most 20 s for it.
+  // One line, waiting at most 60 s for it (the first comes from a starting server).
   std::string readLine() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (pending.find('\n') == std::string::npos) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd wait{fromServer, POLLIN, 0};

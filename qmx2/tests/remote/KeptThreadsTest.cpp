@@ -33,14 +33,14 @@ TEST(KeptThreads, FinishedThreadRunsTheNextWork) {
   std::atomic<long> first{0}, second{0};
   std::atomic<bool> release{false};
   auto run = CKeptThreads::start([&] {
-    ASSERT_TRUE(within(10000, [&] { return release.load(); }));
+    ASSERT_TRUE(within(30000, [&] { return release.load(); }));
     first = threadId();
   });
   release = true;
   run->join();
   EXPECT_NE(first.load(), 0);
   EXPECT_NE(first.load(), threadId());
-  ASSERT_TRUE(within(10000, [] { return CKeptThreads::getWaitingCount() > 0; }));
+  ASSERT_TRUE(within(30000, [] { return CKeptThreads::getWaitingCount() > 0; }));
   CKeptThreads::start([&] { second = threadId(); })->join();
   EXPECT_EQ(second.load(), first.load());
 }
@@ -49,13 +49,13 @@ TEST(KeptThreads, FinishedThreadRunsTheNextWork) {
 // of two works, given while one thread waits, waits for the other to start.
 TEST(KeptThreads, WorksGivenTogetherRunTogether) {
   CKeptThreads::start([] {})->join();
-  ASSERT_TRUE(within(10000, [] { return CKeptThreads::getWaitingCount() > 0; }));
+  ASSERT_TRUE(within(30000, [] { return CKeptThreads::getWaitingCount() > 0; }));
   std::atomic<int> started{0};
   std::atomic<bool> bothSeen[2] = {false, false};
   auto body = [&](int which) {
     return [&, which] {
       ++started;
-      bothSeen[which] = within(10000, [&] { return started.load() == 2; });
+      bothSeen[which] = within(30000, [&] { return started.load() == 2; });
     };
   };
   auto a = CKeptThreads::start(body(0));

@@ -107,7 +107,7 @@ struct Pair {
   }
 };
 
-P<CSourceClient> sourceOn(Pair& p, int32_t timeoutMs = 5000) {
+P<CSourceClient> sourceOn(Pair& p, int32_t timeoutMs = 30000) {
   return veko::makeP<CSourceClient>(p.near->getInStream().get(), p.near->getOutStream().get(),
                                     veko::createMemoryManager().get(), nullptr, timeoutMs);
 }

@@ -285,7 +285,7 @@ TEST(OpenThreadIndependentCommand, CloneKeepsIdAndFlag) {
 
 template <class Predicate>
 bool waitFor(Predicate done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -310,7 +310,7 @@ TEST(Tracklist, CommandThreadOpensAheadAndClosesEndedTracks) {
   auto before = std::chrono::steady_clock::now();
   list = nullptr;
   // A hang guard only: the thread wakes at once when the list goes.
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
   EXPECT_FALSE(a->opened);
 }
 

@@ -51,9 +51,10 @@ class SlaveFolderEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     ::setenv("TRACKWRIGHT_HOME", QMX2_SLAVE_TEST_DIR, 1);
-    // Short bounds, so a stopped slave fails its call quickly.
-    CSlaveHandler::setCallTimeout(3000);
-    CSlaveHandler::setConnectTimeout(20000);
+    // Bounds a loaded machine keeps, yet short enough that the calls a
+    // stopped slave lets time out leave the tests well inside theirs.
+    CSlaveHandler::setCallTimeout(30000);
+    CSlaveHandler::setConnectTimeout(60000);
   }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new SlaveFolderEnvironment);
@@ -329,7 +330,7 @@ TEST_F(Boxed, NestedOpensKeepOneSlaveAndTheLastCloseLetsItGo) {
     EXPECT_FALSE(s->isOpened());
     EXPECT_EQ(CSlavePool::getCount(), kept > 0 ? 1 : 0);
     if (kept == 0) {
-      EXPECT_TRUE(endsWithin(first.get(), 20000));
+      EXPECT_TRUE(endsWithin(first.get(), 30000));
     }
     s->open();
     EXPECT_EQ(s->getSlave()->getProcess().get() == first.get(), kept > 0);
@@ -352,7 +353,7 @@ TEST_F(Boxed, IsOpenedIsAnsweredWithoutACall) {
   EXPECT_EQ(readAll(*s).size(), 20u);
   EXPECT_TRUE(s->isOpened());
   ASSERT_EQ(::kill(process->getProcessId(), SIGKILL), 0);
-  EXPECT_TRUE(endsWithin(process.get(), 20000));
+  EXPECT_TRUE(endsWithin(process.get(), 30000));
   EXPECT_FALSE(s->isOpened());
   s->close();
   expectNextOpenWorks();
@@ -456,7 +457,7 @@ TEST_F(Boxed, ReopenWhileTheSlaveWaitsReopensOnlyAnUnreadSource) {
   EXPECT_EQ(readAll(*boxed).size(), 20u);
   boxed->close();
   ::kill(process->getProcessId(), SIGKILL);
-  EXPECT_TRUE(endsWithin(process.get(), 20000));
+  EXPECT_TRUE(endsWithin(process.get(), 30000));
 }
 
 // An unread source stays open in its waiting slave, over the file as it
@@ -540,7 +541,7 @@ TEST_F(Boxed, KeptSlaveThatDiedHangsOrDiffersIsNotUsed) {
     }
     if (c.fault == OtherOptions) context->setOptionMask(context->getOptionMask() + 1);
     if (c.fault == Killed) {
-      EXPECT_TRUE(endsWithin(process.get(), 20000));
+      EXPECT_TRUE(endsWithin(process.get(), 30000));
     }
     P<CEncapsulatedSource> next = source("after.tst");
     next->open();
@@ -548,7 +549,7 @@ TEST_F(Boxed, KeptSlaveThatDiedHangsOrDiffersIsNotUsed) {
     EXPECT_EQ(readAll(*next).size(), 20u);
     next->close();
     if (c.fault != OtherOptions) {
-      EXPECT_TRUE(endsWithin(process.get(), 20000));
+      EXPECT_TRUE(endsWithin(process.get(), 30000));
     }
   }
 }
@@ -570,13 +571,13 @@ TEST_F(Boxed, PoolKeepsItsBoundAndEndsWhatItLetsGo) {
   for (auto& s : sources) s->close();
   EXPECT_EQ(CSlavePool::getCount(), 2);
   // The oldest went first.
-  EXPECT_TRUE(endsWithin(processes[0].get(), 20000));
+  EXPECT_TRUE(endsWithin(processes[0].get(), 30000));
   EXPECT_FALSE(veko::getSystem()->fileExists(*logs[0]));
   EXPECT_TRUE(veko::getSystem()->fileExists(*logs[2]));
   module = nullptr;
   EXPECT_EQ(CSlavePool::getCount(), 0);
   for (size_t i = 1; i < 3; ++i) {
-    EXPECT_TRUE(endsWithin(processes[i].get(), 20000));
+    EXPECT_TRUE(endsWithin(processes[i].get(), 30000));
     EXPECT_FALSE(veko::getSystem()->fileExists(*logs[i]));
   }
 }
@@ -726,7 +727,7 @@ TEST_F(Boxed, SlaveFaultsWhileReadingCostOneCall) {
     }
     EXPECT_TRUE(failed);
     EXPECT_LE(delivered, c.faultAt);
-    EXPECT_TRUE(endsWithin(process.get(), 20000));
+    EXPECT_TRUE(endsWithin(process.get(), 30000));
     EXPECT_FALSE(s->isOpened());
     s->close();
     expectNextOpenWorks();

@@ -181,7 +181,7 @@ TEST(HandOver, SecondProcessGets14AndTheFirstOneHandOver) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(14, WEXITSTATUS(status));
   // The peer waits for the receiver's answer, so the count is already up.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (trackwright::getHandOverCount() < 1 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
   EXPECT_EQ(1, trackwright::getHandOverCount());

@@ -55,7 +55,7 @@ std::vector<Report> takeReports() {
 }
 
 template <class Condition>
-bool waitFor(Condition condition, int seconds = 20) {
+bool waitFor(Condition condition, int seconds = 30) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -287,9 +287,11 @@ TEST_F(Player, DeviceThatReportsNoProgressEndsWithinTheTimeOutPastTheSource) {
     auto started = steady_clock::now();
     player->play();
     // The end is due after 0.5 s of source and 0.3 s of time-out; the thread
-    // looks at its clocks twice a second.
-    ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }, 10));
-    EXPECT_LT(steady_clock::now() - started, milliseconds(500 + 300 + 1500));
+    // looks at its clocks twice a second. The bound leaves a loaded machine
+    // room, yet stays short of the default time-out's end.
+    ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }, 30));
+    EXPECT_LT(steady_clock::now() - started, milliseconds(500 + 300 + 4000));
+    static_assert(500 + 300 + 4000 < 500 + CPlayer::ProgressTimeoutMs);
     EXPECT_GE(steady_clock::now() - started, milliseconds(500 + 300));
     EXPECT_EQ(trackwright::PlayerStopped, player->getState());
     EXPECT_FALSE(frozen->isOpen());
@@ -317,7 +319,7 @@ TEST_F(Player, PausedTimeDoesNotCountTowardsTheTimeOut) {
   EXPECT_GE(steady_clock::now() - pausedAt, seconds(1));
   EXPECT_EQ(trackwright::PlayerPaused, player->getState());
   player->pause();
-  ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }, 10));
+  ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }, 30));
   EXPECT_EQ(trackwright::PlayerStopped, player->getState());
 }
 

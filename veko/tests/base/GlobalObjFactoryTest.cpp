@@ -199,7 +199,7 @@ TEST_F(GlobalObjFactory, AccessorDuringReleaseGetsAFreshSingleton) {
 // Lets the other threads get on between passes, so every pass overlaps them.
 void waitForProgress(const std::atomic<int>& counter) {
   int from = counter.load();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (counter.load() < from + 8 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
 }
 

@@ -49,7 +49,7 @@ TEST(ClipboardChild, ReadsThenOffers) {
                    return G_SOURCE_REMOVE;
                  },
                  &closed);
-  pumpUntil([&] { return closed; }, std::chrono::milliseconds(20000));
+  pumpUntil([&] { return closed; }, std::chrono::seconds(60));
   g_io_channel_unref(input);
 }
 
@@ -88,7 +88,8 @@ TEST(ClipboardTest, AnotherProcessReadsOursAndOffersItsText) {
                                },
                                &output);
   // We serve the child's requests while it reads.
-  bool set = pumpUntil([&] { return received.find("SET\n") != std::string::npos; }, std::chrono::milliseconds(20000));
+  // The child's start on a loaded machine takes long.
+  bool set = pumpUntil([&] { return received.find("SET\n") != std::string::npos; }, std::chrono::seconds(60));
   EXPECT_NE(received.find("URIS:file:///tmp/clip%20one.txt;\n"), std::string::npos) << received;
   EXPECT_NE(received.find("TEXT:file:///tmp/clip%20one.txt\n"), std::string::npos) << received;
   if (set) {
@@ -103,7 +104,7 @@ TEST(ClipboardTest, AnotherProcessReadsOursAndOffersItsText) {
   }
   close(in);
   int status = 0;
-  pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::milliseconds(20000));
+  pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60));
   if (!pumpUntil([&] { return output.ended; })) g_source_remove(watch);
   g_io_channel_unref(channel);
   close(out);

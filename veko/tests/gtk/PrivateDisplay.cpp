@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -83,9 +84,10 @@ CPrivateDisplay::~CPrivateDisplay() {
     close(fds[0]);
     return ::testing::AssertionFailure() << "Xvfb did not start";
   }
-  // Xvfb writes its display number once it listens.
+  // Xvfb writes its display number once it listens. Start-ups get a minute:
+  // a loaded machine takes many times as long as an idle one.
   std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
     pollfd p{fds[0], POLLIN, 0};
     if (poll(&p, 1, 200) <= 0) continue;
@@ -112,13 +114,15 @@ CPrivateDisplay::~CPrivateDisplay() {
     XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
     if (data) XFree(data);
     return count == 1;
-  });
+  }, std::chrono::seconds(60));
   if (!managed) return ::testing::AssertionFailure() << "openbox did not take " << name << " in time";
   // openbox announces itself before it shows new windows: one mapped in
   // between stays hidden for good. A probe window shows once it does; a
-  // probe it missed, or has not shown yet, is made again.
+  // probe it missed, or has not shown yet, is made again, each given longer
+  // than the last: a loaded openbox may take more than a moment per window.
   bool shows = false;
-  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::chrono::milliseconds look(250);
+  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!shows && std::chrono::steady_clock::now() < ready) {
     Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 16, 16, 0, 0, 0);
     XMapWindow(x, probe);
@@ -128,9 +132,10 @@ CPrivateDisplay::~CPrivateDisplay() {
           XWindowAttributes attributes{};
           return XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
         },
-        std::chrono::milliseconds(250));
+        look);
     XDestroyWindow(x, probe);
     XSync(x, False);
+    look = std::min(look * 2, std::chrono::milliseconds(4000));
   }
   if (!shows) return ::testing::AssertionFailure() << "openbox shows no window on " << name;
   return ::testing::AssertionSuccess();

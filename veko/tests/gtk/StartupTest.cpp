@@ -28,32 +28,41 @@ const char* const NoDisplayChild = "VEKO_GTK_NO_DISPLAY_CHILD";
 
 } // namespace
 
-// Runs in a process of its own whose DISPLAY names no server.
+// Runs in a process of its own whose DISPLAY is unset or names no server.
 TEST(StartupChild, FailsWithoutADisplay) {
   if (!std::getenv(NoDisplayChild)) GTEST_SKIP() << "started by StartupTest only";
+  const char* display = std::getenv("DISPLAY");
   try {
     gw::createGtkWindowSystem();
     FAIL() << "a window system without a display";
   } catch (const veko::CError& e) {
-    EXPECT_EQ(e.getMessage().toStdString(),
-              "No X11 display could be opened (DISPLAY=':77'): the window toolkit needs one.");
+    EXPECT_EQ(e.getMessage().toStdString(), "No X11 display could be opened (DISPLAY='" +
+                                                std::string(display ? display : "") +
+                                                "'): the window toolkit needs one.");
   }
 }
 
 TEST(StartupTest, WithoutADisplayTheErrorNamesIt) {
-  gchar* argv[] = {const_cast<gchar*>("/proc/self/exe"), const_cast<gchar*>("--gtest_filter=StartupChild.*"), nullptr};
-  gchar** env = g_environ_setenv(g_get_environ(), NoDisplayChild, "1", TRUE);
-  env = g_environ_setenv(env, "DISPLAY", ":77", TRUE);
-  gchar* out = nullptr;
-  gint status = 0;
-  GError* error = nullptr;
-  ASSERT_TRUE(g_spawn_sync(nullptr, argv, env, G_SPAWN_DEFAULT, nullptr, nullptr, &out, nullptr, &status, &error))
-      << (error ? error->message : "");
-  g_strfreev(env);
-  std::string output = out ? out : "";
-  g_free(out);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[       OK ] StartupChild.FailsWithoutADisplay"), std::string::npos) << output;
+  // No display number is sure to have no server on a shared machine: the
+  // child has no DISPLAY, or a name without a colon, which names none.
+  for (const char* display : {static_cast<const char*>(nullptr), "no-display-here"}) {
+    SCOPED_TRACE(display ? display : "DISPLAY unset");
+    gchar* argv[] = {const_cast<gchar*>("/proc/self/exe"), const_cast<gchar*>("--gtest_filter=StartupChild.*"),
+                     nullptr};
+    gchar** env = g_environ_setenv(g_get_environ(), NoDisplayChild, "1", TRUE);
+    env = display ? g_environ_setenv(env, "DISPLAY", display, TRUE) : g_environ_unsetenv(env, "DISPLAY");
+    gchar* out = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    const bool spawned =
+        g_spawn_sync(nullptr, argv, env, G_SPAWN_DEFAULT, nullptr, nullptr, &out, nullptr, &status, &error);
+    g_strfreev(env);
+    ASSERT_TRUE(spawned) << (error ? error->message : "");
+    std::string output = out ? out : "";
+    g_free(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("[       OK ] StartupChild.FailsWithoutADisplay"), std::string::npos) << output;
+  }
 }
 
 TEST(StartupTest, TheInstalledCreatorEntersTheWindowSystemAsDefault) {

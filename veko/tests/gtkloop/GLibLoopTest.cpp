@@ -33,7 +33,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto Deadline = std::chrono::seconds(10);
+// Long enough for a loaded machine; what is awaited ends a wait at once.
+constexpr auto Deadline = std::chrono::seconds(30);
 
 // Iterates the default context, blocking, until the condition holds or the
 // deadline's own source fires; true when it held before. (The iteration

@@ -163,7 +163,7 @@ TEST_F(MediaInDevice, CloseWhileAListenerRefusesDoesNotDeadlock) {
   // The audio thread is inside a listener when close begins; PortAudio's
   // stop, called by close, waits for that callback to return, and the
   // listener then refuses the block.
-  constexpr auto patience = std::chrono::seconds(20);
+  constexpr auto patience = std::chrono::seconds(30);
   std::promise<void> inListener;
   std::promise<void> proceed;
   std::shared_future<void> proceedSignal = proceed.get_future().share();

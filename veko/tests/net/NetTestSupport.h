@@ -56,11 +56,11 @@ public:
   }
   int getPort() const { return port; }
 
-  // Accepts one connection (waiting at most 10 s) and runs `script` on it.
+  // Accepts one connection (waiting at most 30 s) and runs `script` on it.
   void serve(std::function<void(int)> script) {
     peer = std::thread([this, script] {
       pollfd entry{handle, POLLIN, 0};
-      if (::poll(&entry, 1, 10000) != 1) return;
+      if (::poll(&entry, 1, 30000) != 1) return;
       int client = ::accept(handle, nullptr, nullptr);
       if (client < 0) return;
       script(client);
@@ -86,13 +86,13 @@ inline void sendAll(int fd, const std::string& bytes) {
   }
 }
 
-// Everything the peer sends until it half-closes (at most 10 s).
+// Everything the peer sends until it half-closes (at most 30 s between pieces).
 inline std::string receiveUntilClosed(int fd) {
   std::string out;
   char buffer[4096];
   for (;;) {
     pollfd entry{fd, POLLIN, 0};
-    if (::poll(&entry, 1, 10000) != 1) break;
+    if (::poll(&entry, 1, 30000) != 1) break;
     ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     out.append(buffer, static_cast<size_t>(n));
@@ -102,7 +102,7 @@ inline std::string receiveUntilClosed(int fd) {
 
 // Waits for a condition with a deadline, yielding in between.
 template <class Condition>
-bool waitFor(Condition&& condition, int timeoutMs = 10000) {
+bool waitFor(Condition&& condition, int timeoutMs = 30000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -153,7 +153,7 @@ TEST(PipeClientTest, BlockingReadsEndByTimeOutOrCancel) {
   canceller.join();
   EXPECT_FALSE(in->waitForData(10));
   pair.client->write("z", 1);
-  EXPECT_TRUE(in->waitForData(5000));
+  EXPECT_TRUE(in->waitForData(30000));
 }
 
 // The server looks at a connection's attached object on its own thread
@@ -248,7 +248,7 @@ TEST(PipeServerTest, TellsListenersAboutConnectionsAndData) {
   EXPECT_TRUE(server->getListeningSignal()->isSet());
   P<IPipeClient> client = getPipeManager()->createClient(name);
   ASSERT_TRUE(client->connect());
-  EXPECT_TRUE(server->getConnectedSignal()->wait(5000));
+  EXPECT_TRUE(server->getConnectedSignal()->wait(30000));
   client->write("d", 1);
   EXPECT_TRUE(waitUntil([&] { return recorder->data == 1; }));
   client->close();

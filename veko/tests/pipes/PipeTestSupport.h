@@ -29,7 +29,7 @@ inline P<IProcess> startProgram(const char* path, const std::vector<std::string>
 }
 
 // Waits up to timeoutMs for the condition; the result tells whether it came.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -34,7 +34,7 @@ TEST(PipeWaitingReadTest, TakesWhatComesOrTellsWhyNothingCame) {
   EXPECT_EQ(in.readWhenReady(buffer, 100, 0), -1);
 
   std::thread writer([&] { pair.client->write("abc", 3); });
-  EXPECT_EQ(in.readWhenReady(buffer, 100, 10000), 3);
+  EXPECT_EQ(in.readWhenReady(buffer, 100, 30000), 3);
   writer.join();
   EXPECT_EQ(std::string(buffer, 3), "abc");
 
@@ -52,11 +52,11 @@ TEST(PipeWaitingReadTest, TakesWhatComesOrTellsWhyNothingCame) {
     EXPECT_THROW(in.readWhenReady(buffer, 100, -1), CAbortedError);
   });
   in.cancelBlockingRead(nullptr);
-  EXPECT_EQ(cancelled.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(cancelled.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 
   std::future<int32_t> closed = std::async(std::launch::async, [&] { return in.readWhenReady(buffer, 100, -1); });
   pair.client->close();
-  ASSERT_EQ(closed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  ASSERT_EQ(closed.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(closed.get(), 0);
   EXPECT_TRUE(in.isClosed());
 }

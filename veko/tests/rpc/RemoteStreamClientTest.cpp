@@ -362,10 +362,10 @@ TEST(RemoteStreamClientTest, ACallDoesNotWaitForEverForItsReply) {
   closer.join();
 }
 
-// Runs f on a thread of its own; false when it has not ended within 20 s
+// Runs f on a thread of its own; false when it has not ended within 30 s
 // (the thread is then left to the end of the test's pipe).
 bool endsInTime(std::future<void>& done) {
-  return done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  return done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
 }
 
 TEST(RemoteStreamClientTest, APeerThatStopsInTheMiddleOfACallHoldsNothing) {
@@ -435,7 +435,7 @@ TEST(RemoteStreamClientTest, AReplyOverAPipeReadsAlikeWholeOrSplit) {
   ASSERT_TRUE(pair.connected);
   P<CRemoteStreamClient> caller =
       makeP<CRemoteStreamClient>(pair.client->getInStream().get(), pair.client->getOutStream().get());
-  caller->setCallTimeout(20000);
+  caller->setCallTimeout(30000);
   P<CAdd> f = addCall(3, 4);
   Bytes reply = concat({wireString("return"), {3, 0, 0, 0, 's', 'u', 'm', 7, 0, 0, 0}});
   // Split inside the length, inside the status word, and after it.

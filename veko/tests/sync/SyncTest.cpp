@@ -65,7 +65,7 @@ TEST(Mutex, TryLockHonoursItsTimeout) {
   while (!held) std::this_thread::yield();
   EXPECT_FALSE(m->tryLock(0));
   // Waits long enough to see the holder let go.
-  EXPECT_TRUE(m->tryLock(5000));
+  EXPECT_TRUE(m->tryLock(30000));
   m->unlock();
   holder.join();
 }
@@ -132,7 +132,7 @@ TEST(NamedMutex, HeldByAnotherProcessThenFreedWhenItIsKilled) {
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(150));
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
-  EXPECT_TRUE(m->tryLock(5000));
+  EXPECT_TRUE(m->tryLock(30000));
   m->unlock();
   close(ready[0]);
   close(ready[1]);

@@ -79,7 +79,7 @@ bool returnsFromAnotherThread(std::function<void()> call) {
     call();
     done->set_value();
   }).detach();
-  return finished.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  return finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
 }
 
 // A system object whose worker timer is stopped, so that nothing but the

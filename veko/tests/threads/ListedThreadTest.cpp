@@ -57,7 +57,7 @@ TEST(ListedThread, TheExitStepWakesAndJoinsItAndThenReleasesTheOwner) {
     P<CWaitingOwner> owner(new CWaitingOwner(report), adoptRef);
     owner->start();
   }
-  ASSERT_TRUE(report.inside->wait(20000));
+  ASSERT_TRUE(report.inside->wait(30000));
   EXPECT_FALSE(report.destroyed->isSet());
   CThreadStopList::stopAll();
   EXPECT_TRUE(report.ended->isSet());
@@ -76,7 +76,7 @@ TEST(ListedThread, AThreadThatEndsByItselfLeavesTheList) {
     owner->start();
     owner->finish = true;
   }
-  ASSERT_TRUE(report.destroyed->wait(20000));
+  ASSERT_TRUE(report.destroyed->wait(30000));
   EXPECT_TRUE(report.endedBeforeDestroyed);
   CThreadStopList::stopAll();
   EXPECT_FALSE(wake->isSet());

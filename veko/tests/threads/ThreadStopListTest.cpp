@@ -21,7 +21,7 @@ struct SNamedOwner {
 void recordStop(void* owner) { stops.push_back(static_cast<SNamedOwner*>(owner)->name); }
 
 bool waitFor(const std::atomic<bool>& flag) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!flag) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();

@@ -38,7 +38,9 @@ TEST(Thread, ReleasedAtOnceStillRunsToItsEnd) {
   P<CWorkerBody> body(new CWorkerBody(), adoptRef);
   getThreadManager()->createThread(SThreadStart::of(body.get(), &CWorkerBody::run, true));
   body->go->set();
-  for (int i = 0; i < 2000 && !body->ran; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!body->ran && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(body->ran);
 }
 
@@ -150,7 +152,7 @@ TEST(Thread, JoinOnItsOwnThreadAnswersAtOnce) {
     P<ISignal> ready = createSignal();
     std::atomic<int> answer{-1};
     void run() {
-      ready->wait(10000);
+      ready->wait(30000);
       answer = self->join(0) ? 1 : 0;
     }
   };
@@ -158,7 +160,7 @@ TEST(Thread, JoinOnItsOwnThreadAnswersAtOnce) {
   P<IThread> thread = getThreadManager()->createThread(SThreadStart::of(body.get(), &CSelfJoiner::run));
   body->self = thread;
   body->ready->set();
-  EXPECT_TRUE(thread->join(10000));
+  EXPECT_TRUE(thread->join(30000));
   EXPECT_EQ(body->answer.load(), 0);
   body->self = nullptr;
 }

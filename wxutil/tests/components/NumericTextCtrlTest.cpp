@@ -16,7 +16,7 @@ using common::components::wx::CNumericTextCtrl;
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 bool pumpUntil(const std::function<bool()>& condition) {
-  const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
   while (!condition() && wxGetLocalTimeMillis() < deadline) wxTheApp->Yield(true);
   return condition();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -53,8 +54,8 @@ public:
 
 // Opens the test display through GTK before wx starts. Under a loaded run
 // the display refuses a connection now and then; wx cannot start again
-// after a failed start, so the retries happen here. GTK keeps the locale
-// alone, as wx asks of it.
+// after a failed start, so the retries happen here, for up to a minute.
+// GTK keeps the locale alone, as wx asks of it.
 inline bool openTestDisplay() {
   using InitCheck = int (*)(int*, char***);
   using Disable = void (*)();
@@ -65,12 +66,13 @@ inline bool openTestDisplay() {
   auto display = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
   if (display != nullptr && display() != nullptr) return true; // opened by the program already
   if (disable != nullptr) disable();
-  for (int attempt = 1; attempt <= 4; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int attempt = 1;; ++attempt) {
     if (init(nullptr, nullptr) != 0) return true;
     std::fprintf(stderr, "GTK could not open the display %s (attempt %d)\n", std::getenv("DISPLAY"), attempt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250 * attempt));
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250 * std::min(attempt, 8)));
   }
-  return false;
 }
 
 class GuiWx : public ::testing::Environment {
@@ -141,7 +143,7 @@ private:
 template <typename T>
 void whenModal(std::function<void(T*)> action,
                std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
-                                                                std::chrono::seconds(20)) {
+                                                                std::chrono::seconds(60)) {
   wxTheApp->CallAfter([action, deadline] {
     for (wxWindow* window : wxTopLevelWindows) {
       auto* dialog = dynamic_cast<T*>(window);

@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/nativewin.h>
@@ -183,11 +186,26 @@ void CParentWizard::onCommand(wxCommandEvent& event) {
   }
 }
 
+void CParentWizard::forgetFrameClocks(GtkWidget* host) {
+  // wx ties a top-level window to the frame clock of its GTK window at
+  // realize and never lets go. Inside the host that clock is the plug's or,
+  // with a socket of the same program, the host window's: it outlives the
+  // frame, whose handlers it would call at its next layout.
+  auto* frame = static_cast<wxWindow*>(editorFrame);
+  std::vector<GdkFrameClock*> clocks;
+  for (GtkWidget* widget : {editorFrame->GetHandle(), host}) {
+    GdkFrameClock* clock = widget ? gtk_widget_get_frame_clock(widget) : nullptr;
+    if (clock && std::find(clocks.begin(), clocks.end(), clock) == clocks.end()) clocks.push_back(clock);
+  }
+  for (GdkFrameClock* clock : clocks) g_signal_handlers_disconnect_by_data(clock, frame);
+}
+
 void CParentWizard::detachFromHost() {
   if (!attachedToHost) return;
   if (wxTheApp && wxTheApp->GetTopWindow() == editorFrame) wxTheApp->SetTopWindow(nullptr);
   if (hostWidget && allocationHandler) g_signal_handler_disconnect(hostWidget, allocationHandler);
   allocationHandler = 0;
+  GtkWidget* host = hostWidget;
   hostWidget = nullptr;
   setCurrentPageWindow(nullptr);
   // The pages go with their panels; the wizard keeps no pointer to them.
@@ -201,6 +219,7 @@ void CParentWizard::detachFromHost() {
   // The frame deletes the wrappers and panels below it; the host's own
   // widgets stay.
   if (application && application->getMainWindow() == editorFrame) application->setMainWindow(nullptr);
+  forgetFrameClocks(host);
   delete editorFrame;
   editorFrame = nullptr;
   hostWindow = outerPanel = innerPanel = nullptr;

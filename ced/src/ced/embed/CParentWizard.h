@@ -70,6 +70,7 @@ protected:
 private:
   void onCommand(wxCommandEvent& event);
   void fitEditorFrame(const wxSize& size);
+  void forgetFrameClocks(GtkWidget* host);
   static void onHostAllocation(GtkWidget* widget, void* allocation, void* self);
 
   IParentFrame* parentFrame = nullptr;

@@ -186,10 +186,11 @@ TEST(GuiStartup, PlatformClipboardTextReachesAnotherProcess) {
                                },
                                &output);
   // We serve the reader's request while we wait.
-  bool ended = pumpUntil([&] { return output.ended; }, std::chrono::seconds(20));
+  // The child's start on a loaded machine takes long.
+  bool ended = pumpUntil([&] { return output.ended; }, std::chrono::seconds(60));
   if (!ended) g_source_remove(watch);
   int status = 0;
-  pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(20));
+  pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60));
   g_io_channel_unref(channel);
   ::close(out);
   EXPECT_NE(output.text.find("TEXT:http://example.invalid/clip%20one\n"), std::string::npos) << output.text;

@@ -45,9 +45,10 @@ inline void pumpPending() {
 
 // Iterates the default main context until the condition holds or the
 // deadline passes; true when it holds. The context is woken every few
-// milliseconds, so a condition another thread makes true is seen too.
+// milliseconds, so a condition another thread makes true is seen too. The
+// deadline is one a loaded machine keeps; a condition met ends it at once.
 inline bool pumpUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
   Clock::time_point deadline = Clock::now() + timeout;
   guint tick = g_timeout_add(5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   bool met = condition();
@@ -59,9 +60,10 @@ inline bool pumpUntil(const std::function<bool()>& condition,
   return met;
 }
 
-// Shows a top-level window and waits until it is mapped and has drawn once.
+// Shows a top-level window and waits until it is mapped and has drawn once;
+// the first window of a process on a loaded machine takes long.
 inline ::testing::AssertionResult showAndWait(GtkWidget* window,
-                                              std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                                              std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
   bool drawn = false;
   gulong handler = g_signal_connect_after(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
                                             *static_cast<bool*>(flag) = true;
@@ -77,6 +79,22 @@ inline ::testing::AssertionResult showAndWait(GtkWidget* window,
   gdk_display_sync(gtk_widget_get_display(window));
   pumpPending();
   return ::testing::AssertionSuccess();
+}
+
+// Has the widget drawn again and waits until it did, so that a screenshot
+// taken next shows what it shows now.
+inline bool redrawAndWait(GtkWidget* widget, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+  int draws = 0;
+  gulong handler = g_signal_connect_after(widget, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer count) -> gboolean {
+                                            ++*static_cast<int*>(count);
+                                            return FALSE;
+                                          }),
+                                          &draws);
+  gtk_widget_queue_draw(widget);
+  bool drawn = pumpUntil([&] { return draws > 0; }, timeout);
+  g_signal_handler_disconnect(widget, handler);
+  if (drawn) gdk_display_sync(gtk_widget_get_display(widget));
+  return drawn;
 }
 
 // The folder CMake hands the tests for their screenshots.

@@ -79,7 +79,7 @@ void checkThreadsEnded() {
 }
 
 bool waitUntil(bool (*done)(IPipeServer&), IPipeServer& server) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done(server)) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();

@@ -1,5 +1,7 @@
 #include "graphics/components/scan/CSaneScanner.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -28,19 +30,27 @@ CSaneScanner::PhaseHook& phaseHook() {
   return hook;
 }
 
+std::atomic<std::chrono::milliseconds::rep> stallLimitMs{CSaneScanner::DefaultStallLimit.count()};
+
+// Scan threads given up on that still run: SANE stays up for them.
+std::atomic<int> abandonedScans{0};
+
 enum class EOutcome { NotOpened, NotStarted, TooLarge, Stopped, Read };
 
 } // namespace
 
-// What the scan's thread and the GUI thread share, under the lock.
+// What the scan's thread and the GUI thread share, under the lock; a thread
+// given up on keeps it alive.
 struct CSaneScanner::SScan {
   std::mutex lock;
   std::condition_variable changed;
   // Copied when the scan starts: the thread never reads the global.
   PhaseHook hook;
-  // The GUI thread may call sane_cancel only between start and close.
+  // The GUI thread may call sane_cancel only between start and close, and
+  // only once a read has returned (see the scan's end).
   SANE_Handle handle = nullptr;
   bool started = false;
+  bool reading = false;
   bool stopRequested = false;
   std::optional<EPhase> phase;
   EOutcome outcome = EOutcome::Stopped;
@@ -49,14 +59,27 @@ struct CSaneScanner::SScan {
   SANE_Status status = SANE_STATUS_GOOD;
   bool tooLarge = false;
   bool done = false;
+  // When the scan last got further; the GUI thread ends it after a stall.
+  std::chrono::steady_clock::time_point progressed = std::chrono::steady_clock::now();
+  bool stalled = false;
+  bool abandoned = false;
 };
 
 void CSaneScanner::setPhaseHook(PhaseHook hook) { phaseHook() = std::move(hook); }
 
-void CSaneScanner::scanOnThread(CSaneScanner* self, const std::string& device, SScan& scan) {
+void CSaneScanner::setStallLimit(std::chrono::milliseconds limit) { stallLimitMs = limit.count(); }
+
+void CSaneScanner::scanOnThread(const Options& options, const std::string& device,
+                                const std::shared_ptr<SScan>& shared) {
+  SScan& scan = *shared;
+  auto progress = [&scan] {
+    std::lock_guard<std::mutex> guard(scan.lock);
+    scan.progressed = std::chrono::steady_clock::now();
+  };
   // Shows the phase to the GUI thread; whether the scan goes on.
   auto reach = [&scan](EPhase phase) {
     std::unique_lock<std::mutex> guard(scan.lock);
+    scan.progressed = std::chrono::steady_clock::now();
     if (scan.hook) {
       scan.phase = phase;
       scan.changed.notify_all();
@@ -68,16 +91,18 @@ void CSaneScanner::scanOnThread(CSaneScanner* self, const std::string& device, S
     std::lock_guard<std::mutex> guard(scan.lock);
     scan.outcome = scan.stopRequested ? EOutcome::Stopped : outcome;
     scan.done = true;
+    if (scan.abandoned) --abandonedScans;
     scan.changed.notify_all();
   };
   if (!reach(EPhase::Opening)) return finish(EOutcome::Stopped);
   SANE_Handle handle = nullptr;
   if (sane_open(device.c_str(), &handle) != SANE_STATUS_GOOD) return finish(EOutcome::NotOpened);
+  progress();
   if (!reach(EPhase::Opened)) {
     sane_close(handle);
     return finish(EOutcome::Stopped);
   }
-  if (!self->applyOptions(handle) || sane_start(handle) != SANE_STATUS_GOOD) {
+  if (!applyOptions(options, handle) || sane_start(handle) != SANE_STATUS_GOOD) {
     sane_close(handle);
     return finish(EOutcome::NotStarted);
   }
@@ -86,10 +111,20 @@ void CSaneScanner::scanOnThread(CSaneScanner* self, const std::string& device, S
     scan.handle = handle;
     scan.started = true;
   }
+  std::vector<SANE_Byte> buffer(256 * 1024);
+  bool readOnce = false;
   auto end = [&](EOutcome outcome) {
     {
       std::lock_guard<std::mutex> guard(scan.lock);
       scan.started = false;
+    }
+    // A back end's reader thread started by sane_start is cancelled
+    // asynchronously by sane_cancel (SANE's threads do so): caught in its
+    // first allocation, it would leave the allocator locked for good. Once
+    // a read has returned, the reader is past that.
+    if (!readOnce) {
+      SANE_Int length = 0;
+      sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
     }
     sane_cancel(handle);
     sane_close(handle);
@@ -103,19 +138,24 @@ void CSaneScanner::scanOnThread(CSaneScanner* self, const std::string& device, S
   if (!reach(EPhase::Started)) return end(EOutcome::Stopped);
 
   std::vector<unsigned char> bytes;
-  std::vector<SANE_Byte> buffer(256 * 1024);
   SANE_Status status = SANE_STATUS_GOOD;
   bool tooLarge = false;
   bool first = true;
   for (;;) {
     SANE_Int length = 0;
     status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+    if (!readOnce && (length > 0 || status != SANE_STATUS_GOOD)) {
+      readOnce = true;
+      std::lock_guard<std::mutex> guard(scan.lock);
+      scan.reading = true;
+    }
     if (status != SANE_STATUS_GOOD) break;
     if (static_cast<int64_t>(bytes.size()) + length > MaxScanFrameBytes) {
       tooLarge = true;
       break;
     }
     bytes.insert(bytes.end(), buffer.data(), buffer.data() + length);
+    if (length > 0) progress();
     // Back ends whose reads do not notice sane_cancel still stop here.
     if (first && length > 0) {
       first = false;
@@ -141,7 +181,8 @@ CSaneScanner::CSaneScanner(wxWindow* parent) : parent(parent) {
 }
 
 CSaneScanner::~CSaneScanner() {
-  if (initialized) sane_exit();
+  // A scan thread given up on may still be inside a back end.
+  if (initialized && abandonedScans == 0) sane_exit();
 }
 
 std::vector<std::string> CSaneScanner::getDeviceNames() {
@@ -184,7 +225,7 @@ void CSaneScanner::setOption(const std::string& name, const std::string& value) 
   options.emplace_back(name, value);
 }
 
-bool CSaneScanner::applyOptions(void* handle) {
+bool CSaneScanner::applyOptions(const Options& options, void* handle) {
   for (const auto& [name, value] : options) {
     bool found = false;
     for (SANE_Int i = 1;; ++i) {
@@ -228,16 +269,25 @@ void CSaneScanner::showScanError() {
 bool CSaneScanner::acquire(veko::ISignal* stop) {
   const std::string device = getDeviceName();
   if (device.empty()) return false;
-  SScan scan;
+  auto shared = std::make_shared<SScan>();
+  SScan& scan = *shared;
   scan.hook = phaseHook();
-  std::thread thread(scanOnThread, this, device, std::ref(scan));
+  std::thread thread(scanOnThread, options, device, shared);
+  const std::chrono::milliseconds stallLimit(stallLimitMs.load());
+  bool givenUp = false;
   {
     std::unique_lock<std::mutex> guard(scan.lock);
+    std::optional<std::chrono::steady_clock::time_point> stopSince;
+    auto requestStop = [&] {
+      scan.stopRequested = true;
+      stopSince = std::chrono::steady_clock::now();
+      // The thread's sane_read answers SANE_STATUS_CANCELLED then; before
+      // its first read returns, the thread stops by itself.
+      if (scan.started && scan.reading) sane_cancel(scan.handle);
+    };
     auto watchStop = [&] {
       if (scan.stopRequested || !stop || !stop->isSet()) return;
-      scan.stopRequested = true;
-      // The thread's sane_read answers SANE_STATUS_CANCELLED then.
-      if (scan.started) sane_cancel(scan.handle);
+      requestStop();
     };
     while (!scan.done) {
       if (scan.phase) {
@@ -247,6 +297,7 @@ bool CSaneScanner::acquire(veko::ISignal* stop) {
         guard.lock();
         watchStop();
         scan.phase.reset();
+        scan.progressed = std::chrono::steady_clock::now();
         scan.changed.notify_all();
         continue;
       }
@@ -255,10 +306,33 @@ bool CSaneScanner::acquire(veko::ISignal* stop) {
       dispatchPendingWx();
       guard.lock();
       watchStop();
+      const auto now = std::chrono::steady_clock::now();
+      if (!scan.stopRequested && now - scan.progressed > stallLimit) {
+        scan.stalled = true;
+        requestStop();
+      }
+      // A thread that a stop does not bring back within the limit (ten
+      // seconds at the least) is left to end by itself, if it ever does.
+      if (stopSince && now - *stopSince > std::max<std::chrono::milliseconds>(stallLimit, std::chrono::seconds(10)) &&
+          !scan.done) {
+        scan.stalled = true;
+        scan.abandoned = true;
+        ++abandonedScans;
+        givenUp = true;
+        break;
+      }
       scan.changed.wait_for(guard, std::chrono::milliseconds(50), [&] { return scan.done || scan.phase; });
     }
   }
-  thread.join();
+  if (givenUp) {
+    thread.detach();
+  } else {
+    thread.join();
+  }
+  if (scan.stalled) {
+    showScanError();
+    return true;
+  }
 
   switch (scan.outcome) {
   case EOutcome::NotOpened:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +19,9 @@ namespace graphics::components {
 // A scanner through SANE: each scanner starts SANE and ends it again. The
 // device is opened, started and read on a thread of its own (opening alone
 // may take seconds) while the GUI thread keeps handling its events and
-// watches the stop signal, which holds in every phase of the scan.
+// watches the stop signal, which holds in every phase of the scan. A scan
+// that gets no further for the stall limit ends with an error; one whose
+// thread does not come back even then is left to it.
 class CSaneScanner : public veko::CObject, public virtual IImageScanner {
 public:
   // Points a scan passes on its thread, in this order.
@@ -32,6 +36,9 @@ public:
   // stop a scan at a known point; empty in the program.
   using PhaseHook = std::function<void(EPhase)>;
   static void setPhaseHook(PhaseHook hook);
+  // How long a scan may go without reaching a phase or reading a byte.
+  static constexpr std::chrono::milliseconds DefaultStallLimit{60000};
+  static void setStallLimit(std::chrono::milliseconds limit);
 
   explicit CSaneScanner(wxWindow* parent);
   ~CSaneScanner() override;
@@ -52,14 +59,15 @@ public:
 
 private:
   struct SScan;
-  static void scanOnThread(CSaneScanner* self, const std::string& device, SScan& scan);
-  bool applyOptions(void* handle);
+  using Options = std::vector<std::pair<std::string, std::string>>;
+  static void scanOnThread(const Options& options, const std::string& device, const std::shared_ptr<SScan>& scan);
+  static bool applyOptions(const Options& options, void* handle);
   void showScanError();
 
   wxWindow* parent;
   bool initialized = false;
   IListener* listener = nullptr;
-  std::vector<std::pair<std::string, std::string>> options;
+  Options options;
   wxBitmap image;
 };
 
