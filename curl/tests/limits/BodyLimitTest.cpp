@@ -56,6 +56,13 @@ std::string messageOfExecute(IHTTPClient& client, const std::string& path) {
 
 TEST(BodyLimit, EndlessBodiesEndAtTheCapWithItsError) {
   constexpr int64_t Cap = 8 << 20;
+  // A first run at a small cap: the pages of code and static data that a
+  // transfer touches first then count before the measurement, not in it.
+  for (const char* path : {"/endless", "/endless-chunked"}) {
+    P<IHTTPClient> client = newClient();
+    client->setMaxBodySize(1 << 20);
+    EXPECT_NE(messageOfExecute(*client, path).find("1048576 bytes"), std::string::npos) << path;
+  }
   for (const char* path : {"/endless", "/endless-chunked"}) {
     SCOPED_TRACE(path);
     P<IHTTPClient> client = newClient();
