@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -51,8 +52,8 @@ class SlaveFolderEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     ::setenv("TRACKWRIGHT_HOME", QMX2_SLAVE_TEST_DIR, 1);
-    // Bounds a loaded machine keeps, yet short enough that the calls a
-    // stopped slave lets time out leave the tests well inside theirs.
+    // Bounds a loaded machine keeps; the calls that a stopped slave is to
+    // let time out are made under a shorter one (CStoppedSlaveTimeout).
     CSlaveHandler::setCallTimeout(30000);
     CSlaveHandler::setConnectTimeout(60000);
   }
@@ -76,6 +77,28 @@ std::vector<Chunk> readAll(IAudioSource& source) {
     out.push_back({c->getTimestamp(), std::vector<uint8_t>(c->getData(), c->getData() + c->getSize())});
   return out;
 }
+
+// The call bound of the slaves started while it lives, for a slave that is
+// to be stopped and let a call time out: long enough for its calls while it
+// runs on a loaded machine, short enough that the test does not wait out the
+// usual bound. A slave keeps the bound it was started with, so the warm
+// slaves of the other bound are let go on either side.
+class CStoppedSlaveTimeout {
+public:
+  CStoppedSlaveTimeout() : saved(CSlaveHandler::getCallTimeout()) {
+    CSlavePool::clear();
+    CSlaveHandler::setCallTimeout(10000);
+  }
+  ~CStoppedSlaveTimeout() {
+    CSlavePool::clear();
+    CSlaveHandler::setCallTimeout(saved);
+  }
+  CStoppedSlaveTimeout(const CStoppedSlaveTimeout&) = delete;
+  CStoppedSlaveTimeout& operator=(const CStoppedSlaveTimeout&) = delete;
+
+private:
+  int32_t saved;
+};
 
 // Waits with a deadline for the process to have gone.
 bool endsWithin(veko::IProcess* process, int ms) {
@@ -422,6 +445,7 @@ TEST_F(Boxed, WarmSlaveServesTheNextSourceFromItsStart) {
 // seek, it gets a new one that starts at the beginning. A slave that
 // stopped while it waited is not used again: the open starts its own.
 TEST_F(Boxed, ReopenWhileTheSlaveWaitsReopensOnlyAnUnreadSource) {
+  CStoppedSlaveTimeout stopped;
   PoolLimits limits(2);
   P<CEncapsulatedSource> boxed = source("a.tst");
   boxed->open();
@@ -527,6 +551,8 @@ TEST_F(Boxed, KeptSlaveThatDiedHangsOrDiffersIsNotUsed) {
   for (const Case& c : {Case{"killed", "a.tst", Killed}, Case{"stopped", "a.tst", Stopped},
                         Case{"other options", "a.tst", OtherOptions}, Case{"died in close", "killclose.tst", DiedInClose}}) {
     SCOPED_TRACE(c.name);
+    std::optional<CStoppedSlaveTimeout> stopped;
+    if (c.fault == Stopped) stopped.emplace();
     PoolLimits limits(2);
     P<CEncapsulatedSource> first = source(c.first);
     first->open();
@@ -712,6 +738,8 @@ TEST_F(Boxed, SlaveFaultsWhileReadingCostOneCall) {
                         Case{"killread-late-long.tst", 100}, Case{"stopread-late-long.tst", 100},
                         Case{"badslot-late-long.tst", 100}}) {
     SCOPED_TRACE(c.name);
+    std::optional<CStoppedSlaveTimeout> stopped;
+    if (std::string(c.name).rfind("stopread", 0) == 0) stopped.emplace();
     P<CEncapsulatedSource> s = source(c.name);
     s->open();
     P<veko::IProcess> process = s->getSlave()->getProcess();
@@ -730,6 +758,7 @@ TEST_F(Boxed, SlaveFaultsWhileReadingCostOneCall) {
     EXPECT_TRUE(endsWithin(process.get(), 30000));
     EXPECT_FALSE(s->isOpened());
     s->close();
+    stopped.reset();
     expectNextOpenWorks();
   }
 }
