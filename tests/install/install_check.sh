@@ -3,7 +3,8 @@
 # CMakeLists.txt beside this file).
 # Usage: install_check.sh CASE
 # Environment: BUILD, SOURCE, CMAKE, CC, VERSION; SANITIZE_FLAGS for a
-# sanitizer build (a consumer needs the sanitizer run time first).
+# sanitizer build (a consumer needs the sanitizer run time first); PYTHON,
+# the interpreter (python3 on PATH when unset).
 set -euo pipefail
 case_name=$1
 work=$(mktemp -d)
@@ -39,7 +40,7 @@ install_moved() {
 
 # One second of a 440 Hz sine, 44.1 kHz stereo 16-bit PCM.
 make_wav() {
-  python3 - "$1" <<'PY'
+  "${PYTHON:-python3}" - "$1" <<'PY'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as w:
     w.setnchannels(2)
