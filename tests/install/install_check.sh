@@ -3,7 +3,8 @@
 # CMakeLists.txt beside this file).
 # Usage: install_check.sh CASE
 # Environment: BUILD, SOURCE, CMAKE, CC, VERSION; SANITIZE_FLAGS for a
-# sanitizer build (a consumer needs the sanitizer run time first).
+# sanitizer build (a consumer needs the sanitizer run time first); PYTHON,
+# the interpreter (python3 on PATH when unset).
 set -euo pipefail
 case_name=$1
 work=$(mktemp -d)
@@ -29,17 +30,28 @@ declare -A header=(
 plugins=(qmx2_wav qmx2_ffmpeg qmx2_ape)
 private_files=(qmx2_slave Quellrun2 libdyra2.so libaudiotools.so qmx2_wav.so qmx2_ffmpeg.so qmx2_ape.so)
 
-# Installs the build into a prefix and moves the prefix elsewhere, so only
-# paths relative to the prefix can still work.
+# The installed tree that the cases check, made once: the case "stage"
+# installs the build into a prefix and moves the prefix elsewhere, so only
+# paths relative to the prefix can still work; "unstage" removes it. It lies
+# outside the build tree, one for each build.
+installed=${TMPDIR:-/tmp}/brindlex-install-check-$(printf %s "$BUILD" | md5sum | cut -c1-16)
+check_stage() {
+  rm -rf "$installed"
+  mkdir -p "$installed"
+  "$CMAKE" --install "$BUILD" --prefix "$installed/stage" >/dev/null
+  mv "$installed/stage" "$installed/moved"
+}
+
+check_unstage() { rm -rf "$installed"; }
+
 install_moved() {
-  "$CMAKE" --install "$BUILD" --prefix "$work/stage" >/dev/null
-  mv "$work/stage" "$work/moved"
-  prefix=$work/moved
+  prefix=$installed/moved
+  [ -d "$prefix" ] || fail "no installed tree at $prefix (made by the case stage)"
 }
 
 # One second of a 440 Hz sine, 44.1 kHz stereo 16-bit PCM.
 make_wav() {
-  python3 - "$1" <<'PY'
+  "${PYTHON:-python3}" - "$1" <<'PY'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as w:
     w.setnchannels(2)
@@ -72,7 +84,14 @@ expect_output() { # expect_output REGEX[;REGEX...] COMMAND...
   done
 }
 
-elf_files() { find "$prefix" -type f -exec sh -c 'head -c4 "$1" | grep -q ELF' _ {} \; -print; }
+# Each file's magic is read by this shell: three programs a file took seconds.
+elf_files() {
+  local file magic
+  while IFS= read -r -d '' file; do
+    LC_ALL=C IFS= read -r -N 4 magic <"$file" 2>/dev/null || true
+    if [ "$magic" = $'\x7fELF' ]; then printf '%s\n' "$file"; fi
+  done < <(find "$prefix" -type f -print0)
+}
 
 check_relocated_host() {
   install_moved
@@ -102,7 +121,7 @@ check_relocated_host() {
     [ -z "$runpath" ] && continue
     tr ':' '\n' <<<"$runpath" | grep -qv '^\$ORIGIN' && fail "$file has a run path outside the prefix: $runpath"
   done < <(elf_files)
-  if grep -rlF -e "$BUILD" -e "$work/stage" "$prefix/$libdir/pkgconfig" "$prefix/$libdir/cmake"; then
+  if grep -rlF -e "$BUILD" -e "$installed/stage" "$prefix/$libdir/pkgconfig" "$prefix/$libdir/cmake"; then
     fail "package files name the build tree or the first prefix"
   fi
 

@@ -1,7 +1,9 @@
 // The theme download against a local HTTPS theme server under a test CA.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,15 +148,18 @@ protected:
     zip.Close();
     return file;
   }
-  // The server's routes: its test page and one theme link.
-  void serve(int status, const std::string& disposition, const std::string& nativeName, const fs::path& body) {
+  // The server's routes: its test page and one theme link, whose answer
+  // waits for a byte on the FIFO `gate` when one is given.
+  void serve(int status, const std::string& disposition, const std::string& nativeName, const fs::path& body,
+             const fs::path& gate = {}) {
     std::string quoted;
     for (char c : disposition) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
     std::string headers = "\"Content-Disposition\": \"" + quoted + "\"";
     if (!nativeName.empty()) headers += ", \"X-Native-Name-64\": \"" + nativeName + "\"";
+    const std::string wait = gate.empty() ? "" : ", \"wait_for\": \"" + gate.string() + "\"";
     server->setRoutes("{\"/test.html\": {\"status\": 200}, \"/themes/rock.THEME\": {\"status\": " +
                       std::to_string(status) + ", \"headers\": {" + headers + "}, \"body_file\": \"" +
-                      body.string() + "\"}}");
+                      body.string() + "\"" + wait + "}}");
   }
   // The page "shows" and its link is followed as a click would.
   void chooseLink(const std::string& link) {
@@ -297,11 +302,23 @@ TEST_F(ThemeDownload, TheStatusWindowComesOnlyAfterHalfASecond) {
   download.setClock([start] { return start; });
   EXPECT_EQ(download.run(nullptr), "Rock");
   EXPECT_FALSE(download.wasStatusShown());
-  // A clock that jumps a second per look: every download is slow.
+  // A clock that jumps a second per look: every download is slow. The
+  // answer waits for the first look, so the download cannot end before it.
+  const fs::path gate = *root / "status.gate";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+  // Read and write: opening it blocks neither this side nor the server's.
+  const int lever = ::open(gate.c_str(), O_RDWR);
+  ASSERT_GE(lever, 0);
+  serve(200, "attachment; filename=Rock.cedtheme", "", writeArchive("status.zip", true), gate);
   auto ticks = std::make_shared<int>(0);
-  download.setClock([start, ticks] { return start + std::chrono::seconds((*ticks)++); });
+  download.setClock([start, ticks, lever] {
+    if (*ticks == 1) EXPECT_EQ(::write(lever, "g", 1), 1);
+    return start + std::chrono::seconds((*ticks)++);
+  });
   EXPECT_EQ(download.run(nullptr), "Rock");
   EXPECT_TRUE(download.wasStatusShown());
+  ::close(lever);
+  fs::remove(gate);
 }
 
 TEST_F(ThemeDownload, DataThatIsNoJsonObjectIsACastError) {

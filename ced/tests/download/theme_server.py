@@ -1,6 +1,7 @@
 """A local HTTPS theme server for the tests: answers the paths of a JSON
 file {path: {"status": n, "headers": {...}, "body_file": path}}, read again
-on every request, and prints "PORT n" once it listens on 127.0.0.1."""
+on every request, and prints "PORT n" once it listens on 127.0.0.1. A route
+with "wait_for": a FIFO answers once a byte arrives on it."""
 import http.server
 import json
 import ssl
@@ -19,6 +20,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if "wait_for" in route:
+            with open(route["wait_for"], "rb", buffering=0) as gate:
+                gate.read(1)
         body = b""
         if "body_file" in route:
             with open(route["body_file"], "rb") as f:

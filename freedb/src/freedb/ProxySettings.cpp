@@ -52,7 +52,17 @@ std::vector<uint32_t> lowerCodePoints(const std::string& utf8) {
   veko::String text = veko::String::fromUTF8(utf8);
   std::vector<uint32_t> out;
   out.reserve(static_cast<size_t>(text.getLength()));
-  for (int32_t i = 0; i < text.getLength(); ++i) out.push_back(veko::CUnicodeTable::toLower(text.charAt(i)));
+  // Read in one pass: charAt(i) walks the UTF-8 text from its start each time.
+  veko::CharPosition at = text->getPosition(0);
+  for (int32_t i = 0; i < text.getLength(); ++i) {
+    uint32_t c = text->nextChar(at);
+    // Bytes that do not decode are read as charAt reads them.
+    if (at.index != i + 1) {
+      c = text.charAt(i);
+      at = text->getPosition(i + 1);
+    }
+    out.push_back(veko::CUnicodeTable::toLower(c));
+  }
   return out;
 }
 

@@ -10,6 +10,11 @@
 #include <stdexcept>
 #include <string>
 
+// The build names the interpreter; "python3" on PATH otherwise.
+#ifndef BRINDLEX_TEST_PYTHON
+#define BRINDLEX_TEST_PYTHON "python3"
+#endif
+
 namespace downloadtest {
 
 // A Python HTTP server on 127.0.0.1 that this test starts and stops. It
@@ -52,7 +57,7 @@ s.serve_forever()
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::close(out[1]);
-      ::execlp("python3", "python3", script.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+      ::execlp(BRINDLEX_TEST_PYTHON, "python3", script.c_str(), folder.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+// The build names the interpreter; "python3" on PATH otherwise.
+#ifndef BRINDLEX_TEST_PYTHON
+#define BRINDLEX_TEST_PYTHON "python3"
+#endif
+
 namespace html::test {
 
 // An HTTP server on 127.0.0.1 (Python's http.server), serving the files a
@@ -32,7 +37,7 @@ public:
       dup2(fds[1], 1);
       close(fds[0]);
       close(fds[1]);
-      execlp("python3", "python3", (root + "/server.py").c_str(), root.c_str(), static_cast<char*>(nullptr));
+      execlp(BRINDLEX_TEST_PYTHON, "python3", (root + "/server.py").c_str(), root.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

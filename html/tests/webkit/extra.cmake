@@ -1,1 +1,3 @@
 target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/veko/tests/include)
+# Its local server runs on the tests' interpreter.
+target_compile_definitions(${target} PRIVATE BRINDLEX_TEST_PYTHON="${Python3_EXECUTABLE}")

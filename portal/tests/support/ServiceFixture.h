@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "curl/CHttpInStream.h"
@@ -45,10 +46,14 @@ const char* const HostSettings[] = {
 };
 
 // Every service host on the fake service, a private registry and token key,
-// and the scripted sign-in frame.
+// and the scripted sign-in frame. The suite's cases share one service,
+// emptied before each: its start was most of a short case's time.
 class CServiceFixture : public ::testing::Test {
 public:
+  static void SetUpTestSuite() { sharedService = std::make_unique<CFakeService>(); }
+  static void TearDownTestSuite() { sharedService.reset(); }
   void SetUp() override {
+    service.clear();
     ::setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     std::string host = "127.0.0.1:" + std::to_string(service.port);
     for (const char* name : HostSettings) ::setenv(name, host.c_str(), 1);
@@ -99,8 +104,11 @@ public:
   }
 
   CTempFolder config;
-  CFakeService service;
+  CFakeService& service = *sharedService;
   CFakeSignInScope signIn;
+
+private:
+  static inline std::unique_ptr<CFakeService> sharedService;
 };
 
 } // namespace portal::test
