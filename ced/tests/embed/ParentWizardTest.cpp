@@ -119,6 +119,18 @@ protected:
     ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_allocated_width(top) >= 640; }));
   }
 
+  // Shows the host's window holding a socket and returns a plug of this
+  // program embedded in it.
+  GtkWidget* showWithPlug() {
+    GtkWidget* socket = gtk_socket_new();
+    gtk_container_add(GTK_CONTAINER(top), socket);
+    show();
+    GtkWidget* plug = gtk_plug_new(gtk_socket_get_id(GTK_SOCKET(socket)));
+    gtk_widget_show(plug);
+    EXPECT_TRUE(pumpUntil([&] { return gtk_plug_get_embedded(GTK_PLUG(plug)); }));
+    return plug;
+  }
+
   veko::P<CAnswers> answers = veko::makeP<CAnswers>();
   CHostApplication host;
   GtkWidget* top = nullptr;
@@ -166,12 +178,8 @@ TEST_F(ParentWizard, WidgetsBelowTheTopGetWrappersNumberedFromTheHostsWindow) {
 }
 
 TEST_F(ParentWizard, APlugInASocketOfThisProgramEndsTheChain) {
-  GtkWidget* socket = gtk_socket_new();
-  gtk_container_add(GTK_CONTAINER(top), socket);
-  show();
-  GtkWidget* plug = gtk_plug_new(gtk_socket_get_id(GTK_SOCKET(socket)));
-  gtk_widget_show(plug);
-  ASSERT_TRUE(pumpUntil([&] { return gtk_plug_get_embedded(GTK_PLUG(plug)); }));
+  GtkWidget* plug = showWithPlug();
+  ASSERT_FALSE(HasFailure());
   CHostFrame frame(plug);
   {
     ced::CParentWizard wizard(&host, 1);
@@ -188,12 +196,8 @@ TEST_F(ParentWizard, APlugInASocketOfThisProgramEndsTheChain) {
 // host window's and outlives the editor frame: a handler of the frame left
 // on it is called at the host's next layout, after the frame is gone.
 TEST_F(ParentWizard, AFrameInAPlugOfThisProgramLeavesNothingOnTheHostsFrameClock) {
-  GtkWidget* socket = gtk_socket_new();
-  gtk_container_add(GTK_CONTAINER(top), socket);
-  show();
-  GtkWidget* plug = gtk_plug_new(gtk_socket_get_id(GTK_SOCKET(socket)));
-  gtk_widget_show(plug);
-  ASSERT_TRUE(pumpUntil([&] { return gtk_plug_get_embedded(GTK_PLUG(plug)); }));
+  GtkWidget* plug = showWithPlug();
+  ASSERT_FALSE(HasFailure());
   CHostFrame frame(plug);
   std::vector<GdkFrameClock*> clocks;
   void* frameWindow = nullptr;
