@@ -13,6 +13,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "ced/app/SaveFailure.h"
 #include "ced/document/CProject.h"
 #include "ced/document/CTemplate.h"
 #include "ced/document/CTheme.h"
@@ -143,13 +144,10 @@ std::vector<SavePath> savePaths() {
   };
 }
 
-std::string errorOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const veko::CException& error) {
-    return error.getMessage().toStdString();
-  }
-  return "(no error)";
+// What the editors tell the user of a save of the file at target.
+std::string errorOf(const std::string& target, const std::function<void()>& work) {
+  const wxString text = ced::trySave(wxString::FromUTF8(target), work);
+  return text.empty() ? "(no error)" : text.utf8_string();
 }
 
 TEST(FailingSaves, AFullDiskFailsTheSaveByNameAndCauseAndKeepsTheOldFile) {
@@ -164,12 +162,13 @@ TEST(FailingSaves, AFullDiskFailsTheSaveByNameAndCauseAndKeepsTheOldFile) {
       ASSERT_TRUE(path.isWhole(target)) << path.what;
       // Less room than a second copy needs, more than nothing.
       disk.fillLeaving(8 * 1024);
-      error = errorOf([&] { path.save(disk.path.string()); });
+      error = errorOf(target, [&] { path.save(disk.path.string()); });
       EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << path.what << ": " << error;
       EXPECT_TRUE(path.isWhole(target)) << path.what;
     } else {
       // Without a disk of its own a child's file size limit fills it.
-      error = disktest::runWithFileLimit(8 * 1024, [&] { return errorOf([&] { path.save(disk.path.string()); }); });
+      error = disktest::runWithFileLimit(8 * 1024,
+                                         [&] { return errorOf(target, [&] { path.save(disk.path.string()); }); });
       EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << path.what << ": " << error;
     }
     EXPECT_EQ(error.rfind("Saving " + target + ": ", 0), 0u) << path.what << ": " << error;
@@ -185,7 +184,7 @@ TEST(FailingSaves, AReadOnlyDiskFailsTheSaveByNameAndCauseAndKeepsTheOldFile) {
     const std::string target = disk.file(path.fileName);
     path.save(disk.path.string());
     ASSERT_TRUE(disk.makeReadOnly()) << path.what;
-    const std::string error = errorOf([&] { path.save(disk.path.string()); });
+    const std::string error = errorOf(target, [&] { path.save(disk.path.string()); });
     EXPECT_EQ(error.rfind("Saving " + target + ": ", 0), 0u) << path.what << ": " << error;
     EXPECT_NE(error.find(std::strerror(disk.isMounted() ? EROFS : EACCES)), std::string::npos) << path.what << ": " << error;
     EXPECT_TRUE(path.isWhole(target)) << path.what;

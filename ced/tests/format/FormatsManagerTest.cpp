@@ -172,7 +172,7 @@ TEST(CedFormatsManager, AFailedSaveIsReportedAndLeavesTheOldFile) {
   std::filesystem::create_directories(user.file("blocked/formats.xml/inner"));
   manager->setUserFile(wxFileName(wxString::FromUTF8(user.file("blocked").string()), "formats.xml"));
   const std::string error = formattest::errorOf([&] { manager->save(); });
-  EXPECT_EQ(error.rfind("Saving " + user.file("blocked/formats.xml").string() + ": ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("CFormatsManager.save: ", 0), 0u) << error;
   EXPECT_TRUE(std::filesystem::is_directory(user.file("blocked/formats.xml/inner")));
   int leftovers = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(user.file("blocked"))) ++leftovers;

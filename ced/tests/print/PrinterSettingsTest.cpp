@@ -119,7 +119,7 @@ TEST(CedPrinters, AFailedSaveIsReported) {
   } catch (const veko::CException& e) {
     error = e.getMessage().toStdString();
   }
-  EXPECT_EQ(error.rfind("Saving " + (folder.path / "printers.xml").string() + ": ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("CPrinterManager.save: ", 0), 0u) << error;
   EXPECT_TRUE(std::filesystem::is_directory(folder.path / "printers.xml" / "inner"));
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path)) ++entries;

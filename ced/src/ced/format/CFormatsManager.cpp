@@ -114,7 +114,7 @@ void CFormatsManager::save() const {
   FormatChildAppender children(root);
   for (const auto& format : formats)
     if (!format->isSystem() && !format->isTemporary()) format->writeXml(children.append(wxS("format")));
-  saveFormatDocument(document, userFile.GetFullPath(), "Saving " + userFile.GetFullPath());
+  saveFormatDocument(document, userFile.GetFullPath(), "CFormatsManager.save");
 }
 
 } // namespace ced

@@ -72,7 +72,7 @@ void CPrinterManager::save() const {
   writeFormatInt(root, wxS("version"), 2);
   FormatChildAppender children(root);
   for (const auto& printer : printers) printer->writeXml(children.append(wxS("printer")));
-  saveFormatDocument(document, file.GetFullPath(), "Saving " + file.GetFullPath());
+  saveFormatDocument(document, file.GetFullPath(), "CPrinterManager.save");
 }
 
 } // namespace ced
