@@ -8,6 +8,7 @@
 #include "ced/document/CProject.h"
 #include "ced/wizard/core/CWizard.h"
 #include "support/FailingDisks.h"
+#include "support/ZipClaims.h"
 #include "support/WxTestSupport.h"
 #include "WizardTestSupport.h"
 
@@ -339,7 +340,29 @@ TEST_F(WizardCore, FailedOpenKeepsTheProjectAndSaysSo) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "rebuildPages"), 0);
   // The question about the changes, then the message naming the file.
   ASSERT_EQ(boxes().asked.size(), 2u);
-  EXPECT_NE(boxes().asked[1].message.find(missing), std::string::npos) << boxes().asked[1].message;
+  EXPECT_EQ(boxes().asked[1].message,
+            "The project " + missing + " could not be opened: " + std::strerror(ENOENT));
+
+  // An archive whose entry claims almost 4 GiB is refused by name.
+  const std::string lying = (CWizardEnvironment::get().root / "lying.cedprj").string();
+  ced::createProject()->save(wxString::FromUTF8(lying), false);
+  std::string bytes;
+  {
+    std::ifstream in(lying, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(ziptest::setZipClaim(bytes, "project.xml", 0xFFFFFFF0u));
+  std::ofstream(lying, std::ios::binary | std::ios::trunc) << bytes;
+  boxes().asked.clear();
+  boxes().answers = {wxID_NO};
+  EXPECT_FALSE(w.openProjectFile(wxString::FromUTF8(lying)));
+  EXPECT_EQ(s(w.getProject()->getContent()->getTitle()), "Mine");
+  ASSERT_FALSE(boxes().asked.empty());
+  const std::string message = boxes().asked.back().message;
+  EXPECT_EQ(message.rfind("The project " + lying + " could not be opened: the entry project.xml claims 4294967280 bytes",
+                          0),
+            0u)
+      << message;
 }
 
 TEST_F(WizardCore, ExportWritesTheFileAndKeepsTheModifiedMark) {
