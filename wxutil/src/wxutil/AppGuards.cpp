@@ -86,6 +86,15 @@ void reportCurrentException(const char* component, const std::function<void(cons
   }
 }
 
+void runGuarded(const char* component, const std::function<void()>& work) noexcept {
+  try {
+    work();
+  } catch (...) {
+    if (auto* app = dynamic_cast<CGuardedApp*>(wxTheApp)) app->OnExceptionInMainLoop();
+    else reportCurrentException(component, {});
+  }
+}
+
 CGuardedApp::CGuardedApp(const char* component) : component(component) { installLoggingAssertHandler(); }
 
 void CGuardedApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const {

@@ -26,6 +26,12 @@ wxString describeCurrentException();
 // the text to the user through show (when given). Never throws.
 void reportCurrentException(const char* component, const std::function<void(const wxString& text)>& show);
 
+// For a callback that GTK or another C library calls, where no exception
+// may pass: runs work; what it throws goes to the running CGuardedApp
+// (logged and shown, as an event handler's would) or, without one, to the
+// log under the component.
+void runGuarded(const char* component, const std::function<void()>& work) noexcept;
+
 // A wx application that no exception of an event handler ends: each
 // handler call is guarded, the error logged and shown (showError), and the
 // loop goes on with the user's work still open. It also installs the

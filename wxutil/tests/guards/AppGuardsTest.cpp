@@ -94,4 +94,17 @@ TEST_F(AppGuards, AnExceptionOutOfAHandlerIsShownAndTheNextHandlerRuns) {
   EXPECT_EQ(ran, 1);
 }
 
+TEST_F(AppGuards, ACallbackOfACLibraryLetsNoExceptionThrough) {
+  // Without a guarded application the error is logged only.
+  EXPECT_NO_THROW(wxutil::runGuarded("guards-test", [] { throw std::runtime_error("no app"); }));
+  CRecordingApp app;
+  wxApp::SetInstance(&app);
+  bool ran = false;
+  wxutil::runGuarded("guards-test", [&] { ran = true; });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(app.shown.empty());
+  EXPECT_NO_THROW(wxutil::runGuarded("guards-test", [] { throw wxutil::CWXError("the layout failed"); }));
+  EXPECT_EQ(app.shown, std::vector<std::string>{"the layout failed"});
+}
+
 } // namespace
