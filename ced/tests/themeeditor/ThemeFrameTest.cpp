@@ -172,6 +172,8 @@ TEST_F(ThemeFrame, AFailedSaveSaysWhyAndKeepsTheThemeOpenAndModified) {
     disktest::SmallDisk disk(256 * 1024);
     if (!disk.isMounted() && full) continue; // a file size limit is tested with the archives
     CTestThemeFrame* frame = make();
+    frame->Show();
+    ASSERT_TRUE(widgettest::waitFor([&] { return frame->IsShownOnScreen(); }));
     const std::string target = disk.file("kept.cedtheme");
     ASSERT_TRUE(frame->saveThemeToFile(wxFileName(wxString::FromUTF8(target))));
     const auto before = fs::file_size(target);
@@ -187,6 +189,7 @@ TEST_F(ThemeFrame, AFailedSaveSaysWhyAndKeepsTheThemeOpenAndModified) {
     EXPECT_NE(message.find(std::strerror(full ? ENOSPC : (disk.isMounted() ? EROFS : EACCES))), std::string::npos)
         << message;
     EXPECT_EQ(title(frame), "Theme Editor [kept.cedtheme*]");
+    EXPECT_TRUE(wxtest::saveScreenshot(frame, full ? "theme-editor-save-on-full-disk" : "theme-editor-save-read-only"));
     EXPECT_TRUE(frame->getTheme()->isModified());
     EXPECT_EQ(fs::file_size(target), before);
     EXPECT_EQ(disk.names(), std::vector<std::string>{"kept.cedtheme"});
