@@ -183,7 +183,7 @@ TEST(FailingSaves, AReadOnlyDiskFailsTheSaveByNameAndCauseAndKeepsTheOldFile) {
     SmallDisk disk(4 << 20);
     const std::string target = disk.file(path.fileName);
     path.save(disk.path.string());
-    ASSERT_TRUE(disk.makeReadOnly()) << path.what;
+    if (!disk.makeReadOnly()) GTEST_SKIP() << "no read-only disk here: root without its own mounts";
     const std::string error = errorOf(target, [&] { path.save(disk.path.string()); });
     EXPECT_EQ(error.rfind("Saving " + target + ": ", 0), 0u) << path.what << ": " << error;
     EXPECT_NE(error.find(std::strerror(disk.isMounted() ? EROFS : EACCES)), std::string::npos) << path.what << ": " << error;

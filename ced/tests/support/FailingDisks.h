@@ -80,8 +80,10 @@ public:
   }
 
   // The disk turns read-only (a mounted one) or the folder unwritable.
+  // False where neither holds: root writes past a folder's permissions.
   bool makeReadOnly() {
     if (mounted) return ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    if (::geteuid() == 0) return false;
     std::error_code error;
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec, error);
     return !error;
