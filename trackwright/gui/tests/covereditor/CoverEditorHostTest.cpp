@@ -204,6 +204,12 @@ TEST_F(CoverEditorHost, TwentyEditorsMadeShownAndReleasedInTurnInOneProcess) {
     gtk_widget_queue_draw(plug);
     using trackwright::gui::callCoverEditor;
     EXPECT_EQ(callCoverEditor(TRACKWRIGHT_GUI_CE_IS_FIRST_PAGE, 0, 0, 0), 1) << cycle;
+    // Another page and new colours: more widgets made and laid out.
+    callCoverEditor(TRACKWRIGHT_GUI_CE_SET_BACKGROUND_COLOR, 40 * cycle, 90, 200);
+    if (callCoverEditor(TRACKWRIGHT_GUI_CE_CAN_GOTO_NEXT_PAGE, 0, 0, 0)) {
+      callCoverEditor(TRACKWRIGHT_GUI_CE_GOTO_NEXT_PAGE, 0, 0, 0);
+      veko::test::gtk::pumpPending();
+    }
     // Released with the resize's and the draw's events still queued.
     gtk_window_resize(GTK_WINDOW(window), 300, 220);
     trackwright::gui::releaseCoverEditor();
