@@ -12,11 +12,15 @@
 #include <wx/timer.h>
 
 #include "ced/app/CApp.h"
+#include "ced/text/Texts.h"
+#include "wxutil/AppGuards.h"
 
 namespace {
 
-class CCoverEditorProgram : public wxApp {
+class CCoverEditorProgram : public wxutil::CGuardedApp {
 public:
+  CCoverEditorProgram() : CGuardedApp("covereditor") {}
+
   bool OnInit() override {
     SetAppName(ced::CApp::ProductName);
     SetVendorName("Brindlex");
@@ -40,6 +44,12 @@ public:
   }
 
 private:
+  void showError(const wxString& text) const override {
+    veko::P<ced::CApp> app = ced::CApp::getInstance();
+    app->showMessageBox(app->getMainWindow(), text, ced::translateText("ced.Error.Title", "Error"),
+                        wxOK | wxICON_ERROR);
+  }
+
   void takeScreenshot() {
     wxWindow* window = ced::CApp::getInstance()->getMainWindow();
     // Whatever is due is drawn first.

@@ -20,6 +20,7 @@
 
 #include "ced/app/CApp.h"
 #include "ced/app/CRegistryConfig.h"
+#include "graphics/stores/CZipCatalogue.h"
 #include "ced/log/CLogManager.h"
 #include "ced/print/CPrinterManager.h"
 #include "ced/text/CLanguagePacks.h"
@@ -148,6 +149,26 @@ TEST_F(CedApp, EmptyKeyUsesWxsGlobalConfiguration) {
   EXPECT_EQ(wxConfigBase::Get(false), global);
   global->Write("/still", 1L);
   delete wxConfigBase::Set(nullptr);
+}
+
+TEST_F(CedApp, TheUnpackLimitOfArchivesIsASettingOfAGibibyteByDefault) {
+  struct Case {
+    long setting; // MiB; 0 writes none
+    uint64_t limit;
+  } cases[] = {{0, uint64_t(1) << 30}, {64, uint64_t(64) << 20}, {-3, uint64_t(1) << 30}, {4096, uint64_t(4) << 30}};
+  for (const Case& c : cases) {
+    veko::P<ced::CApp> app = makeApp("Software\\Brindlex\\Ced Limit Test");
+    app->init();
+    app->getConfig()->SetPath("/");
+    if (c.setting != 0) app->getConfig()->Write(ced::CApp::ArchiveLimitKey, c.setting);
+    else app->getConfig()->DeleteEntry(ced::CApp::ArchiveLimitKey);
+    app->getConfig()->Flush();
+    graphics::CZipCatalogue::setUnpackLimit(1);
+    veko::P<ced::CApp> next = makeApp("Software\\Brindlex\\Ced Limit Test");
+    next->init();
+    EXPECT_EQ(graphics::CZipCatalogue::getUnpackLimit(), c.limit) << c.setting;
+  }
+  graphics::CZipCatalogue::setUnpackLimit(graphics::CZipCatalogue::DefaultUnpackLimit);
 }
 
 TEST_F(CedApp, KeySpellingsReachOneRegistryStore) {

@@ -206,6 +206,23 @@ TEST_F(FormatsDialog, DeleteAsksAndRewritesTheFile) {
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Second"}));
 }
 
+TEST_F(FormatsDialog, AFileThatCannotBeWrittenIsNamedWithTheCauseAndTheDialogGoesOn) {
+  add("u.1", "First", {Disc});
+  add("u.2", "Second", {Disc});
+  // A folder where the file was: the save cannot put a file in its place.
+  const std::filesystem::path file = folder.path / "formats.xml";
+  std::filesystem::create_directories(file / "inner");
+  open();
+  select(0);
+  boxes->answers = {wxYES};
+  click(formats, "DeleteButton");
+  ASSERT_EQ(boxes->messages.size(), 2u);
+  EXPECT_EQ(boxes->messages[1].rfind("Saving " + file.string() + ": ", 0), 0u) << boxes->messages[1];
+  EXPECT_EQ(boxes->captions[1], "Error");
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Second"}));
+  EXPECT_TRUE(std::filesystem::is_directory(file / "inner"));
+}
+
 TEST_F(FormatsDialog, EditWorksOnACopyThatTheFormatTakesOverWhenFinished) {
   veko::P<ced::CDocumentFormat> format = add("u.1", "Paper", {Disc});
   open();

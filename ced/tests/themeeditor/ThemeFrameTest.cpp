@@ -1,3 +1,4 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "graphics/components/view/CView.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/model/CGraphicContainer.h"
+#include "support/FailingDisks.h"
 #include "support/WxScreenshot.h"
 #include "wizardwidgets/WidgetTestSupport.h"
 
@@ -163,6 +165,40 @@ TEST_F(ThemeFrame, SaveOfANamedThemeStopsWhenAStrayDesignIsNotToBeKept) {
   command(frame, 11502);
   EXPECT_TRUE(fs::exists(file));
   EXPECT_EQ(title(frame), "Theme Editor [stray.cedtheme]");
+}
+
+TEST_F(ThemeFrame, AFailedSaveSaysWhyAndKeepsTheThemeOpenAndModified) {
+  for (bool full : {true, false}) {
+    disktest::SmallDisk disk(256 * 1024);
+    if (!disk.isMounted() && full) continue; // a file size limit is tested with the archives
+    CTestThemeFrame* frame = make();
+    frame->Show();
+    ASSERT_TRUE(widgettest::waitFor([&] { return frame->IsShownOnScreen(); }));
+    const std::string target = disk.file("kept.cedtheme");
+    ASSERT_TRUE(frame->saveThemeToFile(wxFileName(wxString::FromUTF8(target))));
+    const auto before = fs::file_size(target);
+    frame->loadThumbnailFile(picture("failing-thumb.png", 128, 96));
+    ASSERT_EQ(title(frame), "Theme Editor [kept.cedtheme*]");
+    if (full) disk.fillLeaving(0);
+    else if (!disk.makeReadOnly()) GTEST_SKIP() << "no read-only disk here: root without its own mounts";
+    messageBoxes()->clear();
+    command(frame, 11502);
+    ASSERT_EQ(messageBoxes()->messages.size(), 1u) << full;
+    const std::string message = messageBoxes()->messages[0];
+    EXPECT_EQ(message.rfind("Saving " + target + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(std::strerror(full ? ENOSPC : (disk.isMounted() ? EROFS : EACCES))), std::string::npos)
+        << message;
+    EXPECT_EQ(title(frame), "Theme Editor [kept.cedtheme*]");
+    EXPECT_TRUE(wxtest::saveScreenshot(frame, full ? "theme-editor-save-on-full-disk" : "theme-editor-save-read-only"));
+    EXPECT_TRUE(frame->getTheme()->isModified());
+    EXPECT_EQ(fs::file_size(target), before);
+    EXPECT_EQ(disk.names(), std::vector<std::string>{"kept.cedtheme"});
+    // Saved elsewhere, the work is kept.
+    frame->answers = {wxString::FromUTF8((root / "elsewhere.cedtheme").string())};
+    EXPECT_TRUE(frame->saveThemeAs());
+    EXPECT_FALSE(frame->getTheme()->isModified());
+    EXPECT_TRUE(ced::createTheme()->load(wxString::FromUTF8((root / "elsewhere.cedtheme").string()), nullptr, false));
+  }
 }
 
 TEST_F(ThemeFrame, AChangeMarksTheTitleAndTheQuestionDecidesAboutIt) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
 #include <wx/app.h>
 
 #include "ced/content/CContent.h"
+#include "ced/document/CProject.h"
 #include "ced/wizard/core/CWizard.h"
+#include "support/FailingDisks.h"
+#include "support/ZipClaims.h"
 #include "support/WxTestSupport.h"
 #include "WizardTestSupport.h"
 
@@ -48,6 +54,7 @@ public:
     return saveAnswer == 1;
   }
   bool saveProjectFile(const wxString& file, bool remember) override {
+    if (realSaveFile) return CWizard::saveProjectFile(file, remember);
     log.push_back("saveProjectFile " + s(file) + (remember ? " remembered" : ""));
     return saveFileAnswer;
   }
@@ -60,6 +67,7 @@ public:
   std::function<void()> onRebuild;
   bool recordOnly = true;
   bool realOpenFile = false;
+  bool realSaveFile = false;
   int saveAnswer = -1; // -1 the core's own, 0 fails, 1 saves
   bool saveFileAnswer = true;
 
@@ -332,7 +340,29 @@ TEST_F(WizardCore, FailedOpenKeepsTheProjectAndSaysSo) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "rebuildPages"), 0);
   // The question about the changes, then the message naming the file.
   ASSERT_EQ(boxes().asked.size(), 2u);
-  EXPECT_NE(boxes().asked[1].message.find(missing), std::string::npos) << boxes().asked[1].message;
+  EXPECT_EQ(boxes().asked[1].message,
+            "The project " + missing + " could not be opened: " + std::strerror(ENOENT));
+
+  // An archive whose entry claims almost 4 GiB is refused by name.
+  const std::string lying = (CWizardEnvironment::get().root / "lying.cedprj").string();
+  ced::createProject()->save(wxString::FromUTF8(lying), false);
+  std::string bytes;
+  {
+    std::ifstream in(lying, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(ziptest::setZipClaim(bytes, "project.xml", 0xFFFFFFF0u));
+  std::ofstream(lying, std::ios::binary | std::ios::trunc) << bytes;
+  boxes().asked.clear();
+  boxes().answers = {wxID_NO};
+  EXPECT_FALSE(w.openProjectFile(wxString::FromUTF8(lying)));
+  EXPECT_EQ(s(w.getProject()->getContent()->getTitle()), "Mine");
+  ASSERT_FALSE(boxes().asked.empty());
+  const std::string message = boxes().asked.back().message;
+  EXPECT_EQ(message.rfind("The project " + lying + " could not be opened: the entry project.xml claims 4294967280 bytes",
+                          0),
+            0u)
+      << message;
 }
 
 TEST_F(WizardCore, ExportWritesTheFileAndKeepsTheModifiedMark) {
@@ -344,6 +374,65 @@ TEST_F(WizardCore, ExportWritesTheFileAndKeepsTheModifiedMark) {
   EXPECT_TRUE(w.getProject()->isModified());
   EXPECT_TRUE(w.getProject()->getPath().empty());
   EXPECT_EQ(log, (Log{"A.canLeave 0>1", "A.leave", "updateFrameTitle"}));
+}
+
+TEST_F(WizardCore, FailedSavesSayWhyAndKeepTheProjectOpenAndModified) {
+  CTestWizard& w = withPages({"A"});
+  w.realSaveFile = true;
+  w.saveAnswer = -1;
+  struct Command {
+    const char* what;
+    const char* fileName;
+    std::function<bool(const wxString& file)> run;
+  } commands[] = {
+      {"save", "mine.cedprj", [&](const wxString& file) { return w.saveProjectFile(file, true); }},
+      // Saved once before the disk fails, so the project knows its file.
+      {"save again", "mine.cedprj", [&](const wxString&) { return w.saveProject(); }},
+      {"export", "mine.xml", [&](const wxString& file) { return w.exportProjectFile(file); }},
+      {"template", "mine.cedtpl", [&](const wxString& file) { return w.saveAsTemplate(file); }},
+  };
+  for (const Command& c : commands) {
+    for (bool full : {true, false}) {
+      disktest::SmallDisk disk(256 * 1024);
+      // A child's file size limit is tested with the archives: the wizard's
+      // windows are not to be shared with a child process.
+      if (full && !disk.isMounted()) continue;
+      const std::string target = disk.file(c.fileName);
+      std::ofstream(target) << "old";
+      w.getProject()->reset();
+      if (std::string(c.what) == "save again") {
+        ASSERT_TRUE(w.saveProjectFile(wxString::FromUTF8(target), true));
+      }
+      std::string before;
+      {
+        std::ifstream old(target);
+        before.assign(std::istreambuf_iterator<char>(old), {});
+      }
+      w.getProject()->getContent()->setTitle("Unsaved work");
+      w.getProject()->setModified(true);
+      boxes().asked.clear();
+      if (full) disk.fillLeaving(0);
+      else if (!disk.makeReadOnly()) GTEST_SKIP() << "no read-only disk here: root without its own mounts";
+      const bool result = c.run(wxString::FromUTF8(target));
+      ASSERT_EQ(boxes().asked.size(), 1u) << c.what;
+      const std::string message = boxes().asked[0].message;
+      EXPECT_EQ(boxes().asked[0].style, wxOK | wxICON_ERROR) << c.what;
+      EXPECT_FALSE(result) << c.what;
+      EXPECT_EQ(message.rfind("Saving " + target + ": ", 0), 0u) << c.what << ": " << message;
+      const int cause = full ? ENOSPC : (disk.isMounted() ? EROFS : EACCES);
+      EXPECT_NE(message.find(std::strerror(cause)), std::string::npos) << c.what << ": " << message;
+      EXPECT_TRUE(w.getProject()->isModified()) << c.what;
+      EXPECT_EQ(s(w.getProject()->getContent()->getTitle()), "Unsaved work") << c.what;
+      std::ifstream old(target);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), before) << c.what;
+      EXPECT_EQ(disk.names(), std::vector<std::string>{c.fileName}) << c.what;
+    }
+  }
+  // Elsewhere the save goes through.
+  const fs::path elsewhere = CWizardEnvironment::get().root / "elsewhere.cedprj";
+  EXPECT_TRUE(w.saveProjectFile(wxString::FromUTF8(elsewhere.string()), true));
+  EXPECT_FALSE(w.getProject()->isModified());
+  EXPECT_TRUE(ced::createProject()->load(wxString::FromUTF8(elsewhere.string())));
 }
 
 TEST_F(WizardCore, NewProjectLeavesThePageAndStartsOverOnTheFirst) {

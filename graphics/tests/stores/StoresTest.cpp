@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
@@ -12,6 +14,7 @@
 #include "graphics/stores/CZipResources.h"
 #include "model/TestElements.h"
 #include "support/WxTestSupport.h"
+#include "support/ZipClaims.h"
 #include "veko/errors/CException.h"
 #include "wxutil/CWXError.h"
 
@@ -415,6 +418,104 @@ TEST_F(Stores, MemorySizesAreCappedByTheEntry) {
   EXPECT_EQ(read->GetDataLen(), 4u);
   EXPECT_LT(read->GetBufSize(), 1000u);
   EXPECT_EQ(catalogue->getEntryCount(), 1);
+}
+
+// An archive of named entries, stored or deflated, as bytes.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries, bool stored) {
+  wxMemoryOutputStream memory;
+  {
+    wxZipOutputStream zip(memory);
+    for (const auto& [name, bytes] : entries) {
+      auto* entry = new wxZipEntry(name);
+      if (stored) entry->SetMethod(wxZIP_METHOD_STORE);
+      zip.PutNextEntry(entry);
+      zip.Write(bytes.data(), bytes.size());
+    }
+    zip.Close();
+  }
+  return ziptest::bytesOf(memory);
+}
+
+TEST_F(Stores, ClaimsPastWhatTheArchiveCanHoldAreRefusedWithoutReadingThem) {
+  const std::string picture(1500, 'x');
+  struct Case {
+    const char* what;
+    bool stored;
+    uint32_t size;
+    std::optional<uint32_t> packed;
+    const char* refusal;
+  } cases[] = {
+      {"a stored entry claiming almost 4 GiB", true, 0xFFFFFFF0u, std::nullopt, "claims 4294967280 bytes, more than its"},
+      {"packed bytes past the archive's end", true, 0xFFFFFFF0u, 0xFFFFFFF0u, "more than the archive's"},
+      {"more than deflate makes of its bytes", false, 0x7FFFFFF0u, std::nullopt, "can hold"},
+  };
+  for (const Case& c : cases) {
+    std::string zip = zipOf({{"image0.jpg", picture}, {"memory1", "kept"}}, c.stored);
+    ASSERT_TRUE(ziptest::setZipClaim(zip, "image0.jpg", c.size, c.packed)) << c.what;
+    wxMemoryInputStream in(zip.data(), zip.size());
+    wxZipInputStream stream(in);
+    veko::P<CZipCatalogue> catalogue = CZipCatalogue::create(stream);
+    EXPECT_FALSE(catalogue->openEntryByName("image0.jpg")) << c.what;
+    wxMemoryBuffer bytes;
+    EXPECT_FALSE(catalogue->readOpenEntry(bytes)) << c.what;
+    // Nothing of the claim was allocated.
+    EXPECT_LE(bytes.GetBufSize(), 1024u) << c.what;
+    EXPECT_TRUE(catalogue->getRefusal().Contains("the entry image0.jpg")) << c.what << ": " << catalogue->getRefusal();
+    EXPECT_TRUE(catalogue->getRefusal().Contains(c.refusal)) << c.what << ": " << catalogue->getRefusal();
+    // The other entries still read.
+    ASSERT_TRUE(catalogue->openEntryByName("memory1")) << c.what;
+    ASSERT_TRUE(catalogue->readOpenEntry(bytes)) << c.what;
+    EXPECT_EQ(std::string(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen()), "kept");
+  }
+}
+
+TEST_F(Stores, AllEntriesTogetherStayWithinTheUnpackLimit) {
+  const uint64_t saved = CZipCatalogue::getUnpackLimit();
+  EXPECT_EQ(saved, uint64_t(1) << 30);
+  CZipCatalogue::setUnpackLimit(1000);
+  // Deflated well: a small archive that unpacks to much more.
+  const std::string zip = zipOf({{"a", std::string(600, 'a')}, {"b", std::string(600, 'b')}}, false);
+  wxMemoryInputStream in(zip.data(), zip.size());
+  wxZipInputStream stream(in);
+  veko::P<CZipCatalogue> catalogue = CZipCatalogue::create(stream);
+  wxMemoryBuffer bytes;
+  ASSERT_TRUE(catalogue->openEntryByName("a") && catalogue->readOpenEntry(bytes));
+  EXPECT_EQ(bytes.GetDataLen(), 600u);
+  EXPECT_TRUE(catalogue->getRefusal().empty());
+  EXPECT_FALSE(catalogue->openEntryByName("b"));
+  EXPECT_TRUE(catalogue->getRefusal().Contains("limit of 1000 bytes")) << catalogue->getRefusal();
+  CZipCatalogue::setUnpackLimit(saved);
+}
+
+TEST_F(Stores, AFailingStreamEndsTheArchiveAtTheFirstEntryItCannotWrite) {
+  int assertions = 0;
+  wxutil::installLoggingAssertHandler([&](const wxString&) { ++assertions; });
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  // Pictures larger than the ZIP stream's own buffer, so each reaches the disk.
+  for (int i = 0; i < 16; ++i) {
+    wxImage noise(96, 96);
+    uint32_t seed = 12345u + uint32_t(i);
+    for (int p = 0; p < 96 * 96 * 3; ++p) {
+      seed = seed * 1664525u + 1013904223u;
+      noise.GetData()[p] = static_cast<unsigned char>(seed >> 24);
+    }
+    doc->addElement(imageElement(wxBitmap(noise)).get());
+  }
+  for (size_t limit : {size_t(0), size_t(3), size_t(5000), size_t(40000)}) {
+    ziptest::FailingOutputStream disk(limit);
+    wxZipOutputStream zip(disk);
+    veko::P<CZipResources> store = CZipResources::create(zip);
+    store->setLossless(true);
+    store->setFailureCheck([&disk] { return disk.hasFailed(); });
+    wxXmlDocument xml;
+    xml.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+    EXPECT_THROW(doc->writeXml(xml.GetRoot(), store.get()), veko::CStreamError) << limit;
+    // At most the entry that met the full disk went on: the rest weighs
+    // more than ten times that.
+    EXPECT_LT(disk.getLost(), 64u * 1024) << limit;
+  }
+  EXPECT_EQ(assertions, 0);
+  wxutil::installLoggingAssertHandler();
 }
 
 TEST(DataObject, ReadDataAnswersFalseForXmlThatDoesNotLoad) {

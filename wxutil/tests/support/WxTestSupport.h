@@ -18,6 +18,8 @@
 #include <wx/log.h>
 #include <wx/toplevel.h>
 
+#include "wxutil/AppGuards.h"
+
 namespace wxtest {
 
 // wx started without a window system: for tests of images, XML and texts.
@@ -25,6 +27,8 @@ namespace wxtest {
 class ConsoleWx : public ::testing::Environment {
 public:
   void SetUp() override {
+    // A failed assertion is logged; nobody is there to answer a question.
+    wxutil::installLoggingAssertHandler();
     ASSERT_TRUE(initializer.IsOk()) << "wx did not start";
     wxInitAllImageHandlers();
   }
@@ -42,15 +46,14 @@ public:
     wxInitAllImageHandlers();
     return true;
   }
-  // wx shows a failed assertion in a dialog that waits for a person: here
-  // it fails the test and the program goes on.
-  void OnAssertFailure(const wxChar* file, int line, const wxChar* function, const wxChar* condition,
-                       const wxChar* message) override {
-    ADD_FAILURE_AT(wxString(file).utf8_str().data(), line)
-        << "wx assertion \"" << wxString(condition).utf8_str().data() << "\" failed in "
-        << wxString(function).utf8_str().data() << ": " << wxString(message).utf8_str().data();
-  }
 };
+
+// wx shows a failed assertion in a dialog that waits for a person: here it
+// is logged, fails the test and the program goes on.
+inline void installFailingAssertHandler() {
+  wxutil::installLoggingAssertHandler(
+      [](const wxString& text) { ADD_FAILURE() << "wx " << text.utf8_str().data(); });
+}
 
 // Opens the test display through GTK before wx starts. Under a loaded run
 // the display refuses a connection now and then; wx cannot start again
@@ -80,6 +83,7 @@ public:
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "window tests need a display (scripts/test gives one)";
     ASSERT_TRUE(openTestDisplay()) << "GTK could not open the display " << std::getenv("DISPLAY");
+    installFailingAssertHandler();
     wxApp::SetInstance(new GuiApp);
     static int argc = 1;
     static char name[] = "wxtest";

@@ -3,6 +3,8 @@
 #include "ced/document/CThemeManager.h"
 #include "ced/app/CApp.h"
 
+#include "graphics/stores/CZipCatalogue.h"
+
 #include <dlfcn.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -170,6 +172,17 @@ void CApp::initConfig() {
   config = ownedConfig.get();
 }
 
+void CApp::initArchiveLimit() {
+  // How much one project, theme or template archive may unpack to, in MiB.
+  long limit = 0;
+  if (config) {
+    config->SetPath("/");
+    limit = config->ReadLong(ArchiveLimitKey, 0);
+  }
+  const uint64_t bytes = limit > 0 ? uint64_t(limit) << 20 : graphics::CZipCatalogue::DefaultUnpackLimit;
+  graphics::CZipCatalogue::setUnpackLimit(bytes);
+}
+
 void CApp::initLanguage() {
   if (language.empty() && config) {
     config->SetPath("/");
@@ -211,6 +224,7 @@ void CApp::ensureUserDataFolder() {
 
 bool CApp::init() {
   initConfig();
+  initArchiveLimit();
   initLanguage();
   measurementSystem = wxutil::getLocaleMeasurementSystem();
   initHelp();

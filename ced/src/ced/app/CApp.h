@@ -39,6 +39,9 @@ public:
   static constexpr const char* DefaultRegistryKey = "Software\\Brindlex\\Brindlex Dovez-Irerid";
   static constexpr const char* ProductName = "Brindlex Dovez-Irerid";
   static constexpr const char* ProductVersion = "2.1.0";
+  // The setting (MiB) that bounds what one archive may unpack to; 1024
+  // when absent.
+  static constexpr const char* ArchiveLimitKey = "archive-unpack-limit-mb";
 
   CApp();
   ~CApp() override;
@@ -160,6 +163,7 @@ public:
 private:
   void initFolders();
   void initConfig();
+  void initArchiveLimit();
   void initLanguage();
   void initHelp();
   void ensureUserDataFolder();

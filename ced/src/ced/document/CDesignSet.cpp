@@ -8,6 +8,8 @@
 #include "ced/text/Words.h"
 #include "graphics/XmlValues.h"
 #include "graphics/stores/IResourceStore.h"
+#include "veko/errors/CException.h"
+#include "wxutil/WxText.h"
 
 namespace ced {
 
@@ -47,19 +49,30 @@ veko::P<CItemBase> CDesignSet::findDesignForFormat(const CSheetItemFormat* itemF
 
 bool CDesignSet::loadArchive(const wxString& path, const wxString& entryName,
                              const std::function<void(wxXmlNode* root, graphics::CZipCatalogue& store)>& read) {
+  loadProblem.clear();
   CArchiveReader archive(path);
   wxXmlDocument document;
-  if (!archive.parseEntry(entryName, document)) return false;
-  read(document.GetRoot(), archive.getCatalogue());
+  if (!archive.parseEntry(entryName, document)) {
+    loadProblem = archive.getProblem();
+    return false;
+  }
+  try {
+    read(document.GetRoot(), archive.getCatalogue());
+  } catch (const veko::CException& error) {
+    loadProblem = wxutil::toWxString(error.getMessage());
+    return false;
+  }
+  // A refused entry refuses the archive.
+  loadProblem = archive.getProblem();
+  if (!loadProblem.empty()) return false;
   fileName = wxFileName(path);
   return true;
 }
 
 void CDesignSet::saveArchive(const wxString& path, const wxString& rootName, const wxString& entryName) {
-  CArchiveWriter archive(path, L"Saving " + path);
-  wxXmlDocument document;
-  writeItemsXml(startVersionedDocument(document, rootName), &archive.getStore());
-  archive.commit(document, entryName);
+  CArchiveWriter(path, L"Saving " + path)
+      .write(rootName, entryName,
+             [this](wxXmlNode* root, graphics::IResourceOutputStore* store) { writeItemsXml(root, store); });
   fileName = wxFileName(path);
 }
 

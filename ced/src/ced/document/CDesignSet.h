@@ -45,13 +45,16 @@ public:
   bool isModified() const { return modified; }
   void setModified(bool on) { modified = on; }
   bool isPreviewOnly() const { return previewOnly; }
+  // Why the last load failed, for the user; empty after a good one.
+  const wxString& getLoadProblem() const { return loadProblem; }
 
 protected:
   using ItemMaker = std::function<veko::P<CItemBase>()>;
   explicit CDesignSet(const ItemMaker& makeItem);
 
   // Opens the archive and parses entryName; false (nothing touched) when
-  // the file, the entry or the XML is missing or broken.
+  // the file, the entry or the XML is missing or broken; false too when an
+  // entry was refused or read threw. The cause goes to getLoadProblem.
   bool loadArchive(const wxString& path, const wxString& entryName,
                    const std::function<void(wxXmlNode* root, graphics::CZipCatalogue& store)>& read);
   // Writes the archive with rootName/entryName to a temporary file beside
@@ -72,6 +75,7 @@ protected:
   wxFileName fileName;
   bool previewOnly = false;
   bool modified = false;
+  wxString loadProblem;
 };
 
 } // namespace ced

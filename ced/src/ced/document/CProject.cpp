@@ -20,6 +20,7 @@
 #include "graphics/stores/CBase64Resources.h"
 #include "graphics/stores/StoreSupport.h"
 #include "veko/errors/CException.h"
+#include "wxutil/WxText.h"
 
 namespace ced {
 
@@ -68,16 +69,25 @@ void CProject::reset() {
 }
 
 bool CProject::load(const wxString& fileName) {
+  loadProblem.clear();
   // Read aside, so a broken file leaves the open project whole.
   veko::P<CProject> read = createProject();
   try {
     wxLogNull quiet;
     CArchiveReader archive(fileName);
     wxXmlDocument document;
-    if (!archive.parseEntry(ProjectEntry, document)) return false;
+    if (!archive.parseEntry(ProjectEntry, document)) {
+      loadProblem = archive.getProblem();
+      return false;
+    }
     read->reset();
     read->readXml(document.GetRoot(), &archive.getCatalogue());
-  } catch (const veko::CException&) {
+    // An entry refused on the way makes the whole file refused, not a
+    // project that quietly lost a picture.
+    loadProblem = archive.getProblem();
+    if (!loadProblem.empty()) return false;
+  } catch (const veko::CException& error) {
+    loadProblem = wxutil::toWxString(error.getMessage());
     return false;
   }
   takeStateOf(*read);
@@ -147,10 +157,9 @@ void CProject::writeXml(wxXmlNode* root, graphics::IResourceOutputStore* store) 
 }
 
 void CProject::save(const wxString& fileName, bool rememberPath) {
-  CArchiveWriter archive(fileName, L"Saving " + fileName);
-  wxXmlDocument document;
-  writeXml(startVersionedDocument(document, L"project"), &archive.getStore());
-  archive.commit(document, ProjectEntry);
+  CArchiveWriter(fileName, L"Saving " + fileName)
+      .write(L"project", ProjectEntry,
+             [this](wxXmlNode* root, graphics::IResourceOutputStore* store) { writeXml(root, store); });
   if (rememberPath) path = fullPathOf(fileName);
 }
 

@@ -26,8 +26,11 @@ public:
   void reset();
   // False when the file is missing, no archive, without "project.xml", its
   // XML does not parse or it cannot be read; the project is then unchanged
-  // (it is read into a fresh project that is swapped in on success).
+  // (it is read into a fresh project that is swapped in on success). An
+  // archive with an entry whose claim the catalogue refuses fails whole.
   bool load(const wxString& fileName);
+  // Why the last load failed, for the user; empty after a good one.
+  const wxString& getLoadProblem() const { return loadProblem; }
   void readXml(wxXmlNode* root, graphics::IResourceInputStore* store);
   void writeXml(wxXmlNode* root, graphics::IResourceOutputStore* store);
   // Each written beside the target and renamed over it; wxutil::CWXError
@@ -56,6 +59,7 @@ public:
   void setPrintColoured(bool on) { printColoured = on; }
 
 private:
+  wxString loadProblem;
   // Takes over the other project's state; the documents and the content
   // stay the same objects.
   void takeStateOf(CProject& other);

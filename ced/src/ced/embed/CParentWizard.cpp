@@ -26,6 +26,7 @@
 #include "ced/wizard/core/CWizardPage.h"
 #include "graphics/Menus.h"
 #include "graphics/skin/CSkinManager.h"
+#include "wxutil/AppGuards.h"
 #include "wxutil/Bitmaps.h"
 
 namespace ced {
@@ -151,8 +152,11 @@ void CParentWizard::fitEditorFrame(const wxSize& size) {
 
 void CParentWizard::onHostAllocation(GtkWidget*, void*, void* self) {
   auto* wizard = static_cast<CParentWizard*>(self);
-  wizard->relayout();
-  wizard->updateNavigation();
+  // GTK's C frames let no exception through.
+  wxutil::runGuarded("covereditor", [wizard] {
+    wizard->relayout();
+    wizard->updateNavigation();
+  });
 }
 
 void CParentWizard::relayout() {

@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
+#include "ced/app/SaveFailure.h"
 #include "ced/formatdialogs/DialogHelpers.h"
 #include "ced/format/CFormatsManager.h"
 #include "ced/format/ItemTypes.h"
@@ -226,13 +227,10 @@ void CFormatsDialog::showError(const wxString& message) {
 }
 
 bool CFormatsDialog::saveFormats() {
-  try {
-    formats->save();
-    return true;
-  } catch (const veko::CException& error) {
-    showError(wxString::FromUTF8(error.what()));
-    return false;
-  }
+  const wxString failure = trySave(formats->getUserFile().GetFullPath(), [&] { formats->save(); });
+  if (failure.empty()) return true;
+  showError(failure);
+  return false;
 }
 
 void CFormatsDialog::editSelected() {

@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "ced/app/CApp.h"
+#include "ced/app/SaveFailure.h"
 #include "ced/format/ItemTypes.h"
 #include "ced/print/CGraphicButtonSwap.h"
 #include "ced/printpage/CPrintoutCorrectionDialog.h"
@@ -353,11 +354,8 @@ void CPrintPanel::adjustPrinter(int index) {
   if (!accepted) return;
   // New settings join the list only once the user accepted them.
   if (isNew) manager.addPrinter(settings.get());
-  try {
-    manager.save();
-  } catch (const veko::CException& e) {
-    session().reportFailure(this, toWxString(e.getMessage()));
-  }
+  const wxString failure = trySave(manager.getFile().GetFullPath(), [&] { manager.save(); });
+  if (!failure.empty()) session().reportFailure(this, failure);
 }
 
 wxString CPrintPanel::getButtonItemsText(const CPrintoutSheet& sheet) {

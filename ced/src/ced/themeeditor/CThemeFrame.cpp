@@ -10,6 +10,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
+#include "ced/app/SaveFailure.h"
 #include "ced/dialog/CStatusFrame.h"
 #include "ced/dialog/DialogSupport.h"
 #include "ced/document/CThemeManager.h"
@@ -203,7 +204,13 @@ bool CThemeFrame::openThemeFile(const wxFileName& file) {
 
 bool CThemeFrame::saveTheme() {
   if (!theme || !theme->checkExact()) return false;
-  theme->save(theme->getFileName().GetFullPath());
+  const wxString path = theme->getFileName().GetFullPath();
+  const wxString failure = trySave(path, [&] { theme->save(path); });
+  // A failed save keeps the theme open and modified.
+  if (!failure.empty()) {
+    showSaveFailure(this, failure);
+    return false;
+  }
   theme->setModified(false);
   updateTitle();
   return true;
@@ -213,17 +220,24 @@ bool CThemeFrame::saveThemeAs() {
   const wxString path = chooseFile(translateText("ced.CThemeFrame.SaveDialog", "Save theme"), themeWildcard(),
                                    CApp::getInstance()->getThemesFolder(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (path.empty()) return false;
-  saveThemeToFile(wxFileName(path));
-  return true;
+  return saveThemeToFile(wxFileName(path));
 }
 
-void CThemeFrame::saveThemeToFile(const wxFileName& file) {
-  if (!theme) return;
-  CThemeStatus status(this, "24x24_Save.png", translateText("ced.CThemeFrame.SaveTheme", "Save theme"));
-  theme->save(file.GetFullPath());
+bool CThemeFrame::saveThemeToFile(const wxFileName& file) {
+  if (!theme) return false;
+  wxString failure;
+  {
+    CThemeStatus status(this, "24x24_Save.png", translateText("ced.CThemeFrame.SaveTheme", "Save theme"));
+    failure = trySave(file.GetFullPath(), [&] { theme->save(file.GetFullPath()); });
+  }
+  if (!failure.empty()) {
+    showSaveFailure(this, failure);
+    return false;
+  }
   theme->setModified(false);
   updateTitle();
   updateControls();
+  return true;
 }
 
 void CThemeFrame::updateTitle() {

@@ -66,7 +66,8 @@ public:
   bool openThemeFile(const wxFileName& file);
   bool saveTheme();
   bool saveThemeAs();
-  void saveThemeToFile(const wxFileName& file);
+  // False when it failed; the user was told why.
+  bool saveThemeToFile(const wxFileName& file);
   void updateTitle();
   void updateControls();
   void rebuildTabs();

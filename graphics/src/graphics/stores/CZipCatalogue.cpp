@@ -1,5 +1,8 @@
 #include "graphics/stores/CZipCatalogue.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
@@ -10,7 +13,77 @@
 
 namespace graphics {
 
-CZipCatalogue::CZipCatalogue(wxZipInputStream& zip) : zip(zip) { ensureStoreImageHandlers(); }
+namespace {
+
+std::atomic<uint64_t>& unpackLimit() {
+  static std::atomic<uint64_t> limit{CZipCatalogue::DefaultUnpackLimit};
+  return limit;
+}
+
+// Deflate packs at most 1032 bytes into one (zlib's own bound); a little
+// room for the block headers of tiny entries.
+constexpr uint64_t DeflateRatio = 1032;
+constexpr uint64_t DeflateSlack = 1024;
+// Read pieces: large enough for few calls, small enough that a lying
+// claim costs nothing.
+constexpr size_t PieceSize = 64 * 1024;
+
+wxString byteCount(uint64_t bytes) { return wxString::Format("%llu bytes", static_cast<unsigned long long>(bytes)); }
+
+} // namespace
+
+CZipCatalogue::CZipCatalogue(wxZipInputStream& zip) : zip(zip) {
+  ensureStoreImageHandlers();
+  wxInputStream* archive = zip.GetFilterInputStream();
+  if (archive && archive->IsOk()) archiveLength = archive->GetLength();
+}
+
+void CZipCatalogue::setUnpackLimit(uint64_t bytes) { unpackLimit() = bytes; }
+
+uint64_t CZipCatalogue::getUnpackLimit() { return unpackLimit(); }
+
+void CZipCatalogue::refuse(const wxString& why) {
+  if (refusal.empty()) refusal = why;
+}
+
+bool CZipCatalogue::claimFits(const wxZipEntry& entry) {
+  const wxString name = entry.GetName(wxPATH_UNIX);
+  const wxFileOffset packed = entry.GetCompressedSize();
+  const wxFileOffset size = entry.GetSize();
+  if (packed < 0 || size < 0) return true; // unknown: read as far as the data goes
+  if (archiveLength >= 0 && packed > archiveLength) {
+    refuse("the entry " + name + " claims " + byteCount(uint64_t(packed)) + ", more than the archive's " +
+           byteCount(uint64_t(archiveLength)));
+    return false;
+  }
+  const bool stored = entry.GetMethod() == wxZIP_METHOD_STORE;
+  const uint64_t room = stored ? uint64_t(packed) : uint64_t(packed) * DeflateRatio + DeflateSlack;
+  if (uint64_t(size) > room) {
+    refuse("the entry " + name + " claims " + byteCount(uint64_t(size)) + ", more than its " +
+           byteCount(uint64_t(packed)) + " in the archive can hold");
+    return false;
+  }
+  if (uint64_t(size) > getUnpackLimit() - std::min(unpacked, getUnpackLimit())) {
+    refuse("the archive unpacks to more than the limit of " + byteCount(getUnpackLimit()));
+    return false;
+  }
+  return true;
+}
+
+size_t CZipCatalogue::readPieces(wxMemoryBuffer& out, uint64_t limit) {
+  size_t total = 0;
+  while (total < limit) {
+    const size_t piece = size_t(std::min<uint64_t>(PieceSize, limit - total));
+    char* at = static_cast<char*>(out.GetAppendBuf(piece));
+    zip.Read(at, piece);
+    const size_t got = zip.LastRead();
+    out.UngetAppendBuf(got);
+    total += got;
+    unpacked += got;
+    if (got < piece) break;
+  }
+  return total;
+}
 
 CZipCatalogue::~CZipCatalogue() = default;
 
@@ -45,7 +118,7 @@ wxZipEntry* CZipCatalogue::findEntry(const wxString& name) {
 
 bool CZipCatalogue::openEntry(wxZipEntry* entry) {
   openedEntry = nullptr;
-  if (!entry || !zip.OpenEntry(*entry)) return false;
+  if (!entry || !claimFits(*entry) || !zip.OpenEntry(*entry)) return false;
   openedEntry = entry;
   return true;
 }
@@ -55,14 +128,11 @@ bool CZipCatalogue::openEntryByName(const wxString& name) { return openEntry(fin
 bool CZipCatalogue::readOpenEntry(wxMemoryBuffer& out) {
   out.SetDataLen(0);
   if (!openedEntry) return false;
-  // Never more than the archive says the entry holds.
+  // Never more than the archive says the entry holds, and only as much as
+  // it really holds in memory.
   wxFileOffset size = openedEntry->GetSize();
   if (size < 0) return false;
-  char* data = static_cast<char*>(out.GetWriteBuf(size_t(size)));
-  zip.Read(data, size_t(size));
-  size_t got = zip.LastRead();
-  out.UngetWriteBuf(got);
-  return got == size_t(size);
+  return readPieces(out, uint64_t(size)) == uint64_t(size);
 }
 
 wxBitmap* CZipCatalogue::loadBitmap(wxXmlNode*, const wxString& dataName, wxBitmapType type, wxFileName& source) {
@@ -89,10 +159,9 @@ wxMemoryBuffer* CZipCatalogue::getMemory(wxXmlNode* node, const wxString& name) 
   if (!child || !readXmlString(child, L"name", entryName)) return nullptr;
   readXmlInt(child, L"size", size);
   if (size <= 0 || !openEntryByName(entryName)) return nullptr;
-  size_t wanted = std::min<size_t>(size_t(size), size_t(std::max<wxFileOffset>(openedEntry->GetSize(), 0)));
-  auto* buffer = new wxMemoryBuffer(wanted);
-  zip.Read(buffer->GetWriteBuf(wanted), wanted);
-  buffer->UngetWriteBuf(zip.LastRead());
+  uint64_t wanted = std::min<uint64_t>(uint64_t(size), uint64_t(std::max<wxFileOffset>(openedEntry->GetSize(), 0)));
+  auto* buffer = new wxMemoryBuffer(size_t(std::max<uint64_t>(1, std::min<uint64_t>(wanted, PieceSize))));
+  readPieces(*buffer, wanted);
   return buffer;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,11 +15,26 @@ namespace graphics {
 
 // Reads a document's resources back from a ZIP archive (the stream must be
 // able to seek, as memory and file streams do).
+//
+// An archive is outside input: an entry's header may claim any size. An
+// entry is opened only when its claim fits the archive (its packed bytes
+// within the archive's length, its unpacked size within what those bytes
+// can hold) and the unpack limit; it is read in pieces, never allocated at
+// its claim. A refused entry reads as missing, and the first refusal is
+// kept for the caller to report (getRefusal).
 class CZipCatalogue : public veko::CObject, public virtual IResourceInputStore {
 public:
   explicit CZipCatalogue(wxZipInputStream& zip);
   ~CZipCatalogue() override;
   static veko::P<CZipCatalogue> create(wxZipInputStream& zip);
+
+  // The most one archive may unpack to, all entries together; 1 GiB unless
+  // the application sets its own.
+  static constexpr uint64_t DefaultUnpackLimit = uint64_t(1) << 30;
+  static void setUnpackLimit(uint64_t bytes);
+  static uint64_t getUnpackLimit();
+  // Why the first refused entry was refused; empty while none was.
+  const wxString& getRefusal() const { return refusal; }
 
   wxRichTextBuffer* getRichTextBuffer(wxXmlNode* node, const wxString& name) override;
   wxBitmap* getBitmap(wxXmlNode* node, const wxString& name, wxFileName& source) override;
@@ -41,6 +57,11 @@ public:
 
 private:
   void buildIndex();
+  bool claimFits(const wxZipEntry& entry);
+  void refuse(const wxString& why);
+  // Up to limit bytes of the open entry, appended in pieces; counted
+  // against the unpack limit.
+  size_t readPieces(wxMemoryBuffer& out, uint64_t limit);
 
   wxZipInputStream& zip;
   bool indexed = false;
@@ -48,6 +69,9 @@ private:
   std::map<wxString, wxZipEntry*> byName;
   wxZipEntry* openedEntry = nullptr;
   CReusableReadRecord record;
+  wxFileOffset archiveLength = wxInvalidOffset;
+  uint64_t unpacked = 0;
+  wxString refusal;
 };
 
 } // namespace graphics

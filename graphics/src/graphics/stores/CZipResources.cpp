@@ -6,7 +6,9 @@
 
 #include "graphics/XmlValues.h"
 #include "graphics/stores/StoreSupport.h"
+#include "veko/errors/CException.h"
 #include "wxjng/CwxJngImageHandler.h"
+#include "wxutil/WxText.h"
 
 namespace graphics {
 
@@ -17,15 +19,28 @@ veko::P<CZipResources> CZipResources::create(wxZipOutputStream& zip) {
 }
 
 wxXmlNode* CZipResources::startEntry(wxXmlNode* parent, const wxString& childName, const wxString& entryName) {
-  zip.PutNextEntry(entryName, wxDateTime::Now());
+  // The first failure ends the archive (see the class comment).
+  if ((failureCheck && failureCheck()) || !zip.CloseEntry() || !zip.IsOk() ||
+      !zip.PutNextEntry(entryName, wxDateTime::Now()))
+    failWrite(entryName);
   wxXmlNode* child = appendXmlChild(parent, childName);
   writeXmlString(child, "name", entryName);
   return child;
 }
 
+void CZipResources::checkWritten(const wxString& entryName) {
+  if ((failureCheck && failureCheck()) || !zip.IsOk()) failWrite(entryName);
+}
+
+void CZipResources::failWrite(const wxString& entryName) {
+  throw veko::CStreamError(wxutil::fromWxString("the archive entry " + entryName + " could not be written"));
+}
+
 void CZipResources::addRichTextBuffer(wxXmlNode* parent, const wxString& name, wxRichTextBuffer& buffer) {
-  startEntry(parent, name, wxString::Format("text%d.xml", counter++));
+  const wxString entryName = wxString::Format("text%d.xml", counter++);
+  startEntry(parent, name, entryName);
   saveRichText(buffer, zip);
+  checkWritten(entryName);
 }
 
 void CZipResources::addBitmap(wxXmlNode* parent, const wxString& name, const wxBitmap& bitmap, const wxFileName& source) {
@@ -43,10 +58,12 @@ void CZipResources::addBitmap(wxXmlNode* parent, const wxString& name, const wxB
     type = wxjng::BitmapTypeJng;
     extension = "jng";
   }
-  startEntry(parent, name, wxString::Format("image%d.%s", n, extension));
+  const wxString entryName = wxString::Format("image%d.%s", n, extension);
+  startEntry(parent, name, entryName);
   // Encoded whole first: some handlers seek, which an entry cannot.
   wxMemoryBuffer bytes;
   if (encodeImage(image, type, bytes)) zip.Write(bytes.GetData(), bytes.GetDataLen());
+  checkWritten(entryName);
 }
 
 void CZipResources::writeReusable(wxXmlNode* node, const wxString& type, IReusableResource* resource) {
@@ -54,9 +71,11 @@ void CZipResources::writeReusable(wxXmlNode* node, const wxString& type, IReusab
 }
 
 void CZipResources::addMemory(wxXmlNode* parent, const wxString& name, const wxMemoryBuffer& bytes) {
-  wxXmlNode* child = startEntry(parent, name, wxString::Format("memory%d", counter++));
+  const wxString entryName = wxString::Format("memory%d", counter++);
+  wxXmlNode* child = startEntry(parent, name, entryName);
   writeXmlInt(child, "size", static_cast<int>(bytes.GetDataLen()));
   if (bytes.GetDataLen() > 0) zip.Write(bytes.GetData(), bytes.GetDataLen());
+  checkWritten(entryName);
 }
 
 } // namespace graphics

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "graphics/stores/CReusableRecords.h"
 #include "graphics/stores/IResourceStore.h"
@@ -12,7 +13,15 @@ namespace graphics {
 
 // Writes a document's resources as entries of a ZIP archive being made:
 // "image%d.<ext>", "memory%d", "text%d.xml", one counter for all kinds.
-// The stream is the caller's to close.
+// The stream is the caller's to close. The first entry that cannot be
+// written throws veko::CStreamError naming it; nothing more is written.
+//
+// wx's ZIP stream does not survive a parent stream that fails: it forgets
+// the failure at the next entry, asserts over the compressor it left open
+// and, destroyed then, flushes that compressor into a stream it already
+// freed. A writer to a file that can fail therefore gives the ZIP stream a
+// parent that takes every byte and keeps the error aside, and tells the
+// store through the failure check, which it asks before every entry.
 class CZipResources : public veko::CObject, public virtual IResourceOutputStore {
 public:
   explicit CZipResources(wxZipOutputStream& zip);
@@ -25,14 +34,18 @@ public:
   void writeReusable(wxXmlNode* node, const wxString& type, IReusableResource* resource) override;
   void addMemory(wxXmlNode* parent, const wxString& name, const wxMemoryBuffer& bytes) override;
   void setLossless(bool on) override { lossless = on; }
+  void setFailureCheck(std::function<bool()> failed) { failureCheck = std::move(failed); }
   bool isLossless() override { return lossless; }
 
 private:
   wxXmlNode* startEntry(wxXmlNode* parent, const wxString& childName, const wxString& entryName);
+  void checkWritten(const wxString& entryName);
+  [[noreturn]] void failWrite(const wxString& entryName);
 
   wxZipOutputStream& zip;
   int32_t counter = 0;
   bool lossless = false;
+  std::function<bool()> failureCheck;
   CReusableWriteRecord record;
 };
 

@@ -12,6 +12,7 @@
 #include <wx/init.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ced/app/CApp.h"
 #include "skin/CBaseSkinProvider.h"
 #include "trackwright_gui/GtkClipboardHook.h"
 #include "veko/errors/CException.h"
@@ -20,15 +21,28 @@
 #include "veko/gui/system/WindowSystem.h"
 #include "veko/gui/win32/system/WindowSystemStartup.h"
 #include "veko/uri/IPathes.h"
+#include "wxutil/AppGuards.h"
 
 namespace trackwright::gui {
 
 namespace {
 
-// The private wx application: it only exists, the host's loop runs.
-class CwxApp : public wxApp {
+const char* const Component = "trackwright_gui";
+
+// The private wx application: it only exists, the host's loop runs. An
+// exception out of an editor's handler is told to the host's log and the
+// user instead of unwinding through the host.
+class CwxApp : public wxutil::CGuardedApp {
 public:
+  CwxApp() : CGuardedApp(Component) {}
   bool OnInit() override { return true; }
+
+private:
+  void showError(const wxString& text) const override {
+    logLine(TRACKWRIGHT_GUI_LOG_ERROR, text.utf8_str().data());
+    veko::P<ced::CApp> app = ced::CApp::getInstance();
+    app->showMessageBox(app->getMainWindow(), text, "Error", wxOK | wxICON_ERROR);
+  }
 };
 
 struct SState {
@@ -46,8 +60,6 @@ SState& state() {
   static auto* s = new SState();
   return *s;
 }
-
-const char* const Component = "trackwright_gui";
 
 // wx stays up for the life of the process; its clean-up runs only when
 // the process ends, so that leak checkers see what it made freed.
@@ -136,7 +148,12 @@ veko::P<veko::gui::IBaseSkinProvider> getBaseSkinProvider() {
 
 void processIdle() {
   if (!isGuiStarted() || !wxTheApp) return;
-  wxTheApp->ProcessIdle();
+  // Events posted for later run here, outside any handler's guard.
+  try {
+    wxTheApp->ProcessIdle();
+  } catch (...) {
+    if (!wxTheApp->OnExceptionInMainLoop()) throw;
+  }
 }
 
 void logLine(int32_t level, const char* text) {

@@ -185,6 +185,42 @@ TEST_F(CoverEditorHost, ReleasingTwiceAndCreatingAgainKeepsOneWxApplication) {
   EXPECT_EQ(wxTheApp, app);
 }
 
+// Each editor shown, resized and drawn in the socket, then released while
+// GTK may still hold events for its widgets; the next one made in the same
+// process. Under the sanitizers this finds a widget used after its release.
+TEST_F(CoverEditorHost, TwentyEditorsMadeShownAndReleasedInTurnInOneProcess) {
+  for (int cycle = 0; cycle < 20; ++cycle) {
+    events.clear();
+    const uint64_t id = create();
+    ASSERT_NE(id, 0u) << cycle;
+    ASSERT_EQ(events.size(), 4u) << cycle << ": the first page's events";
+    auto* plug = static_cast<GtkWidget*>(trackwright::gui::getCoverEditorPlug());
+    ASSERT_TRUE(plug) << cycle;
+    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_mapped(plug); })) << cycle << ": shown once embedded";
+    // A new size for the editor to lay out and draw.
+    const int width = 320 + 40 * (cycle % 3);
+    gtk_window_resize(GTK_WINDOW(window), width, 240);
+    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_allocated_width(plug) == width; })) << cycle;
+    gtk_widget_queue_draw(plug);
+    using trackwright::gui::callCoverEditor;
+    EXPECT_EQ(callCoverEditor(TRACKWRIGHT_GUI_CE_IS_FIRST_PAGE, 0, 0, 0), 1) << cycle;
+    // Another page and new colours: more widgets made and laid out.
+    callCoverEditor(TRACKWRIGHT_GUI_CE_SET_BACKGROUND_COLOR, 40 * cycle, 90, 200);
+    if (callCoverEditor(TRACKWRIGHT_GUI_CE_CAN_GOTO_NEXT_PAGE, 0, 0, 0)) {
+      callCoverEditor(TRACKWRIGHT_GUI_CE_GOTO_NEXT_PAGE, 0, 0, 0);
+      veko::test::gtk::pumpPending();
+    }
+    // Released with the resize's and the draw's events still queued.
+    gtk_window_resize(GTK_WINDOW(window), 300, 220);
+    trackwright::gui::releaseCoverEditor();
+    EXPECT_FALSE(trackwright::gui::hasCoverEditor()) << cycle;
+    EXPECT_FALSE(trackwright::gui::getCoverEditorPlug()) << cycle;
+    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_allocated_width(socket) == 300; })) << cycle;
+    trackwright::gui::processIdle();
+    veko::test::gtk::pumpPending();
+  }
+}
+
 TEST_F(CoverEditorHost, TheWizardsFrameTalksThroughTheCallback) {
   useScriptedWizard();
   create();

@@ -33,7 +33,7 @@ namespace {
 
 // Removes "<name>.tmp<pid>-<n>" files of ours beside the file whose
 // process no longer runs: partial copies that a kill during a save left.
-void removeStaleTemporaries(const std::string& path) {
+void removeStaleNative(const std::string& path) {
   std::string folder = win32::folderOfNativePath(path);
   std::string prefix = path.substr(path.rfind('/') + 1) + ".tmp";
   DIR* dir = ::opendir(folder.c_str());
@@ -57,7 +57,7 @@ void removeStaleTemporaries(const std::string& path) {
 }
 
 void writeNative(const std::string& path, const void* bytes, size_t count, IBase* uri, unsigned newFileMode) {
-  removeStaleTemporaries(path);
+  removeStaleNative(path);
   // A name of our own in the same folder, so the rename stays on one file
   // system; the user's alone while it holds a partial copy.
   static std::atomic<unsigned> counter{0};
@@ -95,6 +95,8 @@ void writeFileAtomically(IURI& uri, const void* bytes, size_t count) {
 void writeFileAtomically(const String& nativePath, const void* bytes, size_t count, unsigned newFileMode) {
   writeNative(nativePath.toStdString(), bytes, count, nullptr, newFileMode);
 }
+
+void removeStaleTemporaries(const String& nativePath) { removeStaleNative(nativePath.toStdString()); }
 
 bool keepDamagedFile(IURI& uri) {
   std::string path = getPathes()->uriToNativePath(uri, false).toStdString();

@@ -20,6 +20,12 @@ void writeFileAtomically(IURI& uri, const void* bytes, size_t count);
 // The same for a native path.
 void writeFileAtomically(const String& nativePath, const void* bytes, size_t count, unsigned newFileMode = 0666);
 
+// Removes the temporary files "<name>.tmp<pid>-<n>" beside the file at
+// nativePath that processes no longer running left: the partial copies of
+// a save that was killed. Writers of their own that use the same naming
+// (the cover editor's archives) call it before they write.
+void removeStaleTemporaries(const String& nativePath);
+
 // Moves a damaged file aside to its name + ".bad" (replacing an older one),
 // so a store that starts empty over it does not overwrite what is left of
 // the user's data. False when there was nothing to move or it failed.

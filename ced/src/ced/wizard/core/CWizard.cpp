@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "ced/app/CApp.h"
+#include "ced/app/SaveFailure.h"
 #include "ced/content/CContent.h"
 #include "ced/dialog/CStatusFrame.h"
 #include "ced/document/CProject.h"
@@ -264,6 +265,7 @@ bool CWizard::openProjectFile(const wxString& file) {
     if (hadPage) setCurrentPage(previous, true);
     wxString text = translateText("ced.CWizard.OpenFailed", "The project %PROJECTFILE% could not be opened.");
     graphics::replacePlaceholder(text, "PROJECTFILE", file);
+    text = withCause(text, project->getLoadProblem());
     CApp::getInstance()->showMessageBox(graphics::findTopLevelParent(getFrameWindow()), text,
                                         translateText("ced.CWizard.Warning", "Warning"), wxOK | wxICON_WARNING);
     return false;
@@ -322,9 +324,14 @@ bool CWizard::exportProject() {
 
 bool CWizard::saveProjectFile(const wxString& file, bool rememberPath) {
   if (!canLeaveCurrentPage()) return false;
-  CStatusScope status("24x24_Save.png", translateText("ced.CWizard.SavingProject", "Saving project"), true);
-  if (CWizardPage* page = getCurrentPage()) page->leave(project.get());
-  project->save(file, rememberPath);
+  wxString failure;
+  {
+    CStatusScope status("24x24_Save.png", translateText("ced.CWizard.SavingProject", "Saving project"), true);
+    if (CWizardPage* page = getCurrentPage()) page->leave(project.get());
+    failure = trySave(file, [&] { project->save(file, rememberPath); });
+  }
+  // A failed save keeps the project open and modified: the user may save elsewhere.
+  if (!failure.empty()) return reportSaveFailure(failure);
   project->setModified(false);
   updateFrameTitle();
   return true;
@@ -332,10 +339,14 @@ bool CWizard::saveProjectFile(const wxString& file, bool rememberPath) {
 
 bool CWizard::exportProjectFile(const wxString& file) {
   if (!canLeaveCurrentPage()) return false;
-  CStatusScope status("24x24_Save.png", translateText("ced.CWizard.ExportingProject", "Exporting project"), true);
-  if (CWizardPage* page = getCurrentPage()) page->leave(project.get());
-  // The archive was not written: the project keeps its modified mark.
-  project->saveAsXml(file);
+  wxString failure;
+  {
+    CStatusScope status("24x24_Save.png", translateText("ced.CWizard.ExportingProject", "Exporting project"), true);
+    if (CWizardPage* page = getCurrentPage()) page->leave(project.get());
+    // The archive was not written: the project keeps its modified mark.
+    failure = trySave(file, [&] { project->saveAsXml(file); });
+  }
+  if (!failure.empty()) return reportSaveFailure(failure);
   updateFrameTitle();
   return true;
 }
@@ -347,8 +358,13 @@ bool CWizard::saveProject() {
     return false;
   }
   if (CWizardPage* page = getCurrentPage()) page->leave(project.get());
-  CStatusScope status("24x24_Save.png", translateText("ced.CWizard.SavingProject", "Saving project"), false);
-  project->save(project->getPath(), true);
+  const wxString file = project->getPath();
+  wxString failure;
+  {
+    CStatusScope status("24x24_Save.png", translateText("ced.CWizard.SavingProject", "Saving project"), false);
+    failure = trySave(file, [&] { project->save(file, true); });
+  }
+  if (!failure.empty()) return reportSaveFailure(failure);
   project->setModified(false);
   updateFrameTitle();
   return true;
@@ -357,9 +373,19 @@ bool CWizard::saveProject() {
 bool CWizard::saveAsTemplate(const wxString& file) {
   if (!canLeaveCurrentPage()) return false;
   if (CWizardPage* page = getCurrentPage()) page->leave(project.get());
-  CStatusScope status("24x24_Save.png", translateText("ced.CWizard.SavingTemplate", "Saving template"), false);
-  project->saveAsTemplate(file);
+  wxString failure;
+  {
+    CStatusScope status("24x24_Save.png", translateText("ced.CWizard.SavingTemplate", "Saving template"), false);
+    failure = trySave(file, [&] { project->saveAsTemplate(file); });
+  }
+  if (!failure.empty()) return reportSaveFailure(failure);
   return true;
+}
+
+bool CWizard::reportSaveFailure(const wxString& text) {
+  updateFrameTitle();
+  showSaveFailure(graphics::findTopLevelParent(getFrameWindow()), text);
+  return false;
 }
 
 bool CWizard::askSaveChanges() {

@@ -147,6 +147,8 @@ protected:
   // The save and export dialogs: the chosen path, empty when cancelled.
   wxString askSaveFile(const wxString& caption, const wxString& fileType, const wxString& extension,
                        const wxString& proposedName);
+  // Tells the user why a save or export failed; false, for the caller to return.
+  bool reportSaveFailure(const wxString& text);
 
   std::vector<veko::P<CWizardPageInfo>> pages;
   int32_t currentIndex = -1;

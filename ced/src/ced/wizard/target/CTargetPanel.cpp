@@ -14,6 +14,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
+#include "ced/app/SaveFailure.h"
 #include "ced/document/CProject.h"
 #include "ced/format/CFormatsManager.h"
 #include "ced/format/CSheetItemFormat.h"
@@ -378,12 +379,8 @@ void CTargetPanel::editDiscRadius() {
     veko::P<CDocumentFormat> keep = selected;
     keep->copyFrom(*copy);
   }
-  try {
-    manager->save();
-  } catch (const veko::CError& error) {
-    CApp::getInstance()->showMessageBox(wxGetTopLevelParent(this), wxString::FromUTF8(error.what()),
-                                        translateText("ced.Error.Title", "Error"), wxOK | wxICON_ERROR);
-  }
+  const wxString failure = trySave(manager->getUserFile().GetFullPath(), [&] { manager->save(); });
+  if (!failure.empty()) showSaveFailure(wxGetTopLevelParent(this), failure);
 }
 
 wxMenu* CTargetPanel::createAcquireMenu(int target) const {
