@@ -74,6 +74,13 @@ P<ICueSheetTrack> CCueSheetFile::getTrack(int32_t position) {
   return tracks[static_cast<size_t>(position)];
 }
 
+P<ICueSheetTrack> CCueSheetFile::takeLastTrack() {
+  if (tracks.empty()) return nullptr;
+  P<ICueSheetTrack> last = std::move(tracks.back());
+  tracks.pop_back();
+  return last;
+}
+
 void CCueSheetFile::setUri(IURI* u) {
   if (!u) throw veko::CInvalidArgError(String::fromLatin1("uri"), String::fromLatin1("CCueSheetFile::setUri"), this);
   uri = u->clone();

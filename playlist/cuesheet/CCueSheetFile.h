@@ -27,6 +27,8 @@ public:
   void insertTrackObjectAt(int32_t position, ICueSheetTrack* track) override;
   int32_t getTrackCount() override;
   veko::P<ICueSheetTrack> getTrack(int32_t position) override;
+  // Removes the last track and hands it over; null without tracks.
+  veko::P<ICueSheetTrack> takeLastTrack();
   veko::P<veko::IURI> getUri() override { return uri; }
   void setUri(veko::IURI* uri) override;
   veko::String getDiscId() override { return discId; }

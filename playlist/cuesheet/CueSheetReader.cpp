@@ -298,6 +298,7 @@ private:
     model->setSongwriter(pending.songwriter);
     View ending = readTracks(*entry, *model);
     if (uri) sheet.addFileObject(entry.get());
+    previousEntry = entry;
     return ending;
   }
 
@@ -321,6 +322,10 @@ private:
           }
           entry.addTrackObject(track.get());
         }
+      } else if (!track && a.keyword == Keyword::Index && (track = continuedTrack(a.value))) {
+        // The line is read again, now as that track's.
+        entry.addTrackObject(track.get());
+        continue;
       } else if (!track && a.keyword == Keyword::Index && isEarlyIndex(a.value, early)) {
         // Held for the next TRACK line.
       } else if (!track) {
@@ -359,6 +364,25 @@ private:
     bool hasLine = false; // a line read ahead, to be analysed next
     View line;
   };
+
+  // The "gaps appended" layout (one FILE per track, each track's INDEX 00
+  // at the end of the previous track's file): a file that opens with
+  // INDEX 01 before any TRACK line goes on with the previous file's last
+  // track, whose TRACK line and pregap stood there without an INDEX 01.
+  // The track moves into this file, where it starts; its pregap is the
+  // previous file's end and stays with the previous track.
+  P<CCueSheetTrack> continuedTrack(View value) {
+    IndexValue index = indexValue(value);
+    CCueSheetFile* previous = previousEntry ? castToCueSheetFile(previousEntry.get()) : nullptr;
+    if (!index.spaced || index.number != 1 || !previous) return nullptr;
+    P<ICueSheetTrack> last = previous->getTrack(previous->getTrackCount() - 1);
+    if (!last || !last->getIndexText(1).isEmpty()) return nullptr;
+    P<CCueSheetTrack> track(castToCueSheetTrack(last.get()));
+    if (!track) return nullptr;
+    previous->takeLastTrack();
+    track->setIndexText(0, String::emptyUTF8());
+    return track;
+  }
 
   // An INDEX 00 or 01 value before the first TRACK line, kept in early.
   static bool isEarlyIndex(View value, String (&early)[2]) {
@@ -412,6 +436,8 @@ private:
   size_t next = 0;
   bool splitIndexes;
   Pending pending;
+  // The entry of the FILE section read last, added to the sheet or not.
+  P<ICueSheetFile> previousEntry;
 };
 
 } // namespace

@@ -14,11 +14,11 @@ class CTextFileWriter;
 namespace playlist {
 
 // The text of a line-based list (M3U, PLS, the iTunes text export), built
-// in memory in one encoding without byte-order mark, every line ended by
-// CR LF, and saved whole.
+// in memory in one encoding, without byte-order mark unless asked for one
+// (UTF-8 only), every line ended by CR LF, and saved whole.
 class CListText {
 public:
-  explicit CListText(int32_t encoding);
+  explicit CListText(int32_t encoding, bool byteOrderMark = false);
   ~CListText();
   CListText(const CListText&) = delete;
   CListText& operator=(const CListText&) = delete;
@@ -27,6 +27,9 @@ public:
   void line(const veko::String& text);
   // Replaces the file (see saveListFile).
   void saveTo(veko::IURI& uri);
+
+  // Whether every character of the text has a byte in the system code page.
+  static bool fitsCodePage(const veko::String& text);
 
 private:
   veko::P<veko::CMemoryIOStream> memory;

@@ -1,5 +1,8 @@
 #include "playlist/m3u/CM3uFileType.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "playlist/entries/EntryPaths.h"
 #include "playlist/entries/ListText.h"
 #include "playlist/m3u/CM3uPlaylist.h"
@@ -20,21 +23,23 @@ void CM3uFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   if (!playlist) return;
   P<IURI> uri = given.clone();
   bool utf8 = uri->hasExtension() && uri->getExtension()->equalsIgnoreCase(".m3u8");
-  CListText text(utf8 ? veko::TextUTF8 : veko::TextCodePage);
-  text.line(String::fromLatin1("#EXTM3U"));
-  int32_t written = 0;
+  std::vector<String> lines{String::fromLatin1("#EXTM3U")};
   for (const WrittenItem& entry : itemsToWrite(*playlist, EntryFilter::Local)) {
     P<IURI> itemUri = entry.item->getUri();
     String location = itemLocationText(itemUri.get());
     if (location.isNull() || location.getLength() == 0 || breaksLine(location)) continue;
-    String line = utf8Text("#EXTINF:") + String::fromInt64(roundedDuration(entry.item->getDuration())) +
-                  "," + singleLine(titleOrFileName(*entry.item));
-    text.line(line);
-    text.line(location);
-    ++written;
+    lines.push_back(utf8Text("#EXTINF:") + String::fromInt64(roundedDuration(entry.item->getDuration())) + "," +
+                    singleLine(titleOrFileName(*entry.item)));
+    lines.push_back(location);
   }
   // An empty save never replaces a playlist with an empty one.
-  if (written == 0) return;
+  if (lines.size() == 1) return;
+  // A plain M3U stays in the code page while every text fits it; one that
+  // does not would be lost there, so the list is then UTF-8 with a mark,
+  // which readers take over the extension.
+  bool marked = !utf8 && !std::all_of(lines.begin(), lines.end(), CListText::fitsCodePage);
+  CListText text(utf8 || marked ? veko::TextUTF8 : veko::TextCodePage, marked);
+  for (const String& line : lines) text.line(line);
   text.saveTo(*uri);
 }
 

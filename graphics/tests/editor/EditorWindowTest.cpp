@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,68 @@ TEST(EditorWindow, EveryChangeAfterAPaintPaintsTheWindowAgain) {
     EXPECT_TRUE(waitFor([&] { return paints > before; }));
   }
   EXPECT_NEAR(red->getCenter().x, 45, 0.01);
+}
+
+// The box round the pixels of one colour, nearly exact (text is smoothed).
+wxRect areaOf(const wxImage& image, const wxColour& colour) {
+  int left = image.GetWidth(), top = image.GetHeight(), right = -1, bottom = -1;
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      wxColour c = pixel(image, x, y);
+      if (std::abs(c.Red() - colour.Red()) + std::abs(c.Green() - colour.Green()) + std::abs(c.Blue() - colour.Blue()) >
+          60)
+        continue;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  }
+  return right < 0 ? wxRect() : wxRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+// The host sets the labels' colour and font; the window shows them at once.
+TEST(EditorWindow, TheHostSetsTheRegionLabelsLook) {
+  EditorHost host;
+  veko::P<CGraphicDocument> document = documentWithBox({0, 0, 200, 100});
+  host.editor->setDocument(document.get());
+  veko::P<CGraphicDocument> regions = CGraphicDocument::create();
+  auto region = rectangle({10, 10, 180, 80});
+  region->setName("Front cover");
+  regions->addElement(region.get());
+  host.editor->setRegionContainer(regions.get());
+  int paints = 0;
+  host.editor->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+    ++paints;
+    event.Skip();
+  });
+  ASSERT_TRUE(waitFor([&] { return host.editor->IsShownOnScreen() && paints > 0; }));
+  EXPECT_EQ(host.editor->getLabelColour(), wxColour(128, 128, 128));
+  const wxColour green(0, 160, 0);
+  EXPECT_TRUE(areaOf(shot(host), green).IsEmpty());
+
+  int before = paints;
+  host.editor->setLabelColour(green);
+  EXPECT_TRUE(waitFor([&] { return paints > before; })) << "a new colour draws the window again";
+  wxRect small = areaOf(shot(host), green);
+  ASSERT_FALSE(small.IsEmpty()) << "the label is drawn in the host's colour";
+  EXPECT_TRUE(wxtest::saveScreenshot(shot(host), "editor-region-label-colour"));
+
+  wxFont large = host.editor->getLabelFont();
+  large.SetPointSize(large.GetPointSize() * 2);
+  before = paints;
+  host.editor->setLabelFont(large);
+  EXPECT_TRUE(waitFor([&] { return paints > before; })) << "a new font draws the window again";
+  wxRect big = areaOf(shot(host), green);
+  EXPECT_GT(big.GetWidth(), small.GetWidth() * 3 / 2);
+  EXPECT_GT(big.GetHeight(), small.GetHeight() * 3 / 2);
+  EXPECT_TRUE(wxtest::saveScreenshot(shot(host), "editor-region-label-font"));
+
+  // What a host could not draw leaves the labels as they are.
+  host.editor->setLabelColour(wxColour());
+  host.editor->setLabelFont(wxFont());
+  EXPECT_EQ(host.editor->getLabelColour(), green);
+  EXPECT_EQ(host.editor->getLabelFont(), large);
+  host.editor->Refresh();
+  host.editor->Update();
+  EXPECT_EQ(areaOf(shot(host), green), big);
 }
 
 TEST(EditorWindow, TheMouseSelectsMovesAndUndoTakesItBack) {

@@ -7,9 +7,12 @@
 #include "html/dom/CHtmlDocument.h"
 #include "html/engine/CPageObject.h"
 #include "html/js/DomValue.h"
+#include "html/js/JSON.h"
 #include "html/js/Primitive.h"
 #include "html/webkit/CWebKitEngine.h"
+#include "support/JsonDescription.h"
 #include "support/LocalServer.h"
+#include "veko/json/CJsonParser.h"
 #include "veko/base/Cast.h"
 #include "veko/gui/image/IImage.h"
 #include "veko/uri/CURI.h"
@@ -262,6 +265,48 @@ TEST_F(WebKit, UncaughtPageExceptionsAreToldAsScriptErrors) {
   EXPECT_GT(seen[0].position.second, 0);
   EXPECT_NE(seen[0].message.find("nope"), std::string::npos) << seen[0].message;
   browser = nullptr;
+}
+
+// Unpaired surrogates cross the bridge as themselves, both ways, as they
+// do between two scripts of the page.
+TEST_F(WebKit, UnpairedSurrogatesCrossTheBridgeBothWays) {
+  ASSERT_NO_FATAL_FAILURE(load("<html><body><script>window.keep=function(v){window.kept=v;return v;};"
+                              "</script></body></html>"));
+  const char16_t units[] = {u'x', 0xD800, u'y', 0};
+  js::Handler global = engine->objects().global();
+  js::Handler back = global[S("keep")].toFunction()->call({js::makeString(veko::String(units))});
+  EXPECT_TRUE(engine->evaluate(S("window.kept.length === 3 && window.kept.charCodeAt(1) === 0xD800"), AnswerMs)
+                  .toString()
+                  .equals("true"));
+  EXPECT_EQ(test::unitsText(back.toString()), "s:78,d800,79");
+  EXPECT_EQ(test::unitsText(engine->evaluate(S("'\\udc00a'"), AnswerMs).toString()), "s:dc00,61");
+}
+
+// Malformed UTF-8 reads in both JSON readers as in a page that decodes
+// the bytes (TextDecoder, the Encoding standard) and then calls JSON.parse.
+TEST_F(WebKit, MalformedUTF8ReadsAsThePageDecodesIt) {
+  ASSERT_NO_FATAL_FAILURE(load("<html><body></body></html>"));
+  engine->evaluate(veko::String::fromUTF8(std::string(test::DescribeScript) +
+                                          "window.probeBytes = function (b) { try { return describe(JSON.parse("
+                                          "new TextDecoder().decode(Uint8Array.from(b)))); } catch (e) { return 'error'; } };"),
+                   AnswerMs);
+  const char* const texts[] = {
+      "[\"\xFF\xFF\xFF\xFF\"]",       "[\"\x80\"]",          "[\"\xC0\xAF\"]",
+      "[\"\xE0\x80\xAF\"]",          "[\"\xED\xA0\x80\"]",   "[\"\xF0\x9F\x98\"]",
+      "[\"\xF0\x9F\x98x\"]",         "[\"\xF4\x90\x80\x80\"]", "[\"\xE2\x82\"]",
+      "[\"a\xC3\"]",                 "[\"\xC3\xA9\\n\xFF\"]",  "{\"k\xFF\":1,\"\xFE\":[\"\xC1\"]}",
+      "\xEF\xBB\xBF[\"\xFF\"]",       "[\"\xF8\x88\x80\x80\x80\"]",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    std::string bytes = "[";
+    for (const char* c = text; *c; ++c) bytes += (c == text ? "" : ",") + std::to_string(static_cast<unsigned char>(*c));
+    std::string expected = engine->evaluate(S(("probeBytes(" + bytes + "])").c_str()), AnswerMs).toString().toStdString();
+    ASSERT_NE(expected, "error");
+    EXPECT_EQ(test::describe(js::JSON::parseUTF8(text).get()), expected) << "script bridge";
+    EXPECT_EQ(test::describe(veko::CJsonParser().parse(veko::String::fromUTF8(text)).get()), expected)
+        << "base library";
+  }
 }
 
 } // namespace

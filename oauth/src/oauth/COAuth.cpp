@@ -5,11 +5,13 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "oauth/COAuthException.h"
 #include "oauth/CSignInWait.h"
 #include "oauth/HttpForm.h"
+#include "oauth/RequestSignature.h"
 #include "veko/containers/IEnum.h"
 #include "veko/base/Cast.h"
 #include "veko/containers/CArray.h"
@@ -242,32 +244,41 @@ void COAuth::checkReply(const std::string& reply) {
 }
 
 veko::String COAuth::signRequest(const String& url, veko::IArray* parameters, const String& httpMethod) {
-  int argc = 0;
-  char** argv = nullptr;
-  oauth_add_param_to_array(&argc, &argv, text(url).c_str());
+  // A query the address holds is signed with the items; each item a name,
+  // "=" and a value, split at its first "=" as liboauth splits it.
+  veko::CURI address(url);
+  Parameters pairs = formPairs(text(address.getRawQuery()));
   for (int32_t i = 0; parameters && i < parameters->getCount(); ++i) {
     auto* item = veko::castTo<veko::IString>(parameters->getAt(i));
-    oauth_add_param_to_array(&argc, &argv, item ? text(String(item)).c_str() : "");
+    std::string entry = item ? text(String(item)) : std::string();
+    size_t equals = entry.find('=');
+    pairs.emplace_back(entry.substr(0, equals), equals == std::string::npos ? std::string() : entry.substr(equals + 1));
   }
-  std::string method = text(httpMethod.toUpperCase());
-  CText result(oauth_sign_array2(&argc, &argv, nullptr, OA_HMAC, method.c_str(), consumerKey.c_str(),
-                                 consumerSecret.c_str(), token.c_str(), tokenSecret.c_str()));
-  oauth_free_array(&argc, &argv);
-  return result ? String::fromUTF8(result.get()) : String::fromLiteral("");
+  return String::fromUTF8(sign(baseStringUri(address), std::move(pairs), text(httpMethod)));
 }
 
 veko::String COAuth::signUri(const veko::IURI& uri, const String& httpMethod) {
-  veko::P<veko::IArray> items = veko::CArray::create(4);
-  for (const auto& [name, value] : queryOf(uri)) {
-    if (!value.empty()) items->add(String::fromUTF8(name + "=" + value).get());
+  // Every pair of the query with a value, repeated names too, read as a
+  // form ("+" a space); scheme and host in lower case, as the service
+  // rebuilds them (RFC 5849, 3.4.1).
+  Parameters pairs;
+  for (auto& pair : formPairs(text(uri.getRawQuery()))) {
+    if (!pair.second.empty()) pairs.push_back(std::move(pair));
   }
-  // The port stays unless it is the scheme's default: the request must reach
-  // it, and the signature base string names it (RFC 5849, 3.4.1.2).
-  std::string scheme = text(uri.getScheme().toLowerCase());
-  std::string port = uri.hasPort() ? text(uri.getPortText()) : "";
-  bool defaultPort = port.empty() || (scheme == "https" && port == "443") || (scheme == "http" && port == "80");
-  std::string base = scheme + "://" + text(uri.getHost()) + (defaultPort ? "" : ":" + port) + text(uri.getRawPath());
-  return signRequest(String::fromUTF8(base), items.get(), httpMethod);
+  return String::fromUTF8(sign(baseStringUri(uri), std::move(pairs), text(httpMethod)));
+}
+
+std::string COAuth::sign(const std::string& baseUri, Parameters parameters, const std::string& httpMethod) const {
+  SSigning signing;
+  signing.method = httpMethod.empty() ? "GET" : httpMethod;
+  signing.consumerKey = consumerKey;
+  signing.consumerSecret = consumerSecret;
+  signing.token = token;
+  signing.tokenSecret = tokenSecret;
+  CText nonce(oauth_gen_nonce());
+  signing.nonce = nonce ? nonce.get() : "";
+  signing.timestamp = static_cast<int64_t>(std::time(nullptr));
+  return signedAddress(baseUri, std::move(parameters), signing);
 }
 
 } // namespace oauth

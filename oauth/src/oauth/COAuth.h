@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "oauth/CTokenCache.h"
+#include "oauth/RequestSignature.h"
 #include "veko/base/CObject.h"
 #include "veko/containers/IArray.h"
 #include "veko/uri/IURI.h"
@@ -28,10 +29,11 @@ public:
   // closed the sign-in frame; COAuthException on a failed step.
   bool login();
   // The signed address: url + "?" + the parameters (IString items "name=value",
-  // unencoded; liboauth encodes them), the OAuth parameters and the signature.
+  // unencoded, split at the first "="), the OAuth parameters and the
+  // signature, encoded as RFC 5849 says.
   veko::String signRequest(const veko::String& url, veko::IArray* parameters, const veko::String& httpMethod);
-  // Signs scheme://host[:port]/path (a default port left out) with the
-  // query's non-empty parameters.
+  // Signs the base string URI of the address (scheme and host in lower case,
+  // a default port left out) with the query's non-empty parameters.
   veko::String signUri(const veko::IURI& uri, const veko::String& httpMethod);
   // Forgets the access token in memory and in the cache.
   void clearToken();
@@ -51,6 +53,7 @@ private:
   void parseTokenReply(const std::string& reply, std::string& outToken, std::string& outSecret);
   void saveToken();
   std::string withCallback(const std::string& url) const;
+  std::string sign(const std::string& baseUri, Parameters parameters, const std::string& httpMethod) const;
 
   veko::P<veko::IURI> requestTokenUri, authorizeUri, accessTokenUri, serviceUri, callbackUri;
   std::string consumerKey, consumerSecret;

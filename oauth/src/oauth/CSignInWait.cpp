@@ -43,16 +43,27 @@ veko::P<ISignInFrameFactory> getSignInFrameFactory() {
   return factorySlot();
 }
 
+// The text between "//" and the end of the authority holds a backslash,
+// which browsers read as a slash in every scheme with a host.
+bool authorityHasBackslash(const std::string& address) {
+  size_t start = address.find("//");
+  if (start == std::string::npos) return false;
+  size_t end = address.find_first_of("/?#", start + 2);
+  return address.find('\\', start + 2) < end;
+}
+
 bool isRedirectTarget(const std::string& address, const veko::IURI& target) {
   if (target.isEmpty() || !target.hasHost() || address.empty()) return false;
+  if (authorityHasBackslash(address)) return false;
   veko::CURI reached(veko::String::fromUTF8(address));
   return reached.hasHost() && lower(reached.getScheme().toStdString()) == lower(target.getScheme().toStdString()) &&
          lower(reached.getHost().toStdString()) == lower(target.getHost().toStdString()) &&
          effectivePort(reached) == effectivePort(target) && pathOf(reached) == pathOf(target);
 }
 
-CSignInHandler::CSignInHandler(ISignInFrame* frame, veko::ISignal* signal, const veko::IURI& target)
-    : frame(frame), signal(signal), target(target.clone()) {
+CSignInHandler::CSignInHandler(ISignInFrame* frame, veko::ISignal* signal, const veko::IURI& target,
+                               AnswerFilter accept)
+    : frame(frame), signal(signal), target(target.clone()), accept(std::move(accept)) {
   frame->addListener(this);
 }
 
@@ -61,7 +72,7 @@ CSignInHandler::~CSignInHandler() { frame->removeListener(this); }
 void CSignInHandler::onNavigateComplete(const veko::String& address) {
   if (signal->isSet()) return;
   std::string text = address.toStdString();
-  if (!isRedirectTarget(text, *target)) return;
+  if (!isRedirectTarget(text, *target) || (accept && !accept(text))) return;
   result = text;
   signal->set();
 }
@@ -75,7 +86,7 @@ void CSignInHandler::onClosed() {
 }
 
 SSignInResult runSignIn(int32_t ownerWindow, int32_t width, int32_t height, const std::string& address,
-                        const veko::IURI& target) {
+                        const veko::IURI& target, AnswerFilter accept) {
   SSignInResult outcome;
   veko::P<ISignInFrameFactory> factory = getSignInFrameFactory();
   if (!factory) {
@@ -84,7 +95,7 @@ SSignInResult runSignIn(int32_t ownerWindow, int32_t width, int32_t height, cons
   }
   veko::P<veko::ISignal> signal = veko::createSignal();
   veko::P<ISignInFrame> frame = factory->createFrame(ownerWindow);
-  auto handler = veko::makeP<CSignInHandler>(frame.get(), signal.get(), target);
+  auto handler = veko::makeP<CSignInHandler>(frame.get(), signal.get(), target, std::move(accept));
   int32_t left = 0, top = 0, areaWidth = width, areaHeight = height;
   veko::getSystemInformation()->getWorkArea(left, top, areaWidth, areaHeight);
   frame->setPosition(left + (areaWidth - width) / 2, top + (areaHeight - height) / 2);

@@ -6,6 +6,7 @@
 
 #include "oauth/COAuth.h"
 #include "oauth/COAuthException.h"
+#include "oauth/CSignInWait.h"
 #include "oauth/HttpForm.h"
 #include "support/OAuthFixture.h"
 #include "veko/containers/CArray.h"
@@ -169,10 +170,33 @@ TEST_F(OAuth, OnlyTheExactCallbackEndsTheSignIn) {
   std::string callback = service.url("/callback");
   signIn->visitFirst = {callback + "x?oauth_token=RT", "https://127.0.0.1:1/callback?oauth_token=RT",
                         "http://127.0.0.1:" + std::to_string(service.port) + "/callback?oauth_token=RT",
-                        "https://localhost.evil/callback?oauth_token=RT", service.url("/") + "?oauth_token=RT"};
+                        "https://localhost.evil/callback?oauth_token=RT", service.url("/") + "?oauth_token=RT",
+                        "https://evil.test\\@127.0.0.1:" + std::to_string(service.port) + "/callback?oauth_token=RT"};
   P<COAuth> oauth = client("exact");
   ASSERT_TRUE(oauth->login());
   EXPECT_EQ(pairsOf(service.requestsTo("/access_token").at(0).body)["oauth_verifier"], "V%20w");
+}
+
+// The redirect target as a browser reads an address (the URL standard):
+// a backslash in the authority is a slash there, so the host ends at it.
+TEST(SignInTarget, AddressesAreReadAsABrowserReadsThem) {
+  veko::CURI target(veko::String::fromUTF8("https://127.0.0.1:8443/callback"));
+  const struct {
+    const char* address;
+    bool matches;
+  } cases[] = {
+      {"https://127.0.0.1:8443/callback", true},
+      {"HTTPS://127.0.0.1:8443/callback?code=1#x", true},
+      {"https://user@127.0.0.1:8443/callback", true},
+      {"https://evil.test\\@127.0.0.1:8443/callback", false},
+      {"https://127.0.0.1:8443\\@evil.test/callback", false},
+      {"https://127.0.0.1\\.evil.test:8443/callback", false},
+      {"https://127.0.0.1:8443/callback\\x", false},
+      {"https://127.0.0.1:8443/other?r=\\@", false},
+      {"https://127.0.0.1:8443/callback?next=a\\b", true},
+      {"https://127.0.0.1:8444/callback", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isRedirectTarget(c.address, target), c.matches) << c.address;
 }
 
 TEST_F(OAuth, CallbackOfAnotherSignInIsRefused) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "oauth/HttpForm.h"
 #include "oauth2/COAuth2.h"
 #include "oauth2/COAuthException.h"
@@ -90,17 +92,20 @@ TEST_F(OAuth2, FailuresOfTheRedirect) {
     const char* message;
     const char* type;
   } cases[] = {
-      {"?error=access_denied", "The resource owner or authorization server denied the request.",
+      {"?error=access_denied&state={state}", "The resource owner or authorization server denied the request.",
        "oauth2.exception.access_denied"},
-      {"?error=ACCESS_DENIED&error_description=No%20thanks", "No thanks", "oauth2.exception.ACCESS_DENIED"},
-      {"?error=strange", "", "oauth2.exception.strange"},
+      {"?error=ACCESS_DENIED&error_description=No%20thanks&state={state}", "No thanks",
+       "oauth2.exception.ACCESS_DENIED"},
+      {"?error=strange&state={state}", "", "oauth2.exception.strange"},
       {"#error=invalid_scope&state={state}", "The requested scope is invalid, unknown, or malformed.",
        "oauth2.exception.invalid_scope"},
-      {"", "Error parsing response", "oauth2.exception"},
-      {"?access_token=T", "Error parsing response", "oauth2.exception"},
+      {"#error=access_denied&error_description=Not+now%2C+thanks&state={state}", "Not now, thanks",
+       "oauth2.exception.access_denied"},
+      {"?state={state}", "Error parsing response", "oauth2.exception"},
+      {"?access_token=T&state={state}", "Error parsing response", "oauth2.exception"},
       {"#token_type=bearer&state={state}", "Missing access token in response", "oauth2.exception"},
-      {"#access_token=T&state=forged", "The sign-in answer does not belong to this sign-in", "oauth2.exception"},
-      {"#access_token=T", "The sign-in answer does not belong to this sign-in", "oauth2.exception"},
+      {"?state={state}#access_token=T&state=forged", "The sign-in answer does not belong to this sign-in",
+       "oauth2.exception"},
   };
   for (const auto& c : cases) {
     redirectWith(c.answer);
@@ -115,6 +120,52 @@ TEST_F(OAuth2, FailuresOfTheRedirect) {
     EXPECT_TRUE(oauth->getAccessToken().isEmpty()) << c.answer;
     EXPECT_FALSE(cacheStore(oauth2::OAuth2CacheTag, "fail")->hasValue(s("acctok"))) << c.answer;
   }
+}
+
+// An answer at the redirect address counts only with this sign-in's state
+// (RFC 6749, 4.2.2.1 and 10.12): another one, error or token, is passed over
+// and the sign-in goes on to its own answer.
+TEST_F(OAuth2, AnswersWithoutThisSignInsStateArePassedOver) {
+  redirectWith("#access_token=T%2B1+x&state={state}");
+  std::string redirect = service.url("/redirect");
+  signIn->visitFirst = {redirect + "#error=access_denied&state=0123456789abcdef", redirect + "?error=access_denied",
+                        redirect + "#access_token=EVIL&state=forged", redirect + "#access_token=EVIL"};
+  P<COAuth2> oauth = client("foreign");
+  ASSERT_TRUE(oauth->authorize(COAuth2::Implicit));
+  EXPECT_EQ(oauth->getAccessToken().toStdString(), "T+1 x") << "a + in the fragment is a space";
+
+  // Nothing but foreign answers: the user closes the frame, and nothing is stored.
+  redirectWith("#error=access_denied&state=0123456789abcdef");
+  signIn->visitFirst = {redirect + "#access_token=EVIL&state=forged"};
+  P<COAuth2> waiting = client("foreign-only");
+  EXPECT_FALSE(waiting->authorize(COAuth2::Implicit));
+  EXPECT_TRUE(waiting->isCancelled());
+  EXPECT_FALSE(cacheStore(oauth2::OAuth2CacheTag, "foreign-only")->hasValue(s("acctok")));
+}
+
+TEST_F(OAuth2, ALifetimeBeyondSixtyFourBitsOfMillisecondsSaturates) {
+  const struct {
+    const char* seconds;
+    int64_t expire;
+  } cases[] = {
+      {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+      {"9223372036854775", std::numeric_limits<int64_t>::max()},
+      {"9223372036854", Now + int64_t{9223372036854} * 1000},
+      {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+  };
+  for (const auto& c : cases) {
+    redirectWith(std::string("#access_token=T&expires_in=") + c.seconds + "&state={state}");
+    P<COAuth2> oauth = client(std::string("life") + c.seconds);
+    ASSERT_TRUE(oauth->authorize(COAuth2::Implicit)) << c.seconds;
+    EXPECT_EQ(oauth->getExpire(), c.expire) << c.seconds;
+  }
+  // The longest lifetime is valid at once and stays valid.
+  redirectWith("#access_token=T&expires_in=9223372036854775807&state={state}");
+  ASSERT_TRUE(client("forever")->authorize(COAuth2::Implicit));
+  int steps = signIn->steps;
+  int64_t farLater = std::numeric_limits<int64_t>::max() - 1;
+  EXPECT_TRUE(client("forever", "", &farLater)->authorize(COAuth2::Implicit));
+  EXPECT_EQ(signIn->steps, steps);
 }
 
 TEST_F(OAuth2, NonNumericLifetimeFailsInTheParser) {

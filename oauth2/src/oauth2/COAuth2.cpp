@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "oauth/CSignInWait.h"
 #include "oauth/HttpForm.h"
 #include "oauth2/COAuthException.h"
@@ -48,10 +51,30 @@ const SError Errors[] = {
      "maintenance of the server."},
 };
 
-// The decoded value of a pair of "&"-separated name=value text.
+// The decoded value of a pair of "&"-separated name=value text, read as a
+// form: "+" is a space (RFC 6749, Appendix B).
 std::string pairValue(const std::string& pairs, const char* name) {
   std::string raw;
-  return oauth::findPair(pairs, name, raw) ? oauth::percentDecode(raw) : std::string();
+  if (!oauth::findPair(pairs, name, raw)) return std::string();
+  std::replace(raw.begin(), raw.end(), '+', ' ');
+  return oauth::percentDecode(raw);
+}
+
+// The parameters of an answer at the redirect address: the query when it
+// reports an error there, the fragment otherwise (RFC 6749, 4.2.2).
+std::string answerPairs(const veko::CURI& uri) {
+  std::string query = text(uri.getRawQuery());
+  if (!pairValue(query, "error").empty()) return query;
+  return text(uri.getRawFragment());
+}
+
+// now + seconds, in milliseconds, held within 64 bits.
+int64_t expiryAfter(int64_t now, int64_t seconds) {
+  int64_t millis = 0;
+  int64_t expiry = 0;
+  if (__builtin_mul_overflow(seconds, int64_t(1000), &millis) || __builtin_add_overflow(now, millis, &expiry))
+    return seconds < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  return expiry;
 }
 
 } // namespace
@@ -110,7 +133,15 @@ void COAuth2::authorizeInBrowser(int32_t grant) {
          "&redirect_uri=" + oauth::percentEncode(text(redirectUri->toString()));
   if (!scope.empty()) url += "&scope=" + oauth::percentEncode(scope);
   url += "&state=" + sentState;
-  oauth::SSignInResult outcome = oauth::runSignIn(ownerWindow, browserWidth, browserHeight, url, *redirectUri);
+  // Only an answer that carries this sign-in's state counts, an error as
+  // much as a token (RFC 6749, 4.2.2.1 and 10.12): any other reached the
+  // redirect address from elsewhere, and the sign-in goes on.
+  auto ours = [&sentState](const std::string& address) {
+    veko::CURI uri(String::fromUTF8(address));
+    return pairValue(text(uri.getRawFragment()), "state") == sentState ||
+           pairValue(text(uri.getRawQuery()), "state") == sentState;
+  };
+  oauth::SSignInResult outcome = oauth::runSignIn(ownerWindow, browserWidth, browserHeight, url, *redirectUri, ours);
   if (outcome.noBrowser) fail("OAuth login failed - no sign-in browser");
   if (outcome.cancelled) {
     cancelled = true;
@@ -123,13 +154,8 @@ void COAuth2::authorizeInBrowser(int32_t grant) {
 
 void COAuth2::checkError(const std::string& address) {
   if (address.empty()) return;
-  veko::CURI uri(String::fromUTF8(address));
-  std::string pairs = text(uri.getRawQuery());
+  std::string pairs = answerPairs(veko::CURI(String::fromUTF8(address)));
   std::string error = pairValue(pairs, "error");
-  if (error.empty()) {
-    pairs = text(uri.getRawFragment());
-    error = pairValue(pairs, "error");
-  }
   if (error.empty()) return;
   std::string message = pairValue(pairs, "error_description");
   if (message.empty()) {
@@ -152,7 +178,8 @@ void COAuth2::parseTokenResponse(const std::string& address, const std::string& 
   tokenType = pairValue(fragment, "token_type");
   std::string expiresIn = pairValue(fragment, "expires_in");
   int64_t seconds = expiresIn.empty() ? DefaultLifetimeSeconds : String::parseInt64(String::fromUTF8(expiresIn));
-  expire = oauth::nowMillis(clock) + seconds * 1000;
+  // A lifetime beyond what 64 bits of milliseconds hold lasts as long as they do.
+  expire = expiryAfter(oauth::nowMillis(clock), seconds);
   scope = pairValue(fragment, "scope");
   state = sentState;
   saveToken();

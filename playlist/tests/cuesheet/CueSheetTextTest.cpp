@@ -161,6 +161,59 @@ TEST_F(CueText, IndexesBeforeTheTrackLineBelongToTheTrackThatFollows) {
   EXPECT_EQ(show(own->getFile(0)->getTrack(0)->getIndexText(1)), "00:00:20");
 }
 
+// The "gaps appended" layout as ripping programs write it: one FILE per
+// track, each track's TRACK line and INDEX 00 at the end of the previous
+// track's FILE, its INDEX 01 at 00:00:00 of its own FILE.
+const char* const GapsAppendedSheet =
+    "PERFORMER \"Band\"\r\nTITLE \"Album\"\r\n"
+    "FILE \"01 One.wav\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n    INDEX 00 04:35:12\r\n"
+    "FILE \"02 Two.wav\" WAVE\r\n"
+    "    INDEX 01 00:00:00\r\n"
+    "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    INDEX 00 03:59:40\r\n"
+    "FILE \"03 Three.wav\" WAVE\r\n"
+    "    INDEX 01 00:00:00\r\n";
+
+// Each track starts at 0 s of its own file; its pregap is the end of the
+// previous file, which the previous track plays.
+TEST_F(CueText, GapsAppendedTracksStartInTheirOwnFiles) {
+  for (bool split : {false, true}) {
+    SCOPED_TRACE(split);
+    warnings->lines.clear();
+    P<CCueSheet> sheet = load(GapsAppendedSheet, split);
+    ASSERT_EQ(sheet->getFileCount(), 3);
+    const struct {
+      const char* file;
+      const char* title;
+      const char* performer;
+    } expected[] = {{"01 One.wav", "One", "Band"}, {"02 Two.wav", "Two", "Guest"}, {"03 Three.wav", "Three", "Band"}};
+    for (int32_t f = 0; f < 3; ++f) {
+      SCOPED_TRACE(f);
+      P<ICueSheetFile> file = sheet->getFile(f);
+      EXPECT_EQ(show(file->getUri()), fileUri(expected[f].file));
+      ASSERT_EQ(file->getTrackCount(), 1);
+      P<ICueSheetTrack> t = file->getTrack(0);
+      EXPECT_EQ(show(t->getTitle()), expected[f].title);
+      EXPECT_EQ(show(t->getPerformer()), expected[f].performer);
+      EXPECT_EQ(show(t->getIndexText(1)), "00:00:00");
+      EXPECT_EQ(t->getIndex(1), 0);
+      EXPECT_FALSE(t->hasPregap());
+      EXPECT_EQ(t->getIndex(0), -1);
+      EXPECT_EQ(t->getSourceStartTime(), 0);
+    }
+    EXPECT_TRUE(warnings->lines.empty());
+  }
+  // Written again, each track stands in its own file.
+  P<CCueSheet> sheet = load(GapsAppendedSheet);
+  EXPECT_EQ(saved(*sheet, true),
+            "\xEF\xBB\xBFPERFORMER \"Band\"\r\nTITLE \"Album\"\r\nFILE \"01 One.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+            "    TITLE \"One\"\r\n    PERFORMER \"Band\"\r\n    INDEX 01 00:00:00\r\nFILE \"02 Two.wav\" WAVE\r\n"
+            "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n    INDEX 01 00:00:00\r\n"
+            "FILE \"03 Three.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    PERFORMER \"Band\"\r\n"
+            "    INDEX 01 00:00:00\r\n");
+}
+
 TEST_F(CueText, IndexWarnings) {
   P<CCueSheet> sheet = load(
       "FILE a.wav\n  TRACK 01 AUDIO\n    INDEX 100 00:00:00\n    INDEX x 00:00:00\n    INDEX 01\n"

@@ -163,6 +163,34 @@ TEST_F(M3u, CodePageFilesAreWrittenInTheCodePage) {
   EXPECT_EQ(readFile(path("u8.m3u8")), "#EXTM3U\r\n#EXTINF:1,caf\xC3\xA9\r\n/data/a.mp3\r\n");
 }
 
+// A text outside Windows-1252 would be lost in a code-page file: such a
+// list is written in UTF-8 behind a byte-order mark and reads back whole.
+TEST_F(M3u, AListWithTextOutsideTheCodePageIsWrittenInUTF8WithAMark) {
+  P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+  list->addItem(item("file:///data/a.mp3", "Aimer - \xE6\x98\xA5\xE3\x81\xAF\xE3\x82\x86\xE3\x81\x8F", 300).get());
+  list->addItem(item("file:///data/caf\xC3\xA9.mp3", "caf\xC3\xA9", 2).get());
+  type.savePlaylist(list.get(), *uri("jp.m3u"));
+  EXPECT_EQ(readFile(path("jp.m3u")),
+            "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:300,Aimer - \xE6\x98\xA5\xE3\x81\xAF\xE3\x82\x86\xE3\x81\x8F\r\n"
+            "/data/a.mp3\r\n#EXTINF:2,caf\xC3\xA9\r\n/data/caf\xC3\xA9.mp3\r\n");
+  P<IPlaylist> back = type.loadPlaylist(*uri("jp.m3u"));
+  ASSERT_EQ(countOf(*back), 2);
+  EXPECT_EQ(show(itemAt(*back, 0)->getTitle()), "Aimer - \xE6\x98\xA5\xE3\x81\xAF\xE3\x82\x86\xE3\x81\x8F");
+  EXPECT_EQ(show(itemAt(*back, 1)->getUri()), show(itemAt(*list, 1)->getUri()));
+
+  // A location outside the code page counts as much as a title; the mark
+  // is never written into an M3U8, which is UTF-8 by its name.
+  P<IPlaylist> paths = getPlaylistFactory()->getEmptyPlaylist();
+  paths->addItem(item("file:///data/%E9%9F%B3%E6%A5%BD/a.mp3", "a", 1).get());
+  type.savePlaylist(paths.get(), *uri("path.m3u"));
+  type.savePlaylist(paths.get(), *uri("path.m3u8"));
+  EXPECT_EQ(readFile(path("path.m3u")), "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,a\r\n/data/\xE9\x9F\xB3\xE6\xA5\xBD/a.mp3\r\n");
+  EXPECT_EQ(readFile(path("path.m3u8")), "#EXTM3U\r\n#EXTINF:1,a\r\n/data/\xE9\x9F\xB3\xE6\xA5\xBD/a.mp3\r\n");
+  P<IPlaylist> pathBack = type.loadPlaylist(*uri("path.m3u"));
+  ASSERT_EQ(countOf(*pathBack), 1);
+  EXPECT_EQ(show(itemAt(*pathBack, 0)->getUri()), show(itemAt(*paths, 0)->getUri()));
+}
+
 TEST_F(M3u, RoundTripKeepsLocationsTitlesAndWholeSeconds) {
   P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
   list->addItem(item(fileUri("a b.mp3"), "First", 61).get());

@@ -74,16 +74,17 @@ protected:
   void serve(const std::string& archive, const std::string& archiveSignature) {
     service.script("/download", {CFakeService::reply(200, archive), CFakeService::reply(200, archiveSignature)});
   }
-  P<discogs::CPortal> discogsPortal() {
+  // The portal as callers see it, through its interface.
+  P<discogs::IDiscogs> discogsPortal() {
     P<IPortal> made = getPortalManager()->createPortal(s("DISCOGS"));
-    return P<discogs::CPortal>(veko::castTo<discogs::CPortal>(made.get()));
+    return P<discogs::IDiscogs>(veko::castTo<discogs::IDiscogs>(made.get()));
   }
-  P<discogs::CSearchResult> search(const char* text, const char* second = "") {
-    P<discogs::CPortal> portal = discogsPortal();
-    P<discogs::CSearch> query = portal->createSearch();
+  P<discogs::ISearchResult> search(const char* text, const char* second = "") {
+    P<discogs::IDiscogs> portal = discogsPortal();
+    P<discogs::ISearch> query = portal->createSearch();
     query->setTerm2(s(text));
     if (*second) query->setTerm1(s(second));
-    return portal->search(*query);
+    return portal->search(query.get());
   }
 
   CFakeService service;
@@ -109,7 +110,7 @@ TEST_F(Scripts, RefusedDownloadIsTriedAgain) {
   EXPECT_FALSE(getPortalManager()->ensurePortalScripts(false));
   EXPECT_FALSE(getPortalManager()->ensurePortalScripts(false));
   EXPECT_EQ(service.requestsTo("/download").size(), 2u);
-  P<discogs::CSearchResult> none = search("x");
+  P<discogs::ISearchResult> none = search("x");
   ASSERT_TRUE(none);
   EXPECT_EQ(none->getCount(), 0);
 }
@@ -129,11 +130,12 @@ TEST_F(Scripts, BadSignatureAddsNothing) {
 
 TEST_F(Scripts, TestServerIsAskedWhenChosen) {
   serve(zip, signature);
-  P<discogs::CPortal> portal = discogsPortal();
+  P<discogs::IDiscogs> portal = discogsPortal();
+  ASSERT_TRUE(portal);
   portal->useTestServer();
-  P<discogs::CSearch> query = portal->createSearch();
+  P<discogs::ISearch> query = portal->createSearch();
   query->setTerm2(s("abc"));
-  ASSERT_TRUE(portal->search(*query));
+  ASSERT_TRUE(portal->search(query.get()));
   auto requests = service.requestsTo("/download");
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests[0].header("Host"), "localhost:" + std::to_string(service.port));
@@ -141,24 +143,47 @@ TEST_F(Scripts, TestServerIsAskedWhenChosen) {
 
 TEST_F(Scripts, DiscogsHitsAreTheDicts) {
   serve(zip, signature);
-  P<discogs::CSearchResult> result = search("abba", "gold");
+  P<discogs::ISearchResult> result = search("abba", "gold");
   ASSERT_TRUE(result);
   ASSERT_EQ(result->getCount(), 3);
-  P<discogs::CSearchResultItem> first = result->getItem(0);
+  P<discogs::ISearchResultItem> first = result->getItem(0);
   EXPECT_EQ(first->getTitle().toStdString(), "T");
   EXPECT_EQ(first->getType().toStdString(), "release");
   EXPECT_EQ(first->getImageUri()->toString().toStdString(), "https://i.test/i.jpg");
-  P<discogs::CSearchResultItem> second = result->getItem(1);
+  P<discogs::ISearchResultItem> second = result->getItem(1);
   EXPECT_EQ(second->getTitle().toStdString(), "Error");
   EXPECT_EQ(second->getArtist().toStdString(), "Error");
   EXPECT_TRUE(second->getThumbUri()->isEmpty());
+  for (int32_t i = 0; i < 3; ++i) {
+    P<veko::IArray> entries = result->getItem(i)->getEntries();
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->getCount(), 0);
+  }
   EXPECT_EQ(result->getItem(2)->getTitle().toStdString(), "abba|gold");
   EXPECT_FALSE(result->getItem(3));
   for (const char* empty : {"raise", "none"}) {
-    P<discogs::CSearchResult> nothing = search(empty);
+    P<discogs::ISearchResult> nothing = search(empty);
     ASSERT_TRUE(nothing) << empty;
     EXPECT_EQ(nothing->getCount(), 0) << empty;
   }
+}
+
+TEST_F(Scripts, ANewQueryHasEmptyTermsAndANullQueryFindsNothing) {
+  serve(zip, signature);
+  P<discogs::IDiscogs> portal = discogsPortal();
+  ASSERT_TRUE(portal);
+  P<discogs::ISearch> query = portal->createSearch();
+  EXPECT_EQ(query->getTerm1().toStdString(), "");
+  EXPECT_EQ(query->getTerm2().toStdString(), "");
+  EXPECT_FALSE(query->getTerm2().isNull());
+  EXPECT_FALSE(portal->search(nullptr));
+  // Only term 2 set: the scripts get it and an empty second text.
+  query->setTerm2(s("x"));
+  P<discogs::ISearchResult> result = portal->search(query.get());
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->getCount(), 3);
+  EXPECT_EQ(result->getItem(2)->getTitle().toStdString(), "x|");
+  EXPECT_FALSE(result->getItem(-1));
 }
 
 TEST_F(Scripts, ImportFailureIsLoggedAndGivesNull) {

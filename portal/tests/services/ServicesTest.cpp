@@ -107,7 +107,7 @@ TEST_F(Services, SignInFailuresBecomePortalFailures) {
   flickr->setProperty(102, s(service.url("/cb")));
   expectFailure([&] { flickr->login(0); }, 103, "The oauth_token has expired.",
                 "portal.flickr.exception->oauth.exception.token_expired");
-  service.script("/dialog/oauth", CFakeService::reply(302, "", {{"Location", service.url("/connect/login_success.html") + "?error=access_denied"}}));
+  service.script("/dialog/oauth", CFakeService::reply(302, "", {{"Location", service.url("/connect/login_success.html") + "?error=access_denied&state={state}"}}));
   service.script("/connect/login_success.html", CFakeService::reply(200, "ok"));
   expectFailure([&] { portal("Facebook")->login(0); }, 103,
                 "The resource owner or authorization server denied the request.",

@@ -9,8 +9,15 @@ Commands arrive on stdin, one JSON object a line, each answered by one line:
   {"op": "clear"} -> "OK"
 Header values and bodies may hold "{name}": the raw value of the request's
 query parameter of that name.
+A reply {"verify": {"consumer_secret", "token_secret"}} checks the request's
+OAuth 1.0 HMAC-SHA1 signature as a service does (RFC 5849, 3.4, from the
+query and a form body) and answers 200 "valid", or 401 "invalid" and the
+signature base string it computed.
 A path without a script answers 404.
 """
+import base64
+import hashlib
+import hmac
 import json
 import ssl
 import sys
@@ -22,6 +29,32 @@ lock = threading.Lock()
 routes = {}
 served = {}
 requests = []
+
+
+def encode(text):
+    return urllib.parse.quote(text, safe="-._~")
+
+
+def verify_signature(handler, data, secrets):
+    """RFC 5849, 3.4.1 to 3.4.2: the base string from the request as received."""
+    split = urllib.parse.urlsplit(handler.path)
+    params = urllib.parse.parse_qsl(split.query, keep_blank_values=True)
+    if handler.headers.get("Content-Type", "").startswith("application/x-www-form-urlencoded"):
+        params += urllib.parse.parse_qsl(data.decode("latin-1"), keep_blank_values=True)
+    signature = [value for name, value in params if name == "oauth_signature"]
+    params = [(name, value) for name, value in params if name != "oauth_signature"]
+    host = handler.headers.get("Host", "").lower()
+    if host.endswith(":443"):
+        host = host[:-4]
+    base_uri = "https://" + host + (split.path or "/")
+    pairs = sorted((encode(name), encode(value)) for name, value in params)
+    normalized = "&".join(name + "=" + value for name, value in pairs)
+    base = "&".join(encode(part) for part in (handler.command.upper(), base_uri, normalized))
+    key = encode(secrets.get("consumer_secret", "")) + "&" + encode(secrets.get("token_secret", ""))
+    expected = base64.b64encode(hmac.new(key.encode(), base.encode(), hashlib.sha1).digest()).decode()
+    if len(signature) == 1 and hmac.compare_digest(signature[0], expected):
+        return {"status": 200, "body": "valid"}
+    return {"status": 401, "body": "invalid " + base}
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -60,6 +93,8 @@ class Handler(BaseHTTPRequestHandler):
                 reply = replies[min(index, len(replies) - 1)]
             else:
                 reply = {"status": 404, "body": "missing"}
+        if "verify" in reply:
+            reply = verify_signature(self, data, reply["verify"])
         query = {}
         for pair in urllib.parse.urlsplit(self.path).query.split("&"):
             name, _, value = pair.partition("=")

@@ -12,6 +12,9 @@
 #include "veko/gui/win32/controls/CCoreMenus.h"
 #include "veko/gui/win32/factories/FactoryInterfaces.h"
 #include "veko/gui/win32/windows/CCoreFrameWindow.h"
+#include "veko/uri/CURI.h"
+#include "veko/win32/icons/Handles.h"
+#include "veko/win32/icons/ModuleResources.h"
 
 using namespace gtkwin_test;
 namespace gw = veko::gui::win32;
@@ -187,6 +190,96 @@ TEST_F(WindowTest, AWindowMenuIsAMenuBarAboveTheContent) {
   EXPECT_EQ(core->getMenuBar(), nullptr);
   EXPECT_EQ(core->clientToWindowSize({100, 100}), (SSize{100, 100}));
   frame->dispose();
+}
+
+// The labels of a menu bar's items.
+std::vector<std::string> itemLabels(GtkWidget* bar) {
+  std::vector<std::string> labels;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(bar));
+  for (GList* item = items; item; item = item->next) {
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item->data));
+    labels.emplace_back(label ? label : "");
+  }
+  g_list_free(items);
+  return labels;
+}
+
+// A window menu with one item, stored as a resource of a module of its own.
+struct SMenuResource {
+  explicit SMenuResource(IWindowSystem* system) : menu(makeP<CTestMenu>(system)) {
+    auto* core = dynamic_cast<gw::CCoreMenu*>(menu->core.get());
+    bar = core ? core->getHandle() : nullptr;
+    if (bar) gtk_menu_shell_append(GTK_MENU_SHELL(bar), gtk_menu_item_new_with_label("File"));
+    module = veko::win32::createResourceModule();
+    veko::win32::addModuleResource(module, String::fromLiteral("#7"), menu.get());
+  }
+  ~SMenuResource() { veko::win32::removeResourceModule(module); }
+  P<IValueList> parameters(const std::string& uri) const {
+    P<IValueList> values = makeP<CValueList>();
+    values->set(String::fromLiteral("menuURI"), CURI::create(String::fromUTF8(uri)));
+    return values;
+  }
+  P<IValueList> parameters() const { return parameters("winModRes://" + std::to_string(module) + "/*7"); }
+  P<CTestMenu> menu;
+  GtkWidget* bar = nullptr;
+  veko::win32::ModuleHandle module = 0;
+};
+
+TEST_F(WindowTest, TheMenuOfMenuURIIsTheMenuBar) {
+  SMenuResource resource(system);
+  ASSERT_TRUE(resource.bar);
+  P<CFrameWindow> frame = makeFrame({520, 300, 240, 120}, 0, resource.parameters());
+  gw::CCoreFrameWindow* core = coreOf(frame.get());
+  ASSERT_TRUE(core);
+  EXPECT_EQ(core->getMenuBar(), resource.bar);
+  EXPECT_GT(core->clientToWindowSize({100, 100}).height, 100);
+  ASSERT_TRUE(show(frame.get()));
+  EXPECT_TRUE(gtk_widget_get_mapped(resource.bar));
+  EXPECT_TRUE(screenshot(widgetOf(frame.get()), "frame-menu-uri"));
+  // A menu is the bar of one window at a time.
+  P<CFrameWindow> other = makeFrame({520, 460, 240, 120}, 0, resource.parameters());
+  EXPECT_EQ(coreOf(other.get())->getMenuBar(), nullptr);
+  EXPECT_EQ(gtk_widget_get_parent(resource.bar), core->getContentHandle() ? gtk_widget_get_parent(core->getContentHandle()) : nullptr);
+  other->dispose();
+  frame->dispose();
+  frame = nullptr;
+  // The menu outlives the window with its items, for the next window.
+  EXPECT_EQ(itemLabels(resource.bar), std::vector<std::string>{"File"});
+  P<CFrameWindow> again = makeFrame({520, 300, 240, 120}, 0, resource.parameters());
+  EXPECT_EQ(coreOf(again.get())->getMenuBar(), resource.bar);
+  EXPECT_EQ(itemLabels(resource.bar), std::vector<std::string>{"File"});
+  again->dispose();
+}
+
+// The modal frame makes its window again over the plain one: the menu
+// moves over whole.
+TEST_F(WindowTest, AModalFrameShowsTheMenuOfMenuURI) {
+  SMenuResource resource(system);
+  ASSERT_TRUE(resource.bar);
+  P<CTestModalFrame> modal = makeP<CTestModalFrame>(paramsOf(system, resource.parameters()));
+  modal->setRect({520, 300, 240, 120});
+  gw::CCoreFrameWindow* core = coreOf(modal.get());
+  ASSERT_TRUE(core);
+  EXPECT_EQ(core->getMenuBar(), resource.bar);
+  EXPECT_EQ(itemLabels(resource.bar), std::vector<std::string>{"File"});
+  ASSERT_TRUE(show(modal.get()));
+  EXPECT_TRUE(screenshot(widgetOf(modal.get()), "modal-menu-uri"));
+  modal->dispose();
+}
+
+TEST_F(WindowTest, AMenuURIThatNamesNoWindowMenuLeavesTheWindowWithoutMenuBar) {
+  SMenuResource resource(system);
+  // A live handle of something that is no menu.
+  class CNoMenu : public CObject {};
+  veko::win32::Handle popup = veko::win32::createHandle(makeP<CNoMenu>().get());
+  for (const std::string& uri : {std::string("file:///tmp/menu.rc"), std::string("winModRes:/*999"),
+                                 std::string("winHandle:/12345"), "winHandle:/" + std::to_string(popup)}) {
+    P<CFrameWindow> frame = makeFrame({520, 300, 240, 120}, 0, resource.parameters(uri));
+    EXPECT_EQ(coreOf(frame.get())->getMenuBar(), nullptr) << uri;
+    EXPECT_EQ(coreOf(frame.get())->clientToWindowSize({100, 100}), (SSize{100, 100})) << uri;
+    frame->dispose();
+  }
+  veko::win32::destroyHandle(popup);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "veko/errors/CException.h"
 #include "veko/json/CJsonParser.h"
 #include "veko/json/CJsonPrinter.h"
+#include "veko/json/JsonText.h"
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/streams/CMemoryIOStream.h"
@@ -62,9 +63,11 @@ std::string ofStream(CJsonParser& parser, const P<CPeekableInStream>& in) {
   return outcome(parser, [&] { return parser.parseStream(); });
 }
 
-// UTF-8 documents: well-formed ones in every length of sequence, and bytes
-// that the string library reads in its own way (an overlong backslash or
-// bracket, a UTF-8 surrogate, a cut-off sequence, a stray continuation).
+// UTF-8 documents: well-formed ones in every length of sequence, and
+// malformed bytes (an overlong backslash or bracket, a UTF-8 surrogate, a
+// cut-off sequence, a stray continuation), which read as a browser decodes
+// them: U+FFFD for each malformed part, as the script bridge's JSON reads
+// them, where the string library would skip them.
 const char* const utf8Documents[] = {
     "{\"n\":\"Stra\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x8E\xB5\",\"\xC3\xA9t\xC3\xA9\":[1,2.5,true,null]}",
     "\xEF\xBB\xBF  {\"a\":\"\\u00e4\\ud83d\\ude00\\ud800\"}",
@@ -93,8 +96,17 @@ TEST(JsonInputKinds, UTF8TextReadsAsItsUTF16Units) {
   for (const char* bytes : utf8Documents) {
     SCOPED_TRACE(bytes);
     String utf8 = String::fromUTF8(bytes);
-    EXPECT_EQ(ofText(utf8), ofText(utf8.toWChar()));
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes);
+    std::u16string decoded = json::utf16OfUTF8(data, data + std::strlen(bytes));
+    EXPECT_EQ(ofText(utf8), ofText(String(decoded.data(), static_cast<int32_t>(decoded.size()))));
+    if (json::isWellFormedUTF8(data, data + std::strlen(bytes))) {
+      EXPECT_EQ(ofText(utf8), ofText(utf8.toWChar()));
+    }
   }
+  // Each malformed part is one U+FFFD, never a guessed character nor nothing.
+  EXPECT_EQ(ofText(String::fromUTF8("[\"\xFF\xFF\xFF\xFF\"]")),
+            "value [\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"] @16");
+  EXPECT_EQ(ofText(String::fromUTF8("[\"a\xF0\x9F\x8E\"]")), "value [\"a\xEF\xBF\xBD\"] @12");
   // A zero byte ends the text, as the zero unit ends a string stream.
   std::string withZero("[\"\xC3\xA4\"]\0 trailing", 14);
   String utf8 = String::fromUTF8(withZero);

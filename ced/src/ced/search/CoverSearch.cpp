@@ -7,7 +7,7 @@
 #include "curlpp/http/CHTTPClient.h"
 #include "portal/CPortalManager.h"
 #include "portal/Settings.h"
-#include "portal/discogs/CPortal.h"
+#include "portal/discogs/IDiscogs.h"
 #include "veko/base/Cast.h"
 #include "veko/streams/IStreamManager.h"
 #include "veko/system/ISystem.h"
@@ -46,13 +46,13 @@ wxString coverSearchUserAgent() {
 
 std::unique_ptr<wxImage> searchCover(const wxString& text) {
   P<portal::IPortal> made = portal::getPortalManager()->createPortal(String::fromLiteral("discogs"));
-  P<portal::discogs::CPortal> discogs(veko::castTo<portal::discogs::CPortal>(made.get()));
+  P<portal::discogs::IDiscogs> discogs(veko::castTo<portal::discogs::IDiscogs>(made.get()));
   if (!discogs) return nullptr;
-  P<portal::discogs::CSearch> query = discogs->createSearch();
+  P<portal::discogs::ISearch> query = discogs->createSearch();
   query->setTerm2(wxutil::fromWxString(text));
-  P<portal::discogs::CSearchResult> result = discogs->search(*query);
+  P<portal::discogs::ISearchResult> result = discogs->search(query.get());
   if (!result || result->getCount() == 0) return nullptr;
-  P<portal::discogs::CSearchResultItem> first = result->getItem(0);
+  P<portal::discogs::ISearchResultItem> first = result->getItem(0);
   P<veko::IURI> address = first ? first->getImageUri() : nullptr;
   if (!address) return nullptr;
 

@@ -10,6 +10,7 @@
 
 #include "html/js/Primitive.h"
 #include "veko/base/Cast.h"
+#include "veko/json/JsonText.h"
 
 namespace html::js {
 
@@ -37,31 +38,27 @@ void appendUnit(std::string& out, char16_t c) {
     }
 }
 
-// UTF-8 bytes as escaped ASCII; a stray byte counts as itself.
+// Runs that need no escape go in at once.
+template <class Unit>
+const Unit* plainRunEnd(const Unit* p, const Unit* end) {
+  while (p < end && *p >= 0x20 && *p <= 0x7E && *p != '"' && *p != '\\') ++p;
+  return p;
+}
+
+// UTF-8 bytes as escaped ASCII; malformed bytes as a browser decodes them,
+// U+FFFD for each malformed part.
 void appendEscapedUTF8(std::string& out, const unsigned char* p, const unsigned char* end) {
   while (p < end) {
-    uint32_t c = *p;
-    if (c < 0x80) {
-      // Runs that need no escape go in at once.
-      const unsigned char* run = p;
-      while (p < end && *p >= 0x20 && *p <= 0x7E && *p != '"' && *p != '\\') ++p;
-      if (p != run) {
-        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
-        continue;
-      }
-      appendUnit(out, static_cast<char16_t>(c));
-      ++p;
+    const unsigned char* run = p;
+    p = plainRunEnd(p, end);
+    if (p != run) out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+    if (p == end) break;
+    if (*p < 0x80) {
+      appendUnit(out, static_cast<char16_t>(*p++));
       continue;
     }
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra == 0 || end - p <= extra) {
-      appendUnit(out, static_cast<char16_t>(c));
-      ++p;
-      continue;
-    }
-    uint32_t cp = c & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-    p += extra + 1;
+    uint32_t cp;
+    p += veko::json::readUTF8Replacing(p, end, cp);
     if (cp > 0xFFFF) {
       // Beyond the BMP: the UTF-16 surrogate pair, one escape each.
       appendUnit(out, static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
@@ -72,37 +69,95 @@ void appendEscapedUTF8(std::string& out, const unsigned char* p, const unsigned 
   }
 }
 
+// Code units each as itself: a byte of Latin-1, or a UTF-16 unit, an
+// unpaired surrogate too (JSON.stringify writes it as its escape).
+template <class Unit>
+void appendEscapedUnits(std::string& out, const Unit* p, const Unit* end) {
+  while (p < end) {
+    const Unit* run = p;
+    p = plainRunEnd(p, end);
+    if constexpr (sizeof(Unit) == 1) {
+      out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+    } else {
+      for (; run < p; ++run) out += static_cast<char>(*run);
+    }
+    if (p < end) appendUnit(out, static_cast<char16_t>(*p++));
+  }
+}
+
 void appendEscaped(std::string& out, const veko::String& s) {
   const veko::IString* text = s.get();
-  if (text && text->getEncodingId() == veko::EncodingLatin1) {
-    // Each byte is its own code point.
-    const uint8_t* p = text->getData();
-    const uint8_t* end = p + text->getByteLength();
-    while (p < end) {
-      const uint8_t* run = p;
-      while (p < end && *p >= 0x20 && *p <= 0x7E && *p != '"' && *p != '\\') ++p;
-      if (p != run) out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
-      if (p < end) appendUnit(out, static_cast<char16_t>(*p++));
-    }
+  if (!text) return;
+  if (text->getEncodingId() == veko::EncodingLatin1) {
+    appendEscapedUnits(out, text->getData(), text->getData() + text->getByteLength());
     return;
   }
-  if (text && text->getEncodingId() == veko::EncodingUTF8) {
+  if (text->getEncodingId() == veko::EncodingUTF8) {
     appendEscapedUTF8(out, text->getData(), text->getData() + text->getByteLength());
     return;
   }
-  std::string utf8 = s.toStdString();
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  appendEscapedUTF8(out, p, p + utf8.size());
+  // UTF-16 as it stands; the code page and UTF-32 through their UTF-16 form.
+  veko::String wide = text->getEncodingId() == veko::EncodingUTF16 ? s : s.toWChar();
+  const auto* units = reinterpret_cast<const char16_t*>(wide->getData());
+  appendEscapedUnits(out, units, units + wide->getByteLength() / 2);
 }
 
+// A number as JavaScript writes it (Number.prototype.toString): the
+// shortest digits that read back as the same double, plain from 1e-6 up to
+// 1e21, in exponent form outside, the exponent without leading zeros; -0
+// as 0.
 void appendNumber(std::string& out, double value) {
+  if (value == 0) {
+    out += '0';
+    return;
+  }
+  if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0) {
+    char digits[24];
+    auto written = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value));
+    out.append(digits, written.ptr);
+    return;
+  }
   char buffer[64];
-  double magnitude = std::fabs(value);
-  // Plain digits where page script writes them, the exponent form outside.
-  auto format = (magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21)) ? std::chars_format::fixed
-                                                                           : std::chars_format::scientific;
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
-  out.append(buffer, result.ptr);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const char* p = buffer;
+  if (*p == '-') {
+    out += '-';
+    ++p;
+  }
+  // d.ddde-x: the digits without the point, and the exponent.
+  char digits[32];
+  int k = 0;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') digits[k++] = *p;
+  }
+  ++p;
+  if (*p == '+') ++p;
+  int exponent = 0;
+  std::from_chars(p, result.ptr, exponent);
+  // The position of the decimal point counted from the first digit.
+  int n = exponent + 1;
+  if (k <= n && n <= 21) {
+    out.append(digits, static_cast<size_t>(k));
+    out.append(static_cast<size_t>(n - k), '0');
+  } else if (0 < n && n <= 21) {
+    out.append(digits, static_cast<size_t>(n));
+    out += '.';
+    out.append(digits + n, static_cast<size_t>(k - n));
+  } else if (-6 < n && n <= 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-n), '0');
+    out.append(digits, static_cast<size_t>(k));
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out.append(digits + 1, static_cast<size_t>(k - 1));
+    }
+    out += n - 1 < 0 ? "e-" : "e+";
+    char exponentText[8];
+    auto end = std::to_chars(exponentText, exponentText + sizeof exponentText, std::abs(n - 1));
+    out.append(exponentText, end.ptr);
+  }
 }
 
 class Writer {
@@ -317,7 +372,29 @@ private:
 
 class Reader {
 public:
-  Reader(const char* begin, const char* end) : p(begin), end(end), begin(begin) {}
+  // A wide source is the UTF-8 form of a UTF-16 text whose unpaired
+  // surrogates stand in it as three bytes each.
+  Reader(const char* begin, const char* end, bool wideSource = false)
+      : p(begin), end(end), begin(begin), wideSource(wideSource) {}
+
+  // Surrogate code points too, in UTF-8's three-byte form.
+  static void appendUTF8(std::string& s, uint32_t cp) {
+    if (cp < 0x80) {
+      s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      s += static_cast<char>(0xC0 | (cp >> 6));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      s += static_cast<char>(0xE0 | (cp >> 12));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (cp >> 18));
+      s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
 
   veko::P<Value> document() {
     if (end - p >= 3 && static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB &&
@@ -438,23 +515,7 @@ private:
     return v;
   }
 
-  static void appendUTF8(std::string& s, uint32_t cp) {
-    if (cp < 0x80) {
-      s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      s += static_cast<char>(0xC0 | (cp >> 6));
-      s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      s += static_cast<char>(0xE0 | (cp >> 12));
-      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      s += static_cast<char>(0xF0 | (cp >> 18));
-      s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+
 
   // Records repeat their member names: one text per name and document.
   veko::String parseName() {
@@ -473,30 +534,53 @@ private:
     return name;
   }
 
+  static const uint8_t* bytes(const char* q) { return reinterpret_cast<const uint8_t*>(q); }
+
   veko::String parseString() {
     ++p;
     const char* run = p;
     unsigned char high = 0;
     while (p != end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) high |= static_cast<unsigned char>(*p++);
-    if (p != end && *p == '"') {
+    // Malformed bytes take the character by character way below.
+    bool plain = high < 0x80 || veko::json::isWellFormedUTF8(bytes(run), bytes(p));
+    if (p != end && *p == '"' && plain) {
       // Plain ASCII needs no decoding, and compares unit by unit as a member name.
       veko::String s = high < 0x80 ? veko::String::fromLatin1(run, static_cast<int32_t>(p - run))
                                    : veko::String::fromUTF8(run, static_cast<int32_t>(p - run));
       ++p;
       return s;
     }
-    buffer.assign(run, p);
+    if (plain) {
+      buffer.assign(run, p);
+    } else {
+      buffer.clear();
+      p = run;
+    }
+    // An unpaired surrogate is kept, as JSON.parse keeps it: the buffer holds
+    // it in UTF-8's three-byte form, and the string becomes UTF-16.
+    bool unpaired = false;
     for (;;) {
       if (p == end) fail("Unterminated string");
       char c = *p;
       if (c == '"') {
         ++p;
-        return veko::String::fromUTF8(buffer.data(), static_cast<int32_t>(buffer.size()));
+        return unpaired ? wideOf(buffer) : veko::String::fromUTF8(buffer.data(), static_cast<int32_t>(buffer.size()));
       }
       if (static_cast<unsigned char>(c) < 0x20) fail("Control character in string");
       if (c != '\\') {
-        buffer += c;
-        ++p;
+        if (static_cast<unsigned char>(c) < 0x80) {
+          buffer += c;
+          ++p;
+        } else if (wideSource && isEncodedSurrogate(p)) {
+          // The unpaired surrogate of a UTF-16 text, as parse(String) passes it.
+          buffer.append(p, 3);
+          p += 3;
+          unpaired = true;
+        } else {
+          uint32_t cp;
+          p += veko::json::readUTF8Replacing(bytes(p), bytes(end), cp);
+          appendUTF8(buffer, cp);
+        }
         continue;
       }
       ++p;
@@ -523,14 +607,40 @@ private:
               p = back;
             }
           }
-          // A lone surrogate cannot travel in UTF-8: the replacement character stands in.
-          if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
+          unpaired |= cp >= 0xD800 && cp < 0xE000;
           appendUTF8(buffer, cp);
           break;
         }
         default: fail("Bad escape");
       }
     }
+  }
+
+  // ED A0..BF 80..BF: a surrogate in UTF-8's form, which UTF-8 forbids.
+  bool isEncodedSurrogate(const char* q) const {
+    return end - q >= 3 && static_cast<unsigned char>(q[0]) == 0xED && (static_cast<unsigned char>(q[1]) & 0xE0) == 0xA0 &&
+           (static_cast<unsigned char>(q[2]) & 0xC0) == 0x80;
+  }
+
+  // The buffer's characters as UTF-16 units, its encoded surrogates as units
+  // of their own.
+  static veko::String wideOf(const std::string& text) {
+    std::u16string units;
+    units.reserve(text.size());
+    const uint8_t* q = bytes(text.data());
+    const uint8_t* e = q + text.size();
+    while (q < e) {
+      uint32_t b = *q;
+      uint32_t cp;
+      int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      if (n == 1) cp = b;
+      else if (n == 2) cp = ((b & 0x1F) << 6) | (q[1] & 0x3F);
+      else if (n == 3) cp = ((b & 0x0F) << 12) | ((q[1] & 0x3F) << 6) | (q[2] & 0x3F);
+      else cp = ((b & 0x07) << 18) | ((q[1] & 0x3F) << 12) | ((q[2] & 0x3F) << 6) | (q[3] & 0x3F);
+      q += n;
+      veko::json::appendUTF16(units, cp);
+    }
+    return veko::String(units.data(), static_cast<int32_t>(units.size()));
   }
 
   veko::P<Value> parseNumber() {
@@ -555,14 +665,19 @@ private:
     }
     double value = 0;
     auto result = std::from_chars(start, p, value);
-    // Out of range: the infinity page script would read.
-    if (result.ec == std::errc::result_out_of_range) value = (*start == '-') ? -HUGE_VAL : HUGE_VAL;
+    // Out of range as JSON.parse reads it: beyond the largest double an
+    // infinity, below the smallest a zero, of the number's sign.
+    if (result.ec == std::errc::result_out_of_range) {
+      bool negative = *start == '-';
+      value = veko::json::isNumberOverflow(start, p) ? (negative ? -HUGE_VAL : HUGE_VAL) : (negative ? -0.0 : 0.0);
+    }
     return makeNumber(value);
   }
 
   const char* p;
   const char* end;
   const char* begin;
+  bool wideSource;
   std::string buffer;
   // Keys point into the text being read.
   std::unordered_map<std::string_view, veko::String> names;
@@ -599,7 +714,25 @@ veko::P<Value> JSON::parseUTF8(std::string_view text) {
   return reader.document();
 }
 
-veko::P<Value> JSON::parse(const veko::String& text) { return parseUTF8(text.toStdString()); }
+veko::P<Value> JSON::parse(const veko::String& text) {
+  const veko::IString* string = text.get();
+  if (!string || string->getEncodingId() != veko::EncodingUTF16) return parseUTF8(text.toStdString());
+  // A UTF-16 text reads unit by unit, as JSON.parse reads its string: its
+  // unpaired surrogates, which the UTF-8 text would lose, travel in UTF-8's
+  // form and are read back as themselves.
+  const auto* units = reinterpret_cast<const char16_t*>(string->getData());
+  size_t count = static_cast<size_t>(string->getByteLength() / 2);
+  std::string utf8;
+  utf8.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    Reader::appendUTF8(utf8, c);
+  }
+  Reader reader(utf8.data(), utf8.data() + utf8.size(), true);
+  return reader.document();
+}
 
 Handler JSON::stringifyMember(const Arguments& args) {
   if (args.count() == 0)

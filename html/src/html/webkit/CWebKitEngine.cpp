@@ -47,6 +47,12 @@ std::string textOf(js::Value* v) {
   return s ? s->getText().toStdString() : std::string();
 }
 
+// The text as read, an unpaired surrogate of page script kept.
+veko::String stringOf(js::Value* v) {
+  auto* s = veko::castTo<js::String>(v);
+  return s ? s->getText() : veko::String::emptyUTF8();
+}
+
 double numberOf(js::Value* v) {
   auto* n = veko::castTo<js::Number>(v);
   return n ? n->getValue() : 0;
@@ -439,8 +445,7 @@ std::string CWebKitEngine::runRaw(const std::string& script, int32_t timeout) {
 veko::P<js::Value> CWebKitEngine::decodeText(const std::string& json) {
   veko::P<js::Value> envelope = js::JSON::parseUTF8(json);
   if (js::Value* error = member(envelope.get(), "err")) {
-    throw js::Error(veko::String::fromUTF8(textOf(member(error, "name"))),
-                    veko::String::fromUTF8(textOf(member(error, "message"))));
+    throw js::Error(stringOf(member(error, "name")), stringOf(member(error, "message")));
   }
   return member(envelope.get(), "ok");
 }
@@ -461,7 +466,7 @@ veko::P<js::Value> CWebKitEngine::decode(js::Value* e) {
   std::string t = textOf(member(e, "t"));
   if (t == "u") return js::makeUndefined();
   if (t == "n" || t.empty()) return nullptr;
-  if (t == "s") return js::makeString(veko::String::fromUTF8(textOf(member(e, "v"))));
+  if (t == "s") return js::makeString(stringOf(member(e, "v")));
   if (t == "d") return js::makeNumber(numberOf(member(e, "v")));
   if (t == "D") return js::makeNumber(std::strtod(textOf(member(e, "v")).c_str(), nullptr));
   if (t == "b") {

@@ -27,13 +27,13 @@ P<veko::IURI> addressOf(const veko::CVariantMap& hit, const char* key) {
 CSearchResultItem::CSearchResultItem(const veko::CVariantMap& hit)
     : title(hit.getString(lit("title"), lit("Error"))), artist(hit.getString(lit("artist"), lit("Error"))),
       type(hit.getString(lit("type"), lit("Error"))), thumbUri(addressOf(hit, "thumb_uri")),
-      imageUri(addressOf(hit, "image_uri")) {}
+      imageUri(addressOf(hit, "image_uri")), entries(veko::CArray::create(10)) {}
 
 CSearchResult::CSearchResult() : items(veko::CArray::create(10)) {}
 
-P<CSearchResultItem> CSearchResult::getItem(int32_t index) const {
+P<ISearchResultItem> CSearchResult::getItem(int32_t index) {
   if (index < 0 || index >= items->getCount()) return nullptr;
-  return P<CSearchResultItem>(veko::castTo<CSearchResultItem>(items->getAt(index)));
+  return P<ISearchResultItem>(veko::castTo<ISearchResultItem>(items->getAt(index)));
 }
 
 veko::P<veko::IGUID> CPortal::getId() {
@@ -41,7 +41,8 @@ veko::P<veko::IGUID> CPortal::getId() {
   return id;
 }
 
-P<CSearchResult> CPortal::search(const CSearch& query) {
+P<ISearchResult> CPortal::search(ISearch* query) {
+  if (!query) return nullptr;
   if (!getPortalManager()->ensurePortalScripts(testServer)) return veko::makeP<CSearchResult>();
   try {
     P<veko::python::IPythonInterpreter> python = getPythonInterpreter();
@@ -52,8 +53,8 @@ P<CSearchResult> CPortal::search(const CSearch& query) {
     P<veko::python::CPyObjectVariant> scripts(veko::castTo<veko::python::CPyObjectVariant>(made.get()));
     if (!scripts) throw veko::CCastError(made.get(), typeid(veko::python::CPyObjectVariant));
     P<veko::CVariantArray> terms = veko::CVariantArray::create();
-    terms->add(veko::CVariantString::create(query.getTerm2()));
-    terms->add(veko::CVariantString::create(query.getTerm1()));
+    terms->add(veko::CVariantString::create(query->getTerm2()));
+    terms->add(veko::CVariantString::create(query->getTerm1()));
     P<veko::IVariant> found = python->callFunction(scripts, lit("search"), terms);
     auto result = veko::makeP<CSearchResult>();
     if (auto* hits = veko::castTo<veko::CVariantArray>(found.get())) {

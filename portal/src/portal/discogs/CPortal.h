@@ -12,7 +12,7 @@ inline const SHostSetting ApiHost{"BRINDLEX_DISCOGS_API_HOST", "api.discogs.com"
 
 // The music-data service, searched by the downloaded scripts' module
 // "brindlex.portal.api" in the embedded Python. No sign-in.
-class CPortal : public CPortalBase {
+class CPortal : public CPortalBase, public virtual IDiscogs {
 public:
   veko::String getName() override { return veko::String::fromLiteral(Traits.name); }
   veko::P<veko::IURI> getUri() override { return veko::CURI::create(veko::String::fromUTF8(ApiHost.get())); }
@@ -22,11 +22,11 @@ public:
   veko::P<veko::IFileSystem> getFileSystem() override { return nullptr; }
   void logout() override {}
 
-  veko::P<CSearch> createSearch() { return veko::makeP<CSearch>(); }
-  // The hits; none without scripts; null (the failure logged at ERROR
-  // under "portal.discogs.exception") when the scripts fail.
-  veko::P<CSearchResult> search(const CSearch& query);
-  void useTestServer() { testServer = true; }
+  veko::P<ISearch> createSearch() override { return veko::makeP<CSearch>(); }
+  // The failures of the scripts are logged at ERROR under
+  // "portal.discogs.exception".
+  veko::P<ISearchResult> search(ISearch* query) override;
+  void useTestServer() override { testServer = true; }
 
 private:
   bool testServer = false;

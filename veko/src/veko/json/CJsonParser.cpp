@@ -169,12 +169,7 @@ bool takeUTF8Sequence(const uint8_t*& p, const uint8_t* e, std::u16string& out) 
   int32_t n = json::readUTF8Sequence(p, e, c);
   if (n == 0) return false;
   p += n;
-  if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
-  } else {
-    out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
+  json::appendUTF16(out, c);
   return true;
 }
 
@@ -521,19 +516,8 @@ public:
     const char* last = first + text.size();
     auto result = std::from_chars(first, last, value);
     if (result.ec == std::errc::result_out_of_range) {
-      // Which way it left the range: the decimal magnitude of the digits
-      // plus the exponent.
-      int64_t scale = 0;
-      size_t i = intStart;
-      while (i < intStart + intDigits && text[i] == '0') ++i;
-      if (i < intStart + intDigits) {
-        scale = static_cast<int64_t>(intStart + intDigits - i);
-      } else {
-        size_t zeros = 0;
-        while (zeros < fracDigits && text[fracStart + zeros] == '0') ++zeros;
-        scale = -static_cast<int64_t>(zeros);
-      }
-      if (scale + exponent > 0) jsonError("number out of range");
+      // Too small gives a zero of its sign, as JSON.parse reads it.
+      if (json::isNumberOverflow(first, last)) jsonError("number out of range");
       value = negative ? -0.0 : 0.0;
     } else if (result.ec != std::errc()) {
       jsonError("number out of range");
@@ -705,8 +689,15 @@ P<IVariant> CJsonParser::parseFile(const P<IURI>& uri) {
 
 P<IVariant> CJsonParser::parse(const String& text) {
   if (text.isEmpty()) return nullptr;
-  if (text->hasEncodingId(EncodingUTF8))
+  if (text->hasEncodingId(EncodingUTF8)) {
     if (P<IVariant> root = parseUTF8(text)) return root;
+    // Malformed bytes read as a browser decodes them (the string library
+    // would skip them), so this parser and the script bridge's read the
+    // same text alike.
+    std::u16string units = json::utf16OfUTF8(text->getData(), text->getData() + text->getByteLength());
+    setInputText(String(units.data(), static_cast<int32_t>(units.size())));
+    return parseStream();
+  }
   setInputText(text);
   return parseStream();
 }

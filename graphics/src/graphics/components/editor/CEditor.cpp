@@ -386,6 +386,19 @@ void CEditor::setShowElementInfo(bool on) {
   refreshWhole();
 }
 
+// An invalid font or colour would assert when drawn: the labels keep theirs.
+void CEditor::setLabelFont(const wxFont& font) {
+  if (!font.IsOk()) return;
+  labelFont = font;
+  refreshWhole();
+}
+
+void CEditor::setLabelColour(const wxColour& colour) {
+  if (!colour.IsOk()) return;
+  labelColour = colour;
+  refreshWhole();
+}
+
 // Notifications.
 
 void CEditor::dispatch(CEditorHub* hub, int id, veko::IBase* object) {

@@ -214,6 +214,12 @@ public:
   void setShowElementInfo(bool on);
   bool getShowElementInfo() const { return showElementInfo; }
   void setRegionContainer(CGraphicContainer* container) { regionContainer = container; }
+  // The look of the region labels; the window is drawn again in it. An
+  // invalid font or colour changes nothing.
+  void setLabelFont(const wxFont& font);
+  void setLabelColour(const wxColour& colour);
+  const wxFont& getLabelFont() const { return labelFont; }
+  const wxColour& getLabelColour() const { return labelColour; }
   veko::P<CGraphicContainer> getRegionContainer() const { return regionContainer; }
   void setDragLimit(const CRectD& rect) {
     dragLimit = rect;

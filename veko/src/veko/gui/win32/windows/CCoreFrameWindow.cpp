@@ -13,6 +13,8 @@
 #include "veko/text/Localize.h"
 #include "veko/uri/IURI.h"
 #include "veko/uri/IPathes.h"
+#include "veko/win32/icons/Handles.h"
+#include "veko/win32/icons/ResourceLoaders.h"
 
 namespace veko::gui::win32 {
 
@@ -26,6 +28,14 @@ void keepAlive(IBase* object) {
   std::lock_guard<std::mutex> guard(lock);
   kept->push_back(P<IBase>(object));
 }
+
+// A menu outlives the window it sits in, and destroying the window would
+// destroy the bar's items with it: the bar leaves the box first.
+void detachMenuBarOnDestroy(GtkWidget* box, gpointer bar) {
+  if (gtk_widget_get_parent(GTK_WIDGET(bar)) == box) gtk_container_remove(GTK_CONTAINER(box), GTK_WIDGET(bar));
+}
+
+void releaseMenuBarRef(gpointer bar, GClosure*) { g_object_unref(bar); }
 
 } // namespace
 
@@ -60,7 +70,45 @@ GtkWidget* CCoreFrameWindow::createNativeWindow(IFrameWindow* frame, const P<IVa
 P<CCoreFrameWindow> CCoreFrameWindow::create(IFrameWindow* frame, IWin32WindowSystem* ws,
                                              const P<IValueList>& parameters) {
   GtkWidget* window = createNativeWindow(frame, parameters, true);
-  return makeP<CCoreFrameWindow>(frame, window, true, ws);
+  P<CCoreFrameWindow> made = makeP<CCoreFrameWindow>(frame, window, true, ws);
+  made->attachMenuResource(parameters);
+  return made;
+}
+
+void CCoreFrameWindow::attachMenuResource(const P<IValueList>& parameters) {
+  P<IURI> uri = parameters ? parameters->getURI(String::fromLiteral("menuURI")) : nullptr;
+  if (!uri) return;
+  veko::win32::MenuHandle handle = veko::win32::loadResourceMenu(*uri);
+  P<IBase> loaded = veko::win32::findHandle(handle);
+  // A module's menu comes as a handle of the caller's own; the window
+  // holds the menu itself, as SetMenu's window does.
+  if (handle && uri->isScheme(String::fromLiteral("winModRes"))) veko::win32::destroyHandle(handle);
+  // The resource is a window menu's native side, or the window menu.
+  P<IBase> core = loaded;
+  if (auto* windowMenu = castTo<IWindowMenu>(loaded.get())) core = windowMenu->getCoreMenu();
+  auto* menu = dynamic_cast<CCoreMenu*>(core.get());
+  if (!menu || menu->getKind() != CCoreMenu::WindowMenu || !box) return;
+  // A menu is the bar of one window at a time.
+  if (gtk_widget_get_parent(menu->getHandle())) return;
+  resourceMenu = loaded;
+  showMenuBar(menu->getHandle());
+}
+
+void CCoreFrameWindow::showMenuBar(GtkWidget* bar) {
+  removeMenuBar();
+  menuBar = bar;
+  gtk_box_pack_start(GTK_BOX(box), menuBar, FALSE, FALSE, 0);
+  gtk_widget_show_all(menuBar);
+  menuBarGuard = g_signal_connect_data(box, "destroy", G_CALLBACK(detachMenuBarOnDestroy), g_object_ref(menuBar),
+                                       releaseMenuBarRef, GConnectFlags(0));
+}
+
+void CCoreFrameWindow::removeMenuBar() {
+  if (!menuBar) return;
+  g_signal_handler_disconnect(box, menuBarGuard);
+  menuBarGuard = 0;
+  gtk_container_remove(GTK_CONTAINER(box), menuBar);
+  menuBar = nullptr;
 }
 
 P<CCoreFrameWindow> CCoreFrameWindow::createForHandle(IFrameWindow* frame, GtkWidget* window) {
@@ -120,19 +168,15 @@ CCoreFrameWindow::~CCoreFrameWindow() {
 }
 
 void CCoreFrameWindow::onMenuChanging(IWindowMenu* newMenu) {
-  if (newMenu || !menuBar) return;
-  gtk_container_remove(GTK_CONTAINER(box), menuBar);
-  menuBar = nullptr;
+  if (newMenu) return;
+  removeMenuBar();
 }
 
 void CCoreFrameWindow::onMenuChanged(IWindowMenu* newMenu) {
   P<IBase> coreMenu = newMenu ? newMenu->getCoreMenu() : nullptr;
   auto* menu = dynamic_cast<CCoreMenu*>(coreMenu.get());
   if (!menu || !box || menu->getKind() != CCoreMenu::WindowMenu) return;
-  if (menuBar) gtk_container_remove(GTK_CONTAINER(box), menuBar);
-  menuBar = menu->getHandle();
-  gtk_box_pack_start(GTK_BOX(box), menuBar, FALSE, FALSE, 0);
-  gtk_widget_show_all(menuBar);
+  showMenuBar(menu->getHandle());
 }
 
 SSize CCoreFrameWindow::clientToWindowSize(const SSize& size) {

@@ -81,6 +81,10 @@ public:
   // (plus a system menu when `popupSysMenu`), shown when the frame is
   // visible, transient for the owner's window, with the "iconURI" icon.
   static GtkWidget* createNativeWindow(IFrameWindow* frame, const P<IValueList>& parameters, bool popupSysMenu);
+  // The window menu that the "menuURI" parameter names, loaded through the
+  // platform's menu loader, as the menu bar above the content; the window
+  // keeps it while it lives. A menu that fails to load is left out.
+  void attachMenuResource(const P<IValueList>& parameters);
 
 protected:
   bool isTopLevel() const override { return true; }
@@ -95,6 +99,8 @@ protected:
   void tellClosed();
 
 private:
+  void showMenuBar(GtkWidget* bar);
+  void removeMenuBar();
   void applyMask(bool force);
   void cancelMaskIdle();
   void applyStyle();
@@ -115,6 +121,10 @@ private:
   guint maskIdle = 0;
   GtkWidget* box = nullptr;
   GtkWidget* menuBar = nullptr;
+  // The box's destroy handler that takes the bar out first.
+  gulong menuBarGuard = 0;
+  // The menu of "menuURI", alive as long as its bar may show.
+  P<IBase> resourceMenu;
 };
 
 } // namespace veko::gui::win32

@@ -10,7 +10,9 @@ namespace veko::gui::win32 {
 P<CCoreModalFrameWindow> CCoreModalFrameWindow::create(IModalFrameWindow* frame, IWin32WindowSystem* ws,
                                                        const P<IValueList>& parameters) {
   GtkWidget* window = createNativeWindow(frame, parameters, false);
-  return makeP<CCoreModalFrameWindow>(frame, window, ws);
+  P<CCoreModalFrameWindow> made = makeP<CCoreModalFrameWindow>(frame, window, ws);
+  made->attachMenuResource(parameters);
+  return made;
 }
 
 CCoreModalFrameWindow::CCoreModalFrameWindow(IModalFrameWindow* frame, GtkWidget* w, IWin32WindowSystem* ws)
