@@ -194,6 +194,33 @@ TEST(ThemeArchive, DisplayNameComesFromTheFileBesideElseMarksDownloads) {
   }
 }
 
+TEST(ThemeArchive, ADisplayNameCutInsideACharacterKeepsTheWholeCharactersBeforeIt) {
+  TempFolder folder;
+  wxString path = folder.file("Rock.cedtheme");
+  ced::createTheme()->save(path);
+  veko::P<ced::CTheme> theme = ced::createTheme();
+  ASSERT_TRUE(theme->load(path, nullptr, true));
+  const size_t limit = ced::CTheme::DisplayNameLimit;
+  // "inside" is how many bytes of the character lie within the limit.
+  struct Case {
+    const char* character;
+    size_t inside;
+  } cases[] = {{"\xc3\xa9", 0},         {"\xc3\xa9", 1},         {"\xc3\xa9", 2},
+               {"\xe2\x82\xac", 1},     {"\xe2\x82\xac", 2},     {"\xe2\x82\xac", 3},
+               {"\xf0\x9f\x8e\xb8", 1}, {"\xf0\x9f\x8e\xb8", 2}, {"\xf0\x9f\x8e\xb8", 3},
+               {"\xf0\x9f\x8e\xb8", 4}};
+  for (const auto& c : cases) {
+    const std::string character = c.character, before(limit - c.inside, 'a');
+    std::ofstream(folder.path / "Rock.displayname", std::ios::binary) << before << character << "rest";
+    const std::string expected = c.inside == character.size() ? before + character : before;
+    EXPECT_EQ(theme->getDisplayName(), wxString::FromUTF8(expected))
+        << character.size() << "-byte character, " << c.inside << " bytes inside";
+  }
+  // A shorter file that ends inside a character keeps the text before it.
+  std::ofstream(folder.path / "Rock.displayname", std::ios::binary) << "Sch\xc3\xb6n \xe2\x82";
+  EXPECT_EQ(theme->getDisplayName(), wxString::FromUTF8("Sch\xc3\xb6n "));
+}
+
 TEST(ThemeArchive, SaveErrorsAreReportedAndTheOldArchiveStays) {
   TempFolder folder;
   veko::P<ced::CTheme> theme = ced::createTheme();

@@ -22,6 +22,7 @@
 #include <wx/zipstrm.h>
 
 #include "ced/app/CApp.h"
+#include "ced/document/CTheme.h"
 #include "ced/download/CThemeDownload.h"
 #include "ced/text/CLanguagePacks.h"
 #include "ced/text/Texts.h"
@@ -205,6 +206,19 @@ TEST_F(ThemeDownload, AnAttachmentInstallsTheThemeUnderItsNameWithItsNativeName)
   EXPECT_EQ(download.run(nullptr), "Rock") << (messages->captions.empty() ? "" : messages->captions.back());
   EXPECT_EQ(fs::file_size(themes / "Rock.cedtheme"), fs::file_size(*root / "rock2.zip"));
   EXPECT_EQ(readFile(themes / "Rock.displayname"), native);
+}
+
+TEST_F(ThemeDownload, AnOverLongNativeNameIsWrittenCutToWholeCharactersWithinTheLimit) {
+  ASSERT_GT(server->port, 0) << "the theme server did not start";
+  // 36,000 bytes of three-byte characters; the limit falls inside one.
+  std::string native;
+  for (int i = 0; i < 12000; ++i) native += "\xe2\x82\xac";
+  serve(200, "attachment; filename=Rock.cedtheme",
+        veko::encodeBase64(native.data(), int32_t(native.size())).toStdString(), writeArchive("rock.zip", true));
+  chooseLink(themeLink());
+  EXPECT_EQ(download.run(nullptr), "Rock") << (messages->captions.empty() ? "" : messages->captions.back());
+  const size_t whole = ced::CTheme::DisplayNameLimit / 3 * 3;
+  EXPECT_EQ(readFile(themes / "Rock.displayname"), native.substr(0, whole));
 }
 
 TEST_F(ThemeDownload, TheSelectionPageGetsTheHostsDataTheFilterTheLocaleAndTheTranslations) {

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -7,6 +9,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include "ced/format/CFormatsManager.h"
 #include "ced/format/CSheetFormat.h"
@@ -60,9 +63,25 @@ public:
     log.push_back("newProjectAsking");
     return true;
   }
+  bool finish() override {
+    const bool done = ced::CStandAloneWizard::finish();
+    finished.push_back(done);
+    return done;
+  }
   CWizardPageInfo* info(int32_t index) { return getPageInfo(index); }
   Log log;
+  std::vector<bool> finished;
 };
+
+// Runs the event loop until the condition holds or the deadline passes.
+bool waitUntil(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    wxTheApp->Yield(true);
+  }
+  return true;
+}
 
 class StandAloneWizard : public ::testing::Test {
 protected:
@@ -337,6 +356,44 @@ TEST_F(StandAloneWizard, ClosingWithChangesAsksFirst) {
   EXPECT_FALSE(wizard->getFrame()->IsBeingDeleted());
   EXPECT_EQ(boxes().asked.size(), 1u);
   EXPECT_TRUE(wizard->getProject()->isModified());
+}
+
+TEST_F(StandAloneWizard, AnOpenedProjectIsUnmodifiedAndQuitsWithoutAsking) {
+  // A project as a user saves it: texts, a ticked disc and a track list.
+  const fs::path file = CWizardEnvironment::get().root / "opened.cedprj";
+  {
+    auto saved = veko::makeP<ced::CProject>();
+    saved->getContent()->setTitle("Opened");
+    saved->getContent()->setSubtitle("Not changed");
+    saved->getDocument(5)->setFormat(ced::CFormatsManager::getInstance()->findFormat("walk.disc"));
+    saved->getDocument(5)->setUsed(true);
+    saved->save(wxString::FromUTF8(file.string()), true);
+  }
+  wizard->start();
+  wizard->getFrame()->Show();
+  ASSERT_TRUE(wizard->ced::CStandAloneWizard::openProjectFile(wxString::FromUTF8(file.string())));
+  // Whatever the pages queued while they filled has its turn.
+  for (int pass = 0; pass < 20; ++pass) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+  }
+  const std::string app = s(wxTheApp->GetAppName());
+  EXPECT_EQ(s(wizard->getFrame()->GetTitle()), app + " [" + file.string() + "]");
+  EXPECT_FALSE(wizard->getProject()->isModified());
+  EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_opened"));
+  // A click at Quit, then the close box: neither asks to save.
+  wxButton* quit = wizard->getQuitButton();
+  ASSERT_TRUE(waitUntil([&] { return quit->IsShownOnScreen(); }));
+  wxUIActionSimulator mouse;
+  const wxPoint spot = quit->GetScreenRect().GetPosition() + quit->GetSize() / 2;
+  mouse.MouseMove(spot);
+  ASSERT_TRUE(waitUntil([&] { return wxGetMousePosition() == spot; }));
+  mouse.MouseClick();
+  ASSERT_TRUE(waitUntil([&] { return !wizard->finished.empty(); })) << "the click at Quit did not arrive";
+  EXPECT_EQ(wizard->finished, std::vector<bool>{true});
+  EXPECT_TRUE(boxes().asked.empty()) << "quitting right after the open asked to save";
+  EXPECT_TRUE(wizard->getFrame()->Close(false));
+  EXPECT_TRUE(boxes().asked.empty()) << "closing right after the open asked to save";
 }
 
 TEST_F(StandAloneWizard, FrameThatOutlivesTheWizardClosesWithoutIt) {

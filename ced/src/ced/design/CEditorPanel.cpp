@@ -245,7 +245,9 @@ void CEditorPanel::subscribeToEditor() {
   editorView->getContentEditedHub()->subscribe([this](E&) { onElementEdited(); });
   editorView->getDocumentChangedHub()->subscribe([this](E&) {
     onHistoryChanged();
-    onDocumentModified();
+    // The editor says the same when setItem gives it the item's document:
+    // showing a document changes nothing in it.
+    if (!showingItem) onDocumentModified();
   });
   editorView->getSelectionChangedHub()->subscribe([this](E&) { onSelectionChanged(); });
   editorView->getElementsChangedHub()->subscribe([this](E&) { onElementsChanged(); });
@@ -272,7 +274,13 @@ void CEditorPanel::setItem(CItemBase* item) {
   currentItem = item;
   if (!item || !editorView) return;
   veko::P<CSheetItemFormat> format = item->getFormat();
-  editorView->setDocument(item->getDocument().get());
+  {
+    struct SShowing {
+      bool& flag;
+      ~SShowing() { flag = false; }
+    } showing{showingItem = true};
+    editorView->setDocument(item->getDocument().get());
+  }
   if (!format) {
     rebuildObjectsList();
     return;

@@ -178,6 +178,8 @@ protected:
   veko::P<CChangeHub> changeHub;
   wxNotebook* sideNotebook = nullptr;
   bool busy = false;
+  // While setItem hands the editor its document.
+  bool showingItem = false;
   wxMenu* viewMenu = nullptr;
   veko::P<CEditorListener> editorListener;
   graphics::components::CEventRedirector eventRedirector;

@@ -1,5 +1,6 @@
 #include "ced/document/CTheme.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/ffile.h>
@@ -16,8 +17,25 @@ namespace ced {
 namespace {
 // Designs may stray this far (millimetres) outside their piece.
 constexpr double ExactTolerance = 0.5;
-constexpr size_t DisplayNameLimit = 500;
+
+// The length of the UTF-8 sequence that the lead byte starts; 1 for a
+// byte that starts none.
+size_t utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
 } // namespace
+
+wxString CTheme::displayNameFromUTF8(const char* bytes, size_t count) {
+  size_t end = std::min(count, DisplayNameLimit);
+  // Back to the last character's lead byte; a character the cut split goes.
+  size_t lead = end;
+  while (lead > 0 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead > 0 && end - (lead - 1) < utf8SequenceLength(static_cast<unsigned char>(bytes[lead - 1]))) end = lead - 1;
+  return wxString::FromUTF8(bytes, end);
+}
 
 CTheme::CTheme() : CDesignSet([] { return veko::P<CItemBase>(createThemeItem()); }) {}
 
@@ -88,7 +106,7 @@ wxString CTheme::getDisplayName() const {
     wxFFile file(displayFile, L"rb");
     char bytes[DisplayNameLimit];
     size_t count = file.IsOpened() ? file.Read(bytes, sizeof bytes) : 0;
-    return wxString::FromUTF8(bytes, count);
+    return displayNameFromUTF8(bytes, count);
   }
   wxString name = translateText(L"ced.file." + fileName.GetFullName(), fileName.GetName());
   if (downloaded) name += L" *";

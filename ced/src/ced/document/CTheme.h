@@ -25,9 +25,14 @@ public:
   wxString findInexactDesigns();
   // True when every design fits or the user agrees to save anyway.
   bool checkExact();
-  // The ".displayname" file beside the archive, else the localized name
-  // (" *" added for a downloaded theme).
+  // The ".displayname" file beside the archive (its first
+  // DisplayNameLimit bytes), else the localized name (" *" added for a
+  // downloaded theme).
   wxString getDisplayName() const;
+  static constexpr size_t DisplayNameLimit = 500;
+  // At most DisplayNameLimit bytes of UTF-8 as text, cut before the
+  // character the limit would split rather than lost whole.
+  static wxString displayNameFromUTF8(const char* bytes, size_t count);
 
   veko::P<CThemeItem> getItem(int index) const;
   veko::P<CThemeItem> findItemForFormat(const CSheetItemFormat* itemFormat) const;

@@ -1,5 +1,6 @@
 #include "ced/download/CThemeDownload.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <typeinfo>
@@ -84,13 +85,19 @@ bool holdsThemeXml(const wxString& file) {
   return false;
 }
 
-veko::String decodeDisplayName(const veko::String& encoded) {
-  const std::string chars = encoded.toStdString();
-  if (chars.empty()) return veko::String::emptyUTF8();
+// The server's header may be of any length: only what the theme reads of
+// its display name file is decoded, cut at a whole character.
+wxString decodeDisplayName(const veko::String& encoded) {
+  std::string chars = encoded.toStdString();
+  const size_t wanted = (CTheme::DisplayNameLimit + 2) / 3 * 4;
+  if (chars.size() > wanted) chars.resize(wanted);
+  if (chars.empty()) return wxString();
   veko::P<veko::IMemoryBlock> bytes = veko::decodeBase64(chars.data(), int32_t(chars.size()));
-  if (!bytes || bytes->getSize() == 0) return veko::String::emptyUTF8();
-  return veko::String::fromUTF8(
-      std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getSize())).c_str());
+  if (!bytes || bytes->getSize() == 0) return wxString();
+  const auto* data = reinterpret_cast<const char*>(bytes->getData());
+  // The text ends at its first zero byte, as a C string would.
+  const size_t length = std::find(data, data + bytes->getSize(), '\0') - data;
+  return CTheme::displayNameFromUTF8(data, length);
 }
 
 } // namespace
@@ -215,9 +222,9 @@ std::pair<wxString, wxString> CThemeDownload::download(const veko::P<veko::IURI>
   const int32_t status = header ? header->getStatusCode() : 0;
   if (status != 200) fail(wxString::Format("the theme server answered %d", int(status)));
   const wxString name = themeFileName(header->getField(veko::String::fromUTF8("Content-Disposition")));
-  const veko::String displayName = decodeDisplayName(header->getField(veko::String::fromUTF8("X-Native-Name-64")));
+  const wxString displayName = decodeDisplayName(header->getField(veko::String::fromUTF8("X-Native-Name-64")));
   if (!holdsThemeXml(file)) fail("the downloaded file is no theme: " + name);
-  return {name, toWxString(displayName)};
+  return {name, displayName};
 }
 
 wxString CThemeDownload::run(wxWindow* parent) {
