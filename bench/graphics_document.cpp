@@ -1,7 +1,8 @@
 // The graphic document model beside the work it cannot avoid: reading a
 // 1000-element document from a ZIP archive beside wxXmlDocument loading its
 // XML alone, saving documents of 1,000 to 100,000 drawing elements as XML
-// beside wxXmlDocument saving the same tree, elementAt over 1000 elements
+// beside wxXmlDocument saving the same tree (and copying, saving and
+// freeing it, wx's least work for a save that makes the tree), elementAt over 1000 elements
 // beside a loop over their bounding boxes, and the unpadded Base64 of 16 MiB
 // beside OpenSSL's EVP_EncodeBlock.
 #include <benchmark/benchmark.h>
@@ -192,6 +193,51 @@ void BM_PeerWxXmlSaveAlone(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_PeerWxXmlSaveAlone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A deep copy that links each node and attribute after the last one
+// (wxXmlDocument's own copy appends each child after a walk over its
+// siblings, which is quadratic in a document's elements).
+wxXmlNode* copyXmlNode(const wxXmlNode* from) {
+  auto* node = new wxXmlNode(from->GetType(), from->GetName(), from->GetContent());
+  wxXmlAttribute* lastAttribute = nullptr;
+  for (const wxXmlAttribute* a = from->GetAttributes(); a; a = a->GetNext()) {
+    auto* copy = new wxXmlAttribute(a->GetName(), a->GetValue());
+    if (lastAttribute) {
+      lastAttribute->SetNext(copy);
+    } else {
+      node->SetAttributes(copy);
+    }
+    lastAttribute = copy;
+  }
+  wxXmlNode* lastChild = nullptr;
+  for (const wxXmlNode* c = from->GetChildren(); c; c = c->GetNext()) {
+    wxXmlNode* copy = copyXmlNode(c);
+    copy->SetParent(node);
+    if (lastChild) {
+      lastChild->SetNext(copy);
+    } else {
+      node->SetChildren(copy);
+    }
+    lastChild = copy;
+  }
+  return node;
+}
+
+// wx's least work for the same tree: a copy of it (every node, attribute
+// and string allocated once, as a save makes them), saved and freed like
+// the save's tree.
+void BM_PeerWxXmlCopySaveFree(benchmark::State& state) {
+  SDrawing& d = drawing(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto xml = std::make_unique<wxXmlDocument>();
+    xml->SetRoot(copyXmlNode(d.tree->GetRoot()));
+    wxMemoryOutputStream out;
+    xml->Save(out);
+    benchmark::DoNotOptimize(out.GetLength());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_PeerWxXmlCopySaveFree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 struct HitScene {
   veko::P<CGraphicDocument> doc = makeDocument(1000);
