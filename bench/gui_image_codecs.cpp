@@ -171,8 +171,8 @@ void PngThroughMNGLoader(benchmark::State& state) {
 }
 BENCHMARK(PngThroughMNGLoader)->Unit(benchmark::kMillisecond);
 
-void PngThroughLibpng(benchmark::State& state) {
-  const std::vector<uint8_t>& file = pngFile();
+// libpng's simplified reader into a fresh R, G, B, A buffer.
+void decodeWithLibpng(benchmark::State& state, const std::vector<uint8_t>& file) {
   for (auto _ : state) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -183,6 +183,8 @@ void PngThroughLibpng(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
 }
+
+void PngThroughLibpng(benchmark::State& state) { decodeWithLibpng(state, pngFile()); }
 BENCHMARK(PngThroughLibpng)->Unit(benchmark::kMillisecond);
 
 // The image manager as the application has it (the SVG loader registered)
@@ -211,18 +213,7 @@ void PngIconThroughImageManager(benchmark::State& state) {
 }
 BENCHMARK(PngIconThroughImageManager)->Unit(benchmark::kMicrosecond);
 
-void PngIconThroughLibpng(benchmark::State& state) {
-  const std::vector<uint8_t>& file = iconFile();
-  for (auto _ : state) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    png_image_begin_read_from_memory(&image, file.data(), file.size());
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    benchmark::DoNotOptimize(pixels.data());
-  }
-}
+void PngIconThroughLibpng(benchmark::State& state) { decodeWithLibpng(state, iconFile()); }
 BENCHMARK(PngIconThroughLibpng)->Unit(benchmark::kMicrosecond);
 
 void JngThroughMNGLoader(benchmark::State& state) {
