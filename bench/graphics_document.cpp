@@ -1,11 +1,16 @@
 // The graphic document model beside the work it cannot avoid: reading a
 // 1000-element document from a ZIP archive beside wxXmlDocument loading its
-// XML alone, elementAt over 1000 elements beside a loop over their bounding
-// boxes, and the unpadded Base64 of 16 MiB beside OpenSSL's EVP_EncodeBlock.
+// XML alone, saving documents of 1,000 to 100,000 drawing elements as XML
+// beside wxXmlDocument saving the same tree (and copying, saving and
+// freeing it, wx's least work for a save that makes the tree), elementAt over 1000 elements
+// beside a loop over their bounding boxes, and the unpadded Base64 of 16 MiB
+// beside OpenSSL's EVP_EncodeBlock.
 #include <benchmark/benchmark.h>
 
 #include <openssl/evp.h>
 
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -14,7 +19,10 @@
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/paint/CPaintContext.h"
+#include "graphics/stores/CBase64Resources.h"
 #include "graphics/stores/Base64Text.h"
 #include "graphics/stores/CZipCatalogue.h"
 #include "graphics/stores/CZipResources.h"
@@ -106,6 +114,130 @@ void BM_PeerWxXmlLoadAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PeerWxXmlLoadAlone)->Unit(benchmark::kMillisecond);
+
+// Drawing elements as the editor makes them: pens, brushes, a rotation here
+// and a tag or group there.
+veko::P<CGraphicDocument> makeDrawing(int count) {
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> place(0, 1000), extent(1, 40);
+  std::uniform_int_distribution<int> channel(0, 255);
+  for (int i = 0; i < count; ++i) {
+    wxColour colour(channel(random), channel(random), channel(random));
+    wxPen pen(colour, 1 + i % 3);
+    wxBrush brush(colour.ChangeLightness(150));
+    CRectD box{place(random), place(random), extent(random), extent(random)};
+    veko::P<CGraphicElement> e;
+    switch (i % 4) {
+    case 0: e = veko::makeP<CGraphicRectangle>(box, pen, brush); break;
+    case 1: e = veko::makeP<CGraphicCircle>(box.getCentre(), box.width, pen, brush, 0.25); break;
+    case 2: e = veko::makeP<CGraphicLine>(CPointD{box.x, box.y}, CPointD{box.x + box.width, box.y + box.height}, pen); break;
+    default: e = veko::makeP<CGraphicShape>(box, pen, brush); break;
+    }
+    if (i % 7 == 0) e->setRotation(30);
+    if (i % 10 == 0) e->addTag("front");
+    if (i % 13 == 0) e->addToGroup(1 + i % 3);
+    doc->addElement(e.get());
+  }
+  return doc;
+}
+
+// The document's XML tree as a save makes it.
+wxXmlDocument* drawingTree(CGraphicDocument& doc) {
+  auto* xml = new wxXmlDocument;
+  xml->SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+  veko::P<CBase64Resources> store = CBase64Resources::create();
+  doc.writeXml(xml->GetRoot(), store.get());
+  return xml;
+}
+
+struct SDrawing {
+  veko::P<CGraphicDocument> doc;
+  std::unique_ptr<wxXmlDocument> tree;
+};
+
+// One document per size, made on first use and kept: the 100,000-element
+// one takes a while.
+SDrawing& drawing(int count) {
+  static std::map<int, SDrawing> made;
+  SDrawing& d = made[count];
+  if (!d.doc) {
+    startWx();
+    d.doc = makeDrawing(count);
+    d.tree.reset(drawingTree(*d.doc));
+  }
+  return d;
+}
+
+// The whole save: the tree from the document, then wx writing it.
+void BM_SaveDocument(benchmark::State& state) {
+  SDrawing& d = drawing(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::unique_ptr<wxXmlDocument> xml(drawingTree(*d.doc));
+    wxMemoryOutputStream out;
+    xml->Save(out);
+    benchmark::DoNotOptimize(out.GetLength());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// wx writing the same tree, made beforehand.
+void BM_PeerWxXmlSaveAlone(benchmark::State& state) {
+  SDrawing& d = drawing(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    wxMemoryOutputStream out;
+    d.tree->Save(out);
+    benchmark::DoNotOptimize(out.GetLength());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_PeerWxXmlSaveAlone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A deep copy that links each node and attribute after the last one
+// (wxXmlDocument's own copy appends each child after a walk over its
+// siblings, which is quadratic in a document's elements).
+wxXmlNode* copyXmlNode(const wxXmlNode* from) {
+  auto* node = new wxXmlNode(from->GetType(), from->GetName(), from->GetContent());
+  wxXmlAttribute* lastAttribute = nullptr;
+  for (const wxXmlAttribute* a = from->GetAttributes(); a; a = a->GetNext()) {
+    auto* copy = new wxXmlAttribute(a->GetName(), a->GetValue());
+    if (lastAttribute) {
+      lastAttribute->SetNext(copy);
+    } else {
+      node->SetAttributes(copy);
+    }
+    lastAttribute = copy;
+  }
+  wxXmlNode* lastChild = nullptr;
+  for (const wxXmlNode* c = from->GetChildren(); c; c = c->GetNext()) {
+    wxXmlNode* copy = copyXmlNode(c);
+    copy->SetParent(node);
+    if (lastChild) {
+      lastChild->SetNext(copy);
+    } else {
+      node->SetChildren(copy);
+    }
+    lastChild = copy;
+  }
+  return node;
+}
+
+// wx's least work for the same tree: a copy of it (every node, attribute
+// and string allocated once, as a save makes them), saved and freed like
+// the save's tree.
+void BM_PeerWxXmlCopySaveFree(benchmark::State& state) {
+  SDrawing& d = drawing(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto xml = std::make_unique<wxXmlDocument>();
+    xml->SetRoot(copyXmlNode(d.tree->GetRoot()));
+    wxMemoryOutputStream out;
+    xml->Save(out);
+    benchmark::DoNotOptimize(out.GetLength());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_PeerWxXmlCopySaveFree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 struct HitScene {
   veko::P<CGraphicDocument> doc = makeDocument(1000);

@@ -1,5 +1,6 @@
 // The pixel pipeline on 1920 x 1080 images beside pixman (nearest and
-// bilinear scaling, OVER) and libswscale (area shrinking, Lanczos enlarging).
+// bilinear scaling, OVER) and libswscale (area shrinking, Lanczos enlarging),
+// and the image's resize to a 240 x 135 thumbnail beside pixman making one.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,12 +15,13 @@ extern "C" {
 
 #include "veko/gui/image/CRGBAImage.h"
 #include "veko/gui/image/CRGBAImageScan.h"
+#include "veko/gui/image/CRGBAPixelFormat.h"
 #include "veko/gui/image/ResizeKernels.h"
 #include "veko/gui/image/ScanCompositing.h"
 
 namespace {
 
-constexpr int W = 1920, H = 1080, SmallW = 1280, SmallH = 720;
+constexpr int W = 1920, H = 1080, SmallW = 1280, SmallH = 720, ThumbW = 240, ThumbH = 135;
 
 std::vector<uint32_t> noise(int width, int height, uint32_t seed) {
   std::mt19937 random(seed);
@@ -41,21 +43,50 @@ void ours(benchmark::State& state, Kernel kernel, int sw, int sh, int dw, int dh
   }
 }
 
-void pixmanScale(benchmark::State& state, pixman_filter_t filter) {
-  std::vector<uint32_t> source = noise(W, H, 1), out(static_cast<size_t>(SmallW) * SmallH);
+void pixmanScale(benchmark::State& state, pixman_filter_t filter, int dw = SmallW, int dh = SmallH) {
+  std::vector<uint32_t> source = noise(W, H, 1), out(static_cast<size_t>(dw) * dh);
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, source.data(), W * 4);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, SmallW, SmallH, out.data(), SmallW * 4);
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, out.data(), dw * 4);
   pixman_transform_t transform;
-  pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(W) / SmallW),
-                              pixman_double_to_fixed(double(H) / SmallH));
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(W) / dw), pixman_double_to_fixed(double(H) / dh));
   pixman_image_set_transform(src, &transform);
   pixman_image_set_filter(src, filter, nullptr, 0);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, SmallW, SmallH);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, dw, dh);
     benchmark::DoNotOptimize(out.data());
   }
   pixman_image_unref(src);
   pixman_image_unref(dst);
+}
+
+// A thumbnail as a caller makes one: the image over the picture's pixels
+// resized (a new block of the thumbnail's size), beside pixman making a new
+// image of that size from the same pixels.
+void thumbnailByResize(benchmark::State& state, int32_t mode) {
+  std::vector<uint32_t> source = noise(W, H, 1);
+  for (auto _ : state) {
+    veko::P<veko::gui::CRGBAImage> image =
+        veko::gui::CRGBAImage::create(W, H, veko::gui::CRGBAPixelFormat::dib(), 0, bytes(source), false);
+    image->resize(ThumbW, ThumbH, mode);
+    benchmark::DoNotOptimize(image->getBuffer());
+  }
+}
+
+void thumbnailByPixman(benchmark::State& state, pixman_filter_t filter) {
+  std::vector<uint32_t> source = noise(W, H, 1);
+  pixman_transform_t transform;
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(W) / ThumbW),
+                              pixman_double_to_fixed(double(H) / ThumbH));
+  for (auto _ : state) {
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, source.data(), W * 4);
+    pixman_image_set_transform(src, &transform);
+    pixman_image_set_filter(src, filter, nullptr, 0);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, ThumbW, ThumbH, nullptr, ThumbW * 4);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, ThumbW, ThumbH);
+    benchmark::DoNotOptimize(pixman_image_get_data(dst));
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+  }
 }
 
 void sws(benchmark::State& state, int flags, int sw, int sh, int dw, int dh) {
@@ -74,6 +105,15 @@ void ResizeNearest(benchmark::State& s) { ours(s, veko::gui::resizeNearest, W, H
 void PixmanNearest(benchmark::State& s) { pixmanScale(s, PIXMAN_FILTER_NEAREST); }
 void ResizeBilinear(benchmark::State& s) { ours(s, veko::gui::resizeBilinear, W, H, SmallW, SmallH); }
 void PixmanBilinear(benchmark::State& s) { pixmanScale(s, PIXMAN_FILTER_BILINEAR); }
+void ThumbnailNearest(benchmark::State& s) { thumbnailByResize(s, 0); }
+void PixmanThumbnailNearest(benchmark::State& s) { thumbnailByPixman(s, PIXMAN_FILTER_NEAREST); }
+void ThumbnailBilinear(benchmark::State& s) { thumbnailByResize(s, 1); }
+void PixmanThumbnailBilinear(benchmark::State& s) { thumbnailByPixman(s, PIXMAN_FILTER_BILINEAR); }
+// The kernels alone into a block made beforehand.
+void ThumbnailKernelNearest(benchmark::State& s) { ours(s, veko::gui::resizeNearest, W, H, ThumbW, ThumbH); }
+void PixmanThumbnailKernelNearest(benchmark::State& s) { pixmanScale(s, PIXMAN_FILTER_NEAREST, ThumbW, ThumbH); }
+void ThumbnailKernelBilinear(benchmark::State& s) { ours(s, veko::gui::resizeBilinear, W, H, ThumbW, ThumbH); }
+void PixmanThumbnailKernelBilinear(benchmark::State& s) { pixmanScale(s, PIXMAN_FILTER_BILINEAR, ThumbW, ThumbH); }
 void ResizeGammaShrink(benchmark::State& s) { ours(s, veko::gui::resizeGamma, W, H, SmallW, SmallH); }
 void SwsAreaShrink(benchmark::State& s) { sws(s, SWS_AREA, W, H, SmallW, SmallH); }
 void ResizeGammaEnlarge(benchmark::State& s) { ours(s, veko::gui::resizeGamma, SmallW, SmallH, W, H); }
@@ -114,6 +154,14 @@ BENCHMARK(ResizeNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(PixmanNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResizeBilinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(PixmanBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(ThumbnailNearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanThumbnailNearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThumbnailBilinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanThumbnailBilinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThumbnailKernelNearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanThumbnailKernelNearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThumbnailKernelBilinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanThumbnailKernelBilinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ResizeGammaShrink)->Unit(benchmark::kMillisecond);
 BENCHMARK(SwsAreaShrink)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResizeGammaEnlarge)->Unit(benchmark::kMillisecond);

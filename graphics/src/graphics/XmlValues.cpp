@@ -1,14 +1,14 @@
 #include "graphics/XmlValues.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 
 #include <wx/xml/xml.h>
 
-#include "veko/containers/CBoxedValue.h"
 #include "graphics/Units.h"
+#include "graphics/xml/XmlNames.h"
 #include "wxutil/CWXError.h"
-#include "wxutil/Locale.h"
 
 namespace graphics {
 
@@ -25,6 +25,23 @@ wxXmlNode* appendNode(wxXmlNode* parent, wxXmlNodeType type, const wxString& nam
 
 wxXmlNode* appendXmlChild(wxXmlNode* parent, const wxString& name) {
   return appendNode(parent, wxXML_ELEMENT_NODE, name);
+}
+
+XmlChildAppender::XmlChildAppender(wxXmlNode* parent) : parent(parent) {
+  for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext()) last = child;
+}
+
+wxXmlNode* XmlChildAppender::append(const wxString& name) {
+  auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+  // Children another writer added meanwhile stay before the new one.
+  while (last && last->GetNext()) last = last->GetNext();
+  if (last) {
+    parent->InsertChildAfter(node, last);
+  } else {
+    parent->AddChild(node);
+  }
+  last = node;
+  return node;
 }
 
 wxXmlNode* appendXmlCDataChild(wxXmlNode* parent, const wxString& name) {
@@ -79,98 +96,147 @@ bool readXmlDouble(const wxXmlNode* node, const wxString& name, double& out) {
   return parseDouble(text, out, -1, -1);
 }
 
+namespace {
+
+// Removes the first attribute of the name and adds the value (unless it is
+// empty) at the end, in one walk of the list where wx's DeleteAttribute and
+// AddAttribute walk it twice. The value is moved into the attribute.
+void replaceXmlAttribute(wxXmlNode* node, const wxString& name, wxString& value) {
+  wxXmlAttribute* previous = nullptr;
+  bool removed = false;
+  for (wxXmlAttribute* attribute = node->GetAttributes(); attribute;) {
+    wxXmlAttribute* next = attribute->GetNext();
+    if (!removed && attribute->GetName() == name) {
+      if (previous) {
+        previous->SetNext(next);
+      } else {
+        node->SetAttributes(next);
+      }
+      delete attribute;
+      removed = true;
+    } else {
+      previous = attribute;
+    }
+    attribute = next;
+  }
+  if (value.empty()) return;
+  auto* added = new wxXmlAttribute(name, wxString());
+  // The attribute's own string is no const object: taking the text over
+  // spares a copy, and a save makes hundreds of thousands of them.
+  const_cast<wxString&>(added->GetValue()).swap(value);
+  if (previous) {
+    previous->SetNext(added);
+  } else {
+    node->SetAttributes(added);
+  }
+}
+
+// Numbers are written from plain buffers: wx's printf and the detour
+// through a veko string cost more than the rest of a save.
+template <class Integer>
+wxString integerText(Integer value) {
+  char text[24];
+  auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return wxString::FromAscii(text, static_cast<size_t>(end - text));
+}
+
+} // namespace
+
 void writeXmlString(wxXmlNode* node, const wxString& name, const wxString& text) {
-  node->DeleteAttribute(name);
-  if (!text.empty()) node->AddAttribute(name, text);
+  wxString value(text);
+  replaceXmlAttribute(node, name, value);
 }
 
 void writeXmlInt(wxXmlNode* node, const wxString& name, int value) {
-  writeXmlString(node, name, wxString::Format("%d", value));
+  wxString text = integerText(value);
+  replaceXmlAttribute(node, name, text);
 }
 
 void writeXmlInt64(wxXmlNode* node, const wxString& name, int64_t value) {
-  writeXmlString(node, name, wxStringFromVeko(veko::String::fromInt64(value)));
+  wxString text = integerText(value);
+  replaceXmlAttribute(node, name, text);
 }
 
 void writeXmlDouble(wxXmlNode* node, const wxString& name, double value) {
-  wxString text = wxStringFromVeko(veko::CDouble::toString(value));
-  text.Replace(wxutil::getLocaleDecimalPoint(), ".");
-  text.Replace(",", ".");
-  writeXmlString(node, name, text);
+  // "%g" as printf writes it in the C locale: always a full stop.
+  char text[32];
+  auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+  wxString written = wxString::FromAscii(text, static_cast<size_t>(end - text));
+  replaceXmlAttribute(node, name, written);
 }
 
 void writeXmlBool(wxXmlNode* node, const wxString& name, bool value) {
-  writeXmlString(node, name, value ? "true" : "false");
+  writeXmlString(node, name, value ? xmlname::TrueText : xmlname::FalseText);
 }
 
 void writeXmlPointD(wxXmlNode* parent, const wxString& name, const CPointD& point) {
   wxXmlNode* node = appendXmlChild(parent, name);
-  writeXmlDouble(node, "x", point.x);
-  writeXmlDouble(node, "y", point.y);
+  writeXmlDouble(node, xmlname::X, point.x);
+  writeXmlDouble(node, xmlname::Y, point.y);
 }
 
 void writeXmlRectD(wxXmlNode* parent, const wxString& name, const CRectD& rect) {
   wxXmlNode* node = appendXmlChild(parent, name);
-  writeXmlDouble(node, "x", rect.x);
-  writeXmlDouble(node, "y", rect.y);
-  writeXmlDouble(node, "width", rect.width);
-  writeXmlDouble(node, "height", rect.height);
+  writeXmlDouble(node, xmlname::X, rect.x);
+  writeXmlDouble(node, xmlname::Y, rect.y);
+  writeXmlDouble(node, xmlname::Width, rect.width);
+  writeXmlDouble(node, xmlname::Height, rect.height);
 }
 
 void writeXmlPoint(wxXmlNode* parent, const wxString& name, const wxPoint& point) {
   wxXmlNode* node = appendXmlChild(parent, name);
-  writeXmlInt(node, "x", point.x);
-  writeXmlInt(node, "y", point.y);
+  writeXmlInt(node, xmlname::X, point.x);
+  writeXmlInt(node, xmlname::Y, point.y);
 }
 
 void writeXmlScaleMargins(wxXmlNode* parent, const wxString& name, const CScaleMargins& m) {
   wxXmlNode* node = appendXmlChild(parent, name);
-  writeXmlDouble(node, "left", m.left);
-  writeXmlDouble(node, "top", m.top);
-  writeXmlDouble(node, "right", m.right);
-  writeXmlDouble(node, "bottom", m.bottom);
-  writeXmlDouble(node, "left-factor", m.leftFactor);
-  writeXmlDouble(node, "top-factor", m.topFactor);
-  writeXmlDouble(node, "right-factor", m.rightFactor);
-  writeXmlDouble(node, "bottom-factor", m.bottomFactor);
+  writeXmlDouble(node, xmlname::Left, m.left);
+  writeXmlDouble(node, xmlname::Top, m.top);
+  writeXmlDouble(node, xmlname::Right, m.right);
+  writeXmlDouble(node, xmlname::Bottom, m.bottom);
+  writeXmlDouble(node, xmlname::LeftFactor, m.leftFactor);
+  writeXmlDouble(node, xmlname::TopFactor, m.topFactor);
+  writeXmlDouble(node, xmlname::RightFactor, m.rightFactor);
+  writeXmlDouble(node, xmlname::BottomFactor, m.bottomFactor);
 }
 
 void writeXmlColour(wxXmlNode* parent, const wxString& name, const wxColour& colour) {
   wxXmlNode* node = appendXmlChild(parent, name);
   bool ok = colour.IsOk();
-  writeXmlInt(node, "red", ok ? colour.Red() : 0);
-  writeXmlInt(node, "green", ok ? colour.Green() : 0);
-  writeXmlInt(node, "blue", ok ? colour.Blue() : 0);
-  writeXmlInt(node, "alpha", ok ? colour.Alpha() : 0);
+  writeXmlInt(node, xmlname::Red, ok ? colour.Red() : 0);
+  writeXmlInt(node, xmlname::Green, ok ? colour.Green() : 0);
+  writeXmlInt(node, xmlname::Blue, ok ? colour.Blue() : 0);
+  writeXmlInt(node, xmlname::Alpha, ok ? colour.Alpha() : 0);
 }
 
 void writeXmlGradient(wxXmlNode* parent, const wxString& name, const CGradient& gradient) {
   wxXmlNode* node = appendXmlChild(parent, name);
-  writeXmlColour(node, "start", gradient.start);
-  writeXmlColour(node, "end", gradient.end);
-  writeXmlBool(node, "ok", gradient.ok);
+  writeXmlColour(node, xmlname::Start, gradient.start);
+  writeXmlColour(node, xmlname::End, gradient.end);
+  writeXmlBool(node, xmlname::Ok, gradient.ok);
 }
 
 void writeXmlBrush(wxXmlNode* parent, const wxString& name, const wxBrush& brush) {
   wxXmlNode* node = appendXmlChild(parent, name);
-  writeXmlColour(node, "color", brush.IsOk() ? brush.GetColour() : wxColour());
-  writeXmlInt(node, "style", brush.IsOk() ? static_cast<int>(brush.GetStyle()) : static_cast<int>(wxBRUSHSTYLE_SOLID));
+  writeXmlColour(node, xmlname::Color, brush.IsOk() ? brush.GetColour() : wxColour());
+  writeXmlInt(node, xmlname::Style, brush.IsOk() ? static_cast<int>(brush.GetStyle()) : static_cast<int>(wxBRUSHSTYLE_SOLID));
 }
 
 void writeXmlPen(wxXmlNode* parent, const wxString& name, const wxPen& pen) {
   wxXmlNode* node = appendXmlChild(parent, name);
-  writeXmlColour(node, "color", pen.IsOk() ? pen.GetColour() : wxColour());
-  writeXmlInt(node, "style", pen.IsOk() ? static_cast<int>(pen.GetStyle()) : static_cast<int>(wxPENSTYLE_SOLID));
-  writeXmlInt(node, "width", pen.IsOk() ? pen.GetWidth() : 1);
+  writeXmlColour(node, xmlname::Color, pen.IsOk() ? pen.GetColour() : wxColour());
+  writeXmlInt(node, xmlname::Style, pen.IsOk() ? static_cast<int>(pen.GetStyle()) : static_cast<int>(wxPENSTYLE_SOLID));
+  writeXmlInt(node, xmlname::Width, pen.IsOk() ? pen.GetWidth() : 1);
 }
 
 void writeXmlFont(wxXmlNode* parent, const wxString& name, const wxFont& font) {
   wxXmlNode* node = appendXmlChild(parent, name);
-  writeXmlString(node, "name", font.GetFaceName());
-  writeXmlInt(node, "pointsize", font.GetPointSize());
-  writeXmlInt(node, "style", static_cast<int>(font.GetStyle()));
-  writeXmlInt(node, "weight", static_cast<int>(font.GetWeight()));
-  writeXmlBool(node, "underlined", font.GetUnderlined());
+  writeXmlString(node, xmlname::Name, font.GetFaceName());
+  writeXmlInt(node, xmlname::PointSize, font.GetPointSize());
+  writeXmlInt(node, xmlname::Style, static_cast<int>(font.GetStyle()));
+  writeXmlInt(node, xmlname::Weight, static_cast<int>(font.GetWeight()));
+  writeXmlBool(node, xmlname::Underlined, font.GetUnderlined());
 }
 
 wxString CircleTypeToXml(int type) {

@@ -21,6 +21,19 @@ namespace graphics {
 
 // A new element child, after the parent's last child.
 wxXmlNode* appendXmlChild(wxXmlNode* parent, const wxString& name);
+
+// Appends element children to one parent in constant time each: wx finds
+// a node's last child by walking all of them, which makes a long list of
+// children (a document's elements, a table's cells) quadratic to write.
+class XmlChildAppender {
+public:
+  explicit XmlChildAppender(wxXmlNode* parent);
+  wxXmlNode* append(const wxString& name);
+
+private:
+  wxXmlNode* parent;
+  wxXmlNode* last = nullptr;
+};
 // A new CDATA-section child with empty content.
 wxXmlNode* appendXmlCDataChild(wxXmlNode* parent, const wxString& name);
 // The first child whose name equals name ignoring case.

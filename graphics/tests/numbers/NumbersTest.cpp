@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "graphics/Units.h"
 #include "graphics/XmlValues.h"
 #include "graphics/xml/XmlReaders.h"
@@ -76,6 +82,29 @@ TEST(XmlValues, DoublesAreWrittenWithAFullStopInEveryLocale) {
     double back = 0;
     EXPECT_TRUE(graphics::readXmlDouble(&node, "half", back));
     EXPECT_DOUBLE_EQ(back, 0.5);
+  }
+}
+
+// Written without printf, the text is still exactly printf's "%g".
+TEST(XmlValues, DoublesAreWrittenAsPrintfWritesThemInTheCLocale) {
+  ScopedLocale c("C");
+  std::vector<double> values = {0.0,    -0.0,      0.5,       1234567.89, 0.1234567, 1e-5,   0.0001, 123456.0,
+                                999999.5, 9.9999995, 2.5,      1e21,       -1e-300,   5e-324, 1e300,  -77.125,
+                                HUGE_VAL, -HUGE_VAL, std::nan(""), 0.30000000000000004};
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 2000; ++i) {
+    uint64_t bits = random();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    values.push_back(d);
+    values.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000) / 64);
+  }
+  for (double value : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%g", value);
+    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    graphics::writeXmlDouble(&node, "v", value);
+    EXPECT_EQ(node.GetAttribute("v"), wxString::FromAscii(expected)) << expected;
   }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <string>
 
 #include <wx/mstream.h>
 #include <wx/sstream.h>
@@ -137,6 +140,72 @@ TEST_F(Stores, ZipRoundTripKeepsOrderTypesAndContentWithNewIds) {
   ASSERT_EQ(readImage->bytes.GetDataLen(), 3u);
   EXPECT_EQ(static_cast<const char*>(readImage->bytes.GetData())[2], 3);
   EXPECT_TRUE(readImage->hasListener(back.get()));
+}
+
+// A document as large as a big theme's pages together: every element's
+// values come back in order. Writing it must not slow down with its size.
+TEST_F(Stores, TenThousandElementsSaveAndReadBackEqual) {
+  constexpr int Count = 10000;
+  const GraphicElementType types[] = {GraphicTypeRectangle, GraphicTypeCircle, GraphicTypeShape, GraphicTypeLine};
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  for (int i = 0; i < Count; ++i) {
+    auto e = TestElement::make(types[i % 4], i * 0.25, -i / 3.0, 1 + i % 97, 0.5 + i % 13);
+    e->payload = i * 7 - 3;
+    e->setRotation(i % 360);
+    e->setName(wxString::Format("item <%d> & \"more\"", i));
+    e->setVisible(i % 5 != 0);
+    e->setMirrored(0, i % 2 == 0);
+    e->setMirrored(1, i % 3 == 0);
+    e->setColoured(i % 7 != 0);
+    e->setContentId(i % 11 == 0 ? wxString::Format("content%d", i) : wxString());
+    e->setContentIndex(i % 4);
+    if (i % 10 == 0) e->addTag("front");
+    if (i % 15 == 0) e->addTag("back");
+    if (i % 13 == 0) e->addToGroup(1 + i % 5);
+    doc->addElement(e.get());
+  }
+
+  Archive archive = writeZip(*doc, false);
+  veko::P<CGraphicDocument> back = CGraphicDocument::create();
+  readZip(archive, *back);
+  ASSERT_EQ(back->getElementCount(), Count);
+  for (int i = 0; i < Count; ++i) {
+    auto* want = veko::castTo<TestElement>(doc->getElement(i).get());
+    auto* got = veko::castTo<TestElement>(back->getElement(i).get());
+    ASSERT_TRUE(want && got) << i;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got->getType(), want->getType());
+    EXPECT_EQ(got->payload, want->payload);
+    EXPECT_EQ(got->getName(), want->getName());
+    // Six significant digits, as the format writes doubles.
+    EXPECT_NEAR(got->getCenter().x, want->getCenter().x, 1e-5 * std::max(1.0, std::abs(want->getCenter().x)));
+    EXPECT_NEAR(got->getCenter().y, want->getCenter().y, 1e-5 * std::max(1.0, std::abs(want->getCenter().y)));
+    EXPECT_EQ(got->getSize().x, want->getSize().x);
+    EXPECT_EQ(got->getSize().y, want->getSize().y);
+    EXPECT_EQ(got->getRotation(), want->getRotation());
+    EXPECT_EQ(got->isVisible(), want->isVisible());
+    EXPECT_EQ(got->isMirrored(0), want->isMirrored(0));
+    EXPECT_EQ(got->isMirrored(1), want->isMirrored(1));
+    EXPECT_EQ(got->isColoured(), want->isColoured());
+    EXPECT_EQ(got->getContentId(), want->getContentId());
+    EXPECT_EQ(got->getContentIndex(), want->getContentIndex());
+    EXPECT_EQ(got->getTags(), want->getTags());
+    EXPECT_EQ(got->getGroups(), want->getGroups());
+    if (::testing::Test::HasFailure()) break;
+  }
+
+  // Written again, the text is the same but for the new ids.
+  auto withoutIds = [](const wxString& xml) {
+    std::string text = xml.ToStdString(wxConvUTF8), out;
+    const std::string key = "unique=\"";
+    for (size_t at = 0;;) {
+      size_t found = text.find(key, at);
+      out.append(text, at, found == std::string::npos ? std::string::npos : found + key.size() - at);
+      if (found == std::string::npos) return out;
+      at = text.find('"', found + key.size());
+    }
+  };
+  EXPECT_EQ(withoutIds(writeZip(*back, false).xml), withoutIds(archive.xml));
 }
 
 TEST_F(Stores, ImageFormatsByAlphaLosslessAndIconSource) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "html/js/JSON.h"
 #include "html/js/Primitive.h"
@@ -142,6 +144,35 @@ TEST(Json, ParseBuildsValuesAndWritesBack) {
             "[\"\\u00e9\\ud83d\\ude00\\n\",-150,0,{\"k\":2}]");
   EXPECT_EQ(Handler(JSON::parse(veko::String::fromUTF8("\"\xC3\xBC\""))).toString().toStdString(), "\xC3\xBC");
   EXPECT_EQ(Handler(JSON::parse(S("42"))).toInt32(), 42);
+}
+
+// Values that come again and again (a year, a word) and ones that differ
+// only a little read as each does alone, wherever it stands in a document.
+TEST(Json, RepeatedValuesReadAsAlone) {
+  const std::vector<std::string> pool = {"0",        "-0",       "1999",      "1999.0000001", "44100",  "1e400",
+                                         "\"rock\"", "\"rocks\"", "\"Rock\"",  "\"\\u0072ock\"", "\"\"",   "\"\u00e9\"",
+                                         "\"a long text of more than twenty-four characters\"", "\"r\\\"ock\""};
+  std::vector<std::string> entries;
+  for (int i = 0; i < 3000; ++i) {
+    entries.push_back(pool[static_cast<size_t>(i * 7 % 13 + i % 2)]);
+    // Values that pass once, many more than a short memory holds.
+    entries.push_back(i % 3 ? std::to_string(i * 0.5) : "\"w" + std::to_string(i) + "\"");
+  }
+  std::string text = "[";
+  for (const std::string& e : entries) text += (text.size() > 1 ? "," : "") + e;
+  text += "]";
+  P<Value> all = JSON::parse(veko::String::fromUTF8(text.c_str()));
+  Handler array(all);
+  ASSERT_TRUE(array.isArray());
+  ASSERT_EQ(array.toArray()->length(), static_cast<int32_t>(entries.size()));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    P<Value> got = array.toArray()->getAt(static_cast<int32_t>(i)).get();
+    P<Value> alone = JSON::parse(veko::String::fromUTF8(entries[i].c_str()));
+    ASSERT_TRUE(got->equals(alone.get())) << i << ": " << entries[i];
+    if (auto* n = veko::castTo<Number>(alone.get())) {
+      EXPECT_EQ(std::signbit(veko::castTo<Number>(got.get())->getValue()), std::signbit(n->getValue())) << entries[i];
+    }
+  }
 }
 
 TEST(Json, ParseIsStrict) {

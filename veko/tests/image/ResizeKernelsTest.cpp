@@ -102,7 +102,9 @@ TEST(Kernels, BilinearVectorPathEqualsTheFormula) {
   struct {
     int32_t sw, sh, dw, dh;
   } sizes[] = {{1920, 3, 1280, 2}, {7, 5, 13, 11}, {13, 11, 7, 5}, {1, 4, 9, 3},
-               {9, 1, 1, 7},      {2, 2, 3, 3},   {33, 17, 33, 40}};
+               {9, 1, 1, 7},      {2, 2, 3, 3},   {33, 17, 33, 40},
+               // Strong shrinks, as thumbnails are: most source pixels unused.
+               {1920, 5, 240, 3}, {101, 3, 10, 2}, {50, 7, 3, 2},  {8, 2, 3, 1}};
   for (const auto& z : sizes) {
     std::vector<uint8_t> source(static_cast<size_t>(z.sw * z.sh * 4));
     for (uint8_t& b : source) b = static_cast<uint8_t>(random());

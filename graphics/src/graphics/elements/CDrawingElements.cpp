@@ -6,6 +6,7 @@
 #include "graphics/elements/ElementPainting.h"
 #include "graphics/elements/SimpleDrawing.h"
 #include "graphics/paint/CPaintContext.h"
+#include "graphics/xml/XmlNames.h"
 #include "graphics/xml/XmlReaders.h"
 #include "veko/base/Cast.h"
 
@@ -19,13 +20,13 @@ template <class T> veko::P<CGraphicElement> cloneOf(CGraphicElement* self) {
 }
 
 void writePenAndWidth(wxXmlNode* node, const wxPen& pen, double widthMm) {
-  writeXmlPen(node, "pen", pen);
-  writeXmlDouble(node, "pen-width-mm", widthMm);
+  writeXmlPen(node, xmlname::Pen, pen);
+  writeXmlDouble(node, xmlname::PenWidthMm, widthMm);
 }
 
 void readPenAndWidth(wxXmlNode* node, wxPen& pen, double& widthMm) {
-  readXmlPen(node, "pen", pen);
-  readXmlDouble(node, "pen-width-mm", widthMm);
+  readXmlPen(node, xmlname::Pen, pen);
+  readXmlDouble(node, xmlname::PenWidthMm, widthMm);
 }
 
 } // namespace
@@ -71,15 +72,15 @@ veko::P<CGraphicElement> CGraphicLine::clone() { return cloneOf<CGraphicLine>(th
 
 void CGraphicLine::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   writeXmlAttributes(node, store);
-  writeXmlPointD(node, "start", start);
-  writeXmlPointD(node, "end", end);
+  writeXmlPointD(node, xmlname::Start, start);
+  writeXmlPointD(node, xmlname::End, end);
   writePenAndWidth(node, pen, penWidthMm);
 }
 
 void CGraphicLine::readXml(wxXmlNode* node, IResourceInputStore* store) {
   readXmlAttributes(node, store);
-  readXmlPointD(node, "start", start);
-  readXmlPointD(node, "end", end);
+  readXmlPointD(node, xmlname::Start, start);
+  readXmlPointD(node, xmlname::End, end);
   readPenAndWidth(node, pen, penWidthMm);
 }
 
@@ -101,12 +102,12 @@ veko::P<CGraphicElement> CGraphicArrow::clone() { return cloneOf<CGraphicArrow>(
 
 void CGraphicArrow::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   CGraphicLine::writeXml(node, store);
-  writeXmlBrush(node, "brush", brush);
+  writeXmlBrush(node, xmlname::Brush, brush);
 }
 
 void CGraphicArrow::readXml(wxXmlNode* node, IResourceInputStore* store) {
   CGraphicLine::readXml(node, store);
-  readXmlBrush(node, "brush", brush);
+  readXmlBrush(node, xmlname::Brush, brush);
 }
 
 // Dimension
@@ -145,12 +146,12 @@ veko::P<CGraphicElement> CGraphicPoint::clone() { return cloneOf<CGraphicPoint>(
 
 void CGraphicPoint::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   writeXmlAttributes(node, store);
-  writeXmlPen(node, "pen", pen);
+  writeXmlPen(node, xmlname::Pen, pen);
 }
 
 void CGraphicPoint::readXml(wxXmlNode* node, IResourceInputStore* store) {
   readXmlAttributes(node, store);
-  readXmlPen(node, "pen", pen);
+  readXmlPen(node, xmlname::Pen, pen);
 }
 
 veko::P<CGraphicPoint> createPointElement(const CPointD& point) { return veko::makeP<CGraphicPoint>(point); }
@@ -176,14 +177,14 @@ veko::P<CGraphicElement> CGraphicRectangle::clone() { return cloneOf<CGraphicRec
 
 void CGraphicRectangle::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   writeXmlAttributes(node, store);
-  writeXmlBrush(node, "brush", brush);
-  writeXmlPen(node, "pen", pen);
+  writeXmlBrush(node, xmlname::Brush, brush);
+  writeXmlPen(node, xmlname::Pen, pen);
 }
 
 void CGraphicRectangle::readXml(wxXmlNode* node, IResourceInputStore* store) {
   readXmlAttributes(node, store);
-  readXmlBrush(node, "brush", brush);
-  readXmlPen(node, "pen", pen);
+  readXmlBrush(node, xmlname::Brush, brush);
+  readXmlPen(node, xmlname::Pen, pen);
 }
 
 // Circle
@@ -211,13 +212,13 @@ veko::P<CGraphicElement> CGraphicCircle::clone() { return cloneOf<CGraphicCircle
 
 void CGraphicCircle::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   writeXmlAttributes(node, store);
-  writeXmlBrush(node, "brush", brush);
+  writeXmlBrush(node, xmlname::Brush, brush);
   writePenAndWidth(node, pen, penWidthMm);
 }
 
 void CGraphicCircle::readXml(wxXmlNode* node, IResourceInputStore* store) {
   readXmlAttributes(node, store);
-  readXmlBrush(node, "brush", brush);
+  readXmlBrush(node, xmlname::Brush, brush);
   readPenAndWidth(node, pen, penWidthMm);
 }
 

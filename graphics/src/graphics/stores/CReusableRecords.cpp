@@ -5,17 +5,11 @@
 #include "graphics/XmlValues.h"
 #include "graphics/model/IReusableResource.h"
 #include "graphics/stores/IResourceStore.h"
+#include "graphics/xml/XmlNames.h"
 #include "graphics/xml/XmlReaders.h"
 #include "veko/errors/CException.h"
 
 namespace graphics {
-
-namespace {
-
-const wxString KeyUnique(L"unique");
-const wxString KeyType(L"type");
-
-} // namespace
 
 void CReusableWriteRecord::writeReusable(IResourceOutputStore* store, wxXmlNode* node, const wxString& type,
                                          IReusableResource* resource) {
@@ -26,8 +20,8 @@ void CReusableWriteRecord::writeReusable(IResourceOutputStore* store, wxXmlNode*
   if (!known.empty() && !known.IsSameAs(type, false)) {
     throw veko::CException(veko::String("Error adding unique resource. Type not equal"), veko::String());
   }
-  writeXmlInt64(node, L"unique", id);
-  if (!type.empty()) writeXmlString(node, L"type", type);
+  writeXmlInt64(node, xmlname::Unique, id);
+  if (!type.empty()) writeXmlString(node, xmlname::Type, type);
   if (known.empty()) {
     types[id] = type;
     resource->writeXml(node, store);
@@ -35,13 +29,13 @@ void CReusableWriteRecord::writeReusable(IResourceOutputStore* store, wxXmlNode*
 }
 
 wxString CReusableReadRecord::getType(const wxXmlNode* node) {
-  return node ? node->GetAttribute(KeyType, wxString()) : wxString();
+  return node ? node->GetAttribute(xmlname::Type, wxString()) : wxString();
 }
 
 veko::P<IReusableResource> CReusableReadRecord::readReusable(IResourceInputStore* store, wxXmlNode* node,
                                                              const wxString& type, IReusableResource* resource) {
   int64_t id = -1;
-  readXmlInt64(node, KeyUnique, id);
+  readXmlInt64(node, xmlname::Unique, id);
   if (id > 0) {
     auto [it, fresh] = records.try_emplace(id);
     SRecord& record = it->second;

@@ -16,9 +16,9 @@ const wxString TypeName(L"type-name");
 const wxString ExtraData(L"xdata");
 
 // The content is written by the store at the element's first occurrence.
-void writeElement(wxXmlNode* parent, CGraphicElement* element, IResourceOutputStore* store) {
+void writeElement(XmlChildAppender& children, CGraphicElement* element, IResourceOutputStore* store) {
   wxString xmlName = GraphicTypeToXml(element->getType());
-  wxXmlNode* child = appendXmlChild(parent, xmlName);
+  wxXmlNode* child = children.append(xmlName);
   wxString typeName = element->getTypeName();
   store->writeReusable(child, typeName.empty() ? xmlName : typeName, element);
 }
@@ -44,8 +44,9 @@ void CGraphicContainer::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   writeXmlString(node, L"version", L"1");
   writeXmlRectD(node, L"bounding-box", getBoundingBox());
   if (contentBoxSet) writeXmlRectD(node, L"content-box", contentBox);
-  for (const auto& element : elements) writeElement(node, element.get(), store);
-  if (extraData && !extraData->isEmpty()) extraData->writeXml(appendXmlChild(node, L"xdata"), store);
+  XmlChildAppender children(node);
+  for (const auto& element : elements) writeElement(children, element.get(), store);
+  if (extraData && !extraData->isEmpty()) extraData->writeXml(children.append(L"xdata"), store);
 }
 
 void CGraphicContainer::readXml(wxXmlNode* node, IResourceInputStore* store) {

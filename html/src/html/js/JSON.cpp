@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -429,7 +430,7 @@ private:
     switch (*p) {
       case '{': return parseObject(depth + 1);
       case '[': return parseArray(depth + 1);
-      case '"': return makeString(parseString());
+      case '"': return parseStringValue();
       // Primitives never change: documents share one of each literal.
       case 't': expectWord("true"); return shared(0);
       case 'f': expectWord("false"); return shared(1);
@@ -671,8 +672,47 @@ private:
       bool negative = *start == '-';
       value = veko::json::isNumberOverflow(start, p) ? (negative ? -HUGE_VAL : HUGE_VAL) : (negative ? -0.0 : 0.0);
     }
-    return makeNumber(value);
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    SRecentNumber& recent = recentNumbers[(bits * 0x9E3779B97F4A7C15ull) >> (64 - RecentBits)];
+    if (!recent.value || recent.bits != bits) {
+      recent.bits = bits;
+      recent.value = makeNumber(value);
+    }
+    return recent.value;
   }
+
+  // Primitives never change: a value that came a moment ago (a year, a
+  // rate, a short word of every record) is shared, not made again.
+  veko::P<Value> parseStringValue() {
+    const char* run = p + 1;
+    const char* q = run;
+    while (q != end && *q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20 &&
+           static_cast<unsigned char>(*q) < 0x80)
+      ++q;
+    if (q == end || *q != '"' || q - run > 24) return makeString(parseString());
+    std::string_view text(run, static_cast<size_t>(q - run));
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    SRecentString& recent = recentStrings[hash >> (64 - RecentBits)];
+    if (recent.value && recent.text == text) {
+      p = q + 1;
+      return recent.value;
+    }
+    recent.value = makeString(parseString());
+    recent.text = text;
+    return recent.value;
+  }
+
+  static constexpr int RecentBits = 8;
+  struct SRecentNumber {
+    uint64_t bits = 0;
+    veko::P<Value> value;
+  };
+  struct SRecentString {
+    std::string_view text;
+    veko::P<Value> value;
+  };
 
   const char* p;
   const char* end;
@@ -681,6 +721,8 @@ private:
   std::string buffer;
   // Keys point into the text being read.
   std::unordered_map<std::string_view, veko::String> names;
+  std::vector<SRecentNumber> recentNumbers = std::vector<SRecentNumber>(size_t{1} << RecentBits);
+  std::vector<SRecentString> recentStrings = std::vector<SRecentString>(size_t{1} << RecentBits);
 };
 
 } // namespace

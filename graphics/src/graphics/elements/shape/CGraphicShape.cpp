@@ -10,6 +10,7 @@
 #include "graphics/elements/ElementPainting.h"
 #include "graphics/elements/SimpleDrawing.h"
 #include "graphics/paint/CPaintContext.h"
+#include "graphics/xml/XmlNames.h"
 #include "graphics/xml/XmlReaders.h"
 #include "veko/base/Cast.h"
 
@@ -123,24 +124,24 @@ void CGraphicShape::assign(veko::IBase* otherObject) {
 
 void CGraphicShape::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   writeXmlAttributes(node, store);
-  writeXmlGradient(node, "gradient", gradient);
-  writeXmlString(node, "shape", ShapeTypeToXml(shapeType));
-  writeXmlBrush(node, "brush", brush);
-  writeXmlPen(node, "pen", pen);
-  writeXmlDouble(node, "corner-radius", cornerRadius);
-  writeXmlDouble(node, "pen-width-mm", penWidthMm);
+  writeXmlGradient(node, xmlname::Gradient, gradient);
+  writeXmlString(node, xmlname::Shape, ShapeTypeToXml(shapeType));
+  writeXmlBrush(node, xmlname::Brush, brush);
+  writeXmlPen(node, xmlname::Pen, pen);
+  writeXmlDouble(node, xmlname::CornerRadius, cornerRadius);
+  writeXmlDouble(node, xmlname::PenWidthMm, penWidthMm);
   if (freeForm) freeForm->writeXml(appendXmlChild(node, "free-form"), store);
 }
 
 void CGraphicShape::readXml(wxXmlNode* node, IResourceInputStore* store) {
   readXmlAttributes(node, store);
-  readXmlGradient(node, "gradient", gradient);
+  readXmlGradient(node, xmlname::Gradient, gradient);
   wxString word;
-  if (readXmlString(node, "shape", word) && !word.empty()) shapeType = ShapeTypeFromXml(word);
-  readXmlBrush(node, "brush", brush);
-  readXmlPen(node, "pen", pen);
-  readXmlDouble(node, "corner-radius", cornerRadius);
-  readXmlDouble(node, "pen-width-mm", penWidthMm);
+  if (readXmlString(node, xmlname::Shape, word) && !word.empty()) shapeType = ShapeTypeFromXml(word);
+  readXmlBrush(node, xmlname::Brush, brush);
+  readXmlPen(node, xmlname::Pen, pen);
+  readXmlDouble(node, xmlname::CornerRadius, cornerRadius);
+  readXmlDouble(node, xmlname::PenWidthMm, penWidthMm);
   wxXmlNode* formNode = findXmlChild(node, "free-form");
   wxString formName;
   if (formNode && readXmlString(formNode, "name", formName) && !formName.empty()) {

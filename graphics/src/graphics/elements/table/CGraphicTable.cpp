@@ -479,17 +479,17 @@ void CGraphicTable::paint(CPaintContext& context) {
 void CGraphicTable::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   writeXmlAttributes(node, store);
   if (!rows.empty()) {
-    wxXmlNode* list = appendXmlChild(node, "rows");
+    XmlChildAppender list(appendXmlChild(node, "rows"));
     for (const auto& r : rows) {
-      wxXmlNode* child = appendXmlChild(list, "row");
+      wxXmlNode* child = list.append("row");
       writeXmlDouble(child, "height", r->height);
       writeXmlString(child, "content-id", r->contentId);
     }
   }
   if (!columns.empty()) {
-    wxXmlNode* list = appendXmlChild(node, "cols");
+    XmlChildAppender list(appendXmlChild(node, "cols"));
     for (const auto& c : columns) {
-      wxXmlNode* child = appendXmlChild(list, "col");
+      wxXmlNode* child = list.append("col");
       writeXmlDouble(child, "width", c->width);
       writeXmlBool(child, "visible", c->visible);
       writeXmlString(child, "content-id", c->contentId);
@@ -498,10 +498,10 @@ void CGraphicTable::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
     }
   }
   if (!rows.empty() && !columns.empty()) {
-    wxXmlNode* list = appendXmlChild(node, "cells");
+    XmlChildAppender list(appendXmlChild(node, "cells"));
     for (const auto& rowCells : cells)
       for (const auto& cell : rowCells) {
-        wxXmlNode* child = appendXmlChild(list, "cell");
+        wxXmlNode* child = list.append("cell");
         if (cell->text && store) store->addRichTextBuffer(child, "attachment-richtextbuffer", *cell->text);
         writeXmlDouble(child, "margin", cell->margin);
         writeXmlString(child, "content-id", cell->contentId);

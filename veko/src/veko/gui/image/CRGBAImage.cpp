@@ -70,7 +70,7 @@ P<CRGBAImage> CRGBAImage::createFromPixels(const void* pixelData, int32_t s, int
 
 // Everything is checked and allocated before a field changes, so a failed
 // (re-)initialisation leaves the image as it was.
-void CRGBAImage::initialise(int32_t w, int32_t h, int32_t s, uint8_t* external, bool owns) {
+void CRGBAImage::initialise(int32_t w, int32_t h, int32_t s, uint8_t* external, bool owns, bool cleared) {
   const char* method = "CRGBAImage::initialise";
   if (w < 0) badImageArgument("width", method);
   if (h < 0) badImageArgument("height", method);
@@ -89,7 +89,8 @@ void CRGBAImage::initialise(int32_t w, int32_t h, int32_t s, uint8_t* external, 
       block = external;
       blockOwned = owns;
     } else {
-      block = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
+      block = static_cast<uint8_t*>(cleared ? std::calloc(static_cast<size_t>(size), 1)
+                                            : std::malloc(static_cast<size_t>(size)));
       if (!block) throw std::bad_alloc();
       blockOwned = true;
     }
@@ -227,7 +228,9 @@ void CRGBAImage::resize(int32_t w, int32_t h, int32_t mode) {
   int32_t oldHeight = height;
   int32_t oldSize = bufferSize;
   P<IAllocationTracker> oldTracker = tracker;
-  initialise(w, h, 0, nullptr, false);
+  // The kernels write every pixel of the new block: it is cleared only
+  // when there are no old pixels to resample.
+  initialise(w, h, 0, nullptr, false, !oldRow);
   if (oldRow && firstRow) {
     resizePixels(mode, oldRow, oldWidth, oldHeight, oldStride, firstRow, 0, 0, width, height, stride);
   }

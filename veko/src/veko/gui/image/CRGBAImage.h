@@ -77,7 +77,8 @@ public:
   int32_t getBytesPerPixel() const { return bytesPerPixel; }
 
 private:
-  void initialise(int32_t width, int32_t height, int32_t stride, uint8_t* buffer, bool ownsBuffer);
+  // A block the image allocates is cleared unless `cleared` is false.
+  void initialise(int32_t width, int32_t height, int32_t stride, uint8_t* buffer, bool ownsBuffer, bool cleared = true);
   void releaseBuffer();
   uint8_t* pixelAt(const char* method, int32_t x, int32_t y) const;
 

@@ -268,6 +268,66 @@ private:
   int32_t first = 0;
   int32_t last = 0;
 };
+
+// The same sums for a strong shrink (a thumbnail), where most source pixels
+// of a row are never used: each destination pixel blends only its own two
+// pairs of source pixels.
+class CBilinearSparseRowSse2 {
+public:
+  explicit CBilinearSparseRowSse2(const std::vector<SColumn>& columns) {
+    for (const SColumn& c : columns) weights.push_back(static_cast<int32_t>(c.t | c.u << 16));
+  }
+
+  // Worth it where a row spans more than twice as many source pixels as it
+  // has destination pixels: the dense form blends every one of them.
+  static bool suits(const std::vector<SColumn>& columns) {
+    if (columns.empty()) return false;
+    const int64_t span = (columns.back().right - columns.front().left) / 4 + 1;
+    return span > 2 * static_cast<int64_t>(columns.size());
+  }
+
+  void operator()(const std::vector<SColumn>& columns, const uint8_t* current, const uint8_t* below, uint64_t wy,
+                  uint8_t* out) const {
+    const __m128i kc = _mm_set1_epi16(static_cast<int16_t>(128 - wy));
+    const __m128i kb = _mm_set1_epi16(static_cast<int16_t>(wy));
+    size_t n = columns.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4, out += 16) {
+      __m128i p0 = pixel(current, below, columns[i], weights[i], kc, kb);
+      __m128i p1 = pixel(current, below, columns[i + 1], weights[i + 1], kc, kb);
+      __m128i p2 = pixel(current, below, columns[i + 2], weights[i + 2], kc, kb);
+      __m128i p3 = pixel(current, below, columns[i + 3], weights[i + 3], kc, kb);
+      __m128i packed = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+    }
+    for (; i < n; ++i, out += 4) {
+      __m128i p = pixel(current, below, columns[i], weights[i], kc, kb);
+      auto value = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(p, p), p)));
+      std::memcpy(out, &value, 4);
+    }
+  }
+
+private:
+  // Left and right pixel of a row side by side, each byte a 16-bit lane.
+  // They are neighbours but at a row's last pixel: one load takes both.
+  static __m128i pair(const uint8_t* row, const SColumn& c) {
+    __m128i both = c.right - c.left == 4
+                       ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c.left))
+                       : _mm_unpacklo_epi32(_mm_cvtsi32_si128(loadPixel(row + c.left)),
+                                            _mm_cvtsi32_si128(loadPixel(row + c.right)));
+    return _mm_unpacklo_epi8(both, _mm_setzero_si128());
+  }
+
+  static __m128i pixel(const uint8_t* current, const uint8_t* below, const SColumn& c, int32_t weight, __m128i kc,
+                       __m128i kb) {
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(pair(current, c), kc), _mm_mullo_epi16(pair(below, c), kb));
+    // Left and right blends of each byte paired for the multiply-add.
+    __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+    return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(weight)), 14);
+  }
+
+  std::vector<int32_t> weights;
+};
 #endif
 
 template <class Row>
@@ -306,6 +366,14 @@ void resizeBilinear(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, u
 #if defined(__SSE2__)
   if (width < 1 || height < 1 || sw < 1 || sh < 1) return;
   std::vector<SColumn> columns = bilinearColumns(sw, width);
+  if (CBilinearSparseRowSse2::suits(columns)) {
+    CBilinearSparseRowSse2 blend(columns);
+    bilinearRows(source, sh, ss, destination, x, y, height, ds,
+                 [&](const uint8_t* current, const uint8_t* below, uint64_t wy, uint8_t* out) {
+                   blend(columns, current, below, wy, out);
+                 });
+    return;
+  }
   CBilinearRowSse2 blend(columns, sw);
   bilinearRows(source, sh, ss, destination, x, y, height, ds,
                [&](const uint8_t* current, const uint8_t* below, uint64_t wy, uint8_t* out) {
