@@ -20,8 +20,9 @@
 #include "ced/embed/IParentApplication.h"
 #include "ced/embed/IParentFrame.h"
 #include "ced/text/Texts.h"
-#include "ced/wizard/core/CStandInPage.h"
+#include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/DiscQuestion.h"
+#include "ced/wizard/core/WizardResources.h"
 #include "ced/wizard/pages/PageMakers.h"
 #include "ced/wizard/core/CWizardPage.h"
 #include "graphics/Menus.h"
@@ -116,16 +117,13 @@ void CParentWizard::setParentFrame(IParentFrame* frame) {
   grid->Add(new wxStaticLine(innerPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND);
   grid->Add(pageSizer, 1, wxEXPAND | wxALL, 5);
 
-  auto standIn = [this](const char* name, const wxString& title) {
-    CWizardPage* page = new CStandInPage(innerPanel, name, title);
-    page->setWizard(this);
-    page->Hide();
-    return page;
-  };
   targetPage = makeTargetPage(this, innerPanel);
   contentPage = makeContentPage(this, innerPanel);
   printPage = makePrintPage(this, innerPanel);
-  if (mode == 1) whatNextPage = standIn("ced_what_next", translateText("ced.CWindowWizard.WhatNext", "What next?"));
+  if (mode == 1 && loadWizardResources()) {
+    whatNextPage = new CWhatNextPanel(innerPanel);
+    whatNextPage->Hide();
+  }
 
   updateFrameTitle();
   rebuildPages();
