@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -21,7 +22,9 @@
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "graphics/components/operations/COperationHistory.h"
+#include "graphics/components/controls/CGraphicScreenButton.h"
 #include "support/WxScreenshot.h"
+#include "support/WxUserInput.h"
 
 namespace {
 
@@ -100,6 +103,33 @@ protected:
   fs::path systemThemes, userThemes;
   veko::P<ced::CThemeManager> themes;
 };
+
+// In a host's 800 x 600 the side panel shows all its tabs and the whole
+// templates hint, and the screen buttons their whole labels.
+TEST_F(DesignPages, SideTabsHintAndScreenButtonsShowTheirWholeTexts) {
+  frame->SetSize(800, 600);
+  veko::P<ced::CItem> item = discItem();
+  CTestItemPage* shown = page(ced::CEditorPanelItem::TemplatesOption, item.get());
+  frame->Show();
+  shown->getSideNotebook()->SetSelection(1);
+  auto* hint = wxDynamicCast(shown->FindWindow(XRCID("TemplatesHintLabel")), wxStaticText);
+  ASSERT_TRUE(hint);
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return hint->IsShownOnScreen(); }));
+  wxtest::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(wxtest::clippedLabels(frame), std::vector<std::string>());
+  // Wrapped to the panel's width, not to the few pixels it had when made.
+  EXPECT_GT(hint->GetSize().x, shown->getSideNotebook()->GetSize().x / 2);
+  EXPECT_LE(hint->GetSize().x, shown->getSideNotebook()->GetSize().x);
+  wxClientDC dc(shown);
+  dc.SetFont(*wxNORMAL_FONT);
+  for (int i = 0; i < 4; ++i) {
+    veko::P<graphics::components::CGraphicScreenButton> button = shown->getScreenButton(i);
+    ASSERT_TRUE(button);
+    const wxSize text = dc.GetTextExtent(button->getText());
+    EXPECT_GE(button->getSize().x, text.x + 8) << utf8(button->getText());
+  }
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "themepages_item_page_templates"));
+}
 
 TEST_F(DesignPages, TemplatesPageOnlyWithTheTemplatesOption) {
   veko::P<ced::CItem> item = discItem();
