@@ -178,6 +178,34 @@ TEST_F(DesignPages, ThemeActivationIsAnUndoableChangeWithTheThemesCaption) {
   EXPECT_EQ(messageBoxes()->messages[0], "There is no fitting design in theme \"Booklets\"");
 }
 
+// The themes the program ships: listed with their pictures, a design for
+// every piece, and a disc's design changes to one of them.
+TEST_F(DesignPages, ShippedThemesAreListedAndDesignEveryPiece) {
+  themes = ced::createThemeManager();
+  themes->init(wxFileName::DirName(CED_THEMES_FOLDER), folder(root / "no-user-themes"));
+  ced::CThemeManager::setApplicationManager(themes.get());
+  ASSERT_EQ(themes->getThemeCount(), 2);
+  for (int i = 0; i < themes->getThemeCount(); ++i) {
+    veko::P<ced::CTheme> shipped = themes->getTheme(i);
+    SCOPED_TRACE(utf8(shipped->getName()));
+    EXPECT_TRUE(themes->getThemeImage(i).IsOk());
+    veko::P<ced::CTheme> whole = ced::createTheme();
+    ASSERT_TRUE(whole->load(shipped->getFileName().GetFullPath(), nullptr, false));
+    for (int piece = 0; piece < whole->getItemCount(); ++piece) EXPECT_FALSE(whole->getItem(piece)->isEmpty()) << piece;
+  }
+  veko::P<ced::CItem> item = discItem(0);
+  CTestItemPage* shown = page(0, item.get());
+  ASSERT_EQ(shown->getThemeList()->GetItemCount(), 2);
+  EXPECT_EQ(utf8(shown->getThemeList()->GetItemText(0)), "Ocean");
+  EXPECT_EQ(utf8(shown->getThemeList()->GetItemText(1)), "Sunset");
+  activate(shown->getThemeList(), rowOf("Sunset"));
+  ASSERT_TRUE(item->getTheme());
+  EXPECT_EQ(utf8(item->getTheme()->getName()), "Sunset");
+  EXPECT_GT(designElements(item->getDocument().get()), 0);
+  frame->Show();
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "themepages_shipped_themes"));
+}
+
 TEST_F(DesignPages, ThemeRequestDuringAThemeChangeIsDropped) {
   veko::P<ced::CItem> item = discItem();
   CTestItemPage* item_page = page(0, item.get());
