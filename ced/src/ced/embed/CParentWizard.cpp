@@ -19,6 +19,7 @@
 #include "ced/document/CProject.h"
 #include "ced/embed/IParentApplication.h"
 #include "ced/embed/IParentFrame.h"
+#include "ced/embed/PlugKeyboard.h"
 #include "ced/text/Texts.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/DiscQuestion.h"
@@ -75,6 +76,7 @@ void CParentWizard::setParentFrame(IParentFrame* frame) {
 
   editorFrame = new wxNativeContainerWindow(gtk_widget_get_window(top));
   editorFrame->SetId(EditorFrameId);
+  bridgePlugKeyboard(top, editorFrame->GetHandle());
   application->setMainWindow(editorFrame);
   editorFrame->Show();
   fitEditorFrame(placeIn(top, top).GetSize());

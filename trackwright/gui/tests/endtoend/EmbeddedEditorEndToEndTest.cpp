@@ -9,6 +9,7 @@
 #include <gtk/gtkx.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 #include <wx/xrc/xmlres.h>
@@ -319,10 +320,22 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
   // Every label of the page is whole in the host's 800 x 600, "Disc radius..." among them.
   EXPECT_EQ(wholeLabels(frame), std::vector<std::string>());
 
-  // The content page.
+  // The content page: the user clicks into the title and types it.
   ASSERT_TRUE(clickNext());
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_content"));
   EXPECT_EQ(wholeLabels(frame), std::vector<std::string>());
+  auto* title = wxDynamicCast(frame->FindWindow(XRCID("TitleTextCtrl")), wxTextCtrl);
+  ASSERT_TRUE(title);
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return title->IsShownOnScreen() && laidOut(title); }));
+  EXPECT_TRUE(wxtest::clickOn(title));
+  // The host hands the keyboard to the editor's plug.
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return gtk_widget_has_focus(socket) && title->HasFocus(); }))
+      << "the click gives the editor the keyboard: socket " << gtk_widget_has_focus(socket) << ", title "
+      << title->HasFocus();
+  wxUIActionSimulator().Text("Kettle Songs");
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return title->GetValue() == "Kettle Songs"; }))
+      << "typed: \"" << title->GetValue().utf8_string() << "\"";
+  EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_content_title"));
 
   // The disc's design page: New Text, then the content's title from its menu.
   ASSERT_TRUE(clickNext());
