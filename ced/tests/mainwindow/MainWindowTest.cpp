@@ -1,6 +1,6 @@
-// The stand-alone editor's window as a window manager shows it: its inner
-// area holds the page and the row of Help, Next and Quit, and the whole
-// window lies within the screen's work area.
+// The stand-alone editor's window as a window manager shows it: 900 x 650
+// with its frame, its inner area holds the page and the row of Help, Next
+// and Quit, and the whole window lies within the screen's work area.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -66,8 +66,10 @@ TEST(MainWindow, HoldsThePageAndItsButtonsWithinTheWorkArea) {
   }));
   const wxRect work = wxDisplay(0u).GetClientArea();
   const wxRect inner(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
-  EXPECT_GE(inner.width, 900) << describe(inner);
-  EXPECT_GE(inner.height, 650) << describe(inner);
+  // 900 x 650 with the window manager's frame, larger where the page needs it.
+  EXPECT_GE(frame->GetSize().x, 900) << describe(frame->GetScreenRect());
+  EXPECT_GE(frame->GetSize().y, 650) << describe(frame->GetScreenRect());
+  EXPECT_GE(inner.height, frame->GetSizer()->GetMinSize().y) << describe(inner);
   EXPECT_TRUE(work.Contains(frame->GetScreenRect())) << describe(frame->GetScreenRect()) << " in " << describe(work);
   for (wxButton* button : {quit, next})
     EXPECT_TRUE(inner.Contains(button->GetScreenRect()))

@@ -36,13 +36,13 @@ CEditorFrame::CEditorFrame(CWizard* wizard, wxWindow* parent) : wizard(wizard) {
 
 CEditorFrame::~CEditorFrame() = default;
 
-void CEditorFrame::fitClientArea(const wxSize& wanted) {
-  wxSize client = wanted;
+void CEditorFrame::fitToContent(const wxSize& wanted) {
+  // The frame's edges and title bar, and its menu bar, lie outside the inner area.
+  const wxSize outside = GetSize() - GetClientSize();
+  wxSize client = wanted - outside;
   if (wxSizer* sizer = GetSizer()) client.IncTo(sizer->GetMinSize());
   const int display = wxDisplay::GetFromWindow(this);
   const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-  // The frame's edges and title bar, and its menu bar, lie outside the inner area.
-  const wxSize outside = GetSize() - GetClientSize();
   client.DecTo(work.GetSize() - outside);
   SetMinClientSize(wxSize(std::min(client.x, GetMinClientSize().x), std::min(client.y, GetMinClientSize().y)));
   SetClientSize(client);

@@ -31,9 +31,10 @@ public:
   void setCurrentPage(CWizardPage* page);
   CWizardPage* getCurrentPage() const { return currentPage; }
 
-  // Gives the inner area the size wanted, more where the sizer's content
-  // needs it, less where the screen's work area ends, and centres the frame.
-  void fitClientArea(const wxSize& wanted);
+  // Gives the frame the size wanted, larger where the inner area needs it
+  // for the sizer's content, smaller where the screen's work area ends, and
+  // centres it.
+  void fitToContent(const wxSize& wanted);
 
   bool ProcessEvent(wxEvent& event) override;
 

@@ -114,8 +114,8 @@ CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   frame->SetSizer(grid);
   frame->Layout();
   CSkinManager::getInstance()->applySkin(frame);
-  // 900 x 650 inside the frame, whatever its edges and menu bar take.
-  frame->fitClientArea(scaleSizeToDpi(wxSize(900, 650)));
+  // 900 x 650 where the page and its buttons fit in it.
+  frame->fitToContent(scaleSizeToDpi(wxSize(900, 650)));
 }
 
 CStandAloneWizard::~CStandAloneWizard() {
@@ -255,7 +255,7 @@ void CStandAloneWizard::updateMenus() {
   wxMenuBar* old = frame->GetMenuBar();
   frame->SetMenuBar(bar);
   // The first menu bar takes its height from the inner area.
-  if (!old) frame->fitClientArea(scaleSizeToDpi(wxSize(900, 650)));
+  if (!old) frame->fitToContent(scaleSizeToDpi(wxSize(900, 650)));
   delete old;
   updateCurrentPage();
 }
