@@ -33,6 +33,7 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/wizard/core/WizardResources.h"
 #include "ced/wizard/widgets/CSelectDriveDialog.h"
+#include "support/WalkFormats.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "veko/base/CObject.h"
@@ -384,15 +385,7 @@ TEST_F(ParentWizard, TheLastPageIsTheWhatNextPageAndItsMainMenuEntryAsksTheHostT
   show();
   CHostFrame frame(top);
   ced::CParentWizard wizard(&host, 1);
-  ced::CFormatsManager* formats = ced::CFormatsManager::getInstance();
-  if (!formats->findFormat("walk.disc")) {
-    veko::P<ced::CDocumentFormat> disc = ced::CDocumentFormat::create();
-    disc->setId("walk.disc");
-    disc->getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(ced::ItemTypeDisc).get());
-    formats->AddFormat(disc.get());
-  }
-  wizard.getProject()->getDocument(5)->setFormat(formats->findFormat("walk.disc"));
-  wizard.getProject()->getDocument(5)->setUsed(true);
+  cedtest::useWalkDisc(*wizard.getProject());
   // The target page shows the ticked disc when it is entered.
   wizard.setParentFrame(&frame);
   wizard.getProject()->setTargetsChanged(true);

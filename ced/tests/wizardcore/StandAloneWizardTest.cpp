@@ -18,6 +18,7 @@
 #include "ced/wizard/widgets/CHeaderWindow.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
 #include "ced/wizard/widgets/CSelectDriveDialog.h"
+#include "support/WalkFormats.h"
 #include "support/WxScreenshot.h"
 #include "support/WxUserInput.h"
 #include "WizardTestSupport.h"
@@ -71,15 +72,7 @@ protected:
     CWizardEnvironment::get().provider->asked.clear();
     wizard = std::make_unique<CTestStandAloneWizard>();
     // The target page lets a walk go on with a ticked target of a known format.
-    ced::CFormatsManager* formats = ced::CFormatsManager::getInstance();
-    if (!formats->findFormat("walk.disc")) {
-      veko::P<ced::CDocumentFormat> disc = ced::CDocumentFormat::create();
-      disc->setId("walk.disc");
-      disc->getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(ced::ItemTypeDisc).get());
-      formats->AddFormat(disc.get());
-    }
-    wizard->getProject()->getDocument(5)->setFormat(formats->findFormat("walk.disc"));
-    wizard->getProject()->getDocument(5)->setUsed(true);
+    cedtest::useWalkDisc(*wizard->getProject());
     marker = CWizardEnvironment::get().root / "temp" / "ced_crashlog.log";
     fs::remove(marker);
   }

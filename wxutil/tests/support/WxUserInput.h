@@ -58,11 +58,8 @@ inline ::testing::AssertionResult clickOn(wxWindow* window, wxPoint inside = wxD
   return ::testing::AssertionSuccess();
 }
 
-// Clicks a GTK widget in its middle, wherever it lies on the screen.
-inline ::testing::AssertionResult clickWidget(GtkWidget* widget) {
-  if (!widget) return ::testing::AssertionFailure() << "no widget to click";
-  if (!pumpUntil([&] { return gtk_widget_get_mapped(widget) && gtk_widget_get_window(widget); }))
-    return ::testing::AssertionFailure() << "the widget is not on the screen";
+// The middle of a mapped GTK widget on the screen.
+inline wxPoint widgetMiddle(GtkWidget* widget) {
   GtkAllocation area;
   gtk_widget_get_allocation(widget, &area);
   int x = 0, y = 0;
@@ -72,7 +69,15 @@ inline ::testing::AssertionResult clickWidget(GtkWidget* widget) {
     x += area.x;
     y += area.y;
   }
-  ::testing::AssertionResult there = pointAt(wxPoint(x + area.width / 2, y + area.height / 2));
+  return wxPoint(x + area.width / 2, y + area.height / 2);
+}
+
+// Clicks a GTK widget in its middle, wherever it lies on the screen.
+inline ::testing::AssertionResult clickWidget(GtkWidget* widget) {
+  if (!widget) return ::testing::AssertionFailure() << "no widget to click";
+  if (!pumpUntil([&] { return gtk_widget_get_mapped(widget) && gtk_widget_get_window(widget); }))
+    return ::testing::AssertionFailure() << "the widget is not on the screen";
+  ::testing::AssertionResult there = pointAt(widgetMiddle(widget));
   if (!there) return there;
   wxUIActionSimulator().MouseClick();
   return ::testing::AssertionSuccess();

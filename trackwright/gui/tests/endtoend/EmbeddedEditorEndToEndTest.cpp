@@ -101,19 +101,6 @@ bool laidOut(wxWindow* control) {
   return area.width == control->GetSize().x && area.height == control->GetSize().y && area.width > 1;
 }
 
-// The middle of a mapped GTK widget on the screen.
-wxPoint middleOf(GtkWidget* widget) {
-  GtkAllocation area;
-  gtk_widget_get_allocation(widget, &area);
-  int x = 0, y = 0;
-  gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
-  if (!gtk_widget_get_has_window(widget)) {
-    x += area.x;
-    y += area.y;
-  }
-  return wxPoint(x + area.width / 2, y + area.height / 2);
-}
-
 // Clicks, by the pointer, the first widget the finder gives once it shows:
 // a dialog or a popup menu runs its own loop inside the click that opened
 // it, so the answer comes from a timer in that loop.
@@ -133,7 +120,7 @@ private:
     auto* self = static_cast<CPointerAnswer*>(data);
     if (self->step == Looking) {
       if (GtkWidget* widget = self->find()) {
-        self->target = middleOf(widget);
+        self->target = wxtest::widgetMiddle(widget);
         wxUIActionSimulator().MouseMove(self->target);
         self->step = Pointing;
       }
