@@ -19,12 +19,14 @@ constexpr double Bleed = 2;
 
 struct Paper {
   const char* key;
+  // Named in each format's name: the lists show the formats of both papers.
+  const char* name;
   wxPaperSize id;
   double width; // portrait, mm
   double height;
 };
 
-const Paper Papers[] = {{"a4", wxPAPER_A4, 210, 297}, {"letter", wxPAPER_LETTER, 215.9, 279.4}};
+const Paper Papers[] = {{"a4", "A4", wxPAPER_A4, 210, 297}, {"letter", "Letter", wxPAPER_LETTER, 215.9, 279.4}};
 
 // A place on a sheet; fold is the spine of a case cover or the back panel of a folded cover.
 struct Place {
@@ -98,7 +100,7 @@ void addFormat(CFormatsManager& manager, const Paper& paper, const char* key, co
                int mediaType, std::initializer_list<SheetPlan> sheets) {
   veko::P<CDocumentFormat> format = CDocumentFormat::create();
   format->setId(wxString::Format("system.%s.%s", paper.key, key));
-  format->setName(name);
+  format->setName(wxString::Format("%s (%s)", name, paper.name));
   format->setMediaType(mediaType);
   format->setDefault(isDefault);
   format->setStandard(!isDefault);

@@ -4,8 +4,8 @@
  *   covereditor_host [OPTIONS]
  *   --language TAG        the editor's language (for example de-DE)
  *   --parent-window ID    embed into this X11 window instead of our socket
- *   --screenshot FILE     once the editor is shown, write the window to FILE
- *                         (PNG) and end
+ *   --screenshot FILE     once the editor has painted its first page, write
+ *                         the window to FILE (PNG) and end
  *   --recreate            release the editor twice and make it again first
  *   --background R,G,B    the editor's background colour
  *   --help                this text
@@ -48,6 +48,10 @@ typedef struct {
   int exitCode;
   int idlePending;
   int closing;
+  int pageShown;
+  /* The editor is made and has the host's colours. */
+  int configured;
+  /* 0 none, 1 waiting for the editor's painted frame, 2 taken or due. */
   int screenshotPending;
 } Host;
 
@@ -98,7 +102,10 @@ static int32_t onEditorEvent(int32_t code, intptr_t argument) {
   fflush(stdout);
   switch (code) {
   case EVENT_FRAME_TITLE: gtk_window_set_title(GTK_WINDOW(host.window), text); break;
-  case EVENT_PAGE_TITLE: gtk_label_set_text(GTK_LABEL(host.pageTitle), text); break;
+  case EVENT_PAGE_TITLE:
+    gtk_label_set_text(GTK_LABEL(host.pageTitle), text);
+    host.pageShown = 1;
+    break;
   case EVENT_NAVIGATION_CHANGED:
     if (host.back) updateButtons();
     break;
@@ -167,36 +174,14 @@ static gboolean onPlugRemoved(GtkSocket* socket, gpointer data) {
   return TRUE;
 }
 
-static int samePicture(GdkPixbuf* a, GdkPixbuf* b) {
-  if (!a || !b || gdk_pixbuf_get_width(a) != gdk_pixbuf_get_width(b) ||
-      gdk_pixbuf_get_height(a) != gdk_pixbuf_get_height(b) || gdk_pixbuf_get_rowstride(a) != gdk_pixbuf_get_rowstride(b))
-    return 0;
-  size_t size = (size_t)gdk_pixbuf_get_rowstride(a) * (size_t)(gdk_pixbuf_get_height(a) - 1) +
-                (size_t)gdk_pixbuf_get_width(a) * (size_t)gdk_pixbuf_get_n_channels(a);
-  return memcmp(gdk_pixbuf_read_pixels(a), gdk_pixbuf_read_pixels(b), size) == 0;
-}
-
 static gboolean takeScreenshot(gpointer data) {
-  static GdkPixbuf* previous = NULL;
-  static int attempts = 0;
   (void)data;
-  /* Whatever is due is drawn first, the editor's idle work included. */
-  for (int pass = 0; pass < 3; ++pass) {
-    TRACKWRIGHT_EMBEDDEDCOVEREDITOR_Idle();
-    gdk_display_sync(gdk_display_get_default());
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  }
+  /* The editor's idle work is done and what the X server has is read back. */
+  TRACKWRIGHT_EMBEDDEDCOVEREDITOR_Idle();
+  gdk_display_sync(gdk_display_get_default());
   GdkWindow* window = gtk_widget_get_window(host.window);
   int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
   GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, width, height);
-  /* A busy machine draws late: the picture is taken once two looks agree. */
-  if (!samePicture(picture, previous) && ++attempts < 50) {
-    if (previous) g_object_unref(previous);
-    previous = picture;
-    return G_SOURCE_CONTINUE;
-  }
-  if (previous) g_object_unref(previous);
-  previous = NULL;
   GError* error = NULL;
   if (!picture || !gdk_pixbuf_save(picture, host.screenshot, "png", &error, NULL)) {
     fprintf(stderr, "covereditor_host: could not write %s: %s\n", host.screenshot,
@@ -210,15 +195,68 @@ static gboolean takeScreenshot(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-/* Drawn once the plug is inside: then the picture shows the editor. */
-static void onPlugAdded(GtkSocket* socket, gpointer data) {
+/* The editor's window has painted a frame: once the host's own window has
+ * too, the picture shows both. */
+static void onPlugPainted(GdkFrameClock* clock, gpointer data) {
   (void)data;
-  if (host.screenshotPending) return;
-  host.screenshotPending = host.screenshot != NULL;
+  g_signal_handlers_disconnect_by_func(clock, (gpointer)onPlugPainted, NULL);
+  if (host.screenshotPending != 1) return;
+  host.screenshotPending = 2;
+  gtk_widget_queue_draw(host.window);
+  g_idle_add_full(G_PRIORITY_LOW, takeScreenshot, NULL, NULL);
+}
+
+/* A loaded machine may take long to paint; the picture is taken anyway. */
+static gboolean screenshotDeadline(gpointer data) {
+  (void)data;
+  if (host.screenshotPending == 1) {
+    host.screenshotPending = 2;
+    takeScreenshot(NULL);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+/* The editor's plug lives in this program: its window is GDK's own. */
+static GdkWindow* plugWindow(void) {
+  GdkWindow* plug = host.plug ? gdk_x11_window_lookup_for_display(gdk_display_get_default(), (Window)host.plug) : NULL;
+  return plug ? plug : gtk_socket_get_plug_window(GTK_SOCKET(host.socket));
+}
+
+/* The plug is shown in an idle after the create: once it is on the screen,
+ * with the editor's idle work done, its next painted frame is the picture. */
+static gboolean paintWhenShown(gpointer data) {
+  (void)data;
+  if (host.screenshotPending != 1) return G_SOURCE_REMOVE;
+  GdkWindow* plug = plugWindow();
+  if (!plug || !gdk_window_is_viewable(plug)) return G_SOURCE_CONTINUE;
+  TRACKWRIGHT_EMBEDDEDCOVEREDITOR_Idle();
+  GdkFrameClock* clock = gdk_window_get_frame_clock(plug);
+  if (!clock) {
+    host.screenshotPending = 2;
+    g_idle_add_full(G_PRIORITY_LOW, takeScreenshot, NULL, NULL);
+    return G_SOURCE_REMOVE;
+  }
+  g_signal_connect(clock, "after-paint", G_CALLBACK(onPlugPainted), NULL);
+  /* Whatever the editor has drawn before is painted again, in its colours now. */
+  gdk_window_invalidate_rect(plug, NULL, TRUE);
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+  return G_SOURCE_REMOVE;
+}
+
+/* Armed once the editor has shown its page and has the host's colours. */
+static void armScreenshot(void) {
+  if (!host.screenshot || host.screenshotPending || !host.pageShown || !host.configured) return;
+  host.screenshotPending = 1;
+  g_timeout_add_seconds(60, screenshotDeadline, NULL);
+  g_timeout_add(50, paintWhenShown, NULL);
+}
+
+static void onPlugAdded(GtkSocket* socket, gpointer data) {
   (void)socket;
+  (void)data;
   printf("plug embedded\n");
   fflush(stdout);
-  if (host.screenshot) g_timeout_add(200, takeScreenshot, NULL);
+  armScreenshot();
 }
 
 static int createEditor(uint64_t parentWindow) {
@@ -325,6 +363,8 @@ int main(int argc, char** argv) {
     int red = 0, green = 0, blue = 0;
     if (background && sscanf(background, "%d,%d,%d", &red, &green, &blue) == 3)
       TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetBackgroundColor(red, green, blue);
+    host.configured = 1;
+    armScreenshot();
     updateButtons();
     g_timeout_add(50, armIdle, NULL);
     gtk_main();

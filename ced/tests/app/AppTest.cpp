@@ -335,6 +335,49 @@ TEST_F(CedApp, HelpTopicsOpenTheirPageWithDashesAsUnderscores) {
   help->Quit();
 }
 
+// Every topic the program asks for, from its pages, dialogs and editors, has
+// a page of its own in the book that the build puts beside the program.
+TEST_F(CedApp, TheBuiltHelpBookHasAPageForEveryTopic) {
+  veko::P<ced::CApp> app = makeApp();
+  app->setLanguageFolder(wxFileName::DirName(CED_BUILT_LANGUAGE_FOLDER));
+  app->init();
+  // The test's program folder has no dialog resources: that message is not this test's.
+  provider->messages.clear();
+  ASSERT_TRUE(app->getHelpFile().FileExists()) << s(app->getHelpFile().GetFullPath());
+  const char* topics[] = {"ced_target", "ced_content", "ced_editor", "ced_print_preview", "ced_what_next",
+                          "ced_edit_content_item", "ced_freedb_select_disc", "ced_format_editor",
+                          "ced_format_editor_measures", "ced_format_editor_items", "ced_format_editor_sheet",
+                          "ced_format_editor_finished", "ced_disc_radius", "ced_mosaik_settings", "template_editor",
+                          "graphics_enter_url", "graphics_acquire_image", "graphics_edit_shape",
+                          "graphics_scale_margins", "graphics_move_resize", "graphics_edit_table",
+                          "graphics_edit_text"};
+  for (const char* topic : topics) {
+    SCOPED_TRACE(topic);
+    app->showHelp(topic);
+    wxHtmlHelpController* help = app->getHelpController();
+    ASSERT_NE(help->GetHelpWindow(), nullptr);
+    const wxString page = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
+    EXPECT_TRUE(page.EndsWith(wxString(topic) + ".htm")) << s(page);
+    EXPECT_GT(help->GetHelpWindow()->GetHtmlWindow()->ToText().length(), 40u);
+  }
+  app->showHelp("ced_target");
+  EXPECT_TRUE(wxtest::saveScreenshot(app->getHelpController()->GetFrame(), "ced_help_target_page"));
+  EXPECT_EQ(provider->messages, std::vector<std::string>());
+  app->getHelpController()->Quit();
+}
+
+TEST_F(CedApp, HelpWithoutABookSaysSo) {
+  veko::P<ced::CApp> app = makeApp();
+  app->init();
+  provider->messages.clear();
+  provider->captions.clear();
+  app->showHelp("ced_target");
+  ASSERT_EQ(provider->messages.size(), 1u);
+  EXPECT_EQ(provider->messages[0],
+            "The help book " + (root / "program" / "lang" / "covereditor-en-us.htb").string() + " could not be found.");
+  EXPECT_EQ(provider->captions[0], "Help");
+}
+
 TEST_F(CedApp, StandAloneStartWritesItsLogInTheUserFolder) {
   veko::P<ced::CApp> app = makeApp();
   // The wizard's windows ask the process-wide application.

@@ -5,3 +5,6 @@ brindlex_display_lock(${target})
 # The program as a child process (its screenshots read through GTK's gdk-pixbuf).
 target_compile_definitions(${target} PRIVATE COVEREDITOR_PROGRAM="$<TARGET_FILE:covereditor>")
 add_dependencies(${target} covereditor)
+# The help book built beside the program.
+target_compile_definitions(${target} PRIVATE CED_BUILT_LANGUAGE_FOLDER="${BRINDLEX_BIN_DIR}/lang")
+add_dependencies(${target} ced_help_book)

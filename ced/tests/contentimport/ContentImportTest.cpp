@@ -23,7 +23,10 @@
 #include "ced/wizard/content/CContentGridTable.h"
 #include "support/CFakeDisc.h"
 #include "support/TagFixtures.h"
+#include "support/ClosedPort.h"
 #include "support/WxScreenshot.h"
+#include "support/WxTestSupport.h"
+#include "support/WxUserInput.h"
 #include "wxutil/Bitmaps.h"
 
 namespace {
@@ -296,6 +299,41 @@ TEST_F(ContentImport, CoverSearchFallsBackToThePerformerAlone) {
   drop({path});
   EXPECT_EQ(page->searched(), (std::vector<std::string>{"Solo Piece", "Solo"}));
   ASSERT_NE(entry(0)->getThumbnail(), nullptr);
+}
+
+// "Search covers" that finds nothing says so, and why when the service
+// cannot be reached, as on a machine without a network.
+TEST_F(ContentImport, ACoverSearchThatFindsNothingTellsTheUserWhy) {
+  wxtest::ClosedPort refused;
+  wxtest::ScopedEnv service("BRINDLEX_UPDATE_HOST", refused.hostAndPort().c_str());
+  struct SCase {
+    bool realSearch;
+    const char* message;
+  };
+  for (const SCase& c : {SCase{false, "No covers were found for the entries of the list."},
+                         SCase{true, "The cover search could not reach its service: "}}) {
+    SCOPED_TRACE(c.message);
+    veko::P<ced::CContent> list = content(ced::ContentAudio, {"One", "Two"});
+    for (int i = 0; i < 2; ++i) list->getItem(i)->setPerformer("Band");
+    page->setContent(list.get());
+    page->realSearch = c.realSearch;
+    contenttest::messageBoxes()->messages.clear();
+    show();
+    wxWindow* button = page->FindWindow(XRCID("SearchCoverButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(wxtest::pumpUntil([&] {
+      page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+      return button->IsEnabled();
+    }));
+    EXPECT_TRUE(wxtest::clickOn(button));
+    ASSERT_TRUE(wxtest::pumpUntil([&] { return !contenttest::messageBoxes()->messages.empty(); }));
+    const std::string shown = contenttest::messageBoxes()->messages[0];
+    EXPECT_EQ(shown.rfind(c.message, 0), 0u) << shown;
+    // The reason is the service's error, not an empty text.
+    if (c.realSearch) EXPECT_NE(shown.find("did not answer"), std::string::npos) << shown;
+    else EXPECT_EQ(shown, c.message);
+    EXPECT_EQ(entry(0)->getThumbnail(), nullptr);
+  }
 }
 
 TEST_F(ContentImport, AbortStopsTheCoverSearchBeforeTheNextEntry) {

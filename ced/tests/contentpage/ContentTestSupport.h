@@ -111,6 +111,8 @@ public:
   using CContentPanel::CContentPanel;
 
   std::function<std::unique_ptr<wxImage>(const wxString&)> cover;
+  // The page's own search over the portal instead of cover.
+  bool realSearch = false;
   std::mutex lock;
   std::vector<std::string> queries;
   std::vector<int> editedRows;
@@ -129,6 +131,7 @@ protected:
       std::lock_guard<std::mutex> guard(lock);
       queries.push_back(query.utf8_string());
     }
+    if (realSearch) return CContentPanel::findCover(query);
     return cover ? cover(query) : nullptr;
   }
   void runEntryEditor(int row) override { editedRows.push_back(row); }

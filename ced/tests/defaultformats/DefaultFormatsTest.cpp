@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -78,6 +79,20 @@ TEST_F(ShippedFormats, FoldedCoversAndTheJewelCasePairAreOffered) {
   ced::CDocumentFormat* direct = manager->findFormat("system.direct-disc");
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(direct->getMediaType(), ced::MediaTypeDisc);
+}
+
+// A list of formats for a target offers those of both papers: each says which.
+TEST_F(ShippedFormats, EachFormatHasANameOfItsOwnThatSaysItsPaper) {
+  std::set<wxString> names;
+  for (int f = 0; f < manager->getFormatCount(); ++f) {
+    const ced::CDocumentFormat& format = *manager->getFormat(f);
+    SCOPED_TRACE(format.getId().utf8_string());
+    EXPECT_TRUE(names.insert(format.getDisplayName()).second) << "named twice: " << format.getDisplayName();
+    if (format.getId().StartsWith("system.a4.")) EXPECT_TRUE(format.getName().EndsWith(" (A4)")) << format.getName();
+    if (format.getId().StartsWith("system.letter."))
+      EXPECT_TRUE(format.getName().EndsWith(" (Letter)")) << format.getName();
+  }
+  EXPECT_EQ(names.size(), 19u);
 }
 
 TEST_F(ShippedFormats, ItemsFitTheirSheetWithoutOverlapping) {

@@ -56,7 +56,9 @@ TEST(DesignPage, StacksTheScreenButtonsAtTheLeftEdge) {
     EXPECT_EQ(ids[i], button->getCommandId());
     EXPECT_DOUBLE_EQ(4, button->getTopLeft().x) << ids[i];
     EXPECT_DOUBLE_EQ(expectedTop, button->getTopLeft().y) << ids[i];
-    EXPECT_DOUBLE_EQ(wxutil::scaleByDpi(62), button->getSize().x);
+    // One column as wide as the widest label needs, 62 pixels at least.
+    EXPECT_GE(button->getSize().x, wxutil::scaleByDpi(62));
+    EXPECT_DOUBLE_EQ(host.page->getScreenButton(fields[0])->getSize().x, button->getSize().x);
     EXPECT_GT(button->getSize().y, 0);
     expectedTop = double(int(expectedTop + button->getSize().y + 5 + 0.5));
   }

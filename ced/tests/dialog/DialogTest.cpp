@@ -27,6 +27,7 @@
 #include "qor_lang_manager/CLanguageManager.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
+#include "support/WxUserInput.h"
 #include "veko/base/CObject.h"
 
 namespace {
@@ -287,6 +288,81 @@ TEST_F(CedDialogs, OkWithoutAChoiceAsksForOneAndStaysOpen) {
   EXPECT_EQ(provider()->messages[0], "Please choose one language from the list");
   EXPECT_EQ(provider()->captions[0], "Information");
   EXPECT_EQ(s(storedLanguage()), "");
+}
+
+// Installs the packs of another language folder for one test.
+class ScopedLanguageFolder {
+public:
+  explicit ScopedLanguageFolder(const fs::path& folder) {
+    use(folder);
+  }
+  ~ScopedLanguageFolder() { use(saved); }
+
+private:
+  void use(const fs::path& folder) {
+    ced::CApp::getInstance()->setLanguageFolder(wxFileName::DirName(w(folder)));
+    ced::CLanguagePacks::getInstance()->clear();
+    ced::CLanguagePacks::getInstance()->addLanguagePack(w(folder), "covereditor");
+  }
+  fs::path saved = fs::path(ced::CApp::getInstance()->getLanguageFolder().GetPath().utf8_string());
+};
+
+// A program installed without packs still lists the language it speaks, says
+// that no pack was found, and OK keeps the language.
+TEST_F(CedDialogs, WithoutPacksTheBuiltInLanguageIsListedAndOkKeepsIt) {
+  const fs::path empty = root / "no-lang";
+  fs::create_directories(empty);
+  ScopedLanguageFolder packs(empty);
+  // The system's language has no pack: the built-in texts are what it shows.
+  ced::CLanguagePacks::getInstance()->setCurrentLanguage(language("de-de"));
+  ced::CSelectLanguageDialog dialog(nullptr);
+  wxListCtrl* list = dialog.getList();
+  whileModal({[&] {
+                ASSERT_EQ(list->GetItemCount(), 1);
+                EXPECT_EQ(s(list->GetItemText(0, 0)), "English - United States");
+                EXPECT_EQ(s(list->GetItemText(0, 2)), "Built in");
+                EXPECT_EQ(ced::getFirstSelectedListItem(list), 0);
+                ASSERT_TRUE(dialog.getNoPacksLabel()->IsShown());
+                EXPECT_NE(s(dialog.getNoPacksLabel()->GetLabel()).find("No language packs were found in " +
+                                                                       (empty / "covereditor").string()),
+                          std::string::npos)
+                    << s(dialog.getNoPacksLabel()->GetLabel());
+                EXPECT_TRUE(wxtest::pumpUntil([&] { return dialog.getNoPacksLabel()->IsShownOnScreen(); }));
+                EXPECT_EQ(wxtest::clippedLabels(&dialog), std::vector<std::string>());
+                EXPECT_TRUE(wxtest::saveScreenshot(&dialog, "ced_language_dialog_without_packs"));
+                // Even with the row unselected, OK has nothing to ask.
+                ced::selectListItem(0, list, false);
+                EXPECT_TRUE(wxtest::clickOn(dialog.FindWindow(XRCID("OkButton"))));
+              }});
+  EXPECT_TRUE(dialog.showModal());
+  EXPECT_EQ(provider()->messages, std::vector<std::string>());
+  EXPECT_EQ(s(storedLanguage()), "");
+}
+
+// Packs without an English one: English is offered beside them, and choosing
+// it leaves the pack's language at the next start.
+TEST_F(CedDialogs, TheBuiltInLanguageStandsBesideThePacksAndCanBeChosen) {
+  const fs::path german = root / "german-only";
+  fs::create_directories(german / "covereditor");
+  fs::copy_file(root / "lang" / "covereditor" / "de-de.qorlang", german / "covereditor" / "de-de.qorlang");
+  ScopedLanguageFolder packs(german);
+  ced::CLanguagePacks::getInstance()->setCurrentLanguage(language("de-de"));
+  ced::CSelectLanguageDialog dialog(nullptr);
+  wxListCtrl* list = dialog.getList();
+  whileModal({[&] {
+                ASSERT_EQ(list->GetItemCount(), 2);
+                EXPECT_EQ(s(list->GetItemText(0, 0)), "German - Germany");
+                EXPECT_EQ(s(list->GetItemText(1, 0)), "English - United States");
+                EXPECT_EQ(ced::getFirstSelectedListItem(list), 0);
+                EXPECT_FALSE(dialog.getNoPacksLabel()->IsShown());
+                ced::selectListItem(0, list, false);
+                ced::selectListItem(1, list, true);
+                EXPECT_TRUE(wxtest::clickOn(dialog.FindWindow(XRCID("OkButton"))));
+              }});
+  EXPECT_TRUE(dialog.showModal());
+  EXPECT_EQ(s(ced::CApp::getInstance()->getLanguage()), "en-us");
+  ASSERT_EQ(provider()->messages.size(), 1u);
+  EXPECT_EQ(provider()->messages[0], "The new language will become active the next time the program is started.");
 }
 
 TEST_F(CedDialogs, AboutDialogShowsProgramAndCredits) {

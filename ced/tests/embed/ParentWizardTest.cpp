@@ -24,9 +24,16 @@
 #include "ced/embed/CParentWizard.h"
 #include "ced/embed/IParentApplication.h"
 #include "ced/embed/IParentFrame.h"
+#include "ced/format/CFormatsManager.h"
+#include "ced/format/CSheetFormat.h"
+#include "ced/format/CSheetItemFormat.h"
+#include "ced/format/ItemTypes.h"
+#include "ced/wizard/core/CWhatNextPanel.h"
+#include "ced/wizard/widgets/CPrettyMenu.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/wizard/core/WizardResources.h"
 #include "ced/wizard/widgets/CSelectDriveDialog.h"
+#include "support/WalkFormats.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "veko/base/CObject.h"
@@ -273,35 +280,55 @@ TEST_F(ParentWizard, ADefaultDriveWithoutAPathGivesNoDiscAndAsksNothing) {
   EXPECT_TRUE(answers->asked.empty());
 }
 
-// No drives: the drive dialog has nothing to offer.
-class CNoDrives : public veko::CObject, public virtual ced::IDiscAccess {
+// A drive without a disc, or none at all.
+class CEmptyDrive : public veko::CObject, public virtual ced::IDrive {
 public:
-  int getDriveCount() override { return 0; }
-  veko::P<ced::IDrive> getDrive(int) override { return nullptr; }
+  veko::P<ced::IDisc> openDisc() override { return nullptr; }
+  wxString getPath() override { return "/dev/sr0"; }
+  wxString getId() override { return "/dev/sr0"; }
+  wxString getDisplayName() override { return "Drive /dev/sr0"; }
+};
+
+class CDrives : public veko::CObject, public virtual ced::IDiscAccess {
+public:
+  int getDriveCount() override { return static_cast<int>(drives.size()); }
+  veko::P<ced::IDrive> getDrive(int index) override { return drives.at(size_t(index)); }
   veko::P<ced::IDrive> findDrive(const wxString&) override { return nullptr; }
   void closeDiscs() override {}
+  std::vector<veko::P<ced::IDrive>> drives;
 };
 
 class CDriveAskingWizard : public ced::CParentWizard {
 public:
   using ced::CParentWizard::CParentWizard;
   ced::IDiscAccess* getDiscAccess() override { return &access; }
-  CNoDrives access;
+  CDrives access;
 };
 
 TEST_F(ParentWizard, WithoutADefaultDriveTheUserPicksOneInTheDriveDialog) {
   host.defaultDrive = false;
   CDriveAskingWizard wizard(&host, 1);
+  wizard.access.drives.push_back(veko::makeP<CEmptyDrive>());
   for (int button : {wxID_OK, wxID_CANCEL}) {
     bool shown = false;
     wxtest::whenModal<ced::CSelectDriveDialog>([&shown, button](ced::CSelectDriveDialog* dialog) {
       shown = true;
       dialog->EndModal(button);
     });
+    // The chosen drive holds no disc: the user gives up when asked for one.
+    answers->answers = {wxID_CANCEL};
     EXPECT_FALSE(wizard.getDisc()) << button;
     EXPECT_TRUE(shown) << button;
   }
-  EXPECT_TRUE(answers->asked.empty());
+  EXPECT_EQ(answers->asked, std::vector<std::string>{"Please insert a disc into drive /dev/sr0 and press OK."});
+}
+
+TEST_F(ParentWizard, WithoutAnyDriveTheUserIsToldSo) {
+  host.defaultDrive = false;
+  CDriveAskingWizard wizard(&host, 1);
+  EXPECT_FALSE(wizard.getDisc());
+  EXPECT_EQ(answers->asked,
+            std::vector<std::string>{"No CD or DVD drive was found. Connect a drive, or import the content from files."});
 }
 
 TEST_F(ParentWizard, OnlyTheNothingSavedModeNeverAsksAboutChanges) {
@@ -354,6 +381,34 @@ TEST_F(ParentWizard, TheEmbeddedWizardForwardsToTheParentWizard) {
   EXPECT_EQ(heard, std::vector<std::string>{"help ced_target"});
   wizard->release();
   EXPECT_TRUE(editor.getWizards().empty());
+}
+
+// The embedded workflow ends on the real what-next page: its first entry
+// goes back to the host's main menu.
+TEST_F(ParentWizard, TheLastPageIsTheWhatNextPageAndItsMainMenuEntryAsksTheHostToClose) {
+  show();
+  CHostFrame frame(top);
+  ced::CParentWizard wizard(&host, 1);
+  cedtest::useWalkDisc(*wizard.getProject());
+  // The target page shows the ticked disc when it is entered.
+  wizard.setParentFrame(&frame);
+  wizard.getProject()->setTargetsChanged(true);
+  ASSERT_TRUE(wizard.gotoNextPage()) << (answers->asked.empty() ? "" : answers->asked[0]);
+  ASSERT_TRUE(wizard.setCurrentPage(wizard.getPageCount() - 1, false));
+  EXPECT_EQ(wizard.getCurrentPageName().utf8_string(), "ced_what_next");
+  auto* page = dynamic_cast<ced::CWhatNextPanel*>(wizard.getCurrentPage());
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->getMenu()->getItemCount(), 0);
+  veko::P<ced::CPrettyMenuItem> first = page->getMenu()->getItem(0);
+  EXPECT_EQ(first->getId(), 10700);
+  EXPECT_EQ(first->getLabel().utf8_string(), "Back to Main Menu");
+  ASSERT_TRUE(pumpUntil([&] { return page->IsShownOnScreen(); }));
+  EXPECT_TRUE(wxtest::saveScreenshot(wizard.getFrameWindow(), "ced_parent_wizard_what_next"));
+  wizard.getProject()->setModified(false);
+  heard.clear();
+  page->getMenu()->sendCommand(first.get());
+  EXPECT_EQ(heard, std::vector<std::string>{"close"});
+  EXPECT_TRUE(answers->asked.empty());
 }
 
 TEST_F(ParentWizard, ClosingDetachesAndKeepsTheHostsWindow) {

@@ -2,12 +2,23 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/textdlg.h>
 
 #include "ced/format/CFormatsManager.h"
 #include "ced/format/CSheetFormat.h"
 #include "ced/format/CSheetItemFormat.h"
 #include "ced/format/ItemTypes.h"
+#include "ced/document/CItem.h"
+#include "ced/document/CProject.h"
+#include "ced/document/CTemplateManager.h"
 #include "ced/text/Words.h"
+#include "ced/themepages/CEditorPanelItem.h"
+#include "ced/themepages/CTemplateList.h"
+#include "ced/wizard/core/CWhatNextPanel.h"
+#include "ced/wizard/widgets/CPrettyMenu.h"
+#include "graphics/elements/CDrawingElements.h"
+#include "support/WxTestSupport.h"
 #include "ced/wizard/core/CStandAloneWizard.h"
 #include "ced/design/CEditorFrame.h"
 #include "ced/wizard/target/CTargetPanel.h"
@@ -95,6 +106,56 @@ TEST_F(WizardWalk, NextGoesPastTheTargetPageOnlyWithATickedFormat) {
   EXPECT_EQ(s(wizard->getCurrentPageName()), "ced_target");
   EXPECT_TRUE(asked.empty());
   EXPECT_TRUE(page->getCheckBox(ced::TargetDisc)->GetValue());
+}
+
+// Saved on the what-next page, a template is in the design page's Templates
+// tab when the user goes back to it.
+TEST_F(WizardWalk, ATemplateSavedOnTheWhatNextPageIsListedOnTheDesignPageAtOnce) {
+  veko::P<ced::CDocumentFormat> labels = ced::CDocumentFormat::create();
+  labels->setId("walk.labels");
+  labels->getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(ced::ItemTypeDisc).get());
+  ced::CFormatsManager::getInstance()->AddFormat(labels.get());
+  const fs::path templates = CWizardEnvironment::get().root / "templates";
+  fs::remove_all(templates);
+  ced::CApp::getInstance()->setUserTemplatesFolder(wxFileName::DirName(wxString::FromUTF8(templates.string())));
+  ced::CTemplateManager::getInstance()->init(ced::CApp::getInstance()->getUserTemplatesFolder());
+  ced::CTemplateManager::getInstance()->loadTemplates();
+  wizard->setOptions(0x7ff000);
+  wizard->getProject()->getDocument(ced::TargetDisc)->setFormat(labels.get());
+  wizard->getProject()->getDocument(ced::TargetDisc)->setUsed(true);
+  wizard->start();
+  wizard->getProject()->setTargetsChanged(true);
+  ASSERT_TRUE(wizard->gotoNextPage());
+  ASSERT_TRUE(wizard->gotoNextPage());
+  auto* design = dynamic_cast<ced::CEditorPanelItem*>(wizard->getCurrentPage());
+  ASSERT_NE(design, nullptr);
+  ASSERT_NE(design->getTemplateList(), nullptr);
+  EXPECT_EQ(design->getTemplateList()->getRowCount(), 0);
+  // Something to keep: the design may not be empty.
+  design->getCurrentItem()->getDocument()->addElement(
+      veko::makeP<graphics::CGraphicRectangle>(graphics::CRectD(10, 10, 40, 20), *wxBLACK_PEN, *wxBLUE_BRUSH).get());
+  ASSERT_TRUE(wizard->gotoNextPage());
+  ASSERT_TRUE(wizard->gotoNextPage());
+  auto* whatNext = dynamic_cast<ced::CWhatNextPanel*>(wizard->getCurrentPage());
+  ASSERT_NE(whatNext, nullptr);
+  veko::P<ced::CPrettyMenuItem> save;
+  for (int i = 0; i < whatNext->getMenu()->getItemCount(); ++i)
+    if (whatNext->getMenu()->getItem(i)->getId() == 10699) save = whatNext->getMenu()->getItem(i);
+  ASSERT_TRUE(save);
+  wxtest::whenModal<wxTextEntryDialog>([](wxTextEntryDialog* dialog) {
+    dialog->SetValue("Blue");
+    dialog->EndModal(wxID_OK);
+  });
+  whatNext->getMenu()->sendCommand(save.get());
+  ASSERT_TRUE(fs::exists(templates / "Blue.cedtpl"));
+  ASSERT_TRUE(wizard->gotoPrevPage());
+  ASSERT_TRUE(wizard->gotoPrevPage());
+  ASSERT_EQ(wizard->getCurrentPage(), design);
+  ASSERT_EQ(design->getTemplateList()->getRowCount(), 1);
+  EXPECT_EQ(s(design->getTemplateList()->getTemplate(0)->getName()), "Blue");
+  wizard->getFrame()->Show();
+  design->getSideNotebook()->SetSelection(1);
+  EXPECT_TRUE(wxtest::saveScreenshot(wizard->getFrame(), "ced_standalone_wizard_saved_template"));
 }
 
 } // namespace

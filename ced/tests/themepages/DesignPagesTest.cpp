@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -21,7 +22,9 @@
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "graphics/components/operations/COperationHistory.h"
+#include "graphics/components/controls/CGraphicScreenButton.h"
 #include "support/WxScreenshot.h"
+#include "support/WxUserInput.h"
 
 namespace {
 
@@ -101,6 +104,33 @@ protected:
   veko::P<ced::CThemeManager> themes;
 };
 
+// In a host's 800 x 600 the side panel shows all its tabs and the whole
+// templates hint, and the screen buttons their whole labels.
+TEST_F(DesignPages, SideTabsHintAndScreenButtonsShowTheirWholeTexts) {
+  frame->SetSize(800, 600);
+  veko::P<ced::CItem> item = discItem();
+  CTestItemPage* shown = page(ced::CEditorPanelItem::TemplatesOption, item.get());
+  frame->Show();
+  shown->getSideNotebook()->SetSelection(1);
+  auto* hint = wxDynamicCast(shown->FindWindow(XRCID("TemplatesHintLabel")), wxStaticText);
+  ASSERT_TRUE(hint);
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return hint->IsShownOnScreen(); }));
+  wxtest::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(wxtest::clippedLabels(frame), std::vector<std::string>());
+  // Wrapped to the panel's width, not to the few pixels it had when made.
+  EXPECT_GT(hint->GetSize().x, shown->getSideNotebook()->GetSize().x / 2);
+  EXPECT_LE(hint->GetSize().x, shown->getSideNotebook()->GetSize().x);
+  wxClientDC dc(shown);
+  dc.SetFont(*wxNORMAL_FONT);
+  for (int i = 0; i < 4; ++i) {
+    veko::P<graphics::components::CGraphicScreenButton> button = shown->getScreenButton(i);
+    ASSERT_TRUE(button);
+    const wxSize text = dc.GetTextExtent(button->getText());
+    EXPECT_GE(button->getSize().x, text.x + 8) << utf8(button->getText());
+  }
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "themepages_item_page_templates"));
+}
+
 TEST_F(DesignPages, TemplatesPageOnlyWithTheTemplatesOption) {
   veko::P<ced::CItem> item = discItem();
   CTestItemPage* without = page(0, item.get());
@@ -146,6 +176,34 @@ TEST_F(DesignPages, ThemeActivationIsAnUndoableChangeWithTheThemesCaption) {
   activate(item_page->getThemeList(), rowOf("Booklets"));
   ASSERT_EQ(messageBoxes()->messages.size(), 1u);
   EXPECT_EQ(messageBoxes()->messages[0], "There is no fitting design in theme \"Booklets\"");
+}
+
+// The themes the program ships: listed with their pictures, a design for
+// every piece, and a disc's design changes to one of them.
+TEST_F(DesignPages, ShippedThemesAreListedAndDesignEveryPiece) {
+  themes = ced::createThemeManager();
+  themes->init(wxFileName::DirName(CED_THEMES_FOLDER), folder(root / "no-user-themes"));
+  ced::CThemeManager::setApplicationManager(themes.get());
+  ASSERT_EQ(themes->getThemeCount(), 2);
+  for (int i = 0; i < themes->getThemeCount(); ++i) {
+    veko::P<ced::CTheme> shipped = themes->getTheme(i);
+    SCOPED_TRACE(utf8(shipped->getName()));
+    EXPECT_TRUE(themes->getThemeImage(i).IsOk());
+    veko::P<ced::CTheme> whole = ced::createTheme();
+    ASSERT_TRUE(whole->load(shipped->getFileName().GetFullPath(), nullptr, false));
+    for (int piece = 0; piece < whole->getItemCount(); ++piece) EXPECT_FALSE(whole->getItem(piece)->isEmpty()) << piece;
+  }
+  veko::P<ced::CItem> item = discItem(0);
+  CTestItemPage* shown = page(0, item.get());
+  ASSERT_EQ(shown->getThemeList()->GetItemCount(), 2);
+  EXPECT_EQ(utf8(shown->getThemeList()->GetItemText(0)), "Ocean");
+  EXPECT_EQ(utf8(shown->getThemeList()->GetItemText(1)), "Sunset");
+  activate(shown->getThemeList(), rowOf("Sunset"));
+  ASSERT_TRUE(item->getTheme());
+  EXPECT_EQ(utf8(item->getTheme()->getName()), "Sunset");
+  EXPECT_GT(designElements(item->getDocument().get()), 0);
+  frame->Show();
+  EXPECT_TRUE(wxtest::saveScreenshot(frame, "themepages_shipped_themes"));
 }
 
 TEST_F(DesignPages, ThemeRequestDuringAThemeChangeIsDropped) {

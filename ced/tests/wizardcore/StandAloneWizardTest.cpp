@@ -21,7 +21,9 @@
 #include "ced/wizard/widgets/CHeaderWindow.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
 #include "ced/wizard/widgets/CSelectDriveDialog.h"
+#include "support/WalkFormats.h"
 #include "support/WxScreenshot.h"
+#include "support/WxUserInput.h"
 #include "WizardTestSupport.h"
 
 namespace {
@@ -89,15 +91,7 @@ protected:
     CWizardEnvironment::get().provider->asked.clear();
     wizard = std::make_unique<CTestStandAloneWizard>();
     // The target page lets a walk go on with a ticked target of a known format.
-    ced::CFormatsManager* formats = ced::CFormatsManager::getInstance();
-    if (!formats->findFormat("walk.disc")) {
-      veko::P<ced::CDocumentFormat> disc = ced::CDocumentFormat::create();
-      disc->setId("walk.disc");
-      disc->getSheet(0)->addItem(ced::CSheetItemFormat::NewInstance(ced::ItemTypeDisc).get());
-      formats->AddFormat(disc.get());
-    }
-    wizard->getProject()->getDocument(5)->setFormat(formats->findFormat("walk.disc"));
-    wizard->getProject()->getDocument(5)->setUsed(true);
+    cedtest::useWalkDisc(*wizard->getProject());
     marker = CWizardEnvironment::get().root / "temp" / "ced_crashlog.log";
     fs::remove(marker);
   }
@@ -202,6 +196,27 @@ TEST_F(StandAloneWizard, F1AsksForTheCurrentPagesHelp) {
   wizard->start();
   command(11499);
   EXPECT_EQ(wizard->log, Log{"help ced_target"});
+}
+
+// The three ways a person asks for help: the Help button, F1 and ? > Contents.
+TEST_F(StandAloneWizard, HelpButtonF1AndTheContentsMenuOpenThePagesHelp) {
+  wizard->start();
+  ced::CEditorFrame* frame = wizard->getFrame();
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return frame->IsShownOnScreen(); }));
+  EXPECT_TRUE(wxtest::clickOn(wizard->getHelpButton()));
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return wizard->log.size() == 1; })) << "the Help button";
+  // F1 anywhere in the frame; keys go to the window below the pointer.
+  wizard->getNextButton()->SetFocus();
+  EXPECT_TRUE(wxtest::pointAt(frame->ClientToScreen(wxPoint(frame->GetClientSize().x / 2, 80))));
+  wxUIActionSimulator().Char(WXK_F1);
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return wizard->log.size() == 2; })) << "F1";
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const int helpMenu = bar->FindMenu("&?");
+  ASSERT_NE(helpMenu, wxNOT_FOUND);
+  EXPECT_TRUE(wxtest::chooseMenuItem(frame, helpMenu, 11499));
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return wizard->log.size() == 3; })) << "? > Contents";
+  EXPECT_EQ(wizard->log, (Log{"help ced_target", "help ced_target", "help ced_target"}));
 }
 
 TEST_F(StandAloneWizard, FrameOffersCommandsToTheCurrentPageFirst) {
@@ -325,7 +340,6 @@ TEST_F(StandAloneWizard, DiscQuestionWithoutDrivesOrDiscGivesNoDisc) {
     int opened;
   };
   const SCase cases[] = {
-      {"no drives, OK", false, wxID_OK, {}, 0, 0},
       {"cancelled", true, wxID_CANCEL, {}, 0, 0},
       {"no disc, OK then Cancel", true, wxID_OK, {wxID_OK, wxID_CANCEL}, 2, 2},
   };
@@ -346,6 +360,18 @@ TEST_F(StandAloneWizard, DiscQuestionWithoutDrivesOrDiscGivesNoDisc) {
       EXPECT_EQ(asked.style, 2196);
     }
   }
+}
+
+// "From CD" on a machine without a drive: the user is told so, and no empty
+// drive list is shown.
+TEST_F(StandAloneWizard, DiscQuestionWithoutDrivesSaysSoAndShowsNoDialog) {
+  wizard->access->drives.clear();
+  EXPECT_EQ(wizard->getDisc(), nullptr);
+  ASSERT_EQ(boxes().asked.size(), 1u);
+  EXPECT_EQ(boxes().asked[0].message,
+            "No CD or DVD drive was found. Connect a drive, or import the content from files.");
+  EXPECT_EQ(boxes().asked[0].caption, "Information");
+  for (wxWindow* window : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<ced::CSelectDriveDialog*>(window), nullptr);
 }
 
 TEST_F(StandAloneWizard, ClosingWithChangesAsksFirst) {

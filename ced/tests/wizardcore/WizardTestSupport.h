@@ -116,7 +116,8 @@ private:
     fs::create_directories(root / "temp");
     for (const char* name : {"24x24_Open.png", "24x24_Save.png", "24x24_MainMenu.png", "24x24_SaveTemplate.png",
                              "24x24_Save As.png", "title.png", "title_fixed.png", "ServiceButton_Background.png",
-                             "ServiceButton_Hover.png", "ServiceButton_Down.png", "theme_empty_thumb.PNG"})
+                             "ServiceButton_Hover.png", "ServiceButton_Down.png", "theme_empty_thumb.PNG",
+                             "template_background.png"})
       writePng(skin / name, 24, 24);
     veko::P<ced::CApp> app = ced::CApp::getInstance();
     app->setCoverSkinFolder(wxFileName::DirName(wxString::FromUTF8(skin.string())));

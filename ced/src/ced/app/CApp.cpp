@@ -211,7 +211,7 @@ void CApp::initHelp() {
     if (!book.FileExists()) book = wxFileName(languageFolder.GetPath(), "covereditor-en-us.htb");
     helpFile = book;
   }
-  // A missing book is no start-up failure; showHelp then shows nothing.
+  // A missing book is no start-up failure; showHelp then says so.
   if (helpFile.FileExists()) {
     wxLogNull quiet;
     helpController->AddBook(helpFile);
@@ -341,7 +341,15 @@ void CApp::loadXrc() {
 }
 
 void CApp::showHelp(const wxString& topic) {
-  if (!helpController || !helpFile.FileExists()) return;
+  if (!helpFile.FileExists()) {
+    // Help that opens nothing would leave the user guessing.
+    showMessageBox(mainWindow,
+                   replaced(translateText("ced.CApp.NoHelpBook", "The help book %FILE% could not be found."), "%FILE%",
+                            helpFile.IsOk() ? helpFile.GetFullPath() : wxString("covereditor-en-us.htb")),
+                   translateText("ced.CApp.HelpCaption", "Help"), wxOK | wxICON_INFORMATION);
+    return;
+  }
+  if (!helpController) return;
   wxString page = topic;
   page.Replace("-", "_");
   helpController->Display(page + ".htm");

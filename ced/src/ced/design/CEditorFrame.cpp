@@ -1,5 +1,7 @@
 #include "ced/design/CEditorFrame.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/xrc/xmlres.h>
 
@@ -33,6 +35,19 @@ CEditorFrame::CEditorFrame(CWizard* wizard, wxWindow* parent) : wizard(wizard) {
 }
 
 CEditorFrame::~CEditorFrame() = default;
+
+void CEditorFrame::fitToContent(const wxSize& wanted) {
+  // The frame's edges and title bar, and its menu bar, lie outside the inner area.
+  const wxSize outside = GetSize() - GetClientSize();
+  wxSize client = wanted - outside;
+  if (wxSizer* sizer = GetSizer()) client.IncTo(sizer->GetMinSize());
+  const int display = wxDisplay::GetFromWindow(this);
+  const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+  client.DecTo(work.GetSize() - outside);
+  SetMinClientSize(wxSize(std::min(client.x, GetMinClientSize().x), std::min(client.y, GetMinClientSize().y)));
+  SetClientSize(client);
+  Centre(wxBOTH);
+}
 
 void CEditorFrame::setCurrentPage(CWizardPage* page) {
   currentPage = page;

@@ -31,6 +31,11 @@ public:
   void setCurrentPage(CWizardPage* page);
   CWizardPage* getCurrentPage() const { return currentPage; }
 
+  // Gives the frame the size wanted, larger where the inner area needs it
+  // for the sizer's content, smaller where the screen's work area ends, and
+  // centres it.
+  void fitToContent(const wxSize& wanted);
+
   bool ProcessEvent(wxEvent& event) override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gtk/gtk.h>
+
 #include <wx/hyperlink.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
@@ -102,15 +104,33 @@ CEditorPanel::CEditorPanel(int32_t documentIndex, IWizard* owner, wxWindow* pare
   sideNotebook = XRCCTRL(*this, "m_notebook3", wxNotebook);
   if (sideNotebook) {
     sideNotebook->SetSelection(0);
-    const int width = wxutil::scaleByDpi(sideNotebook->GetSize().x);
-    sideNotebook->SetSize(wxSize(width, -1));
-    sideNotebook->SetMinSize(wxSize(width, -1));
-    sideNotebook->SetMaxSize(wxSize(width, -1));
-    sideNotebook->Layout();
+    sideNotebookWidth = wxutil::scaleByDpi(sideNotebook->GetSize().x);
+    fitSideNotebook();
   }
   Layout();
   changeHub = CChangeHub::create();
   CSkinManager::getInstance()->applySkin(this);
+}
+
+void CEditorPanel::fitSideNotebook() {
+  if (!sideNotebook) return;
+  // As wide as the resource says, wider where the tabs need it: GTK hides
+  // the tabs that do not fit behind arrows. Its notebook measures them
+  // while it may not scroll them.
+  int width = sideNotebookWidth;
+  if (GtkWidget* widget = sideNotebook->GetHandle(); widget && GTK_IS_NOTEBOOK(widget)) {
+    GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+    const gboolean scrollable = gtk_notebook_get_scrollable(notebook);
+    gtk_notebook_set_scrollable(notebook, FALSE);
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(widget, &minimum, &natural);
+    gtk_notebook_set_scrollable(notebook, scrollable);
+    width = std::max(width, minimum);
+  }
+  sideNotebook->SetSize(wxSize(width, -1));
+  sideNotebook->SetMinSize(wxSize(width, -1));
+  sideNotebook->SetMaxSize(wxSize(width, -1));
+  sideNotebook->Layout();
 }
 
 CEditorPanel::~CEditorPanel() {
@@ -223,19 +243,26 @@ void CEditorPanel::createScreenButtons() {
       {&backgroundButton, CmdBackgroundMenu, "BackgroundButton.png", "ced.CEditorPanel.ButtonBackground",
        "Background"},
   };
-  double y = 0;
+  // One column of buttons as wide as the widest label needs, 62 pixels at least.
+  int width = wxutil::scaleByDpi(62);
   for (const SButton& entry : buttons) {
     auto button = veko::makeP<CGraphicScreenButton>(this, entry.id, 3);
     if (wxBitmap* bitmap = graphics::CSkinManager::getInstance()->getNamedBitmap(entry.bitmap, true))
       button->setImage(*bitmap);
     button->setOrientation(1);
     button->setText(wxutil::translateText(entry.key, entry.label));
-    button->fitSize(this, wxutil::scaleByDpi(62), 0);
+    button->fitSize(this, 0, 0);
+    width = std::max(width, int(button->getSize().x));
+    *entry.field = button;
+  }
+  double y = 0;
+  for (const SButton& entry : buttons) {
+    const veko::P<CGraphicScreenButton>& button = *entry.field;
+    button->fitSize(this, width, 0);
     const graphics::CPointD size = button->getSize();
     button->setTopLeft(4, y);
     y = double(int(y + size.y + 5 + 0.5));
     controls->addControl(button.get());
-    *entry.field = button;
   }
   editorView->addScreenControlsLayer(ScreenButtonsLayer, controls.get(), false);
 }

@@ -107,6 +107,8 @@ public:
 
   // Hooks of the item, theme and template pages.
   virtual void createSideLists();
+  // Sizes the side notebook to hold its tabs side by side.
+  void fitSideNotebook();
   virtual void createEditorView(wxWindow* host);
   virtual void onElementEdited();
   virtual void onHistoryChanged();
@@ -177,6 +179,8 @@ protected:
   veko::P<graphics::CGraphicDocument> outlineLayer;
   veko::P<CChangeHub> changeHub;
   wxNotebook* sideNotebook = nullptr;
+  // The side notebook's width in the resource, scaled.
+  int sideNotebookWidth = 0;
   bool busy = false;
   // While setItem hands the editor its document.
   bool showingItem = false;

@@ -5,6 +5,7 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
@@ -42,6 +43,7 @@ CSelectLanguageDialog::CSelectLanguageDialog(wxWindow* parent) {
   SetSize(scaleSizeToDpi(wxSize(600, 500)));
   list = XRCCTRL(*this, "LangsListctrl", wxListCtrl);
   flagImage = XRCCTRL(*this, "FlagImage", wxStaticBitmap);
+  noPacksLabel = XRCCTRL(*this, "NoPacksLabel", wxStaticText);
   if (list) {
     list->InsertColumn(0, translateText("ced.CSelectLanguageDialog.Language", "Language"), wxLIST_FORMAT_LEFT, 250);
     list->InsertColumn(1, translateText("ced.CSelectLanguageDialog.NativeName", "Native Name"), wxLIST_FORMAT_LEFT, 150);
@@ -69,16 +71,15 @@ void CSelectLanguageDialog::fillList() {
   const size_t count = packs->getLanguagePackCount(Module);
   bool flagShown = false;
   long currentRow = -1;
-  for (size_t i = 0; i < count; ++i) {
-    const SLanguagePack* pack = packs->getLanguagePack(Module, i);
-    if (!pack) continue;
-    const long row = list->InsertItem(list->GetItemCount(),
-                                      wxString::Format("%s - %s", pack->englishLanguage, pack->englishCountry));
-    list->SetItem(row, 1, wxString::Format("%s - %s", pack->nativeLanguage, pack->nativeCountry));
-    list->SetItem(row, 2, pack->comment);
-    list->SetItemData(row, long(i));
-    const wxBitmap flag = skinPicture(tagOf(pack->id) + ".png");
-    const bool isCurrent = pack->id == current;
+  bool builtInPacked = false;
+  auto addRow = [&](const qor_lang::SLanguageId& id, const wxString& english, const wxString& native,
+                    const wxString& comment, long data) {
+    const long row = list->InsertItem(list->GetItemCount(), english);
+    list->SetItem(row, 1, native);
+    list->SetItem(row, 2, comment);
+    list->SetItemData(row, data);
+    const wxBitmap flag = skinPicture(tagOf(id) + ".png");
+    const bool isCurrent = id == current;
     if (flag.IsOk()) {
       wxBitmap small = flag;
       if (flag.GetWidth() != 16 || flag.GetHeight() != 16) small = wxBitmap(flag.ConvertToImage().Rescale(16, 16));
@@ -91,10 +92,43 @@ void CSelectLanguageDialog::fillList() {
       list->SetItemImage(row, -1);
     }
     if (isCurrent) currentRow = row;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const SLanguagePack* pack = packs->getLanguagePack(Module, i);
+    if (!pack) continue;
+    builtInPacked = builtInPacked || pack->id == builtInLanguage();
+    addRow(pack->id, wxString::Format("%s - %s", pack->englishLanguage, pack->englishCountry),
+           wxString::Format("%s - %s", pack->nativeLanguage, pack->nativeCountry), pack->comment, long(i));
+  }
+  // The program's own texts are a language too, also where no pack was installed.
+  if (!builtInPacked) {
+    const qor_lang::SLanguageId id = builtInLanguage();
+    const wxString names = wxString::Format("%s - %s", wxString::FromUTF8(id.languageName.c_str()),
+                                            wxString::FromUTF8(id.countryName.c_str()));
+    const long before = currentRow;
+    addRow(id, names, names, translateText("ced.CSelectLanguageDialog.BuiltIn", "Built in"), BuiltInRow);
+    // A language without a pack shows the built-in texts.
+    if (before < 0) currentRow = list->GetItemCount() - 1;
   }
   for (long row = 0; row < list->GetItemCount(); ++row) selectListItem(row, list, row == currentRow);
   if (flagImage) flagImage->Show(flagShown);
+  if (noPacksLabel) {
+    noPacksLabel->Show(count == 0);
+    if (count == 0) {
+      wxFileName folder = CApp::getInstance()->getLanguageFolder();
+      folder.AppendDir(Module);
+      noPacksLabel->SetLabel(replaced(
+          translateText("ced.CSelectLanguageDialog.NoLanguagePacks",
+                        "No language packs were found in %FOLDER%: only the built-in language is available."),
+          "%FOLDER%", folder.GetPath()));
+      noPacksLabel->Wrap(GetClientSize().GetWidth() - 20);
+    }
+  }
   Layout();
+}
+
+qor_lang::SLanguageId CSelectLanguageDialog::builtInLanguage() {
+  return qor_lang::SLanguageId(veko::String::fromUTF8("en-us"), qor_lang::SLanguageId::Mode::LanguageAndCountry);
 }
 
 bool CSelectLanguageDialog::showModal() {
@@ -105,10 +139,17 @@ bool CSelectLanguageDialog::showModal() {
   const int answer = ShowModal();
   const long row = list ? getFirstSelectedListItem(list) : -1;
   if (answer == wxID_OK && row >= 0) {
-    const SLanguagePack* pack = CLanguagePacks::getInstance()->getLanguagePack(Module, size_t(list->GetItemData(row)));
-    if (pack && !(pack->id == current)) {
+    veko::P<CLanguagePacks> packs = CLanguagePacks::getInstance();
+    const long data = long(list->GetItemData(row));
+    const SLanguagePack* pack = data == BuiltInRow ? nullptr : packs->getLanguagePack(Module, size_t(data));
+    // The built-in row changes the language only away from a pack's.
+    bool currentPacked = false;
+    for (size_t i = 0; i < packs->getLanguagePackCount(Module); ++i)
+      currentPacked = currentPacked || packs->getLanguagePack(Module, i)->id == current;
+    const bool change = pack ? !(pack->id == current) : data == BuiltInRow && currentPacked;
+    if (change) {
       veko::P<CApp> app = CApp::getInstance();
-      app->setLanguage(tagOf(pack->id));
+      app->setLanguage(tagOf(pack ? pack->id : builtInLanguage()));
       app->showMessageBox(this,
                           translateText("CSelectLanguageDialog.NewLanguageAfterRestart",
                                         "The new language will become active the next time the program is started."),
@@ -119,7 +160,9 @@ bool CSelectLanguageDialog::showModal() {
 }
 
 void CSelectLanguageDialog::onOk(wxCommandEvent&) {
-  if (list && getFirstSelectedListItem(list) >= 0) {
+  // Without packs there is nothing to choose: OK keeps the language.
+  const bool nothingToChoose = CLanguagePacks::getInstance()->getLanguagePackCount(Module) == 0;
+  if (nothingToChoose || (list && getFirstSelectedListItem(list) >= 0)) {
     EndModal(wxID_OK);
     return;
   }

@@ -19,9 +19,11 @@
 #include "ced/document/CProject.h"
 #include "ced/embed/IParentApplication.h"
 #include "ced/embed/IParentFrame.h"
+#include "ced/embed/PlugKeyboard.h"
 #include "ced/text/Texts.h"
-#include "ced/wizard/core/CStandInPage.h"
+#include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/core/DiscQuestion.h"
+#include "ced/wizard/core/WizardResources.h"
 #include "ced/wizard/pages/PageMakers.h"
 #include "ced/wizard/core/CWizardPage.h"
 #include "graphics/Menus.h"
@@ -75,6 +77,7 @@ void CParentWizard::setParentFrame(IParentFrame* frame) {
 
   editorFrame = new wxNativeContainerWindow(gtk_widget_get_window(top));
   editorFrame->SetId(EditorFrameId);
+  bridgePlugKeyboard(top, editorFrame->GetHandle());
   application->setMainWindow(editorFrame);
   editorFrame->Show();
   fitEditorFrame(placeIn(top, top).GetSize());
@@ -117,16 +120,13 @@ void CParentWizard::setParentFrame(IParentFrame* frame) {
   grid->Add(new wxStaticLine(innerPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND);
   grid->Add(pageSizer, 1, wxEXPAND | wxALL, 5);
 
-  auto standIn = [this](const char* name, const wxString& title) {
-    CWizardPage* page = new CStandInPage(innerPanel, name, title);
-    page->setWizard(this);
-    page->Hide();
-    return page;
-  };
   targetPage = makeTargetPage(this, innerPanel);
   contentPage = makeContentPage(this, innerPanel);
   printPage = makePrintPage(this, innerPanel);
-  if (mode == 1) whatNextPage = standIn("ced_what_next", translateText("ced.CWindowWizard.WhatNext", "What next?"));
+  if (mode == 1 && loadWizardResources()) {
+    whatNextPage = new CWhatNextPanel(innerPanel);
+    whatNextPage->Hide();
+  }
 
   updateFrameTitle();
   rebuildPages();

@@ -384,7 +384,7 @@ wxString CPrintPanel::getPrintButtonLabel(const CPrintoutSheet& sheet) {
 void CPrintPanel::addPage(graphics::CGraphicContainer* page) {
   while (printButtons.size() <= pages.size()) {
     auto* button = new wxButton(preview, PrintButtonId, translateText("ced.CPrintPanel.PrintThisSheet", "Print this sheet!"),
-                                wxPoint(0, 0), wxSize(100, 25));
+                                wxPoint(0, 0), wxSize(100, -1));
     button->Hide();
     CSkinManager::getInstance()->applySkin(button);
     printButtons.push_back(button);

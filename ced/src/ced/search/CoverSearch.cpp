@@ -9,6 +9,7 @@
 #include "portal/Settings.h"
 #include "portal/discogs/IDiscogs.h"
 #include "veko/base/Cast.h"
+#include "veko/errors/CException.h"
 #include "veko/streams/IStreamManager.h"
 #include "veko/system/ISystem.h"
 #include "veko/uri/IURI.h"
@@ -48,6 +49,11 @@ std::unique_ptr<wxImage> searchCover(const wxString& text) {
   P<portal::IPortal> made = portal::getPortalManager()->createPortal(String::fromLiteral("discogs"));
   P<portal::discogs::IDiscogs> discogs(veko::castTo<portal::discogs::IDiscogs>(made.get()));
   if (!discogs) return nullptr;
+  // Without its scripts the portal finds nothing, as without a hit: that
+  // the service could not be reached is an error the user is told.
+  if (!portal::getPortalManager()->ensurePortalScripts(false))
+    throw veko::CError(wxutil::fromWxString(wxutil::translateText(
+        "ced.CoverSearch.NoService", "the cover service did not answer. Is the computer connected to the internet?")));
   P<portal::discogs::ISearch> query = discogs->createSearch();
   query->setTerm2(wxutil::fromWxString(text));
   P<portal::discogs::ISearchResult> result = discogs->search(query.get());

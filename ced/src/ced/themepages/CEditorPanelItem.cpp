@@ -1,6 +1,7 @@
 #include "ced/themepages/CEditorPanelItem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/filefn.h>
 #include <wx/listctrl.h>
@@ -103,14 +104,29 @@ void CEditorPanelItem::createSideLists() {
   }
   if (!hasWizardFlag(TemplatesOption)) {
     if (sideNotebook && sideNotebook->GetPageCount() > 1) sideNotebook->DeletePage(1);
+    fitSideNotebook();
     return;
   }
+  fitSideNotebook();
   wxWindow* base = FindWindow(XRCID("PanelTemplatesListBase"));
-  if (auto* hint = wxDynamicCast(FindWindow(XRCID("TemplatesHintLabel")), wxStaticText)) {
-    hint->SetLabel(translateText("ced.CEditorPanel.TemplatesHint",
-                                 "Information: To have your current design as a template just continue and choose "
-                                 "'Save as template' on the last page."));
-    if (base) hint->Wrap(int(0.9 * base->GetSize().GetWidth()));
+  if (auto* hint = wxDynamicCast(FindWindow(XRCID("TemplatesHintLabel")), wxStaticText); hint && base) {
+    const wxString text = translateText("ced.CEditorPanel.TemplatesHint",
+                                        "Information: To have your current design as a template just continue and "
+                                        "choose 'Save as template' on the last page.");
+    // Wrapped to the width the panel has once laid out, and again at each
+    // change: the panel is tiny while the page is made.
+    auto wrapped = std::make_shared<int>(0);
+    base->Bind(wxEVT_SIZE, [hint, base, text, wrapped](wxSizeEvent& event) {
+      event.Skip();
+      const int width = int(0.9 * base->GetClientSize().GetWidth());
+      if (width <= 0 || width == *wrapped) return;
+      *wrapped = width;
+      hint->SetLabel(text);
+      hint->Wrap(width);
+      base->Layout();
+    });
+    hint->SetLabel(text);
+    hint->Wrap(std::max(int(0.9 * base->GetClientSize().GetWidth()), 1));
   }
   if (base) base->Layout();
   if (wxWindow* holder = FindWindow(XRCID("PanelTemplatesList"))) {

@@ -114,30 +114,13 @@ SPixel pixelAt(GdkPixbuf* picture, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-// Whether the picture shows the editor's page area in the background colour.
-bool showsThePageArea(const fs::path& picture, const SPixel& colour) {
-  GdkPixbuf* shot = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
-  if (!shot) return false;
-  const bool shown = gdk_pixbuf_get_width(shot) == 800 && gdk_pixbuf_get_height(shot) == 600 &&
-                     pixelAt(shot, 50, 300) == colour && pixelAt(shot, 780, 120) == colour;
-  g_object_unref(shot);
-  return shown;
-}
-
 TEST_F(ExampleHost, ShowsTheEditorInsideItsSocketWithTheFirstPagesEvents) {
   fs::path picture = screenshotFolder() / "covereditor_host.png";
   // Only the low 8 bits of each part count: red 300 is 44.
   const SPixel red{44, 0, 0};
-  // The host takes its picture once two looks 200 ms apart agree: on a
-  // loaded machine both may come before the editor has drawn its page in
-  // the new colour. Such a picture is taken again by a new run, twice at
-  // most; the checks below hold for the last one.
-  SRun run;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    fs::remove(picture);
-    run = runHost({"--background", "300,0,0", "--screenshot", picture.string()});
-    if (run.exitCode != 0 || showsThePageArea(picture, red)) break;
-  }
+  // The host takes its picture once the editor's page has painted in the new colour.
+  fs::remove(picture);
+  SRun run = runHost({"--background", "300,0,0", "--screenshot", picture.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // All within the create call: the events come before its result.
   const std::string events = "event 1 kettle [unnamed]\nevent 2 Choose Target\n"

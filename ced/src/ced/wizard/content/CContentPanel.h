@@ -96,7 +96,8 @@ public:
 
 protected:
   // An online cover search; null for none. Runs on a worker (and, for the
-  // disc, on the GUI thread); errors count as none.
+  // disc, on the GUI thread); errors count as none, the last one is kept
+  // for the cover search's message.
   virtual std::unique_ptr<wxImage> findCover(const wxString& query);
   // The entry editor on row; returns when it is closed.
   virtual void runEntryEditor(int row);
@@ -189,6 +190,8 @@ private:
   SProgress progress;
   std::chrono::steady_clock::time_point progressShown;
   wxString addingText;
+  // The last failed cover search's error, under filledLock.
+  wxString searchError;
 
   wxDECLARE_EVENT_TABLE();
 };

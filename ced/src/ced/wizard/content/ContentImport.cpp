@@ -289,8 +289,14 @@ int CContentPanel::insertPlaceholders(int count) {
 std::unique_ptr<wxImage> CContentPanel::findCover(const wxString& query) {
   try {
     return searchCover(query);
+  } catch (const std::exception& error) {
+    // A failed search finds nothing; the cover search tells why.
+    std::lock_guard<std::mutex> guard(filledLock);
+    searchError = wxString::FromUTF8(error.what());
+    return nullptr;
   } catch (...) {
-    // A failed search finds nothing.
+    std::lock_guard<std::mutex> guard(filledLock);
+    searchError = translateText("ced.CContentPanel.SearchFailed", "the search failed");
     return nullptr;
   }
 }
@@ -514,9 +520,18 @@ void CContentPanel::searchCovers() {
   }
   if (queries.empty()) return;
   const wxString searching = translateText("ced.CContentPanel.CoverSearchStatus", "Searching cover for %PERFORMER% %TITLE%");
+  {
+    std::lock_guard<std::mutex> guard(filledLock);
+    searchError.clear();
+  }
+  std::atomic<int> found{0};
+  bool aborted = false;
   runJob(int(queries.size()), true, [&] {
     for (size_t i = 0; i < queries.size(); ++i) {
-      if (jobAbort && jobAbort->isSet()) break;
+      if (jobAbort && jobAbort->isSet()) {
+        aborted = true;
+        break;
+      }
       const SCoverQuery& query = queries[i];
       reportProgress(replaced(replaced(searching, "%PERFORMER%", query.performer), "%TITLE%", query.title), int(i));
       wxImage picture;
@@ -535,6 +550,7 @@ void CContentPanel::searchCovers() {
       }
       if (!picture.IsOk()) picture = coverFor(query.performer, query.title);
       if (std::shared_ptr<wxImage> image = handOver(picture)) {
+        ++found;
         post([this, entry = query.entry, image] {
           entry->setThumbnailImage(*image);
           if (grid) grid->Refresh(true);
@@ -542,6 +558,21 @@ void CContentPanel::searchCovers() {
       }
     }
   });
+  if (aborted || found > 0) return;
+  // A search that found nothing says so, and why when the service failed.
+  wxString error;
+  {
+    std::lock_guard<std::mutex> guard(filledLock);
+    error = searchError;
+  }
+  const wxString text =
+      error.empty() ? translateText("ced.CContentPanel.NoCoversFound", "No covers were found for the entries of the list.")
+                    : replaced(translateText("ced.CContentPanel.CoverSearchFailed",
+                                             "The cover search could not reach its service: %ERROR%"),
+                               "%ERROR%", error);
+  CApp::getInstance()->showMessageBox(wxGetTopLevelParent(this), text,
+                                      translateText("ced.CContentPanel.SearchCoversCaption", "Search covers"),
+                                      wxOK | wxICON_INFORMATION);
 }
 
 void CContentPanel::searchDiscCover(IDisc& disc) {

@@ -11,6 +11,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
+#include "ced/text/Formatting.h"
 #include "ced/dialog/CAboutDialog.h"
 #include "ced/dialog/CSelectLanguageDialog.h"
 #include "ced/disc/CAnvil.h"
@@ -113,6 +114,8 @@ CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
   frame->SetSizer(grid);
   frame->Layout();
   CSkinManager::getInstance()->applySkin(frame);
+  // 900 x 650 where the page and its buttons fit in it.
+  frame->fitToContent(scaleSizeToDpi(wxSize(900, 650)));
 }
 
 CStandAloneWizard::~CStandAloneWizard() {
@@ -251,6 +254,8 @@ void CStandAloneWizard::updateMenus() {
   bar->Append(help, translateText("ced.CFrameWizard.Help", "&?"));
   wxMenuBar* old = frame->GetMenuBar();
   frame->SetMenuBar(bar);
+  // The first menu bar takes its height from the inner area.
+  if (!old) frame->fitToContent(scaleSizeToDpi(wxSize(900, 650)));
   delete old;
   updateCurrentPage();
 }

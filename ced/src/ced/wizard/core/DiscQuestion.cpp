@@ -11,10 +11,20 @@
 namespace ced {
 
 veko::P<IDisc> askForDisc(IDiscAccess* access, wxWindow* parent) {
+  int drives = 0;
   {
     wxBusyCursor busy;
     // Enumerates the drives on first use.
-    access->getDriveCount();
+    drives = access->getDriveCount();
+  }
+  // An empty drive list to choose from would tell the user nothing.
+  if (drives <= 0) {
+    CApp::getInstance()->showMessageBox(
+        parent,
+        translateText("ced.CStandAloneWizard.NoDrive",
+                      "No CD or DVD drive was found. Connect a drive, or import the content from files."),
+        translateText("ced.CStandAloneWizard.Information", "Information"), wxOK | wxICON_INFORMATION);
+    return nullptr;
   }
   bool confirmed = false;
   veko::P<IDrive> drive = CSelectDriveDialog::askForDrive(access, parent, confirmed);

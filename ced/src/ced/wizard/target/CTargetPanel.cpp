@@ -121,8 +121,10 @@ CTargetPanel::CTargetPanel(wxWindow* parent) {
     row.panel = findChild<wxPanel>(this, names.panel);
     row.picture = findChild<wxStaticBitmap>(this, names.picture);
     if (const wxBitmap* picture =
-            skinPicture([&] { return skin->getItemButtonImage(PictureItemTypes[t]); }))
+            skinPicture([&] { return skin->getItemButtonImage(PictureItemTypes[t]); })) {
+      row.fullPicture = *picture;
       row.picture->SetBitmap(*picture);
+    }
     row.label->SetLabel(getTargetTypeDisplayName(t));
     row.formats->SetMinSize(wxSize(wxutil::scaleByDpi(350), -1));
     row.checkBox->SetMinSize(wxSize(wxutil::scaleByDpi(20), wxutil::scaleByDpi(20)));
@@ -149,6 +151,42 @@ CTargetPanel::CTargetPanel(wxWindow* parent) {
   for (const SRow& row : rows) widest = std::max(widest, row.label->GetBestSize().GetWidth());
   for (const SRow& row : rows) row.label->SetMinSize(wxSize(widest, row.label->GetBestSize().GetHeight()));
   if (GetSizer()) GetSizer()->Layout();
+  Layout();
+  fullPictureSide = pictureSide = std::max(rows[0].picture->GetMinSize().GetHeight(), wxutil::scaleByDpi(16));
+  Bind(wxEVT_SIZE, &CTargetPanel::onSize, this);
+}
+
+void CTargetPanel::onSize(wxSizeEvent& event) {
+  event.Skip();
+  fitPictures();
+}
+
+void CTargetPanel::fitPictures() {
+  wxSizer* sizer = GetSizer();
+  const int height = GetClientSize().GetHeight();
+  if (!sizer || height <= 1) return;
+  const auto setSide = [&](int side) {
+    for (SRow& row : rows) row.picture->SetMinSize(wxSize(side, side));
+  };
+  // From the full size down in steps until the rows fit.
+  const int least = wxutil::scaleByDpi(16);
+  int side = fullPictureSide;
+  setSide(side);
+  while (side > least && sizer->CalcMin().GetHeight() > height) setSide(side = std::max(least, side - 4));
+  if (side != pictureSide) {
+    pictureSide = side;
+    for (SRow& row : rows) {
+      if (!row.fullPicture.IsOk()) continue;
+      if (side >= fullPictureSide) {
+        row.picture->SetBitmap(row.fullPicture);
+        continue;
+      }
+      const double scale = double(side) / fullPictureSide;
+      const wxImage image = row.fullPicture.ConvertToImage();
+      row.picture->SetBitmap(wxBitmap(image.Scale(std::max(1, int(image.GetWidth() * scale)),
+                                                  std::max(1, int(image.GetHeight() * scale)), wxIMAGE_QUALITY_HIGH)));
+    }
+  }
   Layout();
 }
 

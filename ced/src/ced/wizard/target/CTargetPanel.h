@@ -121,15 +121,23 @@ private:
     wxComboBox* formats = nullptr;
     wxPanel* panel = nullptr;
     wxStaticBitmap* picture = nullptr;
+    // The skin's picture at its own size.
+    wxBitmap fullPicture;
     veko::P<CDocumentFormat> current;
     veko::P<graphics::components::CButtonEventHub> formatHub;
     veko::P<graphics::components::CButtonEventHub> acquireHub;
     veko::P<graphics::components::CCheckboxEventHub> checkHub;
   };
+  int fullPictureSide = 0;
+  int pictureSide = 0;
 
+  // The row pictures as large as the page's height lets all rows show,
+  // their own size at most: a host's 800 x 600 has no room for all of it.
+  void fitPictures();
   void fillFormats(int target);
   void placeAcquiredImages(CProject* project, int target);
   void onFormatChosen(wxCommandEvent& event);
+  void onSize(wxSizeEvent& event);
   void onDiscRadius(wxCommandEvent& event);
   void onEditFormatsMenu(wxCommandEvent& event);
   void onAcquireMenu(wxCommandEvent& event);

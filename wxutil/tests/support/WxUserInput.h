@@ -1,0 +1,153 @@
+#pragma once
+
+// What a person does at a window, through XTest (wxUIActionSimulator): the
+// pointer goes to a real control, clicks it, keys are typed into whatever
+// has the focus. And what a person sees of its texts: labels cut off by
+// their controls.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+namespace wxtest {
+
+// Runs the loop until the condition holds; false when the deadline passed.
+inline bool pumpUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    if (wxTheApp) wxTheApp->ProcessIdle();
+  }
+  return true;
+}
+
+// Moves the pointer to the screen point and waits until it is there: a
+// click sent before the pointer arrived lands elsewhere.
+inline ::testing::AssertionResult pointAt(const wxPoint& screen) {
+  wxUIActionSimulator pointer;
+  pointer.MouseMove(screen);
+  if (pumpUntil([&] { return wxGetMousePosition() == screen; })) return ::testing::AssertionSuccess();
+  const wxPoint at = wxGetMousePosition();
+  return ::testing::AssertionFailure() << "the pointer stays at " << at.x << "," << at.y << ", not " << screen.x
+                                       << "," << screen.y;
+}
+
+// Clicks the window at a point of its own (its middle by default) once it
+// is on the screen.
+inline ::testing::AssertionResult clickOn(wxWindow* window, wxPoint inside = wxDefaultPosition,
+                                          int button = wxMOUSE_BTN_LEFT) {
+  if (!window) return ::testing::AssertionFailure() << "no window to click";
+  if (!pumpUntil([&] { return window->IsShownOnScreen(); }))
+    return ::testing::AssertionFailure() << "\"" << window->GetName().utf8_string() << "\" is not on the screen";
+  if (inside == wxDefaultPosition) inside = wxPoint(window->GetSize().x / 2, window->GetSize().y / 2);
+  ::testing::AssertionResult there = pointAt(window->ClientToScreen(inside));
+  if (!there) return there;
+  wxUIActionSimulator().MouseClick(button);
+  return ::testing::AssertionSuccess();
+}
+
+// The middle of a mapped GTK widget on the screen.
+inline wxPoint widgetMiddle(GtkWidget* widget) {
+  GtkAllocation area;
+  gtk_widget_get_allocation(widget, &area);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+  // A widget without a window of its own lies at its allocation in its parent's.
+  if (!gtk_widget_get_has_window(widget)) {
+    x += area.x;
+    y += area.y;
+  }
+  return wxPoint(x + area.width / 2, y + area.height / 2);
+}
+
+// Clicks a GTK widget in its middle, wherever it lies on the screen.
+inline ::testing::AssertionResult clickWidget(GtkWidget* widget) {
+  if (!widget) return ::testing::AssertionFailure() << "no widget to click";
+  if (!pumpUntil([&] { return gtk_widget_get_mapped(widget) && gtk_widget_get_window(widget); }))
+    return ::testing::AssertionFailure() << "the widget is not on the screen";
+  ::testing::AssertionResult there = pointAt(widgetMiddle(widget));
+  if (!there) return there;
+  wxUIActionSimulator().MouseClick();
+  return ::testing::AssertionSuccess();
+}
+
+// Opens the menu of the frame's menu bar at position and chooses its item
+// with the id, by the pointer, as a person does.
+inline ::testing::AssertionResult chooseMenuItem(wxFrame* frame, int position, int id) {
+  wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+  wxMenu* menu = bar && position < int(bar->GetMenuCount()) ? bar->GetMenu(size_t(position)) : nullptr;
+  wxMenuItem* item = menu ? menu->FindItem(id) : nullptr;
+  if (!item) return ::testing::AssertionFailure() << "no menu item " << id;
+  // The bar's entries are the GTK menu items whose submenu is the menu's.
+  GtkWidget* title = nullptr;
+  GList* entries = gtk_container_get_children(GTK_CONTAINER(bar->GetHandle()));
+  for (GList* entry = entries; entry; entry = entry->next)
+    if (GTK_IS_MENU_ITEM(entry->data) && gtk_menu_item_get_submenu(GTK_MENU_ITEM(entry->data)) == menu->m_menu)
+      title = static_cast<GtkWidget*>(entry->data);
+  g_list_free(entries);
+  if (!title) return ::testing::AssertionFailure() << "menu " << position << " is not in the bar";
+  ::testing::AssertionResult opened = clickWidget(title);
+  if (!opened) return opened;
+  return clickWidget(item->GetMenuItem());
+}
+
+// The labels of the window and of everything inside it that their controls
+// cut off, each described as "text: shown of needed pixels"; and notebook
+// tabs that do not fit beside each other (GTK then hides some behind arrows).
+// Only what is on the screen counts.
+inline std::vector<std::string> clippedLabels(wxWindow* window) {
+  std::vector<std::string> found;
+  if (!window || !window->GetHandle()) return found;
+  std::function<void(GtkWidget*)> visit = [&](GtkWidget* widget) {
+    if (!gtk_widget_get_mapped(widget)) return;
+    if (GTK_IS_LABEL(widget)) {
+      GtkLabel* label = GTK_LABEL(widget);
+      const char* text = gtk_label_get_text(label);
+      if (text && *text && gtk_label_get_ellipsize(label) == PANGO_ELLIPSIZE_NONE) {
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(gtk_label_get_layout(label), &ink, &logical);
+        GtkAllocation area;
+        gtk_widget_get_allocation(widget, &area);
+        if (area.width < logical.width || area.height < logical.height)
+          found.push_back(std::string(text) + ": " + std::to_string(area.width) + "x" + std::to_string(area.height) +
+                          " of " + std::to_string(logical.width) + "x" + std::to_string(logical.height));
+      }
+    }
+    if (GTK_IS_NOTEBOOK(widget)) {
+      GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+      for (int page = 0; page < gtk_notebook_get_n_pages(notebook); ++page) {
+        GtkWidget* tab = gtk_notebook_get_tab_label(notebook, gtk_notebook_get_nth_page(notebook, page));
+        if (tab && !gtk_widget_get_child_visible(tab))
+          found.push_back("tab " + std::to_string(page) + " of a notebook is hidden behind its arrows");
+      }
+    }
+    if (GTK_IS_CONTAINER(widget)) {
+      GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+      for (GList* child = children; child; child = child->next) visit(static_cast<GtkWidget*>(child->data));
+      g_list_free(children);
+    }
+    // A notebook's tab labels are no children of the container's list.
+    if (GTK_IS_NOTEBOOK(widget)) {
+      GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+      for (int page = 0; page < gtk_notebook_get_n_pages(notebook); ++page)
+        if (GtkWidget* tab = gtk_notebook_get_tab_label(notebook, gtk_notebook_get_nth_page(notebook, page)))
+          visit(tab);
+    }
+  };
+  visit(window->GetHandle());
+  return found;
+}
+
+} // namespace wxtest
