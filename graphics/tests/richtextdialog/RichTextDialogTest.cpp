@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "dialogtools/DialogTestTools.h"
 #include "graphics/components/richtext/CEditTextDialog.h"
@@ -211,6 +212,28 @@ TEST_F(RichTextDialog, EmptyTextThenBoldThenTypingIsBold) {
   EXPECT_FALSE(basicAfter);
   EXPECT_EQ(buffer.GetText(), "a");
   EXPECT_EQ(styleAt(buffer, 0).GetFontWeight(), wxFONTWEIGHT_BOLD);
+}
+
+TEST_F(RichTextDialog, TypingIntoTheEmptyTextKeepsTheCharactersInOrder) {
+  openBare();
+  wxRichTextBuffer buffer;
+  std::string shown;
+  auto run = runFrame(dialog, [&] { return dialog->editBuffer(0, buffer); },
+                      {[&] {
+                         // A click into the empty text area, then the keys, as a person types them.
+                         wxUIActionSimulator sim;
+                         const wxRect area = dialog->getRichTextCtrl()->GetScreenRect();
+                         sim.MouseMove(area.GetPosition() + wxPoint(20, 12));
+                         sim.MouseClick();
+                         dialogtest::pumpUntil([&] { return wxWindow::FindFocus() == dialog->getRichTextCtrl(); });
+                         sim.Text("XYZ123");
+                         dialogtest::pumpUntil([&] { return dialog->getRichTextCtrl()->GetValue().length() >= 6; });
+                         shown = dialog->getRichTextCtrl()->GetValue().utf8_string();
+                       },
+                       [&] { clickOk(); }});
+  EXPECT_FALSE(run.endedByWatchdog);
+  EXPECT_EQ(shown, "XYZ123");
+  EXPECT_EQ(buffer.GetText(), "XYZ123");
 }
 
 TEST_F(RichTextDialog, ParagraphCommandsStepAndStopAtZero) {

@@ -536,6 +536,10 @@ void CEditTextDialog::onTextChanged(wxCommandEvent&) {
                              wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_OPTIMIZE |
                                  wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
     basicStyleMode = false;
+    // Styling the first text puts the caret back before it, where the next
+    // character typed would land; the text was empty, so the caret belongs
+    // after all of it.
+    richTextCtrl->SetInsertionPointEnd();
   }
   refreshPreview();
 }
