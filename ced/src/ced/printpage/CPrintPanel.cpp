@@ -161,6 +161,7 @@ wxWindow* CPrintPanel::getHintLabel() { return hintLabel; }
 IPrintSession& CPrintPanel::session() {
   if (printSession) return *printSession;
   if (!ownSession) ownSession = std::make_unique<CWxPrintSession>(CPrintoutCorrectionDialog::makeRunner());
+  ownSession->setTargetFile(CApp::getInstance()->getPrintFile());
   return *ownSession;
 }
 
