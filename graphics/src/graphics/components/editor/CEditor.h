@@ -223,6 +223,9 @@ public:
   wxFileName getLastFolder(int index) const { return index == 0 ? imageFolder : backgroundFolder; }
   void setLastFolder(int index, const wxFileName& folder) { (index == 0 ? imageFolder : backgroundFolder) = folder; }
   void setQuickInsert(bool on) { quickInsert = on; }
+  // New elements without a position go to the middle of the visible part of
+  // the page instead of the fixed default centres.
+  void setInsertInView(bool on) { insertInView = on; }
   const std::vector<wxString>& getContentIdChoices() const { return contentIdChoices; }
 
   // Virtual operations the editor adds.
@@ -422,7 +425,10 @@ protected:
   veko::P<CEditorHub> controlActivatedHub;
   veko::P<CGraphicBase> contextControl;
   veko::P<CGraphicContainer> regionContainer;
-  CPointD menuPosition;
+  // Where the context menu was opened, in document units; (-1, -1) while no
+  // context menu is open, so that menu-bar and button insertions are placed
+  // by the editor instead of at the page's corner.
+  CPointD menuPosition{-1, -1};
   std::vector<veko::P<CGuideLine>> overlayList;
   ElementList selection;
   std::vector<veko::P<CGraphicHandleAnimation>> animationHandles;
@@ -444,6 +450,7 @@ protected:
   CRectD dragLimit;
   bool dragLimitSet = false;
   bool quickInsert = false;
+  bool insertInView = false;
   IEditorListener* listener = nullptr;
   wxFont labelFont;
   wxColour labelColour;

@@ -469,6 +469,7 @@ void CEditor::onHitButtonDown(wxMouseEvent& event, CGraphicBase* hit) {
       showContextMenu(menu, at.x, at.y);
       menuShown = false;
     }
+    menuPosition = CPointD(-1, -1);
     return;
   }
   if (hit) {
