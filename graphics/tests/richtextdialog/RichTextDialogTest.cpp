@@ -311,6 +311,29 @@ TEST_F(RichTextDialog, ANarrowPlacementGrowsToTheSmallestEditingArea) {
   EXPECT_EQ(atRun, wxSize(450, 50));
 }
 
+TEST_F(RichTextDialog, TheTextEditorShowsItsWholeToolBar) {
+  auto text = veko::makeP<CGraphicText>();
+  text->setText("Wide", false);
+  dialog = new CEditTextDialog(nullptr, nullptr, wxDEFAULT_FRAME_STYLE, true, true, text.get(), 0);
+  wxRichTextBuffer buffer = textBuffer("Wide");
+  wxRect bar, colour, font;
+  auto run = runFrame(dialog, [&] { return dialog->editBuffer(0, buffer); },
+                      {[&] {
+                         bar = dialog->getToolBar()->GetScreenRect();
+                         colour = dialog->getColourCombo()->GetScreenRect();
+                         font = dialog->getFontButton()->GetScreenRect();
+                         EXPECT_TRUE(wxtest::saveScreenshot(dialog, "rich-text-whole-tool-bar"));
+                       },
+                       [&] { clickOk(); }});
+  EXPECT_TRUE(run.result);
+  // Font and colour lie inside the bar, not behind its overflow arrow.
+  EXPECT_GT(font.width, 0);
+  EXPECT_GT(colour.width, 0);
+  EXPECT_LE(font.GetRight(), bar.GetRight());
+  EXPECT_LE(colour.GetRight(), bar.GetRight());
+  EXPECT_GE(colour.x, bar.x);
+}
+
 TEST_F(RichTextDialog, LayoutFollowsTheCaller) {
   openBare();
   EXPECT_EQ(dialog->GetMenuBar(), nullptr);
