@@ -514,9 +514,14 @@ void CContentPanel::searchCovers() {
   }
   if (queries.empty()) return;
   const wxString searching = translateText("ced.CContentPanel.CoverSearchStatus", "Searching cover for %PERFORMER% %TITLE%");
+  std::atomic<int> covers{0};
+  std::atomic<bool> aborted{false};
   runJob(int(queries.size()), true, [&] {
     for (size_t i = 0; i < queries.size(); ++i) {
-      if (jobAbort && jobAbort->isSet()) break;
+      if (jobAbort && jobAbort->isSet()) {
+        aborted = true;
+        break;
+      }
       const SCoverQuery& query = queries[i];
       reportProgress(replaced(replaced(searching, "%PERFORMER%", query.performer), "%TITLE%", query.title), int(i));
       wxImage picture;
@@ -535,6 +540,7 @@ void CContentPanel::searchCovers() {
       }
       if (!picture.IsOk()) picture = coverFor(query.performer, query.title);
       if (std::shared_ptr<wxImage> image = handOver(picture)) {
+        ++covers;
         post([this, entry = query.entry, image] {
           entry->setThumbnailImage(*image);
           if (grid) grid->Refresh(true);
@@ -542,6 +548,14 @@ void CContentPanel::searchCovers() {
       }
     }
   });
+  // A search that found nothing says so: without a network it would end
+  // without a word.
+  if (covers == 0 && !aborted)
+    CApp::getInstance()->showMessageBox(
+        this,
+        translateText("ced.CContentPanel.NoCoverFound",
+                      "No cover was found. Covers are searched on the internet: please check the connection."),
+        translateText("ced.CStandAloneWizard.Information", "Information"), wxOK | wxICON_INFORMATION);
 }
 
 void CContentPanel::searchDiscCover(IDisc& disc) {

@@ -11,10 +11,18 @@
 namespace ced {
 
 veko::P<IDisc> askForDisc(IDiscAccess* access, wxWindow* parent) {
+  int drives = 0;
   {
     wxBusyCursor busy;
     // Enumerates the drives on first use.
-    access->getDriveCount();
+    drives = access->getDriveCount();
+  }
+  // Without a drive the drive question would have nothing to offer.
+  if (drives <= 0) {
+    CApp::getInstance()->showMessageBox(
+        parent, translateText("ced.CStandAloneWizard.NoDrive", "No CD or DVD drive was found on this computer."),
+        translateText("ced.CStandAloneWizard.Information", "Information"), wxOK | wxICON_INFORMATION);
+    return nullptr;
   }
   bool confirmed = false;
   veko::P<IDrive> drive = CSelectDriveDialog::askForDrive(access, parent, confirmed);
