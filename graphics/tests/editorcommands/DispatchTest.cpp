@@ -207,6 +207,12 @@ TEST(EditorAccelerators, TheEditorsKeysFollowTheViewsAndReachTheirCommands) {
   save.m_controlDown = true;
   host.editor->OnKeyDown(save);
   EXPECT_TRUE(save.GetSkipped());
+  // The character that follows the skipped key goes on as well.
+  wxKeyEvent typed(wxEVT_CHAR);
+  typed.m_keyCode = 'S';
+  typed.m_controlDown = true;
+  host.editor->OnKeyConsumed(typed);
+  EXPECT_TRUE(typed.GetSkipped());
 }
 
 } // namespace

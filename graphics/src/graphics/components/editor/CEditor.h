@@ -166,6 +166,9 @@ public:
   veko::P<CGraphicElement> getSelectedElement(int index) const { return selection.at(size_t(index)); }
   int getSelectionCount() const { return int(selection.size()); }
   CRectD getSelectionBounds();
+  // True when the window point (device pixels) lies within the selection's
+  // bounding rectangle on the screen.
+  bool isInSelectionBounds(int x, int y);
   std::vector<int32_t> getSelectionGroups(bool commonOnly);
   bool canRotateSelection();
   bool canMirrorSelection();
@@ -209,6 +212,10 @@ public:
   // Host settings.
   void setLocked(bool on);
   bool isLocked() const { return locked; }
+  // A read-only editor disables its editing commands and leaves editing
+  // entries out of its context menu; its in-document controls still work.
+  void setReadOnly(bool on) { setLocked(on); }
+  bool isReadOnly() const { return locked; }
   void setPaintMode(int32_t mode) { paintMode = mode; }
   int32_t getPaintMode() const { return paintMode; }
   void setShowElementInfo(bool on);
@@ -361,7 +368,11 @@ public:
   void OnLeaveWindow(wxMouseEvent& event) override;
   void OnKeyDown(wxKeyEvent& event) override;
   virtual void OnCaptureLost(wxMouseCaptureLostEvent& event);
-  virtual void OnKeyConsumed(wxKeyEvent&) {}
+  // Key-up and typed characters stop here, but for a command key (Ctrl or
+  // Alt held) that no accelerator of the editor took: the frame's menus get it.
+  virtual void OnKeyConsumed(wxKeyEvent& event) {
+    if (event.GetEventType() == wxEVT_CHAR && (event.ControlDown() || event.AltDown())) event.Skip();
+  }
   virtual void OnAutoScrollTimer(wxTimerEvent&) { autoScrollTick(); }
   // The handle or control under a window point, else the element there.
   veko::P<CGraphicBase> findHitAt(int x, int y);
