@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/hyperlink.h>
+#include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -582,6 +583,17 @@ void CEditorPanel::onTableOfContents(wxCommandEvent&) {
   if (!editorView->addNewTable(graphics::CPointD(-1, -1), table.get(), true)) return;
   if (width <= 0) return;
   table->setSize(graphics::CPointD(width, table->getSize().y));
+  {
+    // As tall as its rows, filled from the content, are at this width: the
+    // editor's height cut the rows off after the second entry.
+    wxBitmap probe(1, 1);
+    wxMemoryDC dc(probe);
+    const wxSize ppi = dc.GetPPI();
+    table->layout(dc, ppi.x / 25.4, ppi.y / 25.4);
+    const double rows = table->getLaidOutSize().y;
+    if (rows > 0) table->setSize(graphics::CPointD(width, std::min(rows, box.height)));
+    table->setLayoutDirty(true);
+  }
   const graphics::CPointD size = table->getSize();
   const graphics::CPointD centre = table->getCenter();
   const auto within = [](double value, double low, double high) {
