@@ -183,6 +183,22 @@ TEST(DesignPage, InsertsATableOfContents) {
   EXPECT_EQ(1, host.document()->getElementCount());
 }
 
+// A fresh page has nothing to undo or redo; its first insertion can be undone.
+TEST(DesignPage, UndoAndRedoFollowTheHistoryFromTheFirstShowing) {
+  SPageHost host;
+  const auto enabled = [&](int id) {
+    wxUpdateUIEvent event(id);
+    event.SetEventObject(host.page);
+    host.page->GetEventHandler()->ProcessEvent(event);
+    return !event.GetSetEnabled() || event.GetEnabled();
+  };
+  EXPECT_FALSE(enabled(graphics::components::CmdUndo));
+  EXPECT_FALSE(enabled(graphics::components::CmdRedo));
+  host.command(10202);
+  EXPECT_TRUE(enabled(graphics::components::CmdUndo));
+  EXPECT_FALSE(enabled(graphics::components::CmdRedo));
+}
+
 TEST(DesignPage, EnteringAnEmptyPageLaysAMosaicOfTheCovers) {
   SPageHost host;
   addContentPictures(*host.wizard.getProject(), 3);
