@@ -779,6 +779,32 @@ TEST_F(StandAloneEndToEnd, FromTheFirstWindowToAPrintedPdf) {
     }
   }
   for (int e = 0; e < 3; ++e) EXPECT_TRUE(found[e]) << probes[e];
+  // The accepted adjustment of the new printer is kept for the next prints.
+  const fs::path printers = folder / "data" / "brindlex" / "dovez-irerid" / "printers.xml";
+  EXPECT_TRUE(fs::exists(printers)) << printers;
+
+  // 9. Printer adjustment: its menu, then the correction dialog, whose
+  // shift the printers' file keeps.
+  fs::remove(printers);
+  {
+    CWhenShown correction([] () -> wxWindow* {
+      for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown() && dynamic_cast<wxDialog*>(window) && window->FindWindow(wxID_OK)) return window;
+      return nullptr;
+    }, [this](wxWindow* window) {
+      settle();
+      EXPECT_TRUE(wxtest::saveScreenshot(window, "endtoend-17-printer-adjustment"));
+      person.click(window->FindWindow(wxID_OK));
+    });
+    wxButton* adjust = printPage->getAdjustButton();
+    ASSERT_TRUE(adjust && adjust->IsShownOnScreen());
+    const wxString entry = wxString("Adjust ") + printPage->getPrintout()->getSheet(0)->getDescription();
+    CMenuChoice choice(adjust, entry);
+    person.click(adjust);
+    ASSERT_TRUE(waitFor([&] { return choice.isChosen(); }));
+    ASSERT_TRUE(waitFor([&] { return correction.isDone(); }));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(printers); })) << printers;
+  }
 }
 
 } // namespace
