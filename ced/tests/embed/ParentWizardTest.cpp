@@ -285,19 +285,14 @@ public:
   CNoDrives access;
 };
 
-TEST_F(ParentWizard, WithoutADefaultDriveTheUserPicksOneInTheDriveDialog) {
+// Without a default drive the wizard asks for one; on a computer without
+// any drive there is nothing to pick, and the user hears so instead.
+TEST_F(ParentWizard, WithoutADefaultDriveOrAnyDriveTheUserHearsSo) {
   host.defaultDrive = false;
   CDriveAskingWizard wizard(&host, 1);
-  for (int button : {wxID_OK, wxID_CANCEL}) {
-    bool shown = false;
-    wxtest::whenModal<ced::CSelectDriveDialog>([&shown, button](ced::CSelectDriveDialog* dialog) {
-      shown = true;
-      dialog->EndModal(button);
-    });
-    EXPECT_FALSE(wizard.getDisc()) << button;
-    EXPECT_TRUE(shown) << button;
-  }
-  EXPECT_TRUE(answers->asked.empty());
+  EXPECT_FALSE(wizard.getDisc());
+  ASSERT_EQ(answers->asked.size(), 1u);
+  EXPECT_EQ(answers->asked[0], "No CD or DVD drive was found on this computer.");
 }
 
 TEST_F(ParentWizard, OnlyTheNothingSavedModeNeverAsksAboutChanges) {
