@@ -495,21 +495,27 @@ protected:
   void next() { person.key('N', wxMOD_ALT); }
   ced::CEditorPanel* designPage() { return dynamic_cast<ced::CEditorPanel*>(wizardOf()->getCurrentPage()); }
   graphics::components::CEditor* editor() { return designPage()->getEditorView(); }
+  // A window of the program's other than its frame that has an OK button.
+  static wxWindow* shownOkDialog() {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window != mainWindow() && window->IsShown() && window->FindWindow(wxID_OK)) return window;
+    return nullptr;
+  }
+  // Accepts such a window as it stands, as a person does, after its picture.
+  std::function<void(wxWindow*)> accept(const std::string& picture) {
+    return [this, picture](wxWindow* window) {
+      settle();
+      EXPECT_TRUE(wxtest::saveScreenshot(window, picture));
+      person.click(window->FindWindow(wxID_OK));
+    };
+  }
   int elementCount() { return editor()->getDocument()->getElementCount(); }
   graphics::CGraphicElement* element(int index) { return editor()->getDocument()->getElement(index).get(); }
   // A screen button's menu entry, chosen as a person does.
   void insertThrough(int button, const wxString& entry) {
     const int before = elementCount();
     // A new shape opens its dialog first: accepted as it comes.
-    CWhenShown dialog([] () -> wxWindow* {
-      for (wxWindow* window : wxTopLevelWindows)
-        if (window != mainWindow() && window->IsShown() && window->FindWindow(wxID_OK)) return window;
-      return nullptr;
-    }, [this, entry](wxWindow* window) {
-      settle();
-      EXPECT_TRUE(wxtest::saveScreenshot(window, "endtoend-dialog-" + entry.Lower().utf8_string()));
-      person.click(window->FindWindow(wxID_OK));
-    });
+    CWhenShown dialog(shownOkDialog, accept("endtoend-dialog-" + entry.Lower().utf8_string()));
     CMenuChoice choice(editor(), entry);
     person.clickAt(screenButton(designPage(), button));
     ASSERT_TRUE(waitFor([&] { return choice.isChosen(); })) << entry;
@@ -741,15 +747,7 @@ TEST_F(StandAloneEndToEnd, FromTheFirstWindowToAPrintedPdf) {
   for (size_t i = 0; i < buttons.size(); ++i) {
     fs::remove(pdf);
     // A new printer's first print asks for its adjustment: accepted as it stands.
-    CWhenShown adjustment([] () -> wxWindow* {
-      for (wxWindow* window : wxTopLevelWindows)
-        if (window->IsShown() && dynamic_cast<wxDialog*>(window) && window->FindWindow(wxID_OK)) return window;
-      return nullptr;
-    }, [this](wxWindow* window) {
-      settle();
-      EXPECT_TRUE(wxtest::saveScreenshot(window, "endtoend-15-adjustment"));
-      person.click(window->FindWindow(wxID_OK));
-    });
+    CWhenShown adjustment(shownOkDialog, accept("endtoend-15-adjustment"));
     person.click(buttons[i]);
     ASSERT_TRUE(waitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && !wxIsBusy(); })) << "sheet " << i;
     settle();
@@ -787,15 +785,7 @@ TEST_F(StandAloneEndToEnd, FromTheFirstWindowToAPrintedPdf) {
   // shift the printers' file keeps.
   fs::remove(printers);
   {
-    CWhenShown correction([] () -> wxWindow* {
-      for (wxWindow* window : wxTopLevelWindows)
-        if (window->IsShown() && dynamic_cast<wxDialog*>(window) && window->FindWindow(wxID_OK)) return window;
-      return nullptr;
-    }, [this](wxWindow* window) {
-      settle();
-      EXPECT_TRUE(wxtest::saveScreenshot(window, "endtoend-17-printer-adjustment"));
-      person.click(window->FindWindow(wxID_OK));
-    });
+    CWhenShown correction(shownOkDialog, accept("endtoend-17-printer-adjustment"));
     wxButton* adjust = printPage->getAdjustButton();
     ASSERT_TRUE(adjust && adjust->IsShownOnScreen());
     const wxString entry = wxString("Adjust ") + printPage->getPrintout()->getSheet(0)->getDescription();
