@@ -1,7 +1,9 @@
 // covereditor: the cover editor as a program of its own.
-//   covereditor [--theme-editor] [--screenshot FILE] [PROJECT]
+//   covereditor [--theme-editor] [--print-to PDF] [--screenshot FILE] [PROJECT]
 // --theme-editor starts the theme editor; PROJECT is opened at the start;
-// --screenshot writes the window to FILE (PNG) once it is shown and ends.
+// --print-to writes every print into the PDF file instead of asking for a
+// printer; --screenshot writes the window to FILE (PNG) once it is drawn
+// and ends.
 #include <cstdio>
 
 #include <gtk/gtk.h>
@@ -9,7 +11,6 @@
 #include <wx/app.h>
 #include <wx/cmdline.h>
 #include <wx/image.h>
-#include <wx/timer.h>
 
 #include "ced/app/CApp.h"
 #include "ced/text/Texts.h"
@@ -26,19 +27,20 @@ public:
     SetVendorName("Brindlex");
     wxCmdLineParser parser(argc, argv);
     parser.AddSwitch("", "theme-editor", "start the theme editor");
-    parser.AddOption("", "screenshot", "write the window to this PNG file once shown, then end");
+    parser.AddOption("", "print-to", "print into this PDF file instead of on a printer");
+    parser.AddOption("", "screenshot", "write the window to this PNG file once drawn, then end");
     parser.AddParam("project file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
     if (parser.Parse() != 0) return false;
     veko::P<ced::CApp> app = ced::CApp::getInstance();
     if (parser.Found("theme-editor")) app->setMode(ced::CApp::ModeThemeEditor);
     if (parser.GetParamCount() > 0) app->setStartProjectFile(parser.GetParam(0));
+    wxString printFile;
+    if (parser.Found("print-to", &printFile)) app->setPrintFile(printFile);
     if (!app->onInitStandAlone()) return false;
     wxString picture;
     if (parser.Found("screenshot", &picture)) {
       screenshot = picture;
-      // After the first frames are drawn.
-      CallAfter([this] { timer.StartOnce(300); });
-      timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { takeScreenshot(); });
+      waitForFirstFrame();
     }
     return true;
   }
@@ -48,6 +50,32 @@ private:
     veko::P<ced::CApp> app = ced::CApp::getInstance();
     app->showMessageBox(app->getMainWindow(), text, ced::translateText("ced.Error.Title", "Error"),
                         wxOK | wxICON_ERROR);
+  }
+
+  // The picture is taken once GTK has painted the window's first frame: a
+  // fixed time after the start passes before the first paint on a loaded
+  // machine.
+  void waitForFirstFrame() {
+    wxWindow* window = ced::CApp::getInstance()->getMainWindow();
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (!widget) {
+      CallAfter([this] { takeScreenshot(); });
+      return;
+    }
+    if (gtk_widget_get_realized(widget)) onRealized(widget, this);
+    else g_signal_connect(widget, "realize", G_CALLBACK(onRealized), this);
+  }
+  static void onRealized(GtkWidget* widget, gpointer self) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onRealized), self);
+    GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(widget));
+    g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), self);
+    // A frame is asked for, should nothing else ask.
+    gtk_widget_queue_draw(widget);
+  }
+  static void onAfterPaint(GdkFrameClock* clock, gpointer self) {
+    g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(onAfterPaint), self);
+    auto* program = static_cast<CCoverEditorProgram*>(self);
+    program->CallAfter([program] { program->takeScreenshot(); });
   }
 
   void takeScreenshot() {
@@ -80,7 +108,6 @@ private:
   }
 
   wxString screenshot;
-  wxTimer timer;
   bool failed = false;
 };
 

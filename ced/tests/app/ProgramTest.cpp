@@ -77,19 +77,8 @@ TEST(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
     const fs::path picture = screenshot(c.picture);
     std::vector<std::string> arguments{"--screenshot", picture.string()};
     if (*c.mode) arguments.push_back(c.mode);
-    // The program takes its picture 300 ms after its start: a loaded machine
-    // may not have drawn the window by then. Such a picture, without the
-    // text, is taken again by a new run, twice at most; the checks below
-    // hold for the last one.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      fs::remove(picture);
-      ASSERT_EQ(runProgram(arguments), 0) << c.mode;
-      GdkPixbuf* taken = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
-      const bool drawn = taken && gdk_pixbuf_get_width(taken) == c.width && gdk_pixbuf_get_height(taken) == c.height &&
-                         darkest(taken, c.left, c.top, c.right, c.bottom) < 100;
-      if (taken) g_object_unref(taken);
-      if (drawn) break;
-    }
+    fs::remove(picture);
+    ASSERT_EQ(runProgram(arguments), 0) << c.mode;
     GdkPixbuf* shot = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
     ASSERT_TRUE(shot) << c.mode;
     EXPECT_EQ(gdk_pixbuf_get_width(shot), c.width) << c.mode;

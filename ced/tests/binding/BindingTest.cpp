@@ -128,6 +128,13 @@ TEST(CedBinding, OnlyContentTablesAndExpressionsAreBound) {
   fixed->setContentId("title");
   EXPECT_FALSE(binder()->bindElement(*fixed, *content));
   EXPECT_EQ(textOf(fixed->getRichTextBuffer()), "fixed");
+
+  // A bound text the user edited keeps the user's words.
+  title->setText("EDITED TEXT", false);
+  title->setModified(true);
+  content->setTitle("Later Title");
+  EXPECT_FALSE(binder()->bindElement(*title, *content));
+  EXPECT_EQ(textOf(title->getRichTextBuffer()), "EDITED TEXT");
 }
 
 TEST(CedBinding, ThumbnailImagesTakeTheEntriesWithPicturesInTurn) {

@@ -396,6 +396,22 @@ TEST_F(ContentImport, CoverSearchSkipsEntriesThatHaveAThumbnail) {
   EXPECT_EQ(page->searched(), (std::vector<std::string>{" Lacks"}));
 }
 
+// Without a network every search comes back empty: the user hears it once,
+// and nothing when a cover came.
+TEST_F(ContentImport, ACoverSearchThatFindsNothingSaysSo) {
+  page->setContent(content(ced::ContentAudio, {"One", "Two"}).get());
+  page->cover = [](const wxString&) -> std::unique_ptr<wxImage> { return nullptr; };
+  page->searchCovers();
+  ASSERT_EQ(contenttest::messageBoxes()->messages.size(), 1u);
+  EXPECT_NE(contenttest::messageBoxes()->messages[0].find("No cover was found"), std::string::npos);
+  contenttest::messageBoxes()->messages.clear();
+  page->cover = [](const wxString&) {
+    return std::make_unique<wxImage>(contenttest::filled(30, 30, wxColour(0, 250, 250)));
+  };
+  page->searchCovers();
+  EXPECT_TRUE(contenttest::messageBoxes()->messages.empty());
+}
+
 TEST_F(ContentImport, UnreadablePlaylistsAddNothingSilently) {
   page->setContent(content(ced::ContentAudio, {"Kept"}).get());
   const std::string broken = write("broken.xspf", "<?xml version=\"1.0\"?><playlist><trackList><track>");

@@ -12,6 +12,7 @@
 #include "DesignTestSupport.h"
 #include "ced/app/CApp.h"
 #include "ced/design/CEditorListener.h"
+#include "ced/design/TableOfContents.h"
 #include "ced/mosaic/CMosaikGenerator.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/elements/table/CGraphicTable.h"
@@ -166,18 +167,38 @@ TEST(DesignPage, InsertsATableOfContents) {
   EXPECT_EQ("table-content", s(table->getTypeName()));
   EXPECT_TRUE(table->isSelected());
   ASSERT_EQ(1, host.page->getObjectsList()->GetItemCount());
-  // It is drawn as wide as the editor makes new tables, not squeezed to nothing.
-  const double pageWidth = host.document()->getContentBox().width;
-  EXPECT_NEAR(pageWidth * 0.3, table->getBoundingRect().width, 0.001);
+  // Readable: as wide as its columns make it, within the design.
+  const graphics::CRectD box = host.document()->getContentBox();
   auto* asTable = dynamic_cast<graphics::CGraphicTable*>(table.get());
   ASSERT_NE(asTable, nullptr);
+  const double natural = ced::createTableOfContents()->getSize().x;
+  EXPECT_NEAR(std::min(natural, box.width * 0.9), table->getBoundingRect().width, 0.001);
+  EXPECT_GE(table->getBoundingRect().x, box.x - 0.001);
+  EXPECT_LE(table->getBoundingRect().right(), box.right() + 0.001);
   EXPECT_NEAR(asTable->getColumn(1)->getWidth() / 5, asTable->getColumn(0)->getWidth(), 0.001);
+  for (int c = 0; c < asTable->getColumnCount(); ++c) EXPECT_GT(asTable->getColumn(c)->getWidth(), 1) << c;
   EXPECT_TRUE(wxtest::saveScreenshot(host.frame, "design-page-table-of-contents"));
   // The cover editor lets the editor undo and redo it.
   host.editor()->undo();
   EXPECT_EQ(0, host.document()->getElementCount());
   host.editor()->redo();
   EXPECT_EQ(1, host.document()->getElementCount());
+}
+
+// A fresh page has nothing to undo or redo; its first insertion can be undone.
+TEST(DesignPage, UndoAndRedoFollowTheHistoryFromTheFirstShowing) {
+  SPageHost host;
+  const auto enabled = [&](int id) {
+    wxUpdateUIEvent event(id);
+    event.SetEventObject(host.page);
+    host.page->GetEventHandler()->ProcessEvent(event);
+    return !event.GetSetEnabled() || event.GetEnabled();
+  };
+  EXPECT_FALSE(enabled(graphics::components::CmdUndo));
+  EXPECT_FALSE(enabled(graphics::components::CmdRedo));
+  host.command(10202);
+  EXPECT_TRUE(enabled(graphics::components::CmdUndo));
+  EXPECT_FALSE(enabled(graphics::components::CmdRedo));
 }
 
 TEST(DesignPage, EnteringAnEmptyPageLaysAMosaicOfTheCovers) {

@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 
 #include "ced/app/CApp.h"
 #include "ced/format/ItemTypes.h"
@@ -318,11 +319,15 @@ TEST_F(PrintPage, ClickingASwapButtonInThePreviewMovesTheDesign) {
   // On the free place's ring, not in its hole.
   const graphics::CPointD centre = sheet->getItem(1)->getRectOnSheet().getCentre();
   const graphics::CPointD at = page->getPreview()->documentToWindow(graphics::CPointD(centre.x + 35, centre.y));
-  wxMouseEvent up(wxEVT_LEFT_UP);
-  up.m_x = static_cast<int>(at.x);
-  up.m_y = static_cast<int>(at.y);
-  up.SetEventObject(page->getPreview());
-  page->getPreview()->GetEventHandler()->ProcessEvent(up);
+  // A click: the editor's controls act on the press, through its control-activation hub.
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent click(type);
+    click.m_x = static_cast<int>(at.x);
+    click.m_y = static_cast<int>(at.y);
+    click.m_leftDown = type == wxEVT_LEFT_DOWN;
+    click.SetEventObject(page->getPreview());
+    page->getPreview()->GetEventHandler()->ProcessEvent(click);
+  }
   // The swap runs after the mouse event, from the event queue.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (sheet->getItem(1)->isEmpty() && std::chrono::steady_clock::now() < deadline) wxTheApp->Yield(true);
@@ -342,6 +347,43 @@ TEST_F(PrintPage, SurplusPrintButtonsHide) {
   EXPECT_TRUE(page->getPrintButtons()[0]->IsShown());
   EXPECT_FALSE(page->getPrintButtons()[1]->IsShown());
   EXPECT_FALSE(page->getPrintButtons()[2]->IsShown());
+}
+
+// The first showing draws the buttons' labels without anything else
+// repainting them first.
+TEST_F(PrintPage, PrintButtonsAreDrawnOnTheFirstShowing) {
+  frame->Hide();
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(page, 1, wxEXPAND);
+  frame->SetSizer(sizer);
+  show(paperFormat({5}), {0, 0});
+  frame->Show();
+  frame->Layout();
+  const auto darkIn = [](const wxImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x)
+        dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 250;
+    return dark;
+  };
+  // Until the toolkit has mapped and painted the frame; the check then is
+  // of the picture a person sees without moving anything.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  wxImage shown;
+  while (std::chrono::steady_clock::now() < deadline) {
+    wxTheApp->Yield(true);
+    if (page->getPrintButtons()[1]->IsShownOnScreen()) {
+      shown = wxtest::screenImage(frame);
+      if (shown.IsOk()) break;
+    }
+  }
+  ASSERT_TRUE(shown.IsOk());
+  EXPECT_TRUE(wxtest::saveScreenshot(shown, "ced_print_page_first_showing"));
+  for (wxButton* button : page->getPrintButtons()) {
+    const wxRect r(frame->ScreenToClient(button->GetScreenPosition()), button->GetSize());
+    ASSERT_TRUE(wxRect(shown.GetSize()).Contains(r)) << r.x << "," << r.y;
+    EXPECT_GT(darkIn(shown.GetSubImage(r)), 20) << "the label is drawn";
+  }
 }
 
 TEST_F(PrintPage, DirectDiscPrintingWarnsAndNeverPrintsCutMarks) {

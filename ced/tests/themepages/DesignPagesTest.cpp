@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -18,8 +19,10 @@
 #include "ced/themepages/IconLists.h"
 #include "veko/errors/CException.h"
 #include "ced/content/CContent.h"
+#include "ced/content/CContentItem.h"
 #include "ced/document/CProject.h"
 #include "graphics/components/editor/CEditor.h"
+#include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "graphics/components/operations/COperationHistory.h"
 #include "graphics/components/controls/CGraphicScreenButton.h"
@@ -391,6 +394,31 @@ TEST_F(DesignPages, NewElementsAreFilledFromTheContent) {
   // Only elements come in here.
   graphics::components::CEditorNotifyEvent other(0, item.get());
   EXPECT_THROW(item_page->onElementInserted(other), veko::CCastError);
+}
+
+// A table of contents comes in filled, its headers in words, every entry
+// row within its height.
+TEST_F(DesignPages, ATableOfContentsShowsEveryEntryUnderWordedHeaders) {
+  veko::P<ced::CItem> item = discItem(0);
+  CTestItemPage* item_page = page(0, item.get());
+  item_page->getEditorView()->setQuickInsert(true);
+  veko::P<ced::CContent> content = wizard.getProject()->getContent();
+  for (int i = 1; i <= 6; ++i) {
+    auto entry = veko::makeP<ced::CContentItem>();
+    entry->setTitle(wxString::Format("Song %d", i));
+    content->addItem(entry.get());
+  }
+  command(item_page, ced::CEditorPanel::CmdTableOfContents);
+  ASSERT_EQ(item->getDocument()->getElementCount(), 1);
+  auto* table = dynamic_cast<graphics::CGraphicTable*>(item->getDocument()->getElement(0).get());
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->getRowCount(), 7);
+  EXPECT_EQ(utf8(table->getCell(1, 0)->getRichTextBuffer()->GetText()), "Title");
+  EXPECT_EQ(utf8(table->getCell(1, 6)->getRichTextBuffer()->GetText()), "Song 6");
+  wxBitmap probe(1, 1);
+  wxMemoryDC dc(probe);
+  table->layout(dc, dc.GetPPI().x / 25.4, dc.GetPPI().y / 25.4);
+  EXPECT_GE(table->getSize().y + 0.001, table->getLaidOutSize().y);
 }
 
 // The theme and template editors' pages, one table of cases.

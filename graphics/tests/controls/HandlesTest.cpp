@@ -7,7 +7,6 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
-#include <wx/settings.h>
 
 #include "ControlsTestSupport.h"
 #include "graphics/components/controls/CGraphicControls.h"
@@ -310,14 +309,11 @@ TEST(Handles, ScreenshotOfHandlesAndGuideLines) {
     rotate.paint(context);
   }
   wxImage image = bitmap.ConvertToImage();
-  // Corner 0 at device (80, 60): white inside, the inactive-caption frame.
+  // Corner 0 at device (80, 60): white inside, a dark frame that shows on a
+  // white design too.
   EXPECT_EQ(pixel(image, 80, 60), *wxWHITE);
-  // Within a step of rounding: the theme's colour is not in whole bytes.
-  wxColour frame = pixel(image, 76, 56);
-  wxColour caption = wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION);
-  EXPECT_NEAR(frame.Red(), caption.Red(), 1);
-  EXPECT_NEAR(frame.Green(), caption.Green(), 1);
-  EXPECT_NEAR(frame.Blue(), caption.Blue(), 1);
+  const wxColour frame = pixel(image, 76, 56);
+  EXPECT_LT(frame.Red() + frame.Green() + frame.Blue(), 300) << frame.GetAsString(wxC2S_HTML_SYNTAX);
   // Corner 2, highlighted, at device (320, 180): red inside.
   EXPECT_EQ(pixel(image, 320, 180), *wxRED);
   EXPECT_TRUE(wxtest::saveScreenshot(image, "controls-handles"));

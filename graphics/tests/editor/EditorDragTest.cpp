@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
@@ -114,6 +116,32 @@ TEST_F(EditorDrags, ALockedEditorStillActivatesControlsButNeitherSelectsNorDrags
   click(silent.get(), {15, 15});
   EXPECT_EQ(silent->clicks, 1);
   EXPECT_TRUE(log.entries.empty()) << "a control without an id fires nothing";
+}
+
+// A host's outline lies above the design; a double click on the selected
+// element edits it all the same, and one outside the selection edits nothing.
+TEST_F(EditorDrags, ADoubleClickWithinTheSelectionEditsItUnderAnOutline) {
+  EventLog log(&editor());
+  editor().setEditorListener(&log);
+  veko::P<CGraphicDocument> outline = documentWithBox({0, 0, 200, 100});
+  veko::P<CGraphicRectangle> frame = rectangle({0, 0, 200, 100});
+  frame->setFlags(frame->getFlags() & ~uint32_t(GraphicFlagSelectable | GraphicFlagEditable));
+  outline->addElement(frame.get());
+  editor().addElementLayer(100, outline.get(), nullptr, false);
+  editor().setSelection({a}, true);
+  const auto doubleClick = [&](const CPointD& documentPoint) {
+    const CPointD at = editor().documentToWindow(documentPoint);
+    wxMouseEvent event(wxEVT_LEFT_DCLICK);
+    event.m_x = int(at.x);
+    event.m_y = int(at.y);
+    event.SetEventObject(&editor());
+    editor().GetEventHandler()->ProcessEvent(event);
+  };
+  doubleClick({20, 20});
+  EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "onEditElement"), 1);
+  doubleClick({150, 80});
+  EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "onEditElement"), 1);
+  editor().setEditorListener(nullptr);
 }
 
 TEST_F(EditorDrags, ANewDragCancelsTheOldAndTheEndCommitsOrCancels) {

@@ -56,6 +56,20 @@ TEST_F(EditorCommands, QuickTextsCascadeFromTheirDefaultCentreAndExplicitPositio
   expectPoint(editor().findFreePosition({35, 35}, 10), {45, 45});
 }
 
+TEST_F(EditorCommands, InViewInsertionsLandInTheVisibleMiddleEachAwayFromTheLast) {
+  editor().setInsertInView(true);
+  const CRectD seen = editor().getVisibleDocumentRect();
+  ASSERT_GT(seen.width, 0);
+  veko::P<CGraphicElement> first = editor().addNewShape({-1, -1}, true, 0, nullptr);
+  veko::P<CGraphicElement> second = editor().addNewShape({-1, -1}, true, 0, nullptr);
+  ASSERT_TRUE(first && second);
+  const CPointD c = first->getCenter();
+  EXPECT_TRUE(seen.contains(c.x, c.y)) << c.x << "," << c.y;
+  // Away from the top-left default where the host's buttons lie.
+  EXPECT_FALSE(std::abs(c.x - 60) < 0.001 && std::abs(c.y - 35) < 0.001);
+  expectPoint(second->getCenter(), {c.x + 10, c.y + 10});
+}
+
 TEST_F(EditorCommands, AnInsertionTheHostCancelsOrVetoesInsertsNothing) {
   EventLog log(&editor());
   editor().setEditorListener(&log);

@@ -199,6 +199,20 @@ TEST(EditorAccelerators, TheEditorsKeysFollowTheViewsAndReachTheirCommands) {
   host.editor->OnKeyDown(key);
   wxTheApp->ProcessPendingEvents();
   EXPECT_TRUE(element->isSelected());
+  EXPECT_FALSE(key.GetSkipped());
+  // A key the view does not take (the frame's Ctrl+S) goes on to the
+  // window's parents and the menus.
+  wxKeyEvent save(wxEVT_KEY_DOWN);
+  save.m_keyCode = 'S';
+  save.m_controlDown = true;
+  host.editor->OnKeyDown(save);
+  EXPECT_TRUE(save.GetSkipped());
+  // The character that follows the skipped key goes on as well.
+  wxKeyEvent typed(wxEVT_CHAR);
+  typed.m_keyCode = 'S';
+  typed.m_controlDown = true;
+  host.editor->OnKeyConsumed(typed);
+  EXPECT_TRUE(typed.GetSkipped());
 }
 
 } // namespace

@@ -101,6 +101,10 @@ TEST_F(EditorInsert, TheToolBarsTableHasOneCellThatFollowsItsContentAndIsAnnounc
   editor().runCommand(CmdAddShape);
   EXPECT_EQ(log.entries, (Entries{"before", "properties", "document", "after", "elements", "selection",
                                   "onSelectionChanged", "added", "onElementAdded"}));
+  // Without a context menu the command places the shape itself, not at the page's corner.
+  veko::P<CGraphicElement> shape = editor().getSelectedElement(0);
+  EXPECT_DOUBLE_EQ(shape->getCenter().x, 60);
+  EXPECT_DOUBLE_EQ(shape->getCenter().y, 35);
 }
 
 TEST_F(EditorInsert, ACircleGoesToTheMiddleOfTheRegionClickedInElseOfThePage) {

@@ -143,18 +143,23 @@ TEST(EffectDC, MaskModeBitmapsBecomeCoverage) {
   EXPECT_EQ(pixel(image, 13, 8), *wxBLACK);
 }
 
-TEST(EffectDC, FontCachingKeepsTheFirstFontOfAFace) {
+TEST(EffectDC, FontCachingSelectsEveryOtherSizeAndWeightOfAFace) {
   Canvas canvas;
   CMemoryEffectDC dc(canvas.bitmap);
   wxFont small(wxFontInfo(10).FaceName("DejaVu Sans"));
   wxFont large(wxFontInfo(20).FaceName("DejaVu Sans"));
+  wxFont bold(wxFontInfo(20).FaceName("DejaVu Sans").Bold());
   dc.SetFont(small);
   dc.setFontCaching(true);
   dc.SetFont(large);
-  EXPECT_EQ(dc.GetFont().GetPointSize(), 10);
-  dc.setFontCaching(false);
-  dc.SetFont(large);
   EXPECT_EQ(dc.GetFont().GetPointSize(), 20);
+  dc.SetFont(bold);
+  EXPECT_EQ(dc.GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+  dc.SetFont(large);
+  EXPECT_EQ(dc.GetFont().GetWeight(), wxFONTWEIGHT_NORMAL);
+  dc.setFontCaching(false);
+  dc.SetFont(small);
+  EXPECT_EQ(dc.GetFont().GetPointSize(), 10);
 }
 
 TEST(EffectDC, CircleTextBelowRadius15IsFullAndDrawsNothing) {

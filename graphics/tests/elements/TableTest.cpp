@@ -2,6 +2,7 @@
 #include <wx/dcmemory.h>
 #include <wx/xml/xml.h>
 
+#include "graphics/CMatrix.h"
 #include "graphics/XmlValues.h"
 #include "graphics/elements/table/CGraphicTable.h"
 #include "wxutil/CWXError.h"
@@ -95,6 +96,27 @@ TEST(Table, WidthChangesShareOutOverEveryColumn) {
   table.setSize({20, 30});
   EXPECT_DOUBLE_EQ(table.getColumn(0)->getWidth(), 20);
   EXPECT_DOUBLE_EQ(table.getColumn(1)->getWidth(), 20);
+}
+
+// After a width change the table's box, handles and moves use the width of
+// its columns: a stale stored width made the box 0 wide and a move through
+// the box squeezed every column to nothing.
+TEST(Table, ItsBoxFollowsTheColumnsAfterAWidthChange) {
+  CGraphicTable table;
+  table.insertColumns(0, 3, 10);
+  table.appendRow(10);
+  table.setSize({30, 10});
+  table.getColumn(2)->setVisible(false);
+  table.setSize({60, 10});
+  table.setTopLeft(5, 7);
+  EXPECT_DOUBLE_EQ(table.getBoundingRect().width, 60);
+  EXPECT_DOUBLE_EQ(table.getTopLeft().x, 5);
+  EXPECT_DOUBLE_EQ(table.getTopLeft().y, 7);
+  EXPECT_DOUBLE_EQ(table.getRotatedHandlePoints().getPoint(1).x - table.getRotatedHandlePoints().getPoint(0).x, 60);
+  table.transform(graphics::CMatrix::translation(10, 0));
+  EXPECT_DOUBLE_EQ(table.getSize().x, 60);
+  EXPECT_DOUBLE_EQ(table.getColumn(0)->getWidth(), 30);
+  EXPECT_DOUBLE_EQ(table.getTopLeft().x, 15);
 }
 
 TEST(Table, LayoutGivesEmptyRowsFourAndGrowsRowsToTheirText) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/xml/xml.h>
@@ -46,6 +48,43 @@ TEST(Text, LaysOutAtTheZoomAndMarksOverflow) {
   ASSERT_TRUE(other->getRichTextBuffer());
   EXPECT_NE(other->getRichTextBuffer(), text.getRichTextBuffer());
   EXPECT_EQ(other->getRichTextBuffer()->GetText(), "one");
+}
+
+// The dark pixels of a text element painted on a white page.
+int inkOf(CGraphicText& text) {
+  TextPage page(2);
+  text.paint(page.context);
+  page.dc.SelectObject(wxNullBitmap);
+  const wxImage image = page.bitmap.ConvertToImage();
+  int ink = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) ink += image.GetRed(x, y) < 128;
+  return ink;
+}
+
+TEST(Text, BoldAndSizeOfTheTextAreDrawn) {
+  // Once plain, once with the whole text bold, once with a larger size.
+  auto make = [](const std::function<void(wxRichTextAttr&)>& style) {
+    auto text = veko::makeP<CGraphicText>();
+    text->setCenter({45, 25});
+    text->setSize({90, 50});
+    text->setText("Mmmm", false);
+    wxRichTextBuffer buffer;
+    buffer.Copy(*text->getRichTextBuffer());
+    wxRichTextAttr attr;
+    if (style) {
+      style(attr);
+      buffer.SetStyle(buffer.GetOwnRange(), attr);
+    }
+    text->setRichTextBuffer(&buffer);
+    return text;
+  };
+  const int plain = inkOf(*make({}));
+  const int bold = inkOf(*make([](wxRichTextAttr& attr) { attr.SetFontWeight(wxFONTWEIGHT_BOLD); }));
+  const int large = inkOf(*make([](wxRichTextAttr& attr) { attr.SetFontSize(20); }));
+  EXPECT_GT(plain, 0);
+  EXPECT_GT(bold, plain * 11 / 10);
+  EXPECT_GT(large, plain * 3 / 2);
 }
 
 TEST(Text, FileKeepsTextAndADefaultFontOnlyWithIt) {

@@ -84,6 +84,31 @@ TEST_F(PrintPreview, IsReadOnlyAndPaintsInModeThree) {
   EXPECT_TRUE(wxtest::saveScreenshot(image, "print-preview"));
 }
 
+// The preview is the editor made read-only: its selection and in-document
+// controls are the editor's, its editing commands are off.
+TEST_F(PrintPreview, IsAReadOnlyEditorWithSelectionBounds) {
+  auto* preview = new CPrintPreview(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+  CEditor* editor = preview;
+  EXPECT_TRUE(editor->isReadOnly());
+  veko::P<CGraphicDocument> document = CGraphicDocument::create();
+  document->setContentBox({0, 0, 100, 60});
+  auto left = veko::makeP<CGraphicRectangle>(CRectD(10, 10, 20, 20), *wxBLACK_PEN, *wxWHITE_BRUSH);
+  auto right = veko::makeP<CGraphicRectangle>(CRectD(60, 30, 20, 20), *wxBLACK_PEN, *wxWHITE_BRUSH);
+  document->addElement(left.get());
+  document->addElement(right.get());
+  preview->setDocument(document.get());
+  EXPECT_FALSE(editor->isCommandEnabled(CmdDelete));
+  EXPECT_FALSE(editor->isCommandEnabled(CmdAddText));
+  EXPECT_FALSE(editor->isInSelectionBounds(0, 0));
+  editor->addToSelection(left.get(), false);
+  editor->addToSelection(right.get(), false);
+  // Between the two elements, inside the box that holds both.
+  const CRectD box = editor->getMatrix().transformRect(CRectD(10, 10, 70, 40));
+  const CPointD gap = editor->getMatrix().transformPoint(CPointD(45, 20));
+  EXPECT_TRUE(editor->isInSelectionBounds(int(gap.x), int(gap.y)));
+  EXPECT_FALSE(editor->isInSelectionBounds(int(box.right() + 3), int(box.bottom() + 3)));
+}
+
 TEST_F(PrintPreview, WithASkinTheBandLineAndFrameTakeSkinColourTwo) {
   skintest::CSkinFolder skinFolder;
   skinFolder.write("skin.xml", R"(<skin><color id="2" value="#804020"/><color id="0" value="#000000"/></skin>)");

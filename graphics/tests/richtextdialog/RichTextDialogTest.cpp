@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "dialogtools/DialogTestTools.h"
 #include "graphics/components/richtext/CEditTextDialog.h"
@@ -213,6 +214,28 @@ TEST_F(RichTextDialog, EmptyTextThenBoldThenTypingIsBold) {
   EXPECT_EQ(styleAt(buffer, 0).GetFontWeight(), wxFONTWEIGHT_BOLD);
 }
 
+TEST_F(RichTextDialog, TypingIntoTheEmptyTextKeepsTheCharactersInOrder) {
+  openBare();
+  wxRichTextBuffer buffer;
+  std::string shown;
+  auto run = runFrame(dialog, [&] { return dialog->editBuffer(0, buffer); },
+                      {[&] {
+                         // A click into the empty text area, then the keys, as a person types them.
+                         wxUIActionSimulator sim;
+                         const wxRect area = dialog->getRichTextCtrl()->GetScreenRect();
+                         sim.MouseMove(area.GetPosition() + wxPoint(20, 12));
+                         sim.MouseClick();
+                         dialogtest::pumpUntil([&] { return wxWindow::FindFocus() == dialog->getRichTextCtrl(); });
+                         sim.Text("XYZ123");
+                         dialogtest::pumpUntil([&] { return dialog->getRichTextCtrl()->GetValue().length() >= 6; });
+                         shown = dialog->getRichTextCtrl()->GetValue().utf8_string();
+                       },
+                       [&] { clickOk(); }});
+  EXPECT_FALSE(run.endedByWatchdog);
+  EXPECT_EQ(shown, "XYZ123");
+  EXPECT_EQ(buffer.GetText(), "XYZ123");
+}
+
 TEST_F(RichTextDialog, ParagraphCommandsStepAndStopAtZero) {
   openBare(0);
   auto* text = dialog->getRichTextCtrl();
@@ -286,6 +309,29 @@ TEST_F(RichTextDialog, ANarrowPlacementGrowsToTheSmallestEditingArea) {
                       {[&] { atRun = dialog->getRichTextCtrl()->GetSize(); }, [&] { clickOk(); }});
   EXPECT_TRUE(run.result);
   EXPECT_EQ(atRun, wxSize(450, 50));
+}
+
+TEST_F(RichTextDialog, TheTextEditorShowsItsWholeToolBar) {
+  auto text = veko::makeP<CGraphicText>();
+  text->setText("Wide", false);
+  dialog = new CEditTextDialog(nullptr, nullptr, wxDEFAULT_FRAME_STYLE, true, true, text.get(), 0);
+  wxRichTextBuffer buffer = textBuffer("Wide");
+  wxRect bar, colour, font;
+  auto run = runFrame(dialog, [&] { return dialog->editBuffer(0, buffer); },
+                      {[&] {
+                         bar = dialog->getToolBar()->GetScreenRect();
+                         colour = dialog->getColourCombo()->GetScreenRect();
+                         font = dialog->getFontButton()->GetScreenRect();
+                         EXPECT_TRUE(wxtest::saveScreenshot(dialog, "rich-text-whole-tool-bar"));
+                       },
+                       [&] { clickOk(); }});
+  EXPECT_TRUE(run.result);
+  // Font and colour lie inside the bar, not behind its overflow arrow.
+  EXPECT_GT(font.width, 0);
+  EXPECT_GT(colour.width, 0);
+  EXPECT_LE(font.GetRight(), bar.GetRight());
+  EXPECT_LE(colour.GetRight(), bar.GetRight());
+  EXPECT_GE(colour.x, bar.x);
 }
 
 TEST_F(RichTextDialog, LayoutFollowsTheCaller) {

@@ -61,6 +61,10 @@ public:
   CStandAloneWizard* getMainWizard() const;
   // A project file the program opens at its start.
   void setStartProjectFile(const wxString& file) { startProjectFile = file; }
+  // A PDF file every print is written to instead of asking for a printer;
+  // empty: the print dialog asks.
+  void setPrintFile(const wxString& file) { printFile = file; }
+  const wxString& getPrintFile() const { return printFile; }
   // Loads "ced.xrc" of the skin folder; tells the user when it fails.
   void loadXrc();
   // Opens a help topic of the help book of the current language.
@@ -199,6 +203,7 @@ private:
   int32_t defaultContentType;
   veko::P<CSkinManager> skinManager;
   wxString startProjectFile;
+  wxString printFile;
   // The stand-alone start's wizard or theme editor and what they need.
   struct SStandAlone;
   std::unique_ptr<SStandAlone> standAlone;

@@ -159,7 +159,9 @@ bool CItemBinder::bindElement(CGraphicElement& element, CContent& content) {
   case graphics::GraphicTypeText:
   case graphics::GraphicTypeTextCircle: {
     auto* text = veko::castTo<graphics::CGraphicText>(&element);
-    if (!text) return false;
+    // A text the user edited keeps the user's words: a later binding (an
+    // insertion, new content) would put the content's value back.
+    if (!text || text->isModified()) return false;
     std::unique_ptr<wxRichTextBuffer> made = styledText(content, text->getRichTextBuffer(), id, -1);
     text->setRichTextBuffer(made.get());
     return true;

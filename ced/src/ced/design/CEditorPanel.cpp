@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/hyperlink.h>
+#include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -162,6 +163,8 @@ void CEditorPanel::createEditorView(wxWindow* host) {
   rulers->setTextColour(colour(10, rulers->getTextColour()));
   rulers->setHighlightColour(colour(7, rulers->getHighlightColour()));
   editorView->setOptionFlags(graphics::components::FeatureReflection);
+  // New elements appear where the user looks, not under the screen buttons.
+  editorView->setInsertInView(true);
   // The page makes its own acquire entries.
   editorView->clearOptionFlags(graphics::components::FeatureAcquire);
   struct SOptionFeature {
@@ -604,17 +607,37 @@ void CEditorPanel::onAcquireBackground(wxCommandEvent&) {
 
 void CEditorPanel::onTableOfContents(wxCommandEvent&) {
   if (!editorView) return;
+  veko::P<graphics::CGraphicContainer> document = editorView->getDocument();
+  if (!document) return;
   veko::P<CGraphicTableContent> table = createTableOfContents();
-  // The editor gives a new table 0.3 of the page's width; columns that
-  // already add up to it keep the table's stored width from going to zero.
-  if (veko::P<graphics::CGraphicContainer> document = editorView->getDocument()) {
-    const double target = document->getContentBox().width * 0.3;
-    const double current = table->getSize().x;
-    if (target > 0 && current > 0)
-      for (int c = 0; c < table->getColumnCount(); ++c)
-        table->getColumn(c)->setExtent(table->getColumn(c)->getWidth() * target / current);
+  // The editor gives a new table 0.3 of the page's width, too narrow for six
+  // columns of text: the table keeps its columns' own width, as much of it as
+  // the design holds, and lies within the design.
+  const graphics::CRectD box = document->getContentBox();
+  const double width = std::min(table->getSize().x, box.width * 0.9);
+  if (!editorView->addNewTable(graphics::CPointD(-1, -1), table.get(), true)) return;
+  if (width <= 0) return;
+  table->setSize(graphics::CPointD(width, table->getSize().y));
+  {
+    // As tall as its rows, filled from the content, are at this width: the
+    // editor's height cut the rows off after the second entry.
+    wxBitmap probe(1, 1);
+    wxMemoryDC dc(probe);
+    const wxSize ppi = dc.GetPPI();
+    table->layout(dc, ppi.x / 25.4, ppi.y / 25.4);
+    const double rows = table->getLaidOutSize().y;
+    if (rows > 0) table->setSize(graphics::CPointD(width, std::min(rows, box.height)));
+    table->setLayoutDirty(true);
   }
-  editorView->addNewTable(graphics::CPointD(-1, -1), table.get(), true);
+  const graphics::CPointD size = table->getSize();
+  const graphics::CPointD centre = table->getCenter();
+  const auto within = [](double value, double low, double high) {
+    return low > high ? (low + high) / 2 : std::clamp(value, low, high);
+  };
+  table->setCenter(graphics::CPointD(within(centre.x, box.x + size.x / 2, box.right() - size.x / 2),
+                                     within(centre.y, box.y + size.y / 2, box.bottom() - size.y / 2)));
+  editorView->updateHandles();
+  editorView->Refresh(false);
 }
 
 std::vector<wxBitmap> CEditorPanel::gatherContentImages() {

@@ -5,24 +5,22 @@
 #include "ced/format/Localized.h"
 #include "ced/print/CPrintout.h"
 #include "ced/print/CPrintoutGenerator.h"
+#include "ced/print/GtkPrinting.h"
 #include "veko/errors/CException.h"
 #include "wxutil/WxText.h"
 
 namespace ced {
 
 bool CWxPrintSession::runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
-  wxPrinter printer(&data);
-  wxDC* dc = printer.PrintDialog(parent);
-  if (!dc) return false;
-  delete dc;
-  data = printer.GetPrintDialogData();
-  return true;
+  if (!targetFile.empty()) {
+    gtkprint::presetPdfFile(data, targetFile);
+    return true;
+  }
+  return gtkprint::runPrintDialog(parent, data);
 }
 
 bool CWxPrintSession::print(wxPrintout& printout, wxPrintDialogData& data) {
-  wxPrinter printer(&data);
-  // A cancel inside the printer's own progress is no failure.
-  return printer.Print(nullptr, &printout, false) || wxPrinter::GetLastError() != wxPRINTER_ERROR;
+  return gtkprint::print(printout, data, lastError);
 }
 
 bool CWxPrintSession::runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) {
@@ -85,7 +83,10 @@ CPrintoutPrinter::Result CPrintoutPrinter::print(wxWindow* parent, CPrintoutShee
   data.SetNoCopies(copies);
   data.GetPrintData().SetNoCopies(copies);
   if (!printed) {
-    session.reportFailure(parent, localized("ced.CPrinter.PrintFailed", "The sheet could not be printed."));
+    wxString message = localized("ced.CPrinter.PrintFailed", "The sheet could not be printed.");
+    const wxString reason = session.getLastError();
+    if (!reason.empty()) message << "\n\n" << reason;
+    session.reportFailure(parent, message);
     return Result::Failed;
   }
   return Result::Printed;

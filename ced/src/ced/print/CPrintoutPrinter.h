@@ -27,11 +27,15 @@ public:
   // and returns false when cancelled.
   virtual bool runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) = 0;
   virtual void reportFailure(wxWindow* parent, const wxString& message) = 0;
+  // Why the last print failed, as the printing system said it; may be empty.
+  virtual wxString getLastError() const { return wxString(); }
 };
 
-// The toolkit's print dialog and printer; message boxes for failures. The
+// GTK's print dialog and printing; message boxes for failures. The
 // correction step is the runner given (the correction dialog of the print
 // page); without one it is refused, so that no settings are taken unseen.
+// With a target file no dialog is shown: every print is written to that PDF,
+// through the same path a print to a PDF file chosen in the dialog takes.
 class CWxPrintSession : public IPrintSession {
 public:
   using CorrectionRunner = std::function<bool(wxWindow*, CPrintoutSheet&, CPrinterInfo&)>;
@@ -41,9 +45,15 @@ public:
   bool print(wxPrintout& printout, wxPrintDialogData& data) override;
   bool runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) override;
   void reportFailure(wxWindow* parent, const wxString& message) override;
+  wxString getLastError() const override { return lastError; }
+
+  void setTargetFile(const wxString& path) { targetFile = path; }
+  const wxString& getTargetFile() const { return targetFile; }
 
 private:
   CorrectionRunner correctionRunner;
+  wxString targetFile;
+  wxString lastError;
 };
 
 // Prints one printout sheet on paper: the print dialog preset from the

@@ -70,8 +70,8 @@ int sheetMedia(const CPrintoutSheet& sheet) {
 
 } // namespace
 
-// The preview of the page: clicks on clickable controls and changes of the
-// view reach the page.
+// The preview of the page: changes of the view reach the page; the
+// controls' clicks come through the editor's control-activation hub.
 class CPrintPanel::CPagePreview : public graphics::components::CPrintPreview {
 public:
   CPagePreview(CPrintPanel* page, wxWindow* parent)
@@ -91,15 +91,6 @@ public:
     if (event.GetEventType() == wxEVT_MOUSEWHEEL) page->layoutPrintButtons();
   }
 
-protected:
-  void onElementButtonUp(wxMouseEvent& event, graphics::CGraphicBase* element) override {
-    auto* control = veko::castTo<CGraphicControl>(element);
-    if (!control || !control->isClickable() || !event.LeftUp()) return;
-    // After the mouse event: the command rebuilds what the view is handling.
-    veko::P<CGraphicControl> keep(control);
-    CallAfter([this, keep] { page->onPreviewCommand(keep.get()); });
-  }
-
 private:
   CPrintPanel* page;
 };
@@ -117,6 +108,13 @@ CPrintPanel::CPrintPanel(wxWindow* parent) {
   auto* previewPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                    "PrintPreviewPanel");
   preview = new CPagePreview(this, previewPanel);
+  preview->getControlActivatedHub()->subscribe([this](graphics::components::CEditorNotifyEvent& event) {
+    auto* control = veko::castTo<CGraphicControl>(event.getObject());
+    if (!control) return;
+    // After the mouse event: the command rebuilds what the view is handling.
+    veko::P<CGraphicControl> keep(control);
+    preview->CallAfter([this, keep] { onPreviewCommand(keep.get()); });
+  });
   auto* previewSizer = new wxBoxSizer(wxVERTICAL);
   previewSizer->Add(preview, 1, wxEXPAND);
   previewPanel->SetSizer(previewSizer);
@@ -162,6 +160,7 @@ wxWindow* CPrintPanel::getHintLabel() { return hintLabel; }
 IPrintSession& CPrintPanel::session() {
   if (printSession) return *printSession;
   if (!ownSession) ownSession = std::make_unique<CWxPrintSession>(CPrintoutCorrectionDialog::makeRunner());
+  ownSession->setTargetFile(CApp::getInstance()->getPrintFile());
   return *ownSession;
 }
 

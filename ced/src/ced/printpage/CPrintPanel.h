@@ -135,7 +135,7 @@ private:
   std::unique_ptr<IPrintProject> enteredProject;
   uint32_t options = 0;
   IPrintSession* printSession = nullptr;
-  std::unique_ptr<IPrintSession> ownSession;
+  std::unique_ptr<CWxPrintSession> ownSession;
   veko::P<CPrinterManager> printers;
   LightscribeFactory lightscribeFactory;
   CWxPrintSession::CorrectionRunner correctionRunner;

@@ -201,7 +201,11 @@ void CEditorPanelItem::onElementInserted(graphics::components::CEditorNotifyEven
   veko::P<CContent> content = project ? project->getContent() : nullptr;
   // The binder fills every element bound to the content, the new one among them.
   item->bindContent(content.get());
-  if (element->getTypeName() == "table-content") item->adaptTableColumns(content.get());
+  if (element->getTypeName() == "table-content") {
+    item->adaptTableColumns(content.get());
+    // Its headers are words in the user's language, not the "_(Title)" markers.
+    item->translateDocument();
+  }
 }
 
 veko::P<CTheme> CEditorPanelItem::selectedTheme() const {

@@ -70,14 +70,13 @@ void CEffectDCImpl::setFixedBrush(const wxBrush* brush) {
 
 void CEffectDCImpl::setFontCaching(bool on) {
   fontCaching = on;
-  if (on) cachedFaceName = inner->GetFont().IsOk() ? inner->GetFont().GetFaceName() : wxString();
+  if (on) cachedFont = inner->GetFont();
 }
 
 void CEffectDCImpl::SetFont(const wxFont& font) {
   if (fontCaching) {
-    wxString face = font.IsOk() ? font.GetFaceName() : wxString();
-    if (face == cachedFaceName && inner->GetFont().IsOk()) return;
-    cachedFaceName = face;
+    if (font.IsOk() && cachedFont.IsOk() && font == cachedFont && inner->GetFont().IsOk()) return;
+    cachedFont = font;
   }
   inner->SetFont(font);
 }

@@ -41,7 +41,10 @@ public:
   double accumulated = 0;
   wxColour haloColour{255, 255, 255, 255};
   CPointD centre;
-  wxString cachedFaceName;
+  // Font caching: the font last selected. Only the very same font (face,
+  // size, weight, style, underline) is skipped: bold and sizes of one face
+  // are selected like any other font.
+  wxFont cachedFont;
 
   void setMaskMode(bool on);
   void setFixedPen(const wxPen* pen);

@@ -20,9 +20,17 @@ CGraphicBase::~CGraphicBase() = default;
 wxString CGraphicBase::getName() { return name; }
 wxString CGraphicBase::getDisplayName() { return name; }
 
-CPointD CGraphicBase::getTopLeft() { return {centre.x - size.x / 2, centre.y - size.y / 2}; }
+// The geometry asks getSize(): a table's width is the sum of its columns,
+// not the stored size.
+CPointD CGraphicBase::getTopLeft() {
+  const CPointD s = getSize();
+  return {centre.x - s.x / 2, centre.y - s.y / 2};
+}
 
-void CGraphicBase::setTopLeft(double x, double y) { setCenter({x + size.x / 2, y + size.y / 2}); }
+void CGraphicBase::setTopLeft(double x, double y) {
+  const CPointD s = getSize();
+  setCenter({x + s.x / 2, y + s.y / 2});
+}
 
 CPointD CGraphicBase::getCenter() { return centre; }
 
@@ -40,7 +48,8 @@ void CGraphicBase::setSize(const CPointD& newSize) {
 
 CPointD CGraphicBase::getBoundingSize() {
   double c = rotationCos, s = rotationSin;
-  return {std::fabs(c * size.x) + std::fabs(s * size.y), std::fabs(c * size.y) + std::fabs(s * size.x)};
+  const CPointD extent = getSize();
+  return {std::fabs(c * extent.x) + std::fabs(s * extent.y), std::fabs(c * extent.y) + std::fabs(s * extent.x)};
 }
 
 void CGraphicBase::setBoundingSize(const CPointD& target) {
@@ -55,7 +64,8 @@ void CGraphicBase::setBoundingSize(const CPointD& target) {
     double sx = bounds.x != 0 ? target.x / bounds.x : 0;
     double sy = bounds.y != 0 ? target.y / bounds.y : 0;
     CHandlePoints points;
-    points.setFromCentre(0, 0, size.x, size.y);
+    const CPointD extent = getSize();
+    points.setFromCentre(0, 0, extent.x, extent.y);
     for (int i = 0; i < 4; ++i) {
       CPointD p = rotated(points.getPoint(i), c, s);
       points.setPoint(i, {p.x * sx, p.y * sy});
@@ -112,7 +122,8 @@ CHandlePoints CGraphicBase::getHandlePoints() {
 
 CHandlePoints CGraphicBase::getRotatedHandlePoints() {
   CHandlePoints points;
-  points.setFromCentre(0, 0, size.x, size.y);
+  const CPointD extent = getSize();
+  points.setFromCentre(0, 0, extent.x, extent.y);
   for (int i = 0; i < points.getCount(); ++i) {
     points.setPoint(i, rotated(points.getPoint(i), rotationCos, rotationSin).add(centre));
   }

@@ -5,7 +5,6 @@
 #include <wx/brush.h>
 #include <wx/dc.h>
 #include <wx/pen.h>
-#include <wx/settings.h>
 
 #include "graphics/components/drag/CDragInfos.h"
 #include "graphics/components/drag/CDragMoveController.h"
@@ -18,9 +17,14 @@ namespace graphics::components {
 
 namespace {
 
+// White handles with a dark outline: the theme's inactive-caption colour is
+// near white on light themes, which left the handles invisible on a white
+// design.
+const wxColour HandleOutline(64, 64, 64);
+
 void selectHandlePenAndBrush(wxDC& dc, bool highlighted) {
   dc.SetBrush(highlighted ? *wxRED_BRUSH : wxBrush(wxColour(255, 255, 255), wxBRUSHSTYLE_SOLID));
-  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION), 1, wxPENSTYLE_SOLID));
+  dc.SetPen(wxPen(HandleOutline, 1, wxPENSTYLE_SOLID));
 }
 
 struct SHint {

@@ -166,6 +166,9 @@ public:
   veko::P<CGraphicElement> getSelectedElement(int index) const { return selection.at(size_t(index)); }
   int getSelectionCount() const { return int(selection.size()); }
   CRectD getSelectionBounds();
+  // True when the window point (device pixels) lies within the selection's
+  // bounding rectangle on the screen.
+  bool isInSelectionBounds(int x, int y);
   std::vector<int32_t> getSelectionGroups(bool commonOnly);
   bool canRotateSelection();
   bool canMirrorSelection();
@@ -209,6 +212,10 @@ public:
   // Host settings.
   void setLocked(bool on);
   bool isLocked() const { return locked; }
+  // A read-only editor disables its editing commands and leaves editing
+  // entries out of its context menu; its in-document controls still work.
+  void setReadOnly(bool on) { setLocked(on); }
+  bool isReadOnly() const { return locked; }
   void setPaintMode(int32_t mode) { paintMode = mode; }
   int32_t getPaintMode() const { return paintMode; }
   void setShowElementInfo(bool on);
@@ -229,6 +236,9 @@ public:
   wxFileName getLastFolder(int index) const { return index == 0 ? imageFolder : backgroundFolder; }
   void setLastFolder(int index, const wxFileName& folder) { (index == 0 ? imageFolder : backgroundFolder) = folder; }
   void setQuickInsert(bool on) { quickInsert = on; }
+  // New elements without a position go to the middle of the visible part of
+  // the page instead of the fixed default centres.
+  void setInsertInView(bool on) { insertInView = on; }
   const std::vector<wxString>& getContentIdChoices() const { return contentIdChoices; }
 
   // Virtual operations the editor adds.
@@ -364,7 +374,11 @@ public:
   void OnLeaveWindow(wxMouseEvent& event) override;
   void OnKeyDown(wxKeyEvent& event) override;
   virtual void OnCaptureLost(wxMouseCaptureLostEvent& event);
-  virtual void OnKeyConsumed(wxKeyEvent&) {}
+  // Key-up and typed characters stop here, but for a command key (Ctrl or
+  // Alt held) that no accelerator of the editor took: the frame's menus get it.
+  virtual void OnKeyConsumed(wxKeyEvent& event) {
+    if (event.GetEventType() == wxEVT_CHAR && (event.ControlDown() || event.AltDown())) event.Skip();
+  }
   virtual void OnAutoScrollTimer(wxTimerEvent&) { autoScrollTick(); }
   // The handle or control under a window point, else the element there.
   veko::P<CGraphicBase> findHitAt(int x, int y);
@@ -428,7 +442,10 @@ protected:
   veko::P<CEditorHub> controlActivatedHub;
   veko::P<CGraphicBase> contextControl;
   veko::P<CGraphicContainer> regionContainer;
-  CPointD menuPosition;
+  // Where the context menu was opened, in document units; (-1, -1) while no
+  // context menu is open, so that menu-bar and button insertions are placed
+  // by the editor instead of at the page's corner.
+  CPointD menuPosition{-1, -1};
   std::vector<veko::P<CGuideLine>> overlayList;
   ElementList selection;
   std::vector<veko::P<CGraphicHandleAnimation>> animationHandles;
@@ -450,6 +467,7 @@ protected:
   CRectD dragLimit;
   bool dragLimitSet = false;
   bool quickInsert = false;
+  bool insertInView = false;
   IEditorListener* listener = nullptr;
   wxFont labelFont;
   wxColour labelColour;

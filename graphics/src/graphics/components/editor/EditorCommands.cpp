@@ -64,8 +64,30 @@ CPointD CEditor::findFreePosition(CPointD point, double step) {
 }
 
 void CEditor::place(CGraphicElement* element, const CPointD& position, const CPointD& defaultCentre) {
-  if (position.x >= 0 && position.y >= 0) element->setTopLeft(position.x, position.y);
-  else element->setCenter(findFreePosition(defaultCentre, 10));
+  if (position.x >= 0 && position.y >= 0) {
+    element->setTopLeft(position.x, position.y);
+    return;
+  }
+  CPointD centre = defaultCentre;
+  if (insertInView && document) {
+    // The page's part in sight; each further element steps away from the one before.
+    const CRectD page = document->getContentBox(), seen = getVisibleDocumentRect();
+    const double left = std::max(page.x, seen.x), right = std::min(page.right(), seen.right());
+    const double top = std::max(page.y, seen.y), bottom = std::min(page.bottom(), seen.bottom());
+    centre = left < right && top < bottom ? CPointD((left + right) / 2, (top + bottom) / 2) : page.getCentre();
+    // The view's middle moves a little as the page fills: a centre near one
+    // taken counts as taken.
+    for (int i = 0; i < document->getElementCount(); ++i) {
+      const CPointD c = document->getElement(i)->getCenter();
+      if (std::abs(c.x - centre.x) < 5 && std::abs(c.y - centre.y) < 5) {
+        centre = CPointD(c.x + 10, c.y + 10);
+        i = -1;
+      }
+    }
+    element->setCenter(centre);
+    return;
+  }
+  element->setCenter(findFreePosition(centre, 10));
 }
 
 void CEditor::selectNew(CGraphicElement* element) {

@@ -61,7 +61,7 @@ void appendNoPictureSubMenu(wxMenu* menu, wxMenu* subMenu, const wxString& label
 void CEditor::fillContextMenu(wxMenu& menu, int x, int y) { buildContextMenu(menu, x, y, true); }
 
 void CEditor::buildContextMenu(wxMenu& menu, int x, int y, bool withInsert) {
-  menuPosition = getMatrix().invert().transformPoint(CPointD(x, y));
+  menuPosition = x >= 0 && y >= 0 ? getMatrix().invert().transformPoint(CPointD(x, y)) : CPointD(-1, -1);
   arrangeTargets.clear();
   CGraphicElement* s = selection.empty() ? nullptr : selection.front().get();
   if (locked) return;

@@ -469,6 +469,7 @@ void CEditor::onHitButtonDown(wxMouseEvent& event, CGraphicBase* hit) {
       showContextMenu(menu, at.x, at.y);
       menuShown = false;
     }
+    menuPosition = CPointD(-1, -1);
     return;
   }
   if (hit) {
@@ -491,16 +492,25 @@ void CEditor::onHitButtonDown(wxMouseEvent& event, CGraphicBase* hit) {
     }
     return;
   }
-  if (!selection.empty() && hasOptionFlags(FeatureMouseSelect) &&
-      !getMatrix().transformRect(getSelectionBounds()).contains(at.x, at.y)) {
+  if (!selection.empty() && hasOptionFlags(FeatureMouseSelect) && !isInSelectionBounds(at.x, at.y)) {
     clearSelection(true);
     notifySelectionChanged();
   }
 }
 
-void CEditor::onElementDoubleClick(wxMouseEvent&, CGraphicBase* element) {
-  if (element && (element->getFlags() & GraphicFlagSelectable) && (element->getFlags() & GraphicFlagEditable))
+bool CEditor::isInSelectionBounds(int x, int y) {
+  return !selection.empty() && getMatrix().transformRect(getSelectionBounds()).contains(x, y);
+}
+
+void CEditor::onElementDoubleClick(wxMouseEvent& event, CGraphicBase* element) {
+  if (element && (element->getFlags() & GraphicFlagSelectable) && (element->getFlags() & GraphicFlagEditable)) {
     editSelected();
+    return;
+  }
+  // The page's outline and areas lie above the design: a double click on the
+  // selected element edits it all the same.
+  const wxPoint at = logicalPosition(event);
+  if (selection.size() == 1 && isInSelectionBounds(at.x, at.y)) editSelected();
 }
 
 void CEditor::onHitMotion(wxMouseEvent& event, CGraphicBase* hit) {

@@ -6,17 +6,17 @@
 
 namespace graphics::components {
 
-wxBEGIN_EVENT_TABLE(CPrintPreview, CView) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(CPrintPreview, CEditor) wxEND_EVENT_TABLE()
 
 CPrintPreview::CPrintPreview() = default;
 
 CPrintPreview::CPrintPreview(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
-    : CView(parent, id, position, size, CSkinManager::getInstance()->getSkinProvider().get(), 0) {
+    : CEditor(parent, id, position, size, CSkinManager::getInstance()->getSkinProvider().get(), 0) {
   setReadOnly(true);
 }
 
 bool CPrintPreview::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size) {
-  if (!CView::Create(parent, id, position, size)) return false;
+  if (!CEditor::Create(parent, id, position, size)) return false;
   setReadOnly(true);
   return true;
 }
@@ -40,6 +40,7 @@ void CPrintPreview::paintBackground(CPaintContext& context, int w, int h) {
   dc.DrawRectangle(0, 0, w, h);
 }
 
+// The view's setup, not the editor's, which would put its own paint mode in.
 void CPrintPreview::preparePaintContext(CPaintContext& context) {
   CView::preparePaintContext(context);
   context.paintMode = 3;

@@ -295,6 +295,12 @@ bool CEditTextDialog::editBuffer(int32_t mode, wxRichTextBuffer& buffer, const w
     Move(placement.GetPosition() - offset - wxPoint(4, 4));
     SetSize(scaledToScreen(GetSize() - richTextCtrl->GetSize() + wxSize(w, h)));
   } else {
+    // The whole tool bar fits: behind its overflow arrow the font and colour
+    // controls were an empty menu.
+    if (toolBar && toolBar->IsShown()) {
+      const int need = toolBar->GetBestSize().x + GetSize().x - GetClientSize().x;
+      if (GetSize().x < need) SetSize(need, -1);
+    }
     CentreOnParent(wxBOTH);
   }
   richTextCtrl->copyFromBuffer(buffer);
@@ -536,6 +542,10 @@ void CEditTextDialog::onTextChanged(wxCommandEvent&) {
                              wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_OPTIMIZE |
                                  wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
     basicStyleMode = false;
+    // Styling the first text puts the caret back before it, where the next
+    // character typed would land; the text was empty, so the caret belongs
+    // after all of it.
+    richTextCtrl->SetInsertionPointEnd();
   }
   refreshPreview();
 }

@@ -1062,12 +1062,18 @@ void CView::OnMouse(wxMouseEvent& event) {
   else zoomInAt(at);
 }
 
-void CView::OnKeyDown(wxKeyEvent& event) { postMatchingAccelerators(event); }
+// A key none of the view's accelerators takes goes on to the window's
+// parents: the frame's menus and accelerators (Ctrl+S) work with the view
+// focused.
+void CView::OnKeyDown(wxKeyEvent& event) {
+  if (!postMatchingAccelerators(event)) event.Skip();
+}
 
-void CView::postMatchingAccelerators(const wxKeyEvent& event) {
+bool CView::postMatchingAccelerators(const wxKeyEvent& event) {
   std::vector<wxAcceleratorEntry> list;
   collectAccelerators(list);
   const int key = event.GetKeyCode();
+  bool posted = false;
   for (const wxAcceleratorEntry& entry : list) {
     const int flags = entry.GetFlags();
     const bool modifiers = (flags & (wxACCEL_CTRL | wxACCEL_ALT | wxACCEL_SHIFT)) == 0
@@ -1081,7 +1087,9 @@ void CView::postMatchingAccelerators(const wxKeyEvent& event) {
     wxCommandEvent* command = new wxCommandEvent(wxEVT_MENU, entry.GetCommand());
     command->SetEventObject(this);
     QueueEvent(command);
+    posted = true;
   }
+  return posted;
 }
 
 } // namespace graphics::components

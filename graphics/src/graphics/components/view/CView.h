@@ -311,7 +311,8 @@ private:
   void initView();
   int pushLayer(const SViewLayer& layer);
   void refreshWorkArea();
-  void postMatchingAccelerators(const wxKeyEvent& event);
+  // True when an accelerator matched the key.
+  bool postMatchingAccelerators(const wxKeyEvent& event);
   veko::P<CGraphicBase> elementUnder(wxMouseEvent& event);
   wxDECLARE_EVENT_TABLE();
 };

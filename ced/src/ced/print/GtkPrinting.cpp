@@ -1,0 +1,262 @@
+#include "ced/print/GtkPrinting.h"
+
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <wx/dcprint.h>
+#include <wx/filename.h>
+#include <wx/gtk/print.h>
+#include <wx/window.h>
+
+#include "ced/format/Localized.h"
+
+namespace ced::gtkprint {
+
+namespace {
+
+wxGtkPrintNativeData* nativeOf(wxPrintData& data) {
+  return dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+}
+
+// The data's wx fields written into its GTK settings, which keep what only
+// GTK knows (the printer's options, the output file, the page ranges).
+GtkPrintSettings* settingsOf(wxPrintData& data) {
+  wxGtkPrintNativeData* native = nativeOf(data);
+  if (!native) return nullptr;
+  data.ConvertToNative();
+  return native->GetPrintConfig();
+}
+
+// Paper and orientation of the settings as a page setup (new reference).
+GtkPageSetup* pageSetupOf(GtkPrintSettings* settings) {
+  GtkPageSetup* setup = gtk_page_setup_new();
+  gtk_page_setup_set_orientation(setup, gtk_print_settings_get_orientation(settings));
+  if (GtkPaperSize* paper = gtk_print_settings_get_paper_size(settings)) {
+    gtk_page_setup_set_paper_size_and_default_margins(setup, paper);
+    gtk_paper_size_free(paper);
+  }
+  return setup;
+}
+
+GtkWindow* toplevelOf(wxWindow* window) {
+  wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+  GtkWidget* widget = top ? top->GetHandle() : nullptr;
+  return widget && GTK_IS_WINDOW(widget) ? GTK_WINDOW(widget) : nullptr;
+}
+
+// One print operation: the printout's chosen pages drawn with wx's printer
+// DC on the operation's print context.
+struct SPrintJob {
+  wxPrintout* printout = nullptr;
+  wxPrintData data;
+  std::vector<int> pages;
+  std::unique_ptr<wxPrinterDC> dc;
+  bool failed = false;
+};
+
+void onBeginPrint(GtkPrintOperation* operation, GtkPrintContext* context, gpointer user) {
+  auto& job = *static_cast<SPrintJob*>(user);
+  wxGtkPrintNativeData* native = nativeOf(job.data);
+  native->SetPrintContext(context);
+  job.dc = std::make_unique<wxPrinterDC>(job.data);
+  if (!job.dc->IsOk()) {
+    job.failed = true;
+    gtk_print_operation_cancel(operation);
+    return;
+  }
+  wxPrintout& printout = *job.printout;
+  printout.SetPPIScreen(wxGetDisplayPPI());
+  printout.SetPPIPrinter(job.dc->GetResolution(), job.dc->GetResolution());
+  printout.SetDC(job.dc.get());
+  int width = 0, height = 0;
+  job.dc->GetSize(&width, &height);
+  printout.SetPageSizePixels(width, height);
+  printout.SetPaperRectPixels(wxRect(0, 0, width, height));
+  int widthMM = 0, heightMM = 0;
+  job.dc->GetSizeMM(&widthMM, &heightMM);
+  printout.SetPageSizeMM(widthMM, heightMM);
+  printout.OnPreparePrinting();
+  printout.OnBeginPrinting();
+  if (!printout.OnBeginDocument(job.pages.front(), job.pages.back())) {
+    job.failed = true;
+    gtk_print_operation_cancel(operation);
+  }
+}
+
+void onDrawPage(GtkPrintOperation*, GtkPrintContext*, gint index, gpointer user) {
+  auto& job = *static_cast<SPrintJob*>(user);
+  if (job.failed || index < 0 || index >= static_cast<gint>(job.pages.size())) return;
+  job.dc->StartPage();
+  job.printout->OnPrintPage(job.pages[static_cast<size_t>(index)]);
+  job.dc->EndPage();
+}
+
+void onEndPrint(GtkPrintOperation*, GtkPrintContext*, gpointer user) {
+  auto& job = *static_cast<SPrintJob*>(user);
+  if (!job.dc) return;
+  if (job.dc->IsOk()) {
+    job.printout->OnEndDocument();
+    job.printout->OnEndPrinting();
+  }
+  job.printout->SetDC(nullptr);
+  job.dc.reset();
+}
+
+wxString fromUtf8(const char* text) { return text ? wxString::FromUTF8(text) : wxString(); }
+
+} // namespace
+
+bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
+  GtkPrintSettings* preset = settingsOf(data.GetPrintData());
+  if (!preset) return false;
+  // Every page of the printout until the user chooses others.
+  gtk_print_settings_set_print_pages(preset, GTK_PRINT_PAGES_ALL);
+  gtk_print_settings_set_n_copies(preset, std::max(1, data.GetNoCopies()));
+  const wxString title = localized("ced.CPrinter.PrintDialogTitle", "Print");
+  GtkWidget* dialog = gtk_print_unix_dialog_new(title.utf8_str(), toplevelOf(parent));
+  auto* unix = GTK_PRINT_UNIX_DIALOG(dialog);
+  gtk_print_unix_dialog_set_settings(unix, preset);
+  GtkPageSetup* setup = pageSetupOf(preset);
+  gtk_print_unix_dialog_set_page_setup(unix, setup);
+  g_object_unref(setup);
+  gtk_print_unix_dialog_set_current_page(unix, 0);
+  // What the print operation does itself, so every printer offers it.
+  gtk_print_unix_dialog_set_manual_capabilities(
+      unix, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+                                 GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_GENERATE_PDF |
+                                 GTK_PRINT_CAPABILITY_GENERATE_PS));
+  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  bool chosen = false;
+  if (response == GTK_RESPONSE_OK) {
+    GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(unix);
+    // The paper and orientation of the dialog's page setup go with them.
+    if (GtkPageSetup* page = gtk_print_unix_dialog_get_page_setup(unix)) {
+      gtk_print_settings_set_orientation(settings, gtk_page_setup_get_orientation(page));
+      gtk_print_settings_set_paper_size(settings, gtk_page_setup_get_paper_size(page));
+    }
+    if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(unix))
+      gtk_print_settings_set_printer(settings, gtk_printer_get_name(printer));
+    nativeOf(data.GetPrintData())->SetPrintConfig(settings);
+    g_object_unref(settings);
+    data.GetPrintData().ConvertFromNative();
+    data.SetNoCopies(data.GetPrintData().GetNoCopies());
+    data.SetCollate(data.GetPrintData().GetCollate());
+    chosen = true;
+  }
+  gtk_widget_destroy(dialog);
+  return chosen;
+}
+
+void presetPdfFile(wxPrintDialogData& data, const wxString& path) {
+  GtkPrintSettings* settings = settingsOf(data.GetPrintData());
+  if (!settings) return;
+  const wxString absolute = wxFileName(path).GetAbsolutePath();
+  gchar* uri = g_filename_to_uri(absolute.utf8_str(), nullptr, nullptr);
+  if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  g_free(uri);
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
+  // The name GTK gives its file printer, so that a printer's corrections
+  // are kept for it as for any other.
+  data.GetPrintData().SetPrinterName("Print to File");
+  data.GetPrintData().SetQuality(wxPRINT_QUALITY_MEDIUM);
+  data.GetPrintData().ConvertToNative();
+}
+
+wxString pdfFileOf(GtkPrintSettings* settings) {
+  const char* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+  const char* format = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT) : nullptr;
+  if (!uri || (format && g_ascii_strcasecmp(format, "pdf") != 0)) return wxString();
+  gchar* file = g_filename_from_uri(uri, nullptr, nullptr);
+  const wxString path = fromUtf8(file);
+  g_free(file);
+  return path;
+}
+
+std::vector<int> chosenPages(GtkPrintSettings* settings, int count, int current) {
+  std::vector<int> pages;
+  switch (settings ? gtk_print_settings_get_print_pages(settings) : GTK_PRINT_PAGES_ALL) {
+  case GTK_PRINT_PAGES_CURRENT:
+    if (current >= 1 && current <= count) pages.push_back(current);
+    break;
+  case GTK_PRINT_PAGES_RANGES: {
+    gint ranges = 0;
+    GtkPageRange* range = gtk_print_settings_get_page_ranges(settings, &ranges);
+    // GTK counts pages from 0; a range that lies outside the printout adds nothing.
+    for (gint r = 0; r < ranges; ++r)
+      for (int page = std::max(0, range[r].start); page <= std::min(count - 1, std::max(range[r].start, range[r].end));
+           ++page)
+        if (std::find(pages.begin(), pages.end(), page + 1) == pages.end()) pages.push_back(page + 1);
+    g_free(range);
+    break;
+  }
+  default:
+    for (int page = 1; page <= count; ++page) pages.push_back(page);
+  }
+  return pages;
+}
+
+bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error) {
+  error.clear();
+  SPrintJob job;
+  job.printout = &printout;
+  job.data = data.GetPrintData();
+  GtkPrintSettings* chosen = settingsOf(job.data);
+  if (!chosen) {
+    error = "GTK printing is not available.";
+    return false;
+  }
+  int minPage = 1, maxPage = 1, fromPage = 1, toPage = 1;
+  printout.GetPageInfo(&minPage, &maxPage, &fromPage, &toPage);
+  job.pages = chosenPages(chosen, maxPage, 1);
+  if (job.pages.empty()) {
+    error = localized("ced.CPrinter.NoPageChosen", "The pages chosen are not in the printout.");
+    return false;
+  }
+  GtkPrintSettings* settings = gtk_print_settings_copy(chosen);
+  // The pages are picked here; the operation prints each of its pages once.
+  gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
+  GtkPrintOperation* operation = gtk_print_operation_new();
+  gtk_print_operation_set_print_settings(operation, settings);
+  GtkPageSetup* setup = pageSetupOf(settings);
+  gtk_print_operation_set_default_page_setup(operation, setup);
+  g_object_unref(setup);
+  gtk_print_operation_set_job_name(operation, printout.GetTitle().utf8_str());
+  gtk_print_operation_set_n_pages(operation, static_cast<gint>(job.pages.size()));
+  g_signal_connect(operation, "begin-print", G_CALLBACK(onBeginPrint), &job);
+  g_signal_connect(operation, "draw-page", G_CALLBACK(onDrawPage), &job);
+  g_signal_connect(operation, "end-print", G_CALLBACK(onEndPrint), &job);
+
+  // A PDF file is written beside its name and put in place once it is whole.
+  const wxString file = pdfFileOf(settings);
+  const wxString partial = file.empty() ? wxString() : file + ".part";
+  if (!file.empty()) gtk_print_operation_set_export_filename(operation, partial.utf8_str());
+  GError* failure = nullptr;
+  const GtkPrintOperationResult result = gtk_print_operation_run(
+      operation, file.empty() ? GTK_PRINT_OPERATION_ACTION_PRINT : GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr,
+      &failure);
+  bool printed = result != GTK_PRINT_OPERATION_RESULT_ERROR && !job.failed;
+  if (failure) {
+    error = fromUtf8(failure->message);
+    g_error_free(failure);
+  } else if (job.failed) {
+    error = localized("ced.CPrinter.NoPrinterContext", "The printer could not be prepared for the print.");
+  }
+  if (!file.empty()) {
+    if (printed && result == GTK_PRINT_OPERATION_RESULT_APPLY && std::rename(partial.fn_str(), file.fn_str()) != 0) {
+      error = localized("ced.CPrinter.FileNotWritten", "The file %FILE% could not be written.");
+      error.Replace("%FILE%", file);
+      printed = false;
+    }
+    if (wxFileName::FileExists(partial)) wxRemoveFile(partial);
+  }
+  g_object_unref(operation);
+  g_object_unref(settings);
+  return printed;
+}
+
+} // namespace ced::gtkprint

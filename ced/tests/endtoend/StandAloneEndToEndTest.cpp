@@ -1,0 +1,800 @@
+// A user's whole job in the stand-alone cover editor, driven through the
+// real controls with XTest (wxUIActionSimulator) on a display of the test's
+// own with openbox: targets, an import of tagged audio files, a design with
+// a title, an edited text, a rectangle, a table of contents and bold text,
+// saving, quitting, starting again with the file, and printing every sheet
+// into a PDF that pdftoppm turns into pixels. The program runs in the test's
+// process, as the program's start does it, so the test finds its controls.
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/grid.h>
+#include <wx/modalhook.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/wfstream.h>
+#include <wx/xml/xml.h>
+#include <wx/zipstrm.h>
+
+#include "ced/app/CApp.h"
+#include "ced/content/CContent.h"
+#include "ced/design/CEditorFrame.h"
+#include "ced/design/CEditorPanel.h"
+#include "ced/document/CProject.h"
+#include "ced/print/CPrintoutDocument.h"
+#include "ced/printpage/CPrintPanel.h"
+#include "ced/wizard/content/CContentPanel.h"
+#include "ced/wizard/core/CWizard.h"
+#include "graphics/components/controls/CGraphicScreenButton.h"
+#include "graphics/components/editor/CEditor.h"
+#include "graphics/components/richtext/CEditTextDialog.h"
+#include "graphics/elements/text/CGraphicText.h"
+#include "support/TagFixtures.h"
+#include "support/WxScreenshot.h"
+#include "support/WxTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Xvfb on a free display number and openbox on it, made the process's
+// display before wx starts.
+class CManagedDisplay : public ::testing::Environment {
+public:
+  void SetUp() override {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-dpi", "96", "-br",
+                    "-nolisten", "tcp"},
+                   fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 200) <= 0) continue;
+      char buffer[16];
+      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb told no display";
+    const std::string name = ":" + number.substr(0, number.find('\n'));
+    ::setenv("DISPLAY", name.c_str(), 1);
+    manager = spawn({"openbox", "--sm-disable"}, -1);
+    // openbox announces itself on the root window once it manages the screen.
+    Display* x = nullptr;
+    bool managed = false;
+    const auto ready = Clock::now() + std::chrono::seconds(60);
+    while (!managed && Clock::now() < ready) {
+      if (!x) x = XOpenDisplay(name.c_str());
+      if (x) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data);
+        if (data) XFree(data);
+        managed = count == 1;
+      }
+      if (!managed) ::poll(nullptr, 0, 100);
+    }
+    if (x) XCloseDisplay(x);
+    ASSERT_TRUE(managed) << "openbox did not manage " << name;
+  }
+  void TearDown() override {
+    for (pid_t* pid : {&manager, &server})
+      if (*pid > 0) {
+        ::kill(*pid, SIGTERM);
+        ::waitpid(*pid, nullptr, 0);
+        *pid = -1;
+      }
+  }
+
+private:
+  static pid_t spawn(const std::vector<std::string>& args, int keepFd) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      (void)keepFd;
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+    return pid;
+  }
+  pid_t server = -1;
+  pid_t manager = -1;
+};
+
+const auto* displayEnvironment = ::testing::AddGlobalTestEnvironment(new CManagedDisplay);
+const auto* wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::seconds deadline = std::chrono::seconds(60)) {
+  const auto end = Clock::now() + deadline;
+  while (!condition()) {
+    if (Clock::now() > end) return false;
+    wxTheApp->Yield(true);
+    ::poll(nullptr, 0, 5);
+  }
+  return true;
+}
+
+// The loop runs for a moment: what the last input started is drawn.
+void settle() {
+  const auto end = Clock::now() + std::chrono::milliseconds(300);
+  while (Clock::now() < end) {
+    wxTheApp->Yield(true);
+    ::poll(nullptr, 0, 10);
+  }
+}
+
+template <typename T>
+T* findWindow(wxWindow* root, const std::function<bool(T*)>& matches) {
+  if (!root) return nullptr;
+  if (auto* window = dynamic_cast<T*>(root); window && matches(window)) return window;
+  for (wxWindow* child : root->GetChildren())
+    if (T* found = findWindow<T>(child, matches)) return found;
+  return nullptr;
+}
+
+template <typename T>
+T* findLabelled(wxWindow* root, const wxString& label) {
+  return findWindow<T>(root, [&](T* w) { return w->IsShownOnScreen() && wxStripMenuCodes(w->GetLabel()) == label; });
+}
+
+template <typename T>
+T* findNamed(wxWindow* root, const wxString& name) {
+  return findWindow<T>(root, [&](T* w) { return w->IsShownOnScreen() && w->GetName() == name; });
+}
+
+// A person's pointer and keys.
+struct SPerson {
+  wxUIActionSimulator sim;
+  void clickAt(const wxPoint& screen) {
+    sim.MouseMove(screen);
+    settle();
+    sim.MouseClick();
+    settle();
+  }
+  void click(wxWindow* window) {
+    ASSERT_NE(window, nullptr);
+    clickAt(window->GetScreenRect().GetPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+  }
+  void key(int code, int modifiers = wxMOD_NONE) {
+    sim.Char(code, modifiers);
+    settle();
+  }
+  void type(const std::string& text) {
+    sim.Text(text.c_str());
+    settle();
+  }
+};
+
+// Runs the action once a top-level window that matches is shown, from the
+// loop of whatever modal run is going on then; polls on a timer so that a
+// modal loop started by a click runs it.
+class CWhenShown {
+public:
+  CWhenShown(std::function<wxWindow*()> find, std::function<void(wxWindow*)> action)
+      : find(std::move(find)), action(std::move(action)) {
+    timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      wxWindow* window = this->find();
+      if (!window || !window->IsShownOnScreen() || done) return;
+      done = true;
+      timer.Stop();
+      this->action(window);
+    });
+    timer.Start(100);
+  }
+  bool isDone() const { return done; }
+
+private:
+  std::function<wxWindow*()> find;
+  std::function<void(wxWindow*)> action;
+  wxTimer timer;
+  bool done = false;
+};
+
+// Answers the next file dialog as a person does: Ctrl+L for the location,
+// Ctrl+A over what it holds, the path typed, Enter; again while the dialog stays up (keys that came
+// before the dialog held the keyboard are lost). A dialog still up after the
+// deadline is cancelled, so that a failure cannot hang the test.
+// GTK's file dialog is no member of wxTopLevelWindows: the modal hook
+// sees it come and go.
+class CFileDialogAnswer : public wxModalDialogHook {
+public:
+  explicit CFileDialogAnswer(const std::string& path) : path(path) {
+    Register();
+    timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll(); });
+    timer.Start(250);
+  }
+  ~CFileDialogAnswer() override { Unregister(); }
+  bool isAnswered() const { return answered; }
+
+protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* file = dynamic_cast<wxFileDialog*>(dialog)) shown = file;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (dialog == shown) shown = nullptr;
+  }
+
+private:
+  void poll() {
+    wxFileDialog* dialog = shown;
+    if (!dialog) {
+      if (seenAt) answered = true;
+      if (answered) timer.Stop();
+      return;
+    }
+    const auto now = Clock::now();
+    if (!seenAt) seenAt = now;
+    if (now - *seenAt > std::chrono::seconds(30)) {
+      ADD_FAILURE() << "the file dialog took no path";
+      dialog->EndModal(wxID_CANCEL);
+      return;
+    }
+    if (typedAt && now - *typedAt < std::chrono::seconds(3)) return;
+    if (now - *seenAt < std::chrono::milliseconds(500)) return;
+    typedAt = now;
+    wxUIActionSimulator sim;
+    sim.Char('L', wxMOD_CONTROL);
+    wxTheApp->Yield(true);
+    // A save dialog's name field holds a proposed name, part of it selected.
+    sim.Char('A', wxMOD_CONTROL);
+    sim.Text(path.c_str());
+    sim.Char(WXK_RETURN);
+  }
+  std::string path;
+  wxTimer timer;
+  std::optional<Clock::time_point> seenAt, typedAt;
+  wxFileDialog* shown = nullptr;
+  bool answered = false;
+};
+
+// Chooses the entry of the next pop-up menu that a window or one of its
+// parents opens, with the keys a person presses: Home, Down to the entry with
+// the label, Enter; again while the menu stays open (keys that came before
+// the menu held the keyboard are lost).
+class CMenuChoice {
+public:
+  CMenuChoice(wxWindow* window, const wxString& label) : label(label) {
+    for (wxWindow* w = window; w; w = w->GetParent()) {
+      w->Bind(wxEVT_MENU_OPEN, &CMenuChoice::onOpen, this);
+      w->Bind(wxEVT_MENU_CLOSE, &CMenuChoice::onClose, this);
+      windows.push_back(w);
+      if (w->IsTopLevel()) break;
+    }
+    timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { press(); });
+  }
+  ~CMenuChoice() {
+    for (wxWindow* w : windows) {
+      w->Unbind(wxEVT_MENU_OPEN, &CMenuChoice::onOpen, this);
+      w->Unbind(wxEVT_MENU_CLOSE, &CMenuChoice::onClose, this);
+    }
+  }
+  bool isChosen() const { return chosen; }
+
+private:
+  void onOpen(wxMenuEvent& event) {
+    event.Skip();
+    if (open || chosen || !event.IsPopup() || !event.GetMenu()) return;
+    downs = 0;
+    bool found = false;
+    for (wxMenuItem* item : event.GetMenu()->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      ++downs;
+      if (wxStripMenuCodes(item->GetItemLabelText()) == label) {
+        found = true;
+        break;
+      }
+    }
+    open = true;
+    if (!found) {
+      ADD_FAILURE() << "no menu entry " << label.utf8_string();
+      wxTheApp->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+      return;
+    }
+    tries = 0;
+    timer.Start(700);
+  }
+  void onClose(wxMenuEvent& event) {
+    event.Skip();
+    if (!open) return;
+    open = false;
+    timer.Stop();
+    chosen = true;
+  }
+  void press() {
+    if (!open) return;
+    if (++tries > 20) {
+      ADD_FAILURE() << "the menu took no choice of " << label.utf8_string();
+      wxUIActionSimulator().Char(WXK_ESCAPE);
+      return;
+    }
+    wxUIActionSimulator sim;
+    sim.Char(WXK_HOME);
+    for (int i = 1; i < downs; ++i) sim.Char(WXK_DOWN);
+    sim.Char(WXK_RETURN);
+  }
+  wxString label;
+  int downs = 0;
+  int tries = 0;
+  bool open = false;
+  bool chosen = false;
+  wxTimer timer;
+  std::vector<wxWindow*> windows;
+};
+
+ced::CWizard* wizardOf() {
+  auto* frame = dynamic_cast<ced::CEditorFrame*>(ced::CApp::getInstance()->getMainWindow());
+  return frame ? frame->getWizard() : nullptr;
+}
+
+wxWindow* mainWindow() { return ced::CApp::getInstance()->getMainWindow(); }
+
+void shot(int step, const std::string& name) {
+  settle();
+  EXPECT_TRUE(wxtest::saveScreenshot(mainWindow(), "endtoend-" + std::string(step < 10 ? "0" : "") +
+                                                       std::to_string(step) + "-" + name));
+}
+
+std::string taggedSong(const fs::path& folder, int number) {
+  const std::string path = filetag::test::copyOfAudio(folder.string(), filetag::test::AudioKind::Mp3,
+                                                      "song" + std::to_string(number));
+  TagLib::MPEG::File file(path.c_str(), false);
+  TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+  tag->setArtist("The Testers");
+  tag->setTitle(TagLib::String("Track Number " + std::to_string(number)));
+  tag->setAlbum("Probe Album");
+  file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4);
+  return path;
+}
+
+// The project.xml of a project archive.
+std::unique_ptr<wxXmlDocument> projectXml(const fs::path& archive) {
+  wxFFileInputStream file(wxString::FromUTF8(archive.string()));
+  wxZipInputStream zip(file);
+  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+    if (entry->GetName() != "project.xml") continue;
+    auto document = std::make_unique<wxXmlDocument>();
+    if (document->Load(zip)) return document;
+  }
+  return nullptr;
+}
+
+void collectNamed(wxXmlNode* node, const wxString& name, std::vector<wxXmlNode*>& found) {
+  for (wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext()) {
+    if (child->GetName() == name) found.push_back(child);
+    collectNamed(child, name, found);
+  }
+}
+
+// Dark pixels of a rectangle of an image.
+int darkPixels(const wxImage& image, const wxRect& area) {
+  int dark = 0;
+  for (int y = std::max(0, area.y); y < std::min(image.GetHeight(), area.GetBottom()); ++y)
+    for (int x = std::max(0, area.x); x < std::min(image.GetWidth(), area.GetRight()); ++x)
+      dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 300;
+  return dark;
+}
+
+// Where a point of the editor's document lies on the screen.
+wxPoint onScreen(graphics::components::CEditor* editor, const graphics::CPointD& at) {
+  const graphics::CPointD window = editor->documentToWindow(at);
+  return editor->ClientToScreen(wxPoint(int(window.x), int(window.y)));
+}
+
+// The middle of one of the design page's screen buttons on the screen.
+wxPoint screenButton(ced::CEditorPanel* page, int index) {
+  veko::P<graphics::components::CGraphicScreenButton> button = page->getScreenButton(index);
+  const graphics::CPointD corner = button->getTopLeft(), size = button->getSize();
+  return page->getEditorView()->ClientToScreen(wxPoint(int(corner.x + size.x / 2), int(corner.y + size.y / 2)));
+}
+
+graphics::components::CEditTextDialog* shownTextDialog() {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* found = dynamic_cast<graphics::components::CEditTextDialog*>(window);
+        found && found->isModal() && found->IsShownOnScreen())
+      return found;
+  return nullptr;
+}
+
+std::string plainText(graphics::CGraphicElement* element) {
+  auto* text = dynamic_cast<graphics::CGraphicText*>(element);
+  return text && text->getRichTextBuffer() ? text->getRichTextBuffer()->GetText().utf8_string() : std::string();
+}
+
+bool isBoldAtStart(graphics::CGraphicElement* element) {
+  auto* text = dynamic_cast<graphics::CGraphicText*>(element);
+  wxRichTextAttr style;
+  return text && text->getRichTextBuffer() && text->getRichTextBuffer()->GetStyle(0, style) &&
+         style.GetFontWeight() == wxFONTWEIGHT_BOLD;
+}
+
+// Whether most rows of a rectangle's left edge (give or take two pixels) are
+// drawn in something darker than the paper.
+bool outlined(const wxImage& image, const wxRect& area) {
+  int rows = 0, drawn = 0;
+  for (int y = area.y + area.height / 10; y < area.GetBottom() - area.height / 10; ++y) {
+    if (y < 0 || y >= image.GetHeight()) continue;
+    ++rows;
+    for (int x = std::max(0, area.x - 2); x <= std::min(image.GetWidth() - 1, area.x + 2); ++x)
+      if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 700) {
+        ++drawn;
+        break;
+      }
+  }
+  return rows > 0 && drawn * 10 >= rows * 8;
+}
+
+class StandAloneEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("ced-endtoend-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "music");
+    ::setenv("TRACKWRIGHT_HOME", CED_PROGRAM_FOLDER, 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  }
+  void TearDown() override {
+    ced::CApp::getInstance()->releaseStandAlone();
+    settle();
+    fs::remove_all(folder);
+  }
+  // The program's start as its main does it.
+  void startProgram(const wxString& projectFile, const wxString& printFile) {
+    veko::P<ced::CApp> app = ced::CApp::getInstance();
+    app->setStartProjectFile(projectFile);
+    app->setPrintFile(printFile);
+    ASSERT_TRUE(app->onInitStandAlone());
+    ASSERT_TRUE(waitFor([] { return mainWindow() && mainWindow()->IsShownOnScreen() && wizardOf(); }));
+    settle();
+  }
+  // The Next button's key: the frame may hold its button row below the
+  // screen's edge.
+  void next() { person.key('N', wxMOD_ALT); }
+  ced::CEditorPanel* designPage() { return dynamic_cast<ced::CEditorPanel*>(wizardOf()->getCurrentPage()); }
+  graphics::components::CEditor* editor() { return designPage()->getEditorView(); }
+  // A window of the program's other than its frame that has an OK button.
+  static wxWindow* shownOkDialog() {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window != mainWindow() && window->IsShown() && window->FindWindow(wxID_OK)) return window;
+    return nullptr;
+  }
+  // Accepts such a window as it stands, as a person does, after its picture.
+  std::function<void(wxWindow*)> accept(const std::string& picture) {
+    return [this, picture](wxWindow* window) {
+      settle();
+      EXPECT_TRUE(wxtest::saveScreenshot(window, picture));
+      person.click(window->FindWindow(wxID_OK));
+    };
+  }
+  int elementCount() { return editor()->getDocument()->getElementCount(); }
+  graphics::CGraphicElement* element(int index) { return editor()->getDocument()->getElement(index).get(); }
+  // A screen button's menu entry, chosen as a person does.
+  void insertThrough(int button, const wxString& entry) {
+    const int before = elementCount();
+    // A new shape opens its dialog first: accepted as it comes.
+    CWhenShown dialog(shownOkDialog, accept("endtoend-dialog-" + entry.Lower().utf8_string()));
+    CMenuChoice choice(editor(), entry);
+    person.clickAt(screenButton(designPage(), button));
+    ASSERT_TRUE(waitFor([&] { return choice.isChosen(); })) << entry;
+    ASSERT_TRUE(waitFor([&] { return elementCount() == before + 1; })) << entry;
+    settle();
+  }
+  // Runs the text editor that the action opens: the keys, then OK.
+  void editText(const std::function<void()>& open, const std::function<void()>& keys, const std::string& picture) {
+    CWhenShown dialog([] { return shownTextDialog(); }, [&](wxWindow* window) {
+      settle();
+      keys();
+      EXPECT_TRUE(wxtest::saveScreenshot(window, picture));
+      person.click(window->FindWindow(wxID_OK));
+    });
+    open();
+    ASSERT_TRUE(waitFor([&] { return dialog.isDone() && !shownTextDialog(); }));
+    settle();
+  }
+  // Types a path into the file dialog that the action opens.
+  void answerFileDialog(const std::function<void()>& open, const fs::path& path) {
+    CFileDialogAnswer fileDialog(path.string());
+    open();
+    ASSERT_TRUE(waitFor([&] { return fileDialog.isAnswered(); }));
+  }
+
+  fs::path folder;
+  SPerson person;
+};
+
+TEST_F(StandAloneEndToEnd, FromTheFirstWindowToAPrintedPdf) {
+  std::string playlist;
+  for (int i = 1; i <= 4; ++i) playlist += taggedSong(folder / "music", i) + "\n";
+  const fs::path list = folder / "music" / "album.m3u";
+  std::ofstream(list) << playlist;
+  const fs::path project = folder / "job.cedprj";
+
+  // 1. The first window: tick Jewel Case and Disc.
+  startProgram(wxString(), wxString());
+  shot(1, "start");
+  for (const char* target : {"Jewel Case", "Disc"}) {
+    // Each row's check box stands beside the target's name.
+    wxStaticText* name = findLabelled<wxStaticText>(mainWindow(), target);
+    ASSERT_NE(name, nullptr) << target;
+    wxString prefix = name->GetName();
+    prefix.EndsWith("Text", &prefix);
+    wxCheckBox* box = findNamed<wxCheckBox>(mainWindow(), prefix + "Checkbox");
+    ASSERT_NE(box, nullptr) << target;
+    person.click(box);
+    EXPECT_TRUE(waitFor([box] { return box->GetValue(); })) << target;
+  }
+  shot(2, "targets");
+
+  // 2. The content page: import the four songs through a playlist.
+  next();
+  ASSERT_TRUE(waitFor([] { return wizardOf()->getCurrentPageIndex() == 1; }));
+  settle();
+  shot(3, "content");
+  {
+    // The import menu's second entry reads a playlist; the file dialog gets its path typed.
+    CFileDialogAnswer fileDialog(list.string());
+    wxButton* import = findNamed<wxButton>(mainWindow(), "ImportButton");
+    ASSERT_NE(import, nullptr);
+    CMenuChoice choice(import, "From playlist file");
+    person.click(import);
+    ASSERT_TRUE(waitFor([&] { return fileDialog.isAnswered(); }));
+    // The page's list holds the entries; the project takes them when the page is left.
+    auto* page = dynamic_cast<ced::CContentPanel*>(wizardOf()->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([page] { return page->getGrid()->GetNumberRows() == 4; })) << page->getGrid()->GetNumberRows();
+  }
+  shot(4, "imported");
+
+  // 3. The first design page: a title bound to the content, edited.
+  next();
+  ASSERT_TRUE(waitFor([this] { return designPage() != nullptr; }));
+  EXPECT_EQ(wizardOf()->getProject()->getContent()->getItemCount(), 4);
+  settle();
+  shot(5, "design");
+  const int designIndex = wizardOf()->getCurrentPageIndex();
+  const int first = elementCount();
+  insertThrough(0, "Title");
+  graphics::CGraphicElement* title = element(first);
+  EXPECT_EQ(title->getContentId(), "$title");
+  // The content's title until the user edits it.
+  EXPECT_FALSE(plainText(title).empty());
+  const int steps = editor()->getHistory()->getCount();
+  editText([&] {
+    // On the text, away from the handles at its corners, edges and middle.
+    const graphics::CRectD r = title->getBoundingRect();
+    person.sim.MouseMove(onScreen(editor(), graphics::CPointD(r.x + r.width * 0.3, r.y + r.height * 0.3)));
+    settle();
+    person.sim.MouseDblClick();
+  }, [&] {
+    person.key('A', wxMOD_CONTROL);
+    person.type("EDITED TEXT");
+    person.key('A', wxMOD_CONTROL);
+    person.key('B', wxMOD_CONTROL);
+  }, "endtoend-06-title-editor");
+  EXPECT_EQ(plainText(title), "EDITED TEXT");
+  EXPECT_TRUE(isBoldAtStart(title));
+  EXPECT_EQ(editor()->getHistory()->getCount(), steps + 1) << "the edit is one undo step";
+  shot(7, "title");
+
+  // 4. A rectangle and a table of contents: the edited title stays.
+  insertThrough(1, "Rectangle");
+  graphics::CGraphicElement* rectangle = element(first + 1);
+  // The elements of this run go with its window; the names stay.
+  const wxString rectangleType = rectangle->getTypeName();
+  {
+    // Dragged to the lower left, away from the title.
+    const graphics::CRectD box = editor()->getDocument()->getContentBox();
+    const graphics::CPointD to(box.x + box.width * 0.25, box.y + box.height * 0.8);
+    const wxPoint start = onScreen(editor(), rectangle->getCenter()), end = onScreen(editor(), to);
+    person.sim.MouseMove(start);
+    settle();
+    person.sim.MouseDown();
+    settle();
+    for (int step = 1; step <= 5; ++step) {
+      person.sim.MouseMove(start + (end - start) * step / 5);
+      ::poll(nullptr, 0, 20);
+      wxTheApp->Yield(true);
+    }
+    person.sim.MouseUp();
+    settle();
+    EXPECT_NEAR(rectangle->getCenter().y, to.y, box.height * 0.1);
+  }
+  EXPECT_EQ(plainText(title), "EDITED TEXT");
+  insertThrough(2, "Table of Contents");
+  graphics::CGraphicElement* table = element(first + 2);
+  EXPECT_EQ(plainText(title), "EDITED TEXT");
+  EXPECT_TRUE(isBoldAtStart(title));
+  const graphics::CRectD box = editor()->getDocument()->getContentBox();
+  EXPECT_GT(table->getBoundingRect().width, box.width * 0.5);
+  EXPECT_LE(table->getBoundingRect().width, box.width);
+  EXPECT_GT(rectangle->getBoundingRect().width, 0);
+  shot(8, "rectangle-and-table");
+
+  // 5. A text of the user's own, typed into the empty text area.
+  editText([&] { 
+    CMenuChoice choice(editor(), "Text");
+    person.clickAt(screenButton(designPage(), 0));
+    ASSERT_TRUE(waitFor([&] { return choice.isChosen(); }));
+  }, [&] {
+    wxWindow* area = shownTextDialog()->getRichTextCtrl();
+    person.click(area);
+    person.type("XYZ123");
+    person.key('A', wxMOD_CONTROL);
+    person.key('B', wxMOD_CONTROL);
+  }, "endtoend-09-text-editor");
+  ASSERT_EQ(elementCount(), first + 4);
+  graphics::CGraphicElement* own = element(first + 3);
+  EXPECT_EQ(plainText(own), "XYZ123");
+  EXPECT_TRUE(isBoldAtStart(own));
+  shot(10, "texts");
+
+  // 6. Ctrl+S on the design page saves; the first save asks for the file.
+  answerFileDialog([&] { person.key('S', wxMOD_CONTROL); }, project);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(project) && !wizardOf()->getProject()->isModified(); }))
+      << fs::exists(project) << " " << wizardOf()->getProject()->isModified() << " "
+      << wizardOf()->getProject()->getPath().utf8_string();
+  settle();
+  shot(11, "saved");
+
+  // 7. Quit and start again with the file.
+  {
+    // Quit ends the program's loop, which the test does not run: the
+    // program's end is the release of its window after that.
+    wxWeakRef<wxWindow> frame(mainWindow());
+    wxButton* quit = findNamed<wxButton>(mainWindow(), "QuitButton");
+    ASSERT_NE(quit, nullptr);
+    person.click(quit);
+    ced::CApp::getInstance()->releaseStandAlone();
+    ASSERT_TRUE(waitFor([&] { return !frame; }));
+  }
+  settle();
+  const fs::path pdf = folder / "sheets.pdf";
+  startProgram(wxString::FromUTF8(project.string()), wxString::FromUTF8(pdf.string()));
+  shot(12, "reopened");
+  while (wizardOf()->getCurrentPageIndex() < designIndex) {
+    const int at = wizardOf()->getCurrentPageIndex();
+    next();
+    ASSERT_TRUE(waitFor([&] { return wizardOf()->getCurrentPageIndex() != at; }));
+  }
+  ASSERT_NE(designPage(), nullptr);
+  settle();
+  shot(13, "design-reopened");
+  ASSERT_EQ(elementCount(), first + 4);
+  EXPECT_EQ(plainText(element(first)), "EDITED TEXT");
+  EXPECT_TRUE(isBoldAtStart(element(first)));
+  EXPECT_EQ(element(first + 1)->getTypeName(), rectangleType);
+  EXPECT_EQ(element(first + 2)->getTypeName(), "table-content");
+  EXPECT_GT(element(first + 2)->getBoundingRect().width, box.width * 0.5);
+  EXPECT_EQ(plainText(element(first + 3)), "XYZ123");
+  EXPECT_TRUE(isBoldAtStart(element(first + 3)));
+  const veko::P<graphics::CGraphicContainer> designDocument = editor()->getDocument();
+  const graphics::CRectD designRects[] = {element(first)->getBoundingRect(), element(first + 1)->getBoundingRect(),
+                                          element(first + 2)->getBoundingRect()};
+  {
+    // The file keeps the table's columns at their widths.
+    std::unique_ptr<wxXmlDocument> xml = projectXml(project);
+    ASSERT_TRUE(xml);
+    std::vector<wxXmlNode*> columns;
+    collectNamed(xml->GetRoot(), "col", columns);
+    EXPECT_GE(columns.size(), 6u);
+    for (wxXmlNode* column : columns) {
+      double width = 0;
+      EXPECT_TRUE(column->GetAttribute("width").ToCDouble(&width));
+      EXPECT_GT(width, 1);
+    }
+  }
+
+  // 8. The print page: every sheet into the PDF file, turned into pixels.
+  while (!dynamic_cast<ced::CPrintPanel*>(wizardOf()->getCurrentPage())) {
+    const int at = wizardOf()->getCurrentPageIndex();
+    next();
+    ASSERT_TRUE(waitFor([&] { return wizardOf()->getCurrentPageIndex() != at; }));
+  }
+  auto* printPage = dynamic_cast<ced::CPrintPanel*>(wizardOf()->getCurrentPage());
+  settle();
+  shot(14, "print-page");
+  std::vector<wxButton*> buttons;
+  for (wxButton* button : printPage->getPrintButtons())
+    if (button->IsShown()) buttons.push_back(button);
+  ASSERT_EQ(int(buttons.size()), printPage->getPrintout()->getSheetCount());
+  // Where the design's elements lie on each sheet that holds the design, in mm.
+  const char* const probes[] = {"title", "rectangle", "table"};
+  bool found[3] = {false, false, false};
+  constexpr int Dpi = 150;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    fs::remove(pdf);
+    // A new printer's first print asks for its adjustment: accepted as it stands.
+    CWhenShown adjustment(shownOkDialog, accept("endtoend-15-adjustment"));
+    person.click(buttons[i]);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && !wxIsBusy(); })) << "sheet " << i;
+    settle();
+    const fs::path pixels = folder / ("sheet" + std::to_string(i));
+    const std::string render =
+        "pdftoppm -r " + std::to_string(Dpi) + " -png -singlefile '" + pdf.string() + "' '" + pixels.string() + "'";
+    ASSERT_EQ(std::system(render.c_str()), 0) << render;
+    wxImage page;
+    ASSERT_TRUE(page.LoadFile(wxString::FromUTF8(pixels.string() + ".png"), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(wxtest::saveScreenshot(page, "endtoend-16-printed-sheet-" + std::to_string(i)));
+    const ced::CPrintoutSheet& sheet = *printPage->getPrintout()->getSheet(int(i));
+    for (int q = 0; q < sheet.getItemCount(); ++q) {
+      const veko::P<ced::CPrintoutItem>& item = sheet.getItem(q);
+      if (item->isEmpty() || !item->getDesign() || item->getDesign()->getDocument() != designDocument.get()) continue;
+      const double left = item->getPlace()->getLeftDistance(), top = item->getPlace()->getTopDistance();
+      for (int e = 0; e < 3; ++e) {
+        const graphics::CRectD r = designRects[e];
+        const auto px = [](double mm) { return int(mm / 25.4 * Dpi + 0.5); };
+        const wxRect area(px(left + r.x), px(top + r.y), std::max(1, px(r.width)), std::max(1, px(r.height)));
+        // Texts leave dark pixels in their box; the white rectangle its
+        // outline along its left edge.
+        const bool drawn = e == 1 ? outlined(page, area) : darkPixels(page, wxRect(area).Inflate(1)) > 20;
+        found[e] = found[e] || drawn;
+        EXPECT_TRUE(drawn) << probes[e] << " on sheet " << i << " at " << area.x << "," << area.y << " "
+                           << area.width << "x" << area.height;
+      }
+    }
+  }
+  for (int e = 0; e < 3; ++e) EXPECT_TRUE(found[e]) << probes[e];
+  // The accepted adjustment of the new printer is kept for the next prints.
+  const fs::path printers = folder / "data" / "brindlex" / "dovez-irerid" / "printers.xml";
+  EXPECT_TRUE(fs::exists(printers)) << printers;
+
+  // 9. Printer adjustment: its menu, then the correction dialog, whose
+  // shift the printers' file keeps.
+  fs::remove(printers);
+  {
+    CWhenShown correction(shownOkDialog, accept("endtoend-17-printer-adjustment"));
+    wxButton* adjust = printPage->getAdjustButton();
+    ASSERT_TRUE(adjust && adjust->IsShownOnScreen());
+    const wxString entry = wxString("Adjust ") + printPage->getPrintout()->getSheet(0)->getDescription();
+    CMenuChoice choice(adjust, entry);
+    person.click(adjust);
+    ASSERT_TRUE(waitFor([&] { return choice.isChosen(); }));
+    ASSERT_TRUE(waitFor([&] { return correction.isDone(); }));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(printers); })) << printers;
+  }
+}
+
+} // namespace
