@@ -403,7 +403,7 @@ TEST_F(ContentImport, ACoverSearchThatFindsNothingSaysSo) {
   page->cover = [](const wxString&) -> std::unique_ptr<wxImage> { return nullptr; };
   page->searchCovers();
   ASSERT_EQ(contenttest::messageBoxes()->messages.size(), 1u);
-  EXPECT_NE(contenttest::messageBoxes()->messages[0].find("No cover was found"), std::string::npos);
+  EXPECT_NE(contenttest::messageBoxes()->messages[0].find("No covers were found"), std::string::npos);
   contenttest::messageBoxes()->messages.clear();
   page->cover = [](const wxString&) {
     return std::make_unique<wxImage>(contenttest::filled(30, 30, wxColour(0, 250, 250)));

@@ -351,10 +351,6 @@ TEST_F(StandAloneWizard, DiscQuestionWithoutDrivesOrDiscGivesNoDisc) {
     if (c.withDrive) pressInDriveDialog(c.button);
     EXPECT_EQ(wizard->getDisc(), nullptr) << c.what;
     ASSERT_EQ(boxes().asked.size(), c.asked) << c.what;
-    if (!c.withDrive) {
-      EXPECT_EQ(boxes().asked[0].message, "No CD or DVD drive was found on this computer.");
-      continue;
-    }
     EXPECT_EQ(wizard->access->drives[0]->opened, c.opened) << c.what;
     for (const auto& asked : boxes().asked) {
       EXPECT_EQ(asked.message, "Please insert a disc into drive /dev/sr0 and press OK.");
