@@ -12,12 +12,14 @@
 #include <wx/timer.h>
 
 #include "ced/app/CApp.h"
+#include "wxutil/AssertionLog.h"
 
 namespace {
 
 class CCoverEditorProgram : public wxApp {
 public:
   bool OnInit() override {
+    wxutil::logWxAssertions("ced");
     SetAppName(ced::CApp::ProductName);
     SetVendorName("Brindlex");
     wxCmdLineParser parser(argc, argv);

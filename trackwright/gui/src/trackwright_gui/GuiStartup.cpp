@@ -20,6 +20,7 @@
 #include "veko/gui/system/WindowSystem.h"
 #include "veko/gui/win32/system/WindowSystemStartup.h"
 #include "veko/uri/IPathes.h"
+#include "wxutil/AssertionLog.h"
 
 namespace trackwright::gui {
 
@@ -73,6 +74,7 @@ void startWx() {
     delete app;
     throw veko::CError(veko::String::fromLatin1("could not start wxWidgets"));
   }
+  wxutil::logWxAssertions(Component);
   // Never run: wx only needs an active loop to post its events to.
   atExit.loop = new wxEventLoop();
   wxEventLoopBase::SetActive(atExit.loop);
