@@ -188,11 +188,12 @@ void CGraphicText::readXml(wxXmlNode* node, IResourceInputStore* store) {
   readXmlInt(font, "fontSize", points);
   readXmlString(font, "textColour", colour);
   attr.SetFontFaceName(face);
-  attr.SetFontStyle(wxFontStyle(style));
-  attr.SetFontWeight(wxFontWeight(weight));
+  // What wx would assert on when it makes the font stays unset.
+  if (isFontStyle(style)) attr.SetFontStyle(wxFontStyle(style));
+  if (weight >= 1) attr.SetFontWeight(wxFontWeight(fontWeightOf(weight)));
   attr.SetFontUnderlined(underlined);
-  if (points > 0) attr.SetFontSize(points);
-  attr.SetTextColour(wxColour(colour));
+  if (points > 0) attr.SetFontSize(fontPointsOf(points));
+  if (wxColour textColour(colour); textColour.IsOk()) attr.SetTextColour(textColour);
   defaultStyle = attr;
   buffer->SetBasicStyle(attr);
 }

@@ -1,0 +1,139 @@
+// Values a file holds reach wx only once wx takes them: weights, styles,
+// sizes and colours it would assert on keep what the element had or are
+// cut to wx's range, and such elements draw without an assertion (the
+// test program's wx turns one into a failure).
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/CGraphicLabel.h"
+#include "graphics/elements/shape/CGraphicShape.h"
+#include "graphics/elements/text/CGraphicText.h"
+#include "graphics/model/CGraphicContainer.h"
+#include "graphics/stores/CBase64Resources.h"
+#include "wxutil/CWXError.h"
+
+namespace {
+
+using graphics::CGraphicContainer;
+
+struct Parsed {
+  explicit Parsed(const std::string& text) {
+    wxStringInputStream in(wxString::FromUTF8(text));
+    EXPECT_TRUE(document.Load(in)) << text;
+  }
+  wxXmlNode* root() { return document.GetRoot(); }
+  wxXmlDocument document;
+};
+
+// Draws the elements as the editor's thumbnails do.
+void draw(std::initializer_list<graphics::CGraphicElement*> elements) {
+  veko::P<graphics::CGraphicDocument> document = graphics::CGraphicDocument::create();
+  for (graphics::CGraphicElement* element : elements) document->addElement(element);
+  CGraphicContainer::renderToBitmap(60, 40, 0, 0, 100, 100, {document.get()}, {}, false, {0, 0}, 1);
+}
+
+const char* const Placed = R"(<center x="50" y="50"/><size width="80" height="40"/>)";
+
+TEST(FileValues, FontsKeepWhatWxWouldRefuseAndCutWhatIsBeyondIt) {
+  const struct {
+    const char* font;
+    int points;
+    wxFontStyle style;
+    int weight;
+  } cases[] = {
+      {R"(<font name="Sans"/>)", 11, wxFONTSTYLE_NORMAL, 400},
+      {R"(<font pointsize="0" style="0" weight="0"/>)", 11, wxFONTSTYLE_NORMAL, 400},
+      {R"(<font pointsize="-4" style="7" weight="-300"/>)", 11, wxFONTSTYLE_NORMAL, 400},
+      {R"(<font pointsize="2000000000" style="93" weight="5000"/>)", 4096, wxFONTSTYLE_ITALIC, 1000},
+      {R"(<font pointsize="20" style="94" weight="700"/>)", 20, wxFONTSTYLE_SLANT, 700},
+      {R"(<font name="No Such Face Anywhere" pointsize="14"/>)", 14, wxFONTSTYLE_NORMAL, 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    Parsed xml(std::string("<label text=\"A label\">") + Placed + c.font + "</label>");
+    auto label = veko::makeP<graphics::CGraphicLabel>();
+    wxFont start(wxFontInfo(11).Family(wxFONTFAMILY_SWISS));
+    label->setFont(start);
+    label->readXml(xml.root(), nullptr);
+    EXPECT_EQ(label->getFont().GetPointSize(), c.points);
+    EXPECT_EQ(label->getFont().GetStyle(), c.style);
+    EXPECT_EQ(label->getFont().GetNumericWeight(), c.weight);
+    // A face wx does not list is kept by name; none keeps the one there.
+    const std::string font(c.font);
+    const std::string face = font.find("No Such") != std::string::npos ? "No Such Face Anywhere"
+                             : font.find("Sans") != std::string::npos    ? "Sans"
+                                                                        : start.GetFaceName().utf8_string();
+    EXPECT_EQ(label->getFont().GetFaceName().utf8_string(), face);
+    draw({label.get()});
+  }
+}
+
+TEST(FileValues, AGradientWithoutColoursAndUnknownPenAndBrushStylesDraw) {
+  Parsed xml(std::string("<shape shape=\"rectangle\">") + Placed +
+             R"(<gradient ok="true"/><pen style="0" width="-5"><color red="9"/></pen><brush style="4711"/></shape>)");
+  auto shape = veko::makeP<graphics::CGraphicShape>();
+  shape->readXml(xml.root(), nullptr);
+  EXPECT_TRUE(shape->getGradient().ok);
+  EXPECT_TRUE(shape->getGradient().start.IsOk());
+  EXPECT_TRUE(shape->getGradient().end.IsOk());
+  EXPECT_EQ(shape->getPen().GetStyle(), wxPENSTYLE_SOLID);
+  EXPECT_EQ(shape->getPen().GetWidth(), 0);
+  EXPECT_EQ(shape->getBrush().GetStyle(), wxBRUSHSTYLE_SOLID);
+
+  const struct {
+    int style;
+    wxPenStyle read;
+  } pens[] = {{int(wxPENSTYLE_DOT), wxPENSTYLE_DOT},
+              {int(wxPENSTYLE_TRANSPARENT), wxPENSTYLE_TRANSPARENT},
+              {int(wxPENSTYLE_USER_DASH), wxPENSTYLE_SOLID},
+              {int(wxPENSTYLE_STIPPLE), wxPENSTYLE_SOLID},
+              {int(wxPENSTYLE_CROSS_HATCH), wxPENSTYLE_CROSS_HATCH},
+              {99, wxPENSTYLE_SOLID}};
+  for (const auto& p : pens) {
+    Parsed rect(std::string("<rectangle>") + Placed + "<pen style=\"" + std::to_string(p.style) +
+                "\" width=\"100000\"/><brush style=\"" + std::to_string(p.style) + "\"/></rectangle>");
+    auto rectangle = veko::makeP<graphics::CGraphicRectangle>();
+    rectangle->readXml(rect.root(), nullptr);
+    EXPECT_EQ(rectangle->getPen().GetStyle(), p.read) << p.style;
+    EXPECT_EQ(rectangle->getPen().GetWidth(), 4096) << p.style;
+    draw({shape.get(), rectangle.get()});
+  }
+}
+
+TEST(FileValues, ATextsDefaultFontTakesOnlyWhatWxTakes) {
+  // The stores give a text its buffer; a plain one is enough here.
+  auto writer = graphics::CBase64Resources::create();
+  wxRichTextBuffer buffer;
+  buffer.AddParagraph("Text");
+  wxXmlNode element(wxXML_ELEMENT_NODE, "text");
+  writer->addRichTextBuffer(&element, "attachment-richtextbuffer", buffer);
+  wxXmlNode* font = new wxXmlNode(wxXML_ELEMENT_NODE, "defaultFont");
+  font->AddAttribute("fontStyle", "5");
+  font->AddAttribute("fontWeight", "0");
+  font->AddAttribute("fontSize", "-3");
+  font->AddAttribute("textColour", "no colour at all");
+  element.AddChild(font);
+  Parsed placed(std::string("<p>") + Placed + "</p>");
+  for (wxXmlNode* child = placed.root()->GetChildren(); child; child = child->GetNext())
+    element.AddChild(new wxXmlNode(*child));
+
+  auto text = veko::makeP<graphics::CGraphicText>();
+  text->readXml(&element, graphics::CBase64Resources::create().get());
+  const wxRichTextAttr style = text->getDefaultStyle();
+  EXPECT_FALSE(style.HasFontItalic());
+  EXPECT_FALSE(style.HasFontWeight());
+  EXPECT_FALSE(style.HasFontSize());
+  EXPECT_FALSE(style.HasTextColour());
+  draw({text.get()});
+
+  font->DeleteAttribute("fontWeight");
+  font->AddAttribute("fontWeight", "9000");
+  text->readXml(&element, graphics::CBase64Resources::create().get());
+  EXPECT_EQ(text->getDefaultStyle().GetFontWeight(), wxFONTWEIGHT_MAX);
+}
+
+} // namespace
