@@ -13,6 +13,7 @@
 #include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "graphics/model/CGraphicContainer.h"
+#include "graphics/model/DocumentLimits.h"
 #include "graphics/stores/CBase64Resources.h"
 #include "wxutil/CWXError.h"
 
@@ -134,6 +135,51 @@ TEST(FileValues, ATextsDefaultFontTakesOnlyWhatWxTakes) {
   font->AddAttribute("fontWeight", "9000");
   text->readXml(&element, graphics::CBase64Resources::create().get());
   EXPECT_EQ(text->getDefaultStyle().GetFontWeight(), wxFONTWEIGHT_MAX);
+}
+
+// Every element of one reading counts, those of a mirror's document too;
+// past the limit the reading is refused and the document keeps what it had.
+TEST(FileValues, AReadingPastTheElementLimitIsRefusedNestedDocumentsIncluded) {
+  graphics::registerBuiltinElements();
+  const graphics::SDocumentLimits saved = graphics::getDocumentLimits();
+  graphics::SDocumentLimits small = saved;
+  small.elements = 4;
+  graphics::setDocumentLimits(small);
+  const struct {
+    const char* xml;
+    int read;
+  } cases[] = {
+      {"<project><rectangle/><line/><circle/><point/></project>", 4},
+      {"<project><rectangle/><line/><circle/><point/><point/></project>", -1},
+      {"<project><line/><mirror><graphic-document><line/><line/></graphic-document></mirror></project>", 2},
+      {"<project><line/><mirror><graphic-document><line/><line/><line/></graphic-document></mirror></project>", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    Parsed xml(c.xml);
+    veko::P<graphics::CGraphicDocument> document = graphics::CGraphicDocument::create();
+    document->addElement(veko::makeP<graphics::CGraphicLine>().get());
+    std::string error = "no error";
+    try {
+      document->readXml(xml.root(), graphics::CBase64Resources::create().get());
+    } catch (const wxutil::CWXError& e) {
+      error = e.getWxMessage().ToStdString();
+    }
+    if (c.read < 0) {
+      EXPECT_EQ(error, "The document holds more than 4 elements.");
+      EXPECT_EQ(document->getElementCount(), 1);
+    } else {
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(document->getElementCount(), c.read);
+    }
+  }
+  // A second reading counts afresh.
+  Parsed four(cases[0].xml);
+  veko::P<graphics::CGraphicDocument> document = graphics::CGraphicDocument::create();
+  document->readXml(four.root(), graphics::CBase64Resources::create().get());
+  document->readXml(four.root(), graphics::CBase64Resources::create().get());
+  EXPECT_EQ(document->getElementCount(), 4);
+  graphics::setDocumentLimits(saved);
 }
 
 } // namespace

@@ -2,8 +2,14 @@
 #include <wx/dcmemory.h>
 #include <wx/xml/xml.h>
 
+#include <wx/sstream.h>
+
 #include "graphics/XmlValues.h"
+#include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/table/CGraphicTable.h"
+#include "graphics/model/CGraphicContainer.h"
+#include "graphics/model/DocumentLimits.h"
+#include "graphics/stores/CBase64Resources.h"
 #include "wxutil/CWXError.h"
 
 namespace {
@@ -159,6 +165,52 @@ TEST(Table, XmlKeepsTheGridAndReadsCellsRowByRow) {
   second->DeleteAttribute("vertical-align");
   EXPECT_THROW(read.readXml(&node, nullptr), wxutil::CWXError);
   expectGrid(read, 2, 3);
+}
+
+// A few bytes of empty rows and columns would make millions of cells: a
+// table past the document limits is refused before a cell is made, with a
+// message that says what it holds and what is allowed.
+TEST(Table, ReadingRefusesTablesBeyondTheDocumentLimits) {
+  const graphics::SDocumentLimits saved = graphics::getDocumentLimits();
+  graphics::SDocumentLimits small = saved;
+  small.tableRows = 3;
+  small.tableColumns = 2;
+  graphics::setDocumentLimits(small);
+  auto tableOf = [](int rows, int columns) {
+    std::string xml = "<table><rows>";
+    for (int r = 0; r < rows; ++r) xml += "<row/>";
+    xml += "</rows><cols>";
+    for (int c = 0; c < columns; ++c) xml += "<col width=\"10\"/>";
+    return xml + "</cols></table>";
+  };
+  const struct {
+    int rows, columns;
+    const char* error;
+  } cases[] = {
+      {3, 2, "no error"},
+      {4, 2, "The document holds a table of 4 rows; a table may have at most 3."},
+      {3, 3, "The document holds a table of 3 columns; a table may have at most 2."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    wxXmlDocument xml;
+    wxStringInputStream in(tableOf(c.rows, c.columns));
+    ASSERT_TRUE(xml.Load(in));
+    CGraphicTable table;
+    table.insertColumns(0, 1, 10);
+    table.insertRows(0, 1);
+    std::string error = "no error";
+    try {
+      table.readXml(xml.GetRoot(), nullptr);
+    } catch (const wxutil::CWXError& e) {
+      error = e.getWxMessage().ToStdString();
+    }
+    EXPECT_EQ(error, c.error);
+    // A refused table keeps what it had.
+    if (std::string(c.error) == "no error") expectGrid(table, c.columns, c.rows);
+    else expectGrid(table, 1, 1);
+  }
+  graphics::setDocumentLimits(saved);
 }
 
 TEST(Table, CloneCopiesTheGrid) {
