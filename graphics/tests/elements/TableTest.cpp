@@ -213,6 +213,45 @@ TEST(Table, ReadingRefusesTablesBeyondTheDocumentLimits) {
   graphics::setDocumentLimits(saved);
 }
 
+// The table answers its width from its visible columns, and its box, its
+// handles and the document's box follow that width, whatever width the
+// file stored: written, read and written again the document is the same.
+TEST(Table, TheBoxFollowsTheVisibleColumnsSoWriteReadWriteIsAFixedPoint) {
+  wxXmlDocument xml;
+  wxStringInputStream in(R"(<project><table><center x="50" y="20"/><size width="99" height="10"/>
+    <rows><row height="10"/></rows><cols><col width="10"/><col width="20"/><col width="40" visible="false"/></cols>
+    <cells><cell vertical-align="top"/><cell vertical-align="top"/><cell vertical-align="top"/></cells></table></project>)");
+  ASSERT_TRUE(xml.Load(in));
+  graphics::registerBuiltinElements();
+  veko::P<graphics::CGraphicDocument> doc = graphics::CGraphicDocument::create();
+  doc->readXml(xml.GetRoot(), graphics::CBase64Resources::create().get());
+  veko::P<graphics::CGraphicElement> table = doc->getElement(0);
+  EXPECT_DOUBLE_EQ(table->getSize().x, 30);
+  EXPECT_DOUBLE_EQ(table->getBoundingRect().width, 30);
+  EXPECT_DOUBLE_EQ(table->getTopLeft().x, 35);
+  EXPECT_DOUBLE_EQ(table->getRotatedHandlePoints().getBoundingRect().width, 30);
+  EXPECT_DOUBLE_EQ(doc->getBoundingBox().width, 30);
+  auto written = [](graphics::CGraphicContainer& container) {
+    wxXmlDocument out;
+    out.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+    container.writeXml(out.GetRoot(), graphics::CBase64Resources::create().get());
+    wxStringOutputStream text;
+    out.Save(text);
+    // Every reading makes new ids.
+    wxString all = text.GetString();
+    wxString unique = graphics::findXmlChild(out.GetRoot(), "table")->GetAttribute("unique");
+    all.Replace("unique=\"" + unique + "\"", "");
+    return all;
+  };
+  const wxString first = written(*doc);
+  EXPECT_NE(first.find("<bounding-box x=\"35\" y=\"15\" width=\"30\" height=\"10\"/>"), wxString::npos) << first;
+  wxStringInputStream again(first);
+  ASSERT_TRUE(xml.Load(again));
+  veko::P<graphics::CGraphicDocument> read = graphics::CGraphicDocument::create();
+  read->readXml(xml.GetRoot(), graphics::CBase64Resources::create().get());
+  EXPECT_EQ(written(*read), first);
+}
+
 TEST(Table, CloneCopiesTheGrid) {
   CGraphicTable table;
   table.insertColumns(0, 2, 12);

@@ -20,9 +20,18 @@ CGraphicBase::~CGraphicBase() = default;
 wxString CGraphicBase::getName() { return name; }
 wxString CGraphicBase::getDisplayName() { return name; }
 
-CPointD CGraphicBase::getTopLeft() { return {centre.x - size.x / 2, centre.y - size.y / 2}; }
+// The geometry goes through getSize: an element that answers its own size
+// (a table, from its columns) keeps its box, its handles and its written
+// size in step.
+CPointD CGraphicBase::getTopLeft() {
+  CPointD s = getSize();
+  return {centre.x - s.x / 2, centre.y - s.y / 2};
+}
 
-void CGraphicBase::setTopLeft(double x, double y) { setCenter({x + size.x / 2, y + size.y / 2}); }
+void CGraphicBase::setTopLeft(double x, double y) {
+  CPointD s = getSize();
+  setCenter({x + s.x / 2, y + s.y / 2});
+}
 
 CPointD CGraphicBase::getCenter() { return centre; }
 
@@ -40,7 +49,8 @@ void CGraphicBase::setSize(const CPointD& newSize) {
 
 CPointD CGraphicBase::getBoundingSize() {
   double c = rotationCos, s = rotationSin;
-  return {std::fabs(c * size.x) + std::fabs(s * size.y), std::fabs(c * size.y) + std::fabs(s * size.x)};
+  CPointD wh = getSize();
+  return {std::fabs(c * wh.x) + std::fabs(s * wh.y), std::fabs(c * wh.y) + std::fabs(s * wh.x)};
 }
 
 void CGraphicBase::setBoundingSize(const CPointD& target) {
@@ -54,8 +64,9 @@ void CGraphicBase::setBoundingSize(const CPointD& target) {
     // A collapsed box cannot be scaled; it grows from the minimum instead.
     double sx = bounds.x != 0 ? target.x / bounds.x : 0;
     double sy = bounds.y != 0 ? target.y / bounds.y : 0;
+    CPointD wh = getSize();
     CHandlePoints points;
-    points.setFromCentre(0, 0, size.x, size.y);
+    points.setFromCentre(0, 0, wh.x, wh.y);
     for (int i = 0; i < 4; ++i) {
       CPointD p = rotated(points.getPoint(i), c, s);
       points.setPoint(i, {p.x * sx, p.y * sy});
@@ -111,8 +122,9 @@ CHandlePoints CGraphicBase::getHandlePoints() {
 }
 
 CHandlePoints CGraphicBase::getRotatedHandlePoints() {
+  CPointD wh = getSize();
   CHandlePoints points;
-  points.setFromCentre(0, 0, size.x, size.y);
+  points.setFromCentre(0, 0, wh.x, wh.y);
   for (int i = 0; i < points.getCount(); ++i) {
     points.setPoint(i, rotated(points.getPoint(i), rotationCos, rotationSin).add(centre));
   }
