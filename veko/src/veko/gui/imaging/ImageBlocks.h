@@ -12,6 +12,17 @@ inline bool fitsRGBAImage(int64_t width, int64_t height) {
   return width >= 0 && height >= 0 && width <= INT32_MAX && height <= INT32_MAX && 4 * width * height <= INT32_MAX;
 }
 
+// The most pixels a codec unpacks one file into: a header claims sizes its
+// file never fills, and a drawing renders at any size it names. A setting
+// of the process, 64 Mpixel unless set; codecs check it on the header's
+// size before they allocate.
+inline constexpr int64_t DefaultImagePixelLimit = int64_t{64} << 20;
+int64_t getImagePixelLimit();
+void setImagePixelLimit(int64_t pixels);
+inline bool withinImagePixelLimit(int64_t width, int64_t height) {
+  return fitsRGBAImage(width, height) && width * height <= getImagePixelLimit();
+}
+
 class CRGBAImage;
 
 // A transparent R, G, B, A image in a zeroed block straight from the
