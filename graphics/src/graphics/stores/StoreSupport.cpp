@@ -1,5 +1,8 @@
 #include "graphics/stores/StoreSupport.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <wx/log.h>
@@ -7,6 +10,7 @@
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/richtext/richtextxml.h>
 
+#include "veko/gui/imaging/ImageBlocks.h"
 #include "wxjng/CwxJngImageHandler.h"
 
 namespace graphics {
@@ -16,6 +20,51 @@ namespace {
 RichTextBufferCreator& creatorSlot() {
   static RichTextBufferCreator creator;
   return creator;
+}
+
+uint32_t bigEndian32(const uint8_t* at) {
+  return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+}
+
+int64_t littleEndian32(const uint8_t* at) {
+  return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
+}
+
+// The width and height the header of a PNG, JNG, BMP or JPEG claims; false
+// when there is none to read (the codec then refuses the bytes itself).
+bool claimedImageSize(const uint8_t* bytes, size_t count, int64_t& width, int64_t& height) {
+  // PNG and JNG: the signature, then IHDR or JHDR with the size first.
+  if (count >= 24 && (bytes[0] == 0x89 || bytes[0] == 0x8B) &&
+      (std::memcmp(bytes + 1, "PNG", 3) == 0 || std::memcmp(bytes + 1, "JNG", 3) == 0)) {
+    width = bigEndian32(bytes + 16);
+    height = bigEndian32(bytes + 20);
+    return true;
+  }
+  // BMP: a negative height stands for rows from the top.
+  if (count >= 26 && bytes[0] == 'B' && bytes[1] == 'M') {
+    width = std::abs(littleEndian32(bytes + 18));
+    height = std::abs(littleEndian32(bytes + 22));
+    return true;
+  }
+  // JPEG: the first start-of-frame segment.
+  if (count >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+    size_t at = 2;
+    while (at + 9 <= count) {
+      if (bytes[at] != 0xFF) return false;
+      const uint8_t marker = bytes[at + 1];
+      if (marker == 0xFF) {
+        ++at;
+        continue;
+      }
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        height = uint32_t(bytes[at + 5]) << 8 | bytes[at + 6];
+        width = uint32_t(bytes[at + 7]) << 8 | bytes[at + 8];
+        return true;
+      }
+      at += 2 + (size_t(bytes[at + 2]) << 8 | bytes[at + 3]);
+    }
+  }
+  return false;
 }
 
 template <class Handler>
@@ -66,6 +115,11 @@ bool encodeImage(const wxImage& image, wxBitmapType type, wxMemoryBuffer& out) {
 
 wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type) {
   if (!bytes || count == 0 || type == wxBITMAP_TYPE_INVALID) return nullptr;
+  // wx makes an image of the size a header claims before it reads a pixel.
+  int64_t width = 0, height = 0;
+  if (claimedImageSize(static_cast<const uint8_t*>(bytes), count, width, height) &&
+      !veko::gui::withinImagePixelLimit(width, height))
+    return nullptr;
   wxMemoryInputStream stream(bytes, count);
   wxLogNull quiet;
   wxImage image;

@@ -31,7 +31,9 @@ wxString extensionOf(const wxString& name);
 
 // The image in a format, as bytes; false when wx cannot write it.
 bool encodeImage(const wxImage& image, wxBitmapType type, wxMemoryBuffer& out);
-// A new bitmap from bytes, null when they are no image of that type.
+// A new bitmap from bytes, null when they are no image of that type or
+// when their header claims more pixels than the image pixel limit
+// (veko::gui::getImagePixelLimit).
 wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type);
 
 bool saveRichText(wxRichTextBuffer& buffer, wxOutputStream& stream);
