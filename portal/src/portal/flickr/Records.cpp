@@ -1,5 +1,8 @@
 #include "portal/flickr/Records.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "portal/Literal.h"
 #include "veko/containers/CArray.h"
 #include "veko/time/CISO8601Parser.h"
@@ -42,8 +45,9 @@ CPhoto::CPhoto(const veko::CVariantMap& element)
 
 int32_t readIntMember(const veko::CVariantMap& object, const veko::String& key, int32_t) {
   int64_t value = object.getInt64(key, -1);
-  if (value != -1) return static_cast<int32_t>(value);
-  return static_cast<int32_t>(String::parseInt64(object.getString(key, lit("-1"))));
+  if (value == -1) value = String::parseInt64(object.getString(key, lit("-1")));
+  // The service's number, kept within 32 bits rather than wrapped into them.
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace portal::flickr
