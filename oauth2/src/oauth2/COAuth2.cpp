@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "oauth/CSignInWait.h"
 #include "oauth/HttpForm.h"
 #include "oauth2/COAuthException.h"
@@ -152,7 +155,12 @@ void COAuth2::parseTokenResponse(const std::string& address, const std::string& 
   tokenType = pairValue(fragment, "token_type");
   std::string expiresIn = pairValue(fragment, "expires_in");
   int64_t seconds = expiresIn.empty() ? DefaultLifetimeSeconds : String::parseInt64(String::fromUTF8(expiresIn));
-  expire = oauth::nowMillis(clock) + seconds * 1000;
+  // The service's number: a lifetime below none is none, one beyond what
+  // the clock counts lasts as long as it can.
+  const int64_t now = oauth::nowMillis(clock);
+  const int64_t most = std::numeric_limits<int64_t>::max();
+  seconds = std::max<int64_t>(seconds, 0);
+  expire = seconds > (most - std::max<int64_t>(now, 0)) / 1000 ? most : now + seconds * 1000;
   scope = pairValue(fragment, "scope");
   state = sentState;
   saveToken();
