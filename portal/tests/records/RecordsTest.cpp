@@ -147,6 +147,35 @@ TEST(FlickrRecords, SizesBeyond32BitsSaturate) {
   ASSERT_EQ(made.getThumbnails()->getCount(), 1);
 }
 
+// Upload and update times are seconds since 1970 within the years a date
+// holds; beyond them the digits overflowed the time or wrapped into another.
+TEST(FlickrRecords, TimesBeyondTheYearsADateHoldsDoNotParse) {
+  const struct {
+    const char* seconds;
+    bool parses;
+  } cases[] = {{"0", true},
+               {"-2208988800", true},
+               {"253402300799", true},
+               {"253402300800", false},
+               {"-2208988801", false},
+               {"1266666666666666666666666666662350000", false},
+               {"18446744073709551621", false},
+               {"-9223372036854775808", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const std::string text =
+        std::string(R"({"datetaken":"2010-01-01 10:00:00","dateupload":"1262340000","lastupdate":")") + c.seconds +
+        "\"}";
+    auto photo = json(text.c_str());
+    if (c.parses) {
+      flickr::CPhoto made(*photo);
+      EXPECT_EQ(made.getUploadedTime().year, 2010);
+    } else {
+      EXPECT_THROW(flickr::CPhoto{*photo}, veko::CParseError);
+    }
+  }
+}
+
 } // namespace
 } // namespace portal
 

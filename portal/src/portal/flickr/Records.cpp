@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "portal/Literal.h"
 #include "veko/containers/CArray.h"
+#include "veko/errors/CException.h"
 #include "veko/time/CISO8601Parser.h"
 #include "veko/uri/CURI.h"
 #include "veko/values/CThumbnail.h"
@@ -15,7 +17,17 @@ namespace {
 
 using veko::String;
 
-veko::CDateTime fromSeconds(const String& text) { return *veko::CDateTime::fromUnixTime(String::parseInt64(text)); }
+// The service's seconds since 1970, within the years 1900 to 9999: the
+// digits beyond them overflowed the time, or wrapped into another one.
+veko::CDateTime fromSeconds(const String& text) {
+  constexpr int64_t First = -2208988800, Last = 253402300799;
+  const std::string digits = text.toStdString();
+  const int64_t seconds = String::parseInt64(text);
+  if (std::count_if(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) > 12 ||
+      seconds < First || seconds > Last)
+    throw veko::CParseError(lit("Error parsing date."));
+  return *veko::CDateTime::fromUnixTime(seconds);
+}
 
 } // namespace
 
