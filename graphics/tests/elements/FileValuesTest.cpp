@@ -5,6 +5,8 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/richtext/richtextbuffer.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
@@ -15,6 +17,7 @@
 #include "graphics/model/CGraphicContainer.h"
 #include "graphics/model/DocumentLimits.h"
 #include "graphics/stores/CBase64Resources.h"
+#include "graphics/stores/StoreSupport.h"
 #include "wxutil/CWXError.h"
 
 namespace {
@@ -135,6 +138,51 @@ TEST(FileValues, ATextsDefaultFontTakesOnlyWhatWxTakes) {
   font->AddAttribute("fontWeight", "9000");
   text->readXml(&element, graphics::CBase64Resources::create().get());
   EXPECT_EQ(text->getDefaultStyle().GetFontWeight(), wxFONTWEIGHT_MAX);
+}
+
+// wx's rich-text reader takes a style's values as the file has them: those
+// wx would assert on when it makes the font or draws leave the style.
+TEST(FileValues, RichTextStylesKeepOnlyWhatWxTakes) {
+  const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<richtext version="1.0.0.0" xmlns="http://www.wxwidgets.org">
+  <paragraphlayout textcolor="#000000" fontpointsize="10" fontfamily="70" fontstyle="90" fontweight="400"
+      fontunderlined="0" fontface="DejaVu Sans">
+    <paragraph fontweight="0" fontstyle="1">
+      <text fontweight="0" fontstyle="7" fontpointsize="-3" textcolor="no colour">Weight zero</text>
+      <text fontweight="5000" fontpointsize="900000" bgcolor="#zz" textcolor="#12345">Beyond</text>
+      <text fontweight="700" fontstyle="93" fontpointsize="12">Kept</text>
+    </paragraph>
+  </paragraphlayout>
+</richtext>)";
+  wxStringInputStream in(wxString::FromUTF8(xml));
+  std::unique_ptr<wxRichTextBuffer> buffer(graphics::loadRichText(in));
+  ASSERT_TRUE(buffer);
+  auto* paragraph = wxDynamicCast(buffer->GetChild(0), wxRichTextParagraph);
+  ASSERT_TRUE(paragraph);
+  EXPECT_FALSE(paragraph->GetAttributes().HasFontWeight());
+  EXPECT_FALSE(paragraph->GetAttributes().HasFontItalic());
+  ASSERT_EQ(paragraph->GetChildCount(), 3u);
+  const wxRichTextAttr& zero = paragraph->GetChild(0)->GetAttributes();
+  EXPECT_FALSE(zero.HasFontWeight());
+  EXPECT_FALSE(zero.HasFontItalic());
+  EXPECT_FALSE(zero.HasFontSize());
+  EXPECT_FALSE(zero.HasTextColour());
+  const wxRichTextAttr& beyond = paragraph->GetChild(1)->GetAttributes();
+  EXPECT_FALSE(beyond.HasFontWeight());
+  EXPECT_FALSE(beyond.HasFontSize());
+  EXPECT_FALSE(beyond.HasBackgroundColour());
+  EXPECT_FALSE(beyond.HasTextColour());
+  const wxRichTextAttr& kept = paragraph->GetChild(2)->GetAttributes();
+  EXPECT_EQ(kept.GetFontWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(kept.GetFontStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_EQ(kept.GetFontSize(), 12);
+  // Laid out and drawn as a text element draws it.
+  wxBitmap bitmap(200, 100);
+  wxMemoryDC dc(bitmap);
+  wxRichTextDrawingContext context(buffer.get());
+  const wxRect area(0, 0, 200, 100);
+  buffer->Layout(dc, context, area, area, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
+  buffer->Draw(dc, context, buffer->GetOwnRange(), wxRichTextSelection(), area, 0, 0);
 }
 
 // Every element of one reading counts, those of a mirror's document too;

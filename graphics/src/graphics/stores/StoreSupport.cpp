@@ -9,6 +9,7 @@
 #include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/richtext/richtextxml.h>
+#include <wx/xml/xml.h>
 
 #include "veko/gui/imaging/ImageBlocks.h"
 #include "wxjng/CwxJngImageHandler.h"
@@ -65,6 +66,51 @@ bool claimedImageSize(const uint8_t* bytes, size_t count, int64_t& width, int64_
     }
   }
   return false;
+}
+
+// wx's rich-text reader takes a style's font weight, style, size and colour
+// as the file has them, and wx asserts on what it does not know when it
+// makes the font or the pen: such values leave the style.
+void keepStyleValuesWxTakes(wxTextAttr& attr) {
+  if (attr.HasFontWeight() && (attr.GetFontWeight() < 1 || attr.GetFontWeight() > wxFONTWEIGHT_MAX))
+    attr.RemoveFlag(wxTEXT_ATTR_FONT_WEIGHT);
+  if (attr.HasFontItalic() && attr.GetFontStyle() != wxFONTSTYLE_NORMAL && attr.GetFontStyle() != wxFONTSTYLE_ITALIC &&
+      attr.GetFontStyle() != wxFONTSTYLE_SLANT)
+    attr.RemoveFlag(wxTEXT_ATTR_FONT_ITALIC);
+  if (attr.HasFontPointSize() && (attr.GetFontSize() < 1 || attr.GetFontSize() > 4096))
+    attr.RemoveFlag(wxTEXT_ATTR_FONT_POINT_SIZE);
+  if (attr.HasFontPixelSize() && (attr.GetFontSize() < 1 || attr.GetFontSize() > 4096))
+    attr.RemoveFlag(wxTEXT_ATTR_FONT_PIXEL_SIZE);
+  if (attr.HasTextColour() && !attr.GetTextColour().IsOk()) attr.RemoveFlag(wxTEXT_ATTR_TEXT_COLOUR);
+  if (attr.HasBackgroundColour() && !attr.GetBackgroundColour().IsOk()) attr.RemoveFlag(wxTEXT_ATTR_BACKGROUND_COLOUR);
+}
+
+void keepRichTextValuesWxTakes(wxRichTextObject& object) {
+  keepStyleValuesWxTakes(object.GetAttributes());
+  if (auto* composite = wxDynamicCast(&object, wxRichTextCompositeObject))
+    for (wxRichTextObject* child : composite->GetChildren()) keepRichTextValuesWxTakes(*child);
+}
+
+// wx's rich-text reader asserts on a colour of "#" and fewer than six hex
+// digits before a style is made: such colours leave the text they stand in.
+bool isHexColourText(const wxString& value) {
+  if (value.length() < 7) return false;
+  for (size_t i = 1; i < 7; ++i)
+    if (!wxIsxdigit(value[i])) return false;
+  return true;
+}
+
+void dropColoursWxRefuses(wxXmlNode* node) {
+  for (; node; node = node->GetNext()) {
+    for (wxXmlAttribute* attribute = node->GetAttributes(); attribute;) {
+      wxXmlAttribute* next = attribute->GetNext();
+      const wxString& value = attribute->GetValue();
+      if (attribute->GetName().Lower().Contains("color") && value.StartsWith("#") && !isHexColourText(value))
+        node->DeleteAttribute(attribute->GetName());
+      attribute = next;
+    }
+    dropColoursWxRefuses(node->GetChildren());
+  }
 }
 
 template <class Handler>
@@ -136,7 +182,17 @@ wxRichTextBuffer* loadRichText(wxInputStream& stream) {
   std::unique_ptr<wxRichTextBuffer> buffer(createStoreRichTextBuffer());
   wxRichTextXMLHandler handler;
   wxLogNull quiet;
-  if (!buffer || !handler.LoadFile(buffer.get(), stream)) return nullptr;
+  wxXmlDocument document;
+  if (!buffer || !document.Load(stream, "UTF-8") || !document.GetRoot()) return nullptr;
+  dropColoursWxRefuses(document.GetRoot());
+  wxMemoryOutputStream checked;
+  if (!document.Save(checked)) return nullptr;
+  wxMemoryInputStream text(checked);
+  if (!handler.LoadFile(buffer.get(), text)) return nullptr;
+  keepRichTextValuesWxTakes(*buffer);
+  wxRichTextAttr defaults = buffer->GetDefaultStyle();
+  keepStyleValuesWxTakes(defaults);
+  buffer->SetDefaultStyle(defaults);
   buffer->Modify(true);
   return buffer.release();
 }
