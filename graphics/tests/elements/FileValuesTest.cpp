@@ -10,6 +10,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include "graphics/XmlValues.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/CGraphicLabel.h"
 #include "graphics/elements/shape/CGraphicShape.h"
@@ -134,8 +135,34 @@ TEST(FileValues, ATextsDefaultFontTakesOnlyWhatWxTakes) {
   EXPECT_FALSE(style.HasTextColour());
   draw({text.get()});
 
-  font->DeleteAttribute("fontWeight");
+  // What the style does not set is not written: wx's made-up values would
+  // come back set, and a text without a default font writes none.
+  wxXmlNode written(wxXML_ELEMENT_NODE, "text");
+  text->writeXml(&written, graphics::CBase64Resources::create().get());
+  const wxXmlNode* writtenFont = graphics::findXmlChild(&written, "defaultFont");
+  ASSERT_TRUE(writtenFont);
+  for (const char* unset : {"fontStyle", "fontWeight", "fontSize", "textColour"})
+    EXPECT_FALSE(writtenFont->HasAttribute(unset)) << unset;
+  element.RemoveChild(font);
+  delete font;
+  auto plain = veko::makeP<graphics::CGraphicText>();
+  plain->readXml(&element, graphics::CBase64Resources::create().get());
+  wxXmlNode again(wxXML_ELEMENT_NODE, "text");
+  plain->clone()->writeXml(&again, graphics::CBase64Resources::create().get());
+  EXPECT_FALSE(graphics::findXmlChild(&again, "defaultFont"));
+  EXPECT_TRUE(graphics::findXmlChild(&again, "attachment-richtextbuffer"));
+}
+
+TEST(FileValues, ATextsWeightBeyondWxIsCut) {
+  auto writer = graphics::CBase64Resources::create();
+  wxRichTextBuffer buffer;
+  buffer.AddParagraph("Text");
+  wxXmlNode element(wxXML_ELEMENT_NODE, "text");
+  writer->addRichTextBuffer(&element, "attachment-richtextbuffer", buffer);
+  wxXmlNode* font = new wxXmlNode(wxXML_ELEMENT_NODE, "defaultFont");
   font->AddAttribute("fontWeight", "9000");
+  element.AddChild(font);
+  auto text = veko::makeP<graphics::CGraphicText>();
   text->readXml(&element, graphics::CBase64Resources::create().get());
   EXPECT_EQ(text->getDefaultStyle().GetFontWeight(), wxFONTWEIGHT_MAX);
 }
@@ -157,7 +184,7 @@ TEST(FileValues, RichTextStylesKeepOnlyWhatWxTakes) {
   wxStringInputStream in(wxString::FromUTF8(xml));
   std::unique_ptr<wxRichTextBuffer> buffer(graphics::loadRichText(in));
   ASSERT_TRUE(buffer);
-  auto* paragraph = wxDynamicCast(buffer->GetChild(0), wxRichTextParagraph);
+  auto* paragraph = dynamic_cast<wxRichTextParagraph*>(buffer->GetChild(0));
   ASSERT_TRUE(paragraph);
   EXPECT_FALSE(paragraph->GetAttributes().HasFontWeight());
   EXPECT_FALSE(paragraph->GetAttributes().HasFontItalic());

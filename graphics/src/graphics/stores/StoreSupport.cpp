@@ -87,7 +87,7 @@ void keepStyleValuesWxTakes(wxTextAttr& attr) {
 
 void keepRichTextValuesWxTakes(wxRichTextObject& object) {
   keepStyleValuesWxTakes(object.GetAttributes());
-  if (auto* composite = wxDynamicCast(&object, wxRichTextCompositeObject))
+  if (auto* composite = dynamic_cast<wxRichTextCompositeObject*>(&object))
     for (wxRichTextObject* child : composite->GetChildren()) keepRichTextValuesWxTakes(*child);
 }
 
