@@ -109,19 +109,27 @@ TEST(FileValues, AGradientWithoutColoursAndUnknownPenAndBrushStylesDraw) {
   }
 }
 
-TEST(FileValues, ATextsDefaultFontTakesOnlyWhatWxTakes) {
-  // The stores give a text its buffer; a plain one is enough here.
-  auto writer = graphics::CBase64Resources::create();
-  wxRichTextBuffer buffer;
-  buffer.AddParagraph("Text");
-  wxXmlNode element(wxXML_ELEMENT_NODE, "text");
-  writer->addRichTextBuffer(&element, "attachment-richtextbuffer", buffer);
+// A text element with a plain buffer, as the stores give it, and an empty
+// default font for the test to fill.
+struct TextElement {
+  TextElement() {
+    wxRichTextBuffer buffer;
+    buffer.AddParagraph("Text");
+    graphics::CBase64Resources::create()->addRichTextBuffer(&element, "attachment-richtextbuffer", buffer);
+    element.AddChild(font);
+  }
+  wxXmlNode element{wxXML_ELEMENT_NODE, "text"};
   wxXmlNode* font = new wxXmlNode(wxXML_ELEMENT_NODE, "defaultFont");
+};
+
+TEST(FileValues, ATextsDefaultFontTakesOnlyWhatWxTakes) {
+  TextElement made;
+  wxXmlNode& element = made.element;
+  wxXmlNode* font = made.font;
   font->AddAttribute("fontStyle", "5");
   font->AddAttribute("fontWeight", "0");
   font->AddAttribute("fontSize", "-3");
   font->AddAttribute("textColour", "no colour at all");
-  element.AddChild(font);
   Parsed placed(std::string("<p>") + Placed + "</p>");
   for (wxXmlNode* child = placed.root()->GetChildren(); child; child = child->GetNext())
     element.AddChild(new wxXmlNode(*child));
@@ -154,16 +162,10 @@ TEST(FileValues, ATextsDefaultFontTakesOnlyWhatWxTakes) {
 }
 
 TEST(FileValues, ATextsWeightBeyondWxIsCut) {
-  auto writer = graphics::CBase64Resources::create();
-  wxRichTextBuffer buffer;
-  buffer.AddParagraph("Text");
-  wxXmlNode element(wxXML_ELEMENT_NODE, "text");
-  writer->addRichTextBuffer(&element, "attachment-richtextbuffer", buffer);
-  wxXmlNode* font = new wxXmlNode(wxXML_ELEMENT_NODE, "defaultFont");
-  font->AddAttribute("fontWeight", "9000");
-  element.AddChild(font);
+  TextElement made;
+  made.font->AddAttribute("fontWeight", "9000");
   auto text = veko::makeP<graphics::CGraphicText>();
-  text->readXml(&element, graphics::CBase64Resources::create().get());
+  text->readXml(&made.element, graphics::CBase64Resources::create().get());
   EXPECT_EQ(text->getDefaultStyle().GetFontWeight(), wxFONTWEIGHT_MAX);
 }
 
