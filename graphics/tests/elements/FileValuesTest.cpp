@@ -164,9 +164,18 @@ TEST(FileValues, ATextsDefaultFontTakesOnlyWhatWxTakes) {
 TEST(FileValues, ATextsWeightBeyondWxIsCut) {
   TextElement made;
   made.font->AddAttribute("fontWeight", "9000");
+  Parsed placed(std::string("<p>") + Placed + "</p>");
+  for (wxXmlNode* child = placed.root()->GetChildren(); child; child = child->GetNext())
+    made.element.AddChild(new wxXmlNode(*child));
   auto text = veko::makeP<graphics::CGraphicText>();
   text->readXml(&made.element, graphics::CBase64Resources::create().get());
   EXPECT_EQ(text->getDefaultStyle().GetFontWeight(), wxFONTWEIGHT_MAX);
+  // In whole hundreds, as wx's rich text makes its fonts.
+  made.font->DeleteAttribute("fontWeight");
+  made.font->AddAttribute("fontWeight", "449");
+  text->readXml(&made.element, graphics::CBase64Resources::create().get());
+  EXPECT_EQ(text->getDefaultStyle().GetFontWeight(), 400);
+  draw({text.get()});
 }
 
 // wx's rich-text reader takes a style's values as the file has them: those
@@ -180,6 +189,7 @@ TEST(FileValues, RichTextStylesKeepOnlyWhatWxTakes) {
       <text fontweight="0" fontstyle="7" fontpointsize="-3" textcolor="no colour">Weight zero</text>
       <text fontweight="5000" fontpointsize="900000" bgcolor="#zz" textcolor="#12345">Beyond</text>
       <text fontweight="700" fontstyle="93" fontpointsize="12">Kept</text>
+      <text fontweight="451">Rounded</text>
     </paragraph>
   </paragraphlayout>
 </richtext>)";
@@ -190,7 +200,7 @@ TEST(FileValues, RichTextStylesKeepOnlyWhatWxTakes) {
   ASSERT_TRUE(paragraph);
   EXPECT_FALSE(paragraph->GetAttributes().HasFontWeight());
   EXPECT_FALSE(paragraph->GetAttributes().HasFontItalic());
-  ASSERT_EQ(paragraph->GetChildCount(), 3u);
+  ASSERT_EQ(paragraph->GetChildCount(), 4u);
   const wxRichTextAttr& zero = paragraph->GetChild(0)->GetAttributes();
   EXPECT_FALSE(zero.HasFontWeight());
   EXPECT_FALSE(zero.HasFontItalic());
@@ -205,6 +215,8 @@ TEST(FileValues, RichTextStylesKeepOnlyWhatWxTakes) {
   EXPECT_EQ(kept.GetFontWeight(), wxFONTWEIGHT_BOLD);
   EXPECT_EQ(kept.GetFontStyle(), wxFONTSTYLE_ITALIC);
   EXPECT_EQ(kept.GetFontSize(), 12);
+  // wx's rich text makes its fonts the old way, which takes whole hundreds.
+  EXPECT_EQ(paragraph->GetChild(3)->GetAttributes().GetFontWeight(), 500);
   // Laid out and drawn as a text element draws it.
   wxBitmap bitmap(200, 100);
   wxMemoryDC dc(bitmap);

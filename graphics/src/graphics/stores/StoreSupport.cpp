@@ -11,6 +11,7 @@
 #include <wx/richtext/richtextxml.h>
 #include <wx/xml/xml.h>
 
+#include "graphics/xml/XmlReaders.h"
 #include "veko/gui/imaging/ImageBlocks.h"
 #include "wxjng/CwxJngImageHandler.h"
 
@@ -74,6 +75,8 @@ bool claimedImageSize(const uint8_t* bytes, size_t count, int64_t& width, int64_
 void keepStyleValuesWxTakes(wxTextAttr& attr) {
   if (attr.HasFontWeight() && (attr.GetFontWeight() < 1 || attr.GetFontWeight() > wxFONTWEIGHT_MAX))
     attr.RemoveFlag(wxTEXT_ATTR_FONT_WEIGHT);
+  else if (attr.HasFontWeight())
+    attr.SetFontWeight(wxFontWeight(richTextFontWeightOf(attr.GetFontWeight())));
   if (attr.HasFontItalic() && attr.GetFontStyle() != wxFONTSTYLE_NORMAL && attr.GetFontStyle() != wxFONTSTYLE_ITALIC &&
       attr.GetFontStyle() != wxFONTSTYLE_SLANT)
     attr.RemoveFlag(wxTEXT_ATTR_FONT_ITALIC);

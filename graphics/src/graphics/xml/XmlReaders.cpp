@@ -207,6 +207,8 @@ bool isFontStyle(int style) {
 
 int fontWeightOf(int weight) { return std::clamp(weight, 1, int(wxFONTWEIGHT_MAX)); }
 
+int richTextFontWeightOf(int weight) { return std::clamp((fontWeightOf(weight) + 50) / 100 * 100, 100, 1000); }
+
 int fontPointsOf(int points) { return std::clamp(points, 1, MaxFontPoints); }
 
 bool readXmlGradient(const wxXmlNode* parent, const wxString& name, CGradient& out) {

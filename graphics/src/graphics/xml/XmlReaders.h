@@ -41,6 +41,9 @@ bool readXmlFont(const wxXmlNode* parent, const wxString& name, wxFont& out);
 // The checks of readXmlFont, for the readers of other font forms.
 bool isFontStyle(int style);
 int fontWeightOf(int weight);
+// A weight from 1 to 1000 as a rich-text style takes it: wx's rich text
+// makes its fonts the old way, which knows only whole hundreds.
+int richTextFontWeightOf(int weight);
 int fontPointsOf(int points);
 bool readXmlGradient(const wxXmlNode* parent, const wxString& name, CGradient& out);
 bool readXmlScaleMargins(const wxXmlNode* parent, const wxString& name, CScaleMargins& out);

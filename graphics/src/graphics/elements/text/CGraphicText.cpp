@@ -197,7 +197,7 @@ void CGraphicText::readXml(wxXmlNode* node, IResourceInputStore* store) {
   attr.SetFontFaceName(face);
   // What wx would assert on when it makes the font stays unset.
   if (isFontStyle(style)) attr.SetFontStyle(wxFontStyle(style));
-  if (weight >= 1) attr.SetFontWeight(wxFontWeight(fontWeightOf(weight)));
+  if (weight >= 1) attr.SetFontWeight(wxFontWeight(richTextFontWeightOf(weight)));
   attr.SetFontUnderlined(underlined);
   if (points > 0) attr.SetFontSize(fontPointsOf(points));
   if (wxColour textColour(colour); textColour.IsOk()) attr.SetTextColour(textColour);
