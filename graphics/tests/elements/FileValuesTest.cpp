@@ -179,7 +179,7 @@ TEST(FileValues, ATextsWeightBeyondWxIsCut) {
 }
 
 // wx's rich-text reader takes a style's values as the file has them: those
-// wx would assert on when it makes the font or draws leave the style.
+// wx would assert on when it makes the font or draws are mended.
 TEST(FileValues, RichTextStylesKeepOnlyWhatWxTakes) {
   const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <richtext version="1.0.0.0" xmlns="http://www.wxwidgets.org">
@@ -198,17 +198,19 @@ TEST(FileValues, RichTextStylesKeepOnlyWhatWxTakes) {
   ASSERT_TRUE(buffer);
   auto* paragraph = dynamic_cast<wxRichTextParagraph*>(buffer->GetChild(0));
   ASSERT_TRUE(paragraph);
-  EXPECT_FALSE(paragraph->GetAttributes().HasFontWeight());
-  EXPECT_FALSE(paragraph->GetAttributes().HasFontItalic());
+  // Font values become the nearest wx takes, as wx's reader would make up
+  // the normal ones for a value left out; colours wx refuses leave.
+  EXPECT_EQ(paragraph->GetAttributes().GetFontWeight(), wxFONTWEIGHT_NORMAL);
+  EXPECT_EQ(paragraph->GetAttributes().GetFontStyle(), wxFONTSTYLE_NORMAL);
   ASSERT_EQ(paragraph->GetChildCount(), 4u);
   const wxRichTextAttr& zero = paragraph->GetChild(0)->GetAttributes();
-  EXPECT_FALSE(zero.HasFontWeight());
-  EXPECT_FALSE(zero.HasFontItalic());
-  EXPECT_FALSE(zero.HasFontSize());
+  EXPECT_EQ(zero.GetFontWeight(), wxFONTWEIGHT_NORMAL);
+  EXPECT_EQ(zero.GetFontStyle(), wxFONTSTYLE_NORMAL);
+  EXPECT_EQ(zero.GetFontSize(), 1);
   EXPECT_FALSE(zero.HasTextColour());
   const wxRichTextAttr& beyond = paragraph->GetChild(1)->GetAttributes();
-  EXPECT_FALSE(beyond.HasFontWeight());
-  EXPECT_FALSE(beyond.HasFontSize());
+  EXPECT_EQ(beyond.GetFontWeight(), wxFONTWEIGHT_MAX);
+  EXPECT_EQ(beyond.GetFontSize(), 4096);
   EXPECT_FALSE(beyond.HasBackgroundColour());
   EXPECT_FALSE(beyond.HasTextColour());
   const wxRichTextAttr& kept = paragraph->GetChild(2)->GetAttributes();

@@ -71,19 +71,17 @@ bool claimedImageSize(const uint8_t* bytes, size_t count, int64_t& width, int64_
 
 // wx's rich-text reader takes a style's font weight, style, size and colour
 // as the file has them, and wx asserts on what it does not know when it
-// makes the font or the pen: such values leave the style.
+// makes the font or the pen. Font values are set to what wx takes (the
+// reader makes up the normal ones where a style leaves them out, so a
+// value left out would come back), colours it refuses leave the style.
 void keepStyleValuesWxTakes(wxTextAttr& attr) {
-  if (attr.HasFontWeight() && (attr.GetFontWeight() < 1 || attr.GetFontWeight() > wxFONTWEIGHT_MAX))
-    attr.RemoveFlag(wxTEXT_ATTR_FONT_WEIGHT);
-  else if (attr.HasFontWeight())
-    attr.SetFontWeight(wxFontWeight(richTextFontWeightOf(attr.GetFontWeight())));
-  if (attr.HasFontItalic() && attr.GetFontStyle() != wxFONTSTYLE_NORMAL && attr.GetFontStyle() != wxFONTSTYLE_ITALIC &&
-      attr.GetFontStyle() != wxFONTSTYLE_SLANT)
-    attr.RemoveFlag(wxTEXT_ATTR_FONT_ITALIC);
-  if (attr.HasFontPointSize() && (attr.GetFontSize() < 1 || attr.GetFontSize() > 4096))
-    attr.RemoveFlag(wxTEXT_ATTR_FONT_POINT_SIZE);
-  if (attr.HasFontPixelSize() && (attr.GetFontSize() < 1 || attr.GetFontSize() > 4096))
-    attr.RemoveFlag(wxTEXT_ATTR_FONT_PIXEL_SIZE);
+  if (attr.HasFontWeight()) {
+    const int weight = attr.GetFontWeight();
+    attr.SetFontWeight(weight < 1 ? wxFONTWEIGHT_NORMAL : wxFontWeight(richTextFontWeightOf(weight)));
+  }
+  if (attr.HasFontItalic() && !isFontStyle(attr.GetFontStyle())) attr.SetFontStyle(wxFONTSTYLE_NORMAL);
+  if (attr.HasFontPointSize()) attr.SetFontPointSize(fontPointsOf(attr.GetFontSize()));
+  if (attr.HasFontPixelSize()) attr.SetFontPixelSize(fontPointsOf(attr.GetFontSize()));
   if (attr.HasTextColour() && !attr.GetTextColour().IsOk()) attr.RemoveFlag(wxTEXT_ATTR_TEXT_COLOUR);
   if (attr.HasBackgroundColour() && !attr.GetBackgroundColour().IsOk()) attr.RemoveFlag(wxTEXT_ATTR_BACKGROUND_COLOUR);
 }

@@ -38,8 +38,8 @@ wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type);
 
 bool saveRichText(wxRichTextBuffer& buffer, wxOutputStream& stream);
 // A new buffer from the creator, loaded and marked modified; null on failure.
-// Font weights, styles and sizes and colours wx would assert on leave the
-// styles they stand in.
+// Font weights, styles and sizes wx would assert on are set to the nearest
+// it takes, colours it would assert on leave the styles they stand in.
 wxRichTextBuffer* loadRichText(wxInputStream& stream);
 
 } // namespace graphics
