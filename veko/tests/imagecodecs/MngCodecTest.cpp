@@ -301,6 +301,17 @@ TEST(MNGLoader, AHeaderBeyondThePixelLimitIsNotLoaded) {
   setImagePixelLimit(DefaultImagePixelLimit);
 }
 
+// Sides of 31 bits each overflow a 64-bit product: the size check divides.
+TEST(ImageBlocks, SizesBeyondAnImageAreRefusedWithoutOverflow) {
+  EXPECT_TRUE(fitsRGBAImage(16384, 32767));
+  EXPECT_TRUE(fitsRGBAImage(536870911, 1));
+  EXPECT_TRUE(fitsRGBAImage(0, INT32_MAX));
+  EXPECT_FALSE(fitsRGBAImage(536870912, 1));
+  EXPECT_FALSE(fitsRGBAImage(1785246251, 1577058306));
+  EXPECT_FALSE(fitsRGBAImage(INT32_MAX, INT32_MAX));
+  EXPECT_FALSE(withinImagePixelLimit(1785246251, 1577058306));
+}
+
 // libmng keeps and copies objects of the sizes the images declare: one far
 // beyond what the frame shows is refused before it is made.
 TEST(MNGAnimation, EmbeddedImagesLargerThanTheFrameAreRefused) {
