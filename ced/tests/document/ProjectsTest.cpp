@@ -6,6 +6,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include "ced/app/CApp.h"
 #include "ced/document/CProject.h"
 #include "ced/document/CTemplate.h"
 #include "ced/format/ItemTypes.h"
@@ -14,6 +15,7 @@
 #include "veko/errors/CException.h"
 
 #include "DocumentTestSupport.h"
+#include "support/CapturingLog.h"
 
 namespace {
 
@@ -149,6 +151,47 @@ TEST(Project, FailedLoadsReportFailureAndLeaveTheProjectWhole) {
     EXPECT_TRUE(project->getDocument(ced::TargetDisc)->isUsed()) << path;
     EXPECT_EQ(project->getDocument(ced::TargetDisc)->getItem(0)->getDocument()->getElementCount(), 1) << path;
   }
+}
+
+// A used target whose format has no id would be saved with a format that no
+// reading accepts: it is put on its kind's default format, the log says so,
+// and a format without id is never written.
+TEST(Project, ATargetWithoutFormatTakesItsKindsDefaultAndSavesLoadably) {
+  TempFolder folder;
+  veko::P<ced::CDocumentFormat> known = paperFormat("test.bluray-default", {{ced::ItemTypeBluRayCase, false}});
+  known->setDefault(true);
+  known->getSheet(0)->setPaperId(ced::CApp::getInstance()->getDefaultPaperId());
+  cedtest::CLogScope log;
+  veko::P<ced::CProject> project = ced::createProject();
+  ASSERT_TRUE(project->load(projectArchive(
+      folder, "noformat.cedprj",
+      "<project><blu-ray-case><blu-ray-case/><disc/></blu-ray-case><slim-case format=\"\"/></project>")));
+  veko::P<ced::CDocument> bluRay = project->getDocument(ced::TargetBluRayCase);
+  EXPECT_EQ(bluRay->getFormat()->getId(), "test.bluray-default");
+  ASSERT_EQ(bluRay->getItemCount(), 1);
+  EXPECT_EQ(bluRay->getItem(0)->getItemType(), ced::ItemTypeBluRayCase);
+  veko::P<ced::CDocument> slim = project->getDocument(ced::TargetSlimCase);
+  EXPECT_TRUE(slim->isUsed());
+  EXPECT_TRUE(slim->getFormat()->isIdEmpty());
+  // In the order of the targets.
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             "ced: The project's slim-case has no paper format and no format of its kind is known; "
+                             "it is saved without one",
+                             "ced: The project's blu-ray-case has no paper format; it takes the default format "
+                             "\"test.bluray-default\""}));
+
+  const wxString saved = folder.file("saved.cedprj");
+  project->save(saved, false);
+  wxXmlDocument xml;
+  ASSERT_TRUE(doctest::zipXml(saved, "project.xml", xml));
+  const wxXmlNode* formats = doctest::child(xml.GetRoot(), "formats");
+  EXPECT_EQ(doctest::childNames(formats), (std::vector<std::string>{"format"}));
+  EXPECT_EQ(formats->GetChildren()->GetAttribute("id"), "test.bluray-default");
+  EXPECT_FALSE(doctest::child(xml.GetRoot(), "slim-case")->HasAttribute("format"));
+  veko::P<ced::CProject> again = ced::createProject();
+  ASSERT_TRUE(again->load(saved));
+  EXPECT_EQ(again->getDocument(ced::TargetBluRayCase)->getFormat()->getId(), "test.bluray-default");
+  EXPECT_TRUE(again->getDocument(ced::TargetSlimCase)->isUsed());
 }
 
 TEST(Project, SaveErrorsAreReported) {

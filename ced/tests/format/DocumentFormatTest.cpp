@@ -228,22 +228,38 @@ TEST(CedSheetFormat, NumbersThatDoNotParseReadAsZero) {
   EXPECT_FALSE(item->isFolded());
 }
 
-TEST(CedSheetFormat, ItemMeasuresWrittenOnlyWhenNotNearlyZero) {
+// A hole or fold of nearly zero is left out only where the type's own is
+// zero too: a disc's would read back as 41 mm, a DVD case's spine as 16.
+TEST(CedSheetFormat, ItemMeasuresWrittenWhenNotNearlyZeroOrReadBackOtherwise) {
   struct Case {
+    int type;
     double inner;
+    double fold;
     const char* names;
   } cases[] = {
-      {0.00005, "type,top-distance,left-distance,width,height,background-overlap"},
-      {41, "type,top-distance,left-distance,width,height,inner-diameter,background-overlap"},
+      {5, 0.00005, 0, "type,top-distance,left-distance,width,height,inner-diameter,background-overlap"},
+      {5, 0, 0, "type,top-distance,left-distance,width,height,inner-diameter,background-overlap"},
+      {5, 41, 0, "type,top-distance,left-distance,width,height,inner-diameter,background-overlap"},
+      {0, 0.00005, 0, "type,top-distance,left-distance,width,height,width-fold,background-overlap"},
+      {0, 41, 16, "type,top-distance,left-distance,width,height,inner-diameter,width-fold,background-overlap"},
+      {1, 0, 0, "type,top-distance,left-distance,width,height,background-overlap"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.inner));
     auto sheet = CSheetFormat::create();
-    sheet->addItem(CSheetItemFormat::NewInstance(5).get())->setInnerDiameter(c.inner);
+    auto item = sheet->addItem(CSheetItemFormat::NewInstance(c.type).get());
+    item->setInnerDiameter(c.inner);
+    item->setWidthFold(c.fold);
     auto node = written([&](wxXmlNode* n) { sheet->writeXml(n); });
-    EXPECT_EQ(formattest::attributeNames(node->GetChildren()), c.names) << c.inner;
-    if (c.inner > 1) {
-      EXPECT_EQ(formattest::attribute(node->GetChildren(), "inner-diameter"), "41");
-    }
+    EXPECT_EQ(formattest::attributeNames(node->GetChildren()), c.names);
+    // What was written reads back as it was, zeros included.
+    auto back = CSheetFormat::create();
+    back->readXml(node.get());
+    ASSERT_EQ(back->getItemCount(), 1);
+    const bool innerWritten = node->GetChildren()->HasAttribute("inner-diameter");
+    EXPECT_EQ(back->getItem(0)->getInnerDiameter(), innerWritten ? c.inner : 0);
+    EXPECT_EQ(back->getItem(0)->getWidthFold(), c.fold);
+    if (c.inner == 41) EXPECT_EQ(formattest::attribute(node->GetChildren(), "inner-diameter"), "41");
   }
   auto folded = CSheetItemFormat::NewInstance(1);
   folded->setFolded(true);

@@ -3,6 +3,7 @@
 
 #include "FormatTestSupport.h"
 #include "ced/format/CFormatsManager.h"
+#include "support/CapturingLog.h"
 #include "support/WxTestSupport.h"
 
 namespace {
@@ -65,6 +66,83 @@ TEST(CedFormatsManager, MissingAndBrokenFilesAreSkipped) {
   auto manager = CFormatsManager::create();
   manager->load(user.wx() + "/none", user.wx());
   EXPECT_EQ(manager->getFormatCount(), 0);
+}
+
+// Lengths a save would not write back as they were (not finite, beyond
+// 10 m) skip their format with a warning that names the file, the format
+// and the cause; the other formats load.
+TEST(CedFormatsManager, FormatsWithLengthsBeyondReasonAreSkippedWithAWarning) {
+  const struct {
+    const char* item;
+    const char* cause;
+  } cases[] = {
+      {R"(<item type="disc" left-distance="nan"/>)", R"(left-distance="nan")"},
+      {R"(<item type="disc" height="1e308"/>)", R"(height="1e308")"},
+      {R"(<item type="disc" width="inf"/>)", R"(width="inf")"},
+      {R"(<item type="disc" width-fold="-infinity"/>)", R"(width-fold="-infinity")"},
+      {R"(<item type="disc" background-overlap="1e400"/>)", R"(background-overlap="1e400")"},
+      {R"(<item type="disc" top-distance="10000.5"/>)", R"(top-distance="10000.5")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    TempFolder user;
+    user.write("formats.xml", std::string(R"(<formats version="1">
+ <format id="bad" media-type="paper"><sheet orientation="Portrait" wx-format="3" width="210" height="297">)") +
+                                  c.item + R"(</sheet></format>
+ <format id="good" media-type="paper"><sheet orientation="Portrait" wx-format="3" width="210" height="297"><item type="disc" top-distance="-10000"/></sheet></format>
+</formats>)");
+    cedtest::CLogScope log;
+    auto manager = CFormatsManager::create();
+    manager->load(user.wx() + "/none", user.wx());
+    ASSERT_EQ(manager->getFormatCount(), 1);
+    EXPECT_EQ(manager->getFormat(0)->getId(), "good");
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0];
+    EXPECT_NE(line.find(user.file("formats.xml").string() + ": the format \"bad\" on line 2 is skipped: "),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+  }
+  // A sheet's own size is a length too; a tiny number is no fault.
+  TempFolder user;
+  user.write("formats.xml", R"(<formats><format id="s"><sheet width="-nan" height="1e-400"/></format>
+<format id="t"><sheet width="2e3" height="1e-400"/></format></formats>)");
+  auto manager = CFormatsManager::create();
+  manager->load(user.wx() + "/none", user.wx());
+  ASSERT_EQ(manager->getFormatCount(), 1);
+  EXPECT_EQ(manager->getFormat(0)->getId(), "t");
+  EXPECT_EQ(manager->getFormat(0)->getSheet(0)->getWidth(), 2000);
+  EXPECT_EQ(manager->getFormat(0)->getSheet(0)->getHeight(), 0);
+}
+
+// What a save wrote loads and saves to the very same file, zeros of the
+// hole and the fold included.
+TEST(CedFormatsManager, ASavedFileLoadsAndSavesAsItWas) {
+  TempFolder user;
+  user.write("formats.xml", R"(<formats version="1">
+ <format id="zeros" name="Zeros" media-type="disc" vendor="V">
+  <sheet orientation="Landscape" wx-format="9" width="123.456789" height="0.1">
+   <item type="disc" top-distance="1" left-distance="2" width="117" height="117" inner-diameter="0" background-overlap="0"/>
+   <item type="dvd-case" width-fold="0" width="0.00001"/>
+   <item type="booklet" folded="true" width-fold="121" width="242"/>
+  </sheet>
+ </format>
+</formats>)");
+  auto first = CFormatsManager::create();
+  first->load(user.wx() + "/none", user.wx());
+  ASSERT_EQ(first->getFormatCount(), 1);
+  auto items = first->getFormat(0)->getSheet(0);
+  EXPECT_EQ(items->getItem(0)->getInnerDiameter(), 0);
+  EXPECT_EQ(items->getItem(1)->getWidthFold(), 0);
+  first->save();
+  const std::string saved = user.read("formats.xml");
+  EXPECT_NE(saved.find(R"(inner-diameter="0")"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"(width-fold="0")"), std::string::npos) << saved;
+  auto second = CFormatsManager::create();
+  second->load(user.wx() + "/none", user.wx());
+  EXPECT_EQ(second->getFormat(0)->getSheet(0)->getItem(0)->getInnerDiameter(), 0);
+  second->save();
+  EXPECT_EQ(user.read("formats.xml"), saved);
 }
 
 TEST(CedFormatsManager, AddFormatRefusesEmptyAndExistingIds) {

@@ -6,6 +6,7 @@
 #include <wx/xml/xml.h>
 
 #include "ced/print/CPrinterManager.h"
+#include "support/CapturingLog.h"
 #include "veko/errors/CException.h"
 
 namespace {
@@ -105,6 +106,37 @@ TEST(CedPrinters, AnyRootIsReadAndBrokenFilesAreSkipped) {
   std::ofstream(folder.path / "broken.xml") << "<printer><printer name=";
   EXPECT_FALSE(manager->loadFile(folder.wx() + "/broken.xml"));
   EXPECT_EQ(manager->getPrinterCount(), 2);
+}
+
+// A correction that is no finite length within 10 m skips its entry with
+// a warning naming the file, the printer and the cause.
+TEST(CedPrinters, CorrectionsBeyondReasonSkipTheirEntryWithAWarning) {
+  Folder folder;
+  std::ofstream(folder.path / "printers.xml") << R"(<printer version="2">
+<printer name="Bad" wx-format="3" orientation="Portrait" correction-y="nan" correction-x="1"/>
+<printer name="Far" wx-format="3" orientation="Portrait" correction-y="0" correction-x="-1e300"/>
+<printer name="Good" wx-format="3" orientation="Portrait" correction-y="-3.5" correction-x="9999"/>
+</printer>)";
+  cedtest::CLogScope log;
+  auto manager = CPrinterManager::create();
+  manager->load(folder.wx());
+  ASSERT_EQ(manager->getPrinterCount(), 1);
+  EXPECT_EQ(manager->getPrinter(0)->getName(), "Good");
+  EXPECT_DOUBLE_EQ(manager->getPrinter(0)->getCorrectionY(), -3.5);
+  ASSERT_EQ(log.lines().size(), 2u);
+  const std::string file = (folder.path / "printers.xml").string();
+  EXPECT_NE(log.lines()[0].find(file + R"(: the printer "Bad" on line 2 is skipped: correction-y="nan")"),
+            std::string::npos)
+      << log.lines()[0];
+  EXPECT_NE(log.lines()[1].find(R"(the printer "Far" on line 3 is skipped: correction-x="-1e300")"), std::string::npos)
+      << log.lines()[1];
+  // What is saved reads and saves again as it was.
+  manager->save();
+  const std::string saved = folder.read("printers.xml");
+  auto again = CPrinterManager::create();
+  again->load(folder.wx());
+  again->save();
+  EXPECT_EQ(folder.read("printers.xml"), saved);
 }
 
 TEST(CedPrinters, AFailedSaveIsReported) {

@@ -11,6 +11,7 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/skin/SkinNames.h"
 #include "skin/CBaseSkinProvider.h"
+#include "support/CapturingLog.h"
 #include "support/SkinFolder.h"
 #include "support/WxTestSupport.h"
 #include "veko/errors/CException.h"
@@ -84,7 +85,8 @@ TEST(CedSkin, TheFileSetsOnlyEntriesThatExist) {
   CSkinManager skin(pathOf(folder));
   EXPECT_EQ(skin.getColour(ced::RulerBackgroundView), wxColour(0x10, 0x20, 0x30));
   EXPECT_EQ(skin.getColour(ced::RulerTextColorView), wxColour(0, 0, 0));
-  EXPECT_FALSE(skin.getColour(ced::PrettyMenuBorder).IsOk());
+  // A text that names no colour keeps the default: wx asserts on what it makes of one.
+  EXPECT_EQ(skin.getColour(ced::PrettyMenuBorder), wxColour(0, 0, 0));
   EXPECT_EQ(errorOf([&] { skin.getColour(ced::GraphicAreaFontName); }), "could not find color with id: 13");
   EXPECT_EQ(skin.getGradientStyle(ced::GradientStyleView), 0);
   EXPECT_EQ(skin.getGradientStyle(ced::GradientStyleEditor), 3);
@@ -130,16 +132,7 @@ TEST(CedSkin, FolderAndProviderFilesCombine) {
   EXPECT_EQ(skin.getColour(ced::RulerTextColorView), wxColour(0x22, 0x22, 0x22));
 }
 
-class CapturingLog : public veko::CObject, public virtual veko::ILog {
-public:
-  void setFormat(const veko::String&, const veko::String&) override {}
-  void setLevel(veko::LogLevel) override {}
-  veko::LogLevel getLevel() override { return veko::LogError; }
-  void log(veko::LogLevel, const veko::String& component, const veko::String& text, int64_t) override {
-    lines.push_back(component.toStdString() + ": " + text.toStdString());
-  }
-  std::vector<std::string> lines;
-};
+using cedtest::CapturingLog;
 
 TEST(CedSkin, PicturesComeFromTheProviderOrTheFolder) {
   skintest::CSkinFolder own, host;

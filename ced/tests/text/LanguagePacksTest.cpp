@@ -81,6 +81,30 @@ TEST_F(CedLanguagePacks, ReadsTheModulesPacksAndSkipsWhatIsNoPack) {
   EXPECT_EQ(s(ced::translateText("ced.C", "Three")), "Three");
 }
 
+// wx's reader makes characters of a file's bytes in the encoding it names,
+// some beyond Unicode; wx's own conversions assert on those. The pack reads
+// with U+FFFD in their place, its texts and names all code points.
+TEST_F(CedLanguagePacks, CharactersBeyondUnicodeReadAsTheReplacementCharacter) {
+  write("covereditor", "de-de.qorlang",
+        "<?xml version=\"1.0\" encoding=\"SHIFT_JIS\"?><qorlang native-language=\"\x82\xa0\x80\xfd\xfe\xff\">"
+        "<text key=\"k\" value=\"\x81\x40\xa0\xfd\xfe\xff\x80\"/></qorlang>");
+  veko::P<ced::CLanguagePacks> packs = ced::CLanguagePacks::getInstance();
+  packs->addLanguagePack(folder(), "covereditor");
+  ASSERT_EQ(packs->getLanguagePackCount("covereditor"), 1u);
+  const ced::SLanguagePack* pack = packs->getLanguagePack("covereditor", 0);
+  auto onlyCodePoints = [](const wxString& text) {
+    for (wxUniChar c : text)
+      if (c.GetValue() > 0x10FFFF || (c.GetValue() >= 0xD800 && c.GetValue() <= 0xDFFF)) return false;
+    return true;
+  };
+  EXPECT_TRUE(onlyCodePoints(pack->nativeLanguage));
+  EXPECT_FALSE(pack->nativeLanguage.empty());
+  ASSERT_EQ(pack->texts.size(), 1u);
+  const veko::String& text = pack->texts.begin()->second;
+  EXPECT_FALSE(text.isEmpty());
+  EXPECT_EQ(ced::fromWxString(ced::toWxString(text)), text);
+}
+
 TEST_F(CedLanguagePacks, SystemLanguageFromTheMessagesLocale) {
   struct Case {
     const char* all;

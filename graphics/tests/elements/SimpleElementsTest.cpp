@@ -224,6 +224,22 @@ TEST(LabelElement, FitsALocalCopyOfItsFont) {
   EXPECT_EQ(again.GetPointSize(), 12);
   wxFont tiny = graphics::paintLabel(canvas.dc, "Track title", font, *wxBLACK, CRectD(0, 0, 3, 3));
   EXPECT_EQ(tiny.GetPointSize(), 4);
+
+  // A file's large font gets the largest size that fits, as a step down by
+  // one point would find.
+  wxFont huge(wxFontInfo(4000).FaceName("DejaVu Sans"));
+  wxFont fitted = graphics::paintLabel(canvas.dc, "Track title", huge, *wxBLACK, CRectD(0, 0, 300, 100));
+  auto extentAt = [&](int points) {
+    wxFont sized = huge;
+    sized.SetPointSize(points);
+    canvas.dc.SetFont(sized);
+    return canvas.dc.GetTextExtent("Track title");
+  };
+  const wxSize at = extentAt(fitted.GetPointSize());
+  EXPECT_LE(at.x, 300);
+  EXPECT_LE(at.y, 100);
+  const wxSize above = extentAt(fitted.GetPointSize() + 1);
+  EXPECT_TRUE(above.x > 300 || above.y > 100) << fitted.GetPointSize();
 }
 
 } // namespace

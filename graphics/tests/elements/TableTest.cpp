@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include "graphics/CMatrix.h"
 #include "graphics/XmlValues.h"
+#include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/table/CGraphicTable.h"
+#include "graphics/model/CGraphicContainer.h"
+#include "graphics/model/DocumentLimits.h"
+#include "graphics/stores/CBase64Resources.h"
 #include "wxutil/CWXError.h"
 
 namespace {
@@ -181,6 +186,91 @@ TEST(Table, XmlKeepsTheGridAndReadsCellsRowByRow) {
   second->DeleteAttribute("vertical-align");
   EXPECT_THROW(read.readXml(&node, nullptr), wxutil::CWXError);
   expectGrid(read, 2, 3);
+}
+
+// A few bytes of empty rows and columns would make millions of cells: a
+// table past the document limits is refused before a cell is made, with a
+// message that says what it holds and what is allowed.
+TEST(Table, ReadingRefusesTablesBeyondTheDocumentLimits) {
+  const graphics::SDocumentLimits saved = graphics::getDocumentLimits();
+  graphics::SDocumentLimits small = saved;
+  small.tableRows = 3;
+  small.tableColumns = 2;
+  graphics::setDocumentLimits(small);
+  auto tableOf = [](int rows, int columns) {
+    std::string xml = "<table><rows>";
+    for (int r = 0; r < rows; ++r) xml += "<row/>";
+    xml += "</rows><cols>";
+    for (int c = 0; c < columns; ++c) xml += "<col width=\"10\"/>";
+    return xml + "</cols></table>";
+  };
+  const struct {
+    int rows, columns;
+    const char* error;
+  } cases[] = {
+      {3, 2, "no error"},
+      {4, 2, "The document holds a table of 4 rows; a table may have at most 3."},
+      {3, 3, "The document holds a table of 3 columns; a table may have at most 2."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    wxXmlDocument xml;
+    wxStringInputStream in(tableOf(c.rows, c.columns));
+    ASSERT_TRUE(xml.Load(in));
+    CGraphicTable table;
+    table.insertColumns(0, 1, 10);
+    table.insertRows(0, 1);
+    std::string error = "no error";
+    try {
+      table.readXml(xml.GetRoot(), nullptr);
+    } catch (const wxutil::CWXError& e) {
+      error = e.getWxMessage().ToStdString();
+    }
+    EXPECT_EQ(error, c.error);
+    // A refused table keeps what it had.
+    if (std::string(c.error) == "no error") expectGrid(table, c.columns, c.rows);
+    else expectGrid(table, 1, 1);
+  }
+  graphics::setDocumentLimits(saved);
+}
+
+// The table answers its width from its visible columns, and its box, its
+// handles and the document's box follow that width, whatever width the
+// file stored: written, read and written again the document is the same.
+TEST(Table, TheBoxFollowsTheVisibleColumnsSoWriteReadWriteIsAFixedPoint) {
+  wxXmlDocument xml;
+  wxStringInputStream in(R"(<project><table><center x="50" y="20"/><size width="99" height="10"/>
+    <rows><row height="10"/></rows><cols><col width="10"/><col width="20"/><col width="40" visible="false"/></cols>
+    <cells><cell vertical-align="top"/><cell vertical-align="top"/><cell vertical-align="top"/></cells></table></project>)");
+  ASSERT_TRUE(xml.Load(in));
+  graphics::registerBuiltinElements();
+  veko::P<graphics::CGraphicDocument> doc = graphics::CGraphicDocument::create();
+  doc->readXml(xml.GetRoot(), graphics::CBase64Resources::create().get());
+  veko::P<graphics::CGraphicElement> table = doc->getElement(0);
+  EXPECT_DOUBLE_EQ(table->getSize().x, 30);
+  EXPECT_DOUBLE_EQ(table->getBoundingRect().width, 30);
+  EXPECT_DOUBLE_EQ(table->getTopLeft().x, 35);
+  EXPECT_DOUBLE_EQ(table->getRotatedHandlePoints().getBoundingRect().width, 30);
+  EXPECT_DOUBLE_EQ(doc->getBoundingBox().width, 30);
+  auto written = [](graphics::CGraphicContainer& container) {
+    wxXmlDocument out;
+    out.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+    container.writeXml(out.GetRoot(), graphics::CBase64Resources::create().get());
+    wxStringOutputStream text;
+    out.Save(text);
+    // Every reading makes new ids.
+    wxString all = text.GetString();
+    wxString unique = graphics::findXmlChild(out.GetRoot(), "table")->GetAttribute("unique");
+    all.Replace("unique=\"" + unique + "\"", "");
+    return all;
+  };
+  const wxString first = written(*doc);
+  EXPECT_NE(first.find("<bounding-box x=\"35\" y=\"15\" width=\"30\" height=\"10\"/>"), wxString::npos) << first;
+  wxStringInputStream again(first);
+  ASSERT_TRUE(xml.Load(again));
+  veko::P<graphics::CGraphicDocument> read = graphics::CGraphicDocument::create();
+  read->readXml(xml.GetRoot(), graphics::CBase64Resources::create().get());
+  EXPECT_EQ(written(*read), first);
 }
 
 TEST(Table, CloneCopiesTheGrid) {

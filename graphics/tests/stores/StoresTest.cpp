@@ -15,10 +15,13 @@
 #include "graphics/stores/CBase64Resources.h"
 #include "graphics/stores/CZipCatalogue.h"
 #include "graphics/stores/CZipResources.h"
+#include "graphics/stores/StoreSupport.h"
 #include "model/TestElements.h"
 #include "support/WxTestSupport.h"
 #include "support/ZipClaims.h"
 #include "veko/errors/CException.h"
+#include "veko/gui/imaging/ImageBlocks.h"
+#include "wxjng/CwxJngImageHandler.h"
 #include "wxutil/CWXError.h"
 
 namespace {
@@ -585,6 +588,26 @@ TEST_F(Stores, AFailingStreamEndsTheArchiveAtTheFirstEntryItCannotWrite) {
   }
   EXPECT_EQ(assertions, 0);
   wxutil::installLoggingAssertHandler();
+}
+
+// wx makes an image of the size a header claims before it reads a pixel:
+// beyond the image pixel limit (a setting) a picture is not decoded.
+TEST_F(Stores, PicturesBeyondTheImagePixelLimitAreNotDecoded) {
+  ensureStoreImageHandlers();
+  wxImage picture(3, 2);
+  picture.SetRGB(wxRect(0, 0, 3, 2), 90, 20, 200);
+  for (wxBitmapType type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxjng::BitmapTypeJng}) {
+    SCOPED_TRACE(int(type));
+    wxMemoryBuffer bytes;
+    ASSERT_TRUE(encodeImage(picture, type, bytes));
+    veko::gui::setImagePixelLimit(6);
+    std::unique_ptr<wxBitmap> fits(decodeBitmap(bytes.GetData(), bytes.GetDataLen(), type));
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->GetSize(), wxSize(3, 2));
+    veko::gui::setImagePixelLimit(5);
+    EXPECT_FALSE(decodeBitmap(bytes.GetData(), bytes.GetDataLen(), type));
+    veko::gui::setImagePixelLimit(veko::gui::DefaultImagePixelLimit);
+  }
 }
 
 TEST(DataObject, ReadDataAnswersFalseForXmlThatDoesNotLoad) {

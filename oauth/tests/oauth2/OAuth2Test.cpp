@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -66,6 +68,26 @@ TEST_F(OAuth2, ExpiresInIsSecondsInSixtyFourBits) {
   P<COAuth2> oauth = client();
   ASSERT_TRUE(oauth->authorize(COAuth2::Implicit));
   EXPECT_EQ(oauth->getExpire(), Now + int64_t{5'184'000'000});
+}
+
+// The lifetime is the service's number: below none it is none, beyond
+// what the clock counts the token lasts as long as the clock can.
+TEST_F(OAuth2, LifetimesBelowNoneOrBeyondTheClockStayWithinIt) {
+  const struct {
+    const char* seconds;
+    int64_t expire;
+  } cases[] = {{"-5", Now},
+               {"-9223372036854775808", Now},
+               {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+               {"9223372031854776", std::numeric_limits<int64_t>::max()},
+               {"9223372031854775", Now + int64_t{9223372031854775000}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    redirectWith(std::string("#access_token=T&expires_in=") + c.seconds + "&state={state}");
+    P<COAuth2> oauth = client(std::string("lifetime-") + c.seconds);
+    ASSERT_TRUE(oauth->authorize(COAuth2::Implicit));
+    EXPECT_EQ(oauth->getExpire(), c.expire);
+  }
 }
 
 TEST_F(OAuth2, AuthorisationAddressCarriesEncodedValuesAndAFreshState) {

@@ -178,8 +178,9 @@ void COAuth2::parseTokenResponse(const std::string& address, const std::string& 
   tokenType = pairValue(fragment, "token_type");
   std::string expiresIn = pairValue(fragment, "expires_in");
   int64_t seconds = expiresIn.empty() ? DefaultLifetimeSeconds : String::parseInt64(String::fromUTF8(expiresIn));
-  // A lifetime beyond what 64 bits of milliseconds hold lasts as long as they do.
-  expire = expiryAfter(oauth::nowMillis(clock), seconds);
+  // A lifetime below none is none; one beyond what 64 bits of milliseconds
+  // hold lasts as long as they do.
+  expire = expiryAfter(oauth::nowMillis(clock), std::max<int64_t>(seconds, 0));
   scope = pairValue(fragment, "scope");
   state = sentState;
   saveToken();

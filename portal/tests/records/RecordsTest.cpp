@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "portal/dropbox/Sizes.h"
@@ -30,6 +32,24 @@ TEST(DropboxSizes, UnitsCount1024) {
                {"12 bytes", 12},           {"1.5 KB", 1536},        {"3 GB", 3221225472}};
   for (const auto& c : cases) EXPECT_EQ(dropbox::parseSizeText(s(c.text)), c.bytes) << c.text;
   for (const char* bad : {"", "many", "x MB", "-1 KB", "12 B"}) {
+    EXPECT_THROW(dropbox::parseSizeText(s(bad)), veko::CParseError) << bad;
+  }
+}
+
+// Whatever the service sends, a size is never negative, and counts beyond
+// 64 bits saturate: only the unit at the end goes, so digits around an inner
+// unit word never join into another number.
+TEST(DropboxSizes, SizesAreNeverNegativeAndSaturate) {
+  constexpr int64_t most = std::numeric_limits<int64_t>::max();
+  const struct {
+    const char* text;
+    int64_t bytes;
+  } cases[] = {{"1e300 KB", most},          {"8388608 TB", most},          {"8388607 TB", 9223370937343148032},
+               {"99999999999999999999", most}, {"9223372036854775807 bytes", most}, {"1e-400 KB", 0},
+               {".5 KB", 512}};
+  for (const auto& c : cases) EXPECT_EQ(dropbox::parseSizeText(s(c.text)), c.bytes) << c.text;
+  for (const char* bad : {"-61bytes1bytes", "-611 bytes", "-611", "+12", "12 bytes bytes", "1KB KB", "inf KB",
+                          "nan MB", "0x10 KB", " 12", "-0 KB"}) {
     EXPECT_THROW(dropbox::parseSizeText(s(bad)), veko::CParseError) << bad;
   }
 }
@@ -69,6 +89,25 @@ TEST(FacebookRecords, HugeImagesDoNotOverflowTheDistance) {
   EXPECT_EQ(facebook::imageSource(*photo, 2048 * 1365, height, width).toStdString(), "small");
 }
 
+// The service's numbers are sizes: negative sides count as none, products
+// beyond 64 bits saturate, and the size handed back fits its 32 bits.
+TEST(FacebookRecords, ImageSizesBeyondAnyPictureNeitherOverflowNorGoNegative) {
+  auto photo = json(R"({"images":[{"height":-5,"width":7,"source":"negative"},
+      {"height":9223372036854775807,"width":9223372036854775807,"source":"beyond"},
+      {"height":3000000000,"width":2,"source":"tall"}]})");
+  int32_t height = -1, width = -1;
+  EXPECT_EQ(facebook::imageSource(*photo, 0, height, width).toStdString(), "negative");
+  EXPECT_EQ(height, 0);
+  EXPECT_EQ(width, 7);
+  EXPECT_EQ(facebook::imageSource(*photo, std::numeric_limits<int64_t>::max(), height, width).toStdString(), "beyond");
+  EXPECT_EQ(height, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(width, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(facebook::imageSource(*photo, 6000000000, height, width).toStdString(), "tall");
+  EXPECT_EQ(height, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(facebook::imageSource(*photo, std::numeric_limits<int64_t>::min(), height, width).toStdString(),
+            "negative");
+}
+
 TEST(FacebookRecords, VideoExtensionIgnoresTheQuery) {
   EXPECT_EQ(facebook::videoExtension(*json(R"({"source":"https://v/x/123.mp4?oh=1.2&oe=3"})")).toStdString(), ".mp4");
   EXPECT_EQ(facebook::videoExtension(*json(R"({"source":"https://v/x/123.mp4?oh=1"})")).toStdString(), ".mp4");
@@ -92,6 +131,49 @@ TEST(FlickrRecords, ThumbnailsNeedAnAddressAndASize) {
   EXPECT_EQ(made.getUploadedTime().toTime(), veko::CDateTime::fromUnixTime(0)->toTime());
   EXPECT_THROW(flickr::CPhoto(*json(R"({"datetaken":"2011-05-06 07:08:09","dateupload":"soon"})")), veko::CParseError);
   EXPECT_THROW(flickr::CPhoto(*json(R"({"datetaken":"not a date"})")), veko::CException);
+}
+
+// Sizes beyond 32 bits stay within them instead of wrapping into another size.
+TEST(FlickrRecords, SizesBeyond32BitsSaturate) {
+  auto photo = json(R"({"a":4294967297,"b":"-4294967295","c":2147483648,"d":"12"})");
+  EXPECT_EQ(flickr::readIntMember(*photo, s("a"), 0), INT32_MAX);
+  EXPECT_EQ(flickr::readIntMember(*photo, s("b"), 0), INT32_MIN);
+  EXPECT_EQ(flickr::readIntMember(*photo, s("c"), 0), INT32_MAX);
+  EXPECT_EQ(flickr::readIntMember(*photo, s("d"), 0), 12);
+  EXPECT_EQ(flickr::readIntMember(*photo, s("e"), 0), -1);
+  auto wrapping = json(R"({"datetaken":"2011-05-06 07:08:09","url_sq":"https://x/sq.jpg","width_sq":4294967297,
+      "height_sq":4294967376})");
+  flickr::CPhoto made(*wrapping);
+  ASSERT_EQ(made.getThumbnails()->getCount(), 1);
+}
+
+// Upload and update times are seconds since 1970 within the years a date
+// holds; beyond them the digits overflowed the time or wrapped into another.
+TEST(FlickrRecords, TimesBeyondTheYearsADateHoldsDoNotParse) {
+  const struct {
+    const char* seconds;
+    bool parses;
+  } cases[] = {{"0", true},
+               {"-2208988800", true},
+               {"253402300799", true},
+               {"253402300800", false},
+               {"-2208988801", false},
+               {"1266666666666666666666666666662350000", false},
+               {"18446744073709551621", false},
+               {"-9223372036854775808", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const std::string text =
+        std::string(R"({"datetaken":"2010-01-01 10:00:00","dateupload":"1262340000","lastupdate":")") + c.seconds +
+        "\"}";
+    auto photo = json(text.c_str());
+    if (c.parses) {
+      flickr::CPhoto made(*photo);
+      EXPECT_EQ(made.getUploadedTime().year, 2010);
+    } else {
+      EXPECT_THROW(flickr::CPhoto{*photo}, veko::CParseError);
+    }
+  }
 }
 
 } // namespace

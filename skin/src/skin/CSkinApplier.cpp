@@ -10,6 +10,12 @@
 
 namespace common::skin {
 
+namespace {
+
+constexpr int32_t MaxFontPoints = 4096;
+
+} // namespace
+
 wxColour colourFromSkinValue(uint32_t value) {
   return wxColour(static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8 & 0xFF),
                   static_cast<unsigned char>(value >> 16 & 0xFF));
@@ -29,7 +35,9 @@ std::optional<wxColour> CSkinApplier::colour(int32_t id) const {
 std::optional<wxFont> CSkinApplier::font(int32_t id) const {
   veko::gui::SSkinFont skinFont;
   if (!provider || !provider->getFont(id, skinFont) || skinFont.pointSize <= 0) return std::nullopt;
-  return wxFont(skinFont.pointSize, wxFONTFAMILY_DEFAULT, skinFont.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL,
+  // A size from the file beyond what a screen shows overflows wx's font code.
+  return wxFont(std::min(skinFont.pointSize, MaxFontPoints), wxFONTFAMILY_DEFAULT,
+                skinFont.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL,
                 skinFont.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, false, wxutil::toWxString(skinFont.face));
 }
 

@@ -91,4 +91,23 @@ TEST(SkinApplier, WhatTheSkinLacksStaysAsItIs) {
   frame->Destroy();
 }
 
+// A size from the file beyond any screen's would overflow wx's font code:
+// it is cut to 4096 points, and one below 1 gives no font.
+TEST(SkinApplier, FontSizesBeyondAnyScreenAreCut) {
+  skintest::CSkinFolder folder;
+  folder.write("skin.xml", R"(<skin><font id="1" face="DejaVu Sans" size="2000000000"/>
+    <font id="7" face="DejaVu Sans" size="-3"/><font id="8" face="DejaVu Sans" size="4096"/></skin>)");
+  auto provider = veko::makeP<common::skin::CBaseSkinProvider>(*folder.uri());
+  common::skin::CSkinApplier applier(provider.get());
+  ASSERT_TRUE(applier.font(1));
+  EXPECT_EQ(applier.font(1)->GetPointSize(), 4096);
+  EXPECT_FALSE(applier.font(7));
+  EXPECT_EQ(applier.font(8)->GetPointSize(), 4096);
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "large");
+  wxListBox* list = new wxListBox(frame, wxID_ANY);
+  applier.applySkinToWindowTree(frame);
+  EXPECT_EQ(list->GetFont().GetPointSize(), 4096);
+  frame->Destroy();
+}
+
 } // namespace

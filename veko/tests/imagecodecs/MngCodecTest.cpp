@@ -14,6 +14,7 @@
 #include "veko/gui/image/IImage.h"
 #include "veko/gui/imaging/IAnimation.h"
 #include "veko/gui/imaging/IAnimationState.h"
+#include "veko/gui/imaging/ImageBlocks.h"
 #include "veko/uri/CURI.h"
 
 namespace veko::gui::format::mng {
@@ -252,8 +253,13 @@ TEST(MNGLoader, ReadsAnyStreamFromWhereItStandsToItsEnd) {
   }
 }
 
+// A PNG header of the size, without pixels.
+Bytes pngHeader(uint32_t width, uint32_t height);
+
 // A PNG whose header asks for 40000 x 40000 pixels, more than an image holds.
-Bytes hugePng() {
+Bytes hugePng() { return pngHeader(40000, 40000); }
+
+Bytes pngHeader(uint32_t width, uint32_t height) {
   Bytes file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   auto chunk = [&](const char* type, const Bytes& data) {
     uint32_t n = static_cast<uint32_t>(data.size());
@@ -264,7 +270,11 @@ Bytes hugePng() {
     uint32_t crc = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
     for (int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(crc >> shift));
   };
-  chunk("IHDR", {0, 0, 0x9C, 0x40, 0, 0, 0x9C, 0x40, 8, 6, 0, 0, 0});
+  Bytes header;
+  for (uint32_t side : {width, height})
+    for (int shift : {24, 16, 8, 0}) header.push_back(static_cast<uint8_t>(side >> shift));
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  chunk("IHDR", header);
   chunk("IEND", {});
   return file;
 }
@@ -274,6 +284,32 @@ TEST(MNGLoader, AHeaderLargerThanAnImageIsNotLoaded) {
   EXPECT_FALSE(loader->tryLoadImage(*streamOf(hugePng())));
   EXPECT_FALSE(loader->tryLoadAnimation(*streamOf(hugePng())));
   EXPECT_THROW(loader->loadImage(*streamOf(hugePng())), CFileFormatNotSupportedError);
+}
+
+// A header claims what its file never fills: beyond the image pixel limit
+// (a setting, 64 Mpixel unless set) nothing is allocated for it.
+TEST(MNGLoader, AHeaderBeyondThePixelLimitIsNotLoaded) {
+  P<CMNGLoader> loader = makeP<CMNGLoader>();
+  EXPECT_FALSE(loader->tryLoadAnimation(*streamOf(pngHeader(8192, 8193))));
+  EXPECT_FALSE(loader->tryLoadAnimation(*streamOf(pngHeader(1, 67108865))));
+  EXPECT_TRUE(loader->tryLoadAnimation(*streamOf(pngHeader(8192, 8192))));
+  setImagePixelLimit(6);
+  EXPECT_TRUE(loader->tryLoadImage(*streamOf(test::makePng(3, 2, Pixels3x2))));
+  setImagePixelLimit(5);
+  EXPECT_FALSE(loader->tryLoadImage(*streamOf(test::makePng(3, 2, Pixels3x2))));
+  EXPECT_THROW(loader->loadImage(*streamOf(test::makePng(3, 2, Pixels3x2))), CFileFormatNotSupportedError);
+  setImagePixelLimit(DefaultImagePixelLimit);
+}
+
+// Sides of 31 bits each overflow a 64-bit product: the size check divides.
+TEST(ImageBlocks, SizesBeyondAnImageAreRefusedWithoutOverflow) {
+  EXPECT_TRUE(fitsRGBAImage(16384, 32767));
+  EXPECT_TRUE(fitsRGBAImage(536870911, 1));
+  EXPECT_TRUE(fitsRGBAImage(0, INT32_MAX));
+  EXPECT_FALSE(fitsRGBAImage(536870912, 1));
+  EXPECT_FALSE(fitsRGBAImage(1785246251, 1577058306));
+  EXPECT_FALSE(fitsRGBAImage(INT32_MAX, INT32_MAX));
+  EXPECT_FALSE(withinImagePixelLimit(1785246251, 1577058306));
 }
 
 // libmng keeps and copies objects of the sizes the images declare: one far

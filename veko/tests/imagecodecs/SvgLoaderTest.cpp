@@ -8,6 +8,7 @@
 #include "veko/containers/IValueList.h"
 #include "veko/gui/format/svg/CSvgLoader.h"
 #include "veko/gui/image/IImage.h"
+#include "veko/gui/imaging/ImageBlocks.h"
 #include "veko/uri/CURI.h"
 
 namespace veko::gui::format::svg {
@@ -95,6 +96,37 @@ TEST(SvgLoader, TextThatDrawsNothingIsNoImage) {
     }
     EXPECT_FALSE(loader->tryLoadImage(*test::streamOf(textOf(text), "file:///a/b.svg")));
   }
+}
+
+// A drawing renders at any size it names: beyond the image pixel limit it
+// is refused, unless its caller gives a size within the limit, which the
+// drawing is scaled down to.
+TEST(SvgLoader, ADrawingBeyondThePixelLimitRendersOnlyAtTheCallersSize) {
+  EXPECT_EQ(getImagePixelLimit(), int64_t{64} << 20);
+  const std::string huge = document("width='20000' height='20000'", "<rect width='20000' height='20000' fill='red'/>");
+  try {
+    load(huge);
+    FAIL() << "no error";
+  } catch (const CError& e) {
+    EXPECT_EQ(e.getMessage().toStdString(), "svg image larger than the limit of 67108864 pixels");
+  }
+  P<IValueList> options = createValueList();
+  options->setInt(String::fromLatin1("width"), 100);
+  options->setInt(String::fromLatin1("height"), 80);
+  P<IImage> image = load(huge, options.get());
+  EXPECT_EQ(sizeOf(*image), std::make_pair(80, 80));
+  EXPECT_EQ(pixelAt(*image, 40, 40), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+  // A caller's size beyond the limit is refused as well.
+  options->setInt(String::fromLatin1("width"), 9000);
+  options->setInt(String::fromLatin1("height"), 9000);
+  EXPECT_THROW(load(huge, options.get()), CError);
+
+  // The limit is a setting.
+  setImagePixelLimit(100 * 50);
+  EXPECT_EQ(sizeOf(*load(TwoHalves)), std::make_pair(100, 50));
+  setImagePixelLimit(100 * 50 - 1);
+  EXPECT_THROW(load(TwoHalves), CError);
+  setImagePixelLimit(DefaultImagePixelLimit);
 }
 
 // Shapes that leave no paint are still shapes: a clear image.

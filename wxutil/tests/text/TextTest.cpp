@@ -21,6 +21,18 @@ TEST(WxText, ConvertsThroughUtf8BothWays) {
   }
 }
 
+// wx's readers can make characters of a file's bytes that are no code
+// points; wx's own conversion asserts on them, ours gives U+FFFD.
+TEST(WxText, WhatIsNoCodePointBecomesTheReplacementCharacter) {
+  const wchar_t units[] = {L'a', static_cast<wchar_t>(0x110000), L'b', static_cast<wchar_t>(0xD800),
+                           static_cast<wchar_t>(0x7FFFFFFF), static_cast<wchar_t>(0x1F600), 0};
+  const wxString text(units);
+  EXPECT_EQ(wxutil::fromWxString(text).toStdString(), "a\uFFFDb\uFFFD\uFFFD\U0001F600");
+  EXPECT_EQ(wxutil::withCodePointsOnly(text).utf8_str(), std::string("a\uFFFDb\uFFFD\uFFFD\U0001F600"));
+  const wxString clean = wxString::FromUTF8("Grüße 😀");
+  EXPECT_EQ(wxutil::withCodePointsOnly(clean), clean);
+}
+
 TEST(WxText, TranslateTextFallsBackToTheDefault) {
   auto localizer = veko::getStringLocalizer();
   localizer->setText(utf8("wxutil.test.Known"), utf8("Bekannt"));

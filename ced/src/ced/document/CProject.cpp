@@ -9,6 +9,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "ced/app/CApp.h"
 #include "ced/document/Archives.h"
 #include "ced/document/CTemplate.h"
 #include "ced/format/CFormatsManager.h"
@@ -20,6 +21,7 @@
 #include "graphics/stores/CBase64Resources.h"
 #include "graphics/stores/StoreSupport.h"
 #include "veko/errors/CException.h"
+#include "veko/log/ILogManager.h"
 #include "wxutil/WxText.h"
 
 namespace ced {
@@ -41,6 +43,36 @@ struct CoverPicture {
   bool folded;
   wxImage image;
 };
+
+// The format a target gets when it has none: the default of its kind for
+// the locale's paper, else the first known format that prints it.
+CDocumentFormat* fallbackFormat(int target) {
+  CFormatsManager* formats = CFormatsManager::getInstance();
+  if (CDocumentFormat* found = formats->findDefaultFormat(target, CApp::getInstance()->getDefaultPaperId()))
+    return found;
+  for (int i = 0; i < formats->getFormatCount(); ++i) {
+    const veko::P<CDocumentFormat>& format = formats->getFormat(i);
+    if (!format->isIdEmpty() && !format->isTemporary() && format->hasItemForTarget(target)) return format.get();
+  }
+  return nullptr;
+}
+
+// A used target whose format has no id would be saved with a format that
+// no reading accepts: it is put on its kind's default format, and the log
+// says so.
+void repairFormatlessTarget(CDocument& document) {
+  if (!document.isUsed() || !document.getFormat()->isIdEmpty()) return;
+  const int target = document.getTargetType();
+  CDocumentFormat* format = fallbackFormat(target);
+  wxString text = "The project's " + targetTypeToString(target) + " has no paper format";
+  if (format) {
+    document.setFormat(format);
+    text << "; it takes the default format \"" << format->getId() << "\"";
+  } else {
+    text << " and no format of its kind is known; it is saved without one";
+  }
+  veko::getLogManager()->warning(veko::String::fromLatin1("ced"), wxutil::fromWxString(text));
+}
 
 wxImage readJpegEntry(graphics::CZipCatalogue& catalogue, const wxString& name) {
   wxMemoryBuffer bytes;
@@ -133,6 +165,7 @@ void CProject::readXml(wxXmlNode* root, graphics::IResourceInputStore* store) {
     document->setUsed(true);
     document->readXml(child, store);
   }
+  for (const auto& document : documents) repairFormatlessTarget(*document);
 }
 
 void CProject::writeXml(wxXmlNode* root, graphics::IResourceOutputStore* store) {
@@ -147,6 +180,8 @@ void CProject::writeXml(wxXmlNode* root, graphics::IResourceOutputStore* store) 
   for (const auto& document : documents) {
     if (!document->isUsed()) continue;
     veko::P<CDocumentFormat> format = document->getFormat();
+    // A format without id would make the file unreadable.
+    if (format->isIdEmpty()) continue;
     if (std::find(written.begin(), written.end(), format->getId()) != written.end()) continue;
     written.push_back(format->getId());
     format->writeXml(formatChildren.append(L"format"));

@@ -50,7 +50,7 @@ void CFormatsManager::loadFile(const wxString& path, bool system) {
   for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child; child = child->GetNext()) {
     if (child->GetType() != wxXML_ELEMENT_NODE) continue;
     auto format = CDocumentFormat::create();
-    format->readXml(child);
+    if (!readFormatElement(path, "format", child, [&] { format->readXml(child); })) continue;
     format->setSystem(system);
     formats.push_back(format);
   }

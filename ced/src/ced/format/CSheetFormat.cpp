@@ -53,8 +53,8 @@ void CSheetFormat::readXml(const wxXmlNode* element) {
   items.clear();
   orientation = orientationFromWord(formatAttribute(element, wxS("orientation")));
   readFormatInt(element, wxS("wx-format"), paperId);
-  readFormatNumber(element, wxS("width"), width);
-  readFormatNumber(element, wxS("height"), height);
+  readFormatLength(element, wxS("width"), width);
+  readFormatLength(element, wxS("height"), height);
   for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
     if (child->GetType() != wxXML_ELEMENT_NODE) continue;
     auto item = CSheetItemFormat::NewInstance(itemTypeFromWord(formatAttribute(child, wxS("type"))));

@@ -164,14 +164,14 @@ bool CSheetItemFormat::canBeFolded() const {
 bool CSheetItemFormat::isFoldedCover() const { return canBeFolded() && folded; }
 
 void CSheetItemFormat::readMeasuresXml(const wxXmlNode* element) {
-  readFormatNumber(element, wxS("top-distance"), topDistance);
-  readFormatNumber(element, wxS("left-distance"), leftDistance);
-  readFormatNumber(element, wxS("inner-diameter"), innerDiameter);
-  readFormatNumber(element, wxS("width-fold"), widthFold);
-  readFormatNumber(element, wxS("width"), width);
-  readFormatNumber(element, wxS("height"), height);
+  readFormatLength(element, wxS("top-distance"), topDistance);
+  readFormatLength(element, wxS("left-distance"), leftDistance);
+  readFormatLength(element, wxS("inner-diameter"), innerDiameter);
+  readFormatLength(element, wxS("width-fold"), widthFold);
+  readFormatLength(element, wxS("width"), width);
+  readFormatLength(element, wxS("height"), height);
   readFormatBool(element, wxS("folded"), folded);
-  readFormatNumber(element, wxS("background-overlap"), backgroundOverlap);
+  readFormatLength(element, wxS("background-overlap"), backgroundOverlap);
 }
 
 void CSheetItemFormat::writeMeasuresXml(wxXmlNode* element) const {
@@ -179,8 +179,12 @@ void CSheetItemFormat::writeMeasuresXml(wxXmlNode* element) const {
   writeFormatNumber(element, wxS("left-distance"), leftDistance);
   writeFormatNumber(element, wxS("width"), width);
   writeFormatNumber(element, wxS("height"), height);
-  if (!isNearlyZero(innerDiameter)) writeFormatNumber(element, wxS("inner-diameter"), innerDiameter);
-  if (!isNearlyZero(widthFold)) writeFormatNumber(element, wxS("width-fold"), widthFold);
+  // Left out, a zero would read back as the type's own hole or fold.
+  const veko::P<CSheetItemFormat> defaults = NewInstance(getItemType());
+  if (!isNearlyZero(innerDiameter) || !isNearlyZero(defaults->innerDiameter))
+    writeFormatNumber(element, wxS("inner-diameter"), innerDiameter);
+  if (!isNearlyZero(widthFold) || !isNearlyZero(defaults->widthFold))
+    writeFormatNumber(element, wxS("width-fold"), widthFold);
   if (folded) writeFormatBool(element, wxS("folded"), true);
   writeFormatNumber(element, wxS("background-overlap"), backgroundOverlap);
 }

@@ -1,5 +1,6 @@
 #include "ced/format/FormatXml.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <wx/xml/xml.h>
 
 #include "veko/errors/CException.h"
+#include "veko/log/ILogManager.h"
 #include "veko/win32/AtomicFile.h"
 #include "wxutil/CWXError.h"
 #include "wxutil/WxText.h"
@@ -48,11 +50,47 @@ void readFormatInt(const wxXmlNode* node, const wxString& name, int& out) {
   out = value.ToLong(&number, 10) ? static_cast<int>(number) : 0;
 }
 
-void readFormatNumber(const wxXmlNode* node, const wxString& name, double& out) {
+void readFormatLength(const wxXmlNode* node, const wxString& name, double& out) {
   wxString value;
   if (!node || !node->GetAttribute(name, &value) || value.empty()) return;
+  const wxString text = withPoint(value);
   double number = 0;
-  out = withPoint(value).ToCDouble(&number) ? number : 0;
+  bool inRange = text.ToCDouble(&number);
+  if (!inRange) {
+    // wx also answers no number for one beyond a double's range: read in
+    // a wider type, such a number is refused below, one too small for a
+    // double reads as 0 and only text that is no number at all gives 0.
+    const wxScopedCharBuffer ascii = text.utf8_str();
+    const char* first = ascii.data();
+    while (*first == ' ' || *first == '\t' || *first == '+') ++first;
+    const char* last = ascii.data() + ascii.length();
+    long double wide = 0;
+    auto [end, error] = std::from_chars(first, last, wide);
+    if (end != last || (error == std::errc() && std::fabs(wide) <= MaxLengthMm)) {
+      out = end == last ? static_cast<double>(wide) : 0;
+      return;
+    }
+  }
+  if (!inRange || !std::isfinite(number) || std::fabs(number) > MaxLengthMm)
+    throw wxutil::CWXError(name + "=\"" + value + "\" is no length in millimetres within " +
+                           formatNumberText(-MaxLengthMm) + " and " + formatNumberText(MaxLengthMm));
+  out = number;
+}
+
+bool readFormatElement(const wxString& path, const wxString& what, const wxXmlNode* element,
+                       const std::function<void()>& read) {
+  try {
+    read();
+    return true;
+  } catch (const wxutil::CWXError& e) {
+    wxString id = formatAttribute(element, wxS("id"));
+    if (id.empty()) id = formatAttribute(element, wxS("name"));
+    wxString text = path + ": the " + what;
+    if (!id.empty()) text << " \"" << id << "\"";
+    text << " on line " << element->GetLineNumber() << " is skipped: " << e.getWxMessage();
+    veko::getLogManager()->warning(veko::String::fromLatin1("ced"), wxutil::fromWxString(text));
+    return false;
+  }
 }
 
 void readFormatBool(const wxXmlNode* node, const wxString& name, bool& out) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 class wxXmlDocument;
@@ -13,9 +15,17 @@ namespace ced {
 void readFormatText(const wxXmlNode* node, const wxString& name, wxString& out);
 // Absent or empty keeps out; a text that is no whole base-10 number gives 0.
 void readFormatInt(const wxXmlNode* node, const wxString& name, int& out);
-// The locale's decimal separator and "," count as a point; absent or empty
-// keeps out, a text that is no whole number gives 0.
-void readFormatNumber(const wxXmlNode* node, const wxString& name, double& out);
+// A length in millimetres. The locale's decimal separator and "," count as
+// a point; absent or empty keeps out, a text that is no whole number gives
+// 0. A number that is not finite or beyond MaxLengthMm either way throws
+// wxutil::CWXError naming the attribute: a save would not write it back as
+// it was read.
+inline constexpr double MaxLengthMm = 10000;
+void readFormatLength(const wxXmlNode* node, const wxString& name, double& out);
+// Reads one element of a file; a refusal is logged as a warning naming the
+// file, the element and the cause, and answers false.
+bool readFormatElement(const wxString& path, const wxString& what, const wxXmlNode* element,
+                       const std::function<void()>& read);
 // Absent keeps out; true only for "true" in any letter case.
 void readFormatBool(const wxXmlNode* node, const wxString& name, bool& out);
 // The attribute's text, empty when absent.

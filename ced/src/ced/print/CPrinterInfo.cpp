@@ -13,8 +13,8 @@ void CPrinterInfo::readXml(const wxXmlNode* element) {
   readFormatText(element, wxS("name"), name);
   orientation = orientationFromWord(formatAttribute(element, wxS("orientation")));
   readFormatInt(element, wxS("wx-format"), paperId);
-  readFormatNumber(element, wxS("correction-y"), correctionY);
-  readFormatNumber(element, wxS("correction-x"), correctionX);
+  readFormatLength(element, wxS("correction-y"), correctionY);
+  readFormatLength(element, wxS("correction-x"), correctionX);
   readFormatBool(element, wxS("show-correction-dialog-before-print"), showCorrectionDialog);
 }
 

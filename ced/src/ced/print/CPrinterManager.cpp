@@ -34,8 +34,7 @@ bool CPrinterManager::loadFile(const wxString& path) {
   for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child; child = child->GetNext()) {
     if (child->GetType() != wxXML_ELEMENT_NODE) continue;
     auto printer = CPrinterInfo::create();
-    printer->readXml(child);
-    printers.push_back(printer);
+    if (readFormatElement(path, "printer", child, [&] { printer->readXml(child); })) printers.push_back(printer);
   }
   return true;
 }

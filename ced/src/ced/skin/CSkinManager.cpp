@@ -97,7 +97,10 @@ void CSkinManager::loadSkinFile(const wxString& fileName) {
     wxString name = entry->GetAttribute("name");
     if (name.empty()) continue;
     auto found = colours.find(skinColourIdFromName(name));
-    if (found != colours.end()) found->second = wxColour(entry->GetAttribute("value"));
+    // A text that names no colour keeps the one there: wx asserts when it
+    // paints with what such a text makes.
+    const wxColour colour(entry->GetAttribute("value"));
+    if (found != colours.end() && colour.IsOk()) found->second = colour;
   }
   for (wxXmlNode* entry : entriesOf(root, "gradients")) {
     wxString name = entry->GetAttribute("name");

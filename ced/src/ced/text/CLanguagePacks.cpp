@@ -11,6 +11,7 @@
 #include "qor_lang_manager/CLanguageManager.h"
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/text/IStringLocalizer.h"
+#include "wxutil/WxText.h"
 
 namespace ced {
 
@@ -33,9 +34,10 @@ bool readPack(const wxString& file, SLanguagePack& pack) {
   const wxXmlNode* root = document.GetRoot();
   pack.englishLanguage = wxString::FromUTF8(pack.id.languageName.c_str());
   pack.englishCountry = wxString::FromUTF8(pack.id.countryName.c_str());
-  pack.nativeLanguage = root->GetAttribute("native-language", pack.englishLanguage);
-  pack.nativeCountry = root->GetAttribute("native-country", pack.englishCountry);
-  pack.comment = root->GetAttribute("comment");
+  // Shown in wx's dialogs, which assert on what is no code point.
+  pack.nativeLanguage = wxutil::withCodePointsOnly(root->GetAttribute("native-language", pack.englishLanguage));
+  pack.nativeCountry = wxutil::withCodePointsOnly(root->GetAttribute("native-country", pack.englishCountry));
+  pack.comment = wxutil::withCodePointsOnly(root->GetAttribute("comment"));
   for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
     if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "text")
       pack.texts[fromWxString(child->GetAttribute("key"))] = fromWxString(child->GetAttribute("value"));

@@ -23,13 +23,29 @@ wxImage fadeReflection(const wxImage& band) {
 
 wxFont fitLabelFont(wxDC& dc, const wxFont& font, const wxString& text, int width, int height) {
   wxFont fitted = font;
-  dc.SetFont(fitted);
-  wxSize extent = dc.GetTextExtent(text);
-  while ((extent.GetWidth() > width || extent.GetHeight() > height) && fitted.GetPointSize() > 4) {
-    fitted.SetPointSize(fitted.GetPointSize() - 1);
+  auto fits = [&](int points) {
+    fitted.SetPointSize(points);
     dc.SetFont(fitted);
-    extent = dc.GetTextExtent(text);
+    const wxSize extent = dc.GetTextExtent(text);
+    return extent.GetWidth() <= width && extent.GetHeight() <= height;
+  };
+  const int points = font.GetPointSize();
+  if (points <= 4 || fits(points)) {
+    fitted.SetPointSize(points);
+    dc.SetFont(fitted);
+    return fitted;
   }
+  // The largest size from 4 on that fits, else 4: the text grows with the
+  // size, so halving the range finds it in a few measures, where a step
+  // down by a point took thousands for a large font.
+  int low = 4, high = points - 1;
+  while (low < high) {
+    const int middle = low + (high - low + 1) / 2;
+    if (fits(middle)) low = middle;
+    else high = middle - 1;
+  }
+  fitted.SetPointSize(low);
+  dc.SetFont(fitted);
   return fitted;
 }
 

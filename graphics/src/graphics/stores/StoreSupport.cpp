@@ -1,12 +1,18 @@
 #include "graphics/stores/StoreSupport.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/richtext/richtextxml.h>
+#include <wx/xml/xml.h>
 
+#include "graphics/xml/XmlReaders.h"
+#include "veko/gui/imaging/ImageBlocks.h"
 #include "wxjng/CwxJngImageHandler.h"
 
 namespace graphics {
@@ -16,6 +22,96 @@ namespace {
 RichTextBufferCreator& creatorSlot() {
   static RichTextBufferCreator creator;
   return creator;
+}
+
+uint32_t bigEndian32(const uint8_t* at) {
+  return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+}
+
+int64_t littleEndian32(const uint8_t* at) {
+  return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
+}
+
+// The width and height the header of a PNG, JNG, BMP or JPEG claims; false
+// when there is none to read (the codec then refuses the bytes itself).
+bool claimedImageSize(const uint8_t* bytes, size_t count, int64_t& width, int64_t& height) {
+  // PNG and JNG: the signature, then IHDR or JHDR with the size first.
+  if (count >= 24 && (bytes[0] == 0x89 || bytes[0] == 0x8B) &&
+      (std::memcmp(bytes + 1, "PNG", 3) == 0 || std::memcmp(bytes + 1, "JNG", 3) == 0)) {
+    width = bigEndian32(bytes + 16);
+    height = bigEndian32(bytes + 20);
+    return true;
+  }
+  // BMP: a negative height stands for rows from the top.
+  if (count >= 26 && bytes[0] == 'B' && bytes[1] == 'M') {
+    width = std::abs(littleEndian32(bytes + 18));
+    height = std::abs(littleEndian32(bytes + 22));
+    return true;
+  }
+  // JPEG: the first start-of-frame segment.
+  if (count >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+    size_t at = 2;
+    while (at + 9 <= count) {
+      if (bytes[at] != 0xFF) return false;
+      const uint8_t marker = bytes[at + 1];
+      if (marker == 0xFF) {
+        ++at;
+        continue;
+      }
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        height = uint32_t(bytes[at + 5]) << 8 | bytes[at + 6];
+        width = uint32_t(bytes[at + 7]) << 8 | bytes[at + 8];
+        return true;
+      }
+      at += 2 + (size_t(bytes[at + 2]) << 8 | bytes[at + 3]);
+    }
+  }
+  return false;
+}
+
+// wx's rich-text reader takes a style's font weight, style, size and colour
+// as the file has them, and wx asserts on what it does not know when it
+// makes the font or the pen. Font values are set to what wx takes (the
+// reader makes up the normal ones where a style leaves them out, so a
+// value left out would come back), colours it refuses leave the style.
+void keepStyleValuesWxTakes(wxTextAttr& attr) {
+  if (attr.HasFontWeight()) {
+    const int weight = attr.GetFontWeight();
+    attr.SetFontWeight(weight < 1 ? wxFONTWEIGHT_NORMAL : wxFontWeight(richTextFontWeightOf(weight)));
+  }
+  if (attr.HasFontItalic() && !isFontStyle(attr.GetFontStyle())) attr.SetFontStyle(wxFONTSTYLE_NORMAL);
+  if (attr.HasFontPointSize()) attr.SetFontPointSize(fontPointsOf(attr.GetFontSize()));
+  if (attr.HasFontPixelSize()) attr.SetFontPixelSize(fontPointsOf(attr.GetFontSize()));
+  if (attr.HasTextColour() && !attr.GetTextColour().IsOk()) attr.RemoveFlag(wxTEXT_ATTR_TEXT_COLOUR);
+  if (attr.HasBackgroundColour() && !attr.GetBackgroundColour().IsOk()) attr.RemoveFlag(wxTEXT_ATTR_BACKGROUND_COLOUR);
+}
+
+void keepRichTextValuesWxTakes(wxRichTextObject& object) {
+  keepStyleValuesWxTakes(object.GetAttributes());
+  if (auto* composite = dynamic_cast<wxRichTextCompositeObject*>(&object))
+    for (wxRichTextObject* child : composite->GetChildren()) keepRichTextValuesWxTakes(*child);
+}
+
+// wx's rich-text reader asserts on a colour of "#" and fewer than six hex
+// digits before a style is made: such colours leave the text they stand in.
+bool isHexColourText(const wxString& value) {
+  if (value.length() < 7) return false;
+  for (size_t i = 1; i < 7; ++i)
+    if (!wxIsxdigit(value[i])) return false;
+  return true;
+}
+
+void dropColoursWxRefuses(wxXmlNode* node) {
+  for (; node; node = node->GetNext()) {
+    for (wxXmlAttribute* attribute = node->GetAttributes(); attribute;) {
+      wxXmlAttribute* next = attribute->GetNext();
+      const wxString& value = attribute->GetValue();
+      if (attribute->GetName().Lower().Contains("color") && value.StartsWith("#") && !isHexColourText(value))
+        node->DeleteAttribute(attribute->GetName());
+      attribute = next;
+    }
+    dropColoursWxRefuses(node->GetChildren());
+  }
 }
 
 template <class Handler>
@@ -66,6 +162,11 @@ bool encodeImage(const wxImage& image, wxBitmapType type, wxMemoryBuffer& out) {
 
 wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type) {
   if (!bytes || count == 0 || type == wxBITMAP_TYPE_INVALID) return nullptr;
+  // wx makes an image of the size a header claims before it reads a pixel.
+  int64_t width = 0, height = 0;
+  if (claimedImageSize(static_cast<const uint8_t*>(bytes), count, width, height) &&
+      !veko::gui::withinImagePixelLimit(width, height))
+    return nullptr;
   wxMemoryInputStream stream(bytes, count);
   wxLogNull quiet;
   wxImage image;
@@ -82,7 +183,17 @@ wxRichTextBuffer* loadRichText(wxInputStream& stream) {
   std::unique_ptr<wxRichTextBuffer> buffer(createStoreRichTextBuffer());
   wxRichTextXMLHandler handler;
   wxLogNull quiet;
-  if (!buffer || !handler.LoadFile(buffer.get(), stream)) return nullptr;
+  wxXmlDocument document;
+  if (!buffer || !document.Load(stream, "UTF-8") || !document.GetRoot()) return nullptr;
+  dropColoursWxRefuses(document.GetRoot());
+  wxMemoryOutputStream checked;
+  if (!document.Save(checked)) return nullptr;
+  wxMemoryInputStream text(checked);
+  if (!handler.LoadFile(buffer.get(), text)) return nullptr;
+  keepRichTextValuesWxTakes(*buffer);
+  wxRichTextAttr defaults = buffer->GetDefaultStyle();
+  keepStyleValuesWxTakes(defaults);
+  buffer->SetDefaultStyle(defaults);
   buffer->Modify(true);
   return buffer.release();
 }

@@ -31,11 +31,15 @@ wxString extensionOf(const wxString& name);
 
 // The image in a format, as bytes; false when wx cannot write it.
 bool encodeImage(const wxImage& image, wxBitmapType type, wxMemoryBuffer& out);
-// A new bitmap from bytes, null when they are no image of that type.
+// A new bitmap from bytes, null when they are no image of that type or
+// when their header claims more pixels than the image pixel limit
+// (veko::gui::getImagePixelLimit).
 wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type);
 
 bool saveRichText(wxRichTextBuffer& buffer, wxOutputStream& stream);
 // A new buffer from the creator, loaded and marked modified; null on failure.
+// Font weights, styles and sizes wx would assert on are set to the nearest
+// it takes, colours it would assert on leave the styles they stand in.
 wxRichTextBuffer* loadRichText(wxInputStream& stream);
 
 } // namespace graphics

@@ -2,6 +2,7 @@
 
 #include "graphics/XmlValues.h"
 #include "graphics/model/CGraphicContainer.h"
+#include "graphics/model/DocumentLimits.h"
 #include "graphics/model/GraphicElementFactory.h"
 #include "graphics/stores/IResourceStore.h"
 #include "graphics/xml/XmlReaders.h"
@@ -58,6 +59,7 @@ void CGraphicContainer::readXml(wxXmlNode* node, IResourceInputStore* store) {
     CRectD box = contentBox;
     bool boxSet = readXmlRectD(node, L"content-box", box);
     veko::P<CXDatas> data = extraData;
+    CElementCount count;
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
       if (child->GetType() != wxXML_ELEMENT_NODE) continue;
       const wxString& childName = child->GetName();
@@ -65,6 +67,7 @@ void CGraphicContainer::readXml(wxXmlNode* node, IResourceInputStore* store) {
         data = CXDatas::create();
         data->readXml(child, store);
       } else if (childName == TableContent || isGraphicTypeName(childName)) {
+        count.add();
         read.push_back(readElement(child, store));
       }
     }

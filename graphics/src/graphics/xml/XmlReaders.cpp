@@ -1,7 +1,9 @@
 #include "graphics/xml/XmlReaders.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include <wx/fontutil.h>
 #include <wx/xml/xml.h>
 
 #include "graphics/XmlValues.h"
@@ -21,6 +23,27 @@ int intOr0(const wxXmlNode* node, const wxString& name) {
 unsigned char component(const wxXmlNode* node, const wxString& name) {
   int value = intOr0(node, name);
   return static_cast<unsigned char>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// Beyond these wx's font and pen code overflows or asserts.
+constexpr int MaxFontPoints = 4096;
+constexpr int MaxPenWidth = 4096;
+
+// A style wx draws: unknown numbers, the 0 of an absent attribute and the
+// styles that need what a file does not carry (dashes, a stipple bitmap)
+// read as solid.
+wxPenStyle penStyleOf(int style) {
+  if ((style >= wxPENSTYLE_SOLID && style <= wxPENSTYLE_TRANSPARENT && style != wxPENSTYLE_USER_DASH) ||
+      (style >= wxPENSTYLE_FIRST_HATCH && style <= wxPENSTYLE_LAST_HATCH))
+    return static_cast<wxPenStyle>(style);
+  return wxPENSTYLE_SOLID;
+}
+
+wxBrushStyle brushStyleOf(int style) {
+  if (style == wxBRUSHSTYLE_SOLID || style == wxBRUSHSTYLE_TRANSPARENT ||
+      (style >= wxBRUSHSTYLE_FIRST_HATCH && style <= wxBRUSHSTYLE_LAST_HATCH))
+    return static_cast<wxBrushStyle>(style);
+  return wxBRUSHSTYLE_SOLID;
 }
 
 double doubleOf(const wxXmlNode* node, const wxString& name, double current) {
@@ -136,7 +159,7 @@ bool readXmlPen(const wxXmlNode* parent, const wxString& name, wxPen& out) {
   if (!child) return false;
   wxColour colour(0, 0, 0, 0);
   readXmlColour(child, L"color", colour);
-  out = wxPen(colour, intOr0(child, L"width"), static_cast<wxPenStyle>(intOr0(child, L"style")));
+  out = wxPen(colour, std::clamp(intOr0(child, L"width"), 0, MaxPenWidth), penStyleOf(intOr0(child, L"style")));
   return true;
 }
 
@@ -145,7 +168,7 @@ bool readXmlBrush(const wxXmlNode* parent, const wxString& name, wxBrush& out) {
   if (!child) return false;
   wxColour colour(0, 0, 0, 0);
   readXmlColour(child, L"color", colour);
-  out = wxBrush(colour, static_cast<wxBrushStyle>(intOr0(child, L"style")));
+  out = wxBrush(colour, brushStyleOf(intOr0(child, L"style")));
   return true;
 }
 
@@ -155,19 +178,38 @@ bool readXmlFont(const wxXmlNode* parent, const wxString& name, wxFont& out) {
   if (!out.IsOk()) out = wxFont(wxFontInfo());
   wxString face;
   readXmlString(child, L"name", face);
-  out.SetFaceName(face);
+  // wx drops the whole font for a face it does not list (none, one not
+  // installed); on the native description the name stays for writing and
+  // the toolkit draws with a face it has.
+  if (!face.empty()) {
+    wxNativeFontInfo info(*out.GetNativeFontInfo());
+    info.SetFaceName(face);
+    out.SetNativeFontInfo(info);
+  }
+  // wx asserts on sizes below 1, on styles and weights it does not know and
+  // on the weight 0 that an absent attribute reads as: such values keep
+  // what the font had, and sizes and weights beyond wx's range are cut to it.
   int points = intOr0(child, L"pointsize");
-  // wx refuses sizes below 1 with an assertion; such a font keeps its size.
-  if (points > 0) out.SetPointSize(points);
-  out.SetStyle(static_cast<wxFontStyle>(intOr0(child, L"style")));
+  if (points > 0) out.SetPointSize(fontPointsOf(points));
+  int style = intOr0(child, L"style");
+  if (isFontStyle(style)) out.SetStyle(static_cast<wxFontStyle>(style));
   int weight = intOr0(child, L"weight");
-  if (weight >= 1 && weight <= 1000) out.SetNumericWeight(weight);
-  else out.SetWeight(static_cast<wxFontWeight>(weight));
+  if (weight >= 1) out.SetNumericWeight(fontWeightOf(weight));
   bool underlined = false;
   readXmlBool(child, L"underlined", underlined);
   out.SetUnderlined(underlined);
   return true;
 }
+
+bool isFontStyle(int style) {
+  return style == wxFONTSTYLE_NORMAL || style == wxFONTSTYLE_ITALIC || style == wxFONTSTYLE_SLANT;
+}
+
+int fontWeightOf(int weight) { return std::clamp(weight, 1, int(wxFONTWEIGHT_MAX)); }
+
+int richTextFontWeightOf(int weight) { return std::clamp((fontWeightOf(weight) + 50) / 100 * 100, 100, 1000); }
+
+int fontPointsOf(int points) { return std::clamp(points, 1, MaxFontPoints); }
 
 bool readXmlGradient(const wxXmlNode* parent, const wxString& name, CGradient& out) {
   const wxXmlNode* child = findXmlChild(parent, name);
@@ -175,6 +217,10 @@ bool readXmlGradient(const wxXmlNode* parent, const wxString& name, CGradient& o
   readXmlColour(child, L"start", out.start);
   readXmlColour(child, L"end", out.end);
   readXmlBool(child, L"ok", out.ok);
+  // A gradient without its colour children would paint with colours wx
+  // refuses; they read as a missing colour child's components do.
+  if (!out.start.IsOk()) out.start = wxColour(0, 0, 0, 0);
+  if (!out.end.IsOk()) out.end = wxColour(0, 0, 0, 0);
   return true;
 }
 

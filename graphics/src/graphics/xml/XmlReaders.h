@@ -35,7 +35,16 @@ bool readXmlRectD(const wxXmlNode* parent, const wxString& name, CRectD& out);
 bool readXmlColour(const wxXmlNode* parent, const wxString& name, wxColour& out);
 bool readXmlPen(const wxXmlNode* parent, const wxString& name, wxPen& out);
 bool readXmlBrush(const wxXmlNode* parent, const wxString& name, wxBrush& out);
+// Sets only what wx takes: a known style, a weight and a size from 1 on
+// (cut to wx's range); the font keeps what it had for others.
 bool readXmlFont(const wxXmlNode* parent, const wxString& name, wxFont& out);
+// The checks of readXmlFont, for the readers of other font forms.
+bool isFontStyle(int style);
+int fontWeightOf(int weight);
+// A weight from 1 to 1000 as a rich-text style takes it: wx's rich text
+// makes its fonts the old way, which knows only whole hundreds.
+int richTextFontWeightOf(int weight);
+int fontPointsOf(int points);
 bool readXmlGradient(const wxXmlNode* parent, const wxString& name, CGradient& out);
 bool readXmlScaleMargins(const wxXmlNode* parent, const wxString& name, CScaleMargins& out);
 

@@ -1,5 +1,6 @@
 #include "portal/facebook/Records.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -22,6 +23,13 @@ String extensionOf(const String& address) {
   return dot.index < 0 ? lit("") : address.substring(dot.index, address.getLength());
 }
 
+int64_t sideOf(int64_t value) { return value < 0 ? 0 : value; }
+
+int64_t pixelsOf(int64_t width, int64_t height) {
+  constexpr int64_t most = std::numeric_limits<int64_t>::max();
+  return height == 0 || width <= most / height ? width * height : most;
+}
+
 } // namespace
 
 String albumTypeLabel(const String& type) {
@@ -42,18 +50,20 @@ String albumName(const veko::CVariantMap& album) {
 String imageSource(const veko::CVariantMap& photo, int64_t area, int32_t& height, int32_t& width) {
   veko::P<veko::CVariantArray> images = photo.getArray(lit("images"), nullptr);
   if (!images) return String();
-  int64_t best = std::numeric_limits<int64_t>::max();
+  uint64_t best = std::numeric_limits<uint64_t>::max();
   String result;
   for (int32_t i = 0; i < images->getCount(); ++i) {
     veko::P<veko::CVariantMap> image = images->getMap(i, nullptr);
     if (!image) continue;
-    int64_t h = image->getInt64(lit("height"), 0), w = image->getInt64(lit("width"), 0);
-    // 64 bits: large images overflow a 32-bit pixel count.
-    int64_t distance = std::llabs(area - w * h);
+    // The service's numbers as sizes: never negative, saturating.
+    int64_t h = sideOf(image->getInt64(lit("height"), 0)), w = sideOf(image->getInt64(lit("width"), 0));
+    int64_t pixels = pixelsOf(w, h);
+    // Unsigned: the distance between any two 64-bit counts fits.
+    uint64_t distance = area > pixels ? uint64_t(area) - uint64_t(pixels) : uint64_t(pixels) - uint64_t(area);
     if (distance < best) {
       best = distance;
-      height = static_cast<int32_t>(h);
-      width = static_cast<int32_t>(w);
+      height = static_cast<int32_t>(std::min<int64_t>(h, std::numeric_limits<int32_t>::max()));
+      width = static_cast<int32_t>(std::min<int64_t>(w, std::numeric_limits<int32_t>::max()));
       result = image->getString(lit("source"), String());
     }
   }

@@ -1,7 +1,12 @@
 #include "portal/flickr/Records.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "portal/Literal.h"
 #include "veko/containers/CArray.h"
+#include "veko/errors/CException.h"
 #include "veko/time/CISO8601Parser.h"
 #include "veko/uri/CURI.h"
 #include "veko/values/CThumbnail.h"
@@ -12,7 +17,17 @@ namespace {
 
 using veko::String;
 
-veko::CDateTime fromSeconds(const String& text) { return *veko::CDateTime::fromUnixTime(String::parseInt64(text)); }
+// The service's seconds since 1970, within the years 1900 to 9999: the
+// digits beyond them overflowed the time, or wrapped into another one.
+veko::CDateTime fromSeconds(const String& text) {
+  constexpr int64_t First = -2208988800, Last = 253402300799;
+  const std::string digits = text.toStdString();
+  const int64_t seconds = String::parseInt64(text);
+  if (std::count_if(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) > 12 ||
+      seconds < First || seconds > Last)
+    throw veko::CParseError(lit("Error parsing date."));
+  return *veko::CDateTime::fromUnixTime(seconds);
+}
 
 } // namespace
 
@@ -42,8 +57,9 @@ CPhoto::CPhoto(const veko::CVariantMap& element)
 
 int32_t readIntMember(const veko::CVariantMap& object, const veko::String& key, int32_t) {
   int64_t value = object.getInt64(key, -1);
-  if (value != -1) return static_cast<int32_t>(value);
-  return static_cast<int32_t>(String::parseInt64(object.getString(key, lit("-1"))));
+  if (value == -1) value = String::parseInt64(object.getString(key, lit("-1")));
+  // The service's number, kept within 32 bits rather than wrapped into them.
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace portal::flickr

@@ -11,12 +11,14 @@
 #include "graphics/XmlValues.h"
 #include "graphics/elements/ElementPainting.h"
 #include "graphics/effects/TEffectGraphicsContext.h"
+#include "graphics/model/DocumentLimits.h"
 #include "graphics/model/GraphicElementFactory.h"
 #include "graphics/paint/CPaintContext.h"
 #include "graphics/skin/CSkinManager.h"
 #include "graphics/stores/IResourceStore.h"
 #include "graphics/xml/XmlReaders.h"
 #include "veko/base/Cast.h"
+#include "wxutil/CWXError.h"
 #include "wxutil/WxText.h"
 
 namespace graphics {
@@ -476,6 +478,29 @@ void CGraphicTable::paint(CPaintContext& context) {
 
 // XML
 
+namespace {
+
+[[noreturn]] void refuseTable(const char* key, const char* english, int64_t count, int32_t limit) {
+  wxString text = wxutil::translateText(key, english);
+  replacePlaceholder(text, "COUNT", wxString::Format("%lld", static_cast<long long>(count)));
+  replacePlaceholderInt(text, "LIMIT", limit);
+  throw wxutil::CWXError(text);
+}
+
+void refuseBeyondLimits(int64_t rows, int64_t columns) {
+  const SDocumentLimits limits = getDocumentLimits();
+  if (rows > limits.tableRows)
+    refuseTable("graphics.CGraphicTable.TooManyRows",
+                "The document holds a table of %COUNT% rows; a table may have at most %LIMIT%.", rows,
+                limits.tableRows);
+  if (columns > limits.tableColumns)
+    refuseTable("graphics.CGraphicTable.TooManyColumns",
+                "The document holds a table of %COUNT% columns; a table may have at most %LIMIT%.", columns,
+                limits.tableColumns);
+}
+
+} // namespace
+
 void CGraphicTable::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   writeXmlAttributes(node, store);
   if (!rows.empty()) {
@@ -515,11 +540,16 @@ void CGraphicTable::readXml(wxXmlNode* node, IResourceInputStore* store) {
   wxXmlNode* rowList = findXmlChild(node, "rows");
   wxXmlNode* colList = findXmlChild(node, "cols");
   wxXmlNode* cellList = findXmlChild(node, "cells");
-  setDimensions(0, 0);
   auto elementChildren = [](wxXmlNode* list, auto&& f) {
     for (wxXmlNode* child = list ? list->GetChildren() : nullptr; child; child = child->GetNext())
       if (child->GetType() == wxXML_ELEMENT_NODE) f(child);
   };
+  // Counted before anything is made: every row gets a cell per column.
+  int64_t rowCount = 0, columnCount = 0;
+  elementChildren(rowList, [&](wxXmlNode*) { ++rowCount; });
+  elementChildren(colList, [&](wxXmlNode*) { ++columnCount; });
+  refuseBeyondLimits(rowCount, columnCount);
+  setDimensions(0, 0);
   elementChildren(rowList, [&](wxXmlNode* child) {
     auto row = veko::makeP<CRow>(this);
     readXmlDouble(child, "height", row->height);

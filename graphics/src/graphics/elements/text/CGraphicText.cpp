@@ -155,18 +155,24 @@ void CGraphicText::assign(veko::IBase* otherObject) {
   CGraphicText* other = veko::castTo<CGraphicText>(otherObject);
   if (!other || other == this) return;
   setBufferFactory(other->factory.get());
+  writesDefaultFont = other->writesDefaultFont;
   if (other->buffer) setRichTextBuffer(other->buffer.get());
 }
 
 void CGraphicText::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   writeXmlAttributes(node, store);
-  wxXmlNode* font = appendXmlChild(node, "defaultFont");
-  writeXmlString(font, "font", defaultStyle.GetFontFaceName());
-  writeXmlInt(font, "fontStyle", int(defaultStyle.GetFontStyle()));
-  writeXmlInt(font, "fontWeight", int(defaultStyle.GetFontWeight()));
-  writeXmlBool(font, "fontUnderlined", defaultStyle.GetFontUnderlined());
-  writeXmlInt(font, "fontSize", defaultStyle.GetFontSize());
-  writeXmlString(font, "textColour", defaultStyle.GetTextColour().GetAsString(wxC2S_NAME | wxC2S_CSS_SYNTAX));
+  if (writesDefaultFont) {
+    wxXmlNode* font = appendXmlChild(node, "defaultFont");
+    // Only what the style sets: a value wx only makes up would come back
+    // set, and the text would not read as it was written.
+    writeXmlString(font, "font", defaultStyle.GetFontFaceName());
+    if (defaultStyle.HasFontItalic()) writeXmlInt(font, "fontStyle", int(defaultStyle.GetFontStyle()));
+    if (defaultStyle.HasFontWeight()) writeXmlInt(font, "fontWeight", int(defaultStyle.GetFontWeight()));
+    writeXmlBool(font, "fontUnderlined", defaultStyle.GetFontUnderlined());
+    if (defaultStyle.HasFontPointSize()) writeXmlInt(font, "fontSize", defaultStyle.GetFontSize());
+    if (defaultStyle.HasTextColour())
+      writeXmlString(font, "textColour", defaultStyle.GetTextColour().GetAsString(wxC2S_NAME | wxC2S_CSS_SYNTAX));
+  }
   if (buffer && store) store->addRichTextBuffer(node, "attachment-richtextbuffer", *buffer);
 }
 
@@ -176,6 +182,7 @@ void CGraphicText::readXml(wxXmlNode* node, IResourceInputStore* store) {
   wxRichTextBuffer* read = store ? store->getRichTextBuffer(node, "attachment-richtextbuffer") : nullptr;
   buffer.reset(read);
   markDirty();
+  writesDefaultFont = font != nullptr;
   if (!font || !buffer) return;
   wxRichTextAttr attr;
   wxString face, colour;
@@ -188,11 +195,12 @@ void CGraphicText::readXml(wxXmlNode* node, IResourceInputStore* store) {
   readXmlInt(font, "fontSize", points);
   readXmlString(font, "textColour", colour);
   attr.SetFontFaceName(face);
-  attr.SetFontStyle(wxFontStyle(style));
-  attr.SetFontWeight(wxFontWeight(weight));
+  // What wx would assert on when it makes the font stays unset.
+  if (isFontStyle(style)) attr.SetFontStyle(wxFontStyle(style));
+  if (weight >= 1) attr.SetFontWeight(wxFontWeight(richTextFontWeightOf(weight)));
   attr.SetFontUnderlined(underlined);
-  if (points > 0) attr.SetFontSize(points);
-  attr.SetTextColour(wxColour(colour));
+  if (points > 0) attr.SetFontSize(fontPointsOf(points));
+  if (wxColour textColour(colour); textColour.IsOk()) attr.SetTextColour(textColour);
   defaultStyle = attr;
   buffer->SetBasicStyle(attr);
 }

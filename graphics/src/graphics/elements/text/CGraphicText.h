@@ -47,6 +47,9 @@ protected:
   std::unique_ptr<wxRichTextBuffer> buffer;
   bool bufferDirty = false;
   wxRichTextAttr defaultStyle;
+  // A text read without a default font writes none: the skin's would come
+  // back as the buffer's style.
+  bool writesDefaultFont = true;
   bool overflow = false;
   veko::P<ICreateRichTextBufferFactory> factory;
 };

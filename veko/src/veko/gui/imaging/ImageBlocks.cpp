@@ -1,5 +1,6 @@
 #include "veko/gui/imaging/ImageBlocks.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -8,6 +9,16 @@
 #include "veko/gui/image/CRGBAPixelFormat.h"
 
 namespace veko::gui {
+
+namespace {
+
+std::atomic<int64_t> imagePixelLimit{DefaultImagePixelLimit};
+
+} // namespace
+
+int64_t getImagePixelLimit() { return imagePixelLimit.load(std::memory_order_relaxed); }
+
+void setImagePixelLimit(int64_t pixels) { imagePixelLimit.store(pixels, std::memory_order_relaxed); }
 
 P<CRGBAImage> createClearRGBAImage(int32_t width, int32_t height) {
   if (!fitsRGBAImage(width, height))

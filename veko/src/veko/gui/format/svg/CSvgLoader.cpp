@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <librsvg/rsvg.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -175,11 +176,7 @@ const Unpremultiply unpremultiply = [](uint8_t* pixels, size_t count) { return u
 
 // Toward zero, but librsvg's unit conversions come out a hair short of
 // whole pixels (25.4 mm are 95.999999 px), which must not lose a pixel.
-int32_t truncated(double pixels) {
-  if (!(pixels < INT32_MAX))
-    throw CInvalidArgError(String::fromLatin1("size"), String::fromLatin1("CSvgLoader::loadImage"));
-  return static_cast<int32_t>(pixels + 1e-4);
-}
+double wholePixels(double pixels) { return std::trunc(pixels + 1e-4); }
 
 P<IImage> rasterise(const std::vector<uint8_t>& text, IValueList* options) {
   SHandle svg;
@@ -195,22 +192,18 @@ P<IImage> rasterise(const std::vector<uint8_t>& text, IValueList* options) {
   naturalSize(svg.handle, width, height);
   if (!(width > 0 && height > 0)) failParse();
 
-  const int32_t naturalWidth = truncated(width);
-  const int32_t naturalHeight = truncated(height);
-  int32_t wantedWidth = naturalWidth;
-  int32_t wantedHeight = naturalHeight;
-  if (options) {
-    wantedWidth = options->getInt(String::fromLatin1("width"), wantedWidth);
-    wantedHeight = options->getInt(String::fromLatin1("height"), wantedHeight);
-  }
-  if (wantedWidth <= 0) wantedWidth = naturalWidth;
-  if (wantedHeight <= 0) wantedHeight = naturalHeight;
-  const double scale = std::min(wantedWidth / width, wantedHeight / height);
+  // A drawing is rendered at the caller's size when one is given, however
+  // large its own; the pixel limit holds for what is rendered.
+  const int32_t wantedWidth = options ? options->getInt(String::fromLatin1("width"), 0) : 0;
+  const int32_t wantedHeight = options ? options->getInt(String::fromLatin1("height"), 0) : 0;
+  const double scale = std::min(wantedWidth > 0 ? wantedWidth / width : wholePixels(width) / width,
+                                wantedHeight > 0 ? wantedHeight / height : wholePixels(height) / height);
   const double outWidth = width * scale + 0.5;
   const double outHeight = height * scale + 0.5;
   if (!(outWidth < INT32_MAX && outHeight < INT32_MAX) ||
-      !fitsRGBAImage(static_cast<int64_t>(outWidth), static_cast<int64_t>(outHeight)))
-    throw CInvalidArgError(String::fromLatin1("options"), String::fromLatin1("CSvgLoader::loadImage"));
+      !withinImagePixelLimit(static_cast<int64_t>(outWidth), static_cast<int64_t>(outHeight)))
+    throw CError(String::fromUTF8("svg image larger than the limit of " + std::to_string(getImagePixelLimit()) +
+                                  " pixels"));
   const int32_t w = static_cast<int32_t>(outWidth);
   const int32_t h = static_cast<int32_t>(outHeight);
   P<CRGBAImage> image = createClearRGBAImage(w, h);
