@@ -11,10 +11,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -57,6 +55,7 @@
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/components/richtext/CEditTextDialog.h"
 #include "graphics/elements/text/CGraphicText.h"
+#include "support/ManagedDisplay.h"
 #include "support/TagFixtures.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
@@ -66,84 +65,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Xvfb on a free display number and openbox on it, made the process's
-// display before wx starts.
-class CManagedDisplay : public ::testing::Environment {
-public:
-  void SetUp() override {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-dpi", "96", "-br",
-                    "-nolisten", "tcp"},
-                   fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 200) <= 0) continue;
-      char buffer[16];
-      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb told no display";
-    const std::string name = ":" + number.substr(0, number.find('\n'));
-    ::setenv("DISPLAY", name.c_str(), 1);
-    manager = spawn({"openbox", "--sm-disable"}, -1);
-    // openbox announces itself on the root window once it manages the screen.
-    Display* x = nullptr;
-    bool managed = false;
-    const auto ready = Clock::now() + std::chrono::seconds(60);
-    while (!managed && Clock::now() < ready) {
-      if (!x) x = XOpenDisplay(name.c_str());
-      if (x) {
-        Atom type;
-        int format;
-        unsigned long count = 0, after;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data);
-        if (data) XFree(data);
-        managed = count == 1;
-      }
-      if (!managed) ::poll(nullptr, 0, 100);
-    }
-    if (x) XCloseDisplay(x);
-    ASSERT_TRUE(managed) << "openbox did not manage " << name;
-  }
-  void TearDown() override {
-    for (pid_t* pid : {&manager, &server})
-      if (*pid > 0) {
-        ::kill(*pid, SIGTERM);
-        ::waitpid(*pid, nullptr, 0);
-        *pid = -1;
-      }
-  }
-
-private:
-  static pid_t spawn(const std::vector<std::string>& args, int keepFd) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
-      (void)keepFd;
-      ::execvp(argv[0], argv.data());
-      ::_exit(127);
-    }
-    return pid;
-  }
-  pid_t server = -1;
-  pid_t manager = -1;
-};
-
-const auto* displayEnvironment = ::testing::AddGlobalTestEnvironment(new CManagedDisplay);
+const auto* displayEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1280, 1024));
 const auto* wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::seconds deadline = std::chrono::seconds(60)) {
