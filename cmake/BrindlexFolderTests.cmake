@@ -33,6 +33,8 @@ function(brindlex_gtest_suites target prefix)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GTestSetUpCheck.cpp)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  # The list is written after each link: a changed lister links again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/BrindlexSuiteList.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D PREFIX=${prefix} -D TARGET=${target}
       -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D OUT=${list_file} -D TIMEOUT=300
