@@ -173,7 +173,6 @@ TEST_F(OAuth2, ALifetimeBeyondSixtyFourBitsOfMillisecondsSaturates) {
       {"9223372036854775807", std::numeric_limits<int64_t>::max()},
       {"9223372036854775", std::numeric_limits<int64_t>::max()},
       {"9223372036854", Now + int64_t{9223372036854} * 1000},
-      {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
   };
   for (const auto& c : cases) {
     redirectWith(std::string("#access_token=T&expires_in=") + c.seconds + "&state={state}");

@@ -94,6 +94,9 @@ void keepRichTextValuesWxTakes(wxRichTextObject& object) {
 
 // wx's rich-text reader asserts on a colour of "#" and fewer than six hex
 // digits before a style is made: such colours leave the text they stand in.
+// It also keeps a font weight in wx's enumeration as the file has it, where
+// a value beyond the enumeration cannot even be read back: weights are set
+// to the whole hundreds wx takes before it reads them.
 bool isHexColourText(const wxString& value) {
   if (value.length() < 7) return false;
   for (size_t i = 1; i < 7; ++i)
@@ -101,16 +104,22 @@ bool isHexColourText(const wxString& value) {
   return true;
 }
 
-void dropColoursWxRefuses(wxXmlNode* node) {
+void keepXmlValuesWxTakes(wxXmlNode* node) {
   for (; node; node = node->GetNext()) {
     for (wxXmlAttribute* attribute = node->GetAttributes(); attribute;) {
       wxXmlAttribute* next = attribute->GetNext();
       const wxString& value = attribute->GetValue();
-      if (attribute->GetName().Lower().Contains("color") && value.StartsWith("#") && !isHexColourText(value))
+      const wxString name = attribute->GetName().Lower();
+      long weight = 0;
+      if (name.Contains("color") && value.StartsWith("#") && !isHexColourText(value))
         node->DeleteAttribute(attribute->GetName());
+      else if (name == "fontweight")
+        attribute->SetValue(wxString::Format("%d", value.ToLong(&weight) && weight >= 1 && weight <= INT32_MAX
+                                                      ? richTextFontWeightOf(int(weight))
+                                                      : int(wxFONTWEIGHT_NORMAL)));
       attribute = next;
     }
-    dropColoursWxRefuses(node->GetChildren());
+    keepXmlValuesWxTakes(node->GetChildren());
   }
 }
 
@@ -185,7 +194,7 @@ wxRichTextBuffer* loadRichText(wxInputStream& stream) {
   wxLogNull quiet;
   wxXmlDocument document;
   if (!buffer || !document.Load(stream, "UTF-8") || !document.GetRoot()) return nullptr;
-  dropColoursWxRefuses(document.GetRoot());
+  keepXmlValuesWxTakes(document.GetRoot());
   wxMemoryOutputStream checked;
   if (!document.Save(checked)) return nullptr;
   wxMemoryInputStream text(checked);
