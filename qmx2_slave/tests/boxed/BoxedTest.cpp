@@ -55,7 +55,6 @@ public:
     // Bounds a loaded machine keeps; the calls that a stopped slave is to
     // let time out are made under a shorter one (CStoppedSlaveTimeout).
     CSlaveHandler::setCallTimeout(30000);
-    CSlaveHandler::setConnectTimeout(60000);
   }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new SlaveFolderEnvironment);

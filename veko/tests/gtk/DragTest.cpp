@@ -61,28 +61,57 @@ struct SDropTarget {
 };
 
 // Steps run one after the other from a timer while a drag blocks the test:
-// each waits for its condition, then acts.
+// each waits for its condition, then acts. A step may nudge while it waits
+// (a motion given before the drag took the pointer is lost, so it is given
+// again); a script that stalls ends the drag with Escape and counts as failed.
 struct SScript {
   struct SStep {
     std::function<bool()> ready;
     std::function<void()> act;
+    std::function<void()> nudge = {};
   };
   std::vector<SStep> steps;
   size_t next = 0;
   guint source = 0;
+  guint ticks = 0;
+  gint64 deadline = 0;
+  bool stalled = false;
 
   void start() {
+    deadline = g_get_monotonic_time() + 60 * G_TIME_SPAN_SECOND;
     source = g_timeout_add(20, [](gpointer user) -> gboolean {
       auto* self = static_cast<SScript*>(user);
-      while (self->next < self->steps.size() && self->steps[self->next].ready()) self->steps[self->next++].act();
-      return self->next < self->steps.size() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+      return self->tick() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
     }, this);
   }
-  bool done() const { return next == steps.size(); }
+  bool tick() {
+    while (next < steps.size() && steps[next].ready()) steps[next++].act();
+    if (done()) return false;
+    if (g_get_monotonic_time() > deadline) {
+      stalled = true;
+      next = steps.size();
+      fakeKey(XK_Escape, true);
+      fakeKey(XK_Escape, false);
+      fakeButton(1, false);
+      fakeButton(8, false);
+      return false;
+    }
+    if (steps[next].nudge && ++ticks % 10 == 0) steps[next].nudge();
+    return true;
+  }
+  bool done() const { return next == steps.size() && !stalled; }
   ~SScript() {
-    if (!done()) g_source_remove(source);
+    if (next < steps.size()) g_source_remove(source);
   }
 };
+
+// Moves the pointer a pixel to and fro about a point.
+std::function<void()> jiggle(int x, int y) {
+  return [x, y, odd = false]() mutable {
+    odd = !odd;
+    fakeMotion(x + (odd ? 1 : 0), y);
+  };
+}
 
 class CDragLog : public CObject, public virtual IDragDropListener {
 public:
@@ -128,8 +157,8 @@ TEST_F(DragTest, DropsUriListWithCopy) {
   fakeButton(1, true);
   SScript script;
   script.steps = {{[] { return true; }, [] { fakeMotion(480, 180); }},
-                  {[&] { return target().motions > 0; }, [] { fakeMotion(500, 200); }},
-                  {[&] { return target().motions > 1; }, [] { fakeButton(1, false); }}};
+                  {[&] { return target().motions > 0; }, [] { fakeMotion(500, 200); }, jiggle(480, 180)},
+                  {[&] { return target().motions > 1; }, [] { fakeButton(1, false); }, jiggle(500, 200)}};
   script.start();
   P<IDragDropOperation> drag = operation(MouseLeft, 1 | 2 | 8);
   drag->begin();
@@ -158,11 +187,12 @@ TEST_F(DragTest, EscapeCancelsWithNoEffect) {
   fakeButton(1, true);
   SScript script;
   script.steps = {{[] { return true; }, [] { fakeMotion(480, 180); }},
-                  {[&] { return target().motions > 0; }, [] { fakeKey(XK_Escape, true); }},
+                  {[&] { return target().motions > 0; }, [] { fakeKey(XK_Escape, true); }, jiggle(480, 180)},
                   {[] { return true; }, [] { fakeKey(XK_Escape, false); }}};
   script.start();
   P<IDragDropOperation> drag = operation(MouseLeft, 1);
   drag->begin();
+  EXPECT_TRUE(script.done());
   fakeButton(1, false);
   pumpPending();
   EXPECT_EQ(drag->getEffect(), 0);
@@ -179,12 +209,13 @@ TEST_F(DragTest, ExtraButtonDropsOnRelease) {
   int motionsWhenReleased = -1;
   SScript script;
   script.steps = {{[] { return true; }, [] { fakeMotion(480, 180); }},
-                  {[&] { return target().motions > 0; }, [] { fakeMotion(500, 200); }},
+                  {[&] { return target().motions > 0; }, [] { fakeMotion(500, 200); }, jiggle(480, 180)},
                   {[&] { return target().motions > 1; },
                    [&] {
                      motionsWhenReleased = target().drops;
                      fakeButton(8, false);
-                   }}};
+                   },
+                   jiggle(500, 200)}};
   script.start();
   P<IDragDropOperation> drag = operation(MouseExtra1, 1);
   drag->begin();
@@ -236,11 +267,12 @@ TEST_F(DragTest, FrameAcceptingFilesGetsTheDroppedUris) {
   auto accepted = [&] { return !log->feedback.empty() && log->feedback.back() == 1; };
   SScript script;
   script.steps = {{[] { return true; }, [] { fakeMotion(780, 180); }},
-                  {accepted, [] { fakeMotion(800, 200); }},
+                  {accepted, [] { fakeMotion(800, 200); }, jiggle(780, 180)},
                   {[] { return true; }, [] { fakeButton(1, false); }}};
   script.start();
   P<IDragDropOperation> drag = operation(MouseLeft, 1);
   drag->begin();
+  EXPECT_TRUE(script.done());
   EXPECT_TRUE(pumpUntil([&] { return !drops->uris.empty(); }));
   EXPECT_EQ(drops->uris, std::vector<std::string>{"file:///tmp/drag%20me.txt"});
   EXPECT_EQ(drag->getEffect(), 1);

@@ -27,7 +27,9 @@ namespace qmx2::common {
 using veko::P;
 using veko::String;
 
-std::atomic<int32_t> CSlaveHandler::connectTimeoutMs{30000};
+// A slave starting on a loaded machine may take tens of seconds; the wait
+// ends at once if the child exits.
+std::atomic<int32_t> CSlaveHandler::connectTimeoutMs{60000};
 std::atomic<int32_t> CSlaveHandler::callTimeoutMs{60000};
 
 namespace {
