@@ -27,12 +27,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/grid.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -154,9 +156,11 @@ private:
   bool done = false;
 };
 
-// Answers the next file dialog as a person does: Ctrl+L for the location,
-// Ctrl+A over what it holds, the path typed, Enter; again while the dialog stays up (keys that came
-// before the dialog held the keyboard are lost). A dialog still up after the
+// Answers the next file dialog as a person does, once it holds the keyboard:
+// Ctrl+L for the location, Ctrl+A over what it holds, the path typed, Enter.
+// The keys go again only if they were lost (the focused field does not hold
+// the path): keys sent while an answer is still being taken would land in
+// the window below once the dialog closes. A dialog still up after the
 // deadline is cancelled, so that a failure cannot hang the test.
 // GTK's file dialog is no member of wxTopLevelWindows: the modal hook
 // sees it come and go.
@@ -180,6 +184,13 @@ protected:
   }
 
 private:
+  // Whether the dialog's focused field holds the typed path.
+  bool holdsPath(GtkWindow* window) const {
+    GtkWidget* focus = gtk_window_get_focus(window);
+    if (!focus || !GTK_IS_ENTRY(focus)) return false;
+    const std::string text = gtk_entry_get_text(GTK_ENTRY(focus));
+    return text.compare(0, path.size(), path) == 0;
+  }
   void poll() {
     wxFileDialog* dialog = shown;
     if (!dialog) {
@@ -189,13 +200,14 @@ private:
     }
     const auto now = Clock::now();
     if (!seenAt) seenAt = now;
-    if (now - *seenAt > std::chrono::seconds(30)) {
+    if (now - *seenAt > std::chrono::seconds(60)) {
       ADD_FAILURE() << "the file dialog took no path";
       dialog->EndModal(wxID_CANCEL);
       return;
     }
-    if (typedAt && now - *typedAt < std::chrono::seconds(3)) return;
-    if (now - *seenAt < std::chrono::milliseconds(500)) return;
+    auto* window = GTK_WINDOW(dialog->GetHandle());
+    if (!window || !gtk_window_is_active(window)) return;
+    if (typedAt && (now - *typedAt < std::chrono::seconds(3) || holdsPath(window))) return;
     typedAt = now;
     wxUIActionSimulator sim;
     sim.Char('L', wxMOD_CONTROL);
@@ -213,9 +225,10 @@ private:
 };
 
 // Chooses the entry of the next pop-up menu that a window or one of its
-// parents opens, with the keys a person presses: Home, Down to the entry with
-// the label, Enter; again while the menu stays open (keys that came before
-// the menu held the keyboard are lost).
+// parents opens, with the keys a person presses: Home and Down to the entry
+// with the label, again until the menu shows it highlighted (keys that came
+// before the menu held the keyboard are lost), then Enter once: an Enter
+// sent again could reach the window below after the menu closed.
 class CMenuChoice {
 public:
   CMenuChoice(wxWindow* window, const wxString& label) : label(label) {
@@ -240,17 +253,18 @@ private:
     event.Skip();
     if (open || chosen || !event.IsPopup() || !event.GetMenu()) return;
     downs = 0;
-    bool found = false;
+    wanted = nullptr;
     for (wxMenuItem* item : event.GetMenu()->GetMenuItems()) {
       if (item->IsSeparator()) continue;
       ++downs;
       if (wxStripMenuCodes(item->GetItemLabelText()) == label) {
-        found = true;
+        wanted = item;
         break;
       }
     }
     open = true;
-    if (!found) {
+    menu = event.GetMenu();
+    if (!wanted) {
       ADD_FAILURE() << "no menu entry " << label.utf8_string();
       wxTheApp->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
       return;
@@ -267,21 +281,31 @@ private:
   }
   void press() {
     if (!open) return;
-    if (++tries > 20) {
+    // A menu still open a minute on is closed, so that a failure cannot hang.
+    if (++tries > 80) {
       ADD_FAILURE() << "the menu took no choice of " << label.utf8_string();
       wxUIActionSimulator().Char(WXK_ESCAPE);
+      timer.Stop();
       return;
     }
+    if (entered) return;
     wxUIActionSimulator sim;
+    if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu->m_menu)) == wanted->GetMenuItem()) {
+      entered = true;
+      sim.Char(WXK_RETURN);
+      return;
+    }
     sim.Char(WXK_HOME);
     for (int i = 1; i < downs; ++i) sim.Char(WXK_DOWN);
-    sim.Char(WXK_RETURN);
   }
   wxString label;
   int downs = 0;
   int tries = 0;
   bool open = false;
+  bool entered = false;
   bool chosen = false;
+  wxMenu* menu = nullptr;
+  wxMenuItem* wanted = nullptr;
   wxTimer timer;
   std::vector<wxWindow*> windows;
 };
