@@ -1,5 +1,6 @@
 // The example host of the embedded cover editor run as a child process on
-// the test display: it drives the editor only through trackwright.h.
+// a display of the test's own: it drives the editor only through
+// trackwright.h.
 
 #include <gtest/gtest.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -18,9 +19,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/ManagedDisplay.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+
+const auto* const displayEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1024, 768));
 
 struct SRun {
   int exitCode = -1;
