@@ -32,6 +32,11 @@ protected:
     editor().setQuickInsert(true);
   }
   CEditor& editor() { return *host->editor; }
+  // Insertions from now on in view; the page's part in sight.
+  CRectD insertInSight() {
+    editor().setInsertInView(true);
+    return inSight(document->getContentBox(), editor().getVisibleDocumentRect());
+  }
   veko::P<CGraphicRectangle> add(const CRectD& rect) {
     auto element = rectangle(rect);
     document->addElement(element.get());
@@ -81,10 +86,8 @@ TEST_F(EditorCommands, InViewInsertionsLandInTheVisibleMiddleEachAwayFromTheLast
 }
 
 TEST_F(EditorCommands, InViewInsertionsAvoidLargeElementsAndStepOnlyWhereNothingIsFree) {
-  editor().setInsertInView(true);
-  const CRectD seen = editor().getVisibleDocumentRect();
   const CRectD page = document->getContentBox();
-  const CRectD sight = inSight(page, seen);
+  const CRectD sight = insertInSight();
   ASSERT_GT(sight.width, 0);
   ASSERT_GT(sight.height, 0);
   // A wide table across the middle of the sight, as a table of contents lies.
@@ -110,10 +113,8 @@ TEST_F(EditorCommands, InViewInsertionsAvoidLargeElementsAndStepOnlyWhereNothing
 }
 
 TEST_F(EditorCommands, InViewInsertionsLandWhereTheMaskLetsThemShow) {
-  editor().setInsertInView(true);
-  const CRectD seen = editor().getVisibleDocumentRect();
   const CRectD page = document->getContentBox();
-  const CRectD sight = inSight(page, seen);
+  const CRectD sight = insertInSight();
   ASSERT_GT(sight.width, 0);
   // A disc's mask: the page lets through, a hole around the sight's middle cuts away.
   veko::P<CGraphicDocumentMask> mask = CGraphicDocumentMask::create();
