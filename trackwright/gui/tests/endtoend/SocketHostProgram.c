@@ -1,7 +1,8 @@
-/* A host window in a process of its own: a GtkSocket that fills it, for an
- * embedded editor of another process. Writes the socket's window id on a
- * line of its own, then "focus" each time the socket gains the keyboard;
- * ends when its window closes or its standard input does. */
+/* A host window in a process of its own: a field of the host's, which holds
+ * the keyboard first, above a GtkSocket for an embedded editor of another
+ * process. Writes the socket's window id on a line of its own, then "focus"
+ * each time the socket gains the keyboard; ends when its window closes or
+ * its standard input does. */
 #include <stdio.h>
 
 #include <gtk/gtk.h>
@@ -35,14 +36,21 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Socket host");
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 560);
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_container_add(GTK_CONTAINER(window), column);
+  GtkWidget* field = gtk_entry_new();
+  gtk_box_pack_start(GTK_BOX(column), field, FALSE, FALSE, 0);
   GtkWidget* socket = gtk_socket_new();
-  gtk_container_add(GTK_CONTAINER(window), socket);
+  gtk_widget_set_hexpand(socket, TRUE);
+  gtk_widget_set_vexpand(socket, TRUE);
+  gtk_box_pack_start(GTK_BOX(column), socket, TRUE, TRUE, 0);
   g_signal_connect(socket, "plug-removed", G_CALLBACK(keepSocket), NULL);
   g_signal_connect(socket, "focus-in-event", G_CALLBACK(onFocus), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   GIOChannel* input = g_io_channel_unix_new(0);
   g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, onInput, NULL);
   gtk_widget_show_all(window);
+  gtk_widget_grab_focus(field);
   printf("%lu\n", (unsigned long)gtk_socket_get_id(GTK_SOCKET(socket)));
   fflush(stdout);
   gtk_main();
