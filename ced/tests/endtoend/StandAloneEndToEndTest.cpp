@@ -56,6 +56,7 @@
 #include "graphics/components/controls/CGraphicScreenButton.h"
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/components/richtext/CEditTextDialog.h"
+#include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "support/ManagedDisplay.h"
 #include "support/TagFixtures.h"
@@ -397,19 +398,50 @@ bool isBoldAtStart(graphics::CGraphicElement* element) {
 }
 
 // Whether most rows of a rectangle's left edge (give or take two pixels) are
-// drawn in something darker than the paper.
-bool outlined(const wxImage& image, const wxRect& area) {
+// drawn in something darker than the given sum of red, green and blue: 700
+// is anything but the paper, 300 a line that reads as black.
+bool outlined(const wxImage& image, const wxRect& area, int darkerThan = 700) {
   int rows = 0, drawn = 0;
   for (int y = area.y + area.height / 10; y < area.GetBottom() - area.height / 10; ++y) {
     if (y < 0 || y >= image.GetHeight()) continue;
     ++rows;
     for (int x = std::max(0, area.x - 2); x <= std::min(image.GetWidth() - 1, area.x + 2); ++x)
-      if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 700) {
+      if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < darkerThan) {
         ++drawn;
         break;
       }
   }
   return rows > 0 && drawn * 10 >= rows * 8;
+}
+
+// The bands of rows with dark pixels in a rectangle of an image: the lines
+// of text in it.
+int inkBands(const wxImage& image, const wxRect& area) {
+  int bands = 0;
+  bool inBand = false;
+  for (int y = std::max(0, area.y); y < std::min(image.GetHeight(), area.GetBottom()); ++y) {
+    const bool inked = darkPixels(image, wxRect(area.x, y, area.width, 2)) > 0;
+    if (inked && !inBand) ++bands;
+    inBand = inked;
+  }
+  return bands;
+}
+
+// Whether the table's every visible header stands on one line as the table
+// was last laid out.
+bool headersOnOneLine(graphics::CGraphicElement* element, std::string& detail) {
+  auto* table = dynamic_cast<graphics::CGraphicTable*>(element);
+  if (!table || table->getRowCount() == 0) return false;
+  double lineHeight = 0;
+  for (int c = 0; c < table->getColumnCount(); ++c) {
+    veko::P<graphics::CGraphicTable::CCell> cell = table->getCell(c, 0);
+    if (!table->getColumn(c)->isVisible() || cell->hasNoText()) continue;
+    const double height = cell->getTextSize().y;
+    if (lineHeight == 0) lineHeight = height;
+    detail += cell->getRichTextBuffer()->GetText().utf8_string() + " " + std::to_string(height) + "; ";
+    if (height > lineHeight * 1.5 || lineHeight > height * 1.5) return false;
+  }
+  return lineHeight > 0;
 }
 
 class StandAloneEndToEnd : public ::testing::Test {
@@ -597,7 +629,15 @@ TEST_F(StandAloneEndToEnd, FromTheFirstWindowToAPrintedPdf) {
   EXPECT_GT(table->getBoundingRect().width, box.width * 0.5);
   EXPECT_LE(table->getBoundingRect().width, box.width);
   EXPECT_GT(rectangle->getBoundingRect().width, 0);
+  // The table takes a free place: it covers neither the title nor the rectangle.
+  EXPECT_FALSE(table->getBoundingRect().intersects(title->getBoundingRect()));
+  EXPECT_FALSE(table->getBoundingRect().intersects(rectangle->getBoundingRect()));
   shot(8, "rectangle-and-table");
+  {
+    // As drawn on the screen, every header's text stands whole in its column.
+    std::string headers;
+    EXPECT_TRUE(headersOnOneLine(table, headers)) << headers;
+  }
 
   // 5. A text of the user's own, typed into the empty text area.
   editText([&] { 
@@ -615,6 +655,9 @@ TEST_F(StandAloneEndToEnd, FromTheFirstWindowToAPrintedPdf) {
   graphics::CGraphicElement* own = element(first + 3);
   EXPECT_EQ(plainText(own), "XYZ123");
   EXPECT_TRUE(isBoldAtStart(own));
+  // The new text lies on none of the others.
+  for (graphics::CGraphicElement* other : {title, rectangle, table})
+    EXPECT_FALSE(own->getBoundingRect().intersects(other->getBoundingRect())) << other->getTypeName().utf8_string();
   shot(10, "texts");
 
   // 6. Ctrl+S on the design page saves; the first save asks for the file.
@@ -719,6 +762,15 @@ TEST_F(StandAloneEndToEnd, FromTheFirstWindowToAPrintedPdf) {
         found[e] = found[e] || drawn;
         EXPECT_TRUE(drawn) << probes[e] << " on sheet " << i << " at " << area.x << "," << area.y << " "
                            << area.width << "x" << area.height;
+        // The rectangle's default outline prints as a line, not a faint hairline.
+        if (e == 1) {
+          EXPECT_TRUE(outlined(page, area, 300)) << "the rectangle's outline on sheet " << i;
+        }
+        // The table prints its header and a line per entry: no header breaks
+        // onto a second line.
+        if (e == 2) {
+          EXPECT_EQ(inkBands(page, area), 1 + 4) << "lines of the table on sheet " << i;
+        }
       }
     }
   }

@@ -1,5 +1,6 @@
 #include "graphics/Units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "graphics/paint/CPaintContext.h"
 #include "veko/containers/CBoxedValue.h"
 #include "veko/errors/CException.h"
 #include "wxutil/Locale.h"
@@ -17,9 +19,27 @@ namespace graphics {
 
 double roundToNearest(double x) { return std::floor(x + 0.5); }
 
-wxPen makeScaledPen(wxDC& dc, const wxPen& pen, double widthMm) {
-  if (std::abs(widthMm) < 0.0001) return pen;
-  int pixels = static_cast<int>(std::floor(widthMm * dc.GetPPI().x * MillimetresToInches + 0.5));
+wxPen makeScaledPen(wxDC& dc, const wxPen& pen, double widthMm) { return scalePen(pen, widthMm, dc.GetPPI().x); }
+
+double pixelsPerInchOf(const CPaintContext& context) {
+  if (context.pixelsPerInch > 0) return context.pixelsPerInch;
+  return context.dc ? context.dc->GetPPI().x : ScreenPixelsPerInch;
+}
+
+wxPen makeScaledPen(const CPaintContext& context, const wxPen& pen, double widthMm) {
+  return scalePen(pen, widthMm, pixelsPerInchOf(context));
+}
+
+wxPen scalePen(const wxPen& pen, double widthMm, double ppi) {
+  if (std::abs(widthMm) < 0.0001) {
+    // A pen without a length is as wide as on a screen: a printer's pixel
+    // is a fraction of a screen's and would give a faint hairline.
+    if (ppi <= ScreenPixelsPerInch || pen.GetWidth() <= 0 || pen.GetStyle() == wxPENSTYLE_TRANSPARENT) return pen;
+    wxPen wide(pen);
+    wide.SetWidth(std::max(1, static_cast<int>(std::floor(pen.GetWidth() * ppi / ScreenPixelsPerInch + 0.5))));
+    return wide;
+  }
+  int pixels = static_cast<int>(std::floor(widthMm * ppi * MillimetresToInches + 0.5));
   return wxPen(pen.GetColour(), pixels, pen.GetStyle());
 }
 

@@ -18,9 +18,20 @@ double roundToNearest(double x);
 inline bool nearlyEqual(double a, double b, double tolerance) { return tolerance > (a > b ? a - b : b - a); }
 inline bool nearlyZero(double a, double tolerance) { return tolerance > (a < 0 ? -a : a); }
 
-// The pen, a width in millimetres turned into the DC's pixels (a width
-// below 0.0001 keeps the pen as it is).
+struct CPaintContext;
+
+// The resolution a pen's own width in pixels is meant for.
+constexpr int ScreenPixelsPerInch = 96;
+
+// The pen, a width in millimetres turned into pixels of the resolution; a
+// width below 0.0001 keeps the pen's own width in screen pixels, as wide at
+// a finer resolution (a printer's).
+wxPen scalePen(const wxPen& pen, double widthMm, double pixelsPerInch);
+// The same at the DC's resolution.
 wxPen makeScaledPen(wxDC& dc, const wxPen& pen, double widthMm);
+// The same at the resolution the context's pixels stand for.
+wxPen makeScaledPen(const CPaintContext& context, const wxPen& pen, double widthMm);
+double pixelsPerInchOf(const CPaintContext& context);
 
 bool isShiftKeyDown();
 bool isControlKeyDown();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorSupport.h"
+#include "graphics/elements/CGraphicDocumentMask.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "veko/errors/CException.h"
 
@@ -16,6 +17,12 @@ void expectPoint(const CPointD& actual, const CPointD& expected, double toleranc
   EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
 
+// The part of the page in the view.
+CRectD inSight(const CRectD& page, const CRectD& seen) {
+  return CRectD::fromCorners(std::max(page.x, seen.x), std::max(page.y, seen.y), std::min(page.right(), seen.right()),
+                             std::min(page.bottom(), seen.bottom()));
+}
+
 class EditorCommands : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -25,6 +32,11 @@ protected:
     editor().setQuickInsert(true);
   }
   CEditor& editor() { return *host->editor; }
+  // Insertions from now on in view; the page's part in sight.
+  CRectD insertInSight() {
+    editor().setInsertInView(true);
+    return inSight(document->getContentBox(), editor().getVisibleDocumentRect());
+  }
   veko::P<CGraphicRectangle> add(const CRectD& rect) {
     auto element = rectangle(rect);
     document->addElement(element.get());
@@ -67,7 +79,56 @@ TEST_F(EditorCommands, InViewInsertionsLandInTheVisibleMiddleEachAwayFromTheLast
   EXPECT_TRUE(seen.contains(c.x, c.y)) << c.x << "," << c.y;
   // Away from the top-left default where the host's buttons lie.
   EXPECT_FALSE(std::abs(c.x - 60) < 0.001 && std::abs(c.y - 35) < 0.001);
-  expectPoint(second->getCenter(), {c.x + 10, c.y + 10});
+  // The next one takes a free place in sight, on no other's box.
+  const CRectD secondBox = second->getBoundingRect();
+  EXPECT_FALSE(secondBox.intersects(first->getBoundingRect()));
+  EXPECT_TRUE(seen.contains(secondBox.getCentre())) << secondBox.x << "," << secondBox.y;
+}
+
+TEST_F(EditorCommands, InViewInsertionsAvoidLargeElementsAndStepOnlyWhereNothingIsFree) {
+  const CRectD page = document->getContentBox();
+  const CRectD sight = insertInSight();
+  ASSERT_GT(sight.width, 0);
+  ASSERT_GT(sight.height, 0);
+  // A wide table across the middle of the sight, as a table of contents lies.
+  auto wide = add(CRectD::fromCentre(sight.getCentre().x, sight.getCentre().y, sight.width, sight.height * 0.4));
+  // A background takes no place.
+  auto background = add(page);
+  background->addTag("background");
+  veko::P<CGraphicElement> text = editor().addNewText({-1, -1}, true, "");
+  ASSERT_TRUE(text);
+  const CRectD box = text->getBoundingRect();
+  EXPECT_FALSE(box.intersects(wide->getBoundingRect())) << box.x << "," << box.y << " " << box.width << "x"
+                                                        << box.height;
+  EXPECT_GE(box.x, sight.x - 1e-6);
+  EXPECT_LE(box.right(), sight.right() + 1e-6);
+  EXPECT_GE(box.y, sight.y - 1e-6);
+  EXPECT_LE(box.bottom(), sight.bottom() + 1e-6);
+  // With the whole sight taken, each new one steps from the one before.
+  add(sight);
+  veko::P<CGraphicElement> first = editor().addNewShape({-1, -1}, true, 0, nullptr);
+  veko::P<CGraphicElement> second = editor().addNewShape({-1, -1}, true, 0, nullptr);
+  ASSERT_TRUE(first && second);
+  expectPoint(second->getCenter(), {first->getCenter().x + 10, first->getCenter().y + 10});
+}
+
+TEST_F(EditorCommands, InViewInsertionsLandWhereTheMaskLetsThemShow) {
+  const CRectD page = document->getContentBox();
+  const CRectD sight = insertInSight();
+  ASSERT_GT(sight.width, 0);
+  // A disc's mask: the page lets through, a hole around the sight's middle cuts away.
+  veko::P<CGraphicDocumentMask> mask = CGraphicDocumentMask::create();
+  mask->addElement(rectangle(page, *wxWHITE).get());
+  const CRectD hole =
+      CRectD::fromCentre(sight.getCentre().x, sight.getCentre().y, sight.width * 0.5, sight.height * 0.5);
+  mask->addElement(rectangle(hole, *wxBLACK).get());
+  editor().setMask(mask.get());
+  veko::P<CGraphicElement> text = editor().addNewText({-1, -1}, true, "");
+  ASSERT_TRUE(text);
+  const CRectD box = text->getBoundingRect();
+  EXPECT_FALSE(box.intersects(hole)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+  EXPECT_TRUE(sight.contains(box.getCentre()));
+  editor().setMask(nullptr);
 }
 
 TEST_F(EditorCommands, AnInsertionTheHostCancelsOrVetoesInsertsNothing) {

@@ -11,7 +11,10 @@
 #include "graphics/elements/MirrorAndLabel.h"
 #include "graphics/elements/SimpleDrawing.h"
 #include "graphics/elements/image/CPreparedBitmaps.h"
+#include "graphics/CMatrix.h"
+#include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/elements/shape/FreeFormOutlines.h"
+#include "graphics/paint/CPaintContext.h"
 #include "support/WxTestSupport.h"
 #include "wxutil/CWXError.h"
 
@@ -135,8 +138,9 @@ TEST(SimpleDrawing, PenWidthInMillimetresFollowsTheDeviceResolution) {
     wxSVGFileDC printer(file, 100, 100, 600);
     graphics::paintLine(printer, {0, 0}, {50, 50}, *wxBLACK_PEN, 0.5);
     EXPECT_EQ(printer.GetPen().GetWidth(), 12);
+    // A pen without a length is as wide as on a screen of 96 pixels an inch.
     graphics::paintLine(printer, {0, 0}, {50, 50}, wxPen(*wxBLACK, 3), 0);
-    EXPECT_EQ(printer.GetPen().GetWidth(), 3);
+    EXPECT_EQ(printer.GetPen().GetWidth(), 19);
   }
   wxRemoveFile(file);
 }
@@ -171,6 +175,50 @@ TEST(ShapeElement, RoundedCornersAreAtMostHalfTheSmallerSide) {
   EXPECT_DOUBLE_EQ(graphics::roundedCornerRadius(1, 1, 8, 40, 10), 5);
   EXPECT_DOUBLE_EQ(graphics::roundedCornerRadius(2, 2, 4, 40, 10), 5);
   EXPECT_DOUBLE_EQ(graphics::roundedCornerRadius(1, 3, 1.5, 40, 10), 3);
+}
+
+// The dark columns along a row of an image.
+int darkRun(const wxImage& image, int y) {
+  int dark = 0;
+  for (int x = 0; x < image.GetWidth(); ++x)
+    dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 384;
+  return dark;
+}
+
+TEST(ShapeElement, ADefaultOutlineDrawnForAPrinterIsAsWideAsOnTheScreen) {
+  struct Case {
+    double pixelsPerInch, widthMm;
+    int low, high;
+  };
+  // A 10 x 10 mm rectangle at 600 dots an inch into a bitmap of its own, as
+  // a print draws it: the default pen is one screen pixel (0.26 mm, about
+  // six dots) a side, a pen of 0.5 mm about twelve; the context's
+  // resolution counts, not the memory DC's.
+  const Case cases[] = {{600, 0, 10, 14}, {600, 0.5, 22, 26}, {300, 0, 4, 9}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.pixelsPerInch);
+    SCOPED_TRACE(k.widthMm);
+    const double dotsPerMm = 600 / 25.4;
+    wxBitmap bitmap(int(20 * dotsPerMm), int(20 * dotsPerMm), 24);
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      graphics::CGraphicShape shape(CRectD(5, 5, 10, 10), *wxBLACK_PEN, *wxWHITE_BRUSH);
+      shape.setPenWidthMm(k.widthMm);
+      graphics::CPaintContext context(&dc, nullptr);
+      context.matrix = graphics::CMatrix::scaling(dotsPerMm, dotsPerMm);
+      context.clipRect = CRectD(0, 0, bitmap.GetWidth(), bitmap.GetHeight());
+      context.viewRect = context.clipRect;
+      context.paintMode = 4;
+      context.pixelsPerInch = k.pixelsPerInch;
+      shape.paint(context);
+    }
+    // Across the middle: the left and the right side of the outline.
+    const int dark = darkRun(bitmap.ConvertToImage(), bitmap.GetHeight() / 2);
+    EXPECT_GE(dark, k.low);
+    EXPECT_LE(dark, k.high);
+  }
 }
 
 TEST(FreeForms, BuiltInOutlinesAreCentredAndFoundByExactName) {

@@ -1,3 +1,6 @@
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/sstream.h>
@@ -149,6 +152,68 @@ TEST(Table, LayoutGivesEmptyRowsFourAndGrowsRowsToTheirText) {
   table.getCell(0, 1)->setText("one", false);
   table.layout(dc, 4, 4);
   EXPECT_DOUBLE_EQ(table.getRow(1)->getLaidOutHeight(), 10.0);
+}
+
+TEST(Table, ShareOutRaisesWidthsToTheirFloorsFromTheOthersRoom) {
+  struct Case {
+    std::vector<double> widths, floors;
+    std::optional<std::vector<double>> expected;
+  };
+  const Case cases[] = {
+      {{40, 10, 40}, {5, 14, 5}, std::vector<double>{38, 14, 38}},
+      {{40, 10, 40}, {1, 2, 3}, std::vector<double>{40, 10, 40}},
+      // Only the room above a floor is given away.
+      {{30, 10, 30}, {28, 14, 10}, std::vector<double>{30 - 4.0 * 2 / 22, 14, 30 - 4.0 * 20 / 22}},
+      {{30, 10, 30}, {30, 14, 30}, std::nullopt},
+      {{}, {}, std::vector<double>{}},
+  };
+  for (const Case& k : cases) {
+    const std::optional<std::vector<double>> shared = graphics::shareOutWidths(k.widths, k.floors);
+    ASSERT_EQ(shared.has_value(), k.expected.has_value());
+    if (!shared) continue;
+    ASSERT_EQ(shared->size(), k.expected->size());
+    for (size_t i = 0; i < shared->size(); ++i) EXPECT_NEAR((*shared)[i], (*k.expected)[i], 1e-9) << i;
+  }
+}
+
+// Lines of the cell's text laid out at its laid-out size, at 4 pixels a unit.
+int laidOutLines(CGraphicTable& table, wxDC& dc, int column, int row) {
+  veko::P<CGraphicTable::CCell> cell = table.getCell(column, row);
+  graphics::layoutRichText(*cell->getRichTextBuffer(), dc, int(cell->getRect().width * 4), 1000);
+  int lines = 0;
+  for (auto node = cell->getRichTextBuffer()->GetChildren().GetFirst(); node; node = node->GetNext())
+    if (auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph))
+      lines += int(paragraph->GetLines().size());
+  return lines;
+}
+
+TEST(Table, ANarrowColumnWidensToItsHeaderAndWidestCellWithinTheTablesWidth) {
+  wxBitmap bitmap(50, 50);
+  wxMemoryDC dc(bitmap);
+  CGraphicTable table;
+  table.insertColumns(0, 3, 40);
+  table.getColumn(1)->setExtent(2);
+  table.appendRow(-1);
+  table.appendRow(-1);
+  table.getCell(0, 0)->setText("No.", true);
+  table.getCell(1, 0)->setText("Duration", true);
+  table.getCell(2, 0)->setText("Title", true);
+  table.getCell(1, 1)->setText("12:34:56", false);
+  table.layout(dc, 4, 4);
+  const double header = (graphics::unwrappedTextWidth(*table.getCell(1, 0)->getRichTextBuffer(), dc) + 1) / 4.0;
+  const double cell = (graphics::unwrappedTextWidth(*table.getCell(1, 1)->getRichTextBuffer(), dc) + 1) / 4.0;
+  ASSERT_GT(header, 2);
+  EXPECT_GE(table.getColumn(1)->getLaidOutWidth(), std::max(header, cell) - 1e-9);
+  EXPECT_EQ(laidOutLines(table, dc, 1, 0), 1);
+  EXPECT_EQ(laidOutLines(table, dc, 1, 1), 1);
+  // The table keeps its width; the others gave the room.
+  EXPECT_NEAR(table.getLaidOutSize().x, 82, 1e-9);
+  EXPECT_LT(table.getColumn(0)->getLaidOutWidth(), 40);
+  EXPECT_DOUBLE_EQ(table.getColumn(1)->getWidth(), 2);
+  // Too narrow a table for every column's text: the headers still stand whole.
+  table.setSize({header + 4, table.getSize().y});
+  table.layout(dc, 4, 4);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(laidOutLines(table, dc, c, 0), 1) << c;
 }
 
 TEST(Table, XmlKeepsTheGridAndReadsCellsRowByRow) {

@@ -1,4 +1,8 @@
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
+#include <wx/dcsvg.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -170,6 +174,27 @@ TEST(Units, ScaledPenWidthFollowsTheDcResolution) {
   EXPECT_EQ(scaled.GetStyle(), wxPENSTYLE_DOT);
   EXPECT_EQ(scaled.GetColour(), *wxRED);
   EXPECT_EQ(graphics::makeScaledPen(dc, pen, 0.00005).GetWidth(), 5);
+}
+
+TEST(Units, APenWithoutALengthIsAsWideOnAPrinterAsOnAScreen) {
+  struct Case {
+    int dpi, width, expected;
+  };
+  // A printer's resolution widens the pen; a screen's keeps it.
+  const Case cases[] = {{96, 1, 1}, {600, 1, 6}, {300, 1, 3}, {600, 2, 13}, {72, 1, 1}};
+  const std::string file = (std::filesystem::temp_directory_path() / "scaled-pen-probe.svg").string();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.dpi);
+    wxSVGFileDC dc(wxString::FromUTF8(file), 100, 100, k.dpi);
+    ASSERT_EQ(dc.GetPPI().x, k.dpi);
+    const wxPen scaled = graphics::makeScaledPen(dc, wxPen(*wxBLUE, k.width, wxPENSTYLE_SOLID), 0);
+    EXPECT_EQ(scaled.GetWidth(), k.expected);
+    EXPECT_EQ(scaled.GetColour(), *wxBLUE);
+    EXPECT_EQ(scaled.GetStyle(), wxPENSTYLE_SOLID);
+    // A pen that draws nothing stays so.
+    EXPECT_EQ(graphics::makeScaledPen(dc, *wxTRANSPARENT_PEN, 0).GetStyle(), wxPENSTYLE_TRANSPARENT);
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(WindowTools, TopLevelParentOfAChild) {

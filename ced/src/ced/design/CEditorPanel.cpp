@@ -629,6 +629,12 @@ void CEditorPanel::onTableOfContents(wxCommandEvent&) {
     if (rows > 0) table->setSize(graphics::CPointD(width, std::min(rows, box.height)));
     table->setLayoutDirty(true);
   }
+  // At its full size, on no other element where the sight has room.
+  if (editorView->moveToFreePlaceInView(table.get())) {
+    editorView->updateHandles();
+    editorView->Refresh(false);
+    return;
+  }
   const graphics::CPointD size = table->getSize();
   const graphics::CPointD centre = table->getCenter();
   const auto within = [](double value, double low, double high) {

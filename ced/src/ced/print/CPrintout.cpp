@@ -81,6 +81,9 @@ void CPrintout::renderItem(wxDC& dc, const wxRect& paper, const graphics::CPaint
       memory.SetBrush(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
       memory.DrawRectangle(0, 0, bitmapWidth, bitmapHeight);
       auto bitmapContext = printContext(&memory, this, bitmapWidth, bitmapHeight);
+      // The bitmap's pixels are the printer's (n to one): pens as wide as
+      // the printer's resolution makes them, not the memory DC's.
+      bitmapContext.pixelsPerInch = kx * 25.4 / n;
       bitmapContext.matrix =
           graphics::CMatrix::multiply(graphics::CMatrix::translation(o, o),
                                       graphics::CMatrix::scaling(bitmapWidth / rect.width, bitmapHeight / rect.height));

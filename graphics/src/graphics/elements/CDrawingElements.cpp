@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "graphics/Units.h"
 #include "graphics/XmlValues.h"
 #include "graphics/elements/ElementPainting.h"
 #include "graphics/elements/SimpleDrawing.h"
@@ -54,7 +55,8 @@ void CGraphicLine::setPoints(const CPointD& newStart, const CPointD& newEnd) {
 }
 
 void CGraphicLine::paint(CPaintContext& context) {
-  paintLine(*context.dc, context.matrix.transformPoint(start), context.matrix.transformPoint(end), pen, penWidthMm);
+  paintLine(*context.dc, context.matrix.transformPoint(start), context.matrix.transformPoint(end), pen, penWidthMm,
+            pixelsPerInchOf(context));
 }
 
 void CGraphicLine::transform(const CMatrix& matrix) { setPoints(matrix.transformPoint(start), matrix.transformPoint(end)); }
@@ -195,7 +197,9 @@ CGraphicCircle::CGraphicCircle(const CPointD& c, double diameter, const wxPen& p
   setCenter(c);
 }
 
-void CGraphicCircle::paint(CPaintContext& context) { paintCircle(*context.dc, deviceRect(context), pen, brush, penWidthMm); }
+void CGraphicCircle::paint(CPaintContext& context) {
+  paintCircle(*context.dc, deviceRect(context), pen, brush, penWidthMm, pixelsPerInchOf(context));
+}
 
 bool CGraphicCircle::hitTest(double x, double y) { return std::hypot(x - centre.x, y - centre.y) < size.x / 2; }
 

@@ -7,8 +7,9 @@
 
 namespace graphics {
 
-void paintLine(wxDC& dc, const CPointD& p1, const CPointD& p2, const wxPen& pen, double widthMm) {
-  dc.SetPen(makeScaledPen(dc, pen, widthMm));
+void paintLine(wxDC& dc, const CPointD& p1, const CPointD& p2, const wxPen& pen, double widthMm,
+               double pixelsPerInch) {
+  dc.SetPen(scalePen(pen, widthMm, pixelsPerInch > 0 ? pixelsPerInch : dc.GetPPI().x));
   dc.DrawLine(p1.toWxPoint(), p2.toWxPoint());
 }
 
@@ -40,8 +41,9 @@ void paintDimension(wxDC& dc, const CPointD& p1, const CPointD& p2, const wxPen&
   }
 }
 
-void paintCircle(wxDC& dc, const CRectD& deviceRect, const wxPen& pen, const wxBrush& brush, double widthMm) {
-  dc.SetPen(makeScaledPen(dc, pen, widthMm));
+void paintCircle(wxDC& dc, const CRectD& deviceRect, const wxPen& pen, const wxBrush& brush, double widthMm,
+                 double pixelsPerInch) {
+  dc.SetPen(scalePen(pen, widthMm, pixelsPerInch > 0 ? pixelsPerInch : dc.GetPPI().x));
   dc.SetBrush(brush);
   CPointD c = deviceRect.getCentre();
   dc.DrawCircle(c.toWxPoint(), int(deviceRect.width / 2));

@@ -15,7 +15,9 @@ namespace graphics {
 
 // The line with the pen, its width in millimetres turned into the DC's
 // pixels (0 keeps the pen's own width).
-void paintLine(wxDC& dc, const CPointD& p1, const CPointD& p2, const wxPen& pen, double widthMm);
+// pixelsPerInch 0 takes the DC's resolution for the pen's width.
+void paintLine(wxDC& dc, const CPointD& p1, const CPointD& p2, const wxPen& pen, double widthMm,
+               double pixelsPerInch = 0);
 
 // The head's corners: the tip on p2, 8 pixels long and 10 wide.
 std::array<wxPoint, 3> arrowHead(const CPointD& p1, const CPointD& p2);
@@ -25,7 +27,8 @@ void paintArrow(wxDC& dc, const CPointD& p1, const CPointD& p2, const wxPen& pen
 // crossing axis (scaleX for a dimension that is not vertical).
 void paintDimension(wxDC& dc, const CPointD& p1, const CPointD& p2, const wxPen& pen, double scaleX, double scaleY);
 
-void paintCircle(wxDC& dc, const CRectD& deviceRect, const wxPen& pen, const wxBrush& brush, double widthMm);
+void paintCircle(wxDC& dc, const CRectD& deviceRect, const wxPen& pen, const wxBrush& brush, double widthMm,
+                 double pixelsPerInch = 0);
 void paintRectangle(wxDC& dc, const CRectD& deviceRect, const wxPen& pen, const wxBrush& brush);
 // A light sheet with a shadow along its right and bottom edges.
 void paintPaper(wxDC& dc, const CRectD& deviceRect);

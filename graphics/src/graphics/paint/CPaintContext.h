@@ -27,6 +27,9 @@ struct CPaintContext {
   // 0 by the DC's pixels per inch, 1 by scale, otherwise a pixel per unit.
   int32_t unitMode = 0;
   double scale = 1.0;
+  // The resolution the device pixels stand for where the DC's own says
+  // otherwise (a bitmap drawn for a printer); 0 takes the DC's.
+  double pixelsPerInch = 0.0;
   // Milliseconds until the next repaint an animated element wants; 0 none.
   int32_t refreshInterval = 0;
   TEffectGraphicsContext* graphicsContext = nullptr;

@@ -4,6 +4,10 @@
 // the keys are XTest's, at the real controls; the host hears the editor's
 // events through its callback, as the library's exports give them.
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -14,6 +18,7 @@
 #include <wx/window.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -66,17 +71,36 @@ bool heard(int32_t code, const std::string& text = std::string()) {
 
 void logNothing(int32_t, const char*, const char*) {}
 
+// What the screen shows of the window once what is due is drawn; the
+// caller unrefs it.
+GdkPixbuf* pictureOf(GtkWidget* window) {
+  wxtest::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  gdk_display_sync(gdk_display_get_default());
+  GdkWindow* own = gtk_widget_get_window(window);
+  return gdk_pixbuf_get_from_window(own, 0, 0, gdk_window_get_width(own), gdk_window_get_height(own));
+}
+
+// The pixels of a rectangle of the window's picture that are dark in after
+// but were not in before.
+int newlyDark(GdkPixbuf* before, GdkPixbuf* after, const GdkRectangle& area) {
+  const auto dark = [](GdkPixbuf* picture, int x, int y) {
+    const guchar* p = gdk_pixbuf_get_pixels(picture) + y * gdk_pixbuf_get_rowstride(picture) +
+                      x * gdk_pixbuf_get_n_channels(picture);
+    return p[0] + p[1] + p[2] < 300;
+  };
+  int count = 0;
+  for (int y = std::max(0, area.y); y < std::min(gdk_pixbuf_get_height(after), area.y + area.height); ++y)
+    for (int x = std::max(0, area.x); x < std::min(gdk_pixbuf_get_width(after), area.x + area.width); ++x)
+      count += dark(after, x, y) && !dark(before, x, y);
+  return count;
+}
+
 // What the window manager shows of the host's window, as
 // $BRINDLEX_SCREENSHOTS/<name>.png.
 ::testing::AssertionResult saveHostScreenshot(GtkWidget* window, const std::string& name) {
   const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
   if (!folder || !*folder) return ::testing::AssertionFailure() << "BRINDLEX_SCREENSHOTS is not set";
-  // What is due is drawn first.
-  wxtest::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
-  gdk_display_sync(gdk_display_get_default());
-  GdkWindow* own = gtk_widget_get_window(window);
-  GdkPixbuf* picture =
-      gdk_pixbuf_get_from_window(own, 0, 0, gdk_window_get_width(own), gdk_window_get_height(own));
+  GdkPixbuf* picture = pictureOf(window);
   if (!picture) return ::testing::AssertionFailure() << "no picture of the host for " << name;
   fs::create_directories(folder);
   const std::string path = std::string(folder) + "/" + name + ".png";
@@ -205,6 +229,10 @@ protected:
     ::setenv("XDG_DATA_HOME", (data + "/data").c_str(), 1);
   }
   void SetUp() override {
+    startModule();
+    makeHost();
+  }
+  void startModule() {
     gdk_set_allowed_backends("x11");
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display " << std::getenv("DISPLAY");
     static const std::string folder = std::string(TRACKWRIGHT_BIN_DIR) + "/";
@@ -212,7 +240,6 @@ protected:
                                                  folder.c_str(), &logNothing};
     trackwright::gui::startGui(services);
     events.clear();
-    makeHost();
   }
   void TearDown() override {
     trackwright::gui::releaseCoverEditor();
@@ -341,8 +368,11 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
   EXPECT_EQ(wholeLabels(frame), std::vector<std::string>());
   veko::P<graphics::components::CGraphicScreenButton> newText = design->getScreenButton(0);
   ASSERT_TRUE(newText);
-  const auto document = design->getEditorView()->getDocument();
+  graphics::components::CEditor* editor = design->getEditorView();
+  const auto document = editor->getDocument();
   const int before = document->getElementCount();
+  GdkPixbuf* empty = pictureOf(window);
+  ASSERT_TRUE(empty);
   {
     CPointerAnswer choice([] { return menuItem("Title"); });
     EXPECT_TRUE(wxtest::clickOn(design->getEditorView(),
@@ -352,6 +382,26 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
         << "the menu's Title inserts a text" << (choice.answered() ? "" : " (no menu with Title showed)");
   }
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_design_title"));
+  {
+    // The title shows its text on the disc: without the selection's handles,
+    // its box holds dark pixels the empty design had not.
+    const graphics::CRectD box = document->getElement(before)->getBoundingRect();
+    editor->clearSelection(true);
+    editor->Refresh();
+    GdkPixbuf* shown = pictureOf(window);
+    ASSERT_TRUE(shown);
+    const graphics::CPointD corner = editor->documentToWindow({box.x, box.y});
+    const graphics::CPointD far = editor->documentToWindow({box.right(), box.bottom()});
+    int hostX = 0, hostY = 0;
+    const wxPoint onScreen = editor->ClientToScreen(wxPoint(int(corner.x), int(corner.y)));
+    gdk_window_get_origin(gtk_widget_get_window(window), &hostX, &hostY);
+    const GdkRectangle area{onScreen.x - hostX, onScreen.y - hostY, int(far.x - corner.x), int(far.y - corner.y)};
+    EXPECT_GT(newlyDark(empty, shown, area), 30)
+        << "the title at " << area.x << "," << area.y << " " << area.width << "x" << area.height;
+    EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_design_title_shown"));
+    g_object_unref(shown);
+  }
+  g_object_unref(empty);
 
   // The print page takes the design.
   ASSERT_TRUE(clickNext());
@@ -393,6 +443,98 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
     EXPECT_NE(question.find("The changes have not been saved!"), std::string::npos) << question;
   }
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_closing"));
+}
+
+// The host's window in a process of its own, as a host program has it: the
+// plug asks that process's socket for the keyboard by an XEmbed message,
+// and the keys typed come to the plug from there.
+class EmbeddedEditorInAnotherProcess : public EmbeddedEditorEndToEnd {
+protected:
+  void SetUp() override { startModule(); }
+  void TearDown() override {
+    trackwright::gui::releaseCoverEditor();
+    if (input >= 0) ::close(input);
+    if (output) g_io_channel_unref(output);
+    if (host > 0) {
+      ::kill(host, SIGTERM);
+      ::waitpid(host, nullptr, 0);
+    }
+  }
+  // Starts the host program; false when it gives no socket.
+  ::testing::AssertionResult startHost() {
+    gchar* argv[] = {const_cast<gchar*>(SOCKET_HOST), nullptr};
+    GError* error = nullptr;
+    int out = -1;
+    if (!g_spawn_async_with_pipes(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &host, &input,
+                                  &out, nullptr, &error)) {
+      ::testing::AssertionResult failed = ::testing::AssertionFailure() << "the host did not start: " << error->message;
+      g_error_free(error);
+      return failed;
+    }
+    output = g_io_channel_unix_new(out);
+    g_io_channel_set_close_on_unref(output, TRUE);
+    g_io_channel_set_flags(output, GIOFlags(g_io_channel_get_flags(output) | G_IO_FLAG_NONBLOCK), nullptr);
+    std::string id;
+    if (!wxtest::pumpUntil([&] { return readLine(id); }, std::chrono::seconds(60)))
+      return ::testing::AssertionFailure() << "the host gave no socket";
+    socketId = std::strtoul(id.c_str(), nullptr, 10);
+    if (!socketId) return ::testing::AssertionFailure() << "the host gave \"" << id << "\"";
+    return ::testing::AssertionSuccess();
+  }
+  // A whole line from the host when one has come.
+  bool readLine(std::string& line) {
+    gchar* text = nullptr;
+    gsize length = 0;
+    if (g_io_channel_read_line(output, &text, &length, nullptr, nullptr) != G_IO_STATUS_NORMAL || !text) return false;
+    line.assign(text, length);
+    g_free(text);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return true;
+  }
+  bool hostHeardFocus() {
+    std::string line;
+    while (readLine(line))
+      if (line == "focus") heardFocus = true;
+    return heardFocus;
+  }
+
+  GPid host = 0;
+  int input = -1;
+  GIOChannel* output = nullptr;
+  unsigned long socketId = 0;
+  bool heardFocus = false;
+};
+
+TEST_F(EmbeddedEditorInAnotherProcess, AClickIntoAFieldGetsTheKeyboardFromTheHostsSocketAndTypingArrives) {
+  ASSERT_TRUE(startHost());
+  trackwright::gui::createCoverEditor(socketId, "en-US", "Software\\Brindlex\\Other Process", &record);
+  auto* plug = static_cast<GtkWidget*>(trackwright::gui::getCoverEditorPlug());
+  ASSERT_TRUE(plug);
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return gtk_widget_get_mapped(plug); }, std::chrono::seconds(60)))
+      << "the plug is embedded in the other process's socket";
+  wxWindow* frame = editorFrame();
+  ASSERT_TRUE(frame);
+  // A target, ticked by the pointer, then the content page, as the host's Next asks for it.
+  auto* disc = wxDynamicCast(frame->FindWindow(XRCID("DiscCheckbox")), wxCheckBox);
+  ASSERT_TRUE(disc);
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return disc->IsShownOnScreen() && laidOut(disc); }, std::chrono::seconds(60)));
+  if (!disc->GetValue()) {
+    EXPECT_TRUE(wxtest::clickOn(disc, wxPoint(8, disc->GetSize().y / 2)));
+    ASSERT_TRUE(wxtest::pumpUntil([&] { return disc->GetValue(); })) << "the click ticks the disc";
+  }
+  trackwright::gui::callCoverEditor(TRACKWRIGHT_GUI_CE_GOTO_NEXT_PAGE, 0, 0, 0);
+  ASSERT_TRUE(wxtest::pumpUntil([] { return pageIndex() == 1; }));
+  auto* title = wxDynamicCast(frame->FindWindow(XRCID("TitleTextCtrl")), wxTextCtrl);
+  ASSERT_TRUE(title);
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return title->IsShownOnScreen() && laidOut(title); }));
+  EXPECT_TRUE(wxtest::clickOn(title));
+  // The other process's socket takes the keyboard for the plug, which hands it to the field.
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return hostHeardFocus() && title->HasFocus(); }))
+      << "socket " << heardFocus << ", title " << title->HasFocus();
+  wxUIActionSimulator().Text("Kettle Songs");
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return title->GetValue() == "Kettle Songs"; }))
+      << "typed: \"" << title->GetValue().utf8_string() << "\"";
+  EXPECT_TRUE(saveHostScreenshot(plug, "covereditor_host_other_process_typed"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/filename.h>
@@ -266,6 +267,14 @@ public:
 
   // Insertion: a negative coordinate asks for automatic placement.
   CPointD findFreePosition(CPointD point, double step);
+  // The centre nearest the preferred one where a box of the size lies within
+  // the area and on no element's box but the ignored one's (backgrounds take
+  // no place); none where every such place is taken.
+  std::optional<CPointD> findFreeCentre(const CRectD& area, const CPointD& size, const CPointD& preferred,
+                                        const CGraphicElement* ignored = nullptr);
+  // Moves the element to a free place in the page's part in sight, nearest
+  // its middle; false, leaving it, where there is none.
+  bool moveToFreePlaceInView(CGraphicElement* element);
   veko::P<CGraphicElement> addNewText(const CPointD& position, bool select, const wxString& contentId);
   veko::P<CGraphicElement> addNewImage(const CPointD& position, bool select, const wxBitmap* bitmap);
   // Centred in the region under the position, else on the page.
@@ -419,6 +428,8 @@ protected:
   veko::P<CGraphicElement> insertElement(CGraphicElement* element, const wxString& text, const CPointD& position,
                                          const CPointD& defaultCentre, bool select, bool openEditor);
   void place(CGraphicElement* element, const CPointD& position, const CPointD& defaultCentre);
+  // The page's part in the view; none when none of it shows.
+  std::optional<CRectD> pageInSight();
   veko::P<CGraphicElement> insertPlaced(CGraphicElement* element, const wxString& text, bool select, bool openEditor);
   // The new element becomes the selection; the host hears of both.
   void selectNew(CGraphicElement* element);

@@ -1,10 +1,17 @@
 // The commands that insert, edit, arrange, regroup and turn elements.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/richtext/richtextbuffer.h>
 
 #include "graphics/CMatrix.h"
+#include "graphics/paint/CPaintContext.h"
 #include "graphics/clipboard/CClipboard.h"
 #include "graphics/clipboard/CDataObjectGraphicDocument.h"
 #include "graphics/components/ComponentText.h"
@@ -47,6 +54,37 @@ veko::P<COperationMove> moveOf(CGraphicContainer* document, const wxString& labe
   return move;
 }
 
+// Whether a box of the area shows through the mask: the mask painted over
+// the area, every point of a grid over the box let through.
+std::function<bool(const CRectD&)> maskedVisibility(CGraphicContainer* mask, const CRectD& area) {
+  if (!mask || area.width <= 0 || area.height <= 0) return [](const CRectD&) { return true; };
+  const double scale = std::min(4.0, 400.0 / std::max(area.width, area.height));
+  const int width = std::max(1, int(std::ceil(area.width * scale)));
+  const int height = std::max(1, int(std::ceil(area.height * scale)));
+  wxBitmap bitmap(width, height, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    CPaintContext context(&dc, nullptr);
+    context.matrix = CMatrix::multiply(CMatrix::translation(-area.x, -area.y), CMatrix::scaling(scale, scale));
+    context.clipRect = CRectD(0, 0, width, height);
+    context.viewRect = context.clipRect;
+    mask->paint(context);
+  }
+  auto image = std::make_shared<wxImage>(bitmap.ConvertToImage());
+  return [image, area, scale](const CRectD& box) {
+    constexpr int Samples = 8;
+    for (int i = 0; i <= Samples; ++i)
+      for (int j = 0; j <= Samples; ++j) {
+        const int x = std::clamp(int((box.x + box.width * i / Samples - area.x) * scale), 0, image->GetWidth() - 1);
+        const int y = std::clamp(int((box.y + box.height * j / Samples - area.y) * scale), 0, image->GetHeight() - 1);
+        if (image->GetRed(x, y) == 0 && image->GetGreen(x, y) == 0 && image->GetBlue(x, y) == 0) return false;
+      }
+    return true;
+  };
+}
+
 } // namespace
 
 // Insertion.
@@ -63,6 +101,62 @@ CPointD CEditor::findFreePosition(CPointD point, double step) {
   return point;
 }
 
+std::optional<CPointD> CEditor::findFreeCentre(const CRectD& area, const CPointD& size, const CPointD& preferred,
+                                               const CGraphicElement* ignored) {
+  if (!document || size.x > area.width || size.y > area.height) return std::nullopt;
+  std::vector<CRectD> taken;
+  for (int i = 0; i < document->getElementCount(); ++i) {
+    const veko::P<CGraphicElement> other = document->getElement(i);
+    // A background lies under everything: it takes no place.
+    if (other.get() != ignored && !other->isTagSet("background")) taken.push_back(other->getBoundingRect());
+  }
+  // Where a mask cuts the design away (a disc's hole) an element would not show.
+  const std::function<bool(const CRectD&)> shows = maskedVisibility(getMask().get(), area);
+  // Centres on a grid through the preferred one, nearest first, the box
+  // always within the area.
+  constexpr int Steps = 24;
+  const double stepX = std::max(area.width / Steps, 0.5), stepY = std::max(area.height / Steps, 0.5);
+  const double lowX = area.x + size.x / 2, highX = area.right() - size.x / 2;
+  const double lowY = area.y + size.y / 2, highY = area.bottom() - size.y / 2;
+  const CPointD start(std::clamp(preferred.x, lowX, highX), std::clamp(preferred.y, lowY, highY));
+  std::vector<CPointD> candidates;
+  for (int i = -Steps; i <= Steps; ++i)
+    for (int j = -Steps; j <= Steps; ++j) {
+      const CPointD c(start.x + i * stepX, start.y + j * stepY);
+      if (c.x >= lowX - 1e-9 && c.x <= highX + 1e-9 && c.y >= lowY - 1e-9 && c.y <= highY + 1e-9)
+        candidates.push_back(c);
+    }
+  const auto distance = [&](const CPointD& c) {
+    return (c.x - preferred.x) * (c.x - preferred.x) + (c.y - preferred.y) * (c.y - preferred.y);
+  };
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](const CPointD& a, const CPointD& b) { return distance(a) < distance(b); });
+  for (const CPointD& c : candidates) {
+    const CRectD box = CRectD::fromCentre(c.x, c.y, size.x, size.y);
+    if (std::none_of(taken.begin(), taken.end(), [&](const CRectD& r) { return r.intersects(box); }) && shows(box))
+      return c;
+  }
+  return std::nullopt;
+}
+
+std::optional<CRectD> CEditor::pageInSight() {
+  if (!document) return std::nullopt;
+  const CRectD page = document->getContentBox(), seen = getVisibleDocumentRect();
+  const double left = std::max(page.x, seen.x), right = std::min(page.right(), seen.right());
+  const double top = std::max(page.y, seen.y), bottom = std::min(page.bottom(), seen.bottom());
+  if (!(left < right && top < bottom)) return std::nullopt;
+  return CRectD::fromCorners(left, top, right, bottom);
+}
+
+bool CEditor::moveToFreePlaceInView(CGraphicElement* element) {
+  const std::optional<CRectD> area = element ? pageInSight() : std::nullopt;
+  if (!area) return false;
+  const std::optional<CPointD> free = findFreeCentre(*area, element->getBoundingSize(), area->getCentre(), element);
+  if (!free) return false;
+  element->setCenter(*free);
+  return true;
+}
+
 void CEditor::place(CGraphicElement* element, const CPointD& position, const CPointD& defaultCentre) {
   if (position.x >= 0 && position.y >= 0) {
     element->setTopLeft(position.x, position.y);
@@ -70,11 +164,11 @@ void CEditor::place(CGraphicElement* element, const CPointD& position, const CPo
   }
   CPointD centre = defaultCentre;
   if (insertInView && document) {
-    // The page's part in sight; each further element steps away from the one before.
-    const CRectD page = document->getContentBox(), seen = getVisibleDocumentRect();
-    const double left = std::max(page.x, seen.x), right = std::min(page.right(), seen.right());
-    const double top = std::max(page.y, seen.y), bottom = std::min(page.bottom(), seen.bottom());
-    centre = left < right && top < bottom ? CPointD((left + right) / 2, (top + bottom) / 2) : page.getCentre();
+    // A free place in the page's part in sight; where there is none, each
+    // further element steps away from the one before.
+    if (moveToFreePlaceInView(element)) return;
+    const std::optional<CRectD> sight = pageInSight();
+    centre = sight ? sight->getCentre() : document->getContentBox().getCentre();
     // The view's middle moves a little as the page fills: a centre near one
     // taken counts as taken.
     for (int i = 0; i < document->getElementCount(); ++i) {

@@ -68,7 +68,7 @@ void CGraphicShape::paint(CPaintContext& context) {
     t.Translate(-c.x, -c.y);
     gc->SetTransform(t);
     // Colours go through the effect DC, which masks and greys them.
-    dc.SetPen(makeScaledPen(*context.dc, pen, penWidthMm));
+    dc.SetPen(makeScaledPen(context, pen, penWidthMm));
     gc->SetPen(dc.GetPen());
     if (gradient.ok)
       gc->SetBrush(gc->CreateLinearGradientBrush(r.x, r.y, r.x + r.width, r.y, gradient.start, gradient.end));

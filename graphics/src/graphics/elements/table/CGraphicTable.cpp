@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
@@ -26,6 +28,13 @@ namespace graphics {
 std::unique_ptr<wxRichTextBuffer> createTableBuffer(const wxRichTextBuffer* source) {
   return std::unique_ptr<wxRichTextBuffer>(CSkinManager::getInstance()->createRichTextBuffer(source));
 }
+
+namespace {
+
+// Wide enough that no text of a cell wraps.
+constexpr int UnwrappedLayoutWidth = 1 << 20;
+
+} // namespace
 
 wxSize layoutRichText(wxRichTextBuffer& buffer, wxDC& dc, int width, int height) {
   buffer.Invalidate(wxRICHTEXT_ALL);
@@ -341,14 +350,69 @@ void CGraphicTable::reindex() {
   }
 }
 
+int unwrappedTextWidth(wxRichTextBuffer& buffer, wxDC& dc) {
+  layoutRichText(buffer, dc, UnwrappedLayoutWidth, UnwrappedLayoutWidth);
+  int widest = 0;
+  for (auto node = buffer.GetChildren().GetFirst(); node; node = node->GetNext()) {
+    auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+    if (!paragraph) continue;
+    for (const wxRichTextLine* line : paragraph->GetLines()) widest = std::max(widest, line->GetSize().x);
+  }
+  return widest;
+}
+
+std::optional<std::vector<double>> shareOutWidths(const std::vector<double>& widths,
+                                                  const std::vector<double>& floors) {
+  double total = 0, wanted = 0, slack = 0;
+  std::vector<double> shared(widths.size());
+  for (size_t i = 0; i < widths.size(); ++i) {
+    total += widths[i];
+    shared[i] = std::max(widths[i], floors[i]);
+    wanted += shared[i];
+    slack += shared[i] - floors[i];
+  }
+  const double excess = wanted - total;
+  if (excess > slack + 1e-9) return std::nullopt;
+  // The columns that grew take their width from the others' room beyond their floors.
+  if (excess > 0 && slack > 0)
+    for (size_t i = 0; i < shared.size(); ++i) shared[i] -= excess * (shared[i] - floors[i]) / slack;
+  return shared;
+}
+
 void CGraphicTable::layout(wxDC& dc, double dx, double dy) {
+  // Each visible column at least as wide as its header's text, and where the
+  // table's width allows, as its widest cell's, in this DC's fonts: a word
+  // broken inside reads wrong.
+  std::vector<size_t> shown;
+  std::vector<double> widths, headers, widest;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (!columns[c]->visible) continue;
+    shown.push_back(c);
+    widths.push_back(columns[c]->width);
+    double header = 0, cellsWidest = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      CCell& cell = *cells[r][c];
+      if (!cell.text || cell.text->GetText().empty()) continue;
+      const double needed = (unwrappedTextWidth(*cell.text, dc) + 1) / dx + 2 * cell.margin;
+      if (r == 0) header = needed;
+      cellsWidest = std::max(cellsWidest, needed);
+    }
+    headers.push_back(header);
+    widest.push_back(cellsWidest);
+  }
+  std::optional<std::vector<double>> laidOut = shareOutWidths(widths, widest);
+  if (!laidOut) laidOut = shareOutWidths(widths, headers);
+  if (!laidOut) {
+    laidOut = widths;
+    for (size_t i = 0; i < widths.size(); ++i) (*laidOut)[i] = std::max(widths[i], headers[i]);
+  }
   double x = 0;
   laidOutSize = {};
-  for (auto& c : columns) {
-    if (!c->visible) continue;
-    c->laidOutWidth = c->width;
-    x += c->width;
-    c->position = {x, 0};
+  for (size_t i = 0; i < shown.size(); ++i) {
+    CCol& c = *columns[shown[i]];
+    c.laidOutWidth = (*laidOut)[i];
+    x += c.laidOutWidth;
+    c.position = {x, 0};
     laidOutSize.x = x;
   }
   double y = 0;

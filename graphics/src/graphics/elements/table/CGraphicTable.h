@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/richtext/richtextbuffer.h>
@@ -186,5 +187,12 @@ std::unique_ptr<wxRichTextBuffer> createTableBuffer(const wxRichTextBuffer* sour
 // Lays the buffer out in width x height pixels, fixed width and variable
 // height; its cached size in pixels.
 wxSize layoutRichText(wxRichTextBuffer& buffer, wxDC& dc, int width, int height);
+// The widest line of the buffer laid out without wrapping, in pixels.
+int unwrappedTextWidth(wxRichTextBuffer& buffer, wxDC& dc);
+// The widths, each raised to its floor, the rise taken from the others'
+// width above their floors so that the sum stays; none where that room is
+// too small.
+std::optional<std::vector<double>> shareOutWidths(const std::vector<double>& widths,
+                                                  const std::vector<double>& floors);
 
 } // namespace graphics
