@@ -169,18 +169,23 @@ bool encodeImage(const wxImage& image, wxBitmapType type, wxMemoryBuffer& out) {
   return true;
 }
 
-wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type) {
-  if (!bytes || count == 0 || type == wxBITMAP_TYPE_INVALID) return nullptr;
+wxImage decodeImage(const void* bytes, size_t count, wxBitmapType type) {
+  if (!bytes || count == 0 || type == wxBITMAP_TYPE_INVALID) return wxImage();
   // wx makes an image of the size a header claims before it reads a pixel.
   int64_t width = 0, height = 0;
   if (claimedImageSize(static_cast<const uint8_t*>(bytes), count, width, height) &&
       !veko::gui::withinImagePixelLimit(width, height))
-    return nullptr;
+    return wxImage();
   wxMemoryInputStream stream(bytes, count);
   wxLogNull quiet;
   wxImage image;
-  if (!image.LoadFile(stream, type) || !image.IsOk()) return nullptr;
-  return new wxBitmap(image);
+  if (!image.LoadFile(stream, type) || !image.IsOk()) return wxImage();
+  return image;
+}
+
+wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type) {
+  wxImage image = decodeImage(bytes, count, type);
+  return image.IsOk() ? new wxBitmap(image) : nullptr;
 }
 
 bool saveRichText(wxRichTextBuffer& buffer, wxOutputStream& stream) {
