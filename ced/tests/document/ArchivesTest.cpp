@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include <wx/xml/xml.h>
 
 #include "ced/app/CApp.h"
+#include "ced/document/CProject.h"
 #include "ced/document/CTemplate.h"
 #include "ced/document/CTheme.h"
 #include "ced/format/ItemTypes.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "veko/errors/CException.h"
+#include "veko/gui/imaging/ImageBlocks.h"
 
 #include "DocumentTestSupport.h"
 
@@ -237,6 +240,60 @@ TEST(ThemeArchive, SaveErrorsAreReportedAndTheOldArchiveStays) {
   theme->save(kept);
   EXPECT_EQ(std::filesystem::status(folder.path / "Kept.cedtheme").permissions(), std::filesystem::perms(0640));
   EXPECT_EQ(folder.names().size(), 2u);
+}
+
+// wx makes an image of the size a header claims before it reads a pixel:
+// a picture of a theme, a template or a cover file beyond the image pixel
+// limit (a setting) is left out, and the rest of the archive still loads.
+TEST(Archives, PicturesBeyondTheImagePixelLimitAreLeftOut) {
+  TempFolder folder;
+  const wxString themePath = folder.file("Pictured.cedtheme");
+  veko::P<ced::CTheme> theme = ced::createTheme();
+  theme->setThumbnailImage(doctest::solidImage(64, 48, 200));
+  theme->getItem(Disc)->getDocument()->addElement(rectangle(1, 1, 2, 2).get());
+  theme->save(themePath);
+  const wxString templatePath = folder.file("Pictured.cedtpl");
+  veko::P<ced::CTemplate> designs = ced::createTemplate();
+  designs->getItem(Disc)->getDocument()->addElement(picture({0, 0, 30, 30}, 90).get());
+  designs->createThumbnails();
+  designs->save(templatePath);
+  const wxString coversPath = folder.file("Covers.zip");
+  doctest::writeZip(coversPath,
+                    {{"disc.jpg", doctest::encodedImage(doctest::solidImage(40, 20, 200), wxBITMAP_TYPE_JPEG)}});
+  doctest::paperFormat("test.disc-only", {{ced::ItemTypeDisc, false}});
+
+  struct Case {
+    const char* what;
+    int64_t pixels;
+    std::function<bool()> decoded;
+  } cases[] = {
+      {"a theme's thumbnail", 64 * 48,
+       [&] {
+         veko::P<ced::CTheme> read = ced::createTheme();
+         EXPECT_TRUE(read->load(themePath, nullptr, false)) << read->getLoadProblem();
+         EXPECT_FALSE(read->getItem(Disc)->isEmpty());
+         return read->hasThumbnail();
+       }},
+      {"a template design's thumbnail", 128 * 96,
+       [&] {
+         veko::P<ced::CTemplate> read = ced::createTemplate();
+         EXPECT_TRUE(read->load(templatePath, nullptr, true)) << read->getLoadProblem();
+         return read->getItem(Disc)->hasThumbnail();
+       }},
+      {"a cover file's picture", 40 * 20,
+       [&] {
+         veko::P<ced::CProject> project = ced::createProject();
+         project->newFromCoverFile(coversPath);
+         return project->getDocument(ced::TargetDisc)->isUsed();
+       }},
+  };
+  for (const Case& c : cases) {
+    veko::gui::setImagePixelLimit(c.pixels);
+    EXPECT_TRUE(c.decoded()) << c.what;
+    veko::gui::setImagePixelLimit(c.pixels - 1);
+    EXPECT_FALSE(c.decoded()) << c.what;
+  }
+  veko::gui::setImagePixelLimit(veko::gui::DefaultImagePixelLimit);
 }
 
 TEST(TemplateArchive, PreviewGivesThumbnailsAndOnePlaceholderPerPresentDesign) {

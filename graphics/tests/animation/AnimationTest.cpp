@@ -1,4 +1,7 @@
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +14,8 @@
 #include "graphics/animation/CAnimation.h"
 #include "graphics/animation/CGIFAnimation.h"
 #include "support/WxTestSupport.h"
+#include "support/ZipClaims.h"
+#include "veko/gui/imaging/ImageBlocks.h"
 
 namespace {
 
@@ -87,6 +92,40 @@ TEST(ZipAnimation, ShownFramesAreScaledForTheirSize) {
   EXPECT_EQ(redOf(*frame), 200);
   animation->prepareSize(wxSize(3, 3));
   EXPECT_EQ(animation->getFirstFrame()->GetSize(), wxSize(3, 3));
+}
+
+// Frames are outside input: one whose entry claims more than the archive
+// can hold, or whose picture claims more pixels than the image pixel limit,
+// is left out unread, and the others play.
+TEST(ZipAnimation, FramesPastTheArchiveOrThePixelLimitAreLeftOut) {
+  TempFile file("gfxanim");
+  writeZip(file.path, {{"1.png", 10}, {"2.png", 20}, {"3.png", 30}}, nullptr);
+  std::string archive;
+  {
+    std::ifstream in(file.path.utf8_string(), std::ios::binary);
+    archive.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  struct Case {
+    const char* what;
+    uint32_t claim; // of 2.png; 0 leaves it true
+    int64_t pixelLimit;
+    std::vector<int> reds;
+  } cases[] = {
+      {"frames within both bounds", 0, 16, {10, 20, 30}},
+      {"frames beyond the pixel limit", 0, 15, {}},
+      {"a frame that claims almost 4 GiB", 0xFFFFFFF0u, 16, {10, 30}},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = archive;
+    if (c.claim) ASSERT_TRUE(ziptest::setZipClaim(bytes, "2.png", c.claim)) << c.what;
+    std::ofstream(file.path.utf8_string(), std::ios::binary | std::ios::trunc) << bytes;
+    veko::gui::setImagePixelLimit(c.pixelLimit);
+    auto animation = CAnimation::create();
+    EXPECT_EQ(animation->load(wxFileName(file.path), -1, -1), !c.reds.empty()) << c.what;
+    veko::gui::setImagePixelLimit(veko::gui::DefaultImagePixelLimit);
+    ASSERT_EQ(animation->getFrameCount(), int(c.reds.size())) << c.what;
+    for (size_t i = 0; i < c.reds.size(); ++i) EXPECT_EQ(redOf(animation->getFrame(int(i))), c.reds[i]) << c.what;
+  }
 }
 
 TEST(Animations, CreatedByTheirExactTypeName) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/mstream.h>
 #include <wx/sstream.h>
@@ -596,10 +597,28 @@ TEST_F(Stores, PicturesBeyondTheImagePixelLimitAreNotDecoded) {
   ensureStoreImageHandlers();
   wxImage picture(3, 2);
   picture.SetRGB(wxRect(0, 0, 3, 2), 90, 20, 200);
-  for (wxBitmapType type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxjng::BitmapTypeJng}) {
-    SCOPED_TRACE(int(type));
+  // What the JPEG decoder passes over before the frame's size: bytes
+  // between segments, a marker without a length, a stuffed 0xFF.
+  const std::string jpegDetours[] = {"", std::string("\x00\x17", 2), std::string("\xFF\xD0\x7F\xFF", 4),
+                                     std::string("\xFF\x00", 2)};
+  struct Case {
+    wxBitmapType type;
+    std::string afterSignature;
+  };
+  std::vector<Case> cases = {{wxBITMAP_TYPE_PNG, ""}, {wxBITMAP_TYPE_BMP, ""}, {wxjng::BitmapTypeJng, ""},
+                             {wxBITMAP_TYPE_ICO, ""}};
+  for (const std::string& detour : jpegDetours) cases.push_back({wxBITMAP_TYPE_JPEG, detour});
+  for (const Case& c : cases) {
+    const wxBitmapType type = c.type;
+    SCOPED_TRACE(testing::Message() << int(type) << " " << c.afterSignature.size());
     wxMemoryBuffer bytes;
     ASSERT_TRUE(encodeImage(picture, type, bytes));
+    if (!c.afterSignature.empty()) {
+      std::string spliced(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen());
+      spliced.insert(2, c.afterSignature);
+      bytes.SetDataLen(0);
+      bytes.AppendData(spliced.data(), spliced.size());
+    }
     veko::gui::setImagePixelLimit(6);
     std::unique_ptr<wxBitmap> fits(decodeBitmap(bytes.GetData(), bytes.GetDataLen(), type));
     ASSERT_TRUE(fits);

@@ -78,11 +78,7 @@ wxImage readJpegEntry(graphics::CZipCatalogue& catalogue, const wxString& name) 
   wxMemoryBuffer bytes;
   if (!catalogue.openEntryByName(name) || !catalogue.readOpenEntry(bytes)) return wxImage();
   graphics::ensureStoreImageHandlers();
-  wxMemoryInputStream in(bytes.GetData(), bytes.GetDataLen());
-  wxImage image;
-  wxLogNull quiet;
-  if (!image.LoadFile(in, wxBITMAP_TYPE_JPEG)) return wxImage();
-  return image;
+  return graphics::decodeImage(bytes.GetData(), bytes.GetDataLen(), wxBITMAP_TYPE_JPEG);
 }
 } // namespace
 

@@ -21,10 +21,7 @@ wxImage readThumbnailImage(wxXmlNode* parent, graphics::IResourceInputStore* sto
     if (type == wxBITMAP_TYPE_INVALID || !catalogue->openEntryByName(entryName) || !catalogue->readOpenEntry(bytes))
       return wxImage();
     graphics::ensureStoreImageHandlers();
-    wxMemoryInputStream in(bytes.GetData(), bytes.GetDataLen());
-    wxImage image;
-    if (!image.LoadFile(in, type)) return wxImage();
-    return image;
+    return graphics::decodeImage(bytes.GetData(), bytes.GetDataLen(), type);
   }
   // Inline stores hand bitmaps only; they are read on the GUI thread.
   wxFileName source;

@@ -185,10 +185,8 @@ wxBitmap* CZipCatalogue::loadBitmapFromEntry(const wxString& name, const wxSize&
   wxBitmapType type = bitmapTypeOfExtension(extensionOf(name), false);
   wxMemoryBuffer bytes;
   if (type == wxBITMAP_TYPE_INVALID || !readOpenEntry(bytes)) return nullptr;
-  wxMemoryInputStream stream(bytes.GetData(), bytes.GetDataLen());
-  wxLogNull quiet;
-  wxImage image;
-  if (!image.LoadFile(stream, type) || !image.IsOk()) return nullptr;
+  wxImage image = decodeImage(bytes.GetData(), bytes.GetDataLen(), type);
+  if (!image.IsOk()) return nullptr;
   if ((wanted.x >= 0 || wanted.y >= 0) && image.GetHeight() > 0) {
     double aspect = double(image.GetWidth()) / image.GetHeight();
     double w = wanted.x, h = wanted.y;

@@ -51,8 +51,9 @@ public:
   bool openEntryByName(const wxString& name);
   // The whole entry at which openEntry left the stream, as bytes.
   bool readOpenEntry(wxMemoryBuffer& out);
-  // From the open entry; a wanted width or height of 0 or more fits the
-  // image into the wanted size keeping its aspect ratio.
+  // From the open entry, null beyond the image pixel limit (see
+  // decodeImage); a wanted width or height of 0 or more fits the image into
+  // the wanted size keeping its aspect ratio.
   wxBitmap* loadBitmapFromEntry(const wxString& name, const wxSize& wanted);
 
 private:

@@ -32,30 +32,68 @@ int64_t littleEndian32(const uint8_t* at) {
   return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
 }
 
-// The width and height the header of a PNG, JNG, BMP or JPEG claims; false
-// when there is none to read (the codec then refuses the bytes itself).
+uint16_t littleEndian16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
+
+bool claimedPngSize(const uint8_t* bytes, size_t count, int64_t& width, int64_t& height) {
+  if (count < 24 || (bytes[0] != 0x89 && bytes[0] != 0x8B) ||
+      (std::memcmp(bytes + 1, "PNG", 3) != 0 && std::memcmp(bytes + 1, "JNG", 3) != 0))
+    return false;
+  width = bigEndian32(bytes + 16);
+  height = bigEndian32(bytes + 20);
+  return true;
+}
+
+// An icon file's pictures are PNGs or headerless bitmaps whose height
+// counts the mask as well; the largest of them stands for the file, as
+// the codec may pick any.
+bool claimedIconSize(const uint8_t* bytes, size_t count, int64_t& width, int64_t& height) {
+  if (count < 6 || littleEndian16(bytes) != 0 || (littleEndian16(bytes + 2) != 1 && littleEndian16(bytes + 2) != 2))
+    return false;
+  bool found = false;
+  const size_t pictures = littleEndian16(bytes + 4);
+  for (size_t i = 0; i < pictures && 6 + 16 * (i + 1) <= count; ++i) {
+    const size_t offset = uint32_t(littleEndian32(bytes + 6 + 16 * i + 12));
+    if (offset >= count) continue;
+    int64_t w = 0, h = 0;
+    if (!claimedPngSize(bytes + offset, count - offset, w, h)) {
+      if (count - offset < 12) continue;
+      w = std::abs(littleEndian32(bytes + offset + 4));
+      h = std::abs(littleEndian32(bytes + offset + 8)) / 2;
+    }
+    if (!found || double(w) * double(h) > double(width) * double(height)) {
+      width = w;
+      height = h;
+    }
+    found = true;
+  }
+  return found;
+}
+
+// The width and height the header of a PNG, JNG, BMP, JPEG or icon file
+// claims; false when there is none to read (the codec then refuses the
+// bytes itself).
 bool claimedImageSize(const uint8_t* bytes, size_t count, int64_t& width, int64_t& height) {
   // PNG and JNG: the signature, then IHDR or JHDR with the size first.
-  if (count >= 24 && (bytes[0] == 0x89 || bytes[0] == 0x8B) &&
-      (std::memcmp(bytes + 1, "PNG", 3) == 0 || std::memcmp(bytes + 1, "JNG", 3) == 0)) {
-    width = bigEndian32(bytes + 16);
-    height = bigEndian32(bytes + 20);
-    return true;
-  }
+  if (claimedPngSize(bytes, count, width, height)) return true;
+  if (claimedIconSize(bytes, count, width, height)) return true;
   // BMP: a negative height stands for rows from the top.
   if (count >= 26 && bytes[0] == 'B' && bytes[1] == 'M') {
     width = std::abs(littleEndian32(bytes + 18));
     height = std::abs(littleEndian32(bytes + 22));
     return true;
   }
-  // JPEG: the first start-of-frame segment.
+  // JPEG: the first start-of-frame segment. Its decoder passes over bytes
+  // between segments, a stuffed 0xFF 0x00 and the markers without a length.
   if (count >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
     size_t at = 2;
     while (at + 9 <= count) {
-      if (bytes[at] != 0xFF) return false;
       const uint8_t marker = bytes[at + 1];
-      if (marker == 0xFF) {
+      if (bytes[at] != 0xFF || marker == 0xFF) {
         ++at;
+        continue;
+      }
+      if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+        at += 2;
         continue;
       }
       if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
@@ -169,18 +207,23 @@ bool encodeImage(const wxImage& image, wxBitmapType type, wxMemoryBuffer& out) {
   return true;
 }
 
-wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type) {
-  if (!bytes || count == 0 || type == wxBITMAP_TYPE_INVALID) return nullptr;
+wxImage decodeImage(const void* bytes, size_t count, wxBitmapType type) {
+  if (!bytes || count == 0 || type == wxBITMAP_TYPE_INVALID) return wxImage();
   // wx makes an image of the size a header claims before it reads a pixel.
   int64_t width = 0, height = 0;
   if (claimedImageSize(static_cast<const uint8_t*>(bytes), count, width, height) &&
       !veko::gui::withinImagePixelLimit(width, height))
-    return nullptr;
+    return wxImage();
   wxMemoryInputStream stream(bytes, count);
   wxLogNull quiet;
   wxImage image;
-  if (!image.LoadFile(stream, type) || !image.IsOk()) return nullptr;
-  return new wxBitmap(image);
+  if (!image.LoadFile(stream, type) || !image.IsOk()) return wxImage();
+  return image;
+}
+
+wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type) {
+  wxImage image = decodeImage(bytes, count, type);
+  return image.IsOk() ? new wxBitmap(image) : nullptr;
 }
 
 bool saveRichText(wxRichTextBuffer& buffer, wxOutputStream& stream) {

@@ -31,9 +31,11 @@ wxString extensionOf(const wxString& name);
 
 // The image in a format, as bytes; false when wx cannot write it.
 bool encodeImage(const wxImage& image, wxBitmapType type, wxMemoryBuffer& out);
-// A new bitmap from bytes, null when they are no image of that type or
+// An image from bytes, not IsOk when they are no image of that type or
 // when their header claims more pixels than the image pixel limit
-// (veko::gui::getImagePixelLimit).
+// (veko::gui::getImagePixelLimit). Safe off the GUI thread.
+wxImage decodeImage(const void* bytes, size_t count, wxBitmapType type);
+// The same as a new bitmap; null where decodeImage fails.
 wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type);
 
 bool saveRichText(wxRichTextBuffer& buffer, wxOutputStream& stream);
