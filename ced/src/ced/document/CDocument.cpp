@@ -86,7 +86,7 @@ void CDocument::readXml(wxXmlNode* element, graphics::IResourceInputStore* store
 
 void CDocument::writeXml(wxXmlNode* element, graphics::IResourceOutputStore* store) {
   if (!format->getId().empty()) graphics::writeXmlString(element, FormatAttribute, format->getId());
-  FormatChildAppender children(element);
+  graphics::XmlChildAppender children(element);
   for (const auto& item : items) item->writeXml(children.append(itemTypeToString(item->getItemType())), store);
 }
 

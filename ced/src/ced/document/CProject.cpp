@@ -168,10 +168,10 @@ void CProject::writeXml(wxXmlNode* root, graphics::IResourceOutputStore* store) 
   if (wxAppConsole* app = wxAppConsole::GetInstance()) writeFormatText(root, L"creator", app->GetAppName());
   writeFormatBool(root, CutMarksName, printCutMarks);
   writeFormatBool(root, ColouredName, printColoured);
-  FormatChildAppender children(root);
+  graphics::XmlChildAppender children(root);
   content->writeXml(children.append(L"content"), store);
   wxXmlNode* formatsNode = children.append(L"formats");
-  FormatChildAppender formatChildren(formatsNode);
+  graphics::XmlChildAppender formatChildren(formatsNode);
   std::vector<wxString> written;
   for (const auto& document : documents) {
     if (!document->isUsed()) continue;

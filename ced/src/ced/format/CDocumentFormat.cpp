@@ -10,6 +10,7 @@
 #include "ced/format/ItemTypes.h"
 #include "ced/format/Localized.h"
 #include "graphics/Units.h"
+#include "graphics/XmlValues.h"
 #include "graphics/components/controls/CGraphicControl.h"
 #include "graphics/components/controls/CGraphicControls.h"
 #include "graphics/elements/image/CGraphicImage.h"
@@ -178,7 +179,7 @@ void CDocumentFormat::writeXml(wxXmlNode* element) const {
   if (standard) writeFormatBool(element, wxS("standard"), true);
   writeFormatText(element, wxS("vendor"), vendor);
   writeFormatText(element, wxS("printer-name"), printerName);
-  FormatChildAppender children(element);
+  graphics::XmlChildAppender children(element);
   for (const auto& sheet : sheets) sheet->writeXml(children.append(wxS("sheet")));
 }
 

@@ -3,6 +3,7 @@
 #include <wx/xml/xml.h>
 
 #include "ced/format/FormatXml.h"
+#include "graphics/XmlValues.h"
 #include "veko/win32/info/MachineNames.h"
 #include "wxutil/CWXError.h"
 #include "wxutil/WxText.h"
@@ -111,7 +112,7 @@ void CFormatsManager::save() const {
   auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "formats");
   document.SetRoot(root);
   writeFormatInt(root, wxS("version"), 1);
-  FormatChildAppender children(root);
+  graphics::XmlChildAppender children(root);
   for (const auto& format : formats)
     if (!format->isSystem() && !format->isTemporary()) format->writeXml(children.append(wxS("format")));
   saveFormatDocument(document, userFile.GetFullPath(), "CFormatsManager.save");

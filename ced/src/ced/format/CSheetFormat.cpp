@@ -6,6 +6,7 @@
 #include "ced/format/ItemTypes.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/model/CGraphicContainer.h"
+#include "graphics/XmlValues.h"
 
 namespace ced {
 
@@ -68,7 +69,7 @@ void CSheetFormat::writeXml(wxXmlNode* element) const {
   writeFormatInt(element, wxS("wx-format"), paperId);
   writeFormatNumber(element, wxS("width"), width);
   writeFormatNumber(element, wxS("height"), height);
-  FormatChildAppender children(element);
+  graphics::XmlChildAppender children(element);
   for (const auto& item : items) {
     wxXmlNode* child = children.append(wxS("item"));
     child->AddAttribute(wxS("type"), itemTypeWord(item->getItemType()));

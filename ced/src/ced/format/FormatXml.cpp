@@ -127,18 +127,6 @@ void writeFormatBool(wxXmlNode* node, const wxString& name, bool value) {
   node->AddAttribute(name, value ? wxS("true") : wxS("false"));
 }
 
-FormatChildAppender::FormatChildAppender(wxXmlNode* parent) : parent(parent) {
-  for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext()) last = child;
-}
-
-wxXmlNode* FormatChildAppender::append(const wxString& name) {
-  auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, name);
-  if (last) parent->InsertChildAfter(child, last);
-  else parent->AddChild(child);
-  last = child;
-  return child;
-}
-
 bool loadFormatDocument(const wxString& path, wxXmlDocument& document) {
   if (!wxFileName::FileExists(path)) return false;
   // wx reports a parse failure through its log; the caller skips the file.

@@ -39,18 +39,6 @@ void writeFormatNumber(wxXmlNode* node, const wxString& name, double value);
 void writeFormatBool(wxXmlNode* node, const wxString& name, bool value);
 wxString formatNumberText(double value);
 
-// Appends new elements after the parent's last child. It remembers the
-// last one it added: wxXmlNode::AddChild walks all children each time.
-class FormatChildAppender {
-public:
-  explicit FormatChildAppender(wxXmlNode* parent);
-  wxXmlNode* append(const wxString& name);
-
-private:
-  wxXmlNode* parent;
-  wxXmlNode* last = nullptr;
-};
-
 // Parses the file as UTF-8 into a new document; false when it is missing or
 // no XML.
 bool loadFormatDocument(const wxString& path, wxXmlDocument& document);

@@ -3,6 +3,7 @@
 #include <wx/xml/xml.h>
 
 #include "ced/format/FormatXml.h"
+#include "graphics/XmlValues.h"
 
 namespace ced {
 namespace {
@@ -69,7 +70,7 @@ void CPrinterManager::save() const {
   auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "printer");
   document.SetRoot(root);
   writeFormatInt(root, wxS("version"), 2);
-  FormatChildAppender children(root);
+  graphics::XmlChildAppender children(root);
   for (const auto& printer : printers) printer->writeXml(children.append(wxS("printer")));
   saveFormatDocument(document, file.GetFullPath(), "CPrinterManager.save");
 }
