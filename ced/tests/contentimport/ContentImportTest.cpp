@@ -192,6 +192,25 @@ TEST_F(ContentImport, DroppedPictureInCapitalsIsItsOwnThumbnail) {
   EXPECT_TRUE(page->searched().empty());
 }
 
+// An entry's size is its file's, through a link too; what is no file (a
+// folder, a path that is gone) is of size 0.
+TEST_F(ContentImport, DroppedEntriesTakeTheSizeOfWhatIsAFile) {
+  const std::string notes = write("notes.odt", "not a picture");
+  const std::string link = folder.file("link.odt");
+  std::filesystem::create_symlink(notes, link);
+  const std::string inner = folder.file("inner");
+  std::filesystem::create_directory(inner);
+  const struct {
+    std::string path;
+    int64_t size;
+  } cases[] = {{notes, 13}, {link, 13}, {write("empty.odt", ""), 0}, {inner, 0}, {folder.file("gone.odt"), 0}};
+  std::vector<std::string> paths;
+  for (const auto& c : cases) paths.push_back(c.path);
+  drop(paths);
+  ASSERT_EQ(page->getTable()->GetNumberRows(), int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(entry(int(i))->getSize(), cases[i].size) << cases[i].path;
+}
+
 TEST_F(ContentImport, OnlyDrawnRowsGetBitmapsAtTheSizeTheyAreDrawn) {
   show();
   std::vector<std::string> paths;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 
 #include <wx/xml/xml.h>
 
@@ -107,6 +108,9 @@ void replaceXmlAttribute(wxXmlNode* node, const wxString& name, wxString& value)
   for (wxXmlAttribute* attribute = node->GetAttributes(); attribute;) {
     wxXmlAttribute* next = attribute->GetNext();
     if (!removed && attribute->GetName() == name) {
+      // The same text already last stays: an element's type is written by
+      // its store and again by the element itself.
+      if (!next && !value.empty() && attribute->GetValue() == value) return;
       if (previous) {
         previous->SetNext(next);
       } else {
@@ -132,12 +136,20 @@ void replaceXmlAttribute(wxXmlNode* node, const wxString& name, wxString& value)
 }
 
 // Numbers are written from plain buffers: wx's printf and the detour
-// through a veko string cost more than the rest of a save.
+// through a veko string cost more than the rest of a save. The digits are
+// widened here: wxString::FromAscii fills a buffer of its own and copies
+// it, two allocations for each of a save's numbers.
+wxString wideNumberText(const char* text, const char* end) {
+  wchar_t wide[32];
+  size_t length = 0;
+  for (const char* c = text; c != end && length < std::size(wide); ++c) wide[length++] = static_cast<wchar_t>(*c);
+  return wxString(wide, length);
+}
+
 template <class Integer>
 wxString integerText(Integer value) {
   char text[24];
-  auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return wxString::FromAscii(text, static_cast<size_t>(end - text));
+  return wideNumberText(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 } // namespace
@@ -160,8 +172,7 @@ void writeXmlInt64(wxXmlNode* node, const wxString& name, int64_t value) {
 void writeXmlDouble(wxXmlNode* node, const wxString& name, double value) {
   // "%g" as printf writes it in the C locale: always a full stop.
   char text[32];
-  auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
-  wxString written = wxString::FromAscii(text, static_cast<size_t>(end - text));
+  wxString written = wideNumberText(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr);
   replaceXmlAttribute(node, name, written);
 }
 

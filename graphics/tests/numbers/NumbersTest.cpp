@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "graphics/Units.h"
@@ -133,6 +134,35 @@ TEST(XmlValues, WritersReplaceAndEmptyTextsRemove) {
   value = 7;
   EXPECT_FALSE(graphics::readXmlInt(&node, "missing", value));
   EXPECT_EQ(value, 7);
+}
+
+// A writer leaves one attribute of the name, at the end of the list: the
+// same text already last stays where it is, anything else is taken out and
+// added again (or not, when the text is empty).
+TEST(XmlValues, ARewrittenAttributeEndsTheListOnce) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> before;
+    const char* name;
+    const char* text;
+    const char* after;
+  };
+  const Case cases[] = {
+      {{{"a", "1"}, {"b", "2"}}, "b", "2", "a=1 b=2"},
+      {{{"a", "1"}, {"b", "2"}}, "a", "1", "b=2 a=1"},
+      {{{"a", "1"}, {"b", "2"}}, "b", "3", "a=1 b=3"},
+      {{{"a", "1"}, {"b", "2"}}, "b", "", "a=1"},
+      {{{"a", "1"}, {"b", ""}}, "b", "", "a=1"},
+      {{}, "a", "1", "a=1"},
+  };
+  for (const Case& c : cases) {
+    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    for (const auto& [name, value] : c.before) node.AddAttribute(name, value);
+    graphics::writeXmlString(&node, c.name, c.text);
+    wxString listed;
+    for (wxXmlAttribute* a = node.GetAttributes(); a; a = a->GetNext())
+      listed += (listed.empty() ? "" : " ") + a->GetName() + "=" + a->GetValue();
+    EXPECT_EQ(listed, c.after) << c.name << "=" << c.text;
+  }
 }
 
 // Plain digits are read on a shorter way than other texts; both agree.

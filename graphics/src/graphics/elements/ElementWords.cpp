@@ -6,10 +6,12 @@
 namespace graphics {
 namespace {
 
-const char* const alignWords[] = {"top", "center", "bottom"};
-const char* const shapeWords[] = {"rectangle", "rounded-rectangle", "ellipse", "free-form"};
+// Wide: a narrow literal becomes a wxString through the locale's converter,
+// and a save writes a word per element.
+const wchar_t* const alignWords[] = {L"top", L"center", L"bottom"};
+const wchar_t* const shapeWords[] = {L"rectangle", L"rounded-rectangle", L"ellipse", L"free-form"};
 
-template <size_t N> int findWord(const char* const (&words)[N], const wxString& text) {
+template <size_t N> int findWord(const wchar_t* const (&words)[N], const wxString& text) {
   for (size_t i = 0; i < N; ++i)
     if (text.CmpNoCase(words[i]) == 0) return int(i);
   return -1;

@@ -68,13 +68,18 @@ Registry& installedRegistry() {
   return r;
 }
 
-int findType(const wxString& name) {
-  // Converted once: documents look up every element's name.
+// Converted once: documents read and write every element's name.
+const std::array<wxString, GraphicTypeCount>& typeXmlNames() {
   static const std::array<wxString, GraphicTypeCount> names = [] {
     std::array<wxString, GraphicTypeCount> list;
     for (size_t i = 0; i < list.size(); ++i) list[i] = Types[i].xmlName;
     return list;
   }();
+  return names;
+}
+
+int findType(const wxString& name) {
+  const std::array<wxString, GraphicTypeCount>& names = typeXmlNames();
   for (int i = 0; i < GraphicTypeCount; ++i) {
     if (sameXmlName(name, names[size_t(i)])) return i;
   }
@@ -85,7 +90,7 @@ int findType(const wxString& name) {
 
 wxString GraphicTypeToXml(int32_t type) {
   if (type < 0 || type >= GraphicTypeCount) throw wxutil::CWXError("GraphicTypeToXml. Unknwown type");
-  return Types[size_t(type)].xmlName;
+  return typeXmlNames()[size_t(type)];
 }
 
 GraphicElementType GraphicTypeFromXml(const wxString& name) {

@@ -15,15 +15,16 @@ void CReusableWriteRecord::writeReusable(IResourceOutputStore* store, wxXmlNode*
                                          IReusableResource* resource) {
   if (!resource) return;
   int64_t id = resource->getId();
-  auto it = types.find(id);
-  wxString known = it == types.end() ? wxString() : it->second;
-  if (!known.empty() && !known.IsSameAs(type, false)) {
+  // One lookup, and no copy of the type known: a save passes here once per element.
+  wxString& known = types.try_emplace(id).first->second;
+  const bool first = known.empty();
+  if (!first && !known.IsSameAs(type, false)) {
     throw veko::CException(veko::String("Error adding unique resource. Type not equal"), veko::String());
   }
   writeXmlInt64(node, xmlname::Unique, id);
   if (!type.empty()) writeXmlString(node, xmlname::Type, type);
-  if (known.empty()) {
-    types[id] = type;
+  if (first) {
+    known = type;
     resource->writeXml(node, store);
   }
 }

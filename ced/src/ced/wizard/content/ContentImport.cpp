@@ -16,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/evtloop.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/grid.h>
@@ -340,8 +341,10 @@ wxImage CContentPanel::fillEntryFromFile(const wxString& path, CContentItem& ent
   const wxFileName file(path);
   entry.setFileName(file);
   entry.setDisplayFileName(file.GetFullName());
-  const wxULongLong bytes = wxFileName::GetSize(path);
-  entry.setSize(bytes == wxInvalidSize ? 0 : int64_t(bytes.GetValue()));
+  // One stat: wxFileName::GetSize asks whether the file exists first, a
+  // second call for each of a drop's files.
+  wxStructStat info;
+  entry.setSize(wxStat(path, &info) == 0 && S_ISREG(info.st_mode) ? int64_t(info.st_size) : 0);
   static const veko::MimeExtensionTable mimeTypes;
   const veko::String mime =
       mimeTypes.getMimeType(fromWxString("." + file.GetExt().Lower())).toLowerCase();
