@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <wx/mstream.h>
 #include <wx/sstream.h>
@@ -627,6 +630,29 @@ TEST_F(Stores, PicturesBeyondTheImagePixelLimitAreNotDecoded) {
     EXPECT_FALSE(decodeBitmap(bytes.GetData(), bytes.GetDataLen(), type));
     veko::gui::setImagePixelLimit(veko::gui::DefaultImagePixelLimit);
   }
+}
+
+// Skin art and other picture files read from disk keep the same bound: the
+// file's type is found from its bytes.
+TEST_F(Stores, PictureFilesBeyondTheImagePixelLimitAreNotDecoded) {
+  ensureStoreImageHandlers();
+  wxImage picture(3, 2);
+  picture.SetRGB(wxRect(0, 0, 3, 2), 90, 20, 200);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("stores-picture-" + std::to_string(::getpid()) + ".png")).string();
+  for (const wxBitmapType type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_BMP}) {
+    SCOPED_TRACE(int(type));
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(path), type));
+    veko::gui::setImagePixelLimit(6);
+    const wxImage fits = decodeImageFile(wxString::FromUTF8(path));
+    ASSERT_TRUE(fits.IsOk());
+    EXPECT_EQ(fits.GetSize(), wxSize(3, 2));
+    veko::gui::setImagePixelLimit(5);
+    EXPECT_FALSE(decodeImageFile(wxString::FromUTF8(path)).IsOk());
+    veko::gui::setImagePixelLimit(veko::gui::DefaultImagePixelLimit);
+  }
+  std::filesystem::remove(path);
+  EXPECT_FALSE(decodeImageFile(wxString::FromUTF8(path)).IsOk()) << "a missing file";
 }
 
 TEST(DataObject, ReadDataAnswersFalseForXmlThatDoesNotLoad) {

@@ -2,6 +2,7 @@
 
 #include <wx/image.h>
 
+#include "graphics/stores/StoreSupport.h"
 #include "veko/uri/IPathes.h"
 #include "wxutil/WxText.h"
 
@@ -31,8 +32,8 @@ wxBitmap* CArtProvider::getBitmap(const wxString& fileName, bool) {
       if (!local.empty()) location = local;
     }
   }
-  wxImage image;
-  if (!image.LoadFile(location, wxBITMAP_TYPE_ANY)) return nullptr;
+  const wxImage image = decodeImageFile(location);
+  if (!image.IsOk()) return nullptr;
   return new wxBitmap(image, 32);
 }
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include <wx/ffile.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
@@ -224,6 +226,19 @@ wxImage decodeImage(const void* bytes, size_t count, wxBitmapType type) {
 wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type) {
   wxImage image = decodeImage(bytes, count, type);
   return image.IsOk() ? new wxBitmap(image) : nullptr;
+}
+
+wxImage decodeImageFile(const wxString& path) {
+  wxLogNull quiet;
+  wxFFile file(path, "rb");
+  if (!file.IsOpened()) return wxImage();
+  const wxFileOffset length = file.Length();
+  // An uncompressed picture takes at most four bytes a pixel, plus its headers.
+  const int64_t largest = veko::gui::getImagePixelLimit() * 4 + (int64_t(1) << 20);
+  if (length <= 0 || length > largest) return wxImage();
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  if (file.Read(bytes.data(), bytes.size()) != bytes.size()) return wxImage();
+  return decodeImage(bytes.data(), bytes.size(), wxBITMAP_TYPE_ANY);
 }
 
 bool saveRichText(wxRichTextBuffer& buffer, wxOutputStream& stream) {

@@ -37,6 +37,9 @@ bool encodeImage(const wxImage& image, wxBitmapType type, wxMemoryBuffer& out);
 wxImage decodeImage(const void* bytes, size_t count, wxBitmapType type);
 // The same as a new bitmap; null where decodeImage fails.
 wxBitmap* decodeBitmap(const void* bytes, size_t count, wxBitmapType type);
+// A picture file of any type wx reads, through decodeImage; no image for a
+// file larger than any picture within the limit could be.
+wxImage decodeImageFile(const wxString& path);
 
 bool saveRichText(wxRichTextBuffer& buffer, wxOutputStream& stream);
 // A new buffer from the creator, loaded and marked modified; null on failure.

@@ -11,6 +11,7 @@
 #include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/painters/CImagePainter.h"
 #include "graphics/skin/CSkinManager.h"
+#include "graphics/stores/StoreSupport.h"
 #include "veko/errors/CException.h"
 
 namespace graphics::components {
@@ -32,8 +33,8 @@ int intAttribute(wxXmlNode* node, const char* name) {
 }
 
 std::unique_ptr<wxBitmap> readBitmap(const wxString& path) {
-  wxImage image;
-  if (!image.LoadFile(path, wxBITMAP_TYPE_ANY)) return nullptr;
+  const wxImage image = decodeImageFile(path);
+  if (!image.IsOk()) return nullptr;
   return std::make_unique<wxBitmap>(image);
 }
 

@@ -7,6 +7,7 @@
 #include "graphics/components/seams/Pointer.h"
 #include "graphics/components/seams/ScreenDpi.h"
 #include "graphics/painters/CImagePainter.h"
+#include "graphics/stores/StoreSupport.h"
 #include "veko/uri/IPathes.h"
 #include "wxutil/WxText.h"
 
@@ -28,9 +29,8 @@ CCustomWxScrollBarSkinned::SSkinImage CCustomWxScrollBarSkinned::loadImage(int32
   veko::P<veko::IURI> uri;
   veko::gui::SSkinImageMargins margins;
   if (!skin || !skin->getImage(id, uri, margins) || !uri) return result;
-  wxImage image;
-  wxLogNull quiet;
-  if (!image.LoadFile(wxutil::toWxString(veko::uriToPath(*uri)), wxBITMAP_TYPE_ANY)) return result;
+  wxImage image = decodeImageFile(wxutil::toWxString(veko::uriToPath(*uri)));
+  if (!image.IsOk()) return result;
   if (size > 0) image.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
   result.bitmap = std::make_unique<wxBitmap>(image);
   result.margins = CScaleMargins(margins.left, margins.top, margins.right, margins.bottom);
