@@ -5,12 +5,16 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "support/ManagedDisplay.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "dialogtools/DialogTestTools.h"
 
 namespace {
 
+// The pictures read the screen back: a display of the program's own, where
+// no other test's window lies over the frame.
+const auto* display = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(640, 480));
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 wxColour at(const wxImage& image, int x, int y) {
@@ -40,9 +44,14 @@ struct TwoColourFrame {
 
 TEST(Screenshot, ReadsBackWhatTheDisplayShowsOfTheWindowAndNotOfItsParent) {
   TwoColourFrame shown;
-  ASSERT_TRUE(dialogtest::pumpUntil([&] { return shown.frame->IsShownOnScreen(); }));
-  const wxImage whole = wxtest::screenImage(shown.frame);
-  ASSERT_TRUE(whole.IsOk());
+  // Shown is not yet painted: the display has the colours once the frame is drawn.
+  wxImage whole;
+  ASSERT_TRUE(dialogtest::pumpUntil([&] {
+    if (!shown.frame->IsShownOnScreen()) return false;
+    whole = wxtest::screenImage(shown.frame);
+    return whole.IsOk() && at(whole, 10, 50) == wxColour(200, 0, 0) &&
+           at(whole, whole.GetWidth() - 10, 50) == wxColour(0, 0, 200);
+  }, 60000));
   EXPECT_EQ(whole.GetSize(), shown.frame->GetClientSize());
   EXPECT_EQ(at(whole, 10, 50), wxColour(200, 0, 0));
   EXPECT_EQ(at(whole, whole.GetWidth() - 10, 50), wxColour(0, 0, 200));
