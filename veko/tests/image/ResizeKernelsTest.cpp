@@ -104,7 +104,11 @@ TEST(Kernels, BilinearVectorPathEqualsTheFormula) {
   } sizes[] = {{1920, 3, 1280, 2}, {7, 5, 13, 11}, {13, 11, 7, 5}, {1, 4, 9, 3},
                {9, 1, 1, 7},      {2, 2, 3, 3},   {33, 17, 33, 40},
                // Strong shrinks, as thumbnails are: most source pixels unused.
-               {1920, 5, 240, 3}, {101, 3, 10, 2}, {50, 7, 3, 2},  {8, 2, 3, 1}};
+               {1920, 5, 240, 3}, {101, 3, 10, 2}, {50, 7, 3, 2},  {8, 2, 3, 1},
+               // Widths off the four-pixel batches, so the last column is
+               // blended alone, and a shrink whose last column is its row's
+               // last pixel.
+               {1921, 4, 241, 3}, {64, 3, 5, 2}, {1000, 2, 7, 2}};
   for (const auto& z : sizes) {
     std::vector<uint8_t> source(static_cast<size_t>(z.sw * z.sh * 4));
     for (uint8_t& b : source) b = static_cast<uint8_t>(random());

@@ -271,37 +271,53 @@ private:
 
 // The same sums for a strong shrink (a thumbnail), where most source pixels
 // of a row are never used: each destination pixel blends only its own two
-// pairs of source pixels.
+// pairs of source pixels, read with one load per row. A column whose two
+// pixels are one (a row's last) reads the pair ending there and puts all
+// its weight on the right: v t + v u = 0 w + v 128, the same sum. Each
+// column's offset and multiply-add weights are kept ready in one place.
 class CBilinearSparseRowSse2 {
 public:
   explicit CBilinearSparseRowSse2(const std::vector<SColumn>& columns) {
-    for (const SColumn& c : columns) weights.push_back(static_cast<int32_t>(c.t | c.u << 16));
+    offsets.reserve(columns.size());
+    weights.reserve(columns.size());
+    for (const SColumn& c : columns) {
+      const bool single = c.right == c.left;
+      offsets.push_back(single ? c.left - 4 : c.left);
+      const uint32_t t = single ? 0 : c.t, u = single ? 128 : c.u;
+      weights.push_back(SWeights{_mm_set1_epi32(static_cast<int32_t>(t | u << 16))});
+    }
   }
 
   // Worth it where a row spans more than twice as many source pixels as it
-  // has destination pixels: the dense form blends every one of them.
+  // has destination pixels: the dense form blends every one of them. Each
+  // column must take neighbours, or one pixel that has a left neighbour.
   static bool suits(const std::vector<SColumn>& columns) {
     if (columns.empty()) return false;
+    for (const SColumn& c : columns) {
+      const int32_t gap = c.right - c.left;
+      if (gap != 4 && (gap != 0 || c.left < 4)) return false;
+    }
     const int64_t span = (columns.back().right - columns.front().left) / 4 + 1;
     return span > 2 * static_cast<int64_t>(columns.size());
   }
 
-  void operator()(const std::vector<SColumn>& columns, const uint8_t* current, const uint8_t* below, uint64_t wy,
-                  uint8_t* out) const {
+  void operator()(const uint8_t* current, const uint8_t* below, uint64_t wy, uint8_t* out) const {
     const __m128i kc = _mm_set1_epi16(static_cast<int16_t>(128 - wy));
     const __m128i kb = _mm_set1_epi16(static_cast<int16_t>(wy));
-    size_t n = columns.size();
+    const int32_t* offset = offsets.data();
+    const SWeights* weight = weights.data();
+    const size_t n = offsets.size();
     size_t i = 0;
     for (; i + 4 <= n; i += 4, out += 16) {
-      __m128i p0 = pixel(current, below, columns[i], weights[i], kc, kb);
-      __m128i p1 = pixel(current, below, columns[i + 1], weights[i + 1], kc, kb);
-      __m128i p2 = pixel(current, below, columns[i + 2], weights[i + 2], kc, kb);
-      __m128i p3 = pixel(current, below, columns[i + 3], weights[i + 3], kc, kb);
+      __m128i p0 = pixel(current, below, offset[i], weight[i].value, kc, kb);
+      __m128i p1 = pixel(current, below, offset[i + 1], weight[i + 1].value, kc, kb);
+      __m128i p2 = pixel(current, below, offset[i + 2], weight[i + 2].value, kc, kb);
+      __m128i p3 = pixel(current, below, offset[i + 3], weight[i + 3].value, kc, kb);
       __m128i packed = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
     }
     for (; i < n; ++i, out += 4) {
-      __m128i p = pixel(current, below, columns[i], weights[i], kc, kb);
+      __m128i p = pixel(current, below, offset[i], weight[i].value, kc, kb);
       auto value = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(p, p), p)));
       std::memcpy(out, &value, 4);
     }
@@ -309,24 +325,25 @@ public:
 
 private:
   // Left and right pixel of a row side by side, each byte a 16-bit lane.
-  // They are neighbours but at a row's last pixel: one load takes both.
-  static __m128i pair(const uint8_t* row, const SColumn& c) {
-    __m128i both = c.right - c.left == 4
-                       ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c.left))
-                       : _mm_unpacklo_epi32(_mm_cvtsi32_si128(loadPixel(row + c.left)),
-                                            _mm_cvtsi32_si128(loadPixel(row + c.right)));
-    return _mm_unpacklo_epi8(both, _mm_setzero_si128());
+  static __m128i pair(const uint8_t* row, int32_t offset) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + offset)), _mm_setzero_si128());
   }
 
-  static __m128i pixel(const uint8_t* current, const uint8_t* below, const SColumn& c, int32_t weight, __m128i kc,
+  static __m128i pixel(const uint8_t* current, const uint8_t* below, int32_t offset, __m128i weight, __m128i kc,
                        __m128i kb) {
-    __m128i v = _mm_add_epi16(_mm_mullo_epi16(pair(current, c), kc), _mm_mullo_epi16(pair(below, c), kb));
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(pair(current, offset), kc), _mm_mullo_epi16(pair(below, offset), kb));
     // Left and right blends of each byte paired for the multiply-add.
     __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-    return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(weight)), 14);
+    return _mm_srli_epi32(_mm_madd_epi16(pairs, weight), 14);
   }
 
-  std::vector<int32_t> weights;
+  // The vector type in a struct of its own keeps its alignment in a vector.
+  struct SWeights {
+    __m128i value;
+  };
+
+  std::vector<int32_t> offsets;
+  std::vector<SWeights> weights;
 };
 #endif
 
@@ -370,7 +387,7 @@ void resizeBilinear(const uint8_t* source, int32_t sw, int32_t sh, int32_t ss, u
     CBilinearSparseRowSse2 blend(columns);
     bilinearRows(source, sh, ss, destination, x, y, height, ds,
                  [&](const uint8_t* current, const uint8_t* below, uint64_t wy, uint8_t* out) {
-                   blend(columns, current, below, wy, out);
+                   blend(current, below, wy, out);
                  });
     return;
   }
