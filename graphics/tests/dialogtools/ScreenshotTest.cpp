@@ -49,7 +49,9 @@ TEST(Screenshot, ReadsBackWhatTheDisplayShowsOfTheWindowAndNotOfItsParent) {
   ASSERT_TRUE(dialogtest::pumpUntil([&] {
     if (!shown.frame->IsShownOnScreen()) return false;
     whole = wxtest::screenImage(shown.frame);
-    return whole.IsOk() && at(whole, 10, 50) == wxColour(200, 0, 0) &&
+    // The window manager may still be giving the frame its size.
+    return whole.IsOk() && whole.GetSize() == shown.frame->GetClientSize() && whole.GetWidth() > 20 &&
+           whole.GetHeight() > 50 && at(whole, 10, 50) == wxColour(200, 0, 0) &&
            at(whole, whole.GetWidth() - 10, 50) == wxColour(0, 0, 200);
   }, 60000));
   EXPECT_EQ(whole.GetSize(), shown.frame->GetClientSize());

@@ -24,7 +24,7 @@ inline wxImage screenImage(wxWindow* window) {
   for (int i = 0; i < 3 && wxTheApp; ++i) wxTheApp->Yield(true);
   GtkWidget* widget = window->GetHandle();
   GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-  if (!gdkWindow) return {};
+  if (!gdkWindow || !gdk_window_is_viewable(gdkWindow)) return {};
   gdk_display_sync(gdk_window_get_display(gdkWindow));
   int x = 0, y = 0;
   int width = gdk_window_get_width(gdkWindow), height = gdk_window_get_height(gdkWindow);
