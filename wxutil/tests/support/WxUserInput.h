@@ -98,9 +98,17 @@ inline ::testing::AssertionResult chooseMenuItem(wxFrame* frame, int position, i
       title = static_cast<GtkWidget*>(entry->data);
   g_list_free(entries);
   if (!title) return ::testing::AssertionFailure() << "menu " << position << " is not in the bar";
-  ::testing::AssertionResult opened = clickWidget(title);
-  if (!opened) return opened;
-  return clickWidget(item->GetMenuItem());
+  // A click that a loaded machine lost opens nothing: the person clicks the
+  // title again, once the menu has had its time to come.
+  GtkWidget* entry = item->GetMenuItem();
+  const auto shown = [&] { return gtk_widget_get_mapped(entry) && gtk_widget_get_window(entry); };
+  for (int attempt = 0; attempt < 6 && !shown(); ++attempt) {
+    if (attempt > 0 && gtk_widget_get_mapped(menu->m_menu)) break;
+    ::testing::AssertionResult opened = clickWidget(title);
+    if (!opened) return opened;
+    pumpUntil(shown, std::chrono::seconds(10));
+  }
+  return clickWidget(entry);
 }
 
 // The labels of the window and of everything inside it that their controls
