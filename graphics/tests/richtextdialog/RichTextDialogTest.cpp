@@ -14,6 +14,7 @@
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "support/WxTestSupport.h"
+#include "support/WxUserInput.h"
 #include "veko/errors/CException.h"
 
 namespace {
@@ -220,12 +221,15 @@ TEST_F(RichTextDialog, TypingIntoTheEmptyTextKeepsTheCharactersInOrder) {
   std::string shown;
   auto run = runFrame(dialog, [&] { return dialog->editBuffer(0, buffer); },
                       {[&] {
-                         // A click into the empty text area, then the keys, as a person types them.
+                         // A click into the empty text area, then the keys, as a person types them;
+                         // a click that came before the dialog was on the screen is given again.
+                         wxWindow* area = dialog->getRichTextCtrl();
+                         const auto focused = [&] { return wxWindow::FindFocus() == area; };
+                         for (int attempt = 0; attempt < 3 && !focused(); ++attempt) {
+                           EXPECT_TRUE(wxtest::clickOn(area, wxPoint(20, 12)));
+                           dialogtest::pumpUntil(focused, 10000);
+                         }
                          wxUIActionSimulator sim;
-                         const wxRect area = dialog->getRichTextCtrl()->GetScreenRect();
-                         sim.MouseMove(area.GetPosition() + wxPoint(20, 12));
-                         sim.MouseClick();
-                         dialogtest::pumpUntil([&] { return wxWindow::FindFocus() == dialog->getRichTextCtrl(); });
                          sim.Text("XYZ123");
                          dialogtest::pumpUntil([&] { return dialog->getRichTextCtrl()->GetValue().length() >= 6; });
                          shown = dialog->getRichTextCtrl()->GetValue().utf8_string();
