@@ -24,13 +24,18 @@ function(brindlex_folder_tests prefix)
   endforeach()
 endfunction()
 
+# A case that runs past its limit ends its program with the stacks of its
+# threads (see the source); every test program has it.
+set(BRINDLEX_GTEST_WATCHDOG ${CMAKE_CURRENT_LIST_DIR}/GTestCaseWatchdog.cpp)
+
 # Registers one ctest test per GoogleTest suite of a test program (see
 # BrindlexSuiteList.cmake), listed after each link; the list is kept in
 # <target>_TESTS for properties such as the display lock.
 function(brindlex_gtest_suites target prefix)
   # A failed global set-up ends the program as a failure, a run of skipped
-  # tests as skipped (see the source).
-  target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GTestSetUpCheck.cpp)
+  # tests as skipped, a hung case with its stacks (see the sources).
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GTestSetUpCheck.cpp
+    ${BRINDLEX_GTEST_WATCHDOG})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   # The list is written after each link: a changed lister links again.
