@@ -94,7 +94,7 @@ CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes) : file(fileB
       !embeddedImagesFitFrame(file->getData(), static_cast<size_t>(file->getSize())))
     throw CMNGError(String::fromLatin1("an embedded image is larger than the frame"));
   const bool plain =
-      file && isPlainRgba8Png(file->getData(), static_cast<size_t>(file->getSize()), storeWidth, storeHeight);
+      file && isPlainRgba8Still(file->getData(), static_cast<size_t>(file->getSize()), storeWidth, storeHeight);
   // Only stores far larger than libmng's row buffers are told apart by size.
   if (plain && storeHeight >= 3 && uint64_t{4} * storeWidth * storeHeight >= MinStoreBytes &&
       fitsRGBAImage(storeWidth, storeHeight) && display(true))
