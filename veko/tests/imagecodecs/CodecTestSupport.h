@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +16,11 @@
 
 #include "veko/base/CObject.h"
 #include "veko/errors/CException.h"
+#include "veko/gui/format/mng/CJNGSaver.h"
 #include "veko/gui/image/CRGBAImage.h"
 #include "veko/gui/image/CRGBAPixelFormat.h"
+#include "veko/memory/IMemoryBlock.h"
+#include "veko/streams/CMemoryIOStream.h"
 #include "veko/streams/IInStream.h"
 #include "veko/uri/CURI.h"
 
@@ -90,6 +94,48 @@ inline Bytes solidRgba(int32_t width, int32_t height, uint8_t red) {
   Bytes pixels;
   for (int32_t i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {red, 2, 3, 255});
   return pixels;
+}
+
+// R, G, B, A pixels, rows top-down, through the JNG saver: JHDR, JDAA, JDAT.
+inline Bytes makeJng(int32_t width, int32_t height, const Bytes& rgba) {
+  P<gui::CRGBAImage> image = gui::CRGBAImage::create(width, height, gui::CRGBAPixelFormat::rgba());
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(image->getFirstRow() + y * image->getStride(), rgba.data() + size_t{4} * width * y, size_t{4} * width);
+  P<CMemoryIOStream> out = CMemoryIOStream::create();
+  makeP<gui::format::mng::CJNGSaver>()->save(*image, *out);
+  P<IMemoryBlock> block = out->getMemoryBlock();
+  return Bytes(block->getData(), block->getData() + out->getSize());
+}
+
+inline uint32_t bigEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// A PNG or JNG with a chunk of `type` and `data` (with its CRC) right after
+// the header chunk.
+inline Bytes withChunkAfterHeader(const Bytes& file, const char* type, const Bytes& data) {
+  const size_t at = 8 + 12 + bigEndian32(&file[8]);
+  Bytes chunk;
+  const uint32_t length = static_cast<uint32_t>(data.size());
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(length >> shift));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
+  Bytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at));
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at), file.end());
+  return out;
+}
+
+// The data of every chunk of `type`, joined, in file order.
+inline Bytes chunkData(const Bytes& file, const char* type) {
+  Bytes out;
+  for (size_t at = 8; at + 12 <= file.size(); at += 12 + bigEndian32(&file[at])) {
+    const uint32_t length = bigEndian32(&file[at]);
+    if (std::memcmp(&file[at + 4], type, 4) == 0) out.insert(out.end(), &file[at + 8], &file[at + 8] + length);
+  }
+  return out;
 }
 
 // An MNG of `frames` frames of width x height, frame i in (firstRed + i, 2,

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+// jpeglib.h uses FILE without declaring it.
+#include <cstdio>
+#include <jpeglib.h>
 
 #include "gui/GuiFakes.h"
 #include "imagecodecs/CodecTestSupport.h"
@@ -84,24 +87,79 @@ SLargePicture largePicture(int32_t width, int32_t height) {
   return picture;
 }
 
+// The file loads as `shown` at its size, and an animation's image stays a
+// state's while the state lives: states share one display.
+void expectLoadsAndOutlivesItsDisplay(const Bytes& file, int32_t width, int32_t height, const Bytes& shown) {
+  P<IImage> image = makeP<CMNGLoader>()->tryLoadImage(*streamOf(file));
+  ASSERT_TRUE(image);
+  expectSize(*image, width, height);
+  EXPECT_TRUE(bytesOf(*image) == shown);
+
+  P<IAnimation> animation = makeP<CMNGLoader>()->tryLoadAnimation(*streamOf(file));
+  ASSERT_TRUE(animation);
+  P<IAnimationState> first = animation->createState();
+  P<IAnimationState> second = animation->createState();
+  animation = nullptr;
+  first = nullptr;
+  EXPECT_TRUE(bytesOf(*second->getImage()) == shown);
+}
+
 TEST(MNGLoader, ALargePngLoadsWithEveryPixelAndOutlivesItsDisplay) {
   for (auto [width, height] : {std::pair{700, 500}, std::pair{100000, 3}, std::pair{3, 100000}, std::pair{1200, 3}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     const SLargePicture picture = largePicture(width, height);
-    const Bytes file = test::makePng(width, height, picture.pixels);
-    P<IImage> image = makeP<CMNGLoader>()->tryLoadImage(*streamOf(file));
-    ASSERT_TRUE(image);
-    expectSize(*image, width, height);
-    EXPECT_TRUE(bytesOf(*image) == picture.loaded);
+    expectLoadsAndOutlivesItsDisplay(test::makePng(width, height, picture.pixels), width, height, picture.loaded);
+  }
+}
 
-    // States share one display: its image stays theirs while they live.
-    P<IAnimation> animation = makeP<CMNGLoader>()->tryLoadAnimation(*streamOf(file));
-    ASSERT_TRUE(animation);
-    P<IAnimationState> first = animation->createState();
-    P<IAnimationState> second = animation->createState();
-    animation = nullptr;
-    first = nullptr;
-    EXPECT_TRUE(bytesOf(*second->getImage()) == picture.loaded);
+// One JPEG stream decoded by libjpeg alone: its samples, rows packed.
+Bytes decodedJpeg(const Bytes& stream) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
+  jpeg_read_header(&info, TRUE);
+  jpeg_start_decompress(&info);
+  const size_t row = size_t{info.output_width} * static_cast<size_t>(info.output_components);
+  Bytes out(row * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW line = out.data() + row * info.output_scanline;
+    jpeg_read_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return out;
+}
+
+// What a JNG shows: the colour its JDAT stream decodes to under the alpha of
+// its JDAA stream, clear pixels without colour.
+Bytes shownJng(const Bytes& file) {
+  const Bytes colour = decodedJpeg(test::chunkData(file, "JDAT"));
+  const Bytes alpha = decodedJpeg(test::chunkData(file, "JDAA"));
+  Bytes out;
+  for (size_t i = 0; i < alpha.size(); ++i) {
+    if (alpha[i] == 0) {
+      out.insert(out.end(), {0, 0, 0, 0});
+    } else {
+      out.insert(out.end(), {colour[3 * i], colour[3 * i + 1], colour[3 * i + 2], alpha[i]});
+    }
+  }
+  return out;
+}
+
+// Sizes below and above a megabyte of pixels, wide and tall, and an sRGB
+// chunk, which shows the pixels unchanged.
+TEST(MNGLoader, AJngLoadsWithThePixelsOfItsJpegStreamsAndOutlivesItsDisplay) {
+  struct {
+    int32_t width, height;
+    bool sRGB;
+  } cases[] = {{16, 8, false}, {700, 500, false}, {4000, 70, false}, {70, 4000, false}, {700, 500, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.sRGB ? " sRGB" : ""));
+    Bytes file = test::makeJng(c.width, c.height, largePicture(c.width, c.height).pixels);
+    if (c.sRGB) file = test::withChunkAfterHeader(file, "sRGB", {0});
+    expectLoadsAndOutlivesItsDisplay(file, c.width, c.height, shownJng(file));
   }
 }
 

@@ -44,7 +44,7 @@ private:
   // other than 0 and MNG_NEEDTIMERWAIT.
   void check(int32_t result);
   void destroyHandle();
-  // One libmng display of the file; with `fromStore` a plain RGBA PNG's
+  // One libmng display of the file; with `fromStore` a plain RGBA still's
   // image is the block libmng stores its pixels in, so a load makes one
   // block of the image's size and copies nothing. False when that block was
   // not found (the handle is gone then).
@@ -61,7 +61,7 @@ private:
   bool finished = false;
   bool storeWanted = false;
   bool storeTaken = false;
-  // A plain RGBA PNG's size, from its header chunk.
+  // A plain RGBA still's size, from its header chunk.
   uint32_t storeWidth = 0;
   uint32_t storeHeight = 0;
   uint32_t canvasWidth = 0;

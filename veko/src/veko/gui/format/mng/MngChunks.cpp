@@ -57,22 +57,32 @@ bool embeddedImagesFitFrame(const uint8_t* file, size_t size) {
   return fits;
 }
 
-bool isPlainRgba8Png(const uint8_t* file, size_t size, uint32_t& width, uint32_t& height) {
-  if (size < SignatureSize || file[0] != 0x89 || file[1] != 'P' || file[2] != 'N' || file[3] != 'G') return false;
+bool isPlainRgba8Still(const uint8_t* file, size_t size, uint32_t& width, uint32_t& height) {
+  if (size < SignatureSize) return false;
+  const bool png = file[0] == 0x89 && file[1] == 'P' && file[2] == 'N' && file[3] == 'G';
+  const bool jng = file[0] == 0x8B && file[1] == 'J' && file[2] == 'N' && file[3] == 'G';
+  if (!png && !jng) return false;
   bool first = true;
   bool plain = false;
   forEachChunk(file, size, [&](const uint8_t* type, const uint8_t* data, uint32_t length) {
     if (first) {
       first = false;
-      // Bit depth 8, colour type 6.
-      plain = isType(type, "IHDR") && length >= 13 && data[8] == 8 && data[9] == 6;
+      if (png) {
+        // Bit depth 8, colour type 6.
+        plain = isType(type, "IHDR") && length >= 13 && data[8] == 8 && data[9] == 6;
+      } else {
+        // Colour with alpha (14), both 8-bit sequential baseline JPEG: what
+        // the JNG saver writes, stored as R, G, B, A bytes.
+        static constexpr uint8_t Header[] = {14, 8, 8, 0, 8, 8};
+        plain = isType(type, "JHDR") && length >= 16 && std::memcmp(data + 8, Header, sizeof Header) == 0;
+      }
       width = bigEndianAt(data);
       height = bigEndianAt(data + 4);
       return plain;
     }
     // sRGB maps onto libmng's sRGB display unchanged; the others may not.
     if (isType(type, "gAMA") || isType(type, "iCCP") || isType(type, "cHRM")) plain = false;
-    return plain && !isType(type, "IDAT");
+    return plain && !isType(type, "IDAT") && !isType(type, "JDAT") && !isType(type, "JDAA");
   });
   return plain;
 }

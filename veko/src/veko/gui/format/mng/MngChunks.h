@@ -11,10 +11,11 @@ namespace veko::gui::format::mng {
 // nobody can see. Still PNG and JNG files and data without an MHDR pass.
 bool embeddedImagesFitFrame(const uint8_t* file, size_t size);
 
-// Whether a PNG is 8-bit R, G, B, A with no colour-space chunk but sRGB: libmng
-// then stores exactly the pixels its display would show over a clear
-// canvas (but for the colour of clear pixels), 4 bytes each, rows packed.
-// Its width and height when it is, otherwise false.
-bool isPlainRgba8Png(const uint8_t* file, size_t size, uint32_t& width, uint32_t& height);
+// Whether a PNG is 8-bit R, G, B, A, or a JNG 8-bit colour with 8-bit JPEG
+// alpha, with no colour-space chunk but sRGB: libmng then stores exactly the
+// pixels its display would show over a clear canvas (but for the colour of
+// clear pixels), 4 bytes each, rows packed. Its width and height when it
+// is, otherwise false.
+bool isPlainRgba8Still(const uint8_t* file, size_t size, uint32_t& width, uint32_t& height);
 
 } // namespace veko::gui::format::mng
