@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include "dialogtools/DialogTestTools.h"
@@ -303,6 +304,29 @@ TEST_F(RichTextDialog, FontButtonNamesFaceSizeAndStyle) {
     dialog->updateFontInfo();
     EXPECT_EQ(dialog->getFontButton()->GetLabel(), c.label);
   }
+  // A text without a face of its own names the face it is drawn in.
+  text->SetValue("Plain");
+  text->SetSelection(0, 2);
+  dialog->updateFontInfo();
+  const wxString face = text->GetFont().GetFaceName();
+  ASSERT_FALSE(face.empty());
+  EXPECT_TRUE(dialog->getFontButton()->GetLabel().StartsWith("Font: " + face + ", "))
+      << dialog->getFontButton()->GetLabel();
+}
+
+TEST_F(RichTextDialog, EveryToolHasANameForTheOverflowMenu) {
+  openBare();
+  wxToolBar* bar = dialog->getToolBar();
+  ASSERT_NE(bar, nullptr);
+  int tools = 0;
+  for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+    const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+    if (!tool->IsButton()) continue;
+    ++tools;
+    EXPECT_FALSE(tool->GetLabel().empty()) << "tool " << tool->GetId();
+    EXPECT_EQ(tool->GetLabel(), tool->GetShortHelp());
+  }
+  EXPECT_GE(tools, 11);
 }
 
 TEST_F(RichTextDialog, ANarrowPlacementGrowsToTheSmallestEditingArea) {

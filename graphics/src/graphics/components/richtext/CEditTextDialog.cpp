@@ -168,8 +168,11 @@ void CEditTextDialog::createControls(bool withMenus, bool withToolBar, bool hasE
 
   if (withToolBar) {
     auto tool = [&](wxWindowID id, const char* help, const char* key, const char* picture, bool toggle) {
-      return toolBar->AddTool(id, wxEmptyString, bitmap(picture), wxNullBitmap, toggle ? wxITEM_CHECK : wxITEM_NORMAL,
-                              translateText(key, help), wxEmptyString);
+      // The bar shows icons only; the label names the tool in the overflow
+      // menu of a bar narrower than its tools.
+      const wxString name = translateText(key, help);
+      return toolBar->AddTool(id, name, bitmap(picture), wxNullBitmap, toggle ? wxITEM_CHECK : wxITEM_NORMAL, name,
+                              wxEmptyString);
     };
     tool(wxID_CUT, "Cut", "graphics.CEditTextDialog.ToolCut", "16x16_Cut.png", false);
     tool(wxID_COPY, "Copy", "graphics.CEditTextDialog.ToolCopy", "16x16_Copy.png", false);
@@ -270,8 +273,11 @@ void CEditTextDialog::updateFontInfo() {
     styleWord = translateText("graphics.CEditTextDialog.Info.Italic", "Italic");
   else if (attr.GetFontStyle() == wxFONTSTYLE_NORMAL)
     styleWord = translateText("graphics.CEditTextDialog.Info.Normal", "Normal");
+  // A text without a face of its own is drawn in the control's.
+  wxString face = attr.GetFontFaceName();
+  if (face.empty()) face = richTextCtrl->GetFont().GetFaceName();
   const wxString text = translateText("graphics.CEditTextDialog.Info.FontButton", "Font:") + " " +
-                        wxString::Format("%s, %d, %s", attr.GetFontFaceName(), attr.GetFontSize(), styleWord);
+                        wxString::Format("%s, %d, %s", face, attr.GetFontSize(), styleWord);
   if (fontButton && !fontButton->GetLabel().IsSameAs(text, false)) fontButton->SetLabel(text);
   if (colourCombo && attr.GetTextColour().IsOk()) colourCombo->setColour(attr.GetTextColour());
   updatingFontInfo = false;
