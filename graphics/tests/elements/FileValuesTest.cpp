@@ -109,6 +109,39 @@ TEST(FileValues, AGradientWithoutColoursAndUnknownPenAndBrushStylesDraw) {
   }
 }
 
+// Numbers beyond any page, those past a double's range too, are cut to the
+// bound: drawn to fit, an infinite centre made the matrix NaN and its pixel
+// positions undefined.
+TEST(FileValues, PlacesBeyondAnyPageAreCutAndDraw) {
+  const struct {
+    const char* placed;
+    graphics::CPointD centre, size;
+  } cases[] = {
+      {R"(<center x="40" y="2d400"/><size width="60" height="20"/>)", {40, graphics::MaxXmlNumber}, {60, 20}},
+      {R"(<center x="1.7e308" y="-1e999"/><size width="60" height="20"/>)",
+       {graphics::MaxXmlNumber, -graphics::MaxXmlNumber},
+       {60, 20}},
+      {R"(<center x="5" y="5"/><size width="1e999" height="1e+07"/>)",
+       {5, 5},
+       {graphics::MaxXmlNumber, graphics::MaxXmlNumber}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.placed);
+    Parsed xml(std::string("<rectangle>") + c.placed + "</rectangle>");
+    auto rectangle = veko::makeP<graphics::CGraphicRectangle>();
+    rectangle->readXml(xml.root(), nullptr);
+    EXPECT_EQ(rectangle->getCenter().x, c.centre.x);
+    EXPECT_EQ(rectangle->getCenter().y, c.centre.y);
+    EXPECT_EQ(rectangle->getSize().x, c.size.x);
+    EXPECT_EQ(rectangle->getSize().y, c.size.y);
+    veko::P<graphics::CGraphicDocument> document = graphics::CGraphicDocument::create();
+    document->addElement(rectangle.get());
+    const graphics::CRectD box = document->getBoundingBox();
+    CGraphicContainer::renderToBitmap(48, 40, box.x, box.y, box.width, box.height, {document.get()}, {}, false,
+                                      {0, 0}, 1);
+  }
+}
+
 // A text element with a plain buffer, as the stores give it, and an empty
 // default font for the test to fill.
 struct TextElement {
