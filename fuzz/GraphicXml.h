@@ -2,8 +2,10 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include <wx/mstream.h>
+#include <wx/stream.h>
 #include <wx/xml/xml.h>
 
 #include "FuzzSupport.h"
@@ -16,12 +18,24 @@ inline bool parseXml(const std::string& bytes, wxXmlDocument& document) {
   return document.Load(in, "UTF-8") && document.GetRoot();
 }
 
+// wx's memory stream grows by each write's few bytes, so that a large
+// document costs the square of its size where the sanitizer copies every
+// reallocation: a string grows by doubling.
+class CTextOutputStream : public wxOutputStream {
+public:
+  std::string text;
+
+protected:
+  size_t OnSysWrite(const void* buffer, size_t size) override {
+    text.append(static_cast<const char*>(buffer), size);
+    return size;
+  }
+};
+
 inline std::string textOfXml(wxXmlDocument& document) {
-  wxMemoryOutputStream out;
+  CTextOutputStream out;
   document.Save(out, 1);
-  std::string text(static_cast<size_t>(out.GetLength()), '\0');
-  out.CopyTo(text.data(), text.size());
-  return text;
+  return std::move(out.text);
 }
 
 // Every reading makes new ids, so the "unique" values of a written tree

@@ -1,5 +1,6 @@
 #include "graphics/XmlValues.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -94,7 +95,9 @@ bool readXmlInt(const wxXmlNode* node, const wxString& name, int& out) {
 bool readXmlDouble(const wxXmlNode* node, const wxString& name, double& out) {
   wxString text;
   if (!node || !node->GetAttribute(name, &text) || text.empty()) return false;
-  return parseDouble(text, out, -1, -1);
+  if (!parseDouble(text, out, -1, -1)) return false;
+  out = std::clamp(out, -MaxXmlNumber, MaxXmlNumber);
+  return true;
 }
 
 namespace {

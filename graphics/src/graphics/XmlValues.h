@@ -44,7 +44,13 @@ wxXmlNode* findXmlChild(const wxXmlNode* parent, const wxString& name);
 // The leading base-10 number goes to out whenever the attribute exists; the
 // result says whether the whole text was one.
 bool readXmlInt(const wxXmlNode* node, const wxString& name, int& out);
+// A number beyond MaxXmlNumber either way ("1e999" too) is cut to it.
 bool readXmlDouble(const wxXmlNode* node, const wxString& name, double& out);
+// The largest magnitude a number of a file keeps: a kilometre in
+// millimetres, far beyond any page. Beyond it the model's sums, zooms and
+// pixel positions would overflow (a text past a double's range reads as an
+// infinity and draws as NaN).
+inline constexpr double MaxXmlNumber = 1e6;
 
 // Every writer replaces the attribute; an empty text removes it.
 void writeXmlString(wxXmlNode* node, const wxString& name, const wxString& text);

@@ -14,6 +14,7 @@
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/CGraphicLabel.h"
 #include "graphics/elements/shape/CGraphicShape.h"
+#include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "graphics/model/CGraphicContainer.h"
 #include "graphics/model/DocumentLimits.h"
@@ -106,6 +107,39 @@ TEST(FileValues, AGradientWithoutColoursAndUnknownPenAndBrushStylesDraw) {
     EXPECT_EQ(rectangle->getPen().GetStyle(), p.read) << p.style;
     EXPECT_EQ(rectangle->getPen().GetWidth(), 4096) << p.style;
     draw({shape.get(), rectangle.get()});
+  }
+}
+
+// Numbers beyond any page, those past a double's range too, are cut to the
+// bound: drawn to fit, an infinite centre made the matrix NaN and its pixel
+// positions undefined.
+TEST(FileValues, PlacesBeyondAnyPageAreCutAndDraw) {
+  const struct {
+    const char* placed;
+    graphics::CPointD centre, size;
+  } cases[] = {
+      {R"(<center x="40" y="2d400"/><size width="60" height="20"/>)", {40, graphics::MaxXmlNumber}, {60, 20}},
+      {R"(<center x="1.7e308" y="-1e999"/><size width="60" height="20"/>)",
+       {graphics::MaxXmlNumber, -graphics::MaxXmlNumber},
+       {60, 20}},
+      {R"(<center x="5" y="5"/><size width="1e999" height="1e+07"/>)",
+       {5, 5},
+       {graphics::MaxXmlNumber, graphics::MaxXmlNumber}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.placed);
+    Parsed xml(std::string("<rectangle>") + c.placed + "</rectangle>");
+    auto rectangle = veko::makeP<graphics::CGraphicRectangle>();
+    rectangle->readXml(xml.root(), nullptr);
+    EXPECT_EQ(rectangle->getCenter().x, c.centre.x);
+    EXPECT_EQ(rectangle->getCenter().y, c.centre.y);
+    EXPECT_EQ(rectangle->getSize().x, c.size.x);
+    EXPECT_EQ(rectangle->getSize().y, c.size.y);
+    veko::P<graphics::CGraphicDocument> document = graphics::CGraphicDocument::create();
+    document->addElement(rectangle.get());
+    const graphics::CRectD box = document->getBoundingBox();
+    CGraphicContainer::renderToBitmap(48, 40, box.x, box.y, box.width, box.height, {document.get()}, {}, false,
+                                      {0, 0}, 1);
   }
 }
 
@@ -226,6 +260,68 @@ TEST(FileValues, RichTextStylesKeepOnlyWhatWxTakes) {
   const wxRect area(0, 0, 200, 100);
   buffer->Layout(dc, context, area, area, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
   buffer->Draw(dc, context, buffer->GetOwnRange(), wxRichTextSelection(), area, 0, 0);
+}
+
+// The paragraphs under each box but a table, as a box's children and their
+// lines: what wx and a table's layout take them for.
+std::string paragraphsOf(const wxRichTextCompositeObject& box) {
+  std::string shape;
+  for (wxRichTextObject* child : box.GetChildren()) {
+    auto* paragraph = dynamic_cast<wxRichTextParagraph*>(child);
+    if (!paragraph) return shape + "[not a paragraph]";
+    shape += "[";
+    for (wxRichTextObject* piece : paragraph->GetChildren()) {
+      if (auto* text = dynamic_cast<wxRichTextPlainText*>(piece)) shape += text->GetText().utf8_string();
+      if (auto* inner = dynamic_cast<wxRichTextBox*>(piece)) shape += "{" + paragraphsOf(*inner) + "}";
+    }
+    shape += "]";
+  }
+  return shape;
+}
+
+// wx's reader puts what a paragraph holds straight into a box whose own
+// element the file leaves out; the reading gathers it into paragraphs, so
+// that a table's cell measures its lines, and the buffer written and read
+// again is the same.
+TEST(FileValues, RichTextOutsideParagraphsIsGatheredIntoParagraphs) {
+  const struct {
+    const char* body;
+    const char* paragraphs;
+  } cases[] = {
+      {"<paragraph><text>Title</text><text>more</text></paragraph><paragraph><text>second</text></paragraph>",
+       "[Titlemoresecond]"},
+      {"<paragraphlayout><text>A</text><paragraph><text>B</text></paragraph><text>C</text><text>D</text>"
+       "</paragraphlayout>",
+       "[A][B][CD]"},
+      {"<paragraphlayout><paragraph><textbox><text>boxed</text><paragraph><text>own</text></paragraph>"
+       "</textbox></paragraph></paragraphlayout>",
+       "[{[boxed][own]}]"},
+      {"<paragraphlayout><paragraph><text>plain</text></paragraph></paragraphlayout>", "[plain]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string xml = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)") +
+                            R"(<richtext version="1.0.0.0" xmlns="http://www.wxwidgets.org">)" + c.body +
+                            "</richtext>";
+    wxStringInputStream in(wxString::FromUTF8(xml));
+    std::unique_ptr<wxRichTextBuffer> buffer(graphics::loadRichText(in));
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(paragraphsOf(*buffer), c.paragraphs);
+
+    wxStringOutputStream written;
+    ASSERT_TRUE(graphics::saveRichText(*buffer, written));
+    wxStringInputStream back(written.GetString());
+    std::unique_ptr<wxRichTextBuffer> again(graphics::loadRichText(back));
+    ASSERT_TRUE(again);
+    wxStringOutputStream rewritten;
+    ASSERT_TRUE(graphics::saveRichText(*again, rewritten));
+    EXPECT_EQ(rewritten.GetString(), written.GetString());
+
+    // Measured as a table's cell measures it: by its paragraphs' lines.
+    wxBitmap bitmap(200, 100);
+    wxMemoryDC dc(bitmap);
+    EXPECT_GT(graphics::unwrappedTextWidth(*buffer, dc), 0);
+  }
 }
 
 // Every element of one reading counts, those of a mirror's document too;

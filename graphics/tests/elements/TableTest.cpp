@@ -272,13 +272,19 @@ TEST(Table, ReadingRefusesTablesBeyondTheDocumentLimits) {
   const struct {
     int rows, columns;
     const char* error;
+    int64_t cells = 0;
   } cases[] = {
       {3, 2, "no error"},
       {4, 2, "The document holds a table of 4 rows; a table may have at most 3."},
       {3, 3, "The document holds a table of 3 columns; a table may have at most 2."},
+      // Each side within its limit, the cells beyond theirs.
+      {2, 2, "no error", 4},
+      {3, 2, "The document holds a table of 6 cells; a table may have at most 4.", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    small.tableCells = c.cells ? c.cells : saved.tableCells;
+    graphics::setDocumentLimits(small);
     wxXmlDocument xml;
     wxStringInputStream in(tableOf(c.rows, c.columns));
     ASSERT_TRUE(xml.Load(in));

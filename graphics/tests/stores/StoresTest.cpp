@@ -454,7 +454,11 @@ TEST(XmlValues, NumbersReadQuicklyOrTheLocaleAwareWay) {
     double value;
     bool ok;
   } cases[] = {{"0.5", 0.5, true},   {"-12.25", -12.25, true}, {"1e+06", 1e6, true}, {"2,5", 2.5, true},
-               {"+3", 3, true},      {"abc", 0, false},        {"1.2.3", 0, false}};
+               {"+3", 3, true},      {"abc", 0, false},        {"1.2.3", 0, false},
+               // Beyond the bound on both ways, and past a double's range.
+               {"1000000.5", MaxXmlNumber, true}, {"-1.7e308", -MaxXmlNumber, true},
+               {"1e999", MaxXmlNumber, true},     {"-2d400", -MaxXmlNumber, true},
+               {"2000000,5", MaxXmlNumber, true}};
   for (const Case& c : cases) {
     wxXmlNode node(wxXML_ELEMENT_NODE, "n");
     node.AddAttribute("v", c.text);

@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<int32_t> tableRowLimit{SDocumentLimits().tableRows};
 std::atomic<int32_t> tableColumnLimit{SDocumentLimits().tableColumns};
+std::atomic<int64_t> tableCellLimit{SDocumentLimits().tableCells};
 std::atomic<int64_t> elementLimit{SDocumentLimits().elements};
 
 thread_local int readingDepth = 0;
@@ -23,6 +24,7 @@ SDocumentLimits getDocumentLimits() {
   SDocumentLimits limits;
   limits.tableRows = tableRowLimit.load(std::memory_order_relaxed);
   limits.tableColumns = tableColumnLimit.load(std::memory_order_relaxed);
+  limits.tableCells = tableCellLimit.load(std::memory_order_relaxed);
   limits.elements = elementLimit.load(std::memory_order_relaxed);
   return limits;
 }
@@ -30,6 +32,7 @@ SDocumentLimits getDocumentLimits() {
 void setDocumentLimits(const SDocumentLimits& limits) {
   tableRowLimit.store(limits.tableRows, std::memory_order_relaxed);
   tableColumnLimit.store(limits.tableColumns, std::memory_order_relaxed);
+  tableCellLimit.store(limits.tableCells, std::memory_order_relaxed);
   elementLimit.store(limits.elements, std::memory_order_relaxed);
 }
 

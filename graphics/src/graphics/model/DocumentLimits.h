@@ -11,6 +11,9 @@ namespace graphics {
 struct SDocumentLimits {
   int32_t tableRows = 1000;
   int32_t tableColumns = 100;
+  // Rows times columns: every cell is an object and an element of the
+  // written file, however little the file says of it.
+  int64_t tableCells = 20000;
   // Every element of one reading, those of nested documents included.
   int64_t elements = 100000;
 };

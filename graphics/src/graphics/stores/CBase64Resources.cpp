@@ -58,6 +58,8 @@ void CBase64Resources::addMemory(wxXmlNode* parent, const wxString& name, const 
 }
 
 wxRichTextBuffer* CBase64Resources::getRichTextBuffer(wxXmlNode* node, const wxString& name) {
+  // Most cells of a table hold no text: none makes a buffer of its own.
+  if (!findXmlChild(node, name)) return nullptr;
   wxMemoryBuffer bytes;
   if (!decodeChild(node, name, bytes)) return nullptr;
   wxMemoryInputStream stream(bytes.GetData(), bytes.GetDataLen());

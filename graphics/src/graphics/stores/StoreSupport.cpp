@@ -1,5 +1,6 @@
 #include "graphics/stores/StoreSupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +133,38 @@ void keepRichTextValuesWxTakes(wxRichTextObject& object) {
     for (wxRichTextObject* child : composite->GetChildren()) keepRichTextValuesWxTakes(*child);
 }
 
+// Without a box's own element in the file (<richtext><paragraph>, text
+// straight in <paragraphlayout> or <textbox>), wx's reader puts what a
+// paragraph holds straight into the box, where wx's code and ours take
+// every child of a box but a table for a paragraph: such children are
+// gathered into paragraphs of their own, in their order.
+void keepParagraphsInBoxes(wxRichTextObject& object) {
+  auto* composite = dynamic_cast<wxRichTextCompositeObject*>(&object);
+  if (!composite) return;
+  wxRichTextObjectList& children = composite->GetChildren();
+  auto isParagraph = [](wxRichTextObject* child) { return dynamic_cast<wxRichTextParagraph*>(child) != nullptr; };
+  if (dynamic_cast<wxRichTextParagraphLayoutBox*>(composite) && !dynamic_cast<wxRichTextTable*>(composite) &&
+      !std::all_of(children.begin(), children.end(), isParagraph)) {
+    std::vector<wxRichTextObject*> held(children.begin(), children.end());
+    // The list does not own its objects: only its nodes go.
+    children.Clear();
+    wxRichTextParagraph* gathering = nullptr;
+    for (wxRichTextObject* child : held) {
+      if (isParagraph(child)) {
+        composite->AppendChild(child);
+        gathering = nullptr;
+        continue;
+      }
+      if (!gathering) {
+        gathering = new wxRichTextParagraph;
+        composite->AppendChild(gathering);
+      }
+      gathering->AppendChild(child);
+    }
+  }
+  for (wxRichTextObject* child : children) keepParagraphsInBoxes(*child);
+}
+
 // wx's rich-text reader asserts on a colour of "#" and fewer than six hex
 // digits before a style is made: such colours leave the text they stand in.
 // It also keeps a font weight in wx's enumeration as the file has it, where
@@ -257,6 +290,8 @@ wxRichTextBuffer* loadRichText(wxInputStream& stream) {
   if (!document.Save(checked)) return nullptr;
   wxMemoryInputStream text(checked);
   if (!handler.LoadFile(buffer.get(), text)) return nullptr;
+  keepParagraphsInBoxes(*buffer);
+  buffer->UpdateRanges();
   keepRichTextValuesWxTakes(*buffer);
   wxRichTextAttr defaults = buffer->GetDefaultStyle();
   keepStyleValuesWxTakes(defaults);

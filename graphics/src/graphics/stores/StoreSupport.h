@@ -44,7 +44,8 @@ wxImage decodeImageFile(const wxString& path);
 bool saveRichText(wxRichTextBuffer& buffer, wxOutputStream& stream);
 // A new buffer from the creator, loaded and marked modified; null on failure.
 // Font weights, styles and sizes wx would assert on are set to the nearest
-// it takes, colours it would assert on leave the styles they stand in.
+// it takes, colours it would assert on leave the styles they stand in;
+// content a box holds outside paragraphs is gathered into paragraphs.
 wxRichTextBuffer* loadRichText(wxInputStream& stream);
 
 } // namespace graphics

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include <wx/fontutil.h>
 #include <wx/xml/xml.h>
@@ -92,7 +93,8 @@ bool readXmlNumber(const wxXmlNode* node, const wxString& name, double& out) {
   if (plain) {
     double value = 0;
     auto [end, error] = std::from_chars(chars, chars + length, value);
-    if (error == std::errc() && end == chars + length) {
+    // One past the bound is cut on the general way.
+    if (error == std::errc() && end == chars + length && std::fabs(value) <= MaxXmlNumber) {
       out = value;
       return true;
     }

@@ -544,10 +544,10 @@ void CGraphicTable::paint(CPaintContext& context) {
 
 namespace {
 
-[[noreturn]] void refuseTable(const char* key, const char* english, int64_t count, int32_t limit) {
+[[noreturn]] void refuseTable(const char* key, const char* english, int64_t count, int64_t limit) {
   wxString text = wxutil::translateText(key, english);
   replacePlaceholder(text, "COUNT", wxString::Format("%lld", static_cast<long long>(count)));
-  replacePlaceholderInt(text, "LIMIT", limit);
+  replacePlaceholder(text, "LIMIT", wxString::Format("%lld", static_cast<long long>(limit)));
   throw wxutil::CWXError(text);
 }
 
@@ -561,6 +561,10 @@ void refuseBeyondLimits(int64_t rows, int64_t columns) {
     refuseTable("graphics.CGraphicTable.TooManyColumns",
                 "The document holds a table of %COUNT% columns; a table may have at most %LIMIT%.", columns,
                 limits.tableColumns);
+  if (rows * columns > limits.tableCells)
+    refuseTable("graphics.CGraphicTable.TooManyCells",
+                "The document holds a table of %COUNT% cells; a table may have at most %LIMIT%.", rows * columns,
+                limits.tableCells);
 }
 
 } // namespace
@@ -616,14 +620,14 @@ void CGraphicTable::readXml(wxXmlNode* node, IResourceInputStore* store) {
   setDimensions(0, 0);
   elementChildren(rowList, [&](wxXmlNode* child) {
     auto row = veko::makeP<CRow>(this);
-    readXmlDouble(child, "height", row->height);
+    readXmlNumber(child, "height", row->height);
     readXmlString(child, "content-id", row->contentId);
     rows.push_back(row);
     cells.emplace_back();
   });
   elementChildren(colList, [&](wxXmlNode* child) {
     auto column = veko::makeP<CCol>(this);
-    readXmlDouble(child, "width", column->width);
+    readXmlNumber(child, "width", column->width);
     readXmlBool(child, "visible", column->visible);
     readXmlString(child, "content-id", column->contentId);
     readXmlString(child, "name", column->name);
@@ -649,7 +653,7 @@ void CGraphicTable::readXml(wxXmlNode* node, IResourceInputStore* store) {
     if (store) {
       if (wxRichTextBuffer* buffer = store->getRichTextBuffer(child, "attachment-richtextbuffer")) cell->text.reset(buffer);
     }
-    readXmlDouble(child, "margin", cell->margin);
+    readXmlNumber(child, "margin", cell->margin);
     readXmlString(child, "content-id", cell->contentId);
     wxString align;
     readXmlString(child, "vertical-align", align);
