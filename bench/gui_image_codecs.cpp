@@ -10,14 +10,13 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 #include <png.h>
-// jpeglib.h uses FILE without declaring it.
 #include <cstdio>
-#include <jpeglib.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "imagecodecs/JpegDecode.h"
 #include "veko/gui/format/mng/CJNGSaver.h"
 #include "veko/gui/format/mng/CMNGLoader.h"
 #include "veko/gui/format/svg/CSvgLoader.h"
@@ -117,25 +116,6 @@ const SJngStreams& jngStreams() {
   return streams;
 }
 
-// One JPEG stream decoded into rows of its components.
-size_t decodeJpeg(const std::vector<uint8_t>& stream, std::vector<uint8_t>& out) {
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
-  jpeg_read_header(&info, TRUE);
-  jpeg_start_decompress(&info);
-  const size_t row = size_t{info.output_width} * static_cast<size_t>(info.output_components);
-  out.resize(row * info.output_height);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW line = out.data() + row * info.output_scanline;
-    jpeg_read_scanlines(&info, &line, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return out.size();
-}
 
 const std::string& svgFile() {
   static std::string file = [] {
@@ -232,7 +212,7 @@ void JngStreamsThroughLibjpeg(benchmark::State& state) {
   const SJngStreams& streams = jngStreams();
   for (auto _ : state) {
     std::vector<uint8_t> colour, alpha;
-    benchmark::DoNotOptimize(decodeJpeg(streams.colour, colour) + decodeJpeg(streams.alpha, alpha));
+    benchmark::DoNotOptimize(veko::test::decodeJpeg(streams.colour, colour) + veko::test::decodeJpeg(streams.alpha, alpha));
   }
 }
 BENCHMARK(JngStreamsThroughLibjpeg)->Unit(benchmark::kMillisecond);

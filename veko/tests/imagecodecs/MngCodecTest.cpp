@@ -3,12 +3,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-// jpeglib.h uses FILE without declaring it.
-#include <cstdio>
-#include <jpeglib.h>
 
 #include "gui/GuiFakes.h"
 #include "imagecodecs/CodecTestSupport.h"
+#include "imagecodecs/JpegDecode.h"
 #include "support/FileTestSupport.h"
 #include "veko/gui/format/mng/CMNGAnimation.h"
 #include "veko/gui/format/mng/CMNGAnimationState.h"
@@ -114,21 +112,8 @@ TEST(MNGLoader, ALargePngLoadsWithEveryPixelAndOutlivesItsDisplay) {
 
 // One JPEG stream decoded by libjpeg alone: its samples, rows packed.
 Bytes decodedJpeg(const Bytes& stream) {
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
-  jpeg_read_header(&info, TRUE);
-  jpeg_start_decompress(&info);
-  const size_t row = size_t{info.output_width} * static_cast<size_t>(info.output_components);
-  Bytes out(row * info.output_height);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW line = out.data() + row * info.output_scanline;
-    jpeg_read_scanlines(&info, &line, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
+  Bytes out;
+  test::decodeJpeg(stream, out);
   return out;
 }
 
