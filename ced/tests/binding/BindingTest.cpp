@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/richtext/richtextbuffer.h>
 
 #include <map>
 #include <string>
@@ -206,6 +208,30 @@ TEST(CedBinding, MarkersAreReplacedInOnePassFromLeftToRight) {
       {"_(Wrap) _(Hello)", "_(Hello) Hallo"},
   };
   for (const Case& c : cases) EXPECT_EQ(binder()->translateText(c.text).utf8_string(), c.expected) << c.text;
+}
+
+// A picture among a paragraph's pieces and a table among the paragraphs are
+// passed over; the text around them is translated.
+TEST(CedBinding, TranslationPassesOverPicturesAndTablesInAText) {
+  wxRichTextBuffer buffer;
+  auto* paragraph = new wxRichTextParagraph(&buffer);
+  paragraph->AppendChild(new wxRichTextPlainText("_(Hello) ", paragraph));
+  paragraph->AppendChild(new wxRichTextImage(wxImage(2, 2, true), paragraph));
+  paragraph->AppendChild(new wxRichTextPlainText(" world", paragraph));
+  buffer.AppendChild(paragraph);
+  auto* table = new wxRichTextTable(&buffer);
+  table->CreateTable(1, 1);
+  buffer.AppendChild(table);
+  buffer.UpdateRanges();
+  ASSERT_TRUE(buffer.GetText().StartsWith("_(Hello) ")) << buffer.GetText();
+  auto text = veko::makeP<graphics::CGraphicText>();
+  text->setRichTextBuffer(&buffer);
+  P<ced::CItem> item = ced::createItem();
+  item->getDocument()->addElement(text.get());
+  binder()->translateDocument(*item);
+  const wxString translated = text->getRichTextBuffer()->GetText();
+  EXPECT_TRUE(translated.StartsWith("Hallo ")) << translated;
+  EXPECT_TRUE(translated.Contains(" world")) << translated;
 }
 
 TEST(CedBinding, TranslatedTextsAndCellsAreRelaidAndNamed) {

@@ -231,12 +231,14 @@ std::unique_ptr<wxRichTextBuffer> CItemBinder::translateBuffer(const wxRichTextB
   if (buffer.GetText().Find("_(") == wxNOT_FOUND) return nullptr;
   std::unique_ptr<wxRichTextBuffer> copy = graphics::createTableBuffer(&buffer);
   bool processed = false;
+  // dynamic_cast: wxDynamicCast casts before it checks, which is undefined
+  // for a table among the paragraphs or an image among the pieces.
   for (wxRichTextObjectList::compatibility_iterator p = copy->GetChildren().GetFirst(); p; p = p->GetNext()) {
-    auto* paragraph = wxDynamicCast(p->GetData(), wxRichTextParagraph);
+    auto* paragraph = dynamic_cast<wxRichTextParagraph*>(p->GetData());
     if (!paragraph) continue;
     bool here = false;
     for (wxRichTextObjectList::compatibility_iterator c = paragraph->GetChildren().GetFirst(); c; c = c->GetNext()) {
-      auto* piece = wxDynamicCast(c->GetData(), wxRichTextPlainText);
+      auto* piece = dynamic_cast<wxRichTextPlainText*>(c->GetData());
       if (!piece || piece->GetText().empty()) continue;
       piece->SetText(translateText(piece->GetText()));
       here = true;

@@ -354,7 +354,7 @@ int unwrappedTextWidth(wxRichTextBuffer& buffer, wxDC& dc) {
   layoutRichText(buffer, dc, UnwrappedLayoutWidth, UnwrappedLayoutWidth);
   int widest = 0;
   for (auto node = buffer.GetChildren().GetFirst(); node; node = node->GetNext()) {
-    auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+    auto* paragraph = dynamic_cast<wxRichTextParagraph*>(node->GetData());
     if (!paragraph) continue;
     for (const wxRichTextLine* line : paragraph->GetLines()) widest = std::max(widest, line->GetSize().x);
   }
