@@ -282,17 +282,25 @@ private:
   }
   void press() {
     if (!open) return;
-    // A menu still open a minute on is closed, so that a failure cannot hang.
+    // A menu still open a minute on is closed by the toolkit, so that a
+    // failure cannot hang: keys do not reach a menu that never got the
+    // keyboard.
     if (++tries > 80) {
       ADD_FAILURE() << "the menu took no choice of " << label.utf8_string();
-      wxUIActionSimulator().Char(WXK_ESCAPE);
       timer.Stop();
+      gtk_menu_shell_cancel(GTK_MENU_SHELL(menu->m_menu));
       return;
     }
-    if (entered) return;
+    // The pointer can highlight the entry before the menu holds the
+    // keyboard, and that Enter is lost: one the menu has not taken in ten
+    // seconds is sent again (the menu is still open, so it cannot reach the
+    // window below).
+    if (entered && tries - enteredAt < 15) return;
+    entered = false;
     wxUIActionSimulator sim;
     if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu->m_menu)) == wanted->GetMenuItem()) {
       entered = true;
+      enteredAt = tries;
       sim.Char(WXK_RETURN);
       return;
     }
@@ -302,6 +310,7 @@ private:
   wxString label;
   int downs = 0;
   int tries = 0;
+  int enteredAt = 0;
   bool open = false;
   bool entered = false;
   bool chosen = false;
