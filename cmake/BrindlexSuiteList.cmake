@@ -44,11 +44,10 @@ foreach(suite IN LISTS suites)
     set(limit 1800)
   endif()
   # A hung case prints its stacks half a minute before ctest would end the
-  # whole suite without a word (GTestCaseWatchdog.cpp). Suites of many cases
-  # start first on a machine that has no times of an earlier run yet.
+  # whole suite without a word (GTestCaseWatchdog.cpp).
   math(EXPR case_limit "${limit} - 30")
   string(APPEND script "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n")
-  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${limit} COST ${cases_${suite}} SKIP_RETURN_CODE 77 ENVIRONMENT \"\${brindlex_test_environment};BRINDLEX_CASE_TIMEOUT=${case_limit}\")\n")
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${limit} SKIP_RETURN_CODE 77 ENVIRONMENT \"\${brindlex_test_environment};BRINDLEX_CASE_TIMEOUT=${case_limit}\")\n")
   list(APPEND names "${name}")
 endforeach()
 string(APPEND script "set(${TARGET}_TESTS [==[${names}]==])\n")
