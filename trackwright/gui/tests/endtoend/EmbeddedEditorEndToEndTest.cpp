@@ -19,9 +19,11 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,7 +129,11 @@ bool laidOut(wxWindow* control) {
 
 // Clicks, by the pointer, the first widget the finder gives once it shows:
 // a dialog or a popup menu runs its own loop inside the click that opened
-// it, so the answer comes from a timer in that loop.
+// it, so the answer comes from a timer in that loop. A loaded machine can
+// lose the move or the click: while the widget still shows, they are given
+// again (a click that lands on it cannot reach the window below). A widget
+// still shown a minute on is closed through the toolkit, so that a failure
+// cannot hang the walk inside that loop.
 class CPointerAnswer {
 public:
   explicit CPointerAnswer(std::function<GtkWidget*()> find) : find(std::move(find)) {
@@ -136,29 +142,59 @@ public:
   ~CPointerAnswer() {
     if (source) g_source_remove(source);
   }
-  bool answered() const { return step == Done; }
+  bool answered() const { return clicked; }
 
 private:
-  enum { Looking, Pointing, Done };
-  static gboolean look(gpointer data) {
-    auto* self = static_cast<CPointerAnswer*>(data);
-    if (self->step == Looking) {
-      if (GtkWidget* widget = self->find()) {
-        self->target = wxtest::widgetMiddle(widget);
-        wxUIActionSimulator().MouseMove(self->target);
-        self->step = Pointing;
-      }
-    } else if (self->step == Pointing && wxGetMousePosition() == self->target) {
-      wxUIActionSimulator().MouseClick();
-      self->step = Done;
-      self->source = 0;
+  using Clock = std::chrono::steady_clock;
+  enum { Looking, Pointing, Clicking };
+  static gboolean look(gpointer data) { return static_cast<CPointerAnswer*>(data)->step(); }
+  gboolean step() {
+    GtkWidget* widget = find();
+    const auto now = Clock::now();
+    if (state == Looking) {
+      if (widget) point(widget, now);
+      return G_SOURCE_CONTINUE;
+    }
+    if (!widget) {
+      // Taken, or closed by whatever showed it.
+      source = 0;
       return G_SOURCE_REMOVE;
+    }
+    if (now - *shownAt > std::chrono::seconds(60)) {
+      ADD_FAILURE() << "the widget the test clicks took no click";
+      close(widget);
+      source = 0;
+      return G_SOURCE_REMOVE;
+    }
+    if (state == Pointing && wxGetMousePosition() == target) {
+      wxUIActionSimulator().MouseClick();
+      clicked = true;
+      state = Clicking;
+      since = now;
+    } else if (now - since > std::chrono::seconds(state == Pointing ? 5 : 10)) {
+      point(widget, now);
     }
     return G_SOURCE_CONTINUE;
   }
+  void point(GtkWidget* widget, Clock::time_point now) {
+    if (!shownAt) shownAt = now;
+    target = wxtest::widgetMiddle(widget);
+    wxUIActionSimulator().MouseMove(target);
+    state = Pointing;
+    since = now;
+  }
+  static void close(GtkWidget* widget) {
+    for (GtkWidget* up = widget; up; up = gtk_widget_get_parent(up)) {
+      if (GTK_IS_MENU(up)) return gtk_menu_shell_cancel(GTK_MENU_SHELL(up));
+      if (GTK_IS_DIALOG(up)) return gtk_dialog_response(GTK_DIALOG(up), GTK_RESPONSE_CANCEL);
+    }
+  }
   std::function<GtkWidget*()> find;
   guint source = 0;
-  int step = Looking;
+  int state = Looking;
+  bool clicked = false;
+  std::optional<Clock::time_point> shownAt;
+  Clock::time_point since;
   wxPoint target;
 };
 
