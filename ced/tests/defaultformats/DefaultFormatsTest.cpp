@@ -88,9 +88,12 @@ TEST_F(ShippedFormats, EachFormatHasANameOfItsOwnThatSaysItsPaper) {
     const ced::CDocumentFormat& format = *manager->getFormat(f);
     SCOPED_TRACE(format.getId().utf8_string());
     EXPECT_TRUE(names.insert(format.getDisplayName()).second) << "named twice: " << format.getDisplayName();
-    if (format.getId().StartsWith("system.a4.")) EXPECT_TRUE(format.getName().EndsWith(" (A4)")) << format.getName();
-    if (format.getId().StartsWith("system.letter."))
+    if (format.getId().StartsWith("system.a4.")) {
+      EXPECT_TRUE(format.getName().EndsWith(" (A4)")) << format.getName();
+    }
+    if (format.getId().StartsWith("system.letter.")) {
       EXPECT_TRUE(format.getName().EndsWith(" (Letter)")) << format.getName();
+    }
   }
   EXPECT_EQ(names.size(), 19u);
 }

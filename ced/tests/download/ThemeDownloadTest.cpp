@@ -326,7 +326,9 @@ TEST_F(ThemeDownload, TheStatusWindowComesOnlyAfterHalfASecond) {
   serve(200, "attachment; filename=Rock.cedtheme", "", writeArchive("status.zip", true), gate);
   auto ticks = std::make_shared<int>(0);
   download.setClock([start, ticks, lever] {
-    if (*ticks == 1) EXPECT_EQ(::write(lever, "g", 1), 1);
+    if (*ticks == 1) {
+      EXPECT_EQ(::write(lever, "g", 1), 1);
+    }
     return start + std::chrono::seconds((*ticks)++);
   });
   EXPECT_EQ(download.run(nullptr), "Rock");

@@ -259,7 +259,9 @@ TEST(CedSheetFormat, ItemMeasuresWrittenWhenNotNearlyZeroOrReadBackOtherwise) {
     const bool innerWritten = node->GetChildren()->HasAttribute("inner-diameter");
     EXPECT_EQ(back->getItem(0)->getInnerDiameter(), innerWritten ? c.inner : 0);
     EXPECT_EQ(back->getItem(0)->getWidthFold(), c.fold);
-    if (c.inner == 41) EXPECT_EQ(formattest::attribute(node->GetChildren(), "inner-diameter"), "41");
+    if (c.inner == 41) {
+      EXPECT_EQ(formattest::attribute(node->GetChildren(), "inner-diameter"), "41");
+    }
   }
   auto folded = CSheetItemFormat::NewInstance(1);
   folded->setFolded(true);

@@ -117,7 +117,9 @@ TEST(ZipAnimation, FramesPastTheArchiveOrThePixelLimitAreLeftOut) {
   };
   for (const Case& c : cases) {
     std::string bytes = archive;
-    if (c.claim) ASSERT_TRUE(ziptest::setZipClaim(bytes, "2.png", c.claim)) << c.what;
+    if (c.claim) {
+      ASSERT_TRUE(ziptest::setZipClaim(bytes, "2.png", c.claim)) << c.what;
+    }
     std::ofstream(file.path.utf8_string(), std::ios::binary | std::ios::trunc) << bytes;
     veko::gui::setImagePixelLimit(c.pixelLimit);
     auto animation = CAnimation::create();
