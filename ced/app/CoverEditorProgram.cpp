@@ -5,6 +5,7 @@
 // printer; --screenshot writes the window to FILE (PNG) once it is drawn
 // and ends.
 #include <cstdio>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -52,9 +53,12 @@ private:
                         wxOK | wxICON_ERROR);
   }
 
-  // The picture is taken once GTK has painted the window's first frame: a
-  // fixed time after the start passes before the first paint on a loaded
-  // machine.
+  // The picture is taken once GTK has painted the window's first frame and
+  // the layout has come to rest: a fixed time after the start passes before
+  // the first paint on a loaded machine, and sizers may still move the
+  // controls after it. Each pass handles what is due, then has the whole
+  // window painted again; two passes in a row with the same places of every
+  // window make the picture.
   void waitForFirstFrame() {
     wxWindow* window = ced::CApp::getInstance()->getMainWindow();
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
@@ -67,15 +71,41 @@ private:
   }
   static void onRealized(GtkWidget* widget, gpointer self) {
     g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onRealized), self);
+    static_cast<CCoverEditorProgram*>(self)->paintAgain(widget);
+  }
+  void paintAgain(GtkWidget* widget) {
     GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(widget));
-    g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), self);
-    // A frame is asked for, should nothing else ask.
+    g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), this);
     gtk_widget_queue_draw(widget);
   }
   static void onAfterPaint(GdkFrameClock* clock, gpointer self) {
     g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(onAfterPaint), self);
     auto* program = static_cast<CCoverEditorProgram*>(self);
-    program->CallAfter([program] { program->takeScreenshot(); });
+    program->CallAfter([program] { program->settle(); });
+  }
+  void settle() {
+    Yield(true);
+    gdk_display_sync(gdk_display_get_default());
+    wxWindow* window = ced::CApp::getInstance()->getMainWindow();
+    std::vector<int> places;
+    if (window) placesOf(window, places);
+    const bool resting = !places.empty() && places == lastPlaces;
+    lastPlaces = std::move(places);
+    // A layout that never rests is taken as it is after some seconds.
+    if (resting || ++passes > 200 || !window || !window->GetHandle()) takeScreenshot();
+    else paintAgain(window->GetHandle());
+  }
+  // Where each shown window lies, as wx and as GTK have it.
+  static void placesOf(wxWindow* window, std::vector<int>& places) {
+    if (!window->IsShown()) return;
+    const wxRect rect = window->GetScreenRect();
+    places.insert(places.end(), {rect.x, rect.y, rect.width, rect.height});
+    if (GtkWidget* widget = window->GetHandle()) {
+      GtkAllocation area;
+      gtk_widget_get_allocation(widget, &area);
+      places.insert(places.end(), {area.x, area.y, area.width, area.height});
+    }
+    for (wxWindow* child : window->GetChildren()) placesOf(child, places);
   }
 
   void takeScreenshot() {
@@ -108,6 +138,8 @@ private:
   }
 
   wxString screenshot;
+  std::vector<int> lastPlaces;
+  int passes = 0;
   bool failed = false;
 };
 

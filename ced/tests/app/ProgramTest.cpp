@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/ManagedDisplay.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,8 +65,34 @@ int darkest(GdkPixbuf* picture, int left, int top, int right, int bottom) {
   return value;
 }
 
-TEST(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run the tests through scripts/test";
+// The program runs on a display of its own, without a window manager as on
+// the shared one: its screenshot reads the screen, and on the shared display
+// another test's window can lie over it.
+class Program : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    const char* shared = std::getenv("DISPLAY");
+    if (!shared) return;
+    sharedDisplay = shared;
+    display = new wxtest::ManagedDisplay(1280, 1024, false);
+    display->SetUp();
+  }
+  static void TearDownTestSuite() {
+    if (!display) return;
+    display->TearDown();
+    delete display;
+    display = nullptr;
+    ::setenv("DISPLAY", sharedDisplay.c_str(), 1);
+  }
+  void SetUp() override {
+    if (!display) GTEST_SKIP() << "no X display: run the tests through scripts/test";
+    ASSERT_FALSE(display->getName().empty()) << "the program's display did not start";
+  }
+  static inline wxtest::ManagedDisplay* display = nullptr;
+  static inline std::string sharedDisplay;
+};
+
+TEST_F(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
   struct Case {
     const char* mode;
     const char* picture;
@@ -88,8 +116,7 @@ TEST(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
   }
 }
 
-TEST(Program, AStartFileThatDoesNotExistIsIgnored) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run the tests through scripts/test";
+TEST_F(Program, AStartFileThatDoesNotExistIsIgnored) {
   const fs::path picture = screenshot("covereditor_missing_project.png");
   fs::remove(picture);
   ASSERT_EQ(runProgram({"--screenshot", picture.string(), (fs::temp_directory_path() / "no-such.cedprj").string()}), 0);

@@ -5,7 +5,8 @@
 // placed. Xvfb picks the display's number, openbox manages it, and DISPLAY
 // names it before the program opens its first window, so GTK and wx use it.
 // Installed as the first global environment; the shared test display keeps
-// no window manager that other tests would notice.
+// no window manager that other tests would notice. Without the manager, it
+// is a screen that no other test's window can lie over.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,7 +31,8 @@ namespace wxtest {
 class ManagedDisplay : public ::testing::Environment {
 public:
   // The screen's size in pixels.
-  explicit ManagedDisplay(int width = 1024, int height = 768) : width(width), height(height) {}
+  explicit ManagedDisplay(int width = 1024, int height = 768, bool managed = true)
+      : width(width), height(height), managed(managed) {}
 
   void SetUp() override {
     int fds[2];
@@ -55,6 +57,7 @@ public:
     ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb told no display";
     name = ":" + number.substr(0, number.find('\n'));
     ::setenv("DISPLAY", name.c_str(), 1);
+    if (!managed) return;
     manager = run({"openbox", "--sm-disable"}, -1);
     ASSERT_GT(manager, 0) << "openbox did not start";
     ASSERT_TRUE(waitForManager()) << "openbox did not take " << name << " in time";
@@ -134,6 +137,7 @@ private:
 
   int width;
   int height;
+  bool managed;
   pid_t server = -1;
   pid_t manager = -1;
   std::string name;
