@@ -46,7 +46,7 @@ protected:
     owner = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   }
   void TearDown() override {
-    gtk_widget_destroy(owner);
+    if (owner) gtk_widget_destroy(owner);
     gt::pumpPending();
   }
   static veko::gui::IWindowSystem* system() {

@@ -77,8 +77,9 @@ CPrivateDisplay::~CPrivateDisplay() {
 ::testing::AssertionResult CPrivateDisplay::start() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return ::testing::AssertionFailure() << "no pipe";
-  server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-dpi", "96", "-br", "-nolisten", "tcp"}, {},
-                 fds[1]);
+  server = spawn(
+      {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-dpi", "96", "-br", "-nolisten", "tcp", "-noreset"},
+      {}, fds[1]);
   close(fds[1]);
   if (server <= 0) {
     close(fds[0]);

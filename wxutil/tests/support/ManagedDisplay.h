@@ -38,7 +38,7 @@ public:
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server = run({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-dpi", "96", "-br", "-nolisten", "tcp"},
+    server = run({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-dpi", "96", "-br", "-nolisten", "tcp", "-noreset"},
                  fds[1]);
     ::close(fds[1]);
     ASSERT_GT(server, 0) << "Xvfb did not start";
