@@ -62,6 +62,7 @@
 #include "support/TagFixtures.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
+#include "support/WxUserInput.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ private:
     if (++tries > 80) {
       ADD_FAILURE() << "the menu took no choice of " << label.utf8_string();
       timer.Stop();
-      gtk_menu_shell_cancel(GTK_MENU_SHELL(menu->m_menu));
+      wxtest::closePopup(menu->m_menu);
       return;
     }
     // The pointer can highlight the entry before the menu holds the

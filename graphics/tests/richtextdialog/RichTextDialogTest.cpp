@@ -12,6 +12,7 @@
 #include "graphics/components/richtext/CEditTextDialog.h"
 #include "graphics/components/symbols/CSymbolPickerDialog.h"
 #include "qor_lang_manager/CLanguageManager.h"
+#include "support/ManagedDisplay.h"
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "support/WxTestSupport.h"
@@ -23,6 +24,10 @@ namespace {
 using namespace graphics;
 using namespace graphics::components;
 
+// Keys typed through XTest go to the window that has the X focus: on the
+// shared display another test's window could take it while these type. A
+// display of the program's own, without a window manager as the shared one.
+const auto* display = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1280, 1024, false));
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 // Runs the steps inside the frame's modal run, one per loop turn; a run the

@@ -1,2 +1,3 @@
-# Screenshots read the dialogs back from the display.
-brindlex_display_lock(${target})
+# Its keys and screenshots go to a display of its own.
+find_package(X11 REQUIRED)
+target_link_libraries(${target} PRIVATE X11::X11)

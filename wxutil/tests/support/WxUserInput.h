@@ -83,6 +83,16 @@ inline ::testing::AssertionResult clickWidget(GtkWidget* widget) {
   return ::testing::AssertionSuccess();
 }
 
+// Closes the pop-up menu or dialog that holds the widget, as the toolkit
+// does on Escape: a walk whose click or key was lost ends instead of
+// waiting inside the pop-up's own loop.
+inline void closePopup(GtkWidget* widget) {
+  for (GtkWidget* up = widget; up; up = gtk_widget_get_parent(up)) {
+    if (GTK_IS_MENU(up)) return gtk_menu_shell_cancel(GTK_MENU_SHELL(up));
+    if (GTK_IS_DIALOG(up)) return gtk_dialog_response(GTK_DIALOG(up), GTK_RESPONSE_CANCEL);
+  }
+}
+
 // Opens the menu of the frame's menu bar at position and chooses its item
 // with the id, by the pointer, as a person does.
 inline ::testing::AssertionResult chooseMenuItem(wxFrame* frame, int position, int id) {

@@ -162,7 +162,7 @@ private:
     }
     if (now - *shownAt > std::chrono::seconds(60)) {
       ADD_FAILURE() << "the widget the test clicks took no click";
-      close(widget);
+      wxtest::closePopup(widget);
       source = 0;
       return G_SOURCE_REMOVE;
     }
@@ -182,12 +182,6 @@ private:
     wxUIActionSimulator().MouseMove(target);
     state = Pointing;
     since = now;
-  }
-  static void close(GtkWidget* widget) {
-    for (GtkWidget* up = widget; up; up = gtk_widget_get_parent(up)) {
-      if (GTK_IS_MENU(up)) return gtk_menu_shell_cancel(GTK_MENU_SHELL(up));
-      if (GTK_IS_DIALOG(up)) return gtk_dialog_response(GTK_DIALOG(up), GTK_RESPONSE_CANCEL);
-    }
   }
   std::function<GtkWidget*()> find;
   guint source = 0;
