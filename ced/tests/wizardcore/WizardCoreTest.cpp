@@ -7,6 +7,7 @@
 #include "ced/content/CContent.h"
 #include "ced/document/CProject.h"
 #include "ced/wizard/core/CWizard.h"
+#include "support/ManagedDisplay.h"
 #include "support/FailingDisks.h"
 #include "support/ZipClaims.h"
 #include "support/WxTestSupport.h"
@@ -16,6 +17,10 @@ namespace {
 
 using namespace wizardtest;
 
+// Keys and clicks through XTest go to the X focus and the pointer, which on
+// the shared display every test beside this one shares: a display of the
+// program's own, without a window manager as the shared one.
+const auto* ownDisplay = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1280, 1024, false));
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 // The core with recording windows hooks; the commands that would open

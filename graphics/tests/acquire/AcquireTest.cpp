@@ -32,6 +32,7 @@
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/skin/CSkinManager.h"
+#include "support/ManagedDisplay.h"
 #include "support/WxTestSupport.h"
 #include "veko/containers/IArray.h"
 #include "support/WxScreenshot.h"
@@ -42,6 +43,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Keys and clicks through XTest go to the X focus and the pointer, which on
+// the shared display every test beside this one shares: a display of the
+// program's own, without a window manager as the shared one.
+const auto* ownDisplay = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1280, 1024, false));
 ::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 // SANE without back ends: the dialog offers no scanner.

@@ -13,6 +13,7 @@
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/CGraphicDocumentMask.h"
 #include "graphics/model/CGraphicContainer.h"
+#include "support/ManagedDisplay.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "veko/errors/CException.h"
@@ -22,6 +23,10 @@ namespace {
 using namespace graphics;
 using namespace graphics::components;
 
+// Keys and clicks through XTest go to the X focus and the pointer, which on
+// the shared display every test beside this one shares: a display of the
+// program's own, without a window manager as the shared one.
+const auto* ownDisplay = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1280, 1024, false));
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 wxString cellText(CGraphicTable& table, int column, int row) {
