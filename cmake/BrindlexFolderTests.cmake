@@ -55,3 +55,17 @@ function(brindlex_gtest_suites target prefix)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
+
+# LeakSanitizer's allocation stacks of a program's tests unwound from the
+# debug information. GLib, GTK and wx keep no frame pointers, so the fast
+# unwinder's stack of a block that the toolkit allocates ends in g_malloc
+# and names nobody; eight frames reach past its allocator to the code that
+# asked for the block, for about a fifth more run time (twice as much with
+# the default thirty). For the programs that drive the whole toolkit.
+function(brindlex_leak_stacks target)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_leak_stacks.cmake)
+  file(WRITE ${file} "if(DEFINED ${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES "
+    "ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0:malloc_context_size=8]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()

@@ -8,3 +8,5 @@ target_link_libraries(${target} PRIVATE PkgConfig::CED_ENDTOEND_X11)
 # The program's folder as built: skins, dialog resources, paper formats.
 target_compile_definitions(${target} PRIVATE CED_PROGRAM_FOLDER="${BRINDLEX_BIN_DIR}")
 add_dependencies(${target} ced_skin_picture_files)
+# A leak in the toolkit names its caller.
+brindlex_leak_stacks(${target})
