@@ -8,6 +8,3 @@ add_dependencies(${target} covereditor)
 # The help book built beside the program.
 target_compile_definitions(${target} PRIVATE CED_BUILT_LANGUAGE_FOLDER="${BRINDLEX_BIN_DIR}/lang")
 add_dependencies(${target} ced_help_book)
-# The program's tests give it a display of its own.
-find_package(X11 REQUIRED)
-target_link_libraries(${target} PRIVATE X11::X11)

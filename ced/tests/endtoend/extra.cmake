@@ -2,9 +2,6 @@
 # tagged audio files from the tag tests' helper; prints turned into pixels
 # with pdftoppm.
 target_link_libraries(${target} PRIVATE ced filetag_test_support)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(CED_ENDTOEND_X11 REQUIRED IMPORTED_TARGET x11)
-target_link_libraries(${target} PRIVATE PkgConfig::CED_ENDTOEND_X11)
 # The program's folder as built: skins, dialog resources, paper formats.
 target_compile_definitions(${target} PRIVATE CED_PROGRAM_FOLDER="${BRINDLEX_BIN_DIR}")
 add_dependencies(${target} ced_skin_picture_files)

@@ -43,10 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Keys and clicks through XTest go to the X focus and the pointer, which on
-// the shared display every test beside this one shares: a display of the
-// program's own, without a window manager as the shared one.
-const auto* ownDisplay = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1280, 1024, false));
+const auto* ownDisplay = wxtest::addOwnDisplay();
 ::testing::Environment* const wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 // SANE without back ends: the dialog offers no scanner.

@@ -24,10 +24,7 @@ namespace {
 using namespace graphics;
 using namespace graphics::components;
 
-// Keys typed through XTest go to the window that has the X focus: on the
-// shared display another test's window could take it while these type. A
-// display of the program's own, without a window manager as the shared one.
-const auto* display = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1280, 1024, false));
+const auto* ownDisplay = wxtest::addOwnDisplay();
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 // Runs the steps inside the frame's modal run, one per loop turn; a run the

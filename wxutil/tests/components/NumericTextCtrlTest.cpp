@@ -14,10 +14,7 @@ namespace {
 
 using common::components::wx::CNumericTextCtrl;
 
-// Keys and clicks through XTest go to the X focus and the pointer, which on
-// the shared display every test beside this one shares: a display of the
-// program's own, without a window manager as the shared one.
-const auto* ownDisplay = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1280, 1024, false));
+const auto* ownDisplay = wxtest::addOwnDisplay();
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 bool pumpUntil(const std::function<bool()>& condition) {

@@ -143,4 +143,12 @@ private:
   std::string name;
 };
 
+// Keys and clicks through XTest go to the X focus and the pointer, which on
+// the shared display every test beside this one shares. A program that types
+// or points installs this before wxtest::GuiWx: a display of its own,
+// without a window manager, as the shared one.
+inline ::testing::Environment* addOwnDisplay() {
+  return ::testing::AddGlobalTestEnvironment(new ManagedDisplay(1280, 1024, false));
+}
+
 } // namespace wxtest
