@@ -63,9 +63,6 @@ endfunction()
 # asked for the block, for about a fifth more run time (twice as much with
 # the default thirty). For the programs that drive the whole toolkit.
 function(brindlex_leak_stacks target)
-  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_leak_stacks.cmake)
-  file(WRITE ${file} "if(DEFINED ${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES "
-    "ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0:malloc_context_size=8]==])\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  brindlex_suite_properties(${target} leak_stacks ENVIRONMENT_MODIFICATION
+    [==[ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0:malloc_context_size=8]==])
 endfunction()
