@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <regex>
 #include <vector>
 
@@ -51,7 +52,11 @@ HostRun runHost(const std::vector<std::string>& arguments, bool terminal = false
   if (terminal) posix_spawn_file_actions_addclose(&actions, master);
   pid_t pid = -1;
   // The child inherits the limit and the ignored SIGXFSZ; this process
-  // keeps them only while it spawns.
+  // keeps them only while it spawns. Both are the process's, and runs
+  // start from several threads: one spawn at a time, or a run would get
+  // another's limit or none.
+  static std::mutex spawning;
+  std::unique_lock<std::mutex> spawnLock(spawning);
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
   struct sigaction ignore {}, previous {};
@@ -66,6 +71,7 @@ HostRun runHost(const std::vector<std::string>& arguments, bool terminal = false
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::sigaction(SIGXFSZ, &previous, nullptr);
   }
+  spawnLock.unlock();
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   ::close(terminal ? slave : err[1]);
