@@ -179,6 +179,17 @@ protected:
     trackwright::gui::startGui(services);
     ASSERT_TRUE(oauth::getSignInFrameFactory()) << "the start installed no sign-in frames";
   }
+  // The portal's login while the person answers the page at that path,
+  // whose title it checks, leaving a picture of what it saw.
+  bool signInAsAPerson(IPortal& made, const char* path, const char* title, const char* picture) {
+    CPerson person(path, "allow", picture);
+    bool signedIn = made.login(0);
+    EXPECT_TRUE(person.clicked);
+    EXPECT_FALSE(person.gaveUp);
+    EXPECT_TRUE(person.pictured);
+    EXPECT_EQ(person.seenTitle, title);
+    return signedIn;
+  }
 };
 
 TEST_F(PersonSignsIn, ToAnOAuth2ServiceWhoseNextCallCarriesTheToken) {
@@ -188,16 +199,7 @@ TEST_F(PersonSignsIn, ToAnOAuth2ServiceWhoseNextCallCarriesTheToken) {
                                                                             "#access_token=TOKEN&expires_in=3600&state={state}"}}));
   service.script("/success.php", page("<html><head><title>Signed in</title></head><body>Signed in</body></html>"));
   P<IPortal> made = portal("youtube");
-  bool signedIn = false;
-  {
-    CPerson person("/o/oauth2/auth", "allow", "signin-oauth2-allow-page");
-    signedIn = made->login(0);
-    EXPECT_TRUE(person.clicked);
-    EXPECT_FALSE(person.gaveUp);
-    EXPECT_TRUE(person.pictured);
-    EXPECT_EQ(person.seenTitle, "Tube sign-in");
-  }
-  ASSERT_TRUE(signedIn);
+  ASSERT_TRUE(signInAsAPerson(*made, "/o/oauth2/auth", "Tube sign-in", "signin-oauth2-allow-page"));
   ASSERT_EQ(service.requestsTo("/approve").size(), 1u);
 
   service.script("/upload/youtube/v3/videos", CFakeService::reply(200, "", {{"Location", service.url("/session/1")}}));
@@ -222,16 +224,7 @@ TEST_F(PersonSignsIn, ToAnOAuth1ServiceWhoseNextCallCarriesTheToken) {
   service.script("/services/oauth/access_token", CFakeService::reply(200, "oauth_token=AT&oauth_token_secret=AS"));
   P<IPortal> made = portal("Flickr");
   made->setProperty(102, s(service.url("/cb")));
-  bool signedIn = false;
-  {
-    CPerson person("/services/oauth/authorize", "allow", "signin-oauth1-allow-page");
-    signedIn = made->login(0);
-    EXPECT_TRUE(person.clicked);
-    EXPECT_FALSE(person.gaveUp);
-    EXPECT_TRUE(person.pictured);
-    EXPECT_EQ(person.seenTitle, "Photos sign-in");
-  }
-  ASSERT_TRUE(signedIn);
+  ASSERT_TRUE(signInAsAPerson(*made, "/services/oauth/authorize", "Photos sign-in", "signin-oauth1-allow-page"));
   auto exchanges = service.requestsTo("/services/oauth/access_token");
   ASSERT_EQ(exchanges.size(), 1u);
   EXPECT_NE(exchanges[0].body.find("oauth_verifier=V"), std::string::npos) << exchanges[0].body;

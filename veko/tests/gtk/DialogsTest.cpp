@@ -21,17 +21,20 @@ using namespace gtkwin_test;
 
 namespace {
 
-// The dialog of the test while it runs: the chooser that is on the screen.
-GtkWidget* shownChooser() {
+// The dialog of that type on the screen, while it runs.
+GtkWidget* shownDialog(GType type) {
   GtkWidget* found = nullptr;
   GList* windows = gtk_window_list_toplevels();
   for (GList* item = windows; item; item = item->next) {
     auto* w = GTK_WIDGET(item->data);
-    if (GTK_IS_FILE_CHOOSER_DIALOG(w) && gtk_widget_get_mapped(w)) found = w;
+    if (G_TYPE_CHECK_INSTANCE_TYPE(w, type) && gtk_widget_get_mapped(w)) found = w;
   }
   g_list_free(windows);
   return found;
 }
+
+// The dialog of the test while it runs: the chooser that is on the screen.
+GtkWidget* shownChooser() { return shownDialog(GTK_TYPE_FILE_CHOOSER_DIALOG); }
 
 // The widget of a chooser that has the keyboard focus, when it is an entry.
 GtkWidget* focusedEntry() {
@@ -165,17 +168,7 @@ protected:
 
 } // namespace
 
-// The message dialog on the screen, while it runs.
-GtkWidget* shownMessageDialog() {
-  GtkWidget* found = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item; item = item->next) {
-    auto* w = GTK_WIDGET(item->data);
-    if (GTK_IS_MESSAGE_DIALOG(w) && gtk_widget_get_mapped(w)) found = w;
-  }
-  g_list_free(windows);
-  return found;
-}
+GtkWidget* shownMessageDialog() { return shownDialog(GTK_TYPE_MESSAGE_DIALOG); }
 
 struct SSeenDialog {
   std::string title, text;
