@@ -172,12 +172,17 @@ class PersonSignsIn : public CServiceHosts {
 protected:
   void SetUp() override {
     CServiceHosts::SetUp();
+    ::setenv("BRINDLEX_YOUTUBE_API_HOST", ("127.0.0.1:" + std::to_string(service.port)).c_str(), 1);
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     ASSERT_TRUE(gt::requireDisplay());
     // The GUI module's start, as the library makes it.
     TrackwrightGuiServices services{TRACKWRIGHT_GUI_INTERFACE_VERSION, sizeof(TrackwrightGuiServices), "", nullptr};
     trackwright::gui::startGui(services);
     ASSERT_TRUE(oauth::getSignInFrameFactory()) << "the start installed no sign-in frames";
+  }
+  void TearDown() override {
+    ::unsetenv("BRINDLEX_YOUTUBE_API_HOST");
+    CServiceHosts::TearDown();
   }
   // The portal's login while the person answers the page at that path,
   // whose title it checks, leaving a picture of what it saw.
@@ -193,7 +198,6 @@ protected:
 };
 
 TEST_F(PersonSignsIn, ToAnOAuth2ServiceWhoseNextCallCarriesTheToken) {
-  ::setenv("BRINDLEX_YOUTUBE_API_HOST", ("127.0.0.1:" + std::to_string(service.port)).c_str(), 1);
   service.script("/o/oauth2/auth", page(allowPage("Tube", "/approve?state={state}")));
   service.script("/approve", CFakeService::reply(302, "", {{"Location", service.url("/success.php") +
                                                                             "#access_token=TOKEN&expires_in=3600&state={state}"}}));
@@ -213,7 +217,6 @@ TEST_F(PersonSignsIn, ToAnOAuth2ServiceWhoseNextCallCarriesTheToken) {
   auto starts = service.requestsTo("/upload/youtube/v3/videos");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].header("Authorization"), "Bearer TOKEN");
-  ::unsetenv("BRINDLEX_YOUTUBE_API_HOST");
 }
 
 TEST_F(PersonSignsIn, ToAnOAuth1ServiceWhoseNextCallCarriesTheToken) {
