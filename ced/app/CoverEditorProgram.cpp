@@ -18,6 +18,9 @@
 
 #include "ced/app/CApp.h"
 #include "ced/text/Texts.h"
+#include "iwx2/SignInFrames.h"
+#include "veko/gui/system/WindowSystem.h"
+#include "veko/gui/win32/system/WindowSystemStartup.h"
 #include "wxutil/AppGuards.h"
 
 namespace {
@@ -75,6 +78,11 @@ public:
     if (parser.GetParamCount() > 0) app->setStartProjectFile(parser.GetParam(0));
     wxString printFile;
     if (parser.Found("print-to", &printFile)) app->setPrintFile(printFile);
+    // The window toolkit's own windows under wx's GTK: its message boxes,
+    // and the browser frames in which the portals sign in.
+    veko::gui::win32::installGtkWindowSystem();
+    veko::gui::getWindowSystem();
+    iwx2::installSignInFrames();
     if (!app->onInitStandAlone()) return false;
     wxString picture;
     if (parser.Found("screenshot", &picture)) {
