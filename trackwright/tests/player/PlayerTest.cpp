@@ -235,6 +235,59 @@ TEST_F(Player, StopTimesOutAfterTenSecondsWhenTheSourceBlocks) {
   TRACKWRIGHT_Handle_Destroy(h);
 }
 
+// Play while the thread is held inside the source returns at once; the
+// thread starts the next run when the source lets it go, unless a stop
+// came in between.
+TEST_F(Player, APlayWhileTheOldThreadIsHeldStartsWhenItLeaves) {
+  for (bool stopAgain : {false, true}) {
+    SCOPED_TRACE(stopAgain);
+    auto source = veko::makeP<BlockingSource>();
+    auto player = veko::makeP<CPlayer>(source.get(), device.get());
+    TRACKWRIGHT_Handle* h = wrap(player.get());
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return source->blocking.load(); }));
+    EXPECT_EQ(9, TRACKWRIGHT_Player_Stop(h));
+    const int opens = source->openCount;
+    EXPECT_EQ(0, TRACKWRIGHT_Player_Play(h));
+    EXPECT_EQ(trackwright::PlayerStopped, player->getState());
+    if (stopAgain) {
+      EXPECT_EQ(0, TRACKWRIGHT_Player_Stop(h));
+    }
+    source->letGo();
+    if (stopAgain) {
+      ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }));
+      EXPECT_EQ(opens, source->openCount);
+      EXPECT_FALSE(device->isOpen());
+    } else {
+      ASSERT_TRUE(waitFor([&] { return source->openCount == opens + 1; }));
+      ASSERT_TRUE(waitFor([&] { return player->getState() == trackwright::PlayerPlaying; }));
+      EXPECT_TRUE(device->isOpen());
+      EXPECT_EQ(0, TRACKWRIGHT_Player_Stop(h));
+    }
+    TRACKWRIGHT_Handle_Destroy(h);
+  }
+}
+
+// A callback on the playback thread may stop its own player: the thread
+// leaves at once instead of waiting for itself.
+TEST_F(Player, StopFromTheCallbackEndsThePlaybackAtOnce) {
+  static std::atomic<CPlayer*> current{nullptr};
+  static std::atomic<int> stopped{0};
+  stopped = 0;
+  auto source = veko::makeP<RampSource>(10.0);
+  auto player = veko::makeP<CPlayer>(source.get(), device.get());
+  current = player.get();
+  player->setCallback([](double, double, int32_t state) {
+    if (state == trackwright::PlayerPlaying && stopped.fetch_add(1) == 0) current.load()->stop();
+  });
+  player->play();
+  ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }));
+  EXPECT_EQ(trackwright::PlayerStopped, player->getState());
+  EXPECT_FALSE(device->isOpen());
+  EXPECT_FALSE(source->isOpened());
+  EXPECT_EQ("", player->getThreadError().toStdString());
+}
+
 TEST_F(Player, VolumeAndWrongHandles) {
   auto source = veko::makeP<RampSource>(1.0);
   auto player = veko::makeP<CPlayer>(source.get(), device.get());
