@@ -267,8 +267,9 @@ TEST_F(FileSystemVolumeTest, VolumeOfAFolderAnswersSpaceAndMountPoints) {
 
 // Where a volume's disk is attached, through the device tree: the volume's
 // device, the disk drive above it, and the location of the disk's parent.
+// Asked as the file system's callers ask, of the volume of a VolumeID.
 TEST_F(StorageFactsTest, LocationOfAVolumeComesFromTheDeviceTree) {
-  CVolumeManager view(machine->mountInfo, machine->root);
+  auto fs = makeP<win32::CFileSystem>(machine->mountInfo, machine->root);
   const std::pair<const char*, const char*> cases[] = {
       {"sda1", "Bus Number 0, Target Id 0, LUN 0"},
       {"sdd1", "Bus Number 0, Target Id 1, LUN 2"},
@@ -280,12 +281,12 @@ TEST_F(StorageFactsTest, LocationOfAVolumeComesFromTheDeviceTree) {
       {"loop0", ""},
   };
   for (const auto& [volume, location] : cases) {
-    win32::CFileSystemVolume osfs(u8("osfs:" + machine->mountPoint(volume)), &view);
-    EXPECT_EQ(show(osfs.getLocationInformation()), location) << volume;
+    P<IFileSystemVolume> osfs = fs->getVolume(u8("osfs:" + machine->mountPoint(volume) + "/"));
+    EXPECT_EQ(show(osfs->getLocationInformation()), location) << volume;
   }
   // A folder that is no mount root is no volume of the table.
-  win32::CFileSystemVolume inside(u8("osfs:" + machine->mountPoint("sda1") + "/sub"), &view);
-  EXPECT_EQ(show(inside.getLocationInformation()), "");
+  P<IFileSystemVolume> inside = fs->getVolume(u8("osfs:" + machine->mountPoint("sda1") + "/sub/"));
+  EXPECT_EQ(show(inside->getLocationInformation()), "");
 }
 
 TEST_F(FileSystemVolumeTest, VolumeOfAMissingRootThrowsFileNotFound) {
