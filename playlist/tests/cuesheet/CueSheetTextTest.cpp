@@ -49,6 +49,17 @@ protected:
     return readFile(path("out.cue"));
   }
 
+  // The sheet passes the check, saves as the text, and loads back passing
+  // the check again, all without a warning.
+  template <class Check>
+  void expectRoundTrip(CCueSheet& sheet, const std::string& text, Check check) {
+    check(sheet);
+    EXPECT_EQ(saved(sheet, true), text);
+    P<CCueSheet> again = veko::makeP<CCueSheet>(*uri("out.cue"), false);
+    check(*again);
+    EXPECT_TRUE(warnings->lines.empty());
+  }
+
   P<CWarnings> warnings;
 };
 
@@ -213,15 +224,13 @@ TEST_F(CueText, GapsAppendedTracksStartInTheirOwnFilesAndKeepTheirPregaps) {
   // Written again in the same layout: each TRACK line and INDEX 00 at the
   // end of the previous file.
   P<CCueSheet> sheet = load(GapsAppendedSheet);
-  EXPECT_EQ(saved(*sheet, true),
-            "\xEF\xBB\xBFPERFORMER \"Band\"\r\nTITLE \"Album\"\r\nFILE \"01 One.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n"
-            "    TITLE \"One\"\r\n    PERFORMER \"Band\"\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
-            "    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n    INDEX 00 04:35:12\r\nFILE \"02 Two.wav\" WAVE\r\n"
-            "    INDEX 01 00:00:00\r\n  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    PERFORMER \"Band\"\r\n"
-            "    INDEX 00 03:59:40\r\nFILE \"03 Three.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n");
-  P<CCueSheet> again = veko::makeP<CCueSheet>(*uri("out.cue"), false);
-  check(*again);
-  EXPECT_TRUE(warnings->lines.empty());
+  expectRoundTrip(*sheet,
+                  "\xEF\xBB\xBFPERFORMER \"Band\"\r\nTITLE \"Album\"\r\nFILE \"01 One.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+                  "    TITLE \"One\"\r\n    PERFORMER \"Band\"\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
+                  "    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n    INDEX 00 04:35:12\r\nFILE \"02 Two.wav\" WAVE\r\n"
+                  "    INDEX 01 00:00:00\r\n  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    PERFORMER \"Band\"\r\n"
+                  "    INDEX 00 03:59:40\r\nFILE \"03 Three.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n",
+                  check);
 }
 
 // Two tracks in the first file, the second one's pregap at its end: the
@@ -232,7 +241,7 @@ TEST_F(CueText, TwoTrackGapsAppendedSheetKeepsItsPregapThroughSaveAndReload) {
       "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 03:58:40\r\nFILE \"02.wav\" WAVE\r\n"
       "    INDEX 01 00:00:00\r\n";
   P<CCueSheet> sheet = load(sheetText);
-  auto check = [](CCueSheet& s) {
+  expectRoundTrip(*sheet, sheetText, [](CCueSheet& s) {
     ASSERT_EQ(s.getFileCount(), 2);
     ASSERT_EQ(s.getFile(0)->getTrackCount(), 1);
     ASSERT_EQ(s.getFile(1)->getTrackCount(), 1);
@@ -241,12 +250,7 @@ TEST_F(CueText, TwoTrackGapsAppendedSheetKeepsItsPregapThroughSaveAndReload) {
     EXPECT_EQ(show(two->getIndexText(0)), "03:58:40");
     EXPECT_EQ(show(two->getIndexText(1)), "00:00:00");
     EXPECT_EQ(two->getSourceStartTime(), 0);
-  };
-  check(*sheet);
-  EXPECT_EQ(saved(*sheet, true), sheetText);
-  P<CCueSheet> again = veko::makeP<CCueSheet>(*uri("out.cue"), false);
-  check(*again);
-  EXPECT_TRUE(warnings->lines.empty());
+  });
 }
 
 // A hidden track before track 1, ripped into a file of its own: the whole
@@ -272,11 +276,7 @@ TEST_F(CueText, HiddenTrackFileSavesAndReloadsWhole) {
       EXPECT_EQ(show(t->getIndexText(1)), expected[i][2]);
     }
   };
-  check(*sheet);
-  EXPECT_EQ(saved(*sheet, true), sheetText);
-  P<CCueSheet> again = veko::makeP<CCueSheet>(*uri("out.cue"), false);
-  check(*again);
-  EXPECT_TRUE(warnings->lines.empty());
+  expectRoundTrip(*sheet, sheetText, check);
 }
 
 TEST_F(CueText, IndexWarnings) {
