@@ -12,6 +12,7 @@
  * otherwise. */
 #define _POSIX_C_SOURCE 200809L
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <stdatomic.h>
@@ -135,6 +136,47 @@ static int replay(const char* folder) {
   return 0;
 }
 
+/* Whether a slave of the FFmpeg plug-in holds the file open: the one read
+ * plug-in that reads a FIFO (the WAV plug-in refuses a file of size 0), so
+ * with a writer open and no byte in the FIFO it waits in its read, and the
+ * playback thread waits for it inside the source. */
+static int ffmpegSlaveHolds(const char* path) {
+  DIR* processes = opendir("/proc");
+  if (!processes) return 0;
+  int found = 0;
+  struct dirent* entry;
+  while (!found && (entry = readdir(processes))) {
+    char* end;
+    long pid = strtol(entry->d_name, &end, 10);
+    if (*end || pid <= 0 || pid == (long)getpid()) continue;
+    char name[64], command[4096] = {0};
+    snprintf(name, sizeof name, "/proc/%ld/cmdline", pid);
+    FILE* f = fopen(name, "rb");
+    if (!f) continue;
+    size_t n = fread(command, 1, sizeof command - 1, f);
+    fclose(f);
+    int isFfmpegSlave = 0;
+    for (size_t i = 0; i < n; i += strlen(command + i) + 1)
+      if (strcmp(command + i, "qmx2_ffmpeg") == 0) isFfmpegSlave = 1;
+    if (!isFfmpegSlave) continue;
+    snprintf(name, sizeof name, "/proc/%ld/fd", pid);
+    DIR* fds = opendir(name);
+    if (!fds) continue;
+    struct dirent* fd;
+    while (!found && (fd = readdir(fds))) {
+      char link[512], target[4096];
+      snprintf(link, sizeof link, "%s/%s", name, fd->d_name);
+      ssize_t length = readlink(link, target, sizeof target - 1);
+      if (length <= 0) continue;
+      target[length] = 0;
+      found = strcmp(target, path) == 0;
+    }
+    closedir(fds);
+  }
+  closedir(processes);
+  return found;
+}
+
 /* Opens the FIFO for writing and closes it again, over and over, so that
  * whoever opens it for reading gets an empty file at once. */
 static atomic_int unblocking = 1;
@@ -179,6 +221,8 @@ static int stall(const char* folder) {
     if (writer < 0) pause10ms();
   }
   if (writer < 0) return fprintf(stderr, "the player never opened the file\n"), 1;
+  while (!ffmpegSlaveHolds(fifo) && now() < deadline) pause10ms();
+  if (!ffmpegSlaveHolds(fifo)) return fprintf(stderr, "no reader of the file waits in it\n"), 1;
   int stopped = TRACKWRIGHT_Player_Stop(player);
   double started = now();
   int played = TRACKWRIGHT_Player_Play(player);
