@@ -132,7 +132,7 @@ static int replay(const char* folder) {
     return fprintf(stderr, "no second run: %d runs ended, %d reports after the first\n", ended,
                    atomic_load(&replayedReports)),
            1;
-  puts("replayed");
+  printf("replayed; Play from the report returned in %.0f ms\n", (double)atomic_load(&replaySeconds) * 1000.0);
   return 0;
 }
 
@@ -241,7 +241,7 @@ static int stall(const char* folder) {
   if (played != 0) return fprintf(stderr, "Play after the time-out gave %d\n", played), 1;
   /* Only "not the ten seconds of a wait": a bound any loaded machine keeps. */
   if (seconds > 2.0) return fprintf(stderr, "Play after the time-out took %.1f s\n", seconds), 1;
-  puts("returned");
+  printf("returned in %.0f ms\n", seconds * 1000.0);
   return 0;
 }
 
