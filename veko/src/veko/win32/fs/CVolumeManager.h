@@ -90,9 +90,9 @@ public:
   static bool isVolume(const SMountEntry& entry);
   static SVolumeChanges diffVolumes(const std::vector<SMountEntry>& before,
                                     const std::vector<SMountEntry>& after);
-  // The Part's serial-number cleaning: trimmed, leading control characters
-  // dropped, then decoded when it is hexadecimal pairs in swapped order
-  // that all give printable bytes.
+  // A disk's serial number as Windows cleans it: trimmed, leading control
+  // characters dropped, then decoded when it is hexadecimal pairs in
+  // swapped order that all give printable bytes.
   static String decodeSerialNumber(const std::string& raw);
 
   // The whole mount table in its order; empty when it cannot be read.
