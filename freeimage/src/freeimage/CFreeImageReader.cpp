@@ -229,7 +229,8 @@ void CFreeImageReader::open() {
   unload();
   texts.clear();
   numbers.clear();
-  failureText.clear();
+  // The failure text stays: it tells the last failure, also after an open
+  // that works.
   try {
     if (load(false)) {
       readTags(FIMD_EXIF_MAIN);

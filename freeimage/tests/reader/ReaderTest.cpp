@@ -407,6 +407,25 @@ TEST(Reader, ExceptionsOfAFormatPlugInBecomeTheFailureText) {
   }
 }
 
+// The failure text tells the last failure until another one comes: an
+// open that works afterwards leaves it as it is.
+TEST(Reader, TheFailureTextOutlivesAGoodOpen) {
+  static const FREE_IMAGE_FORMAT fif = FreeImage_RegisterLocalPlugin(&initThrowing);
+  ASSERT_NE(fif, FIF_UNKNOWN);
+  throwStandard = false;
+  const std::string path = fixtureFolder() + "/changing.png";
+  writeAll(path, "BRXTHROW and no picture");
+  auto reader = readerFor(path);
+  EXPECT_EQ(std::u16string(reader->getErrorText()), u"");
+  EXPECT_THROW(reader->open(), CError);
+  const std::u16string failure = u"Unknown exception @ open for file://" + u16(path);
+  EXPECT_EQ(std::u16string(reader->getErrorText()).rfind(failure, 0), 0u);
+  writeAll(path, readAll(save(gradient(6, 4), FIF_PNG, "good.png")));
+  ASSERT_NO_THROW(reader->open());
+  EXPECT_EQ(reader->getWidth(), 6);
+  EXPECT_EQ(std::u16string(reader->getErrorText()).rfind(failure, 0), 0u);
+}
+
 TEST(Reader, TheLastFreeImageMessageIsKeptAsWideText) {
   auto reader = readerFor(fixtureFolder() + "/missing-picture.png");
   EXPECT_THROW(reader->open(), CError);
