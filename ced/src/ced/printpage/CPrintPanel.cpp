@@ -352,8 +352,9 @@ void CPrintPanel::adjustPrinter(int index) {
   bool isNew = false;
   veko::P<CPrinterInfo> settings =
       manager.findOrCreatePrinter(chosen.GetPrinterName(), chosen.GetPaperId(), chosen.GetOrientation(), isNew);
-  const bool accepted = correctionRunner ? correctionRunner(getWizard(), this, sheet, *settings)
-                                         : CPrintoutCorrectionDialog::showFor(getWizard(), this, sheet, *settings, false);
+  IWizard* wizard = getWizard();
+  const bool accepted = correctionRunner ? correctionRunner(wizard, this, sheet, *settings)
+                                         : CPrintoutCorrectionDialog::showFor(wizard, this, sheet, *settings, false);
   if (!accepted) return;
   // New settings join the list only once the user accepted them.
   if (isNew) manager.addPrinter(settings.get());
