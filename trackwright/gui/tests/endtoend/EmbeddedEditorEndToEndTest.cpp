@@ -592,8 +592,11 @@ CDialogSteps::Step printToFile() {
 // A host whose option mask offers the printer adjustment: the first print on
 // a new printer shows the correction dialog, whose F1 opens its help. The
 // help topic reaches the host as its event 6, as the format, disc radius
-// and mosaic dialogs send theirs.
-TEST_F(EmbeddedEditorEndToEnd, F1InThePrintCorrectionDialogReachesTheHostAsEvent6) {
+// and mosaic dialogs send theirs. A suite of its own: the GUI starts once
+// a process.
+class EmbeddedEditorCorrectionHelp : public EmbeddedEditorEndToEnd {};
+
+TEST_F(EmbeddedEditorCorrectionHelp, F1InThePrintCorrectionDialogReachesTheHostAsEvent6) {
   trackwright::gui::createCoverEditor(gtk_socket_get_id(GTK_SOCKET(socket)), "en-US", "Software\\Brindlex\\Help Topic",
                                       builtFolders(), &record);
   auto* plug = static_cast<GtkWidget*>(trackwright::gui::getCoverEditorPlug());
