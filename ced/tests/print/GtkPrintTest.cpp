@@ -111,7 +111,7 @@ TEST(CedGtkPrint, ThePrintoutPrinterPrintsIntoTheSessionsFileAndTellsWhyItCouldN
   const fs::path pdf = folder.path / "printed.pdf";
   session.setTargetFile(wxString::FromUTF8(pdf.string()));
   ced::CPrintoutPrinter printer(session, *printers);
-  EXPECT_EQ(printer.print(nullptr, *green.sheet, false, false, true), ced::CPrintoutPrinter::Result::Printed);
+  EXPECT_EQ(printer.print(nullptr, nullptr, *green.sheet, false, false, true), ced::CPrintoutPrinter::Result::Printed);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_TRUE(nearColour(gtkPdfPage(pdf, 1), 300, 685, wxColour(0, 160, 0)));
 
@@ -123,7 +123,7 @@ TEST(CedGtkPrint, ThePrintoutPrinterPrintsIntoTheSessionsFileAndTellsWhyItCouldN
   } failing;
   failing.setTargetFile(wxString::FromUTF8((folder.path / "missing" / "printed.pdf").string()));
   ced::CPrintoutPrinter refused(failing, *printers);
-  EXPECT_EQ(refused.print(nullptr, *green.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
+  EXPECT_EQ(refused.print(nullptr, nullptr, *green.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
   EXPECT_EQ(failing.told.rfind("The sheet could not be printed.\n\n", 0), 0u) << failing.told;
   EXPECT_GT(failing.told.size(), std::string("The sheet could not be printed.\n\n").size());
 }

@@ -355,7 +355,7 @@ TEST_F(StandAloneWizard, DiscQuestionWithoutDrivesOrDiscGivesNoDisc) {
     for (const auto& asked : boxes().asked) {
       EXPECT_EQ(asked.message, "Please insert a disc into drive /dev/sr0 and press OK.");
       EXPECT_EQ(asked.caption, "Information");
-      EXPECT_EQ(asked.style, 2196);
+      EXPECT_EQ(asked.style, wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_INFORMATION);
     }
   }
 }

@@ -23,8 +23,9 @@ bool CWxPrintSession::print(wxPrintout& printout, wxPrintDialogData& data) {
   return gtkprint::print(printout, data, lastError);
 }
 
-bool CWxPrintSession::runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) {
-  return correctionRunner && correctionRunner(parent, sheet, settings);
+bool CWxPrintSession::runCorrectionDialog(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet,
+                                          CPrinterInfo& settings) {
+  return correctionRunner && correctionRunner(wizard, parent, sheet, settings);
 }
 
 void CWxPrintSession::reportFailure(wxWindow* parent, const wxString& message) {
@@ -34,8 +35,8 @@ void CWxPrintSession::reportFailure(wxWindow* parent, const wxString& message) {
 CPrintoutPrinter::CPrintoutPrinter(IPrintSession& session, CPrinterManager& printers)
     : session(session), printers(printers) {}
 
-CPrintoutPrinter::Result CPrintoutPrinter::print(wxWindow* parent, CPrintoutSheet& sheet, bool useCorrection,
-                                                 bool cutMarks, bool colour) {
+CPrintoutPrinter::Result CPrintoutPrinter::print(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet,
+                                                 bool useCorrection, bool cutMarks, bool colour) {
   wxPrintDialogData data;
   wxPrintData& printData = data.GetPrintData();
   if (const auto& format = sheet.getSheetFormat()) {
@@ -60,7 +61,7 @@ CPrintoutPrinter::Result CPrintoutPrinter::print(wxWindow* parent, CPrintoutShee
     if (isNew) settings->setShowCorrectionDialog(true);
     if (settings->getShowCorrectionDialog()) {
       // New settings join the list only once the user accepted them.
-      if (!session.runCorrectionDialog(parent, sheet, *settings)) return Result::Cancelled;
+      if (!session.runCorrectionDialog(wizard, parent, sheet, *settings)) return Result::Cancelled;
       if (isNew) printers.addPrinter(settings.get());
       try {
         printers.save();

@@ -14,6 +14,8 @@ class wxWindow;
 
 namespace ced {
 
+class IWizard;
+
 // What printing asks of the toolkit and of the user, apart so that tests
 // can answer without a printer or a person.
 class IPrintSession {
@@ -23,9 +25,10 @@ public:
   virtual bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) = 0;
   // Prints without asking again; false when printing failed.
   virtual bool print(wxPrintout& printout, wxPrintDialogData& data) = 0;
-  // The correction dialog in print mode; it edits the settings' corrections
-  // and returns false when cancelled.
-  virtual bool runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) = 0;
+  // The correction dialog in print mode, its help the wizard's; it edits the
+  // settings' corrections and returns false when cancelled.
+  virtual bool runCorrectionDialog(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet,
+                                   CPrinterInfo& settings) = 0;
   virtual void reportFailure(wxWindow* parent, const wxString& message) = 0;
   // Why the last print failed, as the printing system said it; may be empty.
   virtual wxString getLastError() const { return wxString(); }
@@ -38,12 +41,12 @@ public:
 // through the same path a print to a PDF file chosen in the dialog takes.
 class CWxPrintSession : public IPrintSession {
 public:
-  using CorrectionRunner = std::function<bool(wxWindow*, CPrintoutSheet&, CPrinterInfo&)>;
+  using CorrectionRunner = std::function<bool(IWizard*, wxWindow*, CPrintoutSheet&, CPrinterInfo&)>;
   explicit CWxPrintSession(CorrectionRunner runner) : correctionRunner(std::move(runner)) {}
 
   bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) override;
   bool print(wxPrintout& printout, wxPrintDialogData& data) override;
-  bool runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) override;
+  bool runCorrectionDialog(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) override;
   void reportFailure(wxWindow* parent, const wxString& message) override;
   wxString getLastError() const override { return lastError; }
 
@@ -65,7 +68,10 @@ public:
 
   CPrintoutPrinter(IPrintSession& session, CPrinterManager& printers);
 
-  Result print(wxWindow* parent, CPrintoutSheet& sheet, bool useCorrection, bool cutMarks, bool colour);
+  // The wizard is the one the print page belongs to: the correction
+  // dialog's help goes to it.
+  Result print(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet, bool useCorrection, bool cutMarks,
+               bool colour);
 
 private:
   IPrintSession& session;

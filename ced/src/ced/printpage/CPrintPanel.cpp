@@ -20,6 +20,7 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
 #include "ced/text/Words.h"
+#include "ced/wizard/core/CWizard.h"
 #include "graphics/geometry/CMatrix.h"
 #include "graphics/components/controls/CGraphicHotspot.h"
 #include "graphics/components/preview/CPrintPreview.h"
@@ -334,7 +335,7 @@ void CPrintPanel::printSheet(int index) {
     if (answer != wxID_OK) return;
   }
   CPrintoutPrinter printer(session(), printerManager());
-  printer.print(this, sheet, hasOption(PrinterAdjustmentOption), cutMarks, true);
+  printer.print(getWizard(), this, sheet, hasOption(PrinterAdjustmentOption), cutMarks, true);
 }
 
 void CPrintPanel::adjustPrinter(int index) {
@@ -351,8 +352,9 @@ void CPrintPanel::adjustPrinter(int index) {
   bool isNew = false;
   veko::P<CPrinterInfo> settings =
       manager.findOrCreatePrinter(chosen.GetPrinterName(), chosen.GetPaperId(), chosen.GetOrientation(), isNew);
-  const bool accepted = correctionRunner ? correctionRunner(this, sheet, *settings)
-                                         : CPrintoutCorrectionDialog::showFor(this, sheet, *settings, false);
+  IWizard* wizard = getWizard();
+  const bool accepted = correctionRunner ? correctionRunner(wizard, this, sheet, *settings)
+                                         : CPrintoutCorrectionDialog::showFor(wizard, this, sheet, *settings, false);
   if (!accepted) return;
   // New settings join the list only once the user accepted them.
   if (isNew) manager.addPrinter(settings.get());
