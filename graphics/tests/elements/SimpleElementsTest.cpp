@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include "graphics/elements/CTextWrapper.h"
+#include "graphics/stores/CIdGenerator.h"
 #include "graphics/elements/ElementWords.h"
 #include "graphics/elements/MirrorAndLabel.h"
 #include "graphics/elements/SimpleDrawing.h"
