@@ -294,10 +294,12 @@ wxString CAcquireImageDialog::imageFileFilter() {
 }
 
 void CAcquireImageDialog::onFromFile(wxCommandEvent&) {
+  // Where the calling editor last took an image from.
+  const wxString folder = callingEditor ? callingEditor->getLastFolder(0).GetFullPath() : wxString();
   const wxArrayString paths =
       CApp::getInstance()->selectFiles(this, translateText("graphics.components.CAcquireImageDialog.OpenDialog",
                                                            "Open image"),
-                                       imageFileFilter(), wxEmptyString, false, 0, "graphics");
+                                       imageFileFilter(), folder, false, 0, "graphics");
   if (paths.empty()) return;
   dispatchPendingWx();
   wxLogNull quiet;
