@@ -62,7 +62,8 @@ public:
   int32_t getRefillThreshold() const { return refillThreshold; }
   bool hasThread() const { return phase.load() != ThreadNone; }
   // How long past the source's end a device without progress may keep
-  // the player waiting.
+  // the player waiting. For tests, which shorten it; the program keeps
+  // ProgressTimeoutMs.
   void setProgressTimeout(std::chrono::milliseconds timeout) { progressTimeout = timeout; }
   // The message of the last failure of the playback thread, empty for none.
   veko::String getThreadError();
