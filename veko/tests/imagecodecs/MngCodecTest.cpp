@@ -15,7 +15,7 @@
 #include "veko/gui/image/IImage.h"
 #include "veko/gui/imaging/IAnimation.h"
 #include "veko/gui/imaging/IAnimationState.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 #include "veko/uri/CURI.h"
 
 namespace veko::gui::format::mng {

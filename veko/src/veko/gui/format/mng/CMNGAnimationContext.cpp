@@ -10,7 +10,7 @@
 #include "veko/gui/format/mng/MngChunks.h"
 #include "veko/gui/format/mng/MngSupport.h"
 #include "veko/gui/image/CRGBAPixelFormat.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 
 namespace veko::gui::format::mng {
 

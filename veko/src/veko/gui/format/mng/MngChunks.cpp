@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 
 namespace veko::gui::format::mng {
 
