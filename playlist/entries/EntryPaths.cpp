@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "veko/errors/CException.h"
 #include "veko/system/ISystem.h"
 #include "veko/uri/CURI.h"
 #include "veko/uri/IPathes.h"
@@ -181,6 +182,35 @@ String fromUnits(std::u16string_view units) {
     if (i == units.size()) return String::fromLatin1(ascii, static_cast<int32_t>(i));
   }
   return String(units.data(), static_cast<int32_t>(units.size()));
+}
+
+namespace {
+
+// Marks with "?" the units that would not read back; true when there were any.
+bool markUnreadable(std::u16string& units, bool xml) {
+  bool found = false;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char16_t c = units[i];
+    bool high = c >= 0xD800 && c <= 0xDBFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (high || (c >= 0xDC00 && c <= 0xDFFF) || (xml && (c == 0xFEFF || c == 0xFFFE || c == 0xFFFF))) {
+      units[i] = u'?';
+      found = true;
+    }
+  }
+  return found;
+}
+
+} // namespace
+
+void requireTextReadsBack(const String& text, bool xml) {
+  if (text.isNull()) return;
+  std::u16string units = unitsOf(text);
+  if (!markUnreadable(units, xml)) return;
+  throw veko::CException(utf8Text("The list cannot be saved: a text holds a character that does not read back: ") +
+                             fromUnits(units),
+                         String::fromLatin1("playlist"));
 }
 
 } // namespace playlist
