@@ -29,7 +29,7 @@ bool readDocument(veko::IURI& uri, TiXmlDocument& document) {
   // trusts a lead byte for the length of its sequence, so one at the end
   // made it read past the bytes, and one inside swallowed what follows;
   // the texts are taken as UTF-8 whatever a declaration names.
-  bytes = veko::toValidXmlBytes(bytes);
+  if (veko::findInvalidXmlByte(bytes) != std::string_view::npos) bytes = veko::toValidXmlBytes(bytes);
   document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !document.Error();
 }
