@@ -18,8 +18,8 @@ namespace veko::win32 {
 void refuseIrregularFile(IURI* uri) {
   String message = localize("veko.CDiskIOStream.NoRegularFile",
                             "The file '%FILE%' is no regular file: a pipe, socket or device is not read as a file.");
-  throw CFileAccessDeniedError(message.replace(String::fromLatin1("%FILE%"), uri ? uri->toString() : String()),
-                               uri);
+  throw CFileAccessDeniedError(
+      message.replace(String::fromLatin1("%FILE%"), uri ? getURIDisplayText(*uri, true) : String()), uri);
 }
 
 int openLocalDescriptor(const std::string& path, int flags, mode_t mode, LocalFileKind& kind) {
