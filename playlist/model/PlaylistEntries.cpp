@@ -52,6 +52,8 @@ std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter) {
     if (!item) continue;
     P<IURI> uri = item->getUri();
     if (!passes(uri.get(), filter)) continue;
+    // A text no list holds refuses the save, in every format alike.
+    for (const String& text : {item->getTitle(), item->getArtist(), item->getAlbum()}) requireTextReadsBack(text, false);
     out.push_back({item, i + 1});
   }
   return out;

@@ -82,7 +82,9 @@ void CITunesPlaylist::readXml(TiXmlElement& root, IURI&) {
     TiXmlElement* track = findValueOfKey(*tracks, id);
     if (!track) continue;
     const char* location = textIn(findValueOfKey(*track, "Location"));
-    const char* name = textIn(findValueOfKey(*track, "Name"));
+    // A name given as an empty string is an untitled track, not a missing name.
+    TiXmlElement* nameValue = findValueOfKey(*track, "Name");
+    const char* name = nameValue ? (textIn(nameValue) ? textIn(nameValue) : "") : nullptr;
     if (!location || !name) continue;
     const char* artist = textIn(findValueOfKey(*track, "Artist"));
     const char* album = textIn(findValueOfKey(*track, "Album"));

@@ -7,6 +7,7 @@
 #include "playlist/entries/EntryPaths.h"
 #include "playlist/entries/ListFileText.h"
 #include "veko/errors/CException.h"
+#include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"
 
 namespace playlist {
@@ -24,7 +25,12 @@ bool readDocument(veko::IURI& uri, TiXmlDocument& document) {
   }
   // TinyXML parses recursively: deep nesting would exhaust the stack.
   if (veko::findExcessiveXmlNesting(bytes) != 0) refuseListFile(uri, "its elements are nested too deeply");
-  document.Parse(bytes.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  // As the base library's documents: valid UTF-8, read as UTF-8. TinyXML
+  // trusts a lead byte for the length of its sequence, so one at the end
+  // made it read past the bytes, and one inside swallowed what follows;
+  // the texts are taken as UTF-8 whatever a declaration names.
+  if (veko::findInvalidXmlByte(bytes) != std::string_view::npos) bytes = veko::toValidXmlBytes(bytes);
+  document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !document.Error();
 }
 

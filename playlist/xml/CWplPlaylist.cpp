@@ -22,13 +22,20 @@ void CWplPlaylist::readXml(TiXmlElement& root, IURI& uri) {
   if (!body) throw veko::CException(String::fromLatin1("No Body Tag found"), String());
   TiXmlElement* seq = body->FirstChildElement("seq");
   if (!seq) throw veko::CException(String::fromLatin1("No Seq Element found"), String());
-  for (TiXmlElement* media = seq->FirstChildElement(); media; media = media->NextSiblingElement()) {
+  for (TiXmlElement* media = seq->FirstChildElement(); media;) {
+    TiXmlElement* next = media->NextSiblingElement();
     P<IURI> itemUri = entryTextToUri(textOf(media->Attribute("src")).toUTF16(), folder.get());
-    if (!itemUri) continue;
-    const char* duration = media->Attribute("duration");
-    P<IPlaylistItem> item = createPlaylistItem(*itemUri, textOf(media->Attribute("trackTitle")),
-                                               durationFromMilliseconds(textOf(duration), duration != nullptr));
-    appendItem(*item);
+    if (itemUri) {
+      const char* duration = media->Attribute("duration");
+      P<IPlaylistItem> item = createPlaylistItem(*itemUri, textOf(media->Attribute("trackTitle")),
+                                                 durationFromMilliseconds(textOf(duration), duration != nullptr));
+      appendItem(*item);
+    }
+    // Each element goes as its item comes: the document and the items are
+    // never both whole in memory (a million entries took 20 bytes of memory
+    // per byte of list).
+    seq->RemoveChild(media);
+    media = next;
   }
 }
 

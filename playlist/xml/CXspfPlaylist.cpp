@@ -42,7 +42,17 @@ void CXspfPlaylist::readXml(TiXmlElement& root, IURI& uri) {
     P<IURI> folder = playlistFolder(uri);
     TiXmlElement* trackList = root.FirstChildElement("trackList");
     if (!trackList) throw CBadTrackList();
-    for (TiXmlElement* track = trackList->FirstChildElement("track"); track; track = track->NextSiblingElement()) {
+    for (TiXmlElement* track = trackList->FirstChildElement("track"); track;) {
+      // Each element goes as its item comes, as in a WPL.
+      struct SDrop {
+        TiXmlElement* list;
+        TiXmlElement*& at;
+        TiXmlElement* next;
+        ~SDrop() {
+          list->RemoveChild(at);
+          at = next;
+        }
+      } drop{trackList, track, track->NextSiblingElement()};
       String location = childText(*track, "location", true);
       String title = childText(*track, "title", false);
       String artist = childText(*track, "creator", false);
