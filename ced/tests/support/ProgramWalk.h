@@ -19,10 +19,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -324,6 +326,82 @@ inline wxPoint screenButton(ced::CEditorPanel* page, int index) {
   const graphics::CPointD corner = button->getTopLeft(), size = button->getSize();
   return page->getEditorView()->ClientToScreen(wxPoint(int(corner.x + size.x / 2), int(corner.y + size.y / 2)));
 }
+
+// A walk's fixture: a fresh folder, the program started as its main does it,
+// and the person's steps through the wizard.
+class CProgramWalk : public ::testing::Test {
+protected:
+  explicit CProgramWalk(const char* folderName) : folderName(folderName) {}
+  void SetUp() override { folder = makeWalkFolder(folderName); }
+  void TearDown() override {
+    veko::P<ced::CApp> app = ced::CApp::getInstance();
+    app->releaseStandAlone();
+    app->setMode(ced::CApp::ModeStandAlone);
+    app->setStartProjectFile(wxString());
+    app->setPrintFile(wxString());
+    settle();
+    std::filesystem::remove_all(folder);
+  }
+  // The program's start as its main does it.
+  void startProgram(const wxString& projectFile = wxString(), const wxString& printFile = wxString()) {
+    veko::P<ced::CApp> app = ced::CApp::getInstance();
+    app->setStartProjectFile(projectFile);
+    app->setPrintFile(printFile);
+    ASSERT_TRUE(app->onInitStandAlone());
+    // The theme editor has no wizard.
+    const bool wizard = app->getMode() != ced::CApp::ModeThemeEditor;
+    ASSERT_TRUE(waitFor([wizard] { return mainWindow() && mainWindow()->IsShownOnScreen() && (!wizard || wizardOf()); }));
+    settle();
+  }
+  // The first page's check box of a target, found beside the target's name.
+  wxCheckBox* targetBox(const wxString& target) {
+    wxStaticText* name = findLabelled<wxStaticText>(mainWindow(), target);
+    if (!name) return nullptr;
+    wxString prefix = name->GetName();
+    prefix.EndsWith("Text", &prefix);
+    return findNamed<wxCheckBox>(mainWindow(), prefix + "Checkbox");
+  }
+  void tick(const wxString& target) {
+    wxCheckBox* box = targetBox(target);
+    ASSERT_NE(box, nullptr) << target.utf8_string();
+    person.click(box);
+    ASSERT_TRUE(waitFor([box] { return box->GetValue(); })) << target.utf8_string();
+  }
+  // The Next button's key, then the page after it.
+  void next() {
+    const int at = wizardOf()->getCurrentPageIndex();
+    person.key('N', wxMOD_ALT);
+    ASSERT_TRUE(waitFor([at] { return wizardOf()->getCurrentPageIndex() != at; }));
+    settle();
+  }
+  template <typename Page>
+  Page* goTo() {
+    for (int steps = 0; steps < 20 && !dynamic_cast<Page*>(wizardOf()->getCurrentPage()); ++steps) {
+      next();
+      if (::testing::Test::HasFatalFailure()) return nullptr;
+    }
+    return dynamic_cast<Page*>(wizardOf()->getCurrentPage());
+  }
+  // An element through one of the design page's screen buttons and its menu.
+  void insertThrough(ced::CEditorPanel* page, int button, const wxString& entry) {
+    graphics::components::CEditor* editor = page->getEditorView();
+    const int before = editor->getDocument()->getElementCount();
+    CMenuChoice choice(editor, entry);
+    person.clickAt(screenButton(page, button));
+    ASSERT_TRUE(waitFor([&] { return choice.isChosen(); }));
+    ASSERT_TRUE(waitFor([&] { return editor->getDocument()->getElementCount() == before + 1; }));
+    settle();
+  }
+  // A title through the design page's text button: a design with nothing
+  // on it has nothing to print.
+  void addTitle(ced::CEditorPanel* page) { insertThrough(page, 0, "Title"); }
+
+  std::filesystem::path folder;
+  SPerson person;
+
+private:
+  const char* folderName;
+};
 
 inline graphics::components::CEditTextDialog* shownTextDialog() {
   for (wxWindow* window : wxTopLevelWindows)

@@ -114,29 +114,9 @@ wxPoint toolOnScreen(wxToolBar* tools, int position) {
   return wxPoint(x + area.x + area.width / 2, y + area.y + area.height / 2);
 }
 
-class UserWalk : public ::testing::Test {
+class UserWalk : public CProgramWalk {
 protected:
-  void SetUp() override { folder = makeWalkFolder("ced-userwalk"); }
-  void TearDown() override {
-    veko::P<ced::CApp> app = ced::CApp::getInstance();
-    app->releaseStandAlone();
-    app->setMode(ced::CApp::ModeStandAlone);
-    app->setStartProjectFile(wxString());
-    app->setPrintFile(wxString());
-    settle();
-    fs::remove_all(folder);
-  }
-  // The program's start as its main does it.
-  void startProgram(const wxString& projectFile = wxString(), const wxString& printFile = wxString()) {
-    veko::P<ced::CApp> app = ced::CApp::getInstance();
-    app->setStartProjectFile(projectFile);
-    app->setPrintFile(printFile);
-    ASSERT_TRUE(app->onInitStandAlone());
-    // The theme editor has no wizard.
-    const bool wizard = app->getMode() != ced::CApp::ModeThemeEditor;
-    ASSERT_TRUE(waitFor([wizard] { return mainWindow() && mainWindow()->IsShownOnScreen() && (!wizard || wizardOf()); }));
-    settle();
-  }
+  UserWalk() : CProgramWalk("ced-userwalk") {}
   void quitProgram() {
     wxWeakRef<wxWindow> frame(mainWindow());
     person.click(findNamed<wxButton>(mainWindow(), "QuitButton"));
@@ -144,39 +124,7 @@ protected:
     ASSERT_TRUE(waitFor([&] { return !frame; }));
     settle();
   }
-  void tick(const wxString& target) {
-    wxCheckBox* box = targetRow(target).box;
-    ASSERT_NE(box, nullptr) << target.utf8_string();
-    person.click(box);
-    ASSERT_TRUE(waitFor([box] { return box->GetValue(); })) << target.utf8_string();
-  }
-  // The Next button's key, then the page after it.
-  void next() {
-    const int at = wizardOf()->getCurrentPageIndex();
-    person.key('N', wxMOD_ALT);
-    ASSERT_TRUE(waitFor([at] { return wizardOf()->getCurrentPageIndex() != at; }));
-    settle();
-  }
-  template <typename Page>
-  Page* goTo() {
-    for (int steps = 0; steps < 20 && !dynamic_cast<Page*>(wizardOf()->getCurrentPage()); ++steps) {
-      next();
-      if (::testing::Test::HasFatalFailure()) return nullptr;
-    }
-    return dynamic_cast<Page*>(wizardOf()->getCurrentPage());
-  }
   ced::CEditorPanel* designPage() { return dynamic_cast<ced::CEditorPanel*>(wizardOf()->getCurrentPage()); }
-  // A title through the design page's first screen button: a design with
-  // nothing on it has nothing to print.
-  void addTitle(ced::CEditorPanel* page) {
-    graphics::components::CEditor* editor = page->getEditorView();
-    const int before = editor->getDocument()->getElementCount();
-    CMenuChoice choice(editor, "Title");
-    person.clickAt(screenButton(page, 0));
-    ASSERT_TRUE(waitFor([&] { return choice.isChosen(); }));
-    ASSERT_TRUE(waitFor([&] { return editor->getDocument()->getElementCount() == before + 1; }));
-    settle();
-  }
   // The print page, with a title on the first design page on the way.
   ced::CPrintPanel* printPage() {
     ced::CEditorPanel* design = goTo<ced::CEditorPanel>();
@@ -222,9 +170,6 @@ protected:
           << " in " << client.width << "x" << client.height;
     }
   }
-
-  fs::path folder;
-  SPerson person;
 };
 
 // One suite a walk: each is a ctest entry with a time of its own.

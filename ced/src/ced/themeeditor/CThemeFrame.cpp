@@ -19,6 +19,7 @@
 #include "graphics/components/view/CView.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/model/CGraphicContainer.h"
+#include "graphics/skin/CSkinManager.h"
 #include "wxutil/AppIcon.h"
 
 namespace ced {

@@ -151,11 +151,14 @@ void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
   }
   case wxID_ABOUT: {
     CAboutDialog dialog(frame);
-    dialog.ShowModal();
+    dialog.showModal();
     break;
   }
   case wizardcommand::Help:
     showCurrentPageHelp();
+    break;
+  case wizardcommand::HelpContents:
+    CApp::getInstance()->showHelpContents();
     break;
   case wizardcommand::OpenProject:
     postRequest(RequestOpenProject);
@@ -238,7 +241,8 @@ void CStandAloneWizard::updateMenus() {
                                    translateText("ced.CFrameWizard.SelectLanguage", "Language"));
   bar->Append(settings, translateText("ced.CFrameWizard.Settings", "&Settings"));
   auto* help = new wxMenu;
-  graphics::appendMenuItemNoBitmap(help, wizardcommand::Help, translateText("ced.CFrameWizard.HelpMenu", "Contents"));
+  graphics::appendMenuItemNoBitmap(help, wizardcommand::HelpContents,
+                                   translateText("ced.CFrameWizard.HelpMenu", "Contents"));
   help->AppendSeparator();
   help->AppendSeparator();
   graphics::appendMenuItemWithBitmap(help, wxID_ABOUT, translateText("ced.CFrameWizard.About", "About..."),
