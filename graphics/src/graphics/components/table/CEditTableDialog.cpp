@@ -103,6 +103,9 @@ wxEND_EVENT_TABLE()
 CEditTableDialog::CEditTableDialog(int32_t pixelUnits, wxWindow* parent)
     : CModalFrame(parent, wxID_ANY, text("graphics.CEditTableDialog.Title", "Table Editor"), wxDefaultPosition,
                   wxSize(scaledPixels(600), scaledPixels(520)), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+  // Its OK and Cancel buttons carry ids of their own: Escape presses Cancel.
+  affirmativeId = IdOk;
+  escapeId = IdCancel;
   if (pixelUnits) return;
   wxClientDC dc(this);
   const wxSize ppi = dc.GetPPI();
