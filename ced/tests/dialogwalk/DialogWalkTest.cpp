@@ -188,25 +188,28 @@ TEST_F(DesignPageDialogs, EachEditorOpensOverTheProgramAndEscapeClosesIt) {
   ced::CEditorPanel* page = goTo<ced::CEditorPanel>();
   ASSERT_NE(page, nullptr);
   graphics::components::CEditor* editor = page->getEditorView();
-  expectOverTheProgram("Table Editor", "dialogwalk-table-editor", [&] {
-    CMenuChoice choice(editor, "Table");
-    person.clickAt(screenButton(page, 2));
-    waitFor([&] { return choice.isChosen(); }, std::chrono::seconds(30));
-  });
-  expectOverTheProgram("Text Editor", "dialogwalk-text-editor", [&] {
-    CMenuChoice choice(editor, "Text");
-    person.clickAt(screenButton(page, 0));
-    waitFor([&] { return choice.isChosen(); }, std::chrono::seconds(30));
-  });
-  // A shape, then a double click on it.
+  // New Text > Text and New Graphic > a shape open their editors on the
+  // new element.
+  const struct {
+    int button;
+    wxString entry, title;
+    const char* picture;
+  } inserted[] = {{0, "Text", "Text Editor", "dialogwalk-text-editor"},
+                  {1, graphics::getShapeTypeDisplayName(0), "Edit shape", "dialogwalk-shape-editor"}};
+  for (const auto& e : inserted)
+    expectOverTheProgram(e.title, e.picture, [&] {
+      CMenuChoice choice(editor, e.entry);
+      person.clickAt(screenButton(page, e.button));
+      waitFor([&] { return choice.isChosen(); }, std::chrono::seconds(30));
+    });
+  // New Table > Table puts a table in, which a double click edits.
   const int before = editor->getDocument()->getElementCount();
-  insertThrough(page, 1, graphics::getShapeTypeDisplayName(0));
+  insertThrough(page, 2, "Table");
   ASSERT_EQ(editor->getDocument()->getElementCount(), before + 1);
-  veko::P<graphics::CGraphicElement> shape = editor->getDocument()->getElement(before);
-  const graphics::CRectD r = shape->getBoundingRect();
-  const wxPoint onShape = onScreen(editor, graphics::CPointD(r.x + r.width * 0.4, r.y + r.height * 0.4));
-  expectOverTheProgram("Edit shape", "dialogwalk-shape-editor", [&] {
-    person.sim.MouseMove(onShape);
+  const graphics::CRectD r = editor->getDocument()->getElement(before)->getBoundingRect();
+  const wxPoint onTable = onScreen(editor, graphics::CPointD(r.x + r.width * 0.4, r.y + r.height * 0.4));
+  expectOverTheProgram("Table Editor", "dialogwalk-table-editor", [&] {
+    person.sim.MouseMove(onTable);
     settle();
     person.sim.MouseDblClick();
   });

@@ -173,6 +173,9 @@ bool CEditTableDialog::run(int32_t mode, CGraphicTable* table) {
   moveUpButton->UpdateWindowUI();
   colourBox->UpdateWindowUI();
 
+  // The table holds the keyboard from the start: without a focused control
+  // the frame hears no key, Escape included.
+  tableCtrl->SetFocus();
   const bool confirmed = ShowModal() == wxID_OK;
   if (confirmed) table->assign(tableCtrl->getTable().get());
   SetAcceleratorTable(wxNullAcceleratorTable);
