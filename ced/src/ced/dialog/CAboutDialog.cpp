@@ -67,10 +67,9 @@ CAboutDialog::CAboutDialog(wxWindow* parent) {
   }
   Layout();
   skinWindow(this);
-  // OK is its only answer, so Escape presses it too; it holds the keyboard,
-  // so that Return does not follow the first link.
+  closeOnEscape(this);
+  // OK holds the keyboard, so that Return does not follow the first link.
   if (auto* ok = XRCCTRL(*this, "OKButton", wxButton)) {
-    SetAffirmativeId(ok->GetId());
     ok->SetDefault();
     ok->SetFocus();
   }

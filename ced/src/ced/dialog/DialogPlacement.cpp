@@ -53,11 +53,13 @@ void placeOverOwner(wxTopLevelWindow* window) {
 // new window before it sizes it, to learn the manager's decorations.
 constexpr int SmallestDialog = 40;
 
-// Mapped by the window manager, and at its size.
-bool placeable(wxTopLevelWindow* window) {
+// At its size, inside the manager's frame.
+bool sized(wxTopLevelWindow* window) {
   GtkWidget* widget = window->GetHandle();
-  GdkWindow* gdk = widget && gtk_widget_get_mapped(widget) ? gtk_widget_get_window(widget) : nullptr;
-  return gdk && gdk_window_get_width(gdk) >= SmallestDialog && gdk_window_get_height(gdk) >= SmallestDialog;
+  GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+  GdkRectangle frame;
+  return gdk && gdk_window_get_width(gdk) >= SmallestDialog && gdk_window_get_height(gdk) >= SmallestDialog &&
+         frameOf(widget, frame) && frame.width >= SmallestDialog && frame.height >= SmallestDialog;
 }
 
 class CDialogPlacement : public wxEventFilter {
@@ -67,12 +69,11 @@ public:
     if (type == wxEVT_SHOW) {
       auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
       if (window && static_cast<wxShowEvent&>(event).IsShown() && ownerOf(window) && window->GetHandle()) {
-        pending.emplace_back(window);
-        // The manager maps it after the show: its map and its size, whichever
-        // comes last, place it.
+        pending.push_back({window, false});
+        // The manager's map (the X server's, not GTK's request) and the
+        // window's size, whichever comes last, place it.
         g_signal_connect_data(window->GetHandle(), "map-event", G_CALLBACK(onMapped), this, nullptr,
                               G_CONNECT_AFTER);
-        tryPlace(window);
       }
     } else if (type == wxEVT_SIZE) {
       if (auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject())) tryPlace(window);
@@ -81,12 +82,18 @@ public:
   }
 
 private:
+  struct SPending {
+    wxWeakRef<wxTopLevelWindow> window;
+    bool mapped;
+  };
+
   static gboolean onMapped(GtkWidget* widget, GdkEvent*, gpointer self) {
     g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onMapped), self);
     auto* placement = static_cast<CDialogPlacement*>(self);
-    for (const wxWeakRef<wxTopLevelWindow>& window : placement->pending)
-      if (window && window->GetHandle() == widget) {
-        placement->tryPlace(window.get());
+    for (SPending& entry : placement->pending)
+      if (entry.window && entry.window->GetHandle() == widget) {
+        entry.mapped = true;
+        placement->tryPlace(entry.window.get());
         break;
       }
     return FALSE;
@@ -94,9 +101,9 @@ private:
   // Places a window that waits for it once it can; forgets the gone ones.
   void tryPlace(wxTopLevelWindow* window) {
     for (auto at = pending.begin(); at != pending.end();) {
-      if (!*at) {
+      if (!at->window) {
         at = pending.erase(at);
-      } else if (at->get() == window && placeable(window)) {
+      } else if (at->window.get() == window && at->mapped && sized(window)) {
         pending.erase(at);
         placeOverOwner(window);
         return;
@@ -105,7 +112,7 @@ private:
       }
     }
   }
-  std::vector<wxWeakRef<wxTopLevelWindow>> pending;
+  std::vector<SPending> pending;
 };
 
 } // namespace

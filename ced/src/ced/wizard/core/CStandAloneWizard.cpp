@@ -139,6 +139,8 @@ wxWindow* CStandAloneWizard::getFrameWindow() { return frame; }
 
 void CStandAloneWizard::showHelp(const wxString& topic) { CApp::getInstance()->showHelp(topic); }
 
+void CStandAloneWizard::showHelpContents() { CApp::getInstance()->showHelpContents(); }
+
 void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
   switch (event.GetId()) {
   case wxID_EXIT:
@@ -158,7 +160,7 @@ void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
     showCurrentPageHelp();
     break;
   case wizardcommand::HelpContents:
-    CApp::getInstance()->showHelpContents();
+    showHelpContents();
     break;
   case wizardcommand::OpenProject:
     postRequest(RequestOpenProject);

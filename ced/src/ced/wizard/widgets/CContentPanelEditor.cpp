@@ -62,8 +62,7 @@ CContentPanelEditor::CContentPanelEditor(IWizard* wizard, wxWindow* parent) : wi
     picture->SetMinSize(size);
     picture->SetMaxSize(size);
   }
-  // OK is its only answer: Escape presses it too, keeping what was typed.
-  SetAffirmativeId(XRCID("OkButton"));
+  closeOnEscape(this);
   skinWindow(this);
 }
 
