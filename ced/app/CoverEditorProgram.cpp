@@ -4,8 +4,8 @@
 // --print-to prints into the PDF file instead of asking for a printer: the
 // run's first print replaces the file, every later one adds its pages
 // behind, and each tells on stderr what it wrote; --screenshot writes the
-// window to FILE (PNG) once it is drawn and ends. --help and --version answer on stdout; exit codes: 0 success,
-// 1 failure, 2 usage.
+// window to FILE (PNG) once it is drawn and ends. --help and --version
+// answer on stdout; exit codes: 0 success, 1 failure, 2 usage.
 #include <cstdio>
 #include <string>
 #include <vector>

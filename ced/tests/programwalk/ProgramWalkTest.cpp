@@ -324,7 +324,7 @@ TEST_F(PrintToFileWalk, EverySheetOfTheRunIsAPageOfThePdfInPrintOrder) {
   const std::string tells = "covereditor: printed 1 page into " + fs::weakly_canonical(pdf).string() + ", which now holds ";
   for (const char* total : {"1 page\n", "2 pages\n", "3 pages\n"})
     EXPECT_NE(err.find(tells + total), std::string::npos) << err;
-  for (const char* noise : {"Gtk-CRITICAL", "Gtk-WARNING", "Debug:", "lost focus"})
+  for (const char* noise : {"Gtk-", "GLib-", "Debug:", "lost focus"})
     EXPECT_EQ(err.find(noise), std::string::npos) << noise << " in\n" << err;
 }
 
