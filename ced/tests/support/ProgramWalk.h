@@ -462,7 +462,8 @@ inline STargetRow targetRow(const wxString& target) {
 // it, with settings and data in a folder of the walk's own.
 class CProgramWalk : public ::testing::Test {
 protected:
-  void SetUp() override { folder = makeWalkFolder("ced-userwalk"); }
+  explicit CProgramWalk(const char* folderName = "ced-userwalk") : folderName(folderName) {}
+  void SetUp() override { folder = makeWalkFolder(folderName); }
   void TearDown() override {
     veko::P<ced::CApp> app = ced::CApp::getInstance();
     app->releaseStandAlone();
@@ -528,17 +529,19 @@ protected:
     return dynamic_cast<Page*>(wizardOf()->getCurrentPage());
   }
   ced::CEditorPanel* designPage() { return dynamic_cast<ced::CEditorPanel*>(wizardOf()->getCurrentPage()); }
-  // A title through the design page's first screen button: a design with
-  // nothing on it has nothing to print.
-  void addTitle(ced::CEditorPanel* page) {
+  // An element through one of the design page's screen buttons and its menu.
+  void insertThrough(ced::CEditorPanel* page, int button, const wxString& entry) {
     graphics::components::CEditor* editor = page->getEditorView();
     const int before = editor->getDocument()->getElementCount();
-    CMenuChoice choice(editor, "Title");
-    person.clickAt(screenButton(page, 0));
+    CMenuChoice choice(editor, entry);
+    person.clickAt(screenButton(page, button));
     ASSERT_TRUE(waitFor([&] { return choice.isChosen(); }));
     ASSERT_TRUE(waitFor([&] { return editor->getDocument()->getElementCount() == before + 1; }));
     settle();
   }
+  // A title through the design page's text button: a design with nothing
+  // on it has nothing to print.
+  void addTitle(ced::CEditorPanel* page) { insertThrough(page, 0, "Title"); }
   // The print page, with a title on the first design page on the way.
   ced::CPrintPanel* printPage() {
     ced::CEditorPanel* design = goTo<ced::CEditorPanel>();
@@ -555,6 +558,9 @@ protected:
 
   std::filesystem::path folder;
   SPerson person;
+
+private:
+  const char* folderName;
 };
 
 } // namespace cedwalk

@@ -11,16 +11,28 @@
 
 namespace ced {
 
+void CWxPrintSession::setTargetFile(const wxString& path) {
+  // The same file keeps the pages printed so far.
+  if (path == targetFile) return;
+  targetFile = path;
+  printFile = path.empty() ? nullptr : std::make_unique<CPrintFile>(path);
+}
+
 bool CWxPrintSession::runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
-  if (!targetFile.empty()) {
-    gtkprint::presetPdfFile(data, targetFile);
+  if (printFile) {
+    gtkprint::presetPdfFile(data, printFile->getPrintPath());
     return true;
   }
   return gtkprint::runPrintDialog(parent, data);
 }
 
 bool CWxPrintSession::print(wxPrintout& printout, wxPrintDialogData& data) {
-  return gtkprint::print(printout, data, lastError);
+  if (!gtkprint::print(printout, data, lastError)) {
+    if (printFile) CPrintFile::tell(lastError.empty() ? localized("ced.CPrinter.PrintFailed", "The sheet could not be printed.")
+                                                      : lastError);
+    return false;
+  }
+  return !printFile || printFile->addPrint(lastError);
 }
 
 bool CWxPrintSession::runCorrectionDialog(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet,

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <wx/cmndata.h>
 #include <wx/print.h>
 #include <wx/string.h>
 
+#include "ced/print/CPrintFile.h"
 #include "ced/print/CPrinterManager.h"
 #include "ced/print/CPrintoutDocument.h"
 #include "veko/base/CObject.h"
@@ -37,8 +39,9 @@ public:
 // GTK's print dialog and printing; message boxes for failures. The
 // correction step is the runner given (the correction dialog of the print
 // page); without one it is refused, so that no settings are taken unseen.
-// With a target file no dialog is shown: every print is written to that PDF,
-// through the same path a print to a PDF file chosen in the dialog takes.
+// With a target file no dialog is shown: every print goes the path a print
+// to a PDF file chosen in the dialog takes, and its pages join that file
+// behind the pages printed before in the session (CPrintFile).
 class CWxPrintSession : public IPrintSession {
 public:
   using CorrectionRunner = std::function<bool(IWizard*, wxWindow*, CPrintoutSheet&, CPrinterInfo&)>;
@@ -50,12 +53,13 @@ public:
   void reportFailure(wxWindow* parent, const wxString& message) override;
   wxString getLastError() const override { return lastError; }
 
-  void setTargetFile(const wxString& path) { targetFile = path; }
+  void setTargetFile(const wxString& path);
   const wxString& getTargetFile() const { return targetFile; }
 
 private:
   CorrectionRunner correctionRunner;
   wxString targetFile;
+  std::unique_ptr<CPrintFile> printFile;
   wxString lastError;
 };
 

@@ -516,18 +516,27 @@ void CPrintPanel::rebuildPreview() {
   if (!printerLabels->isEmpty()) preview->addControlsLayer(99, printerLabels.get(), false);
   if (!sheetControls->isEmpty()) preview->addControlsLayer(100, sheetControls.get(), false);
   layoutPrintButtons();
+  // A page built before it is shown gets its size when the loop lays it
+  // out; its buttons follow that size, whether or not a size event comes.
+  CallAfter([this] { layoutPrintButtons(); });
 }
 
 void CPrintPanel::layoutPrintButtons() {
   for (size_t i = 0; i < printButtons.size(); ++i) {
     wxButton* button = printButtons[i];
-    const bool used = printout && i < pages.size() && static_cast<int>(i) < printout->getSheetCount();
+    bool used = printout && i < pages.size() && static_cast<int>(i) < printout->getSheetCount();
     if (used) {
       const CRectD box = pages[i]->getBoundingBox();
       const CPointD left = preview->documentToWindow(CPointD(box.x, 0));
       const CPointD right = preview->documentToWindow(CPointD(box.right(), 0));
-      button->SetSize(static_cast<int>(left.x), 3, static_cast<int>(right.x - left.x), button->GetSize().GetHeight());
-      button->SetLabel(getPrintButtonLabel(*printout->getSheet(static_cast<int>(i))));
+      // A preview that has no room yet maps the sheet to no width, or to a
+      // negative one, which GTK refuses: its button waits for the preview's size.
+      const int width = static_cast<int>(right.x - left.x);
+      used = width > 0;
+      if (used) {
+        button->SetSize(static_cast<int>(left.x), 3, width, button->GetBestSize().GetHeight());
+        button->SetLabel(getPrintButtonLabel(*printout->getSheet(static_cast<int>(i))));
+      }
     }
     button->Show(used);
     // Moved or relabelled over the preview's own painting, it is drawn anew.

@@ -83,6 +83,9 @@ CAcquireImageDialogBaseFB::CAcquireImageDialogBaseFB(wxWindow* parent, wxWindowI
   readyButton->Bind(wxEVT_BUTTON, &CAcquireImageDialogBaseFB::onReady, this);
   readyButton->Bind(wxEVT_UPDATE_UI, &CAcquireImageDialogBaseFB::onUpdateReady, this);
   cancelButton->Bind(wxEVT_BUTTON, &CAcquireImageDialogBaseFB::onCancel, this);
+  // Its buttons carry ids of their own: Escape presses Cancel.
+  SetAffirmativeId(readyButton->GetId());
+  SetEscapeId(cancelButton->GetId());
 }
 
 CAcquireImageDialogBaseFB::~CAcquireImageDialogBaseFB() {
