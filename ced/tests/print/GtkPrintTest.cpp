@@ -148,7 +148,7 @@ TEST(CedGtkPrint, TheSessionsPrintsJoinItsFileInPrintOrder) {
   const wxColour colours[] = {wxColour(0, 160, 0), *wxRED, *wxBLUE};
   for (const wxColour& colour : colours) {
     SGtkColouredSheet sheet(colour);
-    ASSERT_EQ(printer.print(nullptr, *sheet.sheet, false, false, true), ced::CPrintoutPrinter::Result::Printed)
+    ASSERT_EQ(printer.print(nullptr, nullptr, *sheet.sheet, false, false, true), ced::CPrintoutPrinter::Result::Printed)
         << session.told;
   }
   ASSERT_EQ(gtkPdfPageCount(pdf), 3);
@@ -161,7 +161,7 @@ TEST(CedGtkPrint, TheSessionsPrintsJoinItsFileInPrintOrder) {
   // leaves it alone.
   std::ofstream(pdf, std::ios::trunc) << "no PDF";
   SGtkColouredSheet fourth(*wxBLACK);
-  EXPECT_EQ(printer.print(nullptr, *fourth.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
+  EXPECT_EQ(printer.print(nullptr, nullptr, *fourth.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
   EXPECT_NE(session.told.find("The file " + pdf.string() + " could not be written: "), std::string::npos)
       << session.told;
   std::ifstream in(pdf);
@@ -174,7 +174,7 @@ TEST(CedGtkPrint, TheSessionsPrintsJoinItsFileInPrintOrder) {
   fs::create_directories(folderInTheWay);
   other.setTargetFile(wxString::FromUTF8(folderInTheWay.string()));
   ced::CPrintoutPrinter refused(other, *printers);
-  EXPECT_EQ(refused.print(nullptr, *fourth.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
+  EXPECT_EQ(refused.print(nullptr, nullptr, *fourth.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
   EXPECT_NE(other.told.find("The file " + folderInTheWay.string() + " could not be written: "), std::string::npos)
       << other.told;
 }
