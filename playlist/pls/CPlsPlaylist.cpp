@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "playlist/entries/EntryPaths.h"
@@ -88,7 +89,8 @@ void CPlsPlaylist::load(IURI& given) {
     auto length = lengths.find(file.number);
     double duration = length == lengths.end() ? -1 : veko::CDouble::parseOrDefault(length->second, -1);
     P<IPlaylistItem> item =
-        createPlaylistItemOwning(itemUri, title == titles.end() ? String::emptyUTF8() : title->second, duration);
+        createPlaylistItemOwning(std::move(itemUri), title == titles.end() ? String::emptyUTF8() : ownText(title->second),
+                                 duration);
     appendItem(*item);
   }
   flushItems();
