@@ -122,7 +122,7 @@ private:
     p = XmlScan::ReadName(XmlScan::SkipWhiteSpace(p + 1, Utf8), &name, Utf8);
     if (!p || !*p) return broken(TiXmlBase::TIXML_ERROR_FAILED_TO_READ_ELEMENT_NAME);
     element.SetValue(name);
-    const std::string endTag = "</" + name + ">";
+    const std::string endTag = "</" + name;
     while (p && *p) {
       p = XmlScan::SkipWhiteSpace(p, Utf8);
       if (!p || !*p) return broken(TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES);
@@ -135,17 +135,16 @@ private:
         p = readValue(element, p + 1);
         if (!p || !*p) return broken(TiXmlBase::TIXML_ERROR_READING_END_TAG);
         if (!XmlScan::StringEqual(p, endTag.c_str(), false, Utf8)) return broken(TiXmlBase::TIXML_ERROR_READING_END_TAG);
-        return p + endTag.size();
+        p = XmlScan::SkipWhiteSpace(p + endTag.size(), Utf8);
+        if (!p || *p != '>') return broken(TiXmlBase::TIXML_ERROR_READING_END_TAG);
+        return p + 1;
       }
       TiXmlAttribute attribute;
       attribute.SetDocument(&document);
       p = attribute.Parse(p, nullptr, Utf8);
       if (!p || !*p) return broken(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT);
-      // TinyXML takes a repeated attribute's value and stops there, with
-      // no error of its own.
-      bool repeated = element.Attribute(attribute.Name()) != nullptr;
+      if (element.Attribute(attribute.Name())) return broken(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT);
       element.SetAttribute(attribute.NameTStr(), attribute.ValueStr());
-      if (repeated) return nullptr;
     }
     return p;
   }
