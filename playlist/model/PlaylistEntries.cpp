@@ -16,6 +16,8 @@ using veko::String;
 
 P<IURI> makeItemUri(const String& text, const IURI* base) { return entryTextToUri(text, base); }
 
+String ownText(const String& text) { return text->isTerminated() ? text : text.toTerminated(); }
+
 String itemLocationText(const IURI* uri) { return locationTextOf(uri); }
 
 String lineLocationText(const IURI* uri) {

@@ -10,6 +10,10 @@ namespace playlist {
 // base is the folder of the playlist.
 veko::P<veko::IURI> makeItemUri(const veko::String& text, const veko::IURI* base);
 
+// The text with characters of its own: a piece cut from a line holds the
+// whole line, and an item keeps its texts as long as the list lives.
+veko::String ownText(const veko::String& text);
+
 // The text written for an item's URI (see locationTextOf).
 veko::String itemLocationText(const veko::IURI* uri);
 

@@ -6,6 +6,7 @@
 
 #include "playlist/entries/EntryPaths.h"
 #include "playlist/entries/ListFileText.h"
+#include "playlist/xml/XmlWalk.h"
 #include "veko/errors/CException.h"
 #include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"
@@ -14,7 +15,7 @@ namespace playlist {
 
 namespace {
 
-bool readDocument(veko::IURI& uri, TiXmlDocument& document) {
+bool readDocument(veko::IURI& uri, TiXmlDocument& document, IXmlListWalk* walk) {
   std::string bytes;
   try {
     bytes = readListFileBytes(uri);
@@ -30,15 +31,18 @@ bool readDocument(veko::IURI& uri, TiXmlDocument& document) {
   // made it read past the bytes, and one inside swallowed what follows;
   // the texts are taken as UTF-8 whatever a declaration names.
   if (veko::findInvalidXmlByte(bytes) != std::string_view::npos) bytes = veko::toValidXmlBytes(bytes);
+  if (walk) return parseXmlWalking(bytes.c_str(), document, *walk);
   document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !document.Error();
 }
 
 } // namespace
 
-void CPlaylistXmlBase::load(veko::IURI& uri) {
+void CPlaylistXmlBase::load(veko::IURI& uri) { loadXml(uri, nullptr); }
+
+void CPlaylistXmlBase::loadXml(veko::IURI& uri, IXmlListWalk* walk) {
   TiXmlDocument document;
-  TiXmlElement* root = readDocument(uri, document) ? document.FirstChildElement() : nullptr;
+  TiXmlElement* root = readDocument(uri, document, walk) ? document.FirstChildElement() : nullptr;
   if (!root) throw veko::CException(utf8Text("Error loading playlist: ") + uri.toString(), veko::String());
   readXml(*root, uri);
   flushItems();
