@@ -284,7 +284,9 @@ TEST_F(Listbridge, ASaveThatAnswersOneReadsBackEveryItemAndTitle) {
         std::u16string got = title && title->text ? title->text : u"";
         listbridge_destroy(title);
         // An untitled entry may be named by its file, as the readers do.
-        if (!pair[i].empty()) EXPECT_TRUE(got == pair[i]) << i << ": " << narrow(got.c_str());
+        if (!pair[i].empty()) {
+          EXPECT_TRUE(got == pair[i]) << i << ": " << narrow(got.c_str());
+        }
         listbridge_destroy(item);
       }
       listbridge_destroy(back);
