@@ -130,6 +130,9 @@ struct SClientWindow {
 std::vector<SClientWindow> windowsOf(pid_t pid) {
   std::vector<SClientWindow> found;
   Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  // A window listed may be gone by the time it is asked (a splash, a
+  // dialog just closed): its BadWindow is no fault of the walk.
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
   const Atom list = XInternAtom(x, "_NET_CLIENT_LIST", False), pidAtom = XInternAtom(x, "_NET_WM_PID", False),
              name = XInternAtom(x, "_NET_WM_NAME", False), utf8 = XInternAtom(x, "UTF8_STRING", False);
   const auto property = [&](Window w, Atom atom, Atom type, std::vector<unsigned char>& bytes, int& format) {
@@ -163,6 +166,7 @@ std::vector<SClientWindow> windowsOf(pid_t pid) {
       found.push_back(window);
     }
   }
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
   return found;
 }
 
@@ -251,10 +255,22 @@ protected:
     });
     if (last) g_object_unref(last);
   }
-  // A key to the program, then the program at rest again.
-  void press(const SClientWindow& window, int key, int modifiers = wxMOD_NONE) {
+  // A key that changes what the window shows (a menu opening, its
+  // highlight moving): the next key goes only once this one took effect,
+  // so none is lost to a menu that has not yet taken the keyboard.
+  bool pressSeen(const SClientWindow& window, int key, int modifiers = wxMOD_NONE) {
+    GdkPixbuf* before = screenPicture(window.place);
     person.key(key, modifiers);
+    const bool seen = waitFor([&] {
+      settle();
+      GdkPixbuf* now = screenPicture(window.place);
+      const bool changed = !samePicture(now, before);
+      if (now) g_object_unref(now);
+      return changed;
+    });
+    if (before) g_object_unref(before);
     waitForRest(window);
+    return seen;
   }
 };
 
@@ -276,7 +292,9 @@ TEST_F(PrintToFileWalk, EverySheetOfTheRunIsAPageOfThePdfInPrintOrder) {
   ASSERT_NE(main.id, 0u) << program.err();
   // The keyboard goes to the program's window: a click on its banner.
   person.clickAt(wxPoint(main.place.x + main.place.width / 2, main.place.y + 60));
-  for (int i = 0; i < nexts; ++i) press(main, 'N', wxMOD_ALT);
+  // Each Next once the page before it shows: a Next while the wizard still
+  // builds the page is not a press a person makes.
+  for (int i = 0; i < nexts; ++i) ASSERT_TRUE(pressSeen(main, 'N', wxMOD_ALT)) << "Next " << i + 1;
 
   // The print page as it first shows: the buttons above the sheets carry
   // their labels (the band between the hint and the sheets).
@@ -292,11 +310,9 @@ TEST_F(PrintToFileWalk, EverySheetOfTheRunIsAPageOfThePdfInPrintOrder) {
   std::vector<std::string> printed;
   for (int sheet : {3, 1, 2}) {
     const size_t told = printed.size();
-    person.key(WXK_F10);
-    settle();
-    person.key(WXK_RIGHT);
-    settle();
-    for (int down = 0; down < sheet; ++down) person.key(WXK_DOWN);
+    ASSERT_TRUE(pressSeen(main, WXK_F10)) << "the menu bar";
+    ASSERT_TRUE(pressSeen(main, WXK_RIGHT)) << "the Print menu";
+    for (int down = 0; down < sheet; ++down) ASSERT_TRUE(pressSeen(main, WXK_DOWN)) << "entry " << down + 1;
     person.key(WXK_RETURN);
     ASSERT_TRUE(waitFor([&] {
       const std::string err = program.err();
