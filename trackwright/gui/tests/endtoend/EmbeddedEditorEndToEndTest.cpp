@@ -231,8 +231,8 @@ GtkWidget* menuItem(const std::string& label) {
 // The editor's folders in the program folder the build made, as the
 // library's handler gives them.
 trackwright::gui::SEditorFolders builtFolders() {
-  const std::string bin = std::string(TRACKWRIGHT_BIN_DIR) + "/";
-  return {bin + "skins/default/", bin + "skins/graphics/", bin + "data/"};
+  const std::filesystem::path bin(TRACKWRIGHT_BIN_DIR);
+  return {(bin / "skins/default/").string(), (bin / "skins/graphics/").string(), (bin / "data/").string()};
 }
 
 class EmbeddedEditorEndToEnd : public ::testing::Test {
