@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <wx/html/helpctrl.h>
+
 #include "ced/app/CApp.h"
 #include "ced/embed/CEmbeddedCoverEditor.h"
 #include "ced/embed/IEmbeddedWizard.h"
@@ -265,7 +267,20 @@ int32_t callCoverEditor(int32_t operation, int32_t a, int32_t b, int32_t c) {
 void showCoverEditorHelpTopic(const std::string& topic) {
   if (!current().editor) fail("no cover editor exists");
   if (topic.empty()) fail("no help topic was given");
-  ced::CApp::getInstance()->showHelp(wxString::FromUTF8(topic));
+  veko::P<ced::CApp> app = ced::CApp::getInstance();
+  app->showHelp(wxString::FromUTF8(topic));
+  // The help of a dialog's Help button shows while the dialog holds GTK's
+  // grab: in a window group of its own the help window takes input and
+  // closes as any window does.
+  wxHtmlHelpController* help = app->getHelpController();
+  wxWindow* window = help ? help->GetFrame() : nullptr;
+  if (!window || !window->GetHandle() || !GTK_IS_WINDOW(window->GetHandle())) return;
+  GtkWindow* frame = GTK_WINDOW(window->GetHandle());
+  if (gtk_window_has_group(frame)) return;
+  GtkWindowGroup* group = gtk_window_group_new();
+  gtk_window_group_add_window(group, frame);
+  // The window holds the group from now on.
+  g_object_unref(group);
 }
 
 void* getCoverEditorPlug() { return current().plug; }
