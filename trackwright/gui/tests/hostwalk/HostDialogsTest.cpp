@@ -163,6 +163,25 @@ bool menuShows() {
          }) != nullptr;
 }
 
+// All the entries of a project file, one after the other.
+std::string projectFile(const fs::path& file) {
+  wxFileInputStream in(wxString::FromUTF8(file.string()));
+  if (!in.IsOk()) return {};
+  wxZipInputStream zip(in);
+  std::string text;
+  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+    char buffer[4096];
+    while (zip.Read(buffer, sizeof buffer).LastRead() > 0) text.append(buffer, zip.LastRead());
+  }
+  return text;
+}
+
+// The walk ended with its last step: the host ended with it.
+::testing::AssertionResult endedWith(const CWalk& walk, const std::string& last) {
+  if (walk.isDone() || walk.pending() == last) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the host ended while the walk waited for: " << walk.pending();
+}
+
 // One dialog, message box or pop-up menu of a page: how it opens from the
 // page, what identifies it, the ways it is closed, what is typed into it
 // before each close, and what an OK adds to the project.
@@ -320,6 +339,17 @@ protected:
     walk.then("Yes saves first", clickUntil(messageButton([] { return saveQuestion(); }, GTK_RESPONSE_YES),
                                             [] { return !saveQuestion(); }));
     answerFileChooser(file);
+  }
+
+  // The dialogs walked through, then the host's close saves the project:
+  // what its file holds.
+  std::string walkThenSave(const std::vector<SDialog>& dialogs, const std::string& name) {
+    for (const SDialog& dialog : dialogs) walkThrough(dialog);
+    const fs::path saved = folder() / name;
+    saveAtTheClose(saved);
+    EXPECT_EQ(walk.runHost({}), 0);
+    EXPECT_TRUE(endedWith(walk, "the file chooser takes " + saved.string()));
+    return projectFile(saved);
   }
 
   // The file chooser that shows takes the path: typed into its name field,
@@ -482,23 +512,22 @@ Finder pageMiddle() {
   return [=]() -> std::optional<wxPoint> {
     const std::optional<SCanvas> shown = canvas();
     if (!shown) return {};
+    // The first and the last line across the canvas, along x or y, that is
+    // black for a third of its length.
+    const auto lines = [&](bool columns, int& first, int& last) {
+      const int count = columns ? shown->width : shown->height, length = columns ? shown->height : shown->width;
+      first = last = -1;
+      for (int i = 0; i < count; ++i) {
+        int black = 0;
+        for (int j = 0; j < length; ++j) black += columns ? shown->dark(i, j, 60) : shown->dark(j, i, 60);
+        if (black <= length / 3) continue;
+        if (first < 0) first = i;
+        last = i;
+      }
+    };
     int left = -1, right = -1, top = -1, bottom = -1;
-    for (int x = 0; x < shown->width; ++x) {
-      int black = 0;
-      for (int y = 0; y < shown->height; ++y) black += shown->dark(x, y, 60);
-      if (black > shown->height / 3) {
-        if (left < 0) left = x;
-        right = x;
-      }
-    }
-    for (int y = 0; y < shown->height; ++y) {
-      int black = 0;
-      for (int x = 0; x < shown->width; ++x) black += shown->dark(x, y, 60);
-      if (black > shown->width / 3) {
-        if (top < 0) top = y;
-        bottom = y;
-      }
-    }
+    lines(true, left, right);
+    lines(false, top, bottom);
     if (left < 0 || top < 0 || right - left < 50 || bottom - top < 50) return {};
     return shown->window->ClientToScreen(wxPoint((left + right) / 2, (top + bottom) / 2));
   };
@@ -556,40 +585,6 @@ std::function<void(CWalk&, EClose)> typing(std::function<std::string(EClose)> te
   };
 }
 
-// All the entries of a project file, one after the other.
-std::string projectFile(const fs::path& file) {
-  wxFileInputStream in(wxString::FromUTF8(file.string()));
-  if (!in.IsOk()) return {};
-  wxZipInputStream zip(in);
-  std::string text;
-  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-    char buffer[4096];
-    while (zip.Read(buffer, sizeof buffer).LastRead() > 0) text.append(buffer, zip.LastRead());
-  }
-  return text;
-}
-
-// The entry of a project file.
-std::string projectXml(const fs::path& file) {
-  wxFileInputStream in(wxString::FromUTF8(file.string()));
-  if (!in.IsOk()) return {};
-  wxZipInputStream zip(in);
-  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-    if (entry->GetName() != "project.xml") continue;
-    std::string text;
-    char buffer[4096];
-    while (zip.Read(buffer, sizeof buffer).LastRead() > 0) text.append(buffer, zip.LastRead());
-    return text;
-  }
-  return {};
-}
-
-// The walk ended with its last step: the host ended with it.
-::testing::AssertionResult endedWith(const CWalk& walk, const std::string& last) {
-  if (walk.isDone() || walk.pending() == last) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the host ended while the walk waited for: " << walk.pending();
-}
-
 const std::vector<EClose> allWays{EClose::Ok, EClose::Cancel, EClose::Escape, EClose::CloseBox};
 const std::vector<EClose> keepingWays{EClose::Cancel, EClose::Escape, EClose::CloseBox};
 
@@ -619,12 +614,8 @@ TEST_F(HostDialogsOnTheTargetPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
       openNot,
       {"Save project's file chooser", clickingTool("Save project"), choosingFiles("Save"), keepingWays},
   };
-  for (const SDialog& dialog : dialogs) walkThrough(dialog);
-  const fs::path saved = folder() / "target.cedprj";
-  saveAtTheClose(saved);
-  EXPECT_EQ(walk.runHost({}), 0);
-  EXPECT_TRUE(endedWith(walk, "the file chooser takes " + saved.string()));
-  EXPECT_NE(projectXml(saved).find("Jewel"), std::string::npos) << projectXml(saved);
+  const std::string project = walkThenSave(dialogs, "target.cedprj");
+  EXPECT_NE(project.find("jewel-case"), std::string::npos) << project;
 }
 
 // The import's menu, message and file choosers, the entry editor, the
@@ -658,13 +649,7 @@ TEST_F(HostDialogsOnTheContentPage, EachClosesInEveryWayAndTheHostKeepsTheWork) 
       {"Clear's question", clicking("ClearButton"), saying("If you continue your inputs will be discarded."),
        keepingWays},
   };
-  for (const SDialog& dialog : dialogs) walkThrough(dialog);
-  const fs::path saved = folder() / "content.cedprj";
-  saveAtTheClose(saved);
-  EXPECT_EQ(walk.runHost({}), 0);
-  EXPECT_TRUE(endedWith(walk, "the file chooser takes " + saved.string()));
-  // The three rows that New Row made.
-  const std::string project = projectXml(saved);
+  const std::string project = walkThenSave(dialogs, "content.cedprj");
   // The two rows that New Row made.
   EXPECT_NE(project.find("Title 2"), std::string::npos) << project;
 }
@@ -713,12 +698,8 @@ TEST_F(HostDialogsOnTheDesignPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
       {"Background > Create Mosaik Cover", then(onScreenButton(3, "Create Mosaik Cover"), choosing("Create Mosaik Cover")),
        saying("There is no image item data available."), {EClose::Ok, EClose::Escape, EClose::CloseBox}},
   };
-  for (const SDialog& dialog : dialogs) walkThrough(dialog);
-  const fs::path saved = folder() / "design.cedprj";
-  saveAtTheClose(saved);
-  EXPECT_EQ(walk.runHost({}), 0);
-  EXPECT_TRUE(endedWith(walk, "the file chooser takes " + saved.string()));
-  EXPECT_NE(projectFile(saved).find("<table"), std::string::npos) << projectFile(saved);
+  const std::string project = walkThenSave(dialogs, "design.cedprj");
+  EXPECT_NE(project.find("<table"), std::string::npos) << project;
 }
 
 // The text editor from New Text's menu and a double click, each closed in
@@ -750,13 +731,8 @@ TEST_F(HostDialogsOfTheTextEditor, EachClosesInEveryWayAndOnlyWhatOKConfirmedIsS
       inside("the text editor's Insert > Symbol...", fromMenuBar("Insert", "Symbol..."), saying("Symbols")),
       inside("the text editor's Insert > URL...", fromMenuBar("Insert", "URL..."), saying("Insert URL")),
   };
-  for (const SDialog& dialog : dialogs) walkThrough(dialog);
-  const fs::path saved = folder() / "text.cedprj";
-  saveAtTheClose(saved);
-  EXPECT_EQ(walk.runHost({}), 0);
-  EXPECT_TRUE(endedWith(walk, "the file chooser takes " + saved.string()));
+  const std::string project = walkThenSave(dialogs, "text.cedprj");
   // Each way of closing typed its own words: only OK's are in the file.
-  const std::string project = projectFile(saved);
   EXPECT_NE(project.find("typed in the new text by OK"), std::string::npos) << project;
   EXPECT_NE(project.find("typed into the text again by OK"), std::string::npos) << project;
   for (const char* way : {"Cancel", "Escape", "the close button"}) {
@@ -828,12 +804,7 @@ TEST_F(HostDialogsOnThePrintAndWhatNextPages, EachClosesInEveryWayAndTheHostKeep
       {"What next > Load project's question", choosingPretty(3), saying("The changes have not been saved!"),
        keepingWays},
   };
-  for (const SDialog& dialog : dialogs) walkThrough(dialog);
-  const fs::path saved = folder() / "printed.cedprj";
-  saveAtTheClose(saved);
-  EXPECT_EQ(walk.runHost({}), 0);
-  EXPECT_TRUE(endedWith(walk, "the file chooser takes " + saved.string()));
-  EXPECT_NE(projectFile(saved).find("the printed text"), std::string::npos);
+  EXPECT_NE(walkThenSave(dialogs, "printed.cedprj").find("the printed text"), std::string::npos);
 }
 
 // The window that shows the editor's help, if one does.

@@ -32,6 +32,7 @@
 
 #include <unistd.h>
 
+#include "shared/MenuItems.h"
 #include "support/ManagedDisplay.h"
 #include "support/WxUserInput.h"
 #include "trackwright.h"
@@ -331,26 +332,8 @@ inline Finder messageButton(std::function<GtkWidget*()> dialog, int response) {
   });
 }
 
-// Whether a label below the widget shows the text (wx puts a menu item's
-// text in a label of its own).
-inline bool showsLabel(GtkWidget* widget, const std::string& text) {
-  if (GTK_IS_LABEL(widget)) return text == gtk_label_get_text(GTK_LABEL(widget));
-  bool shows = false;
-  if (GTK_IS_CONTAINER(widget)) {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !shows; child = child->next)
-      shows = showsLabel(static_cast<GtkWidget*>(child->data), text);
-    g_list_free(children);
-  }
-  return shows;
-}
-
-// The item with the label of a pop-up menu that shows.
-inline GtkWidget* menuItem(const std::string& label) {
-  return wxtest::findShown([&](GtkWidget* widget) {
-    return GTK_IS_MENU_ITEM(widget) && GTK_IS_MENU(gtk_widget_get_parent(widget)) && showsLabel(widget, label);
-  });
-}
+using guitest::menuItem;
+using guitest::showsLabel;
 
 // The key with its modifiers, once the window has the focus; again when it
 // was lost, as long as the effect has not come.
