@@ -144,10 +144,6 @@ bool hasLanguagePack(const qor_lang::SLanguageId& id) {
   return false;
 }
 
-} // namespace
-
-namespace {
-
 int32_t callHost(TrackwrightCoverEditorCallback callback, int32_t code, intptr_t argument) {
   if (!callback) return 0;
   ++callbacksRunning;

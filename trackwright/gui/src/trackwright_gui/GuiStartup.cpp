@@ -1,9 +1,9 @@
 #include "trackwright_gui/GuiStartup.h"
 
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <functional>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>

@@ -297,6 +297,7 @@ protected:
   }
 
   // A pop-up menu opened and left by Escape; nothing of the project changes.
+  // The menu shows the entry (any entry for none).
   void popUp(const std::string& name, std::function<void(CWalk&)> open, const std::string& entry) {
     walk.then(name + ": the project before", [this] {
       kept = currentProject();
@@ -306,8 +307,7 @@ protected:
     open(walk);
     walk.nameFrom(opening, name);
     walk.then(name + " left by Escape", [entry, sent = std::make_shared<std::optional<Clock::time_point>>()] {
-      GtkWidget* item = menuItem(entry);
-      if (!item) return bool(*sent);
+      if (!(entry.empty() ? menuShows() : menuItem(entry) != nullptr)) return bool(*sent);
       // Keys sent before the menu held the keyboard are lost: again soon.
       if (!*sent || Clock::now() - **sent > std::chrono::seconds(3)) {
         *sent = Clock::now();
@@ -593,6 +593,13 @@ class HostDialogsOnTheTargetPage : public HostDialogs {};
 
 TEST_F(HostDialogsOnTheTargetPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
   reachPage(0);
+  popUp("the paper formats' list", [](CWalk& w) {
+    w.then("its arrow", clickUntil([]() -> std::optional<wxPoint> {
+      wxWindow* box = named("JewelCaseFormatsComboBox");
+      if (!box || !laidOut(box)) return {};
+      return box->ClientToScreen(wxPoint(box->GetSize().x - 12, box->GetSize().y / 2));
+    }, [] { return menuShows(); }));
+  }, "");
   SDialog formatEditor("Formats... > Add (the format editor)", then(clicking("JewelCaseFormatButton"), clickingInDialog("Add")),
                        saying("Paper Format Editor"), keepingWays);
   formatEditor.back = [](CWalk& w) {
@@ -702,44 +709,73 @@ TEST_F(HostDialogsOnTheDesignPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
   EXPECT_NE(project.find("<table"), std::string::npos) << project;
 }
 
+// Short words for each way of closing: a loaded machine types slowly.
+std::string shortName(EClose how) {
+  switch (how) {
+  case EClose::Ok: return "ok";
+  case EClose::Cancel: return "cancel";
+  case EClose::Escape: return "escape";
+  case EClose::CloseBox: return "box";
+  }
+  return "?";
+}
+
 // The text editor from New Text's menu and a double click, each closed in
-// every way with words of its own typed, and the dialogs it opens itself.
+// every way with words of its own typed.
 class HostDialogsOfTheTextEditor : public HostDialogs {};
 
 TEST_F(HostDialogsOfTheTextEditor, EachClosesInEveryWayAndOnlyWhatOKConfirmedIsSaved) {
   reachPage(2);
   walk.then("the canvas", [] { return screenButton(3)().has_value(); });
-  const auto words = [](const char* where) {
-    return [=](EClose how) { return std::string(where) + " by " + nameOf(how); };
-  };
   SDialog textEditor("New Text > Text (the text editor)", then(onScreenButton(2, "Text"), choosing("Text")),
                      saying("Text Editor"), allWays);
-  textEditor.fill = typing(words("typed in the new text"));
+  textEditor.fill = typing([](EClose how) { return "new-" + shortName(how); });
   textEditor.okAddsElements = 1;
   SDialog textAgain("a double click on the text (the text editor)", doubleClickingThePageMiddle(),
                     saying("Text Editor"), allWays);
-  textAgain.fill = typing(words("typed into the text again"));
-  const auto inside = [&](const std::string& name, Opener inner, Match is) {
-    SDialog dialog(name, then(doubleClickingThePageMiddle(), inner), std::move(is), allWays);
-    dialog.back = cancelOnTop;
-    return dialog;
-  };
-  const std::vector<SDialog> dialogs{
-      textEditor,
-      textAgain,
-      inside("the text editor's Format > Font...", fromMenuBar("Format", "Font..."), saying("Font Settings")),
-      inside("the text editor's Insert > Symbol...", fromMenuBar("Insert", "Symbol..."), saying("Symbols")),
-      inside("the text editor's Insert > URL...", fromMenuBar("Insert", "URL..."), saying("Insert URL")),
-  };
-  const std::string project = walkThenSave(dialogs, "text.cedprj");
+  textAgain.fill = typing([](EClose how) { return "again-" + shortName(how); });
+  const std::string project = walkThenSave({textEditor, textAgain}, "text.cedprj");
   // Each way of closing typed its own words: only OK's are in the file.
-  EXPECT_NE(project.find("typed in the new text by OK"), std::string::npos) << project;
-  EXPECT_NE(project.find("typed into the text again by OK"), std::string::npos) << project;
-  for (const char* way : {"Cancel", "Escape", "the close button"}) {
-    EXPECT_EQ(project.find(std::string("typed in the new text by ") + way), std::string::npos) << way;
-    EXPECT_EQ(project.find(std::string("typed into the text again by ") + way), std::string::npos) << way;
+  EXPECT_NE(project.find("new-ok"), std::string::npos) << project;
+  EXPECT_NE(project.find("again-ok"), std::string::npos) << project;
+  for (const char* way : {"cancel", "escape", "box"}) {
+    EXPECT_EQ(project.find(std::string("new-") + way), std::string::npos) << way;
+    EXPECT_EQ(project.find(std::string("again-") + way), std::string::npos) << way;
   }
 }
+
+// A dialog the text editor opens from its menu, closed in every way; the
+// text editor's Cancel after each. A walk of its own for each dialog: they
+// are slow to make on a loaded machine.
+class HostDialogsInsideTheTextEditor : public HostDialogs {
+protected:
+  void walkInside(const std::string& menu, const std::string& entry, const std::string& title) {
+    reachPage(2);
+    walk.then("the canvas", [] { return screenButton(3)().has_value(); });
+    // A text in the page's middle to open the text editor on.
+    SDialog text("New Text > Text, the text", then(onScreenButton(2, "Text"), choosing("Text")), saying("Text Editor"),
+                 {EClose::Ok});
+    text.fill = typing([](EClose) { return std::string("menus"); });
+    text.okAddsElements = 1;
+    walkThrough(text);
+    SDialog dialog("the text editor's " + menu + " > " + entry,
+                   then(doubleClickingThePageMiddle(), fromMenuBar(menu, entry)), saying(title), allWays);
+    dialog.back = cancelOnTop;
+    EXPECT_NE(walkThenSave({dialog}, "inside.cedprj").find("menus"), std::string::npos);
+  }
+};
+
+class HostDialogsInsideTheTextEditorFont : public HostDialogsInsideTheTextEditor {};
+class HostDialogsInsideTheTextEditorSymbol : public HostDialogsInsideTheTextEditor {};
+class HostDialogsInsideTheTextEditorUrl : public HostDialogsInsideTheTextEditor {};
+
+TEST_F(HostDialogsInsideTheTextEditorFont, FontSettingsClosesInEveryWay) {
+  walkInside("Format", "Font...", "Font Settings");
+}
+
+TEST_F(HostDialogsInsideTheTextEditorSymbol, SymbolsClosesInEveryWay) { walkInside("Insert", "Symbol...", "Symbols"); }
+
+TEST_F(HostDialogsInsideTheTextEditorUrl, InsertUrlClosesInEveryWay) { walkInside("Insert", "URL...", "Insert URL"); }
 
 // A label of the host's own window with the text.
 GtkWidget* hostLabel(const std::string& text) {
