@@ -22,6 +22,7 @@
 
 #include "ced/app/CApp.h"
 #include "graphics/components/modal/CModalData.h"
+#include "iwx2/SignInFrames.h"
 #include "skin/CBaseSkinProvider.h"
 #include "trackwright_gui/CoverEditorHost.h"
 #include "trackwright_gui/GtkClipboardHook.h"
@@ -253,6 +254,8 @@ void startGui(const TrackwrightGuiServices& services) {
   }
   s.baseSkin = loadBaseSkin(services.programFolder ? services.programFolder : "");
   installGtkClipboardHook();
+  // A portal's sign-in shows the service's page in a browser frame.
+  iwx2::installSignInFrames();
   s.started = true;
 }
 
