@@ -85,7 +85,7 @@ typedef struct TrackwrightGuiModule {
   int32_t (*callCoverEditor)(int32_t operation, int32_t a, int32_t b, int32_t c, int32_t* result, char* error,
                              size_t errorSize);
   /* A help topic of the editor (UTF-8, as event 6 gives it) in the
-   * editor's own help window; also without an editor. */
+   * editor's own help window; fails without an editor or a topic. */
   int32_t (*showCoverEditorHelpTopic)(const char* topic, char* error, size_t errorSize);
 } TrackwrightGuiModule;
 
