@@ -14,6 +14,7 @@
 #include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +61,21 @@ std::string describe(GtkWidget* window) {
   }
   const char* title = gtk_window_get_title(GTK_WINDOW(window));
   return title ? title : "";
+}
+
+// A dialog's name as a file name: its letters and digits, a '-' for each run
+// of the rest.
+std::string fileName(const std::string& name) {
+  std::string file;
+  for (char c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      file += char(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!file.empty() && file.back() != '-') {
+      file += '-';
+    }
+  }
+  while (!file.empty() && file.back() == '-') file.pop_back();
+  return file;
 }
 
 // What identifies a dialog: its title or a message box's text begins so.
@@ -251,11 +267,12 @@ protected:
       dialog.open(walk);
       walk.nameFrom(opening, what);
       // Shown and given the keyboard, as a person sees it come.
-      walk.then(what + ": it shows", [this, dialog] {
+      walk.then(what + ": it shows", [this, dialog, first = how == dialog.closers.front()] {
         GtkWidget* top = modalOnTop();
         if (!top || !dialog.is(top) || !gtk_window_is_active(GTK_WINDOW(top))) return false;
         shown = top;
         g_object_add_weak_pointer(G_OBJECT(top), reinterpret_cast<gpointer*>(&shown));
+        if (first) saveScreen("covereditor_host_dialog_" + fileName(dialog.name));
         return true;
       });
       const size_t filling = walk.size();
@@ -880,16 +897,7 @@ TEST_F(HostHelp, TheHostsHelpButtonF1AndADialogsHelpShowTheTopic) {
         CWalk::fail(what + ": the host's window is " + std::to_string(width) + " x " + std::to_string(height) +
                     ", not " + std::to_string(size->first) + " x " + std::to_string(size->second));
       titles.push_back(help->GetTitle().utf8_string());
-      if (const char* folder = std::getenv("BRINDLEX_SCREENSHOTS"); folder && *folder && !shot.empty()) {
-        gdk_display_sync(gdk_display_get_default());
-        GdkWindow* root = gdk_get_default_root_window();
-        if (GdkPixbuf* screen = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root),
-                                                           gdk_window_get_height(root))) {
-          fs::create_directories(folder);
-          gdk_pixbuf_save(screen, (std::string(folder) + "/" + shot + ".png").c_str(), "png", nullptr, nullptr);
-          g_object_unref(screen);
-        }
-      }
+      if (!shot.empty()) saveScreen(shot);
       return true;
     });
     walk.then(what + ": the help window's close button", clickUntil(closeBox(helpWidget), [] { return !helpWindow(); }));

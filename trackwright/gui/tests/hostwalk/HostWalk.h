@@ -48,6 +48,21 @@ using Clock = std::chrono::steady_clock;
 inline const auto* const managedDisplay =
     ::testing::AddGlobalTestEnvironment((new wxtest::ManagedDisplay(1024, 768))->keptUntilExit());
 
+// The whole screen as $BRINDLEX_SCREENSHOTS/<name>.png, when that is set:
+// the host with the windows of the editor over it.
+inline void saveScreen(const std::string& name) {
+  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
+  if (!folder || !*folder) return;
+  gdk_display_sync(gdk_display_get_default());
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixbuf* screen =
+      gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+  if (!screen) return;
+  fs::create_directories(folder);
+  gdk_pixbuf_save(screen, (std::string(folder) + "/" + name + ".png").c_str(), "png", nullptr, nullptr);
+  g_object_unref(screen);
+}
+
 // Steps run one after the other, each polled until it is done. A step that
 // is not done within its deadline (a minute, three for the first) fails the
 // test and ends the process: a walk stuck inside a dialog's loop cannot hang.
@@ -85,19 +100,8 @@ public:
   // The screen as it was is left for a person to look at.
   [[noreturn]] static void fail(const std::string& text) {
     ADD_FAILURE() << text;
-    if (const char* folder = std::getenv("BRINDLEX_SCREENSHOTS"); folder && *folder) {
-      GdkWindow* root = gdk_get_default_root_window();
-      if (GdkPixbuf* screen = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root),
-                                                         gdk_window_get_height(root))) {
-        const char* test = ::testing::UnitTest::GetInstance()->current_test_suite()
-                               ? ::testing::UnitTest::GetInstance()->current_test_suite()->name()
-                               : "walk";
-        fs::create_directories(folder);
-        const std::string file = std::string(folder) + "/covereditor_host_walk_" + test + "_failed.png";
-        gdk_pixbuf_save(screen, file.c_str(), "png", nullptr, nullptr);
-        g_object_unref(screen);
-      }
-    }
+    const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+    saveScreen(std::string("covereditor_host_walk_") + (suite ? suite->name() : "walk") + "_failed");
     std::fflush(stdout);
     std::_Exit(1);
   }
