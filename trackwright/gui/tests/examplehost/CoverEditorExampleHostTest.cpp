@@ -192,6 +192,8 @@ TEST_F(ExampleHost, TheCommandLineAnswersOrNamesWhatIsWrong) {
     int exitCode;
     std::string out;
     std::string err;
+    // A run that started the editor: the toolkit may log before the message.
+    bool ranTheEditor = false;
   };
   const SCase cases[] = {
       {{"--version"}, 0, "covereditor_host " COVEREDITOR_HOST_VERSION "\n", ""},
@@ -202,18 +204,23 @@ TEST_F(ExampleHost, TheCommandLineAnswersOrNamesWhatIsWrong) {
       {{"--parent-window", "0"}, 2, "", "covereditor_host: not an X11 window id: 0\n"},
       {{"--background", "1,2"}, 2, "", "covereditor_host: not a colour R,G,B: 1,2\n"},
       {{"--background", "1,2,x"}, 2, "", "covereditor_host: not a colour R,G,B: 1,2,x\n"},
+      // The editor ran, the picture could not be written: a failure, not a usage error.
+      {{"--screenshot", "/nonexistent/x.png"}, 1, "", "covereditor_host: could not write /nonexistent/x.png: ", true},
   };
   for (const SCase& c : cases) {
     const SRun run = runHost(c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << ": " << run.err;
+    if (c.ranTheEditor)
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << c.arguments[0] << ": " << run.err;
+    else if (c.err.empty())
+      EXPECT_EQ(run.err, "") << c.arguments[0];
+    else
+      EXPECT_EQ(run.err.compare(0, c.err.size(), c.err), 0) << c.arguments[0] << ": " << run.err;
+    if (c.ranTheEditor) continue;
     if (c.out.empty())
       EXPECT_EQ(run.out, "") << c.arguments[0];
     else
       EXPECT_EQ(run.out.compare(0, c.out.size(), c.out), 0) << c.arguments[0] << ": " << run.out;
-    if (c.err.empty())
-      EXPECT_EQ(run.err, "") << c.arguments[0];
-    else
-      EXPECT_EQ(run.err.compare(0, c.err.size(), c.err), 0) << c.arguments[0] << ": " << run.err;
   }
 }
 
