@@ -7,19 +7,27 @@
  *   --screenshot FILE     once the editor has painted its first page, write
  *                         the window to FILE (PNG) and end
  *   --recreate            release the editor twice and make it again first
- *   --background R,G,B    the editor's background colour
+ *   --background R,G,B    the editor's background colour (whole numbers; the
+ *                         low 8 bits of each count)
  *   --help                this text
+ *   --version             the version
  * Every event of the editor is printed as "event CODE TEXT"; its notices
- * also show above the editor and go to stderr. Closing the window asks the
- * editor about unsaved changes first. Exit codes: 0 success, 1 failure,
- * 2 usage. Only trackwright.h and GTK are used. */
+ * also show above the editor and go to stderr, its help topics in the
+ * editor's own help window. Closing the window asks the editor about
+ * unsaved changes first. Exit codes: 0 success, 1 failure, 2 usage. Only
+ * trackwright.h and GTK are used. */
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "trackwright.h"
+
+#ifndef COVEREDITOR_HOST_VERSION
+#define COVEREDITOR_HOST_VERSION "unknown"
+#endif
 
 enum { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
 
@@ -36,7 +44,7 @@ enum {
 
 static const char* const usageText =
     "usage: covereditor_host [--language TAG] [--parent-window ID] [--screenshot FILE] [--recreate]\n"
-    "                        [--background R,G,B]\n";
+    "                        [--background R,G,B] [--help] [--version]\n";
 
 typedef struct {
   GtkWidget* window;
@@ -123,6 +131,8 @@ static int32_t onEditorEvent(int32_t code, intptr_t argument) {
     if (host.back) updateButtons();
     break;
   case EVENT_NOTICE: showNotice(text); break;
+  /* This host has no help viewer of its own: the editor's shows the topic. */
+  case EVENT_SHOW_HELP: TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelpTopic((const char16_t*)argument); break;
   case EVENT_CLOSE_REQUESTED:
     /* Not from inside the editor's own call. */
     if (!host.closing) g_idle_add(closeLater, NULL);
@@ -333,28 +343,77 @@ static GtkWidget* makeWindow(void) {
   return host.window;
 }
 
+static int usageError(const char* problem, const char* detail) {
+  fprintf(stderr, "covereditor_host: %s: %s\n", problem, detail);
+  fputs(usageText, stderr);
+  return EXIT_USAGE;
+}
+
+/* A whole number of the text within low and high; 0 when it is none. */
+static int readNumber(const char* text, unsigned long long low, unsigned long long high,
+                      unsigned long long* value) {
+  char* end = NULL;
+  errno = 0;
+  if (!text[0] || text[0] == '-' || text[0] == '+') return 0;
+  *value = strtoull(text, &end, 0);
+  return !errno && end && !*end && *value >= low && *value <= high;
+}
+
+/* "R,G,B", each a whole number the library takes the low 8 bits of. */
+static int readColour(const char* text, int parts[3]) {
+  char copy[64];
+  if (strlen(text) >= sizeof copy) return 0;
+  strcpy(copy, text);
+  char* rest = copy;
+  for (int i = 0; i < 3; ++i) {
+    char* part = rest;
+    char* comma = strchr(part, ',');
+    if ((i < 2) != (comma != NULL)) return 0;
+    if (comma) {
+      *comma = '\0';
+      rest = comma + 1;
+    }
+    unsigned long long value = 0;
+    if (!readNumber(part, 0, 0x7fffffffull, &value)) return 0;
+    parts[i] = (int)value;
+  }
+  return 1;
+}
+
 int main(int argc, char** argv) {
   const char* language = NULL;
-  const char* parentText = NULL;
-  const char* background = NULL;
+  uint64_t parentWindow = 0;
+  int background[3] = {0, 0, 0};
+  int hasBackground = 0;
   int recreate = 0;
   for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+    const char* option = argv[i];
+    if (strcmp(option, "--help") == 0 || strcmp(option, "-h") == 0) {
       fputs(usageText, stdout);
       return EXIT_OK;
-    } else if (strcmp(argv[i], "--recreate") == 0) {
+    } else if (strcmp(option, "--version") == 0) {
+      printf("covereditor_host %s\n", COVEREDITOR_HOST_VERSION);
+      return EXIT_OK;
+    } else if (strcmp(option, "--recreate") == 0) {
       recreate = 1;
-    } else if (i + 1 < argc && strcmp(argv[i], "--language") == 0) {
-      language = argv[++i];
-    } else if (i + 1 < argc && strcmp(argv[i], "--parent-window") == 0) {
-      parentText = argv[++i];
-    } else if (i + 1 < argc && strcmp(argv[i], "--background") == 0) {
-      background = argv[++i];
-    } else if (i + 1 < argc && strcmp(argv[i], "--screenshot") == 0) {
-      host.screenshot = argv[++i];
+    } else if (strcmp(option, "--language") == 0 || strcmp(option, "--parent-window") == 0 ||
+               strcmp(option, "--background") == 0 || strcmp(option, "--screenshot") == 0) {
+      if (i + 1 >= argc) return usageError("a value is missing after", option);
+      const char* value = argv[++i];
+      unsigned long long window = 0;
+      if (strcmp(option, "--language") == 0) {
+        language = value;
+      } else if (strcmp(option, "--parent-window") == 0) {
+        if (!readNumber(value, 1, 0xffffffffull, &window)) return usageError("not an X11 window id", value);
+        parentWindow = window;
+      } else if (strcmp(option, "--background") == 0) {
+        if (!readColour(value, background)) return usageError("not a colour R,G,B", value);
+        hasBackground = 1;
+      } else {
+        host.screenshot = value;
+      }
     } else {
-      fputs(usageText, stderr);
-      return EXIT_USAGE;
+      return usageError("unknown option", option);
     }
   }
   /* The editor's embedding is XEmbed: X11 also under a Wayland desktop. */
@@ -380,7 +439,7 @@ int main(int argc, char** argv) {
     TRACKWRIGHT_DeInitAll();
     return EXIT_FAILED;
   }
-  uint64_t parent = parentText ? strtoull(parentText, NULL, 0) : (uint64_t)gtk_socket_get_id(GTK_SOCKET(host.socket));
+  uint64_t parent = parentWindow ? parentWindow : (uint64_t)gtk_socket_get_id(GTK_SOCKET(host.socket));
   int made = 1;
   if (recreate) {
     made = createEditor(parent);
@@ -391,9 +450,7 @@ int main(int argc, char** argv) {
     printf("released\n");
   }
   if (made && createEditor(parent)) {
-    int red = 0, green = 0, blue = 0;
-    if (background && sscanf(background, "%d,%d,%d", &red, &green, &blue) == 3)
-      TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetBackgroundColor(red, green, blue);
+    if (hasBackground) TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetBackgroundColor(background[0], background[1], background[2]);
     host.configured = 1;
     armScreenshot();
     updateButtons();

@@ -130,6 +130,9 @@ TRACKWRIGHT_API void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetToolbarBackgroundColor(i
                                                                               int32_t blue);
 /* Ends in the callback's event 6 with the current page's help topic. */
 TRACKWRIGHT_API void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelp(void);
+/* Shows a topic of event 6 in the editor's own help window, for a host
+ * without a help viewer of its own. A failure is only logged. */
+TRACKWRIGHT_API void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelpTopic(const char16_t* topic);
 
 /* Audio sources. */
 TRACKWRIGHT_API TRACKWRIGHT_Handle* TRACKWRIGHT_CreateAudioSourceFromURI(const char16_t* uri, int32_t sampleRate,

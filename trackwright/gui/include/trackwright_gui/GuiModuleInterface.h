@@ -11,7 +11,7 @@
 extern "C" {
 #endif
 
-#define TRACKWRIGHT_GUI_INTERFACE_VERSION 3u
+#define TRACKWRIGHT_GUI_INTERFACE_VERSION 4u
 /* The one symbol the module exports. */
 #define TRACKWRIGHT_GUI_ENTRY_NAME "trackwright_gui_getModule"
 
@@ -84,6 +84,9 @@ typedef struct TrackwrightGuiModule {
   /* One operation of the editor's wizard with up to three arguments. */
   int32_t (*callCoverEditor)(int32_t operation, int32_t a, int32_t b, int32_t c, int32_t* result, char* error,
                              size_t errorSize);
+  /* A help topic of the editor (UTF-8, as event 6 gives it) in the
+   * editor's own help window; fails without an editor or a topic. */
+  int32_t (*showCoverEditorHelpTopic)(const char* topic, char* error, size_t errorSize);
 } TrackwrightGuiModule;
 
 /* Null when the module cannot speak this version. */

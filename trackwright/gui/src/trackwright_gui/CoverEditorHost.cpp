@@ -5,11 +5,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include <wx/html/helpctrl.h>
 
 #include "ced/app/CApp.h"
 #include "ced/embed/CEmbeddedCoverEditor.h"
 #include "ced/embed/IEmbeddedWizard.h"
 #include "ced/text/CLanguagePacks.h"
+#include "graphics/components/app/CApp.h"
 #include "trackwright_gui/GuiStartup.h"
 #include "veko/errors/CException.h"
 
@@ -26,11 +31,64 @@ struct SEditor {
   ced::IEmbeddedWizard* wizard = nullptr;
   CWizardFrame* frame = nullptr;
   GtkWidget* plug = nullptr;
+
+  bool isEmpty() const { return !application && !editor && !wizard && !frame && !plug; }
 };
 
-SEditor& current() {
-  static SEditor editor;
-  return editor;
+// The editor the host works with, and those it released while their code
+// still ran, which go once it is done.
+struct SEditors {
+  SEditor current;
+  std::vector<SEditor> released;
+  guint endSource = 0;
+};
+
+// Never destroyed: the library's application object releases the editor
+// when the process ends, after this module's own objects went.
+SEditors& editors() {
+  static auto* all = new SEditors();
+  return *all;
+}
+
+SEditor& current() { return editors().current; }
+
+// The host's callbacks going on.
+int callbacksRunning = 0;
+
+// Whether the editor's code waits on the stack: for a callback to return or
+// for a modal run (a dialog, a message box, the text editor) to end.
+bool isEditorBusy() { return callbacksRunning > 0 || isModalRunGoing(); }
+
+// In the order the editor was made in reverse; each reference is dropped
+// before its object goes, so nothing is released twice.
+void end(SEditor editor) {
+  if (CWizardFrame* frame = std::exchange(editor.frame, nullptr)) frame->release();
+  if (ced::IEmbeddedWizard* wizard = std::exchange(editor.wizard, nullptr)) wizard->release();
+  if (ced::IEmbeddedCoverEditor* made = std::exchange(editor.editor, nullptr)) made->release();
+  editor.application.reset();
+  if (GtkWidget* plug = std::exchange(editor.plug, nullptr)) {
+    gtk_widget_destroy(plug);
+    g_object_unref(plug);
+  }
+}
+
+// The graphic editor's help (its text and table editors, shapes, images)
+// goes where the wizard's goes: to the host, as event 6.
+class CHostHelp : public veko::CObject, public virtual graphics::components::IHelpProvider {
+public:
+  void showHelp(const wxString& topic) override {
+    if (CCoverEditorParentApplication* application = current().application.get())
+      application->showHelp(veko::String::fromUTF8(topic.utf8_string()));
+  }
+};
+
+gboolean endReleased(gpointer) {
+  if (isEditorBusy()) return G_SOURCE_CONTINUE;
+  SEditors& all = editors();
+  all.endSource = 0;
+  std::vector<SEditor> ending = std::exchange(all.released, {});
+  for (SEditor& editor : ending) end(std::move(editor));
+  return G_SOURCE_REMOVE;
 }
 
 [[noreturn]] void fail(const std::string& text) { throw veko::CError(veko::String::fromUTF8(text)); }
@@ -86,15 +144,23 @@ bool hasLanguagePack(const qor_lang::SLanguageId& id) {
   return false;
 }
 
+int32_t callHost(TrackwrightCoverEditorCallback callback, int32_t code, intptr_t argument) {
+  if (!callback) return 0;
+  ++callbacksRunning;
+  const int32_t result = callback(code, argument);
+  --callbacksRunning;
+  return result;
+}
+
 } // namespace
 
 int32_t sendEvent(TrackwrightCoverEditorCallback callback, int32_t code, const veko::String& text) {
   if (!callback) return 0;
   veko::String wide = text.toUTF16();
-  return callback(code, reinterpret_cast<intptr_t>(wide.wideData()));
+  return callHost(callback, code, reinterpret_cast<intptr_t>(wide.wideData()));
 }
 
-int32_t sendEvent(TrackwrightCoverEditorCallback callback, int32_t code) { return callback ? callback(code, 0) : 0; }
+int32_t sendEvent(TrackwrightCoverEditorCallback callback, int32_t code) { return callHost(callback, code, 0); }
 
 void CCoverEditorParentApplication::showHelp(const veko::String& topic) { sendEvent(callback, EventShowHelp, topic); }
 void CCoverEditorParentApplication::showNotice(const veko::String& text) { sendEvent(callback, EventNotice, text); }
@@ -109,8 +175,9 @@ uint64_t createCoverEditor(uint64_t parentWindow, const std::string& language, c
                            const SEditorFolders& folders, TrackwrightCoverEditorCallback callback) {
   SEditor& e = current();
   // One editor at a time: a second create replaces the first.
-  if (e.editor || e.plug) releaseCoverEditor();
+  if (!e.isEmpty()) releaseCoverEditor();
   e.application = std::make_unique<CCoverEditorParentApplication>(callback);
+  graphics::components::CApp::getInstance()->setHelpProvider(veko::makeP<CHostHelp>().get());
   e.editor = ced::createEmbeddedCoverEditor(e.application.get());
   e.editor->setSkinFolders(veko::String::fromUTF8(folders.coverEditorSkins),
                            veko::String::fromUTF8(folders.graphicsSkins));
@@ -148,20 +215,26 @@ uint64_t createCoverEditor(uint64_t parentWindow, const std::string& language, c
 }
 
 void releaseCoverEditor() {
-  SEditor& e = current();
-  if (e.frame) e.frame->release();
-  e.frame = nullptr;
-  if (e.wizard) e.wizard->release();
-  e.wizard = nullptr;
-  if (e.editor) e.editor->release();
-  e.editor = nullptr;
-  e.application.reset();
-  if (e.plug) {
-    GtkWidget* plug = e.plug;
-    e.plug = nullptr;
-    gtk_widget_destroy(plug);
-    g_object_unref(plug);
-  }
+  SEditors& all = editors();
+  SEditor editor = std::exchange(all.current, SEditor{});
+  if (editor.isEmpty()) return;
+  if (!isEditorBusy()) return end(std::move(editor));
+  // Released from a callback or while one of its dialogs runs: the host has
+  // no editor from now on and hears nothing more of it; it goes from the
+  // host's loop once its code has returned.
+  if (editor.frame) editor.frame->mute();
+  if (editor.application) editor.application->mute();
+  if (editor.plug) gtk_widget_hide(editor.plug);
+  all.released.push_back(std::move(editor));
+  if (!all.endSource) all.endSource = g_timeout_add(20, &endReleased, nullptr);
+}
+
+void endCoverEditors() {
+  SEditors& all = editors();
+  if (all.endSource) g_source_remove(std::exchange(all.endSource, 0));
+  std::vector<SEditor> ending = std::exchange(all.released, {});
+  ending.push_back(std::exchange(all.current, SEditor{}));
+  for (SEditor& editor : ending) end(std::move(editor));
 }
 
 int32_t callCoverEditor(int32_t operation, int32_t a, int32_t b, int32_t c) {
@@ -185,6 +258,25 @@ int32_t callCoverEditor(int32_t operation, int32_t a, int32_t b, int32_t c) {
   case TRACKWRIGHT_GUI_CE_SHOW_HELP: w.showHelp(); return 0;
   default: fail("unknown cover editor operation " + std::to_string(operation));
   }
+}
+
+void showCoverEditorHelpTopic(const std::string& topic) {
+  if (!current().editor) fail("no cover editor exists");
+  if (topic.empty()) fail("no help topic was given");
+  veko::P<ced::CApp> app = ced::CApp::getInstance();
+  app->showHelp(wxString::FromUTF8(topic));
+  // The help of a dialog's Help button shows while the dialog holds GTK's
+  // grab: in a window group of its own the help window takes input and
+  // closes as any window does.
+  wxHtmlHelpController* help = app->getHelpController();
+  wxWindow* window = help ? help->GetFrame() : nullptr;
+  if (!window || !window->GetHandle() || !GTK_IS_WINDOW(window->GetHandle())) return;
+  GtkWindow* frame = GTK_WINDOW(window->GetHandle());
+  if (gtk_window_has_group(frame)) return;
+  GtkWindowGroup* group = gtk_window_group_new();
+  gtk_window_group_add_window(group, frame);
+  // The window holds the group from now on.
+  g_object_unref(group);
 }
 
 void* getCoverEditorPlug() { return current().plug; }

@@ -23,6 +23,8 @@ public:
   void setProjectFileName(const veko::String&) override {}
   void setModified(bool) override {}
   void showNotice(const veko::String& text) override;
+  // Nothing more reaches the host.
+  void mute() { callback = nullptr; }
 
 private:
   TrackwrightCoverEditorCallback callback;
@@ -41,6 +43,8 @@ public:
   void navigationChanged() override;
   void requestClose() override;
   void release() override { delete this; }
+  // Nothing more reaches the host.
+  void mute() { callback = nullptr; }
 
 private:
   ced::IEmbeddedWizard* wizard;
@@ -75,9 +79,18 @@ struct SEditorFolders {
 // until releaseCoverEditor. GUI thread, after startGui.
 uint64_t createCoverEditor(uint64_t parentWindow, const std::string& language, const std::string& settingsKey,
                            const SEditorFolders& folders, TrackwrightCoverEditorCallback callback);
+// The host has no editor afterwards. One whose code still runs (the release
+// came from a callback or while one of its dialogs runs) hides and goes
+// once that code has returned; a second release does nothing.
 void releaseCoverEditor();
+// Every editor goes now, whatever runs: the process ends.
+void endCoverEditors();
 // Throws CError when no editor or wizard exists.
 int32_t callCoverEditor(int32_t operation, int32_t a, int32_t b, int32_t c);
+// The topic (a page name such as "ced_content", as event 6 gives it) in the
+// editor's own help window, for a host without a help viewer of its own.
+// Throws CError without an editor or topic.
+void showCoverEditorHelpTopic(const std::string& topic);
 // For the tests: the plug (a GtkWidget) and the editor; null without.
 void* getCoverEditorPlug();
 bool hasCoverEditor();

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -19,8 +21,10 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
+#include "graphics/components/modal/CModalData.h"
 #include "iwx2/SignInFrames.h"
 #include "skin/CBaseSkinProvider.h"
+#include "trackwright_gui/CoverEditorHost.h"
 #include "trackwright_gui/GtkClipboardHook.h"
 #include "veko/errors/CException.h"
 #include "veko/gui/format/svg/CSvgLoader.h"
@@ -57,40 +61,104 @@ private:
 // The wx loop that is active while the host's own loop runs; wx never runs it.
 wxEventLoopBase* standInLoop = nullptr;
 
-// A modal wx loop that ends also quits the GTK loop around it, for the wx
-// loop there to see whether it ends too and run again if not. Around a
-// dialog opened from the editor runs the host's own GTK loop, which would
-// end instead, and the host with it. Such a dialog therefore runs inside a
-// GTK loop level of the module's own, which runs again until the dialog
-// has ended. Dialogs within a running wx loop need nothing.
-class CHostLoopGuard : public wxModalDialogHook {
-protected:
-  int Enter(wxDialog* dialog) override {
-    if (dialog == running) return wxID_NONE;
-    wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    if (active && active != standInLoop) return wxID_NONE;
-    SRun run{dialog};
-    wxDialog* outer = std::exchange(running, dialog);
-    g_idle_add_full(G_PRIORITY_HIGH_IDLE, &CHostLoopGuard::show, &run, nullptr);
-    while (!run.done) gtk_main();
-    running = outer;
-    // wx would show the dialog again for wxID_NONE.
-    return run.result == wxID_NONE ? wxID_CANCEL : run.result;
-  }
+// A wx loop that ends also quits the GTK loop level it began on, for the wx
+// loop there to see whether it ends too and run again if not. Begun straight
+// from the host's loop, that level is the host's own, which would end
+// instead, and the host with it. Every modal run of the editor (a wx
+// dialog's, a message box's, a modal frame's such as the text and table
+// editors) therefore goes through here: from the host's loop it runs inside
+// a GTK loop level of the module's own, run again until the run is over.
+// Within a running wx loop it runs as it is.
+bool insideWxLoop() {
+  wxEventLoopBase* active = wxEventLoopBase::GetActive();
+  return active && active != standInLoop;
+}
 
-private:
+void runModal(const std::function<void()>& run) {
+  if (insideWxLoop()) return run();
   struct SRun {
-    wxDialog* dialog;
-    int result = wxID_NONE;
+    const std::function<void()>& run;
+    std::exception_ptr failure;
     bool done = false;
-  };
-  static gboolean show(gpointer data) {
-    auto* run = static_cast<SRun*>(data);
-    run->result = run->dialog->ShowModal();
-    run->done = true;
+  } state{run, nullptr};
+  // From an idle of the new level: it is the innermost when the run begins.
+  const GSourceFunc start = [](gpointer data) -> gboolean {
+    auto* state = static_cast<SRun*>(data);
+    // Nothing may unwind through GLib: the failure goes on after the level.
+    try {
+      state->run();
+    } catch (...) {
+      state->failure = std::current_exception();
+    }
+    state->done = true;
     gtk_main_quit();
     return G_SOURCE_REMOVE;
+  };
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE, start, &state, nullptr);
+  while (!state.done) gtk_main();
+  if (state.failure) std::rethrow_exception(state.failure);
+}
+
+// The editor's modal runs going on, of dialogs and frames.
+int modalRuns = 0;
+
+struct SModalRunCount {
+  SModalRunCount() { ++modalRuns; }
+  ~SModalRunCount() { --modalRuns; }
+  SModalRunCount(const SModalRunCount&) = delete;
+  SModalRunCount& operator=(const SModalRunCount&) = delete;
+};
+
+// A modal frame's run. A wx dialog is modal to every window of the process
+// through a GTK grab, the host's too; the frame's run disables only wx's
+// windows, so it takes the same grab: the host's buttons and its window's
+// close wait until the frame is done.
+void runModalFrame(wxWindow* frame, const std::function<void()>& runLoop) {
+  const SModalRunCount counted;
+  GtkWidget* widget = frame ? frame->GetHandle() : nullptr;
+  GtkWindow* window = widget && GTK_IS_WINDOW(widget) ? GTK_WINDOW(widget) : nullptr;
+  if (window && gtk_window_get_modal(window)) window = nullptr;
+  struct SModal {
+    GtkWindow* window;
+    explicit SModal(GtkWindow* window) : window(window) {
+      if (window) {
+        g_object_ref(window);
+        gtk_window_set_modal(window, TRUE);
+      }
+    }
+    ~SModal() {
+      if (!window) return;
+      gtk_window_set_modal(window, FALSE);
+      g_object_unref(window);
+    }
+    SModal(const SModal&) = delete;
+    SModal& operator=(const SModal&) = delete;
+  } modal(window);
+  runModal(runLoop);
+}
+
+// Every wx dialog, message box and file chooser passes here.
+class CModalDialogGuard : public wxModalDialogHook {
+protected:
+  int Enter(wxDialog* dialog) override {
+    if (dialog == running || insideWxLoop()) {
+      // The dialog runs now; Exit follows.
+      ++modalRuns;
+      return wxID_NONE;
+    }
+    struct SRestore {
+      wxDialog*& running;
+      wxDialog* outer;
+      ~SRestore() { running = outer; }
+    } restore{running, std::exchange(running, dialog)};
+    int result = wxID_NONE;
+    runModal([&] { result = dialog->ShowModal(); });
+    // wx would show the dialog again for wxID_NONE.
+    return result == wxID_NONE ? wxID_CANCEL : result;
   }
+  void Exit(wxDialog*) override { --modalRuns; }
+
+private:
   wxDialog* running = nullptr;
 };
 
@@ -101,7 +169,7 @@ struct SState {
   bool wxStarted = false;
   bool svgRegistered = false;
   std::atomic<void (*)(int32_t, const char*, const char*)> log{nullptr};
-  CHostLoopGuard loopGuard;
+  CModalDialogGuard dialogGuard;
   veko::P<veko::gui::IBaseSkinProvider> baseSkin;
 };
 
@@ -117,6 +185,8 @@ struct SWxAtExit {
   wxEventLoopBase* loop = nullptr;
   ~SWxAtExit() {
     if (!loop) return;
+    // An editor the host never released goes while wx is still there.
+    endCoverEditors();
     wxEventLoopBase::SetActive(nullptr);
     delete loop;
     wxEntryCleanup();
@@ -173,7 +243,9 @@ void startGui(const TrackwrightGuiServices& services) {
   }
   if (!s.wxStarted) {
     startWx();
-    s.loopGuard.Register();
+    s.dialogGuard.Register();
+    // The editor's modal frames run a wx loop of their own.
+    graphics::components::CDialogModalData::setLoopRunner(&runModalFrame);
     s.wxStarted = true;
   }
   if (!s.svgRegistered) {
@@ -186,6 +258,8 @@ void startGui(const TrackwrightGuiServices& services) {
   iwx2::installSignInFrames();
   s.started = true;
 }
+
+bool isModalRunGoing() { return modalRuns > 0; }
 
 bool isGuiStarted() {
   SState& s = state();

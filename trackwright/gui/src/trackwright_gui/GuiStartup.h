@@ -19,6 +19,10 @@ namespace trackwright::gui {
 void startGui(const TrackwrightGuiServices& services);
 bool isGuiStarted();
 
+// Whether one of the editor's modal runs (a dialog's, a message box's, a
+// modal frame's) is going on: its code waits on the stack for the run.
+bool isModalRunGoing();
+
 // The base skin loaded at start-up; null before it or without the folder.
 veko::P<veko::gui::IBaseSkinProvider> getBaseSkinProvider();
 

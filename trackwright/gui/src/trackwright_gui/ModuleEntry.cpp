@@ -83,8 +83,21 @@ int32_t callCoverEditor(int32_t operation, int32_t a, int32_t b, int32_t c, int3
   });
 }
 
-const TrackwrightGuiModule Module{TRACKWRIGHT_GUI_INTERFACE_VERSION, sizeof(TrackwrightGuiModule), &start,
-                                  &processIdle, &createCoverEditor, &releaseCoverEditor, &callCoverEditor};
+int32_t showCoverEditorHelpTopic(const char* topic, char* error, size_t errorSize) {
+  return guarded(error, errorSize, [&] {
+    if (!trackwright::gui::isGuiStarted()) throw veko::CError(veko::String::fromLatin1("the GUI is not started"));
+    trackwright::gui::showCoverEditorHelpTopic(topic ? topic : "");
+  });
+}
+
+const TrackwrightGuiModule Module{TRACKWRIGHT_GUI_INTERFACE_VERSION,
+                                  sizeof(TrackwrightGuiModule),
+                                  &start,
+                                  &processIdle,
+                                  &createCoverEditor,
+                                  &releaseCoverEditor,
+                                  &callCoverEditor,
+                                  &showCoverEditorHelpTopic};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -333,6 +334,70 @@ TEST_F(CoverEditorHost, TheEditorsOwnWizardShowsItsFirstPageWithinTheCreate) {
   EXPECT_EQ(events[0].text, u"ced_target");
   trackwright::gui::releaseCoverEditor();
   EXPECT_FALSE(trackwright::gui::hasCoverEditor());
+}
+
+// The host releases the editor from the editor's own callback (its close
+// request, say) while the editor's code is still on the stack: the host has
+// no editor from then on and hears nothing more, and what the editor made
+// goes once that code has returned.
+int32_t releasingOnClose(int32_t code, intptr_t argument) {
+  record(code, argument);
+  if (code == 5) trackwright::gui::releaseCoverEditor();
+  return 0;
+}
+
+TEST_F(CoverEditorHost, ReleasedFromItsOwnCallbackItGoesOnceTheCallbackReturned) {
+  useScriptedWizard();
+  ASSERT_NE(trackwright::gui::createCoverEditor(socketId(), "en-US", "Software\\Test", builtFolders(),
+                                                &releasingOnClose),
+            0u);
+  events.clear();
+  wizardLog.calls.clear();
+  wizardLog.frame->requestClose();
+  EXPECT_FALSE(trackwright::gui::hasCoverEditor());
+  EXPECT_FALSE(trackwright::gui::getCoverEditorPlug());
+  // The editor's code goes on with its frame after the callback.
+  wizardLog.frame->navigationChanged();
+  EXPECT_TRUE(wizardLog.calls.empty()) << "the wizard went under its own code";
+  ASSERT_EQ(events.size(), 1u) << "nothing after the release reaches the host";
+  EXPECT_EQ(events[0].code, 5);
+  ASSERT_TRUE(pumpUntil([] { return !wizardLog.calls.empty(); })) << "the wizard never went";
+  EXPECT_EQ(wizardLog.calls, (std::vector<std::string>{"released"}));
+  // A second release finds nothing to release.
+  trackwright::gui::releaseCoverEditor();
+  EXPECT_EQ(wizardLog.calls.size(), 1u);
+}
+
+// Released while one of its dialogs runs (a host's timer, say), the editor
+// goes when the dialog has ended and its caller returned, not under them.
+TEST_F(CoverEditorHost, ReleasedWhileItsDialogRunsItGoesAfterTheDialog) {
+  useScriptedWizard();
+  create();
+  wizardLog.calls.clear();
+  struct SRun {
+    std::vector<std::string> seen;
+    wxDialog* dialog = nullptr;
+  } run;
+  g_idle_add(+[](gpointer data) -> gboolean {
+    auto* state = static_cast<SRun*>(data);
+    wxDialog dialog(nullptr, wxID_ANY, "A dialog of the editor");
+    state->dialog = &dialog;
+    g_timeout_add(100, +[](gpointer data) -> gboolean {
+      auto* state = static_cast<SRun*>(data);
+      trackwright::gui::releaseCoverEditor();
+      state->seen.push_back(trackwright::gui::hasCoverEditor() ? "editor" : "no editor");
+      state->seen.push_back(wizardLog.calls.empty() ? "wizard kept" : "wizard gone");
+      state->dialog->EndModal(wxID_OK);
+      return G_SOURCE_REMOVE;
+    }, state);
+    dialog.ShowModal();
+    state->seen.push_back(wizardLog.calls.empty() ? "wizard kept after the dialog" : "wizard gone with the dialog");
+    state->dialog = nullptr;
+    return G_SOURCE_REMOVE;
+  }, &run);
+  ASSERT_TRUE(pumpUntil([&] { return !wizardLog.calls.empty(); })) << "the wizard never went";
+  EXPECT_EQ(run.seen, (std::vector<std::string>{"no editor", "wizard kept", "wizard kept after the dialog"}));
+  EXPECT_EQ(wizardLog.calls, (std::vector<std::string>{"released"}));
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include "graphics/model/CGraphicContainer.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
+#include "shared/MenuItems.h"
 #include "support/ManagedDisplay.h"
 #include "support/WxScreenshot.h"
 #include "support/WxUserInput.h"
@@ -215,31 +216,13 @@ GtkWidget* noButton(std::string& question) {
   return gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_NO);
 }
 
-// Whether a label below the widget shows the text.
-bool showsLabel(GtkWidget* widget, const std::string& text) {
-  if (GTK_IS_LABEL(widget)) return text == gtk_label_get_text(GTK_LABEL(widget));
-  bool shows = false;
-  if (GTK_IS_CONTAINER(widget)) {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !shows; child = child->next)
-      shows = showsLabel(static_cast<GtkWidget*>(child->data), text);
-    g_list_free(children);
-  }
-  return shows;
-}
-
-// The item of a popup menu with the label (wx puts it in a label of its own).
-GtkWidget* menuItem(const std::string& label) {
-  return wxtest::findShown([&](GtkWidget* widget) {
-    return GTK_IS_MENU_ITEM(widget) && GTK_IS_MENU(gtk_widget_get_parent(widget)) && showsLabel(widget, label);
-  });
-}
+using guitest::menuItem;
 
 // The editor's folders in the program folder the build made, as the
 // library's handler gives them.
 trackwright::gui::SEditorFolders builtFolders() {
-  const std::string bin = std::string(TRACKWRIGHT_BIN_DIR) + "/";
-  return {bin + "skins/default/", bin + "skins/graphics/", bin + "data/"};
+  const std::filesystem::path bin(TRACKWRIGHT_BIN_DIR);
+  return {(bin / "skins/default/").string(), (bin / "skins/graphics/").string(), (bin / "data/").string()};
 }
 
 // The disc's row of the target page ticked by the pointer, as a person does.

@@ -165,9 +165,11 @@ TEST_F(ExampleHost, ReleasingWithAnyHandleTwiceThenCreatingAgainWorks) {
   EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
 }
 
+// It ends without releasing the editor whose plug it could not make: the
+// library's end goes cleanly all the same.
 TEST_F(ExampleHost, AWindowThatCannotTakeThePlugGivesNoEditor) {
   SRun run = runHost({"--parent-window", "0x7ffffffe"});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("could not create the cover editor: no window 0x7ffffffe"), std::string::npos) << run.err;
   EXPECT_EQ(run.out.find("created"), std::string::npos);
 }
@@ -181,10 +183,45 @@ TEST_F(ExampleHost, ALanguageWithoutItsPackIsToldAndTheEditorShowsEnglish) {
   EXPECT_NE(run.out.find("event 2 Choose Target"), std::string::npos) << run.out;
 }
 
-TEST_F(ExampleHost, UnknownArgumentsAreAUsageError) {
-  SRun run = runHost({"--bogus"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.err.find("usage: covereditor_host"), std::string::npos);
+// What a Unix tool says on its command line: the version and the usage on
+// stdout, a bad option or value named on stderr with exit 2, before any
+// window is made.
+TEST_F(ExampleHost, TheCommandLineAnswersOrNamesWhatIsWrong) {
+  struct SCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string out;
+    std::string err;
+    // A run that started the editor: the toolkit may log before the message.
+    bool ranTheEditor = false;
+  };
+  const SCase cases[] = {
+      {{"--version"}, 0, "covereditor_host " COVEREDITOR_HOST_VERSION "\n", ""},
+      {{"--help"}, 0, "usage: covereditor_host", ""},
+      {{"--bogus"}, 2, "", "covereditor_host: unknown option: --bogus\nusage: covereditor_host"},
+      {{"--language"}, 2, "", "covereditor_host: a value is missing after: --language\n"},
+      {{"--parent-window", "xyz"}, 2, "", "covereditor_host: not an X11 window id: xyz\n"},
+      {{"--parent-window", "0"}, 2, "", "covereditor_host: not an X11 window id: 0\n"},
+      {{"--background", "1,2"}, 2, "", "covereditor_host: not a colour R,G,B: 1,2\n"},
+      {{"--background", "1,2,x"}, 2, "", "covereditor_host: not a colour R,G,B: 1,2,x\n"},
+      // The editor ran, the picture could not be written: a failure, not a usage error.
+      {{"--screenshot", "/nonexistent/x.png"}, 1, "", "covereditor_host: could not write /nonexistent/x.png: ", true},
+  };
+  for (const SCase& c : cases) {
+    const SRun run = runHost(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << ": " << run.err;
+    if (c.ranTheEditor)
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << c.arguments[0] << ": " << run.err;
+    else if (c.err.empty())
+      EXPECT_EQ(run.err, "") << c.arguments[0];
+    else
+      EXPECT_EQ(run.err.compare(0, c.err.size(), c.err), 0) << c.arguments[0] << ": " << run.err;
+    if (c.ranTheEditor) continue;
+    if (c.out.empty())
+      EXPECT_EQ(run.out, "") << c.arguments[0];
+    else
+      EXPECT_EQ(run.out.compare(0, c.out.size(), c.out), 0) << c.arguments[0] << ": " << run.out;
+  }
 }
 
 } // namespace

@@ -39,6 +39,8 @@ TEST(CoverEditorExports, EachExportClearsOrKeepsTheLastErrorAsItsTableSays) {
   TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetBackgroundColor(300, 0, 0);
   TRACKWRIGHT_EMBEDDEDCOVEREDITOR_SetToolbarBackgroundColor(1, 2, 3);
   TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelp();
+  TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelpTopic(u"wizard_target.htm");
+  TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelpTopic(nullptr);
   TRACKWRIGHT_EMBEDDEDCOVEREDITOR_Idle();
   EXPECT_EQ(lastError(), refused);
   // Release clears it, with any handle, also a second time.

@@ -1,147 +1,18 @@
-// The example host covereditor_host in the test's own process: its main,
-// built from its own source, loads the library and the editor's module as
-// a user's run does. A walk of steps from a GLib timer, which runs on inside
-// the loops of the editor's dialogs, points and clicks through XTest at the
-// real controls, under openbox on a display of the test's own.
+// The example host covereditor_host in the test's own process (see
+// HostWalk.h): the dialogs that the walks of the last round mended, the
+// question at the window's close, the last design page's word and the
+// host's own colours.
 
-#include <gtest/gtest.h>
-#include <gtk/gtk.h>
-#include <gtk/gtkx.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/dialog.h>
-#include <wx/stattext.h>
-#include <wx/uiaction.h>
-#include <wx/utils.h>
-#include <wx/window.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include <unistd.h>
-
-#include "support/ManagedDisplay.h"
-#include "support/WxUserInput.h"
-#include "trackwright.h"
-
-extern "C" int coverEditorHostMain(int argc, char** argv);
+#include "HostWalk.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-const auto* display = ::testing::AddGlobalTestEnvironment(
-    (new wxtest::ManagedDisplay(1024, 768))->keptUntilExit());
-
-// Steps run one after the other, each polled until it is done. A step that
-// is not done within its deadline (a minute, three for the first) fails the
-// test and ends the process: a walk stuck inside a dialog's loop cannot hang.
-class CWalk {
-public:
-  using Step = std::function<bool()>;
-
-  void then(const std::string& what, Step step) { steps.push_back({what, std::move(step)}); }
-
-  // Runs the host's main with the arguments; the walk starts with its loop.
-  int runHost(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words{"covereditor_host"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    since = Clock::now();
-    const guint source = g_timeout_add(50, &CWalk::tick, this);
-    const int code = coverEditorHostMain(int(words.size()), argv.data());
-    g_source_remove(source);
-    return code;
-  }
-  bool isDone() const { return next == steps.size(); }
-  // Ends the walk and the process at once: what the user meets is wrong.
-  [[noreturn]] static void fail(const std::string& text) {
-    ADD_FAILURE() << text;
-    std::fflush(stdout);
-    std::_Exit(1);
-  }
-  // The step the walk waits for, or "none".
-  std::string pending() const { return isDone() ? std::string("none") : steps[next].what; }
-
-private:
-  struct SStep {
-    std::string what;
-    Step step;
-  };
-  static gboolean tick(gpointer data) {
-    auto* walk = static_cast<CWalk*>(data);
-    if (walk->isDone()) return G_SOURCE_CONTINUE;
-    if (walk->steps[walk->next].step()) {
-      ++walk->next;
-      walk->since = Clock::now();
-    } else if (Clock::now() - walk->since > std::chrono::seconds(walk->next == 0 ? 180 : 60)) {
-      // The first step waits for the host's start, long on a loaded machine.
-      fail("the walk waited too long for: " + walk->pending());
-    }
-    return G_SOURCE_CONTINUE;
-  }
-  std::vector<SStep> steps;
-  size_t next = 0;
-  Clock::time_point since;
-};
-
-// A click at a point that the finder gives while the control shows; the
-// move and the click go again when a loaded machine lost them, as long as
-// the effect has not come and the control still shows.
-CWalk::Step clickUntil(std::function<std::optional<wxPoint>()> where, std::function<bool()> effect) {
-  struct SState {
-    bool moved = false, clicked = false;
-    Clock::time_point at;
-    wxPoint target;
-  };
-  auto state = std::make_shared<SState>();
-  return [=] {
-    if (effect()) return true;
-    const std::optional<wxPoint> point = where();
-    if (!point) return false;
-    const auto now = Clock::now();
-    if (!state->moved || *point != state->target || now - state->at > std::chrono::seconds(state->clicked ? 10 : 5)) {
-      state->target = *point;
-      wxUIActionSimulator().MouseMove(state->target);
-      state->moved = true;
-      state->clicked = false;
-      state->at = now;
-    } else if (!state->clicked && wxGetMousePosition() == state->target) {
-      wxUIActionSimulator().MouseClick();
-      state->clicked = true;
-      state->at = now;
-    }
-    return false;
-  };
-}
-
-// Whether GTK has given the control its place: before, a click at where wx
-// puts it misses.
-bool laidOut(wxWindow* control) {
-  GtkAllocation area;
-  gtk_widget_get_allocation(control->GetHandle(), &area);
-  return control->IsShownOnScreen() && area.width == control->GetSize().x && area.height == control->GetSize().y &&
-         area.width > 1;
-}
-
-// A point inside a shown wx control of the editor, by its name.
-std::function<std::optional<wxPoint>()> control(const wxString& name, std::optional<wxPoint> inside = {}) {
-  return [=]() -> std::optional<wxPoint> {
-    wxWindow* window = wxWindow::FindWindowByName(name);
-    if (!window || !laidOut(window)) return {};
-    return window->ClientToScreen(inside ? *inside : wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
-  };
-}
+using namespace hostwalk;
 
 // The modal wx dialog that shows, if one does.
 wxDialog* shownDialog() {
@@ -152,78 +23,11 @@ wxDialog* shownDialog() {
 }
 
 // A button of the shown dialog, by its id.
-std::function<std::optional<wxPoint>()> dialogButton(int id) {
-  return [=]() -> std::optional<wxPoint> {
+Finder dialogButton(int id) {
+  return inside([=]() -> wxWindow* {
     wxDialog* dialog = shownDialog();
-    wxWindow* button = dialog ? dialog->FindWindow(id) : nullptr;
-    if (!button || !laidOut(button)) return {};
-    return button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
-  };
-}
-
-// The host's window: the toplevel that holds the editor's socket.
-GtkWidget* hostWindow() {
-  GtkWidget* socket = wxtest::findShown([](GtkWidget* widget) { return GTK_IS_SOCKET(widget); });
-  return socket ? gtk_widget_get_toplevel(socket) : nullptr;
-}
-
-// One of the host's own buttons, by its label.
-GtkWidget* hostButton(const std::string& label) {
-  return wxtest::findShown([&](GtkWidget* widget) {
-    return GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
-           label == gtk_button_get_label(GTK_BUTTON(widget));
+    return dialog ? dialog->FindWindow(id) : nullptr;
   });
-}
-
-std::function<std::optional<wxPoint>()> widget(std::function<GtkWidget*()> find) {
-  return [=]() -> std::optional<wxPoint> {
-    GtkWidget* shown = find();
-    if (!shown || !gtk_widget_get_window(shown)) return {};
-    return wxtest::widgetMiddle(shown);
-  };
-}
-
-// The message dialog that shows, if one does; its text is kept.
-GtkWidget* shownMessage(std::string* text = nullptr) {
-  GtkWidget* dialog = wxtest::findShown([](GtkWidget* widget) { return GTK_IS_MESSAGE_DIALOG(widget); });
-  if (!dialog || !text) return dialog;
-  gchar* shown = nullptr;
-  g_object_get(dialog, "text", &shown, nullptr);
-  *text = shown ? shown : "";
-  g_free(shown);
-  return dialog;
-}
-
-// The question about unsaved changes, as GTK shows it; its text is kept.
-GtkWidget* saveQuestion(std::string* text = nullptr) {
-  std::string shown;
-  GtkWidget* dialog = shownMessage(&shown);
-  if (text) *text = shown;
-  return shown.find("The changes have not been saved!") != std::string::npos ? dialog : nullptr;
-}
-
-// The message dialog's button for the response, while the dialog shows.
-std::function<std::optional<wxPoint>()> messageButton(std::function<GtkWidget*()> dialog, int response) {
-  return widget([=]() -> GtkWidget* {
-    GtkWidget* shown = dialog();
-    GtkWidget* button = shown ? gtk_dialog_get_widget_for_response(GTK_DIALOG(shown), response) : nullptr;
-    return button && gtk_widget_get_mapped(button) ? button : nullptr;
-  });
-}
-
-// Alt+F4, the window manager's close of the focused window, once the
-// host's window has the focus.
-CWalk::Step closeHostWindow(std::function<bool()> effect) {
-  auto sentAt = std::make_shared<std::optional<Clock::time_point>>();
-  return [=] {
-    if (effect()) return true;
-    GtkWidget* window = hostWindow();
-    if (!window || !gtk_window_is_active(GTK_WINDOW(window))) return false;
-    if (*sentAt && Clock::now() - **sentAt < std::chrono::seconds(10)) return false;
-    wxUIActionSimulator().Char(WXK_F4, wxMOD_ALT);
-    *sentAt = Clock::now();
-    return false;
-  };
 }
 
 class HostWalk : public ::testing::Test {
@@ -248,7 +52,9 @@ protected:
   void dialogRoundTrip(const std::string& what, const wxString& opener, int closer) {
     walk.then(what + " opens", clickUntil(control(opener), [] { return shownDialog() != nullptr; }));
     walk.then(what + " closes", clickUntil(dialogButton(closer), [] { return shownDialog() == nullptr; }));
-    walk.then("the target page after " + what, [] { return hostWindow() && control("JewelCaseCheckbox")(); });
+    // Once the dialog's loop has ended: the walk's timer runs on inside it.
+    walk.then("the target page after " + what,
+              [] { return CWalk::atTheHostsLoop() && hostWindow() && control("JewelCaseCheckbox")(); });
   }
   // The window's close with changes made asks; No lets the host end.
   void closeDiscarding() {

@@ -96,4 +96,10 @@ void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelp(void) {
   logFailure("TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelp", [] { handler()->showHelp(); });
 }
 
+void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelpTopic(const char16_t* topic) {
+  logFailure("TRACKWRIGHT_EMBEDDEDCOVEREDITOR_ShowHelpTopic", [&] {
+    handler()->showHelpTopic(topic ? veko::String::copyWChar(topic) : veko::String::emptyUTF8());
+  });
+}
+
 } // extern "C"

@@ -105,4 +105,9 @@ void CCoverEditorHandler::setToolbarBackgroundColor(int32_t red, int32_t green, 
 
 void CCoverEditorHandler::showHelp() { call(TRACKWRIGHT_GUI_CE_SHOW_HELP); }
 
+void CCoverEditorHandler::showHelpTopic(const veko::String& topic) {
+  char error[1024] = "";
+  if (startGuiModule().showCoverEditorHelpTopic(topic.toStdString().c_str(), error, sizeof error)) failEditor(error);
+}
+
 } // namespace trackwright

@@ -45,6 +45,8 @@ public:
   void setBackgroundColor(int32_t red, int32_t green, int32_t blue);
   void setToolbarBackgroundColor(int32_t red, int32_t green, int32_t blue);
   void showHelp();
+  // The topic in the editor's own help window (throws CError on failure).
+  void showHelpTopic(const veko::String& topic);
 
   // The folders the editor is given, resolved against the program folder
   // when the handler is made; null without a program folder.

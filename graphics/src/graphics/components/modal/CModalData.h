@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <wx/evtloop.h>
 
@@ -38,6 +39,15 @@ public:
   void stopLoop();
   int32_t getReturnCode() const { return returnCode; }
   bool isRunning() const { return loop.isInsideRun(); }
+
+  // What starts each run's loop, given the run's window; by default the
+  // loop runs at once. A loop's end quits the GTK loop level it began on,
+  // which wx's own running loop survives and a host's GTK loop does not, and
+  // the other windows disabled are only wx's: the host's GUI module installs
+  // a runner that gives the loop a level of its own there and keeps the
+  // host's windows from input meanwhile. Null restores the default.
+  using LoopRunner = std::function<void(wxWindow* window, const std::function<void()>& runLoop)>;
+  static void setLoopRunner(LoopRunner runner);
 
 private:
   wxWindow* window;

@@ -1,0 +1,382 @@
+// A person at the example host covereditor_host, which runs in the test's
+// own process: its main, built from its own source, loads the library and
+// the editor's module as a user's run does. A walk of steps from a GLib
+// timer, which runs on inside the loops of the editor's dialogs, points,
+// clicks and types through XTest at the real controls, under openbox on a
+// display of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <cxxabi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "shared/MenuItems.h"
+#include "support/ManagedDisplay.h"
+#include "support/WxUserInput.h"
+#include "trackwright.h"
+
+extern "C" int coverEditorHostMain(int argc, char** argv);
+
+namespace hostwalk {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The program's display, with openbox on it.
+inline const auto* const managedDisplay =
+    ::testing::AddGlobalTestEnvironment((new wxtest::ManagedDisplay(1024, 768))->keptUntilExit());
+
+// The whole screen as $BRINDLEX_SCREENSHOTS/<name>.png, when that is set:
+// the host with the windows of the editor over it.
+inline void saveScreen(const std::string& name) {
+  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
+  if (!folder || !*folder) return;
+  gdk_display_sync(gdk_display_get_default());
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixbuf* screen =
+      gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+  if (!screen) return;
+  fs::create_directories(folder);
+  gdk_pixbuf_save(screen, (std::string(folder) + "/" + name + ".png").c_str(), "png", nullptr, nullptr);
+  g_object_unref(screen);
+}
+
+// Steps run one after the other, each polled until it is done. A step that
+// is not done within its deadline (a minute, three for the first) fails the
+// test and ends the process: a walk stuck inside a dialog's loop cannot hang.
+class CWalk {
+public:
+  using Step = std::function<bool()>;
+
+  void then(const std::string& what, Step step) { steps.push_back({what, std::move(step)}); }
+  size_t size() const { return steps.size(); }
+  // The steps from the index on are named for what they are part of.
+  void nameFrom(size_t index, const std::string& part) {
+    for (size_t i = index; i < steps.size(); ++i) steps[i].what = part + ": " + steps[i].what;
+  }
+
+  // Runs the host's main with the arguments; the walk starts with its loop.
+  int runHost(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{"covereditor_host"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    since = Clock::now();
+    const guint source = g_timeout_add(50, &CWalk::tick, this);
+    // The timer fires within a dialog's loop that a step's input started.
+    g_source_set_can_recurse(g_main_context_find_source_by_id(nullptr, source), TRUE);
+    const int code = coverEditorHostMain(int(words.size()), argv.data());
+    g_source_remove(source);
+    return code;
+  }
+  bool isDone() const { return next == steps.size(); }
+  // Whether the walk's step runs straight from the host's own loop, no
+  // dialog's loop between: what a dialog's end did is done then.
+  static bool atTheHostsLoop() { return gtk_main_level() == hostLevel(); }
+  // Ends the walk and the process at once: what the user meets is wrong.
+  // The screen as it was is left for a person to look at.
+  [[noreturn]] static void fail(const std::string& text) {
+    ADD_FAILURE() << text;
+    const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+    saveScreen(std::string("covereditor_host_walk_") + (suite ? suite->name() : "walk") + "_failed");
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  // The step the walk waits for, or "none".
+  std::string pending() const { return isDone() ? std::string("none") : steps[next].what; }
+
+private:
+  struct SStep {
+    std::string what;
+    Step step;
+  };
+  // A step's input may be handled at once, and a dialog's loop run, within
+  // it: the timer fires again inside that loop and the walk goes on there.
+  // What the step says when it returns belongs to a walk gone past it.
+  static gboolean tick(gpointer data) {
+    auto* walk = static_cast<CWalk*>(data);
+    // The first tick comes from the host's loop, before any dialog.
+    if (!hostLevel()) hostLevel() = gtk_main_level();
+    // Steps done at once let the next one go in the same tick.
+    for (int i = 0; i < 20 && !walk->isDone(); ++i) {
+      const size_t index = walk->next;
+      // A step that waits in the loop it runs on is not run again there;
+      // within a dialog's loop that its input started, the walk goes on.
+      if (!walk->running.empty() && walk->running.back().first == index &&
+          walk->running.back().second == gtk_main_level())
+        break;
+      walk->running.emplace_back(index, gtk_main_level());
+      const bool done = walk->steps[index].step();
+      walk->running.pop_back();
+      if (walk->next != index) break;
+      if (!done) {
+        if (Clock::now() - walk->since > std::chrono::seconds(index == 0 ? 180 : 60))
+          // The first step waits for the host's start, long on a loaded machine.
+          fail("the walk waited too long for: " + walk->pending());
+        break;
+      }
+      // Each step done shows in the test's output, with its time: a slow one
+      // is a loaded machine or a lost click.
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - walk->since);
+      std::printf("walk %5.1f s (level %u): %s\n", double(took.count()) / 1000.0, gtk_main_level(),
+                  walk->pending().c_str());
+      std::fflush(stdout);
+      ++walk->next;
+      walk->since = Clock::now();
+    }
+    return G_SOURCE_CONTINUE;
+  }
+  static guint& hostLevel() {
+    static guint level = 0;
+    return level;
+  }
+  std::vector<SStep> steps;
+  // The steps running, each with the GTK loop level it runs on.
+  std::vector<std::pair<size_t, guint>> running;
+  size_t next = 0;
+  Clock::time_point since;
+};
+
+using Finder = std::function<std::optional<wxPoint>()>;
+
+// A click at a point that the finder gives while the control shows; the
+// move and the click go again when a loaded machine lost them, as long as
+// the effect has not come and the control still shows. A double click with
+// clicks 2, a right click with the button.
+inline CWalk::Step clickUntil(Finder where, std::function<bool()> effect, int clicks = 1,
+                              int button = wxMOUSE_BTN_LEFT) {
+  struct SState {
+    bool moved = false, focused = false, clicked = false;
+    Clock::time_point at;
+    wxPoint target;
+  };
+  auto state = std::make_shared<SState>();
+  return [=] {
+    if (effect()) return true;
+    const std::optional<wxPoint> point = where();
+    if (!point) return false;
+    const auto now = Clock::now();
+    // The state is written before the input goes: the simulator may run the
+    // loop, and the walk's timer with it, before it returns.
+    if (!state->moved || *point != state->target || now - state->at > std::chrono::seconds(state->clicked ? 10 : 5)) {
+      state->target = *point;
+      state->moved = true;
+      state->focused = clicks != 2;
+      state->clicked = false;
+      state->at = now;
+      wxUIActionSimulator().MouseMove(state->target);
+    } else if (!state->focused && wxGetMousePosition() == state->target) {
+      // A double click on a window without the focus loses its first press
+      // to the focus: one click first, the double click after GTK's
+      // double-click time.
+      state->focused = true;
+      state->at = now;
+      wxUIActionSimulator().MouseClick(button);
+    } else if (state->focused && !state->clicked && wxGetMousePosition() == state->target &&
+               (clicks != 2 || now - state->at > std::chrono::milliseconds(800))) {
+      state->clicked = true;
+      state->at = now;
+      wxUIActionSimulator pointer;
+      if (clicks == 2)
+        pointer.MouseDblClick(button);
+      else
+        pointer.MouseClick(button);
+    }
+    return false;
+  };
+}
+
+// Whether GTK has given the control its place: before, a click at where wx
+// puts it misses.
+inline bool laidOut(wxWindow* control) {
+  GtkAllocation area;
+  gtk_widget_get_allocation(control->GetHandle(), &area);
+  return control->IsShownOnScreen() && area.width == control->GetSize().x && area.height == control->GetSize().y &&
+         area.width > 1;
+}
+
+inline Finder inside(std::function<wxWindow*()> find, std::optional<wxPoint> at = {}) {
+  return [=]() -> std::optional<wxPoint> {
+    wxWindow* window = find();
+    if (!window || !laidOut(window)) return {};
+    return window->ClientToScreen(at ? *at : wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+  };
+}
+
+// A shown wx control of the editor, by its name.
+inline wxWindow* named(const wxString& name) {
+  wxWindow* found = nullptr;
+  std::function<void(wxWindow*)> visit = [&](wxWindow* window) {
+    if (found) return;
+    if (window->GetName() == name && window->IsShownOnScreen()) found = window;
+    for (wxWindow* child : window->GetChildren()) visit(child);
+  };
+  for (wxWindow* top : wxTopLevelWindows) visit(top);
+  return found;
+}
+
+inline Finder control(const wxString& name, std::optional<wxPoint> at = {}) {
+  return inside([=] { return named(name); }, at);
+}
+
+// The name of the window's own class, as C++ spells it.
+inline std::string className(const wxWindow* window) {
+  int status = 0;
+  char* text = abi::__cxa_demangle(typeid(*window).name(), nullptr, nullptr, &status);
+  std::string name = text && status == 0 ? text : typeid(*window).name();
+  std::free(text);
+  return name;
+}
+
+// A shown window of the editor whose class is the one named (its last part
+// of the name, "CEditor" say): the editor's classes live in its module.
+inline wxWindow* ofClass(const std::string& name) {
+  wxWindow* found = nullptr;
+  std::function<void(wxWindow*)> visit = [&](wxWindow* window) {
+    if (found || !window->IsShownOnScreen()) return;
+    const std::string own = className(window), scoped = "::" + name;
+    if (own == name ||
+        (own.size() > scoped.size() && own.compare(own.size() - scoped.size(), std::string::npos, scoped) == 0)) {
+      found = window;
+      return;
+    }
+    for (wxWindow* child : window->GetChildren()) visit(child);
+  };
+  for (wxWindow* top : wxTopLevelWindows) visit(top);
+  return found;
+}
+
+// A shown wx button of the window (all windows without one) by its label.
+inline wxWindow* labelled(const wxString& label, wxWindow* within = nullptr) {
+  wxWindow* found = nullptr;
+  std::function<void(wxWindow*)> visit = [&](wxWindow* window) {
+    if (found || !window->IsShownOnScreen()) return;
+    if (dynamic_cast<wxButton*>(window) && wxStripMenuCodes(window->GetLabel()) == label) {
+      found = window;
+      return;
+    }
+    for (wxWindow* child : window->GetChildren()) visit(child);
+  };
+  if (within) visit(within);
+  else
+    for (wxWindow* top : wxTopLevelWindows) visit(top);
+  return found;
+}
+
+// The host's window: the toplevel that holds the editor's socket.
+inline GtkWidget* hostWindow() {
+  GtkWidget* socket = wxtest::findShown([](GtkWidget* widget) { return GTK_IS_SOCKET(widget); });
+  return socket ? gtk_widget_get_toplevel(socket) : nullptr;
+}
+
+// One of the host's own buttons, by its label.
+inline GtkWidget* hostButton(const std::string& label) {
+  return wxtest::findShown([&](GtkWidget* widget) {
+    return GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
+           label == gtk_button_get_label(GTK_BUTTON(widget));
+  });
+}
+
+inline Finder widget(std::function<GtkWidget*()> find) {
+  return [=]() -> std::optional<wxPoint> {
+    GtkWidget* shown = find();
+    if (!shown || !gtk_widget_get_window(shown) || !gtk_widget_get_mapped(shown)) return {};
+    return wxtest::widgetMiddle(shown);
+  };
+}
+
+// The message dialog that shows, if one does; its text is kept.
+inline GtkWidget* shownMessage(std::string* text = nullptr) {
+  GtkWidget* dialog = wxtest::findShown([](GtkWidget* widget) { return GTK_IS_MESSAGE_DIALOG(widget); });
+  if (!dialog || !text) return dialog;
+  gchar* shown = nullptr;
+  g_object_get(dialog, "text", &shown, nullptr);
+  *text = shown ? shown : "";
+  g_free(shown);
+  return dialog;
+}
+
+// The question about unsaved changes, as GTK shows it; its text is kept.
+inline GtkWidget* saveQuestion(std::string* text = nullptr) {
+  std::string shown;
+  GtkWidget* dialog = shownMessage(&shown);
+  if (text) *text = shown;
+  return shown.find("The changes have not been saved!") != std::string::npos ? dialog : nullptr;
+}
+
+// The message dialog's button for the response, while the dialog shows.
+inline Finder messageButton(std::function<GtkWidget*()> dialog, int response) {
+  return widget([=]() -> GtkWidget* {
+    GtkWidget* shown = dialog();
+    GtkWidget* button = shown ? gtk_dialog_get_widget_for_response(GTK_DIALOG(shown), response) : nullptr;
+    return button && gtk_widget_get_mapped(button) ? button : nullptr;
+  });
+}
+
+using guitest::menuItem;
+using guitest::showsLabel;
+
+// The key with its modifiers, once the window has the focus; again when it
+// was lost, as long as the effect has not come.
+inline CWalk::Step pressUntil(int key, int modifiers, std::function<GtkWidget*()> window, std::function<bool()> effect) {
+  auto sentAt = std::make_shared<std::optional<Clock::time_point>>();
+  return [=] {
+    if (effect()) return true;
+    GtkWidget* shown = window();
+    if (!shown || !GTK_IS_WINDOW(shown) || !gtk_window_is_active(GTK_WINDOW(shown))) return false;
+    if (*sentAt && Clock::now() - **sentAt < std::chrono::seconds(10)) return false;
+    *sentAt = Clock::now();
+    wxUIActionSimulator().Char(key, modifiers);
+    return false;
+  };
+}
+
+// Alt+F4, the window manager's close of the focused window, once the
+// host's window has the focus and no dialog's loop is still ending.
+inline CWalk::Step closeHostWindow(std::function<bool()> effect) {
+  return pressUntil(WXK_F4, wxMOD_ALT, [] { return CWalk::atTheHostsLoop() ? hostWindow() : nullptr; },
+                    std::move(effect));
+}
+
+// The close button of the window manager's frame around the window:
+// openbox puts it at the right end of the title bar.
+inline Finder closeBox(std::function<GtkWidget*()> window) {
+  return [=]() -> std::optional<wxPoint> {
+    GtkWidget* shown = window();
+    GdkWindow* own = shown && gtk_widget_get_mapped(shown) ? gtk_widget_get_window(shown) : nullptr;
+    if (!own) return {};
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(own, &frame);
+    int x = 0, y = 0;
+    gdk_window_get_origin(own, &x, &y);
+    const int title = y - frame.y;
+    // No title bar yet: the manager has not framed the window.
+    if (title < 10) return {};
+    return wxPoint(frame.x + frame.width - title / 2 - 3, frame.y + title / 2);
+  };
+}
+
+} // namespace hostwalk
