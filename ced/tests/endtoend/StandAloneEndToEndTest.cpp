@@ -59,6 +59,7 @@
 #include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "support/ManagedDisplay.h"
+#include "support/PrintedPixels.h"
 #include "support/ProgramWalk.h"
 #include "support/TagFixtures.h"
 #include "support/WxScreenshot.h"
@@ -171,15 +172,6 @@ void collectNamed(wxXmlNode* node, const wxString& name, std::vector<wxXmlNode*>
   }
 }
 
-// Dark pixels of a rectangle of an image.
-int darkPixels(const wxImage& image, const wxRect& area) {
-  int dark = 0;
-  for (int y = std::max(0, area.y); y < std::min(image.GetHeight(), area.GetBottom()); ++y)
-    for (int x = std::max(0, area.x); x < std::min(image.GetWidth(), area.GetRight()); ++x)
-      dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 300;
-  return dark;
-}
-
 std::string plainText(graphics::CGraphicElement* element) {
   auto* text = dynamic_cast<graphics::CGraphicText*>(element);
   return text && text->getRichTextBuffer() ? text->getRichTextBuffer()->GetText().utf8_string() : std::string();
@@ -207,19 +199,6 @@ bool outlined(const wxImage& image, const wxRect& area, int darkerThan = 700) {
       }
   }
   return rows > 0 && drawn * 10 >= rows * 8;
-}
-
-// The bands of rows with dark pixels in a rectangle of an image: the lines
-// of text in it.
-int inkBands(const wxImage& image, const wxRect& area) {
-  int bands = 0;
-  bool inBand = false;
-  for (int y = std::max(0, area.y); y < std::min(image.GetHeight(), area.GetBottom()); ++y) {
-    const bool inked = darkPixels(image, wxRect(area.x, y, area.width, 2)) > 0;
-    if (inked && !inBand) ++bands;
-    inBand = inked;
-  }
-  return bands;
 }
 
 // Whether the table's every visible header stands on one line as the table
