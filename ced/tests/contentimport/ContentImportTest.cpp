@@ -154,8 +154,8 @@ TEST_F(ContentImport, TextFileLinesBecomeEntriesAndEmptyLinesLeaveNoRow) {
   page->chosen.push_back(wxArrayString(1, &(const wxString&)w(write("list.txt", "First\n\nThird\n"))));
   page->importFromTextFile();
   EXPECT_EQ(titles(), (std::vector<std::string>{"Kept", "First", "Third"}));
-  // The file-based imports add to the list without marking it modified.
-  EXPECT_FALSE(page->isModified());
+  // The rows the import added are kept in the project file: they mark it.
+  EXPECT_TRUE(page->isModified());
   EXPECT_EQ(page->getStatusFrame(), nullptr);
 }
 

@@ -556,6 +556,7 @@ void CContentPanel::searchCovers() {
         ++found;
         post([this, entry = query.entry, image] {
           entry->setThumbnailImage(*image);
+          if (table) table->entriesChanged();
           if (grid) grid->Refresh(true);
         });
       }
