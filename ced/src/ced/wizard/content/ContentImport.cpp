@@ -315,24 +315,27 @@ wxImage CContentPanel::thumbnailFromTag(filetag::IFileTag& tag) {
   if ((tag.getCaps() & filetag::CapsCoverArt) == 0) return wxImage();
   auto* pictures = veko::checkedCastTo<filetag::ICoverArtFileTag>(&tag);
   const int count = pictures->getCoverArtCount();
-  for (int i = 0; i < count; ++i) {
-    veko::P<filetag::ICoverArt> art = pictures->getCoverArt(i);
-    // Only ID3's "other" pictures: a front cover is meant for the case.
-    if (!art || filetag::coverArtTypeToID3(art->getType()) != 0) continue;
-    veko::CMimeType mime = art->getMimeType();
-    const veko::String type = mime.toString();
-    const bool jpeg = type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg"));
-    if (!jpeg && !type.equalsIgnoreCase(veko::String::fromUTF8("image/png"))) continue;
-    veko::P<veko::IMemoryBlock> data = art->getData();
-    if (!data || data->getSize() <= 0) return wxImage();
-    const auto* bytes = static_cast<const unsigned char*>(data->getData());
-    wxImage image;
-    if (jpeg && decodeJpeg(bytes, size_t(data->getSize()), image)) return image;
-    // The type named may not be the data's: wx finds out what it is.
-    wxMemoryInputStream stream(bytes, size_t(data->getSize()));
-    wxLogNull quiet;
-    if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY)) return wxImage();
-    return image;
+  // The front cover is the picture players and taggers store for an album;
+  // a picture typed "other" serves when there is none.
+  for (const int wanted : {filetag::CoverArtFront, filetag::CoverArtOther}) {
+    for (int i = 0; i < count; ++i) {
+      veko::P<filetag::ICoverArt> art = pictures->getCoverArt(i);
+      if (!art || art->getType() != wanted) continue;
+      veko::CMimeType mime = art->getMimeType();
+      const veko::String type = mime.toString();
+      const bool jpeg = type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg"));
+      if (!jpeg && !type.equalsIgnoreCase(veko::String::fromUTF8("image/png"))) continue;
+      veko::P<veko::IMemoryBlock> data = art->getData();
+      if (!data || data->getSize() <= 0) continue;
+      const auto* bytes = static_cast<const unsigned char*>(data->getData());
+      wxImage image;
+      if (jpeg && decodeJpeg(bytes, size_t(data->getSize()), image)) return image;
+      // The type named may not be the data's: wx finds out what it is.
+      wxMemoryInputStream stream(bytes, size_t(data->getSize()));
+      wxLogNull quiet;
+      // A picture that does not decode leaves the next one its turn.
+      if (image.LoadFile(stream, wxBITMAP_TYPE_ANY)) return image;
+    }
   }
   return wxImage();
 }
