@@ -26,6 +26,7 @@
 #include <jpeglib.h>
 
 #include "ced/app/CApp.h"
+#include "ced/content/ContentCompletion.h"
 #include "ced/dialog/CStatusFrame.h"
 #include "ced/disc/CAnvil.h"
 #include "ced/disc/CFreeDB.h"
@@ -357,6 +358,8 @@ wxImage CContentPanel::fillEntryFromFile(const wxString& path, CContentItem& ent
     entry.setType(ContentVideo);
   else
     entry.setType(ContentData);
+  // A track or film shows its length in the list and the table of contents.
+  if (entry.getType() != ContentData) completeMediaDuration(entry);
 
   wxImage picture;
   veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(fromWxString(path));
