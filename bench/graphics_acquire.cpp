@@ -18,6 +18,7 @@
 
 #include "download/LocalHttpServer.h"
 #include "graphics/components/download/CImageDownload.h"
+#include "veko/uri/CURI.h"
 #include "graphics/components/scan/ScanFrames.h"
 
 namespace fs = std::filesystem;
@@ -49,12 +50,15 @@ Served& served() {
 }
 
 void BM_DialogTaskDownload(benchmark::State& state) {
-  const wxString url = served().server->url("/big.bin");
+  using graphics::components::CAcquireImageDialog;
+  veko::P<veko::IURI> url = veko::CURI::create(veko::String(served().server->url("/big.bin").c_str()));
   for (auto _ : state) {
-    auto listener = graphics::components::createHttpListener();
-    auto bytes = graphics::components::fetchImageData(url, listener.get());
-    if (bytes.size() != DownloadBytes) state.SkipWithError("short download");
-    benchmark::DoNotOptimize(bytes.data());
+    auto listener = CAcquireImageDialog::createHttpListener();
+    auto blocks = CAcquireImageDialog::fetchImageData(url.get(), listener.get());
+    if (blocks.empty() || !blocks[0] || size_t(blocks[0]->getSize()) != DownloadBytes)
+      state.SkipWithError("short download");
+    else
+      benchmark::DoNotOptimize(blocks[0]->getData());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DownloadBytes));
 }

@@ -24,9 +24,11 @@ function(brindlex_folder_tests prefix)
   endforeach()
 endfunction()
 
-# A case that runs past its limit ends its program with the stacks of its
-# threads (see the source); every test program has it.
-set(BRINDLEX_GTEST_WATCHDOG ${CMAKE_CURRENT_LIST_DIR}/GTestCaseWatchdog.cpp)
+# Every test program has these (see the sources): a case that runs past its
+# limit ends its program with the stacks of its threads, and a program run
+# by hand finds the screenshots folder without ctest's environment.
+set(BRINDLEX_GTEST_WATCHDOG ${CMAKE_CURRENT_LIST_DIR}/GTestCaseWatchdog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GTestScreenshotFolder.cpp)
 
 # Registers one ctest test per GoogleTest suite of a test program (see
 # BrindlexSuiteList.cmake), listed after each link; the list is kept in

@@ -115,6 +115,23 @@ const char16_t* savedName(uint8_t pick) {
   return names[pick % (sizeof names / sizeof names[0])];
 }
 
+struct SavedType {
+  const char* name;
+  bool webAddresses;
+};
+
+// The saved types whose entries are counted back, and whether they write
+// web addresses.
+const SavedType* savedType(const std::string& name) {
+  static const SavedType types[] = {{"o.m3u", true},  {"o.m3u8", true}, {"o.pls", true},
+                                    {"o.wpl", true},  {"o.xspf", false}, {"o.xml", false},
+                                    {"o.txt", false}};
+  for (const SavedType& type : types) {
+    if (name == type.name) return &type;
+  }
+  return nullptr;
+}
+
 std::vector<std::u16string> listEntries(listbridge_playlist* list) {
   std::vector<std::u16string> entries;
   const int count = listbridge_Playlist_getItemsCount(list);
@@ -219,13 +236,16 @@ void save(Slot& slot, CProgram& program) {
     if (veko::fuzz::readListFile(narrow).empty()) return;
     listbridge_playlist* back = listbridge_PlaylistFactory_loadPlaylist(name);
     veko::fuzz::require(back != nullptr, "a list a save reports as written reads back");
-    // These types write every local file and web address: none is lost
-    // (a relative path may come back too, resolved against the list).
-    if (narrow == "o.m3u8" || narrow == "o.pls" || narrow == "o.wpl" || narrow == "o.xspf") {
+    // What each type writes of the entries a reader may hand out: none of
+    // them is lost (a relative path may come back too, resolved against
+    // the list). M3U, PLS and WPL write local files and web addresses;
+    // XSPF and the iTunes XML and text write local files only.
+    if (const SavedType* type = savedType(narrow)) {
       size_t entries = 0;
       for (const std::u16string& uri : before) {
         std::string ascii = veko::fuzz::asciiOf(uri.c_str());
-        if (veko::fuzz::isAcceptedEntryText(ascii) && ascii.back() != '/') ++entries;
+        if (!veko::fuzz::isAcceptedEntryText(ascii) || ascii.back() == '/') continue;
+        if (type->webAddresses || ascii.compare(0, 5, "file:") == 0) ++entries;
       }
       veko::fuzz::require(static_cast<size_t>(listbridge_Playlist_getItemsCount(back)) >= entries,
                           "a list a save reports as written reads back with its entries");

@@ -1,10 +1,11 @@
 // covereditor: the cover editor as a program of its own.
 //   covereditor [--theme-editor] [--print-to PDF] [--screenshot FILE] [PROJECT]
 // --theme-editor starts the theme editor; PROJECT is opened at the start;
-// --print-to writes every print into the PDF file instead of asking for a
-// printer; --screenshot writes the window to FILE (PNG) once it is drawn
-// and ends. --help and --version answer on stdout; exit codes: 0 success,
-// 1 failure, 2 usage.
+// --print-to prints into the PDF file instead of asking for a printer: the
+// run's first print replaces the file, every later one adds its pages
+// behind, and each tells on stderr what it wrote; --screenshot writes the
+// window to FILE (PNG) once it is drawn and ends. --help and --version
+// answer on stdout; exit codes: 0 success, 1 failure, 2 usage.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,12 +13,18 @@
 #include <gtk/gtk.h>
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/cmdline.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgout.h>
 
 #include "ced/app/CApp.h"
 #include "ced/text/Texts.h"
+#include "iwx2/SignInFrames.h"
+#include "veko/gui/system/WindowSystem.h"
+#include "veko/gui/win32/system/WindowSystemStartup.h"
+#include "veko/log/Trace.h"
 #include "wxutil/AppGuards.h"
 
 namespace {
@@ -29,16 +36,29 @@ void describeOptions(wxCmdLineParser& parser) {
   parser.AddSwitch("h", "help", "show this help and end", wxCMD_LINE_OPTION_HELP);
   parser.AddSwitch("", "version", "show the version and end");
   parser.AddSwitch("", "theme-editor", "start the theme editor");
-  parser.AddOption("", "print-to", "print into this PDF file instead of on a printer");
+  parser.AddOption("", "print-to", "print every sheet of this run into this PDF file instead of on a printer");
   parser.AddOption("", "screenshot", "write the window to this PNG file once drawn, then end");
   parser.AddParam("project file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 }
+
+// The parser's complaints on stderr, each line under the program's name as
+// a Unix tool writes them, so that the option at fault is told before the
+// usage that follows.
+class CProgramErrors : public wxMessageOutput {
+public:
+  void Output(const wxString& text) override {
+    wxString lines = text;
+    lines.Trim();
+    for (const wxString& line : wxSplit(lines, '\n', '\0'))
+      if (!line.empty()) std::fprintf(stderr, "covereditor: %s\n", line.utf8_str().data());
+  }
+};
 
 // Help, version and wrong options are answered before any window or
 // display is opened: the exit code, or -1 when the program starts.
 int answerCommandLine(int argc, char** argv) {
   // The parser tells its errors through the message output wx sets up only later.
-  wxMessageOutputStderr errors;
+  CProgramErrors errors;
   wxMessageOutput* previous = wxMessageOutput::Set(&errors);
   wxCmdLineParser parser(argc, argv);
   describeOptions(parser);
@@ -67,6 +87,9 @@ public:
   bool OnInit() override {
     SetAppName(ced::CApp::ProductName);
     SetVendorName("Brindlex");
+    // wx's debug records (focus bookkeeping and the like) say nothing a
+    // user can act on: they reach stderr only with the debugger output on.
+    if (!veko::isTraceOn()) wxLog::SetLogLevel(wxLOG_Info);
     wxCmdLineParser parser(argc, argv);
     describeOptions(parser);
     if (parser.Parse(false) != 0) return false;
@@ -75,6 +98,11 @@ public:
     if (parser.GetParamCount() > 0) app->setStartProjectFile(parser.GetParam(0));
     wxString printFile;
     if (parser.Found("print-to", &printFile)) app->setPrintFile(printFile);
+    // The window toolkit's own windows under wx's GTK: its message boxes,
+    // and the browser frames in which the portals sign in.
+    veko::gui::win32::installGtkWindowSystem();
+    veko::gui::getWindowSystem();
+    iwx2::installSignInFrames();
     if (!app->onInitStandAlone()) return false;
     wxString picture;
     if (parser.Found("screenshot", &picture)) {
@@ -160,19 +188,29 @@ private:
     GdkPixbuf* picture = shown ? gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y,
                                                             gdk_window_get_width(shown), gdk_window_get_height(shown))
                                : nullptr;
-    if (!picture || !gdk_pixbuf_save(picture, screenshot.utf8_str().data(), "png", nullptr, nullptr)) {
-      std::fprintf(stderr, "covereditor: could not write %s\n", screenshot.utf8_str().data());
+    GError* error = nullptr;
+    if (!picture || !gdk_pixbuf_save(picture, screenshot.utf8_str().data(), "png", &error, nullptr)) {
+      // GdkPixbuf's message names the file and the system's reason.
+      std::fprintf(stderr, "covereditor: could not write the screenshot %s: %s\n", screenshot.utf8_str().data(),
+                   error ? error->message : "the window shows nothing to take");
       failed = true;
     }
+    if (error) g_error_free(error);
     if (picture) g_object_unref(picture);
     if (window) window->Close(true);
     ExitMainLoop();
   }
 
+  // wx takes the program's exit code from the loop, not from OnExit.
+  int OnRun() override {
+    const int code = CGuardedApp::OnRun();
+    return failed ? 1 : code;
+  }
+
   int OnExit() override {
     // The wizard lets go of its windows while wx still runs.
     ced::CApp::getInstance()->releaseStandAlone();
-    return failed ? 1 : wxApp::OnExit();
+    return wxApp::OnExit();
   }
 
   wxString screenshot;

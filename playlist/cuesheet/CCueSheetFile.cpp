@@ -54,10 +54,11 @@ CCueSheetTrack* CCueSheetFile::trackAt(int32_t position) {
   return track;
 }
 
-CCueSheetTrack* CCueSheetFile::firstTrackWithPregap(CCueSheetFile* next) {
+CCueSheetTrack* CCueSheetFile::pregapHeldFor(CCueSheetFile* next) {
   if (!next || next->getTrackCount() == 0) return nullptr;
   CCueSheetTrack* first = next->trackAt(0);
-  return first->hasPregap() && first->isWritable() ? first : nullptr;
+  if (!first->hasPregap() || !first->isWritable()) return nullptr;
+  return getTrackCount() == 0 || first->isPregapInPreviousFile() ? first : nullptr;
 }
 
 CCueSheetFile::CCueSheetFile()
@@ -110,7 +111,7 @@ bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& track
 bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& trackNumber, const IURI* baseFolder,
                                    bool relativePaths, const HeaderPeople& header, FileEntryChain& chain) {
   const bool opened = std::exchange(chain.firstTrackOpened, false);
-  CCueSheetTrack* pregapOf = getTrackCount() == 0 ? firstTrackWithPregap(chain.next) : nullptr;
+  CCueSheetTrack* pregapOf = pregapHeldFor(chain.next);
   if ((getTrackCount() == 0 && !pregapOf) || !uri || uri->isEmpty()) return false;
   P<IURI> location = uri->clone();
   if (baseFolder && relativePaths && !location->isRelative()) location->relativize(*baseFolder);
@@ -122,11 +123,6 @@ bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& track
   if (!quotedPathValue(text, name)) return false;
   writer.writeLines(utf8Text("FILE ") + name + typeWordOf(*uri));
   if (trackNumber < 1) trackNumber = 1;
-  if (pregapOf) {
-    pregapOf->writeTrackHead(writer, trackNumber, true, header);
-    chain.firstTrackOpened = true;
-    return true;
-  }
   for (int32_t i = 0; i < getTrackCount(); ++i) {
     CCueSheetTrack* track = trackAt(i);
     if (i == 0 && opened) {
@@ -136,6 +132,10 @@ bool CCueSheetFile::writeFileEntry(veko::ITextFileWriter& writer, int32_t& track
       return false;
     }
     ++trackNumber;
+  }
+  if (pregapOf) {
+    pregapOf->writeTrackHead(writer, trackNumber, true, header, true);
+    chain.firstTrackOpened = true;
   }
   return true;
 }

@@ -19,11 +19,12 @@ class CCueSheet;
 // an entry made empty) and its tracks in order.
 class CCueSheetFile;
 
-// What the writing of one FILE entry passes on to the next. An entry
-// without tracks before an entry whose first track has a pregap holds that
-// pregap (a hidden track before track 1, ripped into a file of its own):
-// it writes that track's TRACK line, texts and INDEX 00, the next entry
-// its INDEX 01 on, the gaps-appended layout the reader takes back.
+// What the writing of one FILE entry passes on to the next. An entry holds
+// the pregap of the next entry's first track when that pregap lies in it
+// (the gaps-appended layout), or when it has no tracks of its own (a hidden
+// track before track 1, ripped into a file of its own): after its own
+// tracks it writes that track's TRACK line, texts and INDEX 00, the next
+// entry its INDEX 01 on, the layout the reader takes back.
 struct FileEntryChain {
   CCueSheetFile* next = nullptr;
   bool firstTrackOpened = false;
@@ -69,9 +70,9 @@ private:
   // The track at a valid position as the writer's class; CCastError for
   // a track of another implementation.
   CCueSheetTrack* trackAt(int32_t position);
-  // The first track of the next entry when this entry, without tracks of
-  // its own, is to hold its pregap; null otherwise.
-  static CCueSheetTrack* firstTrackWithPregap(CCueSheetFile* next);
+  // The first track of the next entry when this entry is to hold its
+  // pregap; null otherwise.
+  CCueSheetTrack* pregapHeldFor(CCueSheetFile* next);
 
   // Kept as tracks: a look-up needs no cast through the object's bases.
   std::vector<veko::P<ICueSheetTrack>> tracks;

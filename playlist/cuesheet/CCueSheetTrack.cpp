@@ -26,6 +26,7 @@ CCueSheetTrack::CCueSheetTrack(const CCueSheetTrack& o, bool withIndexes)
     : ICueSheetTrack(),
       veko::CObject(),
       indexes(withIndexes ? o.indexes : std::vector<String>(2, String::emptyUTF8())),
+      pregapInPreviousFile(withIndexes && o.pregapInPreviousFile),
       title(o.title),
       album(o.album),
       performer(o.performer),
@@ -66,7 +67,9 @@ void CCueSheetTrack::setIndex(int32_t n, double seconds) {
   setIndexText(n, secondsToIndexText(seconds));
 }
 
-double CCueSheetTrack::getSourceStartTime() { return hasPregap() ? getIndex(0) : getIndex(1); }
+double CCueSheetTrack::getSourceStartTime() {
+  return hasPregap() && !pregapInPreviousFile ? getIndex(0) : getIndex(1);
+}
 
 void CCueSheetTrack::setSourceStartTime(double seconds) { setIndex(1, seconds); }
 
@@ -94,7 +97,9 @@ void writePerson(veko::ITextFileWriter& writer, const char* line, const String& 
 bool CCueSheetTrack::writeTrack(veko::ITextFileWriter& writer, int32_t number, bool withPeople,
                                 const HeaderPeople& header) {
   if (!isWritable()) return false;
-  writeTrackHead(writer, number, withPeople, header);
+  // Written whole, in its own FILE: an INDEX 00 of the FILE before it has
+  // no place here.
+  writeTrackHead(writer, number, withPeople, header, !pregapInPreviousFile);
   writeTrackStart(writer);
   return true;
 }
@@ -110,14 +115,14 @@ bool CCueSheetTrack::isWritable() const {
 }
 
 void CCueSheetTrack::writeTrackHead(veko::ITextFileWriter& writer, int32_t number, bool withPeople,
-                                    const HeaderPeople& header) {
+                                    const HeaderPeople& header, bool withPregap) {
   writer.writeLines(utf8Text("  TRACK ") + twoDigits(number) + " AUDIO");
   writer.writeLines(utf8Text("    TITLE ") + quotedTextValue(title));
   if (withPeople) {
     writePerson(writer, "    PERFORMER ", performer, header.performer);
     writePerson(writer, "    SONGWRITER ", songwriter, header.songwriter);
   }
-  if (!indexes[0].isEmpty()) writer.writeLines(utf8Text("    INDEX 00 ") + indexes[0]);
+  if (withPregap && !indexes[0].isEmpty()) writer.writeLines(utf8Text("    INDEX 00 ") + indexes[0]);
 }
 
 void CCueSheetTrack::writeTrackStart(veko::ITextFileWriter& writer) {

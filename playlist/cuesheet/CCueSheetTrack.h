@@ -67,10 +67,17 @@ public:
   // that would break its line.
   bool isWritable() const;
   // The two halves of a track whose pregap stands in the FILE before its
-  // own (the gaps-appended layout): the TRACK line, its texts and INDEX 00;
-  // then INDEX 01 and the further indexes.
-  void writeTrackHead(veko::ITextFileWriter& writer, int32_t number, bool withPeople, const HeaderPeople& header);
+  // own (the gaps-appended layout): the TRACK line, its texts and, with
+  // `withPregap`, INDEX 00; then INDEX 01 and the further indexes.
+  void writeTrackHead(veko::ITextFileWriter& writer, int32_t number, bool withPeople, const HeaderPeople& header,
+                      bool withPregap);
   void writeTrackStart(veko::ITextFileWriter& writer);
+
+  // INDEX 00 is a time of the FILE before the track's own, where the track
+  // starts at INDEX 01 (the gaps-appended layout): the track is written
+  // back so, and its source starts at INDEX 01.
+  bool isPregapInPreviousFile() const { return pregapInPreviousFile; }
+  void setPregapInPreviousFile(bool inPrevious) { pregapInPreviousFile = inPrevious; }
 
 private:
   CCueSheetTrack(const CCueSheetTrack& other, bool withIndexes);
@@ -78,6 +85,7 @@ private:
   veko::String* indexSlot(int32_t n);
 
   std::vector<veko::String> indexes;
+  bool pregapInPreviousFile = false;
   veko::String title;
   veko::String album;
   veko::String performer;

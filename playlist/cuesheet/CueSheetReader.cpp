@@ -369,11 +369,11 @@ private:
   // at the end of the previous track's file): a file that opens with
   // INDEX 01 before any TRACK line goes on with the previous file's last
   // track, whose TRACK line and pregap stood there without an INDEX 01.
-  // The track moves into this file, where it starts; its pregap is the
-  // previous file's end and stays with the previous track. When it was
-  // that file's only track, the whole file is its pregap (a hidden track
-  // ripped on its own): its INDEX 00 stays, and the file, now without
-  // tracks, writes that pregap back in the same layout.
+  // The track moves into this file, where it starts at INDEX 01; it keeps
+  // its INDEX 00, marked as a time of the previous file (the end that the
+  // previous track plays, or the whole file when it was that file's only
+  // track: a hidden track ripped on its own), and is written back in the
+  // same layout.
   P<CCueSheetTrack> continuedTrack(View value) {
     IndexValue index = indexValue(value);
     CCueSheetFile* previous = previousEntry ? castToCueSheetFile(previousEntry.get()) : nullptr;
@@ -383,7 +383,7 @@ private:
     P<CCueSheetTrack> track(castToCueSheetTrack(last.get()));
     if (!track) return nullptr;
     previous->takeLastTrack();
-    if (previous->getTrackCount() > 0) track->setIndexText(0, String::emptyUTF8());
+    track->setPregapInPreviousFile(track->hasPregap());
     return track;
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "veko/errors/CException.h"
 #include "veko/system/ISystem.h"
 #include "veko/uri/CURI.h"
 #include "veko/uri/IPathes.h"
@@ -42,16 +43,26 @@ P<IURI> pathTextToUri(const String& path) {
 
 namespace {
 
+// A path of two leading slashes: "file:////host/share/x" names the network
+// path "\\host\share\x" as Windows writes it, not the local "//host/...",
+// which a save would write as a path that reads back as that network path.
+bool hasNetworkPath(const IURI& uri) {
+  String path = uri.getPath();
+  return path.getLength() > 2 && path.charAt(0) == '/' && path.charAt(1) == '/' && path.charAt(2) != '/';
+}
+
 // A file URI written in a list is taken as the path it names, so that it
 // reads back the same after a save, which writes that path: "file:/b" and
-// "file://localhost/b" are the local "/b"; another host is the network
-// path "\\host\b", as a UNC path in a list from Windows.
+// "file://localhost/b" are the local "/b"; another host, or an empty one
+// before two slashes, is the network path "\\host\b", as a UNC path in a
+// list from Windows.
 P<IURI> asLocalPath(const IURI& uri) {
   String host = uri.getHost();
   if (!host.isEmpty() && !host->equalsIgnoreCase("localhost")) {
     return veko::win32::CPathes::windowsNativePathToURI(veko::win32::CPathes::windowsUriToNativePath(uri, true));
   }
   String path = uri.getPath();
+  if (hasNetworkPath(uri)) return veko::win32::CPathes::windowsNativePathToURI(path);
   if (hasDrivePath(uri)) return veko::win32::CPathes::windowsNativePathToURI(path.substring(1, path.getLength()));
   return veko::getPathes()->nativePathToURI(path);
 }
@@ -126,6 +137,11 @@ P<IURI> listFolder(const IURI& listUri) {
 
 String locationTextOf(const IURI* uri) {
   if (!uri || uri->isEmpty()) return String();
+  if (isLocal(*uri) && hasNetworkPath(*uri) && uri->getHost().isEmpty()) {
+    // Written as the network path it reads back as.
+    P<IURI> network = veko::win32::CPathes::windowsNativePathToURI(uri->getPath());
+    return veko::win32::CPathes::windowsUriToNativePath(*network, true);
+  }
   if (isLocal(*uri) && (!uri->getHost().isEmpty() || hasDrivePath(*uri))) {
     return veko::win32::CPathes::windowsUriToNativePath(*uri, true);
   }
@@ -181,6 +197,35 @@ String fromUnits(std::u16string_view units) {
     if (i == units.size()) return String::fromLatin1(ascii, static_cast<int32_t>(i));
   }
   return String(units.data(), static_cast<int32_t>(units.size()));
+}
+
+namespace {
+
+// Marks with "?" the units that would not read back; true when there were any.
+bool markUnreadable(std::u16string& units, bool xml) {
+  bool found = false;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char16_t c = units[i];
+    bool high = c >= 0xD800 && c <= 0xDBFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (high || (c >= 0xDC00 && c <= 0xDFFF) || (xml && (c == 0xFEFF || c == 0xFFFE || c == 0xFFFF))) {
+      units[i] = u'?';
+      found = true;
+    }
+  }
+  return found;
+}
+
+} // namespace
+
+void requireTextReadsBack(const String& text, bool xml) {
+  if (text.isNull()) return;
+  std::u16string units = unitsOf(text);
+  if (!markUnreadable(units, xml)) return;
+  throw veko::CException(utf8Text("The list cannot be saved: a text holds a character that does not read back: ") +
+                             fromUnits(units),
+                         String::fromLatin1("playlist"));
 }
 
 } // namespace playlist

@@ -72,6 +72,12 @@ bool breaksLine(const veko::String& value);
 // appended characters beyond Latin-1 turns them into "?".
 veko::String utf8Text(const char* ascii);
 
+// Refuses a save (a CException that names the text, its characters that
+// would not read back shown as "?") when the text holds a lone surrogate,
+// which no UTF-8 or code-page line holds; in an XML list also U+FEFF,
+// U+FFFE and U+FFFF, which TinyXML drops as it reads.
+void requireTextReadsBack(const veko::String& text, bool xml);
+
 // The UTF-16 units of a text, for parsers that walk a line once.
 std::u16string unitsOf(const veko::String& text);
 veko::String fromUnits(std::u16string_view units);

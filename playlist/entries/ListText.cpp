@@ -26,7 +26,10 @@ bool CListText::fitsCodePage(const veko::String& text) {
 
 CListText::~CListText() = default;
 
-void CListText::line(const veko::String& text) { writer->write(text + u"\r\n"); }
+void CListText::line(const veko::String& text) {
+  requireTextReadsBack(text, false);
+  writer->write(text + u"\r\n");
+}
 
 void CListText::saveTo(veko::IURI& uri) {
   writer->flush();

@@ -23,7 +23,8 @@ public:
   CListText(const CListText&) = delete;
   CListText& operator=(const CListText&) = delete;
 
-  // The caller keeps line breaks out of the text.
+  // The caller keeps line breaks out of the text; one that would not read
+  // back refuses the save (requireTextReadsBack).
   void line(const veko::String& text);
   // Replaces the file (see saveListFile).
   void saveTo(veko::IURI& uri);

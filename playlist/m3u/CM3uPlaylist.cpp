@@ -1,5 +1,6 @@
 #include "playlist/m3u/CM3uPlaylist.h"
 
+#include <utility>
 #include <vector>
 
 #include "playlist/entries/ListFileText.h"
@@ -36,8 +37,8 @@ public:
   void location(const String& line) {
     P<IURI> uri = makeItemUri(line, base);
     if (uri) {
-      String title = pendingTitle.isNull() ? String::emptyUTF8() : pendingTitle.toUTF16();
-      P<IPlaylistItem> item = createPlaylistItemOwning(uri, title, pendingDuration);
+      String title = pendingTitle.isNull() ? String::emptyUTF8() : ownText(pendingTitle.toUTF16());
+      P<IPlaylistItem> item = createPlaylistItemOwning(std::move(uri), title, pendingDuration);
       items.push_back(item);
     }
     pendingTitle = String();
@@ -50,7 +51,7 @@ public:
     if (pendingTitle.isNull()) return;
     P<IURI> uri = makeItemUri(pendingTitle, base);
     if (uri) {
-      P<IPlaylistItem> item = createPlaylistItemOwning(uri, String(), pendingDuration);
+      P<IPlaylistItem> item = createPlaylistItemOwning(std::move(uri), String(), pendingDuration);
       items.push_back(item);
     }
     pendingTitle = String();

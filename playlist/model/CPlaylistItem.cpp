@@ -13,14 +13,55 @@ CPlaylistItem::CPlaylistItem() : title(String::emptyUTF8()), album(String::empty
 CPlaylistItem::CPlaylistItem(const veko::IURI& u, const String& t) : CPlaylistItem(u, t, -1) {}
 
 CPlaylistItem::CPlaylistItem(const veko::IURI& u, const String& t, double d)
-    : uri(u.clone()), title(t), duration(d), album(String::emptyUTF8()), artist(String::emptyUTF8()) {}
+    : title(t), duration(d), album(String::emptyUTF8()), artist(String::emptyUTF8()) {
+  keepCopyOf(u);
+}
 
 CPlaylistItem::CPlaylistItem(veko::P<veko::IURI> owned, const String& t, double d)
-    : uri(std::move(owned)), title(t), duration(d), album(String::emptyUTF8()), artist(String::emptyUTF8()) {}
+    : title(t), duration(d), album(String::emptyUTF8()), artist(String::emptyUTF8()) {
+  keep(std::move(owned));
+}
+
+CPlaylistItem::~CPlaylistItem() { dropUri(); }
+
+void CPlaylistItem::dropUri() {
+  if (veko::IURI* made = uri.exchange(nullptr)) made->release();
+  packedUri = veko::PackedURI();
+}
+
+void CPlaylistItem::keep(veko::P<veko::IURI> own) {
+  auto* plain = dynamic_cast<veko::CURI*>(own.get());
+  // Packed only when no one else could still change it.
+  if (plain && plain->getRefCount() == 1) {
+    packedUri = plain->pack();
+  } else {
+    uri.store(own.detach());
+  }
+}
+
+void CPlaylistItem::keepCopyOf(const veko::IURI& given) {
+  if (const auto* plain = dynamic_cast<const veko::CURI*>(&given)) {
+    packedUri = plain->pack();
+  } else {
+    uri.store(given.clone().detach());
+  }
+}
+
+veko::P<veko::IURI> CPlaylistItem::getUri() {
+  if (veko::IURI* made = uri.load(std::memory_order_acquire)) return made;
+  veko::P<veko::IURI> fresh = veko::CURI::unpack(packedUri);
+  if (!fresh) return nullptr;
+  // The first one made is the item's; a thread that lost the race takes it.
+  veko::IURI* expected = nullptr;
+  if (!uri.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) return expected;
+  fresh->addRef();
+  return fresh;
+}
 
 void CPlaylistItem::setUri(veko::IURI* u) {
   if (!u) throw veko::CInvalidArgError(String::fromLatin1("uri"), String::fromLatin1("CPlaylistItem::setUri"), this);
-  uri = u->clone();
+  dropUri();
+  keepCopyOf(*u);
 }
 
 veko::P<IPlaylistItem> createPlaylistItem(const veko::IURI& uri, const String& title, double duration) {

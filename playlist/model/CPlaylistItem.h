@@ -1,12 +1,17 @@
 #pragma once
 
+#include <atomic>
+
 #include "playlist/model/IPlaylistItem.h"
 #include "veko/base/CObject.h"
+#include "veko/uri/CURI.h"
 
 namespace playlist {
 
 // The playlist item. Every URI handed in is copied, so changing the
-// caller's URI afterwards does not change the item.
+// caller's URI afterwards does not change the item. The copy is kept packed
+// until it is first asked for, then that one object is the item's URI: a
+// list of a million entries took some 200 bytes for each entry's URI object.
 class CPlaylistItem : public veko::CObject, public virtual IPlaylistItem {
 public:
   // No URI, empty title, offset 0, duration -1.
@@ -14,10 +19,13 @@ public:
   CPlaylistItem(const veko::IURI& uri, const veko::String& title);
   CPlaylistItem(const veko::IURI& uri, const veko::String& title, double duration);
   CPlaylistItem(veko::P<veko::IURI> owned, const veko::String& title, double duration);
+  ~CPlaylistItem() override;
+  CPlaylistItem(const CPlaylistItem&) = delete;
+  CPlaylistItem& operator=(const CPlaylistItem&) = delete;
 
   veko::String getTitle() override { return title; }
   void setTitle(const veko::String& t) override { title = t; }
-  veko::P<veko::IURI> getUri() override { return uri; }
+  veko::P<veko::IURI> getUri() override;
   void setUri(veko::IURI* uri) override;
   double getSourceStartOffset() override { return sourceStartOffset; }
   void setSourceStartOffset(double seconds) override { sourceStartOffset = seconds; }
@@ -29,7 +37,15 @@ public:
   void setArtist(const veko::String& a) override { artist = a; }
 
 private:
-  veko::P<veko::IURI> uri;
+  // Keeps a URI that nobody else holds.
+  void keep(veko::P<veko::IURI> own);
+  void keepCopyOf(const veko::IURI& given);
+  void dropUri();
+
+  // The URI object once made (one reference of its own), and the packed
+  // form it is made from; getUri may run on several threads at once.
+  std::atomic<veko::IURI*> uri{nullptr};
+  veko::PackedURI packedUri;
   veko::String title;
   double sourceStartOffset = 0;
   double duration = -1;

@@ -16,6 +16,8 @@ using veko::String;
 
 P<IURI> makeItemUri(const String& text, const IURI* base) { return entryTextToUri(text, base); }
 
+String ownText(const String& text) { return text->isTerminated() ? text : text.toTerminated(); }
+
 String itemLocationText(const IURI* uri) { return locationTextOf(uri); }
 
 String lineLocationText(const IURI* uri) {
@@ -52,6 +54,8 @@ std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter) {
     if (!item) continue;
     P<IURI> uri = item->getUri();
     if (!passes(uri.get(), filter)) continue;
+    // A text no list holds refuses the save, in every format alike.
+    for (const String& text : {item->getTitle(), item->getArtist(), item->getAlbum()}) requireTextReadsBack(text, false);
     out.push_back({item, i + 1});
   }
   return out;

@@ -10,6 +10,10 @@ namespace playlist {
 // base is the folder of the playlist.
 veko::P<veko::IURI> makeItemUri(const veko::String& text, const veko::IURI* base);
 
+// The text with characters of its own: a piece cut from a line holds the
+// whole line, and an item keeps its texts as long as the list lives.
+veko::String ownText(const veko::String& text);
+
 // The text written for an item's URI (see locationTextOf).
 veko::String itemLocationText(const veko::IURI* uri);
 
@@ -36,7 +40,8 @@ struct WrittenItem {
 };
 
 // The items a writer writes, in order: items of the list that pass the
-// filter and have a URI.
+// filter and have a URI. A title, artist or album that no list would read
+// back (a lone surrogate) refuses the save (requireTextReadsBack).
 std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter);
 
 // The title, or the file name without extension when it is null or empty.

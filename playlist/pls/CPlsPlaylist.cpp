@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "playlist/entries/EntryPaths.h"
@@ -52,7 +53,8 @@ KeyLine analyse(const String& line) {
     size_t first = digits.find_first_not_of(u'0');
     out.number = first == std::u16string::npos ? std::u16string() : digits.substr(first);
     out.key = kind;
-    out.value = line.substring(equals.index + 1, -1);
+    // Its own characters: the line goes as soon as it is read.
+    out.value = ownText(line.substring(equals.index + 1, -1));
     return out;
   }
   return out;
@@ -88,7 +90,8 @@ void CPlsPlaylist::load(IURI& given) {
     auto length = lengths.find(file.number);
     double duration = length == lengths.end() ? -1 : veko::CDouble::parseOrDefault(length->second, -1);
     P<IPlaylistItem> item =
-        createPlaylistItemOwning(itemUri, title == titles.end() ? String::emptyUTF8() : title->second, duration);
+        createPlaylistItemOwning(std::move(itemUri), title == titles.end() ? String::emptyUTF8() : title->second,
+                                 duration);
     appendItem(*item);
   }
   flushItems();

@@ -84,7 +84,9 @@ void CITunesFileType::writeXml(IPlaylist& playlist, IURI& given) {
     addKeyValue(tracks, id.c_str(), "dict", "");
     TiXmlElement* track = tracks.LastChild()->ToElement();
     addKeyValue(*track, "Track ID", "integer", id);
-    if (hasText(w.item->getTitle())) addKeyValue(*track, "Name", "string", utf8Of(w.item->getTitle()));
+    // Always a name, empty for an untitled entry: the reader skips a
+    // track without one, so an untitled entry would be lost.
+    addKeyValue(*track, "Name", "string", utf8Of(w.item->getTitle()));
     if (hasText(w.item->getArtist())) addKeyValue(*track, "Artist", "string", utf8Of(w.item->getArtist()));
     if (hasText(w.item->getAlbum())) addKeyValue(*track, "Album", "string", utf8Of(w.item->getAlbum()));
     if (isWritableDuration(w.item->getDuration())) {

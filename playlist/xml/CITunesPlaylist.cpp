@@ -5,13 +5,17 @@
 #include <strings.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "playlist/entries/EntryPaths.h"
 #include "playlist/entries/ListFileText.h"
 #include "playlist/model/CPlaylistItem.h"
 #include "playlist/model/PlaylistEntries.h"
+#include "playlist/xml/XmlWalk.h"
 #include "playlist/xml/XmlWriting.h"
 #include "veko/containers/CBoxedValue.h"
 #include "veko/errors/CException.h"
@@ -57,13 +61,176 @@ TiXmlElement* findValueOfKey(TiXmlElement& dict, const char* name) {
   return nullptr;
 }
 
+namespace {
+
+bool isKey(const TiXmlElement& element) { return strcasecmp(element.Value(), "key") == 0; }
+
+// The fields of a track an item is made of, in one string: each a byte
+// saying whether it is there, then its length and its bytes.
+enum TrackField { Location, Name, Artist, Album, TotalTime, FieldCount };
+
+std::string packTrack(TiXmlElement& track) {
+  TiXmlElement* nameValue = findValueOfKey(track, "Name");
+  const char* fields[FieldCount] = {
+      textIn(findValueOfKey(track, "Location")),
+      // A name given as an empty string is an untitled track, not a missing name.
+      nameValue ? (textIn(nameValue) ? textIn(nameValue) : "") : nullptr,
+      textIn(findValueOfKey(track, "Artist")),
+      textIn(findValueOfKey(track, "Album")),
+      textIn(findValueOfKey(track, "Total Time")),
+  };
+  std::string out;
+  for (const char* field : fields) {
+    out += field ? '\1' : '\0';
+    if (!field) continue;
+    uint32_t length = static_cast<uint32_t>(std::strlen(field));
+    out.append(reinterpret_cast<const char*>(&length), sizeof length);
+    out.append(field, length);
+  }
+  return out;
+}
+
+std::vector<std::optional<std::string_view>> unpackTrack(const std::string& packed) {
+  std::vector<std::optional<std::string_view>> fields;
+  for (size_t at = 0; fields.size() < FieldCount;) {
+    if (packed[at++] == '\0') {
+      fields.emplace_back();
+      continue;
+    }
+    uint32_t length;
+    std::memcpy(&length, packed.data() + at, sizeof length);
+    at += sizeof length;
+    fields.emplace_back(std::string_view(packed.data() + at, length));
+    at += length;
+  }
+  return fields;
+}
+
+} // namespace
+
+// The tracks by their keys and the track ids of the first playlist, in
+// order: what the tree's "Tracks" and "Playlist Items" answer, built from
+// their children one by one.
+class CITunesPlaylist::CLibrary {
+public:
+  // The next child element of the tracks value: a key names the element
+  // after it, and the first key of a text wins.
+  void addTrackChild(TiXmlElement& child) {
+    if (previousKey) tracks.try_emplace(*previousKey, packTrack(child));
+    const char* text = isKey(child) ? child.GetText() : nullptr;
+    previousKey = text ? std::optional<std::string>(text) : std::nullopt;
+  }
+
+  // The next entry of the playlist, from its first "dict" on.
+  void addEntry(TiXmlElement& entry) {
+    const char* id = textIn(findValueOfKey(entry, "Track ID"));
+    if (id && *id) ids.emplace_back(id);
+  }
+
+  const std::string* track(const std::string& id) const {
+    auto found = tracks.find(id);
+    return found == tracks.end() ? nullptr : &found->second;
+  }
+
+  std::vector<std::string> ids;
+
+private:
+  std::unordered_map<std::string, std::string> tracks;
+  std::optional<std::string> previousKey;
+};
+
+// Walks into the property list's "Tracks" value and the "Playlist Items"
+// of its first playlist and takes their children as they come; the other
+// playlists go unread.
+class CITunesPlaylist::CWalk : public IXmlListWalk, public CLibrary {
+public:
+  bool walkInto(TiXmlNode& parent, TiXmlElement& element) override {
+    if (!root) return claim(root, element, true);
+    if (&parent == root) return claim(dict, element, parent.FirstChildElement("dict") == &element);
+    if (&parent == dict) {
+      // The element after the first key of a name is its value.
+      if (dictKey == "Tracks" && !tracksSeen) return tracksSeen = true, claim(tracks, element, !isKey(element));
+      if (dictKey == "Playlists" && !playlistsSeen) {
+        return playlistsSeen = true, claim(playlists, element, !isKey(element));
+      }
+      return false;
+    }
+    if (&parent == playlists) return claim(first, element, element.ValueStr() == "dict");
+    if (&parent == first && firstKey == "Playlist Items" && !entriesSeen) {
+      return entriesSeen = true, claim(entries, element, !isKey(element));
+    }
+    return false;
+  }
+
+  bool take(TiXmlElement& parent, TiXmlNode& child) override {
+    TiXmlElement* element = child.ToElement();
+    if (&parent == dict || &parent == first) {
+      if (element) (&parent == dict ? dictKey : firstKey) = keyText(*element);
+      return false;
+    }
+    if (&parent == tracks) {
+      if (element) addTrackChild(*element);
+      return element != nullptr;
+    }
+    if (&parent == playlists) return &child != first;
+    if (&parent == entries) {
+      if (!element) return true;
+      if (!started && element->ValueStr() != "dict") return false;
+      started = true;
+      addEntry(*element);
+      return true;
+    }
+    return false;
+  }
+
+private:
+  // A key's text decides lookups in its dict: a key is read whole.
+  static bool claim(TiXmlElement*& slot, TiXmlElement& element, bool wanted) {
+    if (slot || !wanted) return false;
+    slot = &element;
+    return true;
+  }
+
+  static std::string keyText(TiXmlElement& element) {
+    const char* text = isKey(element) ? element.GetText() : nullptr;
+    return text ? text : std::string(1, '\0');
+  }
+
+  TiXmlElement* root = nullptr;
+  TiXmlElement* dict = nullptr;
+  TiXmlElement* tracks = nullptr;
+  TiXmlElement* playlists = nullptr;
+  TiXmlElement* first = nullptr;
+  TiXmlElement* entries = nullptr;
+  // The text of the last key among the children of the dict and of the
+  // first playlist ("\0" after any other element).
+  std::string dictKey = std::string(1, '\0');
+  std::string firstKey = std::string(1, '\0');
+  bool tracksSeen = false;
+  bool playlistsSeen = false;
+  bool entriesSeen = false;
+  bool started = false;
+};
+
 CITunesPlaylist::CITunesPlaylist(IURI& uri) : CPlaylistXmlBase(3) { load(uri); }
 
 void CITunesPlaylist::load(IURI& uri) {
   String extension = uri.getExtension();
-  if (extension.equals(".xml")) CPlaylistXmlBase::load(uri);
-  else if (extension.equals(".txt")) loadText(uri);
-  else fail("Format not supported");
+  if (extension.equals(".xml")) {
+    CWalk walk;
+    walking = &walk;
+    try {
+      loadXml(uri, &walk);
+    } catch (...) {
+      walking = nullptr;
+      throw;
+    }
+    walking = nullptr;
+  } else if (extension.equals(".txt")) {
+    loadText(uri);
+  } else {
+    fail("Format not supported");
+  }
 }
 
 void CITunesPlaylist::readXml(TiXmlElement& root, IURI&) {
@@ -76,23 +243,28 @@ void CITunesPlaylist::readXml(TiXmlElement& root, IURI&) {
   TiXmlElement* first = playlists->FirstChildElement("dict");
   TiXmlElement* entries = first ? findValueOfKey(*first, "Playlist Items") : nullptr;
   if (!entries) fail("No Playlists found");
+  // What the walk left in the tree: all of it on a load without one.
+  CLibrary own;
+  CLibrary& library = walking ? *walking : own;
+  for (TiXmlElement* e = tracks->FirstChildElement(); e; e = e->NextSiblingElement()) library.addTrackChild(*e);
   for (TiXmlElement* entry = entries->FirstChildElement("dict"); entry; entry = entry->NextSiblingElement()) {
-    const char* id = textIn(findValueOfKey(*entry, "Track ID"));
-    if (!id || !*id) continue;
-    TiXmlElement* track = findValueOfKey(*tracks, id);
+    library.addEntry(*entry);
+  }
+  for (const std::string& id : library.ids) {
+    const std::string* track = library.track(id);
     if (!track) continue;
-    const char* location = textIn(findValueOfKey(*track, "Location"));
-    const char* name = textIn(findValueOfKey(*track, "Name"));
-    if (!location || !name) continue;
-    const char* artist = textIn(findValueOfKey(*track, "Artist"));
-    const char* album = textIn(findValueOfKey(*track, "Album"));
-    const char* totalTime = textIn(findValueOfKey(*track, "Total Time"));
-    P<IURI> uri = veko::CURI::create(String::fromUTF8(localLocation(location)));
+    auto fields = unpackTrack(*track);
+    if (!fields[Location] || !fields[Name]) continue;
+    auto text = [](const std::optional<std::string_view>& field) {
+      return field ? String::fromUTF8(field->data(), static_cast<int32_t>(field->size())) : String();
+    };
+    P<IURI> uri = veko::CURI::create(String::fromUTF8(localLocation(std::string(*fields[Location]))));
     if (!isAcceptedEntryUri(*uri)) continue;
-    P<IPlaylistItem> item =
-        createPlaylistItem(*uri, textOf(name), durationFromMilliseconds(textOf(totalTime), totalTime != nullptr));
-    if (album) item->setAlbum(textOf(album));
-    if (artist) item->setArtist(textOf(artist));
+    String totalTime = text(fields[TotalTime]);
+    P<IPlaylistItem> item = createPlaylistItem(*uri, text(fields[Name]),
+                                               durationFromMilliseconds(totalTime, fields[TotalTime].has_value()));
+    if (fields[Album]) item->setAlbum(text(fields[Album]));
+    if (fields[Artist]) item->setArtist(text(fields[Artist]));
     appendItem(*item);
   }
 }
@@ -114,9 +286,10 @@ void CITunesPlaylist::loadText(IURI& given) {
     if (location.getLength() == 0) continue;
     P<IURI> itemUri = entryTextToUri(location, folder.get());
     if (!itemUri) continue;
-    P<IPlaylistItem> item = createPlaylistItem(*itemUri, f[0].toUTF16(), veko::CDouble::parseOrDefault(f[7], -1));
-    item->setAlbum(f[3]);
-    item->setArtist(f[1]);
+    P<IPlaylistItem> item =
+        createPlaylistItem(*itemUri, ownText(f[0].toUTF16()), veko::CDouble::parseOrDefault(f[7], -1));
+    item->setAlbum(ownText(f[3]));
+    item->setArtist(ownText(f[1]));
     appendItem(*item);
   }
   flushItems();

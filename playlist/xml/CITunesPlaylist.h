@@ -15,7 +15,12 @@ public:
   void readXml(TiXmlElement& root, veko::IURI& uri) override;
 
 private:
+  class CLibrary;
+  class CWalk;
   void loadText(veko::IURI& uri);
+
+  // The walk of the load under way, whose tracks and entries readXml uses.
+  CWalk* walking = nullptr;
 };
 
 // The element after the "key" whose text is the name, or null.

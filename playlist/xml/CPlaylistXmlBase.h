@@ -6,6 +6,8 @@ class TiXmlElement;
 
 namespace playlist {
 
+class IXmlListWalk;
+
 // The reader shared by the XML formats (WPL, XSPF, iTunes library): loads
 // the document and hands its root element to the format.
 class CPlaylistXmlBase : public CPlaylistBase {
@@ -15,6 +17,11 @@ public:
   // cannot be read or parsed.
   void load(veko::IURI& uri) override;
   virtual void readXml(TiXmlElement& root, veko::IURI& uri) = 0;
+
+protected:
+  // The load with the format's walk (see XmlWalk.h): readXml then finds
+  // what the walk did not take.
+  void loadXml(veko::IURI& uri, IXmlListWalk* walk);
 };
 
 } // namespace playlist

@@ -30,7 +30,7 @@ void CWplFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
     TiXmlElement element("media");
     element.SetAttribute("src", utf8Of(location));
     String title = w.item->getTitle();
-    if (!title.isNull() && title.getLength() > 0) element.SetAttribute("trackTitle", utf8Of(title));
+    if (hasText(title)) element.SetAttribute("trackTitle", utf8Of(title));
     double duration = w.item->getDuration();
     if (isWritableDuration(duration)) element.SetAttribute("duration", utf8Of(millisecondsText(duration)));
     media.push_back(element);

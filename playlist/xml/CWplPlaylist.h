@@ -9,7 +9,12 @@ namespace playlist {
 class CWplPlaylist : public CPlaylistXmlBase {
 public:
   explicit CWplPlaylist(veko::IURI& uri);
+  void load(veko::IURI& uri) override;
   void readXml(TiXmlElement& root, veko::IURI& uri) override;
+
+private:
+  class CWalk;
+  void readMedia(TiXmlElement& media, const veko::IURI* folder);
 };
 
 } // namespace playlist

@@ -5,6 +5,7 @@
 #include "playlist/entries/EntryPaths.h"
 #include "playlist/model/CPlaylistItem.h"
 #include "playlist/model/PlaylistEntries.h"
+#include "playlist/xml/XmlWalk.h"
 #include "playlist/xml/XmlWriting.h"
 #include "veko/errors/CException.h"
 #include "veko/uri/CURI.h"
@@ -33,32 +34,83 @@ String childText(TiXmlElement& parent, const char* name, bool required) {
   return textOf(text->Value());
 }
 
+[[noreturn]] void failTrackList() { throw veko::CException(String::fromLatin1("Error loading playlist"), String()); }
+
 } // namespace
 
-CXspfPlaylist::CXspfPlaylist(IURI& uri) : CPlaylistXmlBase(3) { CPlaylistXmlBase::load(uri); }
+// Walks into the first "trackList" and takes each track as it comes.
+class CXspfPlaylist::CWalk : public IXmlListWalk {
+public:
+  CWalk(CXspfPlaylist& l, IURI& u) : list(l), uri(u) {}
+
+  bool walkInto(TiXmlNode& parent, TiXmlElement& element) override {
+    if (!root) {
+      root = &element;
+      return true;
+    }
+    if (&parent != root || trackList || parent.FirstChildElement("trackList") != &element) return false;
+    trackList = &element;
+    return true;
+  }
+
+  // The tracks start at the first "track"; every element after it counts.
+  bool take(TiXmlElement& parent, TiXmlNode& child) override {
+    if (&parent != trackList) return false;
+    TiXmlElement* track = child.ToElement();
+    if (!track) return true;
+    if (!started && track->ValueStr() != "track") return false;
+    started = true;
+    try {
+      if (!folder) folder = playlistFolder(uri);
+      list.readTrack(*track, folder.get());
+    } catch (...) {
+      failTrackList();
+    }
+    return true;
+  }
+
+private:
+  CXspfPlaylist& list;
+  IURI& uri;
+  P<IURI> folder;
+  TiXmlElement* root = nullptr;
+  TiXmlElement* trackList = nullptr;
+  bool started = false;
+};
+
+CXspfPlaylist::CXspfPlaylist(IURI& uri) : CPlaylistXmlBase(3) { load(uri); }
+
+void CXspfPlaylist::load(IURI& uri) {
+  CWalk walk(*this, uri);
+  loadXml(uri, &walk);
+}
+
+void CXspfPlaylist::readTrack(TiXmlElement& track, const IURI* folder) {
+  String location = childText(track, "location", true);
+  String title = childText(track, "title", false);
+  String artist = childText(track, "creator", false);
+  String album = childText(track, "album", false);
+  TiXmlElement* durationElement = track.FirstChildElement("duration");
+  String duration = durationElement ? childText(track, "duration", false) : String();
+  P<IURI> itemUri = resolveAgainst(veko::CURI::create(location), folder);
+  if (!isAcceptedEntryUri(*itemUri)) return;
+  P<IPlaylistItem> item = createPlaylistItem(*itemUri, title, durationFromMilliseconds(duration, durationElement != nullptr));
+  item->setAlbum(album);
+  item->setArtist(artist);
+  appendItem(*item);
+}
 
 void CXspfPlaylist::readXml(TiXmlElement& root, IURI& uri) {
   try {
     P<IURI> folder = playlistFolder(uri);
     TiXmlElement* trackList = root.FirstChildElement("trackList");
     if (!trackList) throw CBadTrackList();
+    // What the walk left: all of it on a load without one.
     for (TiXmlElement* track = trackList->FirstChildElement("track"); track; track = track->NextSiblingElement()) {
-      String location = childText(*track, "location", true);
-      String title = childText(*track, "title", false);
-      String artist = childText(*track, "creator", false);
-      String album = childText(*track, "album", false);
-      TiXmlElement* durationElement = track->FirstChildElement("duration");
-      String duration = durationElement ? childText(*track, "duration", false) : String();
-      P<IURI> itemUri = resolveAgainst(veko::CURI::create(location), folder.get());
-      if (!isAcceptedEntryUri(*itemUri)) continue;
-      P<IPlaylistItem> item =
-          createPlaylistItem(*itemUri, title, durationFromMilliseconds(duration, durationElement != nullptr));
-      item->setAlbum(album);
-      item->setArtist(artist);
-      appendItem(*item);
+      readTrack(*track, folder.get());
     }
   } catch (...) {
-    throw veko::CException(String::fromLatin1("Error loading playlist"), String());
+    failTrackList();
   }
 }
 

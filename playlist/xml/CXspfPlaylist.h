@@ -9,8 +9,13 @@ namespace playlist {
 class CXspfPlaylist : public CPlaylistXmlBase {
 public:
   explicit CXspfPlaylist(veko::IURI& uri);
+  void load(veko::IURI& uri) override;
   // Every failure of the track list reads as "Error loading playlist".
   void readXml(TiXmlElement& root, veko::IURI& uri) override;
+
+private:
+  class CWalk;
+  void readTrack(TiXmlElement& track, const veko::IURI* folder);
 };
 
 } // namespace playlist

@@ -47,6 +47,7 @@ static const char* const usageText =
     "  play FILE                       play FILE on the default output device\n"
     "  tags FILE [FIELD=VALUE ...]     set and store tag fields, then print the tag\n"
     "      fields: title, artist, album, albumartist, track, year, genre, comment\n"
+    "      (track: NUMBER or NUMBER/TOTAL; year: up to four digits; an empty value clears)\n"
     "  --quiet, -q                     no progress display\n"
     "  --help, -h                      this text\n"
     "  --version                       the version\n"
@@ -344,19 +345,28 @@ static int encode(const char* in, const char* out, Format wanted) {
   int rc = EXIT_FAILED;
   TRACKWRIGHT_Handle* source = NULL;
   TRACKWRIGHT_Handle* encoder = NULL;
-  TRACKWRIGHT_Handle* target =
-      TRACKWRIGHT_CreateAudioFormatFromURI(target16, format.rate, format.channels, format.bytes, 0.0, 0, 0, 0);
-  if (!target) {
+  struct stat existing;
+  const int isFolder = !strstr(out, "://") && stat(out, &existing) == 0 && S_ISDIR(existing.st_mode);
+  TRACKWRIGHT_Handle* target = NULL;
+  if (isFolder)
+    fail("cannot write", out, "it is a folder; name the output file, for example with .flac at its end");
+  else
+    target = TRACKWRIGHT_CreateAudioFormatFromURI(target16, format.rate, format.channels, format.bytes, 0.0, 0, 0, 0);
+  if (!target && !isFolder) {
     char writable[512];
     if (writableExtensions(extension, writable, sizeof writable)) {
       fail("cannot write", out, NULL);
     } else {
       char cause[640];
-      snprintf(cause, sizeof cause, "no writer for '%s' files; the extensions that can be written are %s",
-               extension[0] ? extension : "(none)", writable[0] ? writable : "(none)");
+      if (extension[0])
+        snprintf(cause, sizeof cause, "no writer for '%s' files; the extensions that can be written are %s", extension,
+                 writable[0] ? writable : "(none)");
+      else
+        snprintf(cause, sizeof cause, "the name has no extension to choose the format by; the extensions that can be written are %s",
+                 writable[0] ? writable : "(none)");
       fail("cannot write", out, cause);
     }
-  } else {
+  } else if (target) {
     source = openSource(in, source16, format);
   }
   if (source) {
@@ -536,9 +546,41 @@ static int contentMatchesName(const char* path) {
   return 1;
 }
 
+/* Whether the value fits its field: track and year are numbers (a track
+ * also "N/TOTAL"); an empty value clears any field. */
+static int validTagValue(const char* field, const char* value) {
+  int isTrack = !strcmp(field, "track");
+  if (!isTrack && strcmp(field, "year") != 0) return 1;
+  if (!*value) return 1;
+  const char* p = value;
+  size_t digits = strspn(p, "0123456789");
+  if (digits == 0 || digits > 4) return 0;
+  p += digits;
+  if (isTrack && *p == '/') {
+    ++p;
+    digits = strspn(p, "0123456789");
+    if (digits == 0 || digits > 4) return 0;
+    p += digits;
+  }
+  return *p == 0;
+}
+
+static int sameText(const char16_t* a, const char16_t* b) {
+  for (; a && b && *a && *a == *b; ++a, ++b) {}
+  return (a ? *a : 0) == (b ? *b : 0);
+}
+
 static int tags(const char* path, int count, char** assignments) {
-  for (int i = 0; i < count; ++i)
-    if (findTagField(assignments[i]) < 0) return usageError("not a field=value", assignments[i]);
+  for (int i = 0; i < count; ++i) {
+    int field = findTagField(assignments[i]);
+    if (field < 0) return usageError("not a field=value", assignments[i]);
+    if (!validTagValue(tagFields[field].name, strchr(assignments[i], '=') + 1)) {
+      char problem[64];
+      snprintf(problem, sizeof problem, "not a valid %s (%s)", tagFields[field].name,
+               !strcmp(tagFields[field].name, "track") ? "a number, or NUMBER/TOTAL" : "a year of up to four digits");
+      return usageError(problem, assignments[i]);
+    }
+  }
   if (!strstr(path, "://")) {
     struct stat info;
     if (stat(path, &info) != 0) return fail("cannot read the tags of", path, strerror(errno));
@@ -558,8 +600,10 @@ static int tags(const char* path, int count, char** assignments) {
     return fail("cannot read the tags of", path, "files of this type carry no tags");
   }
   TRACKWRIGHT_Handle* tag = TRACKWRIGHT_CreateFileTag(uri);
-  free(uri);
-  if (!tag) return fail("cannot read the tags of", path, NULL);
+  if (!tag) {
+    free(uri);
+    return fail("cannot read the tags of", path, NULL);
+  }
   int rc = EXIT_OK;
   for (int i = 0; i < count; ++i) {
     const char* equals = strchr(assignments[i], '=');
@@ -572,7 +616,41 @@ static int tags(const char* path, int count, char** assignments) {
     free(value);
   }
   if (rc == EXIT_OK && count > 0 && TRACKWRIGHT_StoreFileTag(tag) != TRACKWRIGHT_OK) rc = fail("cannot store the tags of", path, NULL);
-  if (rc == EXIT_OK) {
+  /* The file is read again: a field its tag format has no room for (an
+   * album artist in a WAVE file) is dropped by the save, and the user is
+   * told which. */
+  int printable = rc == EXIT_OK;
+  if (rc == EXIT_OK && count > 0) {
+    printable = 0;
+    TRACKWRIGHT_Handle* stored = TRACKWRIGHT_CreateFileTag(uri);
+    if (!stored) {
+      rc = fail("cannot read back the tags of", path, NULL);
+    } else {
+      TRACKWRIGHT_Handle_Destroy(tag);
+      tag = stored;
+      char dropped[160] = "";
+      for (int i = 0; i < count; ++i) {
+        int field = findTagField(assignments[i]);
+        char16_t* wanted = widen(strchr(assignments[i], '=') + 1);
+        TRACKWRIGHT_Handle* now = tagFields[field].get(tag);
+        int kept = sameText(wanted, now ? TRACKWRIGHT_StringHandle_GetText(now) : NULL);
+        if (now) TRACKWRIGHT_Handle_Destroy(now);
+        free(wanted);
+        if (!kept && !strstr(dropped, tagFields[field].name)) {
+          if (dropped[0]) strcat(dropped, ", ");
+          strcat(dropped, tagFields[field].name);
+        }
+      }
+      printable = 1;
+      if (dropped[0]) {
+        char cause[256];
+        snprintf(cause, sizeof cause, "the file's tag format cannot hold %s; the other fields are stored", dropped);
+        rc = fail("cannot store every field in", path, cause);
+      }
+    }
+  }
+  free(uri);
+  if (printable) {
     for (size_t i = 0; i < TAG_FIELD_COUNT; ++i) {
       printf("%s: ", tagFields[i].name);
       printHandle(tagFields[i].get(tag));

@@ -356,7 +356,8 @@ TEST_F(CedApp, TheBuiltHelpBookHasAPageForEveryTopic) {
   const char* topics[] = {"ced_target", "ced_content", "ced_editor", "ced_print_preview", "ced_what_next",
                           "ced_edit_content_item", "ced_freedb_select_disc", "ced_format_editor",
                           "ced_format_editor_measures", "ced_format_editor_items", "ced_format_editor_sheet",
-                          "ced_format_editor_finished", "ced_disc_radius", "ced_mosaik_settings", "template_editor",
+                          "ced_format_editor_finished", "ced_disc_radius", "ced_mosaik_settings",
+                          "printout_correction", "template_editor",
                           "graphics_enter_url", "graphics_acquire_image", "graphics_edit_shape",
                           "graphics_scale_margins", "graphics_move_resize", "graphics_edit_table",
                           "graphics_edit_text"};

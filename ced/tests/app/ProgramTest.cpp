@@ -131,6 +131,10 @@ TEST_F(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
     fs::remove(picture);
     const SRun run = runProgram(arguments);
     ASSERT_EQ(run.exitCode, 0) << c.mode << run.err;
+    // A run that went well tells nothing of the toolkit on stderr: no
+    // complaints, no debug records (a sanitizer's summary may stand there).
+    for (const char* noise : {"Gtk-", "GLib-", "Debug:"})
+      EXPECT_EQ(run.err.find(noise), std::string::npos) << c.mode << ": " << noise << " in\n" << run.err;
     GdkPixbuf* shot = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
     ASSERT_TRUE(shot) << c.mode;
     EXPECT_EQ(gdk_pixbuf_get_width(shot), c.width) << c.mode;
@@ -142,8 +146,18 @@ TEST_F(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
   }
 }
 
+// A screenshot that cannot be written fails the run, naming the file and why.
+TEST_F(Program, AScreenshotThatCannotBeWrittenFailsNamingTheFileAndTheCause) {
+  const SRun run = runProgram({"--screenshot", "/nonexistent/x.png"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("covereditor: could not write the screenshot /nonexistent/x.png: "), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+}
+
 // Help and version answer on stdout without a display; a wrong option or
-// a second file is a usage error with the usage on stderr.
+// a second file is a usage error with the usage on stderr, the fault told
+// first under the program's name.
 TEST(ProgramCommandLine, HelpVersionAndWrongOptions) {
   const struct {
     std::vector<std::string> arguments;
@@ -153,10 +167,11 @@ TEST(ProgramCommandLine, HelpVersionAndWrongOptions) {
       {{"--help"}, 0, "Usage: covereditor", ""},
       {{"-h"}, 0, "--print-to", ""},
       {{"--version"}, 0, "covereditor 2.1.0\n", ""},
-      {{"--bogus"}, 2, "", "Unknown long option 'bogus'"},
-      {{"-x"}, 2, "", "Unknown option 'x'"},
-      {{"--print-to"}, 2, "", "Option 'print-to' requires a value."},
-      {{"one.cedprj", "two.cedprj"}, 2, "", "Unexpected parameter 'two.cedprj'"},
+      {{"--bogus"}, 2, "", "covereditor: Unknown long option 'bogus'\nUsage: covereditor"},
+      {{"-x"}, 2, "", "covereditor: Unknown option 'x'\nUsage: covereditor"},
+      {{"--theme-editor=yes"}, 2, "", "covereditor: Unexpected characters following option 'theme-editor'."},
+      {{"--print-to"}, 2, "", "covereditor: Option 'print-to' requires a value."},
+      {{"one.cedprj", "two.cedprj"}, 2, "", "covereditor: Unexpected parameter 'two.cedprj'"},
   };
   for (const auto& c : cases) {
     const SRun run = runProgram(c.arguments, false);
@@ -167,7 +182,7 @@ TEST(ProgramCommandLine, HelpVersionAndWrongOptions) {
     if (c.err.empty()) {
       EXPECT_EQ(run.err, "");
     } else {
-      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
       EXPECT_NE(run.err.find("Usage: covereditor"), std::string::npos) << run.err;
     }
   }

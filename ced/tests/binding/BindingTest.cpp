@@ -13,8 +13,11 @@
 #include "ced/document/CTheme.h"
 #include "ced/format/CSheetItemFormat.h"
 #include "ced/format/ItemTypes.h"
+#include "ced/skin/CSkinManager.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/elements/text/CGraphicText.h"
+#include "skin/CBaseSkinProvider.h"
+#include "support/SkinFolder.h"
 #include "support/WxTestSupport.h"
 #include "veko/base/Cast.h"
 
@@ -52,7 +55,7 @@ std::string textOf(const wxRichTextBuffer* buffer) { return buffer ? buffer->Get
 // "$items" (an entry row showing the entry's title); row heights 1, 2, ...
 // tell the template rows apart.
 P<ced::CGraphicTableContent> tableOf(const std::vector<std::string>& rows) {
-  auto table = veko::makeP<ced::CGraphicTableContent>();
+  P<ced::CGraphicTableContent> table = ced::createGraphicTableContent();
   table->setContentId("$items");
   table->setDimensions(1, int(rows.size()));
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -139,6 +142,32 @@ TEST(CedBinding, OnlyContentTablesAndExpressionsAreBound) {
   EXPECT_EQ(textOf(title->getRichTextBuffer()), "EDITED TEXT");
 }
 
+// A host skin whose text colour is a dark red.
+class CRedTextSkin : public common::skin::CBaseSkinProvider {
+public:
+  using CBaseSkinProvider::CBaseSkinProvider;
+  bool hasColour(int32_t id) override { return id == 0; }
+  uint32_t getColour(int32_t) override { return 0x00000090u; }
+};
+
+// A cell or text without a buffer of its own takes the cover editor's
+// "Normal" style, in the host skin's text colour, as the embedded editor
+// shows it.
+TEST(CedBinding, ACellWithoutTextTakesTheHostSkinsTextColour) {
+  skintest::CSkinFolder host;
+  veko::P<ced::CSkinManager> skin = ced::CSkinManager::getInstance();
+  auto provider = veko::makeP<CRedTextSkin>(*host.uri());
+  skin->setSkinProvider(provider.get());
+  P<ced::CGraphicTableContent> table = tableOf({"head", "$items"});
+  P<ced::CContent> content = contentOf(1);
+  binder()->bindElement(*table, *content);
+  skin->setSkinProvider(nullptr);
+  ASSERT_EQ(rowsOf(*table), (std::vector<std::string>{"head@1", "E1@2"}));
+  wxRichTextAttr style;
+  ASSERT_TRUE(table->getCell(0, 1)->getRichTextBuffer()->GetStyle(0, style));
+  EXPECT_EQ(style.GetTextColour(), wxColour(0x90, 0, 0));
+}
+
 TEST(CedBinding, ThumbnailImagesTakeTheEntriesWithPicturesInTurn) {
   P<ced::CContent> content = contentOf(4);
   wxBitmap wide(20, 10), tall(10, 20);
@@ -166,7 +195,7 @@ TEST(CedBinding, ThumbnailImagesTakeTheEntriesWithPicturesInTurn) {
 }
 
 TEST(CedBinding, EntryColumnsFollowTheContentType) {
-  auto table = veko::makeP<ced::CGraphicTableContent>();
+  P<ced::CGraphicTableContent> table = ced::createGraphicTableContent();
   table->setDimensions(4, 1);
   table->getColumn(3)->setName("Duration");
   table->getColumn(0)->setContentId("$item-performer");

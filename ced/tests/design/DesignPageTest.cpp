@@ -269,7 +269,8 @@ TEST(DesignPage, TheMosaicCommandWithoutCoversSaysSo) {
   EXPECT_EQ("No covers available", widgettest::messageBoxes()->captions[0]);
   EXPECT_EQ("There is no image item data available. Please add some data in the previous wizard page.",
             widgettest::messageBoxes()->messages[0]);
-  EXPECT_EQ(wxOK | wxNO_DEFAULT | wxICON_INFORMATION, widgettest::messageBoxes()->styles[0]);
+  // OK alone, and the default: a "no" default without a No button is no style wx takes.
+  EXPECT_EQ(wxOK | wxICON_INFORMATION, widgettest::messageBoxes()->styles[0]);
   EXPECT_TRUE(host.page->dialogs.empty());
   EXPECT_EQ(0, host.document()->getElementCount());
 }

@@ -12,7 +12,7 @@
 #include "ced/format/ItemTypes.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "veko/errors/CException.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 
 #include "DocumentTestSupport.h"
 

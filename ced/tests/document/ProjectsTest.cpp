@@ -194,6 +194,37 @@ TEST(Project, ATargetWithoutFormatTakesItsKindsDefaultAndSavesLoadably) {
   EXPECT_TRUE(again->getDocument(ced::TargetSlimCase)->isUsed());
 }
 
+// A load resets the documents and refills them: a target the file leaves
+// unused keeps its paper format (and so does the default written at the
+// wizard's close), a used one takes the file's.
+TEST(Project, ALoadKeepsThePaperFormatOfEveryTargetTheFileLeavesUnused) {
+  TempFolder folder;
+  const wxString discOnly = folder.file("disc.cedprj");
+  {
+    veko::P<ced::CProject> saved = ced::createProject();
+    saved->getDocument(ced::TargetDisc)->setUsed(true);
+    saved->getDocument(ced::TargetDisc)->setFormat(caseAndDisc().get());
+    saved->save(discOnly, false);
+  }
+  veko::P<ced::CProject> project = ced::createProject();
+  veko::P<ced::CDocumentFormat> dvd = paperFormat("test.dvd-own", {{ced::ItemTypeDVDCase, false}});
+  project->getDocument(ced::TargetDVDCase)->setUsed(true);
+  project->getDocument(ced::TargetDVDCase)->setFormat(dvd.get());
+  project->getDocument(ced::TargetDVDCase)->getItem(0)->getDocument()->addElement(rectangle(1, 2, 3, 4).get());
+  ASSERT_TRUE(project->load(discOnly));
+  veko::P<ced::CDocument> dvdCase = project->getDocument(ced::TargetDVDCase);
+  EXPECT_FALSE(dvdCase->isUsed());
+  EXPECT_EQ(dvdCase->getFormat().get(), dvd.get());
+  EXPECT_EQ(dvdCase->getItemCount(), 0);
+  EXPECT_EQ(project->getDocument(ced::TargetDisc)->getFormat()->getId(), "test.case-disc");
+  EXPECT_TRUE(project->getDocument(ced::TargetBooklet)->getFormat()->isIdEmpty());
+
+  wxStringInputStream nothing(wxString{});
+  wxFileConfig config(nothing);
+  project->writeDefaults(&config);
+  EXPECT_EQ(config.Read("/target0/format", wxString()), "test.dvd-own");
+}
+
 TEST(Project, SaveErrorsAreReported) {
   TempFolder folder;
   veko::P<ced::CProject> project = caseAndDiscProject();

@@ -74,67 +74,6 @@ using namespace cedwalk;
 const auto* displayEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::ManagedDisplay(1280, 1024));
 const auto* wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
-// Answers the next GTK message dialog as a person does, once it holds the
-// keyboard: Enter for its default answer, or a click at the answer's
-// button; its text is kept. A dialog still up a minute on is answered
-// through the toolkit, so that a failure cannot hang the test.
-class CMessageAnswer {
-public:
-  // Only a message whose text holds the part; GTK_RESPONSE_NONE answers
-  // with Enter.
-  CMessageAnswer(const std::string& part, int response) : part(part), response(response) {
-    timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll(); });
-    timer.Start(200);
-  }
-  bool isAnswered() const { return answered; }
-  const std::string& getText() const { return text; }
-
-private:
-  void poll() {
-    GtkWidget* dialog = wxtest::findShown([this](GtkWidget* widget) {
-      if (!GTK_IS_MESSAGE_DIALOG(widget)) return false;
-      gchar* shown = nullptr;
-      g_object_get(widget, "text", &shown, nullptr);
-      const bool holds = shown && std::string(shown).find(part) != std::string::npos;
-      if (holds) text = shown;
-      g_free(shown);
-      return holds;
-    });
-    if (!dialog) {
-      if (seenAt) {
-        answered = true;
-        timer.Stop();
-      }
-      return;
-    }
-    const auto now = Clock::now();
-    if (!seenAt) seenAt = now;
-    if (now - *seenAt > std::chrono::seconds(60)) {
-      ADD_FAILURE() << "the message took no answer: " << text;
-      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-      return;
-    }
-    if (!gtk_window_is_active(GTK_WINDOW(dialog)) || (sentAt && now - *sentAt < std::chrono::seconds(5))) return;
-    sentAt = now;
-    if (response == GTK_RESPONSE_NONE) {
-      wxUIActionSimulator().Char(WXK_RETURN);
-      return;
-    }
-    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
-    if (!button) return;
-    wxUIActionSimulator pointer;
-    pointer.MouseMove(wxtest::widgetMiddle(button));
-    wxTheApp->Yield(true);
-    pointer.MouseClick();
-  }
-  std::string part;
-  int response;
-  wxTimer timer;
-  std::optional<Clock::time_point> seenAt, sentAt;
-  std::string text;
-  bool answered = false;
-};
-
 void shot(int step, const std::string& name) {
   settle();
   EXPECT_TRUE(wxtest::saveScreenshot(mainWindow(), "endtoend-" + std::string(step < 10 ? "0" : "") +

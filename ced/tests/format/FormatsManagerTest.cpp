@@ -71,51 +71,72 @@ TEST(CedFormatsManager, MissingAndBrokenFilesAreSkipped) {
   EXPECT_EQ(manager->getFormatCount(), 0);
 }
 
-// Lengths a save would not write back as they were (not finite, beyond
-// 10 m) skip their format with a warning that names the file, the format
-// and the cause; the other formats load.
-TEST(CedFormatsManager, FormatsWithLengthsBeyondReasonAreSkippedWithAWarning) {
+// A length an earlier build wrote past the bound of 10 m, or one that is no
+// finite number, is kept as the setters keep it, with a warning that names
+// the file, the format, the attribute and its line: the format stays, and
+// a save keeps it with the length at its bound.
+TEST(CedFormatsManager, LengthsPastTheBoundAreKeptAtItWithAWarningAndTheFormatStays) {
+  using Length = double (ced::CSheetItemFormat::*)() const;
   const struct {
     const char* item;
     const char* cause;
+    Length length;
+    double kept;
   } cases[] = {
-      {R"(<item type="disc" left-distance="nan"/>)", R"(left-distance="nan")"},
-      {R"(<item type="disc" height="1e308"/>)", R"(height="1e308")"},
-      {R"(<item type="disc" width="inf"/>)", R"(width="inf")"},
-      {R"(<item type="disc" width-fold="-infinity"/>)", R"(width-fold="-infinity")"},
-      {R"(<item type="disc" background-overlap="1e400"/>)", R"(background-overlap="1e400")"},
-      {R"(<item type="disc" top-distance="10000.5"/>)", R"(top-distance="10000.5")"},
+      {R"(<item type="disc" height="12000"/>)", R"(height="12000")", &ced::CSheetItemFormat::getHeight, 10000},
+      {R"(<item type="disc" left-distance="-12000"/>)", R"(left-distance="-12000")",
+       &ced::CSheetItemFormat::getLeftDistance, -10000},
+      {R"(<item type="disc" top-distance="10000.5"/>)", R"(top-distance="10000.5")",
+       &ced::CSheetItemFormat::getTopDistance, 10000},
+      {R"(<item type="disc" height="1e308"/>)", R"(height="1e308")", &ced::CSheetItemFormat::getHeight, 10000},
+      {R"(<item type="disc" background-overlap="1e400"/>)", R"(background-overlap="1e400")",
+       &ced::CSheetItemFormat::getBackgroundOverlap, 10000},
+      {R"(<item type="disc" width="inf"/>)", R"(width="inf")", &ced::CSheetItemFormat::getWidth, 10000},
+      {R"(<item type="disc" width-fold="-infinity"/>)", R"(width-fold="-infinity")",
+       &ced::CSheetItemFormat::getWidthFold, -10000},
+      {R"(<item type="disc" left-distance="nan"/>)", R"(left-distance="nan")",
+       &ced::CSheetItemFormat::getLeftDistance, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     TempFolder user;
     user.write("formats.xml", std::string(R"(<formats version="1">
- <format id="bad" media-type="paper"><sheet orientation="Portrait" wx-format="3" width="210" height="297">)") +
+ <format id="far" media-type="paper"><sheet orientation="Portrait" wx-format="3" width="210" height="297">)") +
                                   c.item + R"(</sheet></format>
- <format id="good" media-type="paper"><sheet orientation="Portrait" wx-format="3" width="210" height="297"><item type="disc" top-distance="-10000"/></sheet></format>
+ <format id="near" media-type="paper"><sheet orientation="Portrait" wx-format="3" width="210" height="297"><item type="disc" top-distance="-10000"/></sheet></format>
 </formats>)");
     cedtest::CLogScope log;
     auto manager = CFormatsManager::create();
     manager->load(user.wx() + "/none", user.wx());
-    ASSERT_EQ(manager->getFormatCount(), 1);
-    EXPECT_EQ(manager->getFormat(0)->getId(), "good");
+    ASSERT_EQ(manager->getFormatCount(), 2);
+    EXPECT_EQ(manager->getFormat(0)->getId(), "far");
+    EXPECT_EQ((*manager->getFormat(0)->getSheet(0)->getItem(0).*c.length)(), c.kept);
     ASSERT_EQ(log.lines().size(), 1u);
     const std::string& line = log.lines()[0];
-    EXPECT_NE(line.find(user.file("formats.xml").string() + ": the format \"bad\" on line 2 is skipped: "),
+    EXPECT_NE(line.find(user.file("formats.xml").string() + ": the format \"far\": " + c.cause + " on line 2 "),
               std::string::npos)
         << line;
-    EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+    EXPECT_NE(line.find("lies beyond the formats' bound of 10000 mm and is kept as"), std::string::npos) << line;
+    // The save keeps the format, its length at the bound, and reads back without a word.
+    manager->save();
+    auto reread = CFormatsManager::create();
+    reread->load(user.wx() + "/none", user.wx());
+    ASSERT_EQ(reread->getFormatCount(), 2);
+    ASSERT_TRUE(reread->findFormat("far"));
+    EXPECT_EQ((*reread->findFormat("far")->getSheet(0)->getItem(0).*c.length)(), c.kept);
+    EXPECT_EQ(log.lines().size(), 1u);
   }
   // A sheet's own size is a length too; a tiny number is no fault.
   TempFolder user;
   user.write("formats.xml", R"(<formats><format id="s"><sheet width="-nan" height="1e-400"/></format>
-<format id="t"><sheet width="2e3" height="1e-400"/></format></formats>)");
+<format id="t"><sheet width="2e3" height="1e-5000"/></format></formats>)");
   auto manager = CFormatsManager::create();
   manager->load(user.wx() + "/none", user.wx());
-  ASSERT_EQ(manager->getFormatCount(), 1);
-  EXPECT_EQ(manager->getFormat(0)->getId(), "t");
-  EXPECT_EQ(manager->getFormat(0)->getSheet(0)->getWidth(), 2000);
+  ASSERT_EQ(manager->getFormatCount(), 2);
+  EXPECT_EQ(manager->getFormat(0)->getSheet(0)->getWidth(), 0);
   EXPECT_EQ(manager->getFormat(0)->getSheet(0)->getHeight(), 0);
+  EXPECT_EQ(manager->getFormat(1)->getSheet(0)->getWidth(), 2000);
+  EXPECT_EQ(manager->getFormat(1)->getSheet(0)->getHeight(), 0);
 }
 
 // The setters hold the reader's bound: a length past it is kept at the

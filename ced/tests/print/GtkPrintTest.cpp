@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,13 @@ bool nearColour(const wxImage& image, int x, int y, const wxColour& colour) {
          std::abs(image.GetBlue(x, y) - colour.Blue()) < 40;
 }
 
+// A session into a file whose failures are kept, not shown.
+struct CRecordingSession : ced::CWxPrintSession {
+  CRecordingSession() : CWxPrintSession(nullptr) {}
+  void reportFailure(wxWindow*, const wxString& message) override { told = message.utf8_string(); }
+  std::string told;
+};
+
 // An A4 sheet with a disc place at (10, 10) holding a design of one colour.
 struct SGtkColouredSheet {
   explicit SGtkColouredSheet(const wxColour& colour) {
@@ -111,21 +119,64 @@ TEST(CedGtkPrint, ThePrintoutPrinterPrintsIntoTheSessionsFileAndTellsWhyItCouldN
   const fs::path pdf = folder.path / "printed.pdf";
   session.setTargetFile(wxString::FromUTF8(pdf.string()));
   ced::CPrintoutPrinter printer(session, *printers);
-  EXPECT_EQ(printer.print(nullptr, *green.sheet, false, false, true), ced::CPrintoutPrinter::Result::Printed);
+  EXPECT_EQ(printer.print(nullptr, nullptr, *green.sheet, false, false, true), ced::CPrintoutPrinter::Result::Printed);
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_TRUE(nearColour(gtkPdfPage(pdf, 1), 300, 685, wxColour(0, 160, 0)));
 
   // A folder that does not exist: the print fails and GTK's reason is kept.
-  struct CRecordingSession : ced::CWxPrintSession {
-    CRecordingSession() : CWxPrintSession(nullptr) {}
-    void reportFailure(wxWindow*, const wxString& message) override { told = message.utf8_string(); }
-    std::string told;
-  } failing;
+  CRecordingSession failing;
   failing.setTargetFile(wxString::FromUTF8((folder.path / "missing" / "printed.pdf").string()));
   ced::CPrintoutPrinter refused(failing, *printers);
-  EXPECT_EQ(refused.print(nullptr, *green.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
+  EXPECT_EQ(refused.print(nullptr, nullptr, *green.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
   EXPECT_EQ(failing.told.rfind("The sheet could not be printed.\n\n", 0), 0u) << failing.told;
   EXPECT_GT(failing.told.size(), std::string("The sheet could not be printed.\n\n").size());
+}
+
+// The prints of one session join its file, a page each in print order; a
+// file that cannot take the next print stays as it was and the failure
+// names it with the cause.
+TEST(CedGtkPrint, TheSessionsPrintsJoinItsFileInPrintOrder) {
+  SGtkPrintFolder folder;
+  auto printers = ced::CPrinterManager::create();
+  printers->load(wxString::FromUTF8(folder.path.string()));
+  CRecordingSession session;
+  const fs::path pdf = folder.path / "run.pdf";
+  // What an earlier run left is replaced by the first print.
+  std::ofstream(pdf) << "an earlier run";
+  session.setTargetFile(wxString::FromUTF8(pdf.string()));
+  ced::CPrintoutPrinter printer(session, *printers);
+  const wxColour colours[] = {wxColour(0, 160, 0), *wxRED, *wxBLUE};
+  for (const wxColour& colour : colours) {
+    SGtkColouredSheet sheet(colour);
+    ASSERT_EQ(printer.print(nullptr, nullptr, *sheet.sheet, false, false, true), ced::CPrintoutPrinter::Result::Printed)
+        << session.told;
+  }
+  ASSERT_EQ(gtkPdfPageCount(pdf), 3);
+  for (int page = 1; page <= 3; ++page)
+    EXPECT_TRUE(nearColour(gtkPdfPage(pdf, page), 300, 685, colours[page - 1])) << "page " << page;
+  EXPECT_FALSE(fs::exists(pdf.string() + ".sheet"));
+  EXPECT_FALSE(fs::exists(pdf.string() + ".part"));
+
+  // The file turned into something no PDF reader takes: the print fails and
+  // leaves it alone.
+  std::ofstream(pdf, std::ios::trunc) << "no PDF";
+  SGtkColouredSheet fourth(*wxBLACK);
+  EXPECT_EQ(printer.print(nullptr, nullptr, *fourth.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
+  EXPECT_NE(session.told.find("The file " + pdf.string() + " could not be written: "), std::string::npos)
+      << session.told;
+  std::ifstream in(pdf);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "no PDF");
+  EXPECT_FALSE(fs::exists(pdf.string() + ".sheet"));
+
+  // A folder in the file's place takes no first print either.
+  CRecordingSession other;
+  const fs::path folderInTheWay = folder.path / "taken.pdf";
+  fs::create_directories(folderInTheWay);
+  other.setTargetFile(wxString::FromUTF8(folderInTheWay.string()));
+  ced::CPrintoutPrinter refused(other, *printers);
+  EXPECT_EQ(refused.print(nullptr, nullptr, *fourth.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
+  EXPECT_NE(other.told.find("The file " + folderInTheWay.string() + " could not be written: "), std::string::npos)
+      << other.told;
 }
 
 TEST(CedGtkPrint, TheDialogsPageChoiceIsClippedToThePrintout) {

@@ -108,9 +108,10 @@ TEST(CedPrinters, AnyRootIsReadAndBrokenFilesAreSkipped) {
   EXPECT_EQ(manager->getPrinterCount(), 2);
 }
 
-// A correction that is no finite length within 10 m skips its entry with
-// a warning naming the file, the printer and the cause.
-TEST(CedPrinters, CorrectionsBeyondReasonSkipTheirEntryWithAWarning) {
+// A correction that is no finite length within 10 m is kept as the setters
+// keep it, with a warning naming the file, the printer and the cause: no
+// printer's settings are lost.
+TEST(CedPrinters, CorrectionsBeyondReasonAreKeptAtTheBoundWithAWarning) {
   Folder folder;
   std::ofstream(folder.path / "printers.xml") << R"(<printer version="2">
 <printer name="Bad" wx-format="3" orientation="Portrait" correction-y="nan" correction-x="1"/>
@@ -120,15 +121,19 @@ TEST(CedPrinters, CorrectionsBeyondReasonSkipTheirEntryWithAWarning) {
   cedtest::CLogScope log;
   auto manager = CPrinterManager::create();
   manager->load(folder.wx());
-  ASSERT_EQ(manager->getPrinterCount(), 1);
-  EXPECT_EQ(manager->getPrinter(0)->getName(), "Good");
-  EXPECT_DOUBLE_EQ(manager->getPrinter(0)->getCorrectionY(), -3.5);
+  ASSERT_EQ(manager->getPrinterCount(), 3);
+  EXPECT_EQ(manager->getPrinter(0)->getName(), "Bad");
+  EXPECT_DOUBLE_EQ(manager->getPrinter(0)->getCorrectionY(), 0);
+  EXPECT_DOUBLE_EQ(manager->getPrinter(0)->getCorrectionX(), 1);
+  EXPECT_DOUBLE_EQ(manager->getPrinter(1)->getCorrectionX(), -10000);
+  EXPECT_DOUBLE_EQ(manager->getPrinter(2)->getCorrectionY(), -3.5);
   ASSERT_EQ(log.lines().size(), 2u);
   const std::string file = (folder.path / "printers.xml").string();
-  EXPECT_NE(log.lines()[0].find(file + R"(: the printer "Bad" on line 2 is skipped: correction-y="nan")"),
+  EXPECT_NE(log.lines()[0].find(file + R"(: the printer "Bad": correction-y="nan" on line 2 lies beyond)"),
             std::string::npos)
       << log.lines()[0];
-  EXPECT_NE(log.lines()[1].find(R"(the printer "Far" on line 3 is skipped: correction-x="-1e300")"), std::string::npos)
+  EXPECT_NE(log.lines()[1].find(R"(the printer "Far": correction-x="-1e300" on line 3 lies beyond)"),
+            std::string::npos)
       << log.lines()[1];
   // What is saved reads and saves again as it was.
   manager->save();

@@ -194,7 +194,7 @@ public:
     printedCorrection = pages.getCorrection();
     return printSucceeds;
   }
-  bool runCorrectionDialog(wxWindow*, ced::CPrintoutSheet&, ced::CPrinterInfo& settings) override {
+  bool runCorrectionDialog(ced::IWizard*, wxWindow*, ced::CPrintoutSheet&, ced::CPrinterInfo& settings) override {
     ++correctionDialogs;
     settings.setCorrectionX(1.5);
     settings.setCorrectionY(-2);
@@ -244,7 +244,7 @@ struct PrinterFixture {
   bool saved() const { return std::filesystem::exists(folder / "printers.xml"); }
   ced::CPrintoutPrinter::Result print(bool useCorrection) {
     ced::CPrintoutPrinter printer(session, *printers);
-    return printer.print(nullptr, *sheet, useCorrection, false, true);
+    return printer.print(nullptr, nullptr, *sheet, useCorrection, false, true);
   }
 
   std::filesystem::path folder;

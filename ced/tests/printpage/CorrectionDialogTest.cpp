@@ -15,6 +15,7 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/skin/SkinNames.h"
 #include "ced/text/Formatting.h"
+#include "ced/wizard/core/IWizard.h"
 #include "graphics/components/view/CView.h"
 #include "printpage/PrintPageSupport.h"
 #include "support/WxScreenshot.h"
@@ -26,6 +27,13 @@ using ced::CPrintoutCorrectionDialog;
 using printpage_test::colourDesign;
 using printpage_test::makeSheet;
 
+// A wizard that keeps the help topics asked of it.
+class CHelpWizard : public ced::IWizard {
+public:
+  void showHelp(const wxString& topic) override { topics.push_back(topic); }
+  wxArrayString selectFiles(wxWindow*, const wxString&, const wxString&, const wxString&, bool) override { return {}; }
+  std::vector<wxString> topics;
+};
 
 class CorrectionDialog : public ::testing::Test {
 protected:
@@ -46,7 +54,7 @@ protected:
   void TearDown() override { frame->Destroy(); }
 
   CPrintoutCorrectionDialog* open(bool printMode = false) {
-    auto* dialog = new CPrintoutCorrectionDialog(frame, [this](const wxString& topic) { helpTopics.push_back(topic); });
+    auto* dialog = new CPrintoutCorrectionDialog(&wizard, frame);
     dialog->prepare(*sheet, *settings, printMode);
     return dialog;
   }
@@ -68,7 +76,7 @@ protected:
   veko::P<ced::CPrintoutSheet> sheet;
   veko::P<ced::CPrintableDesign> design;
   veko::P<ced::CPrinterInfo> settings;
-  std::vector<wxString> helpTopics;
+  CHelpWizard wizard;
 };
 
 TEST_F(CorrectionDialog, FieldsSplitTheShiftIntoItsFourDirections) {
@@ -174,8 +182,7 @@ TEST_F(CorrectionDialog, HelpButtonOpensTheCorrectionTopic) {
   wxCommandEvent click(wxEVT_BUTTON, help->GetId());
   click.SetEventObject(help);
   help->GetEventHandler()->ProcessEvent(click);
-  ASSERT_EQ(helpTopics.size(), 1u);
-  EXPECT_EQ(helpTopics[0], "printout_correction");
+  EXPECT_EQ(wizard.topics, std::vector<wxString>{"printout_correction"});
   dialog->Destroy();
 }
 
@@ -188,7 +195,7 @@ void click(wxButton* button) {
 TEST_F(CorrectionDialog, RunStoresOnlyWhenAccepted) {
   settings->setCorrectionX(-1.5);
   settings->setCorrectionY(2);
-  auto* dialog = new CPrintoutCorrectionDialog(frame, [](const wxString&) {});
+  auto* dialog = new CPrintoutCorrectionDialog(&wizard, frame);
   bool shot = false;
   printpage_test::whenModal<CPrintoutCorrectionDialog>([&shot](CPrintoutCorrectionDialog* shown) {
     shown->getUpField()->SetValue("3");
@@ -205,7 +212,7 @@ TEST_F(CorrectionDialog, RunStoresOnlyWhenAccepted) {
   EXPECT_DOUBLE_EQ(settings->getCorrectionY(), -2);
   dialog->Destroy();
 
-  auto* cancelled = new CPrintoutCorrectionDialog(frame, [](const wxString&) {});
+  auto* cancelled = new CPrintoutCorrectionDialog(&wizard, frame);
   printpage_test::whenModal<CPrintoutCorrectionDialog>([](CPrintoutCorrectionDialog* shown) {
     shown->getRightField()->SetValue("7");
     shown->EndModal(wxID_CANCEL);
@@ -243,7 +250,7 @@ TEST_F(CorrectionDialog, PaperPrinterTakesNewSettingsOnlyAfterTheDialogIsAccepte
 
   printpage_test::whenModal<CPrintoutCorrectionDialog>(
       [](CPrintoutCorrectionDialog* shown) { shown->EndModal(wxID_CANCEL); });
-  EXPECT_EQ(printer.print(frame, *sheet, true, false, true), ced::CPrintoutPrinter::Result::Cancelled);
+  EXPECT_EQ(printer.print(&wizard, frame, *sheet, true, false, true), ced::CPrintoutPrinter::Result::Cancelled);
   EXPECT_EQ(printers->getPrinterCount(), 0);
   EXPECT_EQ(session.prints, 0);
   EXPECT_FALSE(std::filesystem::exists(folder / "printers.xml"));
@@ -252,7 +259,7 @@ TEST_F(CorrectionDialog, PaperPrinterTakesNewSettingsOnlyAfterTheDialogIsAccepte
     shown->getLeftField()->SetValue("1");
     click(shown->getOkButton());
   });
-  EXPECT_EQ(printer.print(frame, *sheet, true, false, true), ced::CPrintoutPrinter::Result::Printed);
+  EXPECT_EQ(printer.print(&wizard, frame, *sheet, true, false, true), ced::CPrintoutPrinter::Result::Printed);
   ASSERT_EQ(printers->getPrinterCount(), 1);
   EXPECT_EQ(printers->getPrinter(0)->getName(), "Office");
   EXPECT_DOUBLE_EQ(printers->getPrinter(0)->getCorrectionX(), -1);
@@ -270,7 +277,7 @@ TEST(PaperPrintSession, WithoutACorrectionStepNoSettingsAreTakenUnseen) {
   auto sheet = printpage_test::makeSheet(*format, {5});
   auto settings = ced::CPrinterInfo::create();
   ced::CWxPrintSession session(nullptr);
-  EXPECT_FALSE(session.runCorrectionDialog(nullptr, *sheet, *settings));
+  EXPECT_FALSE(session.runCorrectionDialog(nullptr, nullptr, *sheet, *settings));
 }
 
 } // namespace

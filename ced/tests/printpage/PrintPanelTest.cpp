@@ -72,7 +72,9 @@ public:
     if (duringPrint) duringPrint();
     return true;
   }
-  bool runCorrectionDialog(wxWindow*, ced::CPrintoutSheet&, ced::CPrinterInfo&) override { return true; }
+  bool runCorrectionDialog(ced::IWizard*, wxWindow*, ced::CPrintoutSheet&, ced::CPrinterInfo&) override {
+    return true;
+  }
   void reportFailure(wxWindow*, const wxString& message) override { failures.push_back(message); }
   int printDialogs = 0;
   int prints = 0;
@@ -487,7 +489,7 @@ TEST_F(PrintPage, PrinterAdjustmentIsAnOptionOfTheHost) {
 TEST_F(PrintPage, AdjustingKeepsNewSettingsOnlyWhenAccepted) {
   show(paperFormat({5}), {0});
   bool accept = false;
-  page->setCorrectionRunner([&accept](wxWindow*, ced::CPrintoutSheet&, ced::CPrinterInfo& settings) {
+  page->setCorrectionRunner([&accept](ced::IWizard*, wxWindow*, ced::CPrintoutSheet&, ced::CPrinterInfo& settings) {
     settings.setCorrectionX(1);
     return accept;
   });

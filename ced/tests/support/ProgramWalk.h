@@ -19,21 +19,28 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "ced/app/CApp.h"
 #include "ced/design/CEditorFrame.h"
 #include "ced/design/CEditorPanel.h"
+#include "ced/printpage/CPrintPanel.h"
 #include "ced/wizard/core/CWizard.h"
 #include "graphics/components/controls/CGraphicScreenButton.h"
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/components/richtext/CEditTextDialog.h"
+#include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "support/WxUserInput.h"
 
@@ -225,6 +232,107 @@ private:
   bool answered = false;
 };
 
+// Answers the next GTK message dialog as a person does, once it holds the
+// keyboard: Enter for its default answer, or a click at the answer's
+// button; its text is kept, and so are the responses of its buttons and the
+// one Enter gives, as the dialog offered them. A dialog still up a minute
+// on is answered through the toolkit, so that a failure cannot hang the
+// test.
+class CMessageAnswer {
+public:
+  // Only a message whose text holds the part; GTK_RESPONSE_NONE answers
+  // with Enter. The picture, when named, is taken before the answer.
+  CMessageAnswer(const std::string& part, int response, const std::string& picture = std::string())
+      : part(part), response(response), picture(picture) {
+    timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll(); });
+    timer.Start(200);
+  }
+  // Later messages that hold the part are answered too, with the response
+  // given (a repeated question must not hang the test); they are counted.
+  void answerLaterOnesWith(int later) { laterResponse = later; }
+  bool isAnswered() const { return answered; }
+  // How many of the messages came.
+  int getCount() const { return count; }
+  const std::string& getText() const { return text; }
+  const std::vector<int>& getButtons() const { return buttons; }
+  // The response of the button Enter presses: the focused one, else the default.
+  int getEnterResponse() const { return enterResponse; }
+
+private:
+  void poll() {
+    GtkWidget* dialog = wxtest::findShown([this](GtkWidget* widget) {
+      if (!GTK_IS_MESSAGE_DIALOG(widget)) return false;
+      gchar* label = nullptr;
+      g_object_get(widget, "text", &label, nullptr);
+      const bool holds = label && std::string(label).find(part) != std::string::npos;
+      if (holds) text = label;
+      g_free(label);
+      return holds;
+    });
+    if (!dialog) {
+      if (seenAt) {
+        answered = true;
+        shown = nullptr;
+        if (laterResponse == GTK_RESPONSE_NONE) timer.Stop();
+      }
+      return;
+    }
+    if (dialog != shown) {
+      // The next one: the first keeps its answer, a later one takes its own.
+      if (shown || answered) response = laterResponse;
+      shown = dialog;
+      ++count;
+      seenAt.reset();
+      sentAt.reset();
+    }
+    const auto now = Clock::now();
+    if (!seenAt) seenAt = now;
+    if (now - *seenAt > std::chrono::seconds(60)) {
+      ADD_FAILURE() << "the message took no answer: " << text;
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+      return;
+    }
+    if (!gtk_window_is_active(GTK_WINDOW(dialog)) || (sentAt && now - *sentAt < std::chrono::seconds(5))) return;
+    if (!sentAt && count == 1) noteButtons(dialog);
+    sentAt = now;
+    if (response == GTK_RESPONSE_NONE) {
+      wxUIActionSimulator().Char(WXK_RETURN);
+      return;
+    }
+    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+    if (!button) return;
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(wxtest::widgetMiddle(button));
+    wxTheApp->Yield(true);
+    pointer.MouseClick();
+  }
+  void noteButtons(GtkWidget* dialog) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+    GtkWidget* pressed = focus && GTK_IS_BUTTON(focus) ? focus : gtk_window_get_default_widget(GTK_WINDOW(dialog));
+    enterResponse = pressed ? gtk_dialog_get_response_for_widget(GTK_DIALOG(dialog), pressed) : GTK_RESPONSE_NONE;
+    for (int kind : {GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL, GTK_RESPONSE_YES, GTK_RESPONSE_NO, GTK_RESPONSE_CLOSE,
+                     GTK_RESPONSE_APPLY, GTK_RESPONSE_HELP})
+      if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), kind);
+          button && gtk_widget_get_visible(button))
+        buttons.push_back(kind);
+    if (!picture.empty()) {
+      EXPECT_TRUE(wxtest::saveScreenshot(wxtest::screenImage(dialog), picture));
+    }
+  }
+  std::string part;
+  int response;
+  std::string picture;
+  wxTimer timer;
+  std::optional<Clock::time_point> seenAt, sentAt;
+  std::string text;
+  std::vector<int> buttons;
+  int enterResponse = GTK_RESPONSE_NONE;
+  int laterResponse = GTK_RESPONSE_NONE;
+  GtkWidget* shown = nullptr;
+  int count = 0;
+  bool answered = false;
+};
+
 // Chooses the entry of the next pop-up menu that a window or one of its
 // parents opens, with the keys a person presses: Home and Down to the entry
 // with the label, again until the menu shows it highlighted (keys that came
@@ -349,5 +457,127 @@ inline graphics::components::CEditTextDialog* shownTextDialog() {
       return found;
   return nullptr;
 }
+
+
+// The row of a target on the first page: its check box and its formats.
+struct STargetRow {
+  wxCheckBox* box = nullptr;
+  wxComboBox* formats = nullptr;
+};
+
+inline STargetRow targetRow(const wxString& target) {
+  // Each row's controls stand beside the target's name, named by its prefix.
+  wxStaticText* name = findLabelled<wxStaticText>(mainWindow(), target);
+  if (!name) return {};
+  wxString prefix = name->GetName();
+  prefix.EndsWith("Text", &prefix);
+  return {findNamed<wxCheckBox>(mainWindow(), prefix + "Checkbox"),
+          findNamed<wxComboBox>(mainWindow(), prefix + "FormatsComboBox")};
+}
+
+// A person at the program, started in the test's process as its main does
+// it, with settings and data in a folder of the walk's own.
+class CProgramWalk : public ::testing::Test {
+protected:
+  explicit CProgramWalk(const char* folderName = "ced-userwalk") : folderName(folderName) {}
+  void SetUp() override { folder = makeWalkFolder(folderName); }
+  void TearDown() override {
+    veko::P<ced::CApp> app = ced::CApp::getInstance();
+    app->releaseStandAlone();
+    app->setMode(ced::CApp::ModeStandAlone);
+    app->setStartProjectFile(wxString());
+    app->setPrintFile(wxString());
+    settle();
+    std::filesystem::remove_all(folder);
+  }
+  void startProgram(const wxString& projectFile = wxString(), const wxString& printFile = wxString()) {
+    veko::P<ced::CApp> app = ced::CApp::getInstance();
+    app->setStartProjectFile(projectFile);
+    app->setPrintFile(printFile);
+    ASSERT_TRUE(app->onInitStandAlone());
+    // The theme editor has no wizard.
+    const bool wizard = app->getMode() != ced::CApp::ModeThemeEditor;
+    ASSERT_TRUE(waitFor([wizard] { return mainWindow() && mainWindow()->IsShownOnScreen() && (!wizard || wizardOf()); }));
+    settle();
+  }
+  // Quit ends the program's loop, which the test does not run: the
+  // program's end is the release of its window after that.
+  void quitProgram() {
+    wxWeakRef<wxWindow> frame(mainWindow());
+    person.click(findNamed<wxButton>(mainWindow(), "QuitButton"));
+    ced::CApp::getInstance()->releaseStandAlone();
+    ASSERT_TRUE(waitFor([&] { return !frame; }));
+    settle();
+  }
+  void tick(const wxString& target) {
+    wxCheckBox* box = targetRow(target).box;
+    ASSERT_NE(box, nullptr) << target.utf8_string();
+    person.click(box);
+    ASSERT_TRUE(waitFor([box] { return box->GetValue(); })) << target.utf8_string();
+  }
+  // The entry of a target's formats list, chosen with the keys a person uses there.
+  void chooseFormat(const wxString& target, const wxString& entry) {
+    wxComboBox* formats = targetRow(target).formats;
+    ASSERT_NE(formats, nullptr) << target.utf8_string();
+    const int wanted = formats->FindString(entry);
+    ASSERT_NE(wanted, wxNOT_FOUND) << entry.utf8_string();
+    person.click(formats);
+    for (int tries = 0; tries < 10 && formats->GetSelection() != wanted; ++tries) {
+      person.key(WXK_HOME);
+      for (int i = 0; i < wanted; ++i) person.key(WXK_DOWN);
+      person.key(WXK_RETURN);
+      if (formats->GetSelection() != wanted) person.click(formats);
+    }
+    ASSERT_EQ(formats->GetSelection(), wanted) << entry.utf8_string();
+  }
+  // The Next button's key, then the page after it.
+  void next() {
+    const int at = wizardOf()->getCurrentPageIndex();
+    person.key('N', wxMOD_ALT);
+    ASSERT_TRUE(waitFor([at] { return wizardOf()->getCurrentPageIndex() != at; }));
+    settle();
+  }
+  template <typename Page>
+  Page* goTo() {
+    for (int steps = 0; steps < 20 && !dynamic_cast<Page*>(wizardOf()->getCurrentPage()); ++steps) {
+      next();
+      if (::testing::Test::HasFatalFailure()) return nullptr;
+    }
+    return dynamic_cast<Page*>(wizardOf()->getCurrentPage());
+  }
+  ced::CEditorPanel* designPage() { return dynamic_cast<ced::CEditorPanel*>(wizardOf()->getCurrentPage()); }
+  // An element through one of the design page's screen buttons and its menu.
+  void insertThrough(ced::CEditorPanel* page, int button, const wxString& entry) {
+    graphics::components::CEditor* editor = page->getEditorView();
+    const int before = editor->getDocument()->getElementCount();
+    CMenuChoice choice(editor, entry);
+    person.clickAt(screenButton(page, button));
+    ASSERT_TRUE(waitFor([&] { return choice.isChosen(); }));
+    ASSERT_TRUE(waitFor([&] { return editor->getDocument()->getElementCount() == before + 1; }));
+    settle();
+  }
+  // A title through the design page's text button: a design with nothing
+  // on it has nothing to print.
+  void addTitle(ced::CEditorPanel* page) { insertThrough(page, 0, "Title"); }
+  // The print page, with a title on the first design page on the way.
+  ced::CPrintPanel* printPage() {
+    ced::CEditorPanel* design = goTo<ced::CEditorPanel>();
+    if (!design) return nullptr;
+    addTitle(design);
+    return ::testing::Test::HasFatalFailure() ? nullptr : goTo<ced::CPrintPanel>();
+  }
+  // Types a path into the file dialog that the action opens.
+  void answerFileDialog(const std::function<void()>& open, const std::filesystem::path& path) {
+    CFileDialogAnswer fileDialog(path.string());
+    open();
+    ASSERT_TRUE(waitFor([&] { return fileDialog.isAnswered(); }));
+  }
+
+  std::filesystem::path folder;
+  SPerson person;
+
+private:
+  const char* folderName;
+};
 
 } // namespace cedwalk

@@ -454,8 +454,12 @@ TEST_F(TargetPage, ChangedFormatRescalesOnlyTaggedElements) {
   auto tagged = veko::makeP<graphics::CGraphicImage>(box, pictureOf(4, 4));
   tagged->addTag("auto-rescale");
   auto plain = veko::makeP<graphics::CGraphicImage>(graphics::CRectD(10, 10, 20, 20), pictureOf(4, 4));
+  // Beside the page: it changes nothing of how the background fits.
+  const graphics::CRectD besidePlace(box.right() + 40, box.y, 10, 10);
+  auto beside = veko::makeP<graphics::CGraphicImage>(besidePlace, pictureOf(4, 4));
   graphic->addElement(tagged.get());
   graphic->addElement(plain.get());
+  graphic->addElement(beside.get());
   enterPage();
   EXPECT_EQ(page->getCurrentFormat(ced::TargetDVDCase), small.get());
   // Staying with the same format moves nothing.
@@ -468,6 +472,7 @@ TEST_F(TargetPage, ChangedFormatRescalesOnlyTaggedElements) {
   EXPECT_EQ(document->getFormat().get(), large.get());
   expectRect(tagged->getBoundingRect(), place->getBackgroundRect());
   expectRect(plain->getBoundingRect(), graphics::CRectD(10, 10, 20, 20));
+  expectRect(beside->getBoundingRect(), besidePlace);
 }
 
 TEST_F(TargetPage, LeaveWritesTicksAndFormatsOfEveryRow) {

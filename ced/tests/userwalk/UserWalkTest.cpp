@@ -45,22 +45,6 @@ const auto* wxEnvironment = ::testing::AddGlobalTestEnvironment(new wxtest::GuiW
 
 constexpr const char* LandscapeFormat = "Jewel case, folded booklet and inlay (A4)";
 
-// The row of a target on the first page: its check box and its formats.
-struct STargetRow {
-  wxCheckBox* box = nullptr;
-  wxComboBox* formats = nullptr;
-};
-
-STargetRow targetRow(const wxString& target) {
-  // Each row's controls stand beside the target's name, named by its prefix.
-  wxStaticText* name = findLabelled<wxStaticText>(mainWindow(), target);
-  if (!name) return {};
-  wxString prefix = name->GetName();
-  prefix.EndsWith("Text", &prefix);
-  return {findNamed<wxCheckBox>(mainWindow(), prefix + "Checkbox"),
-          findNamed<wxComboBox>(mainWindow(), prefix + "FormatsComboBox")};
-}
-
 // How much of a rectangle of an image differs from its first pixel: a
 // control drawn shows its frame and its label, one left blank shows what lies
 // behind it.
@@ -114,76 +98,8 @@ wxPoint toolOnScreen(wxToolBar* tools, int position) {
   return wxPoint(x + area.x + area.width / 2, y + area.y + area.height / 2);
 }
 
-class UserWalk : public ::testing::Test {
+class UserWalk : public CProgramWalk {
 protected:
-  void SetUp() override { folder = makeWalkFolder("ced-userwalk"); }
-  void TearDown() override {
-    veko::P<ced::CApp> app = ced::CApp::getInstance();
-    app->releaseStandAlone();
-    app->setMode(ced::CApp::ModeStandAlone);
-    app->setStartProjectFile(wxString());
-    app->setPrintFile(wxString());
-    settle();
-    fs::remove_all(folder);
-  }
-  // The program's start as its main does it.
-  void startProgram(const wxString& projectFile = wxString(), const wxString& printFile = wxString()) {
-    veko::P<ced::CApp> app = ced::CApp::getInstance();
-    app->setStartProjectFile(projectFile);
-    app->setPrintFile(printFile);
-    ASSERT_TRUE(app->onInitStandAlone());
-    // The theme editor has no wizard.
-    const bool wizard = app->getMode() != ced::CApp::ModeThemeEditor;
-    ASSERT_TRUE(waitFor([wizard] { return mainWindow() && mainWindow()->IsShownOnScreen() && (!wizard || wizardOf()); }));
-    settle();
-  }
-  void quitProgram() {
-    wxWeakRef<wxWindow> frame(mainWindow());
-    person.click(findNamed<wxButton>(mainWindow(), "QuitButton"));
-    ced::CApp::getInstance()->releaseStandAlone();
-    ASSERT_TRUE(waitFor([&] { return !frame; }));
-    settle();
-  }
-  void tick(const wxString& target) {
-    wxCheckBox* box = targetRow(target).box;
-    ASSERT_NE(box, nullptr) << target.utf8_string();
-    person.click(box);
-    ASSERT_TRUE(waitFor([box] { return box->GetValue(); })) << target.utf8_string();
-  }
-  // The Next button's key, then the page after it.
-  void next() {
-    const int at = wizardOf()->getCurrentPageIndex();
-    person.key('N', wxMOD_ALT);
-    ASSERT_TRUE(waitFor([at] { return wizardOf()->getCurrentPageIndex() != at; }));
-    settle();
-  }
-  template <typename Page>
-  Page* goTo() {
-    for (int steps = 0; steps < 20 && !dynamic_cast<Page*>(wizardOf()->getCurrentPage()); ++steps) {
-      next();
-      if (::testing::Test::HasFatalFailure()) return nullptr;
-    }
-    return dynamic_cast<Page*>(wizardOf()->getCurrentPage());
-  }
-  ced::CEditorPanel* designPage() { return dynamic_cast<ced::CEditorPanel*>(wizardOf()->getCurrentPage()); }
-  // A title through the design page's first screen button: a design with
-  // nothing on it has nothing to print.
-  void addTitle(ced::CEditorPanel* page) {
-    graphics::components::CEditor* editor = page->getEditorView();
-    const int before = editor->getDocument()->getElementCount();
-    CMenuChoice choice(editor, "Title");
-    person.clickAt(screenButton(page, 0));
-    ASSERT_TRUE(waitFor([&] { return choice.isChosen(); }));
-    ASSERT_TRUE(waitFor([&] { return editor->getDocument()->getElementCount() == before + 1; }));
-    settle();
-  }
-  // The print page, with a title on the first design page on the way.
-  ced::CPrintPanel* printPage() {
-    ced::CEditorPanel* design = goTo<ced::CEditorPanel>();
-    if (!design) return nullptr;
-    addTitle(design);
-    return ::testing::Test::HasFatalFailure() ? nullptr : goTo<ced::CPrintPanel>();
-  }
   // Imports tagged songs through a playlist with the content page's import menu.
   void importSongs(int count) {
     std::string playlist;
@@ -222,9 +138,6 @@ protected:
           << " in " << client.width << "x" << client.height;
     }
   }
-
-  fs::path folder;
-  SPerson person;
 };
 
 // One suite a walk: each is a ctest entry with a time of its own.
@@ -339,21 +252,7 @@ TEST_F(PrintPageWalk, ThePrintButtonsAreDrawnWhenThePrintPageFirstShows) {
 TEST_F(LandscapeSheetWalk, ALandscapeSheetShowsLyingInThePreviewAndTheAdjustment) {
   startProgram(wxString(), wxString::FromUTF8((folder / "print.pdf").string()));
   tick("Jewel Case");
-  {
-    // The format is chosen in the row's list, with the keys a person uses there.
-    wxComboBox* formats = targetRow("Jewel Case").formats;
-    ASSERT_NE(formats, nullptr);
-    const int wanted = formats->FindString(LandscapeFormat);
-    ASSERT_NE(wanted, wxNOT_FOUND);
-    person.click(formats);
-    for (int tries = 0; tries < 10 && formats->GetSelection() != wanted; ++tries) {
-      person.key(WXK_HOME);
-      for (int i = 0; i < wanted; ++i) person.key(WXK_DOWN);
-      person.key(WXK_RETURN);
-      if (formats->GetSelection() != wanted) person.click(formats);
-    }
-    ASSERT_EQ(formats->GetSelection(), wanted);
-  }
+  chooseFormat("Jewel Case", LandscapeFormat);
   ced::CPrintPanel* page = printPage();
   ASSERT_NE(page, nullptr);
   ASSERT_GE(page->getPrintout()->getSheetCount(), 1);

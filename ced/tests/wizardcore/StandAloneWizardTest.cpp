@@ -17,6 +17,7 @@
 #include "ced/format/ItemTypes.h"
 #include "ced/wizard/core/CStandAloneWizard.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
+#include "ced/wizard/core/WizardCommands.h"
 #include "ced/design/CEditorFrame.h"
 #include "ced/wizard/widgets/CHeaderWindow.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
@@ -57,6 +58,7 @@ public:
   veko::P<CFakeAccess> access = veko::makeP<CFakeAccess>();
   ced::IDiscAccess* getDiscAccess() override { return access.get(); }
   void showHelp(const wxString& topic) override { log.push_back("help " + s(topic)); }
+  void showHelpContents() override { log.push_back("help contents"); }
   bool openProject() override {
     log.push_back("openProject");
     return true;
@@ -198,8 +200,9 @@ TEST_F(StandAloneWizard, F1AsksForTheCurrentPagesHelp) {
   EXPECT_EQ(wizard->log, Log{"help ced_target"});
 }
 
-// The three ways a person asks for help: the Help button, F1 and ? > Contents.
-TEST_F(StandAloneWizard, HelpButtonF1AndTheContentsMenuOpenThePagesHelp) {
+// The three ways a person asks for help: the Help button and F1 show the
+// page's topic, ? > Contents the book's contents.
+TEST_F(StandAloneWizard, HelpButtonAndF1OpenThePagesHelpAndTheMenuTheContents) {
   wizard->start();
   ced::CEditorFrame* frame = wizard->getFrame();
   ASSERT_TRUE(wxtest::pumpUntil([&] { return frame->IsShownOnScreen(); }));
@@ -214,9 +217,9 @@ TEST_F(StandAloneWizard, HelpButtonF1AndTheContentsMenuOpenThePagesHelp) {
   ASSERT_NE(bar, nullptr);
   const int helpMenu = bar->FindMenu("&?");
   ASSERT_NE(helpMenu, wxNOT_FOUND);
-  EXPECT_TRUE(wxtest::chooseMenuItem(frame, helpMenu, 11499));
+  EXPECT_TRUE(wxtest::chooseMenuItem(frame, helpMenu, ced::wizardcommand::HelpContents));
   ASSERT_TRUE(wxtest::pumpUntil([&] { return wizard->log.size() == 3; })) << "? > Contents";
-  EXPECT_EQ(wizard->log, (Log{"help ced_target", "help ced_target", "help ced_target"}));
+  EXPECT_EQ(wizard->log, (Log{"help ced_target", "help ced_target", "help contents"}));
 }
 
 TEST_F(StandAloneWizard, FrameOffersCommandsToTheCurrentPageFirst) {
@@ -355,7 +358,7 @@ TEST_F(StandAloneWizard, DiscQuestionWithoutDrivesOrDiscGivesNoDisc) {
     for (const auto& asked : boxes().asked) {
       EXPECT_EQ(asked.message, "Please insert a disc into drive /dev/sr0 and press OK.");
       EXPECT_EQ(asked.caption, "Information");
-      EXPECT_EQ(asked.style, 2196);
+      EXPECT_EQ(asked.style, wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_INFORMATION);
     }
   }
 }

@@ -25,7 +25,8 @@ public:
 
   bool work();
   void cancel();
-  // The deadline of each query and read, per server (the setting unless set).
+  // The deadline of each query and read, per server. For tests, which
+  // shorten it; the program keeps the setting (getServerTimeoutMs).
   void setServerTimeout(int32_t milliseconds) { serverTimeoutMs = milliseconds; }
 
   int32_t getState() const { return state; }

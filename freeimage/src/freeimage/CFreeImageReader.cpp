@@ -7,6 +7,7 @@
 #include "freeimage/CError.h"
 #include "freeimage/CFreeImageFactory.h"
 #include "freeimage/FileFormat.h"
+#include "veko/gui/image/ImageBlocks.h"
 #include "veko/gui/image/ResizeKernels.h"
 #include "veko/log/ILogManager.h"
 #include "veko/text/String.h"
@@ -140,10 +141,12 @@ bool CFreeImageReader::load(bool headerOnly) {
     if (fif == FIF_JPEG && boxSide > 0) flags |= boxSide << 16;
     return flags;
   };
-  if (format != FIF_UNKNOWN) {
-    bitmap = data ? FreeImage_LoadFromMemory(format, memory, flagsFor(format))
-                  : FreeImage_Load(format, path.c_str(), flagsFor(format));
-  }
+  // The pixels only of a picture whose header is within the pixel limit.
+  auto loadAs = [&](FREE_IMAGE_FORMAT fif) -> FIBITMAP* {
+    if (!headerOnly && !sizeWithinLimit(fif)) return nullptr;
+    return data ? FreeImage_LoadFromMemory(fif, memory, flagsFor(fif)) : FreeImage_Load(fif, path.c_str(), flagsFor(fif));
+  };
+  if (format != FIF_UNKNOWN) bitmap = loadAs(format);
   if (!bitmap && !data) {
     // Once more with the format of the content, checked through I/O
     // handles over the file rather than a copy of all of it; a format that
@@ -151,7 +154,7 @@ bool CFreeImageReader::load(bool headerOnly) {
     FREE_IMAGE_FORMAT content = detectFileFormat(path);
     if (content != FIF_UNKNOWN && content != format) {
       format = content;
-      bitmap = FreeImage_Load(format, path.c_str(), flagsFor(format));
+      bitmap = loadAs(format);
     }
   }
   if (!bitmap) {
@@ -180,6 +183,40 @@ bool CFreeImageReader::load(bool headerOnly) {
     }
     FreeImage_Unload(bitmap);
     bitmap = thumbnail;
+  }
+  return true;
+}
+
+bool CFreeImageReader::sizeWithinLimit(FREE_IMAGE_FORMAT fif) {
+  uint64_t width = 0, height = 0;
+  bool known = false;
+  if (FreeImage_FIFSupportsNoPixels(fif)) {
+    FIBITMAP* header = data ? FreeImage_LoadFromMemory(fif, memory, FIF_LOAD_NOPIXELS)
+                            : FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS);
+    if (data) FreeImage_SeekMemory(memory, 0, SEEK_SET);
+    if (header) {
+      known = true;
+      width = FreeImage_GetWidth(header);
+      height = FreeImage_GetHeight(header);
+      FreeImage_Unload(header);
+    }
+  } else if (data) {
+    known = readOwnHeaderSize(fif, readMemoryAt(data, static_cast<size_t>(size)), width, height);
+  } else if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    known = readOwnHeaderSize(fif, readFileAt(file), width, height);
+    std::fclose(file);
+  }
+  if (!known) {
+    fail(std::string("openInt: the size of the ") + formatName(fif) + " picture " + describeSource() +
+         " cannot be read before its pixels");
+    return false;
+  }
+  // Both sides below 2^32: the product cannot overflow.
+  const auto limit = static_cast<uint64_t>(veko::gui::getImagePixelLimit());
+  if (width * height > limit) {
+    fail("openInt: the picture " + describeSource() + " is " + std::to_string(width) + " x " +
+         std::to_string(height) + " pixels, more than the limit of " + std::to_string(limit));
+    return false;
   }
   return true;
 }
@@ -229,7 +266,8 @@ void CFreeImageReader::open() {
   unload();
   texts.clear();
   numbers.clear();
-  failureText.clear();
+  // The failure text stays: it tells the last failure, also after an open
+  // that works.
   try {
     if (load(false)) {
       readTags(FIMD_EXIF_MAIN);
@@ -289,6 +327,20 @@ void CFreeImageReader::openOnlyMetadata() {
   unload();
 }
 
+int32_t CFreeImageReader::pixelsOf(int32_t side, double fraction, int32_t most) {
+  const double pixels = side * fraction;
+  if (!(pixels > 0)) return 0;
+  return pixels >= most ? most : static_cast<int32_t>(pixels);
+}
+
+void CFreeImageReader::layoutBox(int32_t& width, int32_t& height) const {
+  // Without fit into box the box is the crop: getWidth, getHeight and the
+  // copy agree on it.
+  const bool box = boxWidth > 0 && boxHeight > 0 && fitIntoBox;
+  width = box ? boxWidth : cropWidth;
+  height = box ? boxHeight : cropHeight;
+}
+
 void CFreeImageReader::computeLayout() {
   if (!bitmap) {
     bitmapWidth = bitmapHeight = cropPixelX = cropPixelY = cropWidth = cropHeight = 0;
@@ -297,20 +349,14 @@ void CFreeImageReader::computeLayout() {
   }
   bitmapWidth = static_cast<int32_t>(FreeImage_GetWidth(bitmap));
   bitmapHeight = static_cast<int32_t>(FreeImage_GetHeight(bitmap));
-  cropPixelX = static_cast<int32_t>(bitmapWidth * cropX);
-  cropPixelY = static_cast<int32_t>(bitmapHeight * cropY);
-  cropWidth = static_cast<int32_t>(bitmapWidth * cropW);
-  cropHeight = static_cast<int32_t>(bitmapHeight * cropH);
-  // A crop reaching outside the picture is cut to it.
-  cropPixelX = std::clamp(cropPixelX, 0, bitmapWidth);
-  cropPixelY = std::clamp(cropPixelY, 0, bitmapHeight);
-  cropWidth = std::clamp(cropWidth, 0, bitmapWidth - cropPixelX);
-  cropHeight = std::clamp(cropHeight, 0, bitmapHeight - cropPixelY);
-  int32_t boxW = boxWidth, boxH = boxHeight;
-  if (boxW <= 0 || boxH <= 0 || !fitIntoBox) {
-    boxW = cropWidth;
-    boxH = cropHeight;
-  }
+  // A crop reaching outside the picture is cut to it; in doubles, as a
+  // fraction above 1 (or NaN) times a side need not fit an integer.
+  cropPixelX = pixelsOf(bitmapWidth, cropX, bitmapWidth);
+  cropPixelY = pixelsOf(bitmapHeight, cropY, bitmapHeight);
+  cropWidth = pixelsOf(bitmapWidth, cropW, bitmapWidth - cropPixelX);
+  cropHeight = pixelsOf(bitmapHeight, cropH, bitmapHeight - cropPixelY);
+  int32_t boxW = 0, boxH = 0;
+  layoutBox(boxW, boxH);
   if (cropWidth > 0 && cropHeight > 0 && boxW > 0 && boxH > 0) {
     float sx = static_cast<float>(boxW) / static_cast<float>(cropWidth);
     float sy = static_cast<float>(boxH) / static_cast<float>(cropHeight);

@@ -23,8 +23,17 @@ public:
   void setRotationAngle(double radians) override { extraRotation = radians; }
   int32_t getOriginalWidth() override { return originalWidth; }
   int32_t getOriginalHeight() override { return originalHeight; }
-  int32_t getWidth() override { return boxWidth > 0 && boxHeight > 0 ? boxWidth : cropWidth; }
-  int32_t getHeight() override { return boxWidth > 0 && boxHeight > 0 ? boxHeight : cropHeight; }
+  // The box that copyPixels fills.
+  int32_t getWidth() override {
+    int32_t width = 0, height = 0;
+    layoutBox(width, height);
+    return width;
+  }
+  int32_t getHeight() override {
+    int32_t width = 0, height = 0;
+    layoutBox(width, height);
+    return height;
+  }
   void setTargetSize(int32_t width, int32_t height, bool allowEnlarging, bool fitIntoBox) override;
   void setCrop(double x, double y, double width, double height) override;
   void copyPixels(uint8_t* buffer, int32_t stride) override;
@@ -52,6 +61,15 @@ private:
   // bitmap.
   void readTags(FREE_IMAGE_MDMODEL model);
   void readTagsOf(FREE_IMAGE_MDMODEL model);
+  // Refuses (with the failure text) a picture whose header gives more
+  // pixels than the image pixel limit, or whose size cannot be read before
+  // its pixels are: FreeImage allocates what a header claims.
+  bool sizeWithinLimit(FREE_IMAGE_FORMAT fif);
+  // side x fraction, truncated, within 0 to most.
+  static int32_t pixelsOf(int32_t side, double fraction, int32_t most);
+  // The box of the layout: the target box when fit into box is on and both
+  // its sides are above 0, else the crop.
+  void layoutBox(int32_t& width, int32_t& height) const;
   void computeLayout();
   void fail(const std::string& text);
   void unload();

@@ -1,7 +1,9 @@
 #include "freeimage/FileFormat.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace freeimage {
 
@@ -22,6 +24,40 @@ int seekProc(fi_handle handle, long offset, int origin) {
 
 long tellProc(fi_handle handle) { return std::ftell(static_cast<std::FILE*>(handle)); }
 
+uint64_t littleEndian16(const uint8_t* p) { return uint64_t{p[0]} | uint64_t{p[1]} << 8; }
+uint64_t bigEndian16(const uint8_t* p) { return uint64_t{p[0]} << 8 | uint64_t{p[1]}; }
+
+// The logical screen, and the first image when one follows: FreeImage makes
+// a bitmap of the first image's size.
+bool gifSize(const ReadAt& read, uint64_t& width, uint64_t& height) {
+  uint8_t head[13];
+  if (!read(0, head, sizeof head) || std::memcmp(head, "GIF", 3) != 0) return false;
+  width = littleEndian16(head + 6);
+  height = littleEndian16(head + 8);
+  uint64_t at = sizeof head;
+  if (head[10] & 0x80) at += 3 * (uint64_t{2} << (head[10] & 7));
+  for (uint8_t introducer = 0; read(at, &introducer, 1) && introducer == 0x21;) {
+    // An extension: its label, then sub-blocks up to an empty one.
+    at += 2;
+    for (uint8_t length = 0; read(at, &length, 1) && length != 0;) at += 1 + uint64_t{length};
+    at += 1;
+  }
+  uint8_t image[10];
+  if (read(at, image, sizeof image) && image[0] == 0x2C) {
+    width = std::max(width, littleEndian16(image + 5));
+    height = std::max(height, littleEndian16(image + 7));
+  }
+  return true;
+}
+
+bool sgiSize(const ReadAt& read, uint64_t& width, uint64_t& height) {
+  uint8_t head[10];
+  if (!read(0, head, sizeof head) || bigEndian16(head) != 474) return false;
+  width = bigEndian16(head + 6);
+  height = bigEndian16(head + 8);
+  return true;
+}
+
 } // namespace
 
 FREE_IMAGE_FORMAT detectFileFormat(const std::string& path) {
@@ -37,6 +73,34 @@ FREE_IMAGE_FORMAT detectFileFormat(const std::string& path) {
   }
   std::fclose(file);
   return format;
+}
+
+ReadAt readMemoryAt(const uint8_t* data, size_t size) {
+  return [data, size](uint64_t offset, uint8_t* out, size_t count) {
+    if (offset > size || count > size - offset) return false;
+    std::memcpy(out, data + offset, count);
+    return true;
+  };
+}
+
+ReadAt readFileAt(std::FILE* file) {
+  return [file](uint64_t offset, uint8_t* out, size_t count) {
+    if (offset > static_cast<uint64_t>(LargestFile) || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+      return false;
+    return std::fread(out, 1, count, file) == count;
+  };
+}
+
+bool readOwnHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t& width, uint64_t& height) {
+  switch (format) {
+    case FIF_GIF: return gifSize(read, width, height);
+    case FIF_SGI: return sgiSize(read, width, height);
+    case FIF_KOALA:
+      width = 320;
+      height = 200;
+      return true;
+    default: return false;
+  }
 }
 
 } // namespace freeimage

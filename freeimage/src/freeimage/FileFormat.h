@@ -2,6 +2,8 @@
 
 #include <FreeImage.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace freeimage {
@@ -11,5 +13,19 @@ namespace freeimage {
 // check, so a large file is never read whole. Unknown for a file that
 // cannot be opened or is 30 GiB or larger.
 FREE_IMAGE_FORMAT detectFileFormat(const std::string& path);
+
+// Reads `count` bytes at `offset` of a picture's bytes; false past their end.
+using ReadAt = std::function<bool(uint64_t offset, uint8_t* out, size_t count)>;
+
+ReadAt readMemoryAt(const uint8_t* data, size_t size);
+// Over an open stdio file, which the caller keeps open while it reads.
+ReadAt readFileAt(std::FILE* file);
+
+// The size of the picture FreeImage would allocate, read from the header,
+// for the formats whose plug-ins cannot load a header alone: a GIF's
+// logical screen or its first image, whichever is larger; an SGI picture's
+// sides; a Koala picture's fixed 320 x 200. False for other formats and for
+// a header cut short.
+bool readOwnHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t& width, uint64_t& height);
 
 } // namespace freeimage

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -249,6 +250,134 @@ TEST(Reader, CropTakesAPart) {
   EXPECT_LT(pixels[FI_RGBA_GREEN], 5);  // at the top
 }
 
+std::string text(const char16_t* wide) {
+  std::string out;
+  for (; wide && *wide; ++wide) out += static_cast<char>(*wide);
+  return out;
+}
+
+// The box getWidth and getHeight report is the one copyPixels fills: the
+// target box with fit into box, else the crop (a 4 x 3 picture asked into a
+// 4 x 1 box without fitting wrote 16 bytes past a buffer of the box).
+TEST(Reader, TheBoxItReportsIsTheBoxItFills) {
+  std::string picture = save(gradient(4, 3), FIF_PNG, "four-by-three.png");
+  const struct {
+    int boxW, boxH;
+    bool fit;
+    int width, height;
+    int32_t left, top, right, bottom;
+  } cases[] = {
+      {4, 1, false, 4, 3, 0, 0, 4, 3},  // the crop
+      {0, 0, true, 4, 3, 0, 0, 4, 3},   // no box
+      {4, 1, true, 4, 1, 1, 0, 2, 1},   // the box, the picture fitted in
+      {8, 8, true, 8, 8, 0, 1, 8, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.boxW) + "x" + std::to_string(c.boxH) + (c.fit ? " fitted" : ""));
+    auto reader = readerFor(picture);
+    reader->setTargetSize(c.boxW, c.boxH, true, c.fit);
+    reader->open();
+    ASSERT_EQ(reader->getWidth(), c.width);
+    ASSERT_EQ(reader->getHeight(), c.height);
+    int32_t left, top, right, bottom;
+    reader->getContentRect(left, top, right, bottom);
+    EXPECT_EQ(std::vector<int32_t>({left, top, right, bottom}), std::vector<int32_t>({c.left, c.top, c.right, c.bottom}));
+    // A guard after the box: nothing is written past it.
+    const size_t box = size_t(c.width) * size_t(c.height) * 4;
+    std::vector<uint8_t> pixels(box + 64, 0x55);
+    reader->copyPixels(pixels.data(), c.width * 4);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + std::ptrdiff_t(box), pixels.end()), std::vector<uint8_t>(64, 0x55));
+    // The picture's bottom right pixel lands at the content's bottom right.
+    EXPECT_EQ(pixels[size_t((bottom - 1) * c.width + right - 1) * 4 + FI_RGBA_ALPHA], 200);
+  }
+}
+
+// A 54-byte header of a 24-bit BMP of width x height and `tail` bytes of
+// pixels.
+std::string bmpHeader(uint32_t width, uint32_t height, size_t tail) {
+  std::string b = "BM";
+  auto put32 = [&b](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto put16 = [&b](uint16_t v) { b += static_cast<char>(v & 0xff), b += static_cast<char>(v >> 8); };
+  put32(static_cast<uint32_t>(54 + tail));
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(width);
+  put32(height);
+  put16(1);
+  put16(24);
+  for (int i = 0; i < 6; ++i) put32(0);
+  return b + std::string(tail, '\x7f');
+}
+
+// A header is read before the pixels: a 91-byte BMP claiming 10755 x
+// 262151 pixels asked FreeImage for 8.4 GB.
+TEST(Reader, APictureBeyondThePixelLimitIsRefusedByItsHeader) {
+  const std::string claims = bmpHeader(10755, 262151, 37);
+  ASSERT_EQ(claims.size(), 91u);
+  std::string path = fixtureFolder() + "/claims.bmp";
+  writeAll(path, claims);
+  auto fromFile = readerFor(path);
+  auto fromMemory =
+      getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(claims.data()), int32_t(claims.size()));
+  for (IFreeImageReader* reader : {fromFile.get(), fromMemory.get()}) {
+    EXPECT_THROW(reader->open(), CError);
+    EXPECT_NE(text(reader->getErrorText()).find("is 10755 x 262151 pixels, more than the limit of 67108864"),
+              std::string::npos)
+        << text(reader->getErrorText());
+    // The header alone is read without its pixels.
+    reader->openOnlyMetadata();
+    EXPECT_EQ(reader->getOriginalWidth(), 10755);
+    EXPECT_EQ(reader->getOriginalHeight(), 262151);
+  }
+  // Formats whose plug-ins cannot read a header alone: a GIF's sizes are
+  // read here; a format whose size nothing reads is refused saying so.
+  const std::string gif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) +
+                          std::string("\x2c\x00\x00\x00\x00\x30\x75\x30\x75\x00\x02\x02\x44\x01\x00\x3b", 16);
+  const std::string xbm = "#define x_width 1\n#define x_height 1\nstatic char x_bits[] = { 0x00 };\n";
+  const struct {
+    const std::string* bytes;
+    const char* expected;
+  } others[] = {{&gif, "is 30000 x 30000 pixels, more than the limit"},
+                {&xbm, "the size of the XBM picture Memory block (70 bytes) cannot be read before its pixels"}};
+  for (const auto& other : others) {
+    auto reader = getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(other.bytes->data()),
+                                                      int32_t(other.bytes->size()));
+    EXPECT_THROW(reader->open(), CError);
+    EXPECT_NE(text(reader->getErrorText()).find(other.expected), std::string::npos) << text(reader->getErrorText());
+  }
+  // Within the limit the same kind of file loads.
+  std::string small = fixtureFolder() + "/small.bmp";
+  writeAll(small, bmpHeader(4, 2, 24));
+  auto reader = readerFor(small);
+  reader->open();
+  EXPECT_EQ(reader->getWidth(), 4);
+}
+
+// Crop fractions above 1, below 0 or NaN on a header two billion pixels
+// wide: the crop is cut to the picture in doubles (a cast of 3e9 to an
+// integer was undefined).
+TEST(Reader, CropsBeyondTheSidesOfAHugeHeaderAreCutToThem) {
+  const std::string wide = bmpHeader(2000000000, 1, 16);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double x, width;
+    int32_t expected;
+  } cases[] = {{0, 1.5, 2000000000}, {0.5, 1.5, 1000000000}, {-0.5, 0.25, 500000000}, {nan, nan, 0}, {2, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.width));
+    auto reader =
+        getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(wide.data()), int32_t(wide.size()));
+    reader->setCrop(c.x, 0, c.width, 1e300);
+    reader->openOnlyMetadata();
+    EXPECT_EQ(reader->getOriginalWidth(), 2000000000);
+    EXPECT_EQ(reader->getWidth(), c.expected);
+    EXPECT_EQ(reader->getHeight(), 1);
+  }
+}
+
 TEST(Reader, JpegSizeHintAndMetadataOnly) {
   std::string path = save(gradient(1600, 1200), FIF_JPEG, "big.jpg");
   auto reader = readerFor(path);
@@ -405,6 +534,25 @@ TEST(Reader, ExceptionsOfAFormatPlugInBecomeTheFailureText) {
     EXPECT_EQ(std::u16string(reader->getErrorText()), u16(c.openText));
     EXPECT_EQ(std::u16string(reader->getLastMessage()), u"");
   }
+}
+
+// The failure text tells the last failure until another one comes: an
+// open that works afterwards leaves it as it is.
+TEST(Reader, TheFailureTextOutlivesAGoodOpen) {
+  static const FREE_IMAGE_FORMAT fif = FreeImage_RegisterLocalPlugin(&initThrowing);
+  ASSERT_NE(fif, FIF_UNKNOWN);
+  throwStandard = false;
+  const std::string path = fixtureFolder() + "/changing.png";
+  writeAll(path, "BRXTHROW and no picture");
+  auto reader = readerFor(path);
+  EXPECT_EQ(std::u16string(reader->getErrorText()), u"");
+  EXPECT_THROW(reader->open(), CError);
+  const std::u16string failure = u"Unknown exception @ open for file://" + u16(path);
+  EXPECT_EQ(std::u16string(reader->getErrorText()).rfind(failure, 0), 0u);
+  writeAll(path, readAll(save(gradient(6, 4), FIF_PNG, "good.png")));
+  ASSERT_NO_THROW(reader->open());
+  EXPECT_EQ(reader->getWidth(), 6);
+  EXPECT_EQ(std::u16string(reader->getErrorText()).rfind(failure, 0), 0u);
 }
 
 TEST(Reader, TheLastFreeImageMessageIsKeptAsWideText) {

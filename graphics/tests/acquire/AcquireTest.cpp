@@ -16,6 +16,7 @@
 #include <wx/uiaction.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -37,6 +38,7 @@
 #include "support/WxTestSupport.h"
 #include "veko/containers/IArray.h"
 #include "support/WxScreenshot.h"
+#include "support/WxUserInput.h"
 
 using namespace graphics;
 using namespace graphics::components;
@@ -405,6 +407,80 @@ TEST_F(AcquireSourcesTest, AFileComesThroughTheDialogProviderAndAnUnreadableOneI
   ASSERT_EQ(files->asked.size(), std::size(cases));
   EXPECT_EQ(files->asked[0], "Open image|" + CAcquireImageDialog::imageFileFilter() + "|graphics");
   EXPECT_EQ(files->askedParent, dialog);
+}
+
+// The toolkit's file chooser on the display, once it is mapped.
+GtkWidget* shownFileChooser() {
+  return wxtest::findShown([](GtkWidget* widget) { return GTK_IS_FILE_CHOOSER_DIALOG(widget); });
+}
+
+// Runs the action on the file chooser once it is shown, from inside the
+// chooser's own loop.
+void whenFileChooser(std::function<void(GtkWidget*)> action) {
+  wxTheApp->CallAfter([action] {
+    if (GtkWidget* chooser = shownFileChooser()) return action(chooser);
+    whenFileChooser(action);
+  });
+}
+
+// Without a dialog provider the toolkit's own file chooser opens, in the
+// folder of the calling editor's last image.
+TEST_F(AcquireTest, TheFileChooserStartsInTheCallingEditorsImageFolder) {
+  const fs::path folder = fs::temp_directory_path() / ("dlga-images-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "editor");
+  auto* editor = new CEditor(frame, wxID_ANY, wxDefaultPosition, wxSize(300, 200), nullptr, 0);
+  editor->setLastFolder(0, wxFileName::DirName(folder.string()));
+  frame->Show();
+  auto* called = new CAcquireImageDialog(editor, frame);
+  called->Show();
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return called->IsShownOnScreen(); }));
+  for (CAcquireImageDialog* shown : {called, dialog}) {
+    SCOPED_TRACE(shown == called ? "called from the editor" : "without an editor");
+    std::string opened;
+    bool asked = false;
+    whenFileChooser([&](GtkWidget* chooser) {
+      asked = true;
+      // The chooser tells its folder once it has loaded it.
+      const auto folderOf = [chooser] {
+        gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+        std::string path = current ? current : "";
+        g_free(current);
+        return path;
+      };
+      wxtest::pumpUntil([&] { return !folderOf().empty(); }, std::chrono::seconds(20));
+      opened = folderOf();
+      if (shown == called) {
+        GdkWindow* window = gtk_widget_get_window(chooser);
+        const int w = gdk_window_get_width(window), h = gdk_window_get_height(window);
+        if (GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, w, h)) {
+          wxImage image(w, h, false);
+          const int channels = gdk_pixbuf_get_n_channels(picture), stride = gdk_pixbuf_get_rowstride(picture);
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+              const guchar* p = gdk_pixbuf_get_pixels(picture) + size_t(y) * size_t(stride) + size_t(x * channels);
+              image.SetRGB(x, y, p[0], p[1], p[2]);
+            }
+          g_object_unref(picture);
+          EXPECT_TRUE(wxtest::saveScreenshot(image, "acquire-file-chooser-editor-folder"));
+        }
+      }
+      wxtest::closePopup(chooser);
+    });
+    wxCommandEvent event(wxEVT_MENU, CAcquireImageDialog::FromFileId);
+    shown->ProcessWindowEvent(event);
+    ASSERT_TRUE(asked) << "no file chooser came";
+    if (shown == called) {
+      EXPECT_EQ(fs::path(opened), folder);
+    } else {
+      EXPECT_NE(fs::path(opened), folder);
+    }
+    EXPECT_FALSE(shown->hasImage()) << "a cancelled chooser brings no picture";
+  }
+  called->Destroy();
+  frame->Destroy();
+  settle();
+  fs::remove_all(folder);
 }
 
 TEST_F(AcquireSourcesTest, TheClipboardIsOfferedOnlyWithAPictureAndGivesIt) {

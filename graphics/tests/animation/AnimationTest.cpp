@@ -15,7 +15,7 @@
 #include "graphics/animation/CGIFAnimation.h"
 #include "support/WxTestSupport.h"
 #include "support/ZipClaims.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 
 namespace {
 

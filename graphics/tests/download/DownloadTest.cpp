@@ -13,6 +13,8 @@
 
 #include "LocalHttpServer.h"
 #include "graphics/components/download/CImageDownload.h"
+#include "veko/memory/CMemoryBlock.h"
+#include "veko/uri/CURI.h"
 #include "support/ClosedPort.h"
 #include "support/WxTestSupport.h"
 
@@ -87,10 +89,36 @@ TEST_F(DownloadTest, AnswersThatAreNoPictureFailAtOnceAndLeaveNoFile) {
   }
 }
 
-TEST_F(DownloadTest, ABodyOverTheLimitIsStopped) {
-  auto listener = createHttpListener();
-  EXPECT_TRUE(fetchImageData(server->url("/picture.png"), listener.get(), 64).empty());
-  EXPECT_FALSE(fetchImageData(server->url("/picture.png"), listener.get()).empty());
+// The task answers one block: the picture's bytes, or an empty block for
+// every failure.
+TEST_F(DownloadTest, TheTaskGivesOneBlockAndAnEmptyOneForABodyOverTheLimitOrAnyFailure) {
+  const wxtest::ClosedPort closed;
+  const auto fetch = [&](const std::string& address, int64_t limit) {
+    auto listener = CAcquireImageDialog::createHttpListener();
+    veko::P<veko::IURI> uri = veko::CURI::create(veko::String(address.c_str()));
+    return CAcquireImageDialog::fetchImageData(uri.get(), listener.get(), limit);
+  };
+  const auto picture = fetch(server->url("/picture.png"), CAcquireImageDialog::MaxDownloadBytes);
+  ASSERT_EQ(picture.size(), 1u);
+  ASSERT_TRUE(picture[0]);
+  EXPECT_EQ(picture[0]->getSize(), int32_t(fs::file_size(root / "served" / "picture.png")));
+  EXPECT_EQ(firstDownloadedBlock(picture), picture[0]);
+  struct SCase {
+    std::string address;
+    int64_t limit;
+  };
+  const SCase failures[] = {{server->url("/picture.png"), 64},
+                            {server->url("/missing"), CAcquireImageDialog::MaxDownloadBytes},
+                            {server->url("/empty"), CAcquireImageDialog::MaxDownloadBytes},
+                            {"http://" + closed.hostAndPort() + "/closed.png", CAcquireImageDialog::MaxDownloadBytes}};
+  for (const SCase& c : failures) {
+    SCOPED_TRACE(c.address);
+    const auto blocks = fetch(c.address, c.limit);
+    ASSERT_EQ(blocks.size(), 1u);
+    ASSERT_TRUE(blocks[0]);
+    EXPECT_EQ(blocks[0]->getSize(), 0);
+    EXPECT_FALSE(firstDownloadedBlock(blocks));
+  }
   EXPECT_TRUE(leftovers().empty());
 }
 
@@ -118,15 +146,16 @@ TEST_F(DownloadTest, ASlowAnswerEndsAtTheDeadlineWhileTheGuiKeepsWorking) {
 }
 
 TEST_F(DownloadTest, AnExpiredListenerStopsTheTransferItsTaskThenEnds) {
-  auto listener = createHttpListener();
-  startImageDownload(server->url("/slow"), listener);
+  auto listener = CAcquireImageDialog::createHttpListener();
+  veko::P<veko::IURI> slow = veko::CURI::create(veko::String(server->url("/slow").c_str()));
+  startImageDownload(slow.get(), listener);
   SDownloadTiming timing;
   timing.deadlineMillis = 300;
   EXPECT_FALSE(waitForDownload(*listener, nullptr, nullptr, timing));
   EXPECT_TRUE(listener->isExpired());
   // The transfer would take 12 s; refused progress ends it before.
   EXPECT_TRUE(listener->waitDone(10000));
-  EXPECT_TRUE(listener->takeBytes().empty());
+  EXPECT_FALSE(firstDownloadedBlock(listener->takeResult()));
 }
 
 TEST(HttpListenerTest, ProgressIsTheDownloadedShare) {
@@ -137,7 +166,7 @@ TEST(HttpListenerTest, ProgressIsTheDownloadedShare) {
   };
   const SCase cases[] = {{0, 200, 50, 0.25}, {0, 0, 50, 0.0}, {1, 100, 100, 0.0}, {0, 10, 10, 1.0}};
   for (const SCase& c : cases) {
-    auto listener = createHttpListener();
+    auto listener = CAcquireImageDialog::createHttpListener();
     EXPECT_TRUE(listener->onProgress(c.kind, c.total, c.now, 0));
     EXPECT_DOUBLE_EQ(listener->getProgress(), c.progress);
     listener->expire();
@@ -146,7 +175,7 @@ TEST(HttpListenerTest, ProgressIsTheDownloadedShare) {
 }
 
 TEST(HttpListenerTest, TheGaugeFollowsTheProgressInPercent) {
-  auto listener = createHttpListener();
+  auto listener = CAcquireImageDialog::createHttpListener();
   listener->onProgress(0, 1000, 437, 0);
   int gauge = -1;
   int passes = 0;
@@ -156,11 +185,17 @@ TEST(HttpListenerTest, TheGaugeFollowsTheProgressInPercent) {
   waitForDownload(
       *listener,
       [&] {
-        if (++passes == 3) listener->finish({1, 2, 3});
+        if (++passes == 3) {
+          veko::P<veko::IMemoryBlock> block = veko::CMemoryBlock::create();
+          block->assign("abc", 3);
+          listener->finish({block});
+        }
       },
       [&](int value) { gauge = value; }, timing);
   EXPECT_EQ(gauge, 43);
-  EXPECT_EQ(listener->takeBytes().size(), 3u);
+  const auto blocks = listener->takeResult();
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0]->getSize(), 3);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include <cmath>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 
 #include "EditorSupport.h"
 #include "graphics/animation/IAnimationElement.h"
@@ -149,6 +151,45 @@ TEST_F(EditorCore, HandlesFollowTheSelection) {
   editor().clearOptionFlags(FeatureRotateHandle);
   editor().setSelection({a}, true);
   EXPECT_FALSE(editor().getRotateHandle());
+}
+
+// The handles are layer 1 of the view: its search for the element under
+// the pointer finds them, and clearing the layers or the content keeps them.
+TEST_F(EditorCore, TheHandlesAreALayerOfTheViewThatClearingAddsAgain) {
+  const auto handleLayers = [&] {
+    int count = 0;
+    for (int i = 0; i < editor().getLayerCount(); ++i) {
+      const SViewLayer& layer = editor().getLayer(i);
+      if (layer.owner != editor().getHandlesLayer()) continue;
+      ++count;
+      EXPECT_EQ(layer.id, 1);
+      EXPECT_EQ(layer.controls, editor().getHandlesLayer());
+      EXPECT_FALSE(layer.hideDuringDrag);
+    }
+    return count;
+  };
+  const auto handleUnderItsPoint = [&](int index) {
+    editor().updateMatrix();
+    const CPointD at = editor().documentToWindow(editor().getHandle(index)->getCenter());
+    wxClientDC dc(&editor());
+    CPaintContext context(&dc, &editor());
+    editor().preparePaintContext(context);
+    return editor().findElementAt(int(std::floor(at.x)), int(std::floor(at.y)), context, 17);
+  };
+  editor().setSelection({b}, true);
+  EXPECT_EQ(handleLayers(), 1);
+  EXPECT_EQ(handleUnderItsPoint(7), editor().getHandle(7));
+  veko::P<CGraphicDocument> over = documentWithBox({0, 0, 200, 100});
+  editor().addElementLayer(5, over.get(), nullptr, false);
+  editor().clearLayers();
+  EXPECT_EQ(editor().getLayerCount(), 1);
+  EXPECT_EQ(handleLayers(), 1);
+  EXPECT_EQ(handleUnderItsPoint(0), editor().getHandle(0));
+  editor().clearContent();
+  EXPECT_EQ(editor().getLayerCount(), 1);
+  EXPECT_EQ(handleLayers(), 1);
+  editor().setDocument(document.get());
+  EXPECT_EQ(handleLayers(), 1) << "a new selection reuses the layer";
 }
 
 TEST_F(EditorCore, ClearingOrChangingTheSelectionStopsWhatTheSelectionPlaysAndNothingElse) {

@@ -190,19 +190,81 @@ TEST_F(EditorDrags, ANewDragCancelsTheOldAndTheEndCommitsOrCancels) {
   editor().endDrag(true);
 }
 
-TEST_F(EditorDrags, TheDragPaintsOncePerPaintWithOrWithoutTheCachedPicture) {
-  // Mode 0 paints everything each time, 1 and 2 from the cached picture.
-  for (int mode : {0, 1, 2}) {
-    SCOPED_TRACE(mode);
-    auto drag = veko::makeP<ProbeDrag>(editor().makeDragInfos().get());
-    drag->setRenderMode(mode);
+// A drag that paints last, above the rulers, as the guide-line drag does.
+class OverlayDrag : public ProbeDrag {
+public:
+  using ProbeDrag::ProbeDrag;
+  bool paintsInOverlay() override { return true; }
+};
+
+TEST_F(EditorDrags, TheDragPaintsBelowTheDraggedAndTheHandlesOrOnlyAfterTheRulers) {
+  editor().showRulers(true);
+  editor().setSelection({a}, true);
+  struct SCase {
+    int mode;
+    bool overlay;
+    // In two paints.
+    int paints;
+  } const cases[] = {
+      // Mode 0 paints everything each time, right below the handles.
+      {0, false, 2},
+      // Over the cached picture, below the dragged elements and once more
+      // below the handles.
+      {1, false, 4},
+      {2, false, 4},
+      // Last of all, instead of the other places.
+      {0, true, 2},
+      {1, true, 2},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.overlay ? " overlay" : ""));
+    veko::P<ProbeDrag> drag = c.overlay ? veko::P<ProbeDrag>(veko::makeP<OverlayDrag>(editor().makeDragInfos().get()))
+                                        : veko::makeP<ProbeDrag>(editor().makeDragInfos().get());
+    drag->setRenderMode(c.mode);
     editor().startDrag(drag.get(), 0, 0);
     host->paint();
-    EXPECT_EQ(editor().hasDragBackground(), mode != 0);
+    EXPECT_EQ(editor().hasDragBackground(), c.mode != 0);
     host->paint();
-    EXPECT_EQ(drag->paints, 2);
+    EXPECT_EQ(drag->paints, c.paints);
     editor().endDrag(true);
   }
+}
+
+// A host's layer that notes how often the drag had painted before it.
+class DragWatcher : public veko::CObject, public virtual IPainter {
+public:
+  explicit DragWatcher(ProbeDrag* drag) : drag(drag) {}
+  void paint(IView*, CPaintContext&) override { seen.push_back(drag->paints); }
+  ProbeDrag* drag;
+  std::vector<int> seen;
+};
+
+// The drag paints right below the handles layer: a host layer above the
+// handles lies above the drag as well, one below them under it.
+TEST_F(EditorDrags, TheDragPaintsRightBelowTheHandlesLayer) {
+  editor().setSelection({a}, true);
+  auto drag = veko::makeP<ProbeDrag>(editor().makeDragInfos().get());
+  drag->setRenderMode(0);
+  auto above = veko::makeP<DragWatcher>(drag.get());
+  editor().addPainterLayer(5, above.get());
+  editor().startDrag(drag.get(), 0, 0);
+  host->paint();
+  EXPECT_EQ(above->seen, std::vector<int>{1});
+  editor().endDrag(true);
+
+  // A layer the host added before the editor had handles lies below them.
+  EditorHost other;
+  auto second = veko::makeP<ProbeDrag>(editor().makeDragInfos().get());
+  second->setRenderMode(0);
+  auto below = veko::makeP<DragWatcher>(second.get());
+  other.editor->addPainterLayer(5, below.get());
+  other.editor->setDocument(document.get());
+  other.editor->setSelection({a}, true);
+  other.editor->startDrag(second.get(), 0, 0);
+  other.paint();
+  EXPECT_EQ(below->seen, std::vector<int>{0});
+  EXPECT_EQ(second->paints, 1);
+  other.editor->endDrag(true);
 }
 
 TEST_F(EditorDrags, KeysDuringADragFireNoAccelerator) {

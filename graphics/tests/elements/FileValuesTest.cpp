@@ -60,7 +60,12 @@ TEST(FileValues, FontsKeepWhatWxWouldRefuseAndCutWhatIsBeyondIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.font);
-    Parsed xml(std::string("<label text=\"A label\">") + Placed + c.font + "</label>");
+    // Appended in steps: g++ 12 sees a bound overrun in the chained sum.
+    std::string text = "<label text=\"A label\">";
+    text += Placed;
+    text += c.font;
+    text += "</label>";
+    Parsed xml(text);
     auto label = veko::makeP<graphics::CGraphicLabel>();
     wxFont start(wxFontInfo(11).Family(wxFONTFAMILY_SWISS));
     label->setFont(start);

@@ -49,18 +49,46 @@ TEST(Image, FitsItsSizeToTheBitmap) {
   EXPECT_TRUE(empty.getSize().nearlyEqual({100, 50}));
 }
 
-TEST(Image, ResamplesOncePerZoom) {
+// One prepared bitmap per painting owner and quality, resampled only when
+// its size changes; a rotation or new margins empty the cache.
+TEST(Image, KeepsOnePreparedBitmapPerOwnerAndQualityInItsCountedCache) {
   CGraphicImage image(CRectD(0, 0, 20, 10), solid(64, 64, 0, 0, 255));
+  veko::P<TResourceBuffer<wxBitmap, bool>> cache = image.getPaintCache();
   Surface page(100, 100, 2);
   image.paint(page.context);
-  ASSERT_EQ(image.getPreparedCount(), 1u);
+  ASSERT_EQ(cache->size(), 1u);
+  const wxBitmap* first = cache->find(&page, false);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetSize(), wxSize(40, 20));
   image.paint(page.context);
-  EXPECT_EQ(image.getPreparedCount(), 1u);
+  EXPECT_EQ(cache->find(&page, false), first) << "the same size is not resampled";
+  page.context.highQuality = true;
+  image.paint(page.context);
+  EXPECT_EQ(cache->size(), 2u);
   Surface zoomed(100, 100, 3);
   image.paint(zoomed.context);
-  EXPECT_EQ(image.getPreparedCount(), 2u);
+  EXPECT_EQ(cache->size(), 3u);
+  ASSERT_TRUE(cache->find(&zoomed, false));
+  EXPECT_EQ(cache->find(&zoomed, false)->GetSize(), wxSize(60, 30));
+  image.setRotation(90);
+  EXPECT_EQ(cache->size(), 0u);
+  image.paint(page.context);
   image.setScaleMargins(CScaleMargins(2, 2, 2, 2));
-  EXPECT_EQ(image.getPreparedCount(), 0u);
+  EXPECT_EQ(cache->size(), 0u);
+  // Counted: the cache outlives the element while someone holds it.
+  {
+    auto held = veko::makeP<CGraphicImage>(CRectD(0, 0, 20, 10), solid(8, 8, 0, 0, 255));
+    cache = held->getPaintCache();
+    held->paint(page.context);
+  }
+  EXPECT_EQ(cache->size(), 1u);
+  // A look-up makes an empty entry, which holds nothing.
+  int other = 0;
+  EXPECT_FALSE(cache->get(&other, true));
+  EXPECT_EQ(cache->size(), 2u);
+  EXPECT_EQ(cache->find(&other, true), nullptr);
+  cache->clearCache();
+  EXPECT_EQ(cache->size(), 0u);
 }
 
 // Grey and mirrored on every path: resampled, enlarged and unscaled.

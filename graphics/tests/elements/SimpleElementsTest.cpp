@@ -7,10 +7,11 @@
 #include <wx/filename.h>
 
 #include "graphics/elements/CTextWrapper.h"
+#include "graphics/stores/CIdGenerator.h"
 #include "graphics/elements/ElementWords.h"
 #include "graphics/elements/MirrorAndLabel.h"
 #include "graphics/elements/SimpleDrawing.h"
-#include "graphics/elements/image/CPreparedBitmaps.h"
+#include "graphics/elements/image/ImagePreparation.h"
 #include "graphics/geometry/CMatrix.h"
 #include "graphics/elements/shape/CGraphicShape.h"
 #include "graphics/elements/shape/FreeFormOutlines.h"
@@ -98,29 +99,6 @@ TEST(ImageElement, FitsTheBitmapsAspectAndLeavesAZeroAxisAlone) {
     EXPECT_DOUBLE_EQ(same.x, 100);
     EXPECT_DOUBLE_EQ(same.y, 50);
   }
-}
-
-TEST(ImageElement, ResamplesOncePerZoomAndOwner) {
-  graphics::CPreparedBitmaps cache;
-  int prepared = 0;
-  auto prepare = [&](int w, int h) {
-    ++prepared;
-    return wxBitmap(w, h, 24);
-  };
-  int view = 0, printout = 0;
-  cache.get(&view, true, 40, 20, prepare);
-  cache.get(&view, true, 40, 20, prepare);
-  EXPECT_EQ(prepared, 1);
-  cache.get(&view, true, 80, 40, prepare);
-  EXPECT_EQ(prepared, 2);
-  cache.get(&printout, true, 80, 40, prepare);
-  cache.get(&view, false, 80, 40, prepare);
-  EXPECT_EQ(prepared, 4);
-  EXPECT_NE(cache.find(&view, true, 80, 40), nullptr);
-  EXPECT_EQ(cache.find(&view, true, 40, 20), nullptr);
-  cache.clear();
-  cache.get(&view, true, 80, 40, prepare);
-  EXPECT_EQ(prepared, 5);
 }
 
 TEST(ImageElement, PreparedPictureIsScaledAndGreyWhenNotColoured) {

@@ -11,6 +11,7 @@
 #include "graphics/geometry/CMatrix.h"
 #include "graphics/model/CGraphicContainer.h"
 #include "graphics/model/DocumentLimits.h"
+#include "graphics/paint/CPaintContext.h"
 #include "graphics/stores/CBase64Resources.h"
 #include "graphics/xml/XmlValues.h"
 #include "wxutil/CWXError.h"
@@ -152,6 +153,55 @@ TEST(Table, LayoutGivesEmptyRowsFourAndGrowsRowsToTheirText) {
   table.getCell(0, 1)->setText("one", false);
   table.layout(dc, 4, 4);
   EXPECT_DOUBLE_EQ(table.getRow(1)->getLaidOutHeight(), 10.0);
+}
+
+// The grey pixels of the dotted grid on a white page along a row or a
+// column of the page.
+int gridPixelsAlong(const wxImage& image, bool row, int at, int from, int to) {
+  int count = 0;
+  for (int i = from; i <= to; ++i) {
+    const int x = row ? i : at, y = row ? at : i;
+    const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+    count += r == g && g == b && r < 230;
+  }
+  return count;
+}
+
+// The table control's grid turns with the table: the line between two
+// columns of a table turned a quarter runs across, through the centre.
+TEST(Table, TheGridOfATurnedTableTurnsWithIt) {
+  for (double rotation : {0.0, 90.0}) {
+    SCOPED_TRACE(rotation);
+    CGraphicTable table;
+    table.insertColumns(0, 2, 20);
+    table.appendRow(10);
+    table.setSize({40, 10});
+    table.setCenter({50, 50});
+    table.setRotation(rotation);
+    wxBitmap bitmap(200, 200, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      graphics::CPaintContext context(&dc, nullptr);
+      context.matrix = graphics::CMatrix::scaling(2, 2);
+      context.unitMode = 1;
+      context.scale = 2;
+      context.paintMode = 5;
+      table.paint(context);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    // The separator between the columns, at the centre (100, 100), 20 pixels long.
+    const int across = gridPixelsAlong(image, true, 100, 92, 108);
+    const int down = gridPixelsAlong(image, false, 100, 92, 108);
+    if (rotation == 0) {
+      EXPECT_GE(down, 5);
+      EXPECT_LE(across, 2);
+    } else {
+      EXPECT_GE(across, 5);
+      EXPECT_LE(down, 2);
+    }
+  }
 }
 
 TEST(Table, ShareOutRaisesWidthsToTheirFloorsFromTheOthersRoom) {

@@ -87,6 +87,39 @@ TEST(Text, BoldAndSizeOfTheTextAreDrawn) {
   EXPECT_GT(large, plain * 3 / 2);
 }
 
+// Turned a quarter and flipped left to right, a text that runs over shows
+// its red line at its bottom edge as it is drawn: the first lines on one
+// side, the line on the other.
+TEST(Text, ATurnedAndFlippedTextKeepsItsOverflowLineAtItsBottom) {
+  CGraphicText text;
+  text.setCenter({50, 50});
+  text.setSize({50, 20});
+  text.setText("MMMMMMMM\n.\n.\n.\n.\n.\n.\n.", false);
+  text.setRotation(90);
+  text.setMirrored(1, true);
+  TextPage page(2);
+  page.context.paintMode = 1;
+  text.paint(page.context);
+  ASSERT_TRUE(text.hasOverflow());
+  page.dc.SelectObject(wxNullBitmap);
+  const wxImage image = page.bitmap.ConvertToImage();
+  int redLeft = 0, redRight = 0, ink = 0;
+  double inkX = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+      if (r > 200 && g < 60 && b < 60) ++(x < 100 ? redLeft : redRight);
+      if (r < 100 && g < 100 && b < 100) {
+        ++ink;
+        inkX += x;
+      }
+    }
+  EXPECT_GT(redLeft, 40) << "the bottom edge turned and mirrored is the left one";
+  EXPECT_EQ(redRight, 0);
+  ASSERT_GT(ink, 0);
+  EXPECT_GT(inkX / ink, 105) << "the wide first line stands on the right, opposite the bottom";
+}
+
 TEST(Text, FileKeepsTextAndADefaultFontOnlyWithIt) {
   auto store = CBase64Resources::create();
   CGraphicText text;

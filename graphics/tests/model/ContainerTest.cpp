@@ -126,6 +126,27 @@ TEST(Container, FitIntoScalesAndLeavesAZeroAxisAlone) {
   EXPECT_NEAR(line->getCenter().y, 50, 1e-9);
 }
 
+// Content box 100 x 100, a tagged background over it and an untagged
+// element beside it at x = 150: the content box maps onto the rectangle,
+// where the box of all elements would squeeze the background.
+TEST(Container, RescaleTaggedMapsTheContentBoxNotTheBoxOfAllElements) {
+  veko::P<CGraphicDocument> doc = CGraphicDocument::create();
+  doc->setContentBox({0, 0, 100, 100});
+  auto background = TestElement::make(GraphicTypeRectangle, 50, 50, 100, 100);
+  background->addTag("auto-rescale");
+  auto beside = TestElement::make(GraphicTypeRectangle, 155, 5, 10, 10);
+  doc->addElement(background.get());
+  doc->addElement(beside.get());
+  doc->rescaleTagged({0, 0, 200, 200}, "auto-rescale");
+  const CRectD moved = background->getBoundingRect();
+  EXPECT_NEAR(moved.x, 0, 1e-9);
+  EXPECT_NEAR(moved.y, 0, 1e-9);
+  EXPECT_NEAR(moved.width, 200, 1e-9);
+  EXPECT_NEAR(moved.height, 200, 1e-9);
+  EXPECT_NEAR(beside->getCenter().x, 155, 1e-9);
+  EXPECT_NEAR(beside->getSize().x, 10, 1e-9);
+}
+
 TEST(Container, DeepCopyMakesMirrorsShowTheClones) {
   veko::P<CGraphicDocument> doc = CGraphicDocument::create();
   auto shown = TestElement::make(GraphicTypeRectangle, 1, 1, 2, 2);

@@ -17,10 +17,12 @@
 #include <wx/bitmap.h>
 
 #include <wx/button.h>
+#include <wx/choicdlg.h>
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
 #include "graphics/components/acquire/CAcquireImageDialog.h"
+#include "graphics/components/download/CImageDownload.h"
 #include "graphics/components/scan/CSaneScanner.h"
 #include "graphics/components/scan/CScanManager.h"
 #include "graphics/components/scan/ScanFrames.h"
@@ -169,6 +171,51 @@ TEST_F(ScanTest, NoDeviceIsNoScannerAndNoMessage) {
   configure(false);
   EXPECT_FALSE(CScanManager::getInstance()->createScanner(nullptr));
   EXPECT_TRUE(log->messages.empty());
+}
+
+// The source question lists SANE's devices. Confirmed, the chosen one is
+// remembered; cancelled, the answer says whether a scan still has a device
+// to take.
+TEST_F(ScanTest, ChoosingTheSourceRemembersItAndACancelAnswersWhetherADeviceIsThere) {
+  std::ofstream(folder / "test.conf", std::ios::app) << "number_of_devices 2\n";
+  CScanManager::getInstance()->setSourceName("");
+  struct SCase {
+    const char* name;
+    int choose; // -1: cancel
+    bool devices;
+    bool answer;
+    std::string remembered;
+  };
+  const SCase cases[] = {
+      {"cancelled", -1, true, true, ""},
+      {"the second chosen", 1, true, true, "test:1"},
+      {"cancelled after a choice", -1, true, true, "test:1"},
+      {"no device", -1, false, false, "test:1"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    configure(c.devices);
+    if (c.devices) std::ofstream(folder / "test.conf", std::ios::app) << "number_of_devices 2\n";
+    int preset = -1;
+    bool asked = false;
+    // Without a device no question comes to answer.
+    if (c.devices)
+      wxtest::whenModal<wxSingleChoiceDialog>([&](wxSingleChoiceDialog* dialog) {
+        asked = true;
+        preset = dialog->GetSelection();
+        if (c.choose >= 0) dialog->SetSelection(c.choose);
+        dialog->EndModal(c.choose >= 0 ? wxID_OK : wxID_CANCEL);
+      });
+    const std::string before = CScanManager::getInstance()->getSourceName();
+    auto chooser = veko::makeP<CSaneScanner>(nullptr);
+    EXPECT_EQ(chooser->selectSource(), c.answer);
+    EXPECT_EQ(asked, c.devices);
+    EXPECT_EQ(CScanManager::getInstance()->getSourceName(), c.remembered);
+    if (c.devices) {
+      EXPECT_EQ(preset, before == "test:1" ? 1 : 0) << "the current device is the one offered";
+    }
+  }
+  CScanManager::getInstance()->setSourceName("");
 }
 
 TEST_F(ScanTest, TheAcquireDialogOffersAndRunsTheScannerSaneFinds) {

@@ -24,7 +24,7 @@
 #include "support/WxTestSupport.h"
 #include "support/ZipClaims.h"
 #include "veko/errors/CException.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 #include "wxjng/CwxJngImageHandler.h"
 #include "wxutil/CWXError.h"
 

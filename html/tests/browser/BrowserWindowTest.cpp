@@ -265,6 +265,11 @@ TEST_F(Browser, FlagsBecomeEngineOptionsAndProgressStaysOff) {
   window->navigate(*uri("https://example.test/2"), veko::String());
   page->runPending();
   EXPECT_TRUE(progress.empty());
+  // Silent only until the next navigation; the other flags stay.
+  window->setFlags(FlagSilent | FlagDpiAware);
+  window->navigate(*uri("https://example.test/3"), veko::String());
+  EXPECT_FALSE(page->getOptions().silent);
+  EXPECT_TRUE(page->getOptions().dpiAware);
 }
 
 TEST_F(Browser, ListenersAreQuietDuringAWaitButTheCompletedDocumentIsTold) {

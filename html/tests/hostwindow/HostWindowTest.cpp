@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 
 #include "gtk/GtkTestSupport.h"
@@ -179,9 +180,32 @@ TEST_F(HostWindow, AParentWithoutACoreWindowOfOursIsACastError) {
   g_list_free(children);
 }
 
+const char* const FeaturesChild = "HTML_HOSTWINDOW_FEATURES_CHILD";
+
 // The feature values of the running program, with the emulation number from
-// the installed version.
+// the installed version. The number is the process's from its first
+// creation on: the case runs in a process of its own, whatever ran before.
 TEST(HostWindowFeatures, AreWrittenUnderTheProgramsNameAtEveryCreation) {
+  gchar* argv[] = {const_cast<gchar*>("/proc/self/exe"), const_cast<gchar*>("--gtest_filter=HostWindowFeaturesChild.*"),
+                   nullptr};
+  gchar** env = g_environ_setenv(g_get_environ(), FeaturesChild, "1", TRUE);
+  gchar* out = nullptr;
+  gint status = 0;
+  GError* error = nullptr;
+  const bool spawned =
+      g_spawn_sync(nullptr, argv, env, G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr, &out, nullptr, &status, &error);
+  g_strfreev(env);
+  ASSERT_TRUE(spawned) << (error ? error->message : "");
+  std::string output = out ? out : "";
+  g_free(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[       OK ] HostWindowFeaturesChild.AreWrittenUnderTheProgramsNameAtEveryCreation"),
+            std::string::npos)
+      << output;
+}
+
+TEST(HostWindowFeaturesChild, AreWrittenUnderTheProgramsNameAtEveryCreation) {
+  if (!std::getenv(FeaturesChild)) GTEST_SKIP() << "run by HostWindowFeatures in a process of its own";
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   ASSERT_TRUE(gt::requireDisplay());
   ConfigFolder config;

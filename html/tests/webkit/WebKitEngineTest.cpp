@@ -269,6 +269,89 @@ TEST_F(WebKit, NavigationsGoToTheirTargetFrame) {
   browser = nullptr;
 }
 
+// The before-navigate listeners hear the top page alone: neither a frame's
+// first page nor a link followed in a frame reaches them, so a listener that
+// refuses those addresses cancels nothing. The program's own navigation, a
+// link the user follows and a move by the page's script are each told once;
+// a refused link is never requested.
+TEST_F(WebKit, OnlyTheTopPagesNavigationsReachTheBeforeNavigateListeners) {
+  test::LocalServer server;
+  ASSERT_TRUE(server.running());
+  server.page("outer.html", "<html><head><title>outer</title></head><body><h1>Top page</h1>"
+                            "<iframe id='f' src='inner.html'></iframe><a id='stop' href='stop.html'>stop</a></body></html>");
+  server.page("inner.html", "<html><head><title>inner</title></head><body>in the frame "
+                            "<a id='deeper' href='inner2.html'>deeper</a></body></html>");
+  server.page("inner2.html", "<html><head><title>inner2</title></head><body>deeper in the frame</body></html>");
+  server.page("stop.html", "<html><head><title>stop</title></head><body>refused</body></html>");
+  server.page("next.html", "<html><head><title>next</title></head><body><h1>Next page</h1></body></html>");
+  P<webbrowser::IWebBrowserWindow> browser = browserOver();
+  std::vector<std::string> heard;
+  browser->beforeNavigateListeners.connect([&](const P<veko::IURI>& uri) {
+    std::string address = uri->toString().toStdString();
+    heard.push_back(address.substr(address.rfind('/') + 1));
+    return address.find("inner") == std::string::npos && address.find("stop") == std::string::npos;
+  });
+  auto frameTitle = [&] {
+    return engine->evaluate(S("document.getElementById('f').contentDocument.title"), AnswerMs).toString().toStdString();
+  };
+  browser->navigate(*veko::CURI::create(veko::String::fromUTF8(server.url("/outer.html"))), veko::String());
+  ASSERT_TRUE(engine->waitFor([&] { return engine->getTitle().equals("outer") && !engine->isLoading(); }, StartMs));
+  ASSERT_TRUE(engine->waitFor([&] { return frameTitle() == "inner"; }, AnswerMs)) << frameTitle();
+  engine->evaluate(S("document.getElementById('f').contentDocument.getElementById('deeper').click()"), AnswerMs);
+  ASSERT_TRUE(engine->waitFor([&] { return frameTitle() == "inner2"; }, AnswerMs)) << frameTitle();
+  screenshot("html_webkit_frame_navigations");
+  engine->evaluate(S("document.getElementById('stop').click()"), AnswerMs);
+  ASSERT_TRUE(engine->waitFor([&] { return heard.size() == 2; }, AnswerMs));
+  engine->evaluate(S("setTimeout(function () { location.href = 'next.html'; }, 0)"), AnswerMs);
+  ASSERT_TRUE(engine->waitFor([&] { return engine->getTitle().equals("next"); }, AnswerMs));
+  EXPECT_EQ(heard, (std::vector<std::string>{"outer.html", "stop.html", "next.html"}));
+  for (const auto& r : server.requests()) EXPECT_EQ(r.find("stop.html"), std::string::npos) << r;
+  browser = nullptr;
+}
+
+// Silent flags keep script dialogs away from the page shown and from the
+// pages it opens itself, until the program's next navigation: its page
+// shows WebKit's own dialog again.
+TEST_F(WebKit, ScriptDialogsComeBackWithTheNavigationAfterSilentFlags) {
+  test::LocalServer server;
+  ASSERT_TRUE(server.running());
+  server.page("one.html", "<html><head><title>one</title></head><body><h1>First page</h1>"
+                          "<a id='two' href='two.html'>two</a></body></html>");
+  server.page("two.html", "<html><head><title>two</title></head><body><h1>Second page</h1>"
+                          "<script>alert('second'); document.title = 'two done';</script></body></html>");
+  server.page("three.html", "<html><head><title>three</title></head><body><h1>Third page</h1>"
+                            "<script>alert('third'); document.title = 'three done';</script></body></html>");
+  P<webbrowser::IWebBrowserWindow> browser = browserOver();
+  // Connected after the engine's own handler: called for a dialog that one lets show.
+  std::vector<std::string> shown;
+  gulong id = g_signal_connect(engine->getView(), "script-dialog",
+                               G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer log) -> gboolean {
+                                 static_cast<std::vector<std::string>*>(log)->push_back(
+                                     webkit_script_dialog_get_message(dialog));
+                                 return FALSE;
+                               }),
+                               &shown);
+  auto at = [&](const char* path) { return veko::CURI::create(veko::String::fromUTF8(server.url(path))); };
+  browser->navigate(*at("/one.html"), veko::String());
+  ASSERT_TRUE(engine->waitFor([&] { return engine->getTitle().equals("one") && !engine->isLoading(); }, StartMs));
+  browser->setFlags(webbrowser::FlagSilent);
+  engine->evaluate(S("setTimeout(function () { alert('first'); document.title = 'one done'; }, 0)"), AnswerMs);
+  ASSERT_TRUE(engine->waitFor([&] { return engine->getTitle().equals("one done"); }, AnswerMs))
+      << engine->getTitle().toStdString();
+  engine->evaluate(S("document.getElementById('two').click()"), AnswerMs);
+  ASSERT_TRUE(engine->waitFor([&] { return engine->getTitle().equals("two done"); }, AnswerMs))
+      << engine->getTitle().toStdString();
+  EXPECT_TRUE(shown.empty());
+  browser->navigate(*at("/three.html"), veko::String());
+  ASSERT_TRUE(engine->waitFor([&] { return !shown.empty(); }, AnswerMs)) << engine->getTitle().toStdString();
+  EXPECT_EQ(shown, std::vector<std::string>{"third"});
+  // The page waits for the user to answer its dialog.
+  EXPECT_NE(engine->getTitle().toStdString(), "three done");
+  screenshot("html_webkit_script_dialog_back");
+  g_signal_handler_disconnect(engine->getView(), id);
+  browser = nullptr;
+}
+
 TEST_F(WebKit, EvaluationEndsAtItsTimeOut) {
   ASSERT_NO_FATAL_FAILURE(load("<html><body></body></html>"));
   // The page answers nothing while it waits; the engine gives up in time.

@@ -250,6 +250,39 @@ TEST_F(Cuebridge, BuildSaveAndLoadASheet) {
   cuebridge_destroy(back);
 }
 
+// A ripped album in the gaps-appended layout, as a host loads, saves and
+// loads it again: the second track's pregap at the end of the first file
+// survives.
+TEST_F(Cuebridge, GapsAppendedSheetKeepsItsPregapThroughSaveAndReload) {
+  const std::string sheetText =
+      "\xEF\xBB\xBF" "FILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+      "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 03:58:40\r\nFILE \"02.wav\" WAVE\r\n"
+      "    INDEX 01 00:00:00\r\n";
+  writeFile(path("in.cue"), sheetText);
+  auto check = [](cuebridge_sheet* sheet) {
+    ASSERT_EQ(EXPORT(cuebridge_CueSheet_getFileCount)(sheet), 2);
+    cuebridge_file* second = EXPORT(cuebridge_CueSheet_getFile)(sheet, 1);
+    ASSERT_EQ(EXPORT(cuebridge_CueSheetFile_getTrackCount)(second), 1);
+    cuebridge_track* two = EXPORT(cuebridge_CueSheetFile_getTrack)(second, 0);
+    EXPECT_EQ(text(EXPORT(cuebridge_CueSheetTrack_getTitle)(two)), "Two");
+    EXPECT_NEAR(EXPORT(cuebridge_CueSheetTrack_getIndex)(two, 0), 3 * 60 + 58 + 40 / 75.0, 1e-9);
+    EXPECT_EQ(EXPORT(cuebridge_CueSheetTrack_getIndex)(two, 1), 0.0);
+    EXPECT_EQ(EXPORT(cuebridge_CueSheetTrack_getSourceStartTime)(two), 0.0);
+    cuebridge_destroy(two);
+    cuebridge_destroy(second);
+  };
+  cuebridge_sheet* sheet = EXPORT(cuebridge_loadCueSheet)(wuri("in.cue").c_str(), 0);
+  ASSERT_NE(sheet, nullptr);
+  check(sheet);
+  EXPECT_EQ(EXPORT(cuebridge_CueSheet_save)(sheet, wuri("out.cue").c_str(), 1), 1);
+  EXPECT_EQ(readFile(path("out.cue")), sheetText);
+  cuebridge_destroy(sheet);
+  cuebridge_sheet* again = EXPORT(cuebridge_loadCueSheet)(wuri("out.cue").c_str(), 0);
+  ASSERT_NE(again, nullptr);
+  check(again);
+  cuebridge_destroy(again);
+}
+
 TEST_F(Cuebridge, FailuresGiveTheNeutralResultAndADebugMessage) {
   DebugOutput debug;
   EXPECT_EQ(EXPORT(cuebridge_loadCueSheet)(wuri("missing.cue").c_str(), 0), nullptr);

@@ -49,6 +49,17 @@ protected:
     return readFile(path("out.cue"));
   }
 
+  // The sheet passes the check, saves as the text, and loads back passing
+  // the check again, all without a warning.
+  template <class Check>
+  void expectRoundTrip(CCueSheet& sheet, const std::string& text, Check check) {
+    check(sheet);
+    EXPECT_EQ(saved(sheet, true), text);
+    P<CCueSheet> again = veko::makeP<CCueSheet>(*uri("out.cue"), false);
+    check(*again);
+    EXPECT_TRUE(warnings->lines.empty());
+  }
+
   P<CWarnings> warnings;
 };
 
@@ -176,42 +187,70 @@ const char* const GapsAppendedSheet =
     "    INDEX 01 00:00:00\r\n";
 
 // Each track starts at 0 s of its own file; its pregap is the end of the
-// previous file, which the previous track plays.
-TEST_F(CueText, GapsAppendedTracksStartInTheirOwnFiles) {
-  for (bool split : {false, true}) {
-    SCOPED_TRACE(split);
-    warnings->lines.clear();
-    P<CCueSheet> sheet = load(GapsAppendedSheet, split);
-    ASSERT_EQ(sheet->getFileCount(), 3);
-    const struct {
-      const char* file;
-      const char* title;
-      const char* performer;
-    } expected[] = {{"01 One.wav", "One", "Band"}, {"02 Two.wav", "Two", "Guest"}, {"03 Three.wav", "Three", "Band"}};
+// previous file, which the previous track plays. The sheet saves in the same
+// layout and reloads with every FILE, track and index.
+TEST_F(CueText, GapsAppendedTracksStartInTheirOwnFilesAndKeepTheirPregaps) {
+  const struct {
+    const char* file;
+    const char* title;
+    const char* performer;
+    const char* pregap;
+  } expected[] = {{"01 One.wav", "One", "Band", ""},
+                  {"02 Two.wav", "Two", "Guest", "04:35:12"},
+                  {"03 Three.wav", "Three", "Band", "03:59:40"}};
+  auto check = [&](CCueSheet& sheet) {
+    ASSERT_EQ(sheet.getFileCount(), 3);
     for (int32_t f = 0; f < 3; ++f) {
       SCOPED_TRACE(f);
-      P<ICueSheetFile> file = sheet->getFile(f);
+      P<ICueSheetFile> file = sheet.getFile(f);
       EXPECT_EQ(show(file->getUri()), fileUri(expected[f].file));
       ASSERT_EQ(file->getTrackCount(), 1);
       P<ICueSheetTrack> t = file->getTrack(0);
       EXPECT_EQ(show(t->getTitle()), expected[f].title);
       EXPECT_EQ(show(t->getPerformer()), expected[f].performer);
       EXPECT_EQ(show(t->getIndexText(1)), "00:00:00");
-      EXPECT_EQ(t->getIndex(1), 0);
-      EXPECT_FALSE(t->hasPregap());
-      EXPECT_EQ(t->getIndex(0), -1);
+      EXPECT_EQ(show(t->getIndexText(0)), expected[f].pregap);
+      EXPECT_EQ(t->hasPregap(), f > 0);
       EXPECT_EQ(t->getSourceStartTime(), 0);
     }
+  };
+  for (bool split : {false, true}) {
+    SCOPED_TRACE(split);
+    warnings->lines.clear();
+    P<CCueSheet> sheet = load(GapsAppendedSheet, split);
+    check(*sheet);
     EXPECT_TRUE(warnings->lines.empty());
   }
-  // Written again, each track stands in its own file.
+  // Written again in the same layout: each TRACK line and INDEX 00 at the
+  // end of the previous file.
   P<CCueSheet> sheet = load(GapsAppendedSheet);
-  EXPECT_EQ(saved(*sheet, true),
-            "\xEF\xBB\xBFPERFORMER \"Band\"\r\nTITLE \"Album\"\r\nFILE \"01 One.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n"
-            "    TITLE \"One\"\r\n    PERFORMER \"Band\"\r\n    INDEX 01 00:00:00\r\nFILE \"02 Two.wav\" WAVE\r\n"
-            "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n    INDEX 01 00:00:00\r\n"
-            "FILE \"03 Three.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    PERFORMER \"Band\"\r\n"
-            "    INDEX 01 00:00:00\r\n");
+  expectRoundTrip(*sheet,
+                  "\xEF\xBB\xBFPERFORMER \"Band\"\r\nTITLE \"Album\"\r\nFILE \"01 One.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+                  "    TITLE \"One\"\r\n    PERFORMER \"Band\"\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
+                  "    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n    INDEX 00 04:35:12\r\nFILE \"02 Two.wav\" WAVE\r\n"
+                  "    INDEX 01 00:00:00\r\n  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    PERFORMER \"Band\"\r\n"
+                  "    INDEX 00 03:59:40\r\nFILE \"03 Three.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n",
+                  check);
+}
+
+// Two tracks in the first file, the second one's pregap at its end: the
+// common layout of a ripped album. Save and reload keep the pregap.
+TEST_F(CueText, TwoTrackGapsAppendedSheetKeepsItsPregapThroughSaveAndReload) {
+  const std::string sheetText =
+      "\xEF\xBB\xBF" "FILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+      "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 03:58:40\r\nFILE \"02.wav\" WAVE\r\n"
+      "    INDEX 01 00:00:00\r\n";
+  P<CCueSheet> sheet = load(sheetText);
+  expectRoundTrip(*sheet, sheetText, [](CCueSheet& s) {
+    ASSERT_EQ(s.getFileCount(), 2);
+    ASSERT_EQ(s.getFile(0)->getTrackCount(), 1);
+    ASSERT_EQ(s.getFile(1)->getTrackCount(), 1);
+    P<ICueSheetTrack> two = s.getFile(1)->getTrack(0);
+    EXPECT_EQ(show(two->getTitle()), "Two");
+    EXPECT_EQ(show(two->getIndexText(0)), "03:58:40");
+    EXPECT_EQ(show(two->getIndexText(1)), "00:00:00");
+    EXPECT_EQ(two->getSourceStartTime(), 0);
+  });
 }
 
 // A hidden track before track 1, ripped into a file of its own: the whole
@@ -237,11 +276,7 @@ TEST_F(CueText, HiddenTrackFileSavesAndReloadsWhole) {
       EXPECT_EQ(show(t->getIndexText(1)), expected[i][2]);
     }
   };
-  check(*sheet);
-  EXPECT_EQ(saved(*sheet, true), sheetText);
-  P<CCueSheet> again = veko::makeP<CCueSheet>(*uri("out.cue"), false);
-  check(*again);
-  EXPECT_TRUE(warnings->lines.empty());
+  expectRoundTrip(*sheet, sheetText, check);
 }
 
 TEST_F(CueText, IndexWarnings) {

@@ -244,3 +244,77 @@ TEST_F(Listbridge, ListsOpenedByRelativePathsGiveOnlyLocalFilesResolved) {
     listbridge_destroy(list);
   }
 }
+
+// A save answers 1 only for a list that reads back with every item and
+// its title (an untitled one may come back named by its file), in every
+// format; otherwise it answers 0 and says why. Untitled
+// entries saved as iTunes XML read back as nothing, a title of lone
+// surrogates came back empty, and line-based lists dropped a lone
+// surrogate from "x\uD800y".
+TEST_F(Listbridge, ASaveThatAnswersOneReadsBackEveryItemAndTitle) {
+  const std::u16string titles[][2] = {
+      {u"", u""},
+      {std::u16string(1, char16_t(0xD800)), std::u16string(2, char16_t(0xDC00))},
+      {u"x" + std::u16string(1, char16_t(0xD800)) + u"y", u"z"},
+      {u"Plain", u"\u00e9t\u00e9 \U0001F600"},
+  };
+  for (const auto& pair : titles) {
+    listbridge_playlist* list = EXPORT(listbridge_PlaylistFactory_getEmptyPlaylist)();
+    for (int i = 0; i < 2; ++i) {
+      listbridge_item* item =
+          EXPORT(listbridge_PlayListItem_createNew1)(wuri(i ? "two.mp3" : "one.mp3").c_str(), pair[i].c_str());
+      EXPECT_EQ(EXPORT(listbridge_Playlist_addItem)(list, item), 1);
+      listbridge_destroy(item);
+    }
+    for (const char* file : {"l.m3u", "l.m3u8", "l.wpl", "l.xml", "l.txt", "l.xspf", "l.pls", "l.cue"}) {
+      SCOPED_TRACE(std::string(file) + " " + narrow(pair[0].c_str()) + " / " + narrow(pair[1].c_str()));
+      ::unlink(path(file).c_str());
+      DebugOutput debug;
+      if (!EXPORT(listbridge_PlaylistFactory_savePlaylist)(list, wuri(file).c_str())) {
+        EXPECT_FALSE(exists(path(file)));
+        EXPECT_NE(debug.take().find("does not read back"), std::string::npos);
+        continue;
+      }
+      listbridge_playlist* back = EXPORT(listbridge_PlaylistFactory_loadPlaylist)(wuri(file).c_str());
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(EXPORT(listbridge_Playlist_getItemsCount)(back), 2);
+      for (int i = 0; i < 2 && i < EXPORT(listbridge_Playlist_getItemsCount)(back); ++i) {
+        listbridge_item* item = EXPORT(listbridge_Playlist_getItemAt)(back, i);
+        listbridge_string* title = EXPORT(listbridge_PlayListItem_getTitle)(item);
+        std::u16string got = title && title->text ? title->text : u"";
+        listbridge_destroy(title);
+        // An untitled entry may be named by its file, as the readers do.
+        if (!pair[i].empty()) {
+          EXPECT_TRUE(got == pair[i]) << i << ": " << narrow(got.c_str());
+        }
+        listbridge_destroy(item);
+      }
+      listbridge_destroy(back);
+    }
+    listbridge_destroy(list);
+  }
+}
+
+// A WPL whose titles are broken UTF-8 reads them with U+FFFD in their place,
+// so its saves as XSPF and iTunes XML write lists that read back (they
+// answered 1 and wrote files no reader took).
+TEST_F(Listbridge, AListOfBrokenUtf8SavesAsXmlThatReadsBack) {
+  writeFile(path("broken.wpl"), "<?wpl version=\"1.0\"?><smil><body><seq><media src=\"" + fileUri("one.mp3") +
+                                    "\" trackTitle=\"a\xC3(b\"/><media src=\"" + fileUri("two.mp3") +
+                                    "\" trackTitle=\"\xFF\xFE\"/></seq></body></smil>");
+  listbridge_playlist* list = EXPORT(listbridge_PlaylistFactory_loadPlaylist)(wuri("broken.wpl").c_str());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(EXPORT(listbridge_Playlist_getItemsCount)(list), 2);
+  for (const char* file : {"l.xspf", "l.xml", "l.wpl", "l.m3u8"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(EXPORT(listbridge_PlaylistFactory_savePlaylist)(list, wuri(file).c_str()), 1);
+    listbridge_playlist* back = EXPORT(listbridge_PlaylistFactory_loadPlaylist)(wuri(file).c_str());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(EXPORT(listbridge_Playlist_getItemsCount)(back), 2);
+    listbridge_item* first = EXPORT(listbridge_Playlist_getItemAt)(back, 0);
+    EXPECT_EQ(text(EXPORT(listbridge_PlayListItem_getTitle)(first)), "a\xEF\xBF\xBD(b");
+    listbridge_destroy(first);
+    listbridge_destroy(back);
+  }
+  listbridge_destroy(list);
+}

@@ -79,7 +79,11 @@ TEST_F(HostileEntries, FileUrisWithAHostAreNetworkPathsThatReadBackTheSame) {
   const P<veko::IURI> base = veko::getPathes()->nativePathToURI(u8("/lists/"));
   P<veko::IURI> network = makeItemUri(u8("\\\\host\\share\\a b.wav"), base.get());
   ASSERT_TRUE(network);
-  for (const char* text : {"file://host/share/a%20b.wav", "file://host/share/a b.wav", "FILE://host/share/a%20b.wav"}) {
+  // Two slashes after an empty host are Windows' form of the same path
+  // ("file:////h/x.mp2" was the local "//h/x.mp2", saved as a path that
+  // read back as the network one).
+  for (const char* text : {"file://host/share/a%20b.wav", "file://host/share/a b.wav", "FILE://host/share/a%20b.wav",
+                           "file:////host/share/a%20b.wav", "file://localhost//host/share/a b.wav"}) {
     EXPECT_EQ(show(makeItemUri(u8(text), base.get())), show(network)) << text;
   }
   const struct {
@@ -87,6 +91,10 @@ TEST_F(HostileEntries, FileUrisWithAHostAreNetworkPathsThatReadBackTheSame) {
     const char* content;
   } lists[] = {
       {"n.m3u8", "#EXTM3U\nfile://host/share/a%20b.wav\nfile:/data/c.mp3\n"},
+      {"four.m3u8", "#EXTM3U\nfile:////host/share/a%20b.wav\nfile:/data/c.mp3\n"},
+      {"four.pls", "[playlist]\nFile1=file:////host/share/a%20b.wav\nFile2=file:/data/c.mp3\n"},
+      {"four.wpl", "<smil><body><seq><media src=\"file:////host/share/a%20b.wav\"/><media src=\"/data/c.mp3\"/>"
+                   "</seq></body></smil>"},
       {"n.cue", "FILE \"file://host/share/a b.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"t\"\n    INDEX 01 00:00:00\n"
                 "FILE \"file:/data/c.mp3\" MP3\n  TRACK 02 AUDIO\n    TITLE \"u\"\n    INDEX 01 00:00:00\n"},
   };

@@ -99,6 +99,29 @@ TEST(PlaylistModel, NewItemDefaultsAndOwnCopyOfItsUri) {
   EXPECT_EQ(show(item->getUri()), "file:///a.mp3");
 }
 
+// The item keeps its URI packed until asked; from then on the one object
+// made is the item's URI, so a change through it stays, as it did when the
+// item held the object all along.
+TEST(PlaylistModel, ItemUriIsOneObjectOnceAskedFor) {
+  for (bool owning : {false, true}) {
+    P<IPlaylistItem> item = owning ? createPlaylistItemOwning(CURI::create(u8("file:///m/a%20b.mp3")), u8("a"))
+                                   : createPlaylistItem(*CURI::create(u8("file:///m/a%20b.mp3")), u8("a"));
+    P<veko::IURI> first = item->getUri();
+    EXPECT_EQ(item->getUri().get(), first.get()) << owning;
+    EXPECT_EQ(show(first), "file:///m/a%20b.mp3");
+    EXPECT_EQ(show(first->getPath()), "/m/a b.mp3");
+    dynamic_cast<veko::CURI*>(first.get())->setQuery(u8("kept"));
+    EXPECT_EQ(show(item->getUri()), "file:///m/a%20b.mp3?kept") << owning;
+  }
+  // A URI the caller still holds is the item's own object, not a copy.
+  P<veko::IURI> shared = CURI::create(u8("file:///shared.mp3"));
+  P<IPlaylistItem> item = createPlaylistItemOwning(shared, u8("s"));
+  EXPECT_EQ(item->getUri().get(), shared.get());
+  item->setUri(CURI::create(u8("http://example.com/x.ogg")).get());
+  EXPECT_EQ(show(item->getUri()), "http://example.com/x.ogg");
+  EXPECT_EQ(show(shared), "file:///shared.mp3");
+}
+
 struct UriCase {
   const char* text;
   const char* base;

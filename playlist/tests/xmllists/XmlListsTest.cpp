@@ -131,6 +131,25 @@ TEST_F(XmlLists, XspfReadingAndErrors) {
             "Error loading playlist");
 }
 
+// The lists' bytes reach TinyXML as valid UTF-8, as the base library's
+// documents do: it trusts a lead byte for the length of its sequence, so
+// one inside a text swallowed the characters after it, and one as the
+// file's last byte made it read past the file's bytes.
+TEST_F(XmlLists, BrokenUtf8IsReadAsReplacementCharacters) {
+  P<IPlaylist> list = load(xspf, "lead.xspf",
+                           "<playlist><trackList><track><location>a.mp3</location><title>a\xF0" "b</title></track>"
+                           "</trackList></playlist>");
+  ASSERT_EQ(countOf(*list), 1);
+  EXPECT_EQ(show(itemAt(*list, 0)->getTitle()), "a\xEF\xBF\xBD" "b");
+  const std::string ends = "<plist><dict><key>Tracks</key><dict><key>1</key><dict><key>Name</key><string>n</string>"
+                           "<key>Location</key><string>file:///a.mp3</string></dict></dict><key>Playlists</key><array>"
+                           "<dict><key>Playlist Items</key><array><dict><key>Track ID</key><integer>1</integer></dict>"
+                           "</array></dict></array></dict></plist>\xF0";
+  EXPECT_EQ(countOf(*load(itunes, "ends.xml", ends)), 1);
+  EXPECT_EQ(loadError(xspf, "ends.xspf", "<playlist><trackList><track><location>a.mp3</location>\xF0"),
+            "Error loading playlist: " + fileUri("ends.xspf"));
+}
+
 TEST_F(XmlLists, XspfRoundTripAndEmptySave) {
   P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
   list->addItem(item(fileUri("a & b.mp3"), "T <1>", 1234.567, "Al", "Ar").get());
@@ -225,6 +244,7 @@ TEST_F(XmlLists, ITunesLayoutAndRoundTrip) {
             "\t\t\t\t<key>Total Time</key>\n\t\t\t\t<integer>215000</integer>\n\t\t\t\t<key>Location</key>\n"
             "\t\t\t\t<string>file://localhost/C:/Music/a.mp3</string>\n\t\t\t</dict>\n"
             "\t\t\t<key>3</key>\n\t\t\t<dict>\n\t\t\t\t<key>Track ID</key>\n\t\t\t\t<integer>3</integer>\n"
+            "\t\t\t\t<key>Name</key>\n\t\t\t\t<string />\n"
             "\t\t\t\t<key>Location</key>\n\t\t\t\t<string>") +
                 "file://localhost" + fileUri("c.mp3").substr(7) +
                 "</string>\n\t\t\t</dict>\n\t\t</dict>\n"
@@ -234,7 +254,12 @@ TEST_F(XmlLists, ITunesLayoutAndRoundTrip) {
                 "\t\t\t\t\t<dict>\n\t\t\t\t\t\t<key>Track ID</key>\n\t\t\t\t\t\t<integer>1</integer>\n\t\t\t\t\t</dict>\n"
                 "\t\t\t\t\t<dict>\n\t\t\t\t\t\t<key>Track ID</key>\n\t\t\t\t\t\t<integer>3</integer>\n\t\t\t\t\t</dict>\n"
                 "\t\t\t\t</array>\n\t\t\t</dict>\n\t\t</array>\n\t</dict>\n</plist>\n");
-  // Tracks without a name are not read back: the format requires one.
+  // An untitled track has an empty name, so it reads back (the reader
+  // skips tracks without one).
+  P<IPlaylist> untitled = itunes.loadPlaylist(*uri("lib.xml"));
+  ASSERT_EQ(countOf(*untitled), 2);
+  EXPECT_EQ(show(itemAt(*untitled, 1)->getUri()), fileUri("c.mp3"));
+  EXPECT_EQ(show(itemAt(*untitled, 1)->getTitle()), "");
   itemAt(*list, 2)->setTitle(u8("C"));
   itunes.savePlaylist(list.get(), *uri("lib.xml"));
   P<IPlaylist> back = itunes.loadPlaylist(*uri("lib.xml"));

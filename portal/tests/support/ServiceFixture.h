@@ -45,10 +45,10 @@ const char* const HostSettings[] = {
     "BRINDLEX_FACEBOOK_WEB_HOST",  "BRINDLEX_FACEBOOK_GRAPH_HOST",
 };
 
-// Every service host on the fake service, a private registry and token key,
-// and the scripted sign-in frame. The suite's cases share one service,
-// emptied before each: its start was most of a short case's time.
-class CServiceFixture : public ::testing::Test {
+// Every service host on the fake service and a private registry and token
+// key. The suite's cases share one service, emptied before each: its start
+// was most of a short case's time.
+class CServiceHosts : public ::testing::Test {
 public:
   static void SetUpTestSuite() { sharedService = std::make_unique<CFakeService>(); }
   static void TearDownTestSuite() { sharedService.reset(); }
@@ -84,13 +84,6 @@ public:
     service.script(authorizePath, CFakeService::reply(302, "", {{"Location", redirect + "#access_token=TOKEN&expires_in=60&state={state}"}}));
     service.script(veko::CURI(s(redirect)).getPath().toStdString(), CFakeService::reply(200, "ok"));
   }
-  P<flickr::CPortal> signedInFlickr() {
-    scriptOAuth1("/services/oauth");
-    P<IPortal> made = portal("Flickr");
-    made->setProperty(102, s(service.url("/cb")));
-    EXPECT_TRUE(made->login(0));
-    return P<flickr::CPortal>(veko::castTo<flickr::CPortal>(made.get()));
-  }
   void expectFailure(const std::function<void()>& run, int32_t code, const std::string& message,
                      const std::string& type) {
     try {
@@ -105,10 +98,23 @@ public:
 
   CTempFolder config;
   CFakeService& service = *sharedService;
-  CFakeSignInScope signIn;
 
 private:
   static inline std::unique_ptr<CFakeService> sharedService;
+};
+
+// The same with the scripted sign-in frame.
+class CServiceFixture : public CServiceHosts {
+public:
+  P<flickr::CPortal> signedInFlickr() {
+    scriptOAuth1("/services/oauth");
+    P<IPortal> made = portal("Flickr");
+    made->setProperty(102, s(service.url("/cb")));
+    EXPECT_TRUE(made->login(0));
+    return P<flickr::CPortal>(veko::castTo<flickr::CPortal>(made.get()));
+  }
+
+  CFakeSignInScope signIn;
 };
 
 } // namespace portal::test

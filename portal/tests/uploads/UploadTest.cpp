@@ -35,14 +35,14 @@ protected:
   void SetUp() override {
     CServiceFixture::SetUp();
     ::setenv("BRINDLEX_YOUTUBE_API_HOST", ("127.0.0.1:" + std::to_string(service.port)).c_str(), 1);
-    ::setenv("BRINDLEX_YOUTUBE_WATCH_PREFIX", "https://watch.test/?v=", 1);
+    ::setenv("BRINDLEX_YOUTUBE_WEB_HOST", "watch.test", 1);
     filePath = config.path + "/clip.mp4";
     std::ofstream(filePath, std::ios::binary) << std::string(300000, 'v');
     file = veko::CURI::create(s("file://" + filePath));
   }
   void TearDown() override {
     ::unsetenv("BRINDLEX_YOUTUBE_API_HOST");
-    ::unsetenv("BRINDLEX_YOUTUBE_WATCH_PREFIX");
+    ::unsetenv("BRINDLEX_YOUTUBE_WEB_HOST");
     CServiceFixture::TearDown();
   }
   // The manager's portal, signed in and seen through its service interface.
@@ -86,7 +86,8 @@ TEST_F(Uploads, YoutubeUploadsInOnePut) {
   tags->add(s("b").get());
   P<youtube::IVideo> video = tube->uploadVideo(*file, s("T"), s("D"), tags.get());
   ASSERT_TRUE(video);
-  EXPECT_EQ(video->getUri()->toString().toStdString(), "https://watch.test/?v=vid%201");
+  // The watch page on the service's web host.
+  EXPECT_EQ(video->getUri()->toString().toStdString(), "https://watch.test/watch?v=vid%201");
 
   auto starts = service.requestsTo("/upload/youtube/v3/videos");
   ASSERT_EQ(starts.size(), 1u);

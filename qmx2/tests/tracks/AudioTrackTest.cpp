@@ -342,7 +342,7 @@ TEST(AudioTrackInList, TwoTracksMixedThroughTheListWithTheCommandThread) {
   std::vector<int16_t> mix = samplesOf(*list->getNextAudioChunk());
   ASSERT_EQ(mix.size(), 2000u);
   for (int f : {0, 299, 300, 1999}) EXPECT_EQ(mix[f], sampleOfFrame(f)) << f;
-  EXPECT_EQ(list->getCurrentTimeMs(), 2000u);
+  EXPECT_EQ(list->getCurrentTimeMs(), 2000);
   qmx2::common::CSkipToTimeCommand skip(1.0);
   list->processCommand(&skip);
   EXPECT_EQ(b->position, 1000);

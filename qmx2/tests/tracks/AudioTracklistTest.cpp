@@ -73,7 +73,7 @@ TEST_F(AudioListFixture, NoActiveTrackGivesTenMillisecondsOfSilence) {
   ASSERT_TRUE(chunk);
   EXPECT_EQ(chunk->getSize(), 1764);
   EXPECT_EQ(samplesOf(*chunk), std::vector<int16_t>(882, 0));
-  EXPECT_EQ(list->getCurrentTimeMs(), 10u);
+  EXPECT_EQ(list->getCurrentTimeMs(), 10);
   ASSERT_TRUE(list->advance());
   EXPECT_DOUBLE_EQ(list->getNextAudioChunk()->getTimestamp(), 441.0 / 44100);
 }
@@ -98,7 +98,7 @@ TEST_F(AudioListFixture, TwoTracksAreMixedIntoTwoThousandFrames) {
   P<qmx2::audio::IAudioChunk> chunk = list->getNextAudioChunk();
   ASSERT_TRUE(chunk);
   EXPECT_EQ(samplesOf(*chunk), std::vector<int16_t>(4000, 27793));
-  EXPECT_EQ(list->getCurrentTimeMs(), 45u);
+  EXPECT_EQ(list->getCurrentTimeMs(), 45);
   EXPECT_DOUBLE_EQ(list->getCurrentTime(), 0.0);
 }
 
@@ -117,11 +117,27 @@ TEST_F(AudioListFixture, TrackThatRanOutAddsSilence) {
   EXPECT_EQ(samplesOf(*list->getNextAudioChunk()), std::vector<int16_t>(4000, 300));
 }
 
+// Past 2^32 frames (27 hours at 44.1 kHz) the position goes on and the
+// list ends; in 32 bits it stayed at 2^32 - 1 and the list never ended.
+TEST_F(AudioListFixture, APositionPastTwoToThe32FramesReachesTheEnd) {
+  add("late", 100000.0, 1.0, 7);
+  qmx2::common::CSkipToTimeCommand skip(100000.5);
+  list->processCommand(&skip);
+  EXPECT_EQ(list->getCurrentTimeMs(), 100000500);
+  int chunks = 0;
+  while (list->advance() && chunks < 100) {
+    ASSERT_TRUE(list->getNextAudioChunk());
+    ++chunks;
+  }
+  EXPECT_LT(chunks, 100);
+  EXPECT_GE(list->getCurrentTime(), 100001.0);
+}
+
 TEST_F(AudioListFixture, SeekSetsThePosition) {
   auto a = add("a", 0.0, 10.0, 5);
   qmx2::common::CSkipToTimeCommand skip(1.5);
   list->processCommand(&skip);
-  EXPECT_EQ(list->getCurrentTimeMs(), 1500u);
+  EXPECT_EQ(list->getCurrentTimeMs(), 1500);
   EXPECT_EQ(a->skipTimes, std::vector<double>{1.5});
   ASSERT_TRUE(list->advance());
   EXPECT_DOUBLE_EQ(list->getNextAudioChunk()->getTimestamp(), 66150.0 / 44100);
@@ -141,7 +157,7 @@ TEST_F(AudioListFixture, EnableCommandClosesTheListOnce) {
   list->processCommand(&off);
   EXPECT_FALSE(list->isEnabled());
   EXPECT_EQ(a->closes, closesBefore + 1);
-  EXPECT_EQ(list->getCurrentTimeMs(), 0u);
+  EXPECT_EQ(list->getCurrentTimeMs(), 0);
   EXPECT_FALSE(list->getNextAudioChunk());
   qmx2::common::CEnableTrackCommand again(lit(""), false);
   list->processCommand(&again);
@@ -185,7 +201,7 @@ TEST_F(AudioListFixture, OpenRewindsTheLanes) {
   EXPECT_TRUE(a->opened);
   list->open();
   EXPECT_FALSE(a->opened);
-  EXPECT_EQ(list->getCurrentTimeMs(), 45u); // the position stays
+  EXPECT_EQ(list->getCurrentTimeMs(), 45); // the position stays
 }
 
 // Silent but for one sample, so a scan for sound that stops early misses it.

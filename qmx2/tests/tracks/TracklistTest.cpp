@@ -26,9 +26,9 @@ public:
     ++mixCalls;
     return 0;
   }
-  uint32_t getCurrentTimeMs() override { return ms; }
+  int64_t getCurrentTimeMs() override { return ms; }
 
-  uint32_t ms = 0;
+  int64_t ms = 0;
   int mixCalls = 0;
   std::vector<std::string> mixed;
 };
@@ -262,6 +262,19 @@ TEST(Tracklist, ToXmlTrackAttributesInOrder) {
   EXPECT_STREQ(tracks[0]->GetText(), "recording track");
   EXPECT_NE(xml.toStdString().find("<![CDATA[recording track]]>"), std::string::npos);
   EXPECT_NE(xml.toStdString().find("\n\t<tracks>"), std::string::npos);
+}
+
+// Frames are counted in 64 bits: a list past 2^32 frames (27 hours at
+// 44.1 kHz) keeps its length and ends; in 32 bits both were held at 2^32 - 1
+// and the position never passed the end.
+TEST(Tracklist, AListPastTwoToThe32FramesEnds) {
+  CTestTracklist list(false, 1, 44100);
+  addTrack(list, "a", 100000.0, 1.0);
+  EXPECT_DOUBLE_EQ(list.getDuration(), 100001.0);
+  list.ms = 100000500;
+  EXPECT_TRUE(list.advance());
+  list.ms = 100001001;
+  EXPECT_FALSE(list.advance());
 }
 
 TEST(Tracklist, FramesFromTwoToThe31AppearNegative) {

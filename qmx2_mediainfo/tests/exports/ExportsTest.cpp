@@ -4,12 +4,18 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -292,4 +298,42 @@ TEST_F(Exports, FailedProbeIsLoggedAsAnError) {
   EXPECT_EQ(probe(noiseFile, u"mediainfo"), nullptr);
   EXPECT_EQ(probe(noiseFile, u"ffmpeg"), nullptr);
   EXPECT_EQ(readBytes(logPath()).size(), before);
+}
+
+// A FIFO under a media name: every probe returns null (a FIFO held open()
+// until a writer came, in the cache's hash and in both back ends), and the
+// log says why. Each call runs on a thread of its own; should it not return
+// within the generous deadline, the test opens the FIFO itself, which frees
+// the waiting open, and fails.
+TEST_F(Exports, AFifoUnderAMediaNameReturnsAtOnceWithTheReason) {
+  for (const char* name : {"x.mp3", "x.wav", "x.mkv", "x"}) {
+    const std::string path = folder.file(name);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    const std::u16string uri = fileUri(path);
+    const std::u16string bare(path.begin(), path.end());
+    // The dump for the host's log logs no failure of its own.
+    const std::pair<std::function<void()>, bool> calls[] = {
+        {[&] { EXPECT_EQ(QMX2_EXPORT(qmx2_mediainfo_createMediaFile)(uri.c_str()), nullptr); }, true},
+        {[&] { EXPECT_EQ(QMX2_EXPORT(qmx2_mediainfo_createMediaFile)(bare.c_str()), nullptr); }, true},
+        {[&] { EXPECT_EQ(QMX2_EXPORT(qmx2_mediainfo_createMediaFileEx)(uri.c_str(), u"mediainfo"), nullptr); }, true},
+        {[&] { EXPECT_EQ(QMX2_EXPORT(qmx2_mediainfo_createMediaFileEx)(uri.c_str(), u"ffmpeg"), nullptr); }, true},
+        {[&] { EXPECT_EQ(QMX2_EXPORT(qmx2_mediainfo_fetchMediaInfoForLogging)(uri.c_str()), nullptr); }, false},
+    };
+    int index = 0;
+    for (const auto& [call, logged] : calls) {
+      SCOPED_TRACE(std::string(name) + " call " + std::to_string(index++));
+      const size_t before = readBytes(logPath()).size();
+      std::packaged_task<void()> task(call);
+      std::future<void> done = task.get_future();
+      std::thread runner(std::move(task));
+      if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "did not return within 20 s";
+        int release = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+        done.wait();
+        if (release >= 0) ::close(release);
+      }
+      runner.join();
+      if (logged) EXPECT_NE(readBytes(logPath()).substr(before).find("no regular file"), std::string::npos);
+    }
+  }
 }

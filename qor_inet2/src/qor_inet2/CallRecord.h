@@ -14,7 +14,8 @@ std::vector<std::string> recordedCalls();
 void clearRecordedCalls();
 void recordCall(const std::string& call);
 
-// The answer every call gives from now on (0 at first).
+// The answer every call gives from now on (0 at first). For tests, which
+// play a failing library; the program never sets it, so its calls succeed.
 void setAnswer(int32_t answer);
 int32_t answer();
 

@@ -89,8 +89,10 @@ public:
 class FakeAudioToolsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    eqLog = EqualizerLog();
+    // Whatever an earlier test left goes first, so that the log sees this
+    // test's equalisers only.
     TRACKWRIGHT_DeInitAll();
+    eqLog = EqualizerLog();
     loader = veko::makeP<FakeLoader>();
     veko::CGlobalObjFactory::getGlobal()->replaceSingleton(veko::getDynamicLibraryLoader(), loader);
   }
@@ -130,6 +132,17 @@ TEST_F(FakeAudioToolsTest, ReleaseDestroysOnceAndTheNextUseMakesAFreshOne) {
   EXPECT_EQ(1, loader->requests);
   TRACKWRIGHT_IEQUALIZE_ReleaseEqualizer();
   EXPECT_EQ(2, eqLog.destroyed);
+}
+
+// The host's last call lets go of the equaliser, as of everything the
+// application holds.
+TEST_F(FakeAudioToolsTest, DeInitAllDestroysTheEqualizer) {
+  EXPECT_EQ(7, TRACKWRIGHT_IEQUALIZE_GetFilterCount());
+  EXPECT_EQ(0, eqLog.destroyed);
+  TRACKWRIGHT_DeInitAll();
+  EXPECT_EQ(1, eqLog.destroyed);
+  TRACKWRIGHT_DeInitAll();
+  EXPECT_EQ(1, eqLog.destroyed);
 }
 
 TEST_F(FakeAudioToolsTest, ASecondInitGivesAFreshEqualizer) {

@@ -62,4 +62,20 @@ TEST_F(PcmStream, OpenOpensTheSourceAndKeepsTheBufferedSamples) {
   EXPECT_EQ(RampSource::sample(600, 0), firstOfRead(300));
 }
 
+// Prepare on an open source drops what earlier reads left buffered: after a
+// close and an open the source starts again, and so does the stream; with
+// the source left open the next read takes the source's next chunk.
+TEST_F(PcmStream, PrepareDiscardsTheBufferedSamples) {
+  ASSERT_EQ(1, open());
+  EXPECT_EQ(RampSource::sample(0, 0), firstOfRead(300));
+  close();
+  ASSERT_EQ(1, open());
+  ASSERT_EQ(1, prepare());
+  EXPECT_EQ(RampSource::sample(0, 0), firstOfRead(300));
+  ASSERT_EQ(1, prepare());
+  EXPECT_EQ(RampSource::sample(1000, 0), firstOfRead(300));
+  // Frames delivered: prepare does not count them again.
+  EXPECT_EQ(900, call<int64_t (*)(void*)>(13)(context));
+}
+
 } // namespace

@@ -252,6 +252,44 @@ TEST_F(EditorSource, GetDurationOfAListWhoseFilesAreMissingAnswersWithoutOpening
   EXPECT_EQ(0, TRACKWRIGHT_AudioSource_IsOpened(source));
 }
 
+// Times are checked before a list is made: huge, NaN and infinite ones
+// give no handle and say why (1e10 s was taken, and the list never ended).
+TEST_F(EditorSource, HugeTimesGiveNoHandleAndSayWhy) {
+  fs::path a = write("a.wav", wavBytes(1.0, LevelA));
+  const auto track = [&](const std::string& start, const std::string& end) {
+    return editorXml("<Track><TrackStart>" + start + "</TrackStart><SourceEndTime>" + end + "</SourceEndTime><Uri>" +
+                     a.string() + "</Uri></Track>");
+  };
+  for (const auto& [start, end] : std::vector<std::pair<std::string, std::string>>{
+           {"100000000", "1"}, {"1e10", "1"}, {"1e308", "1"}, {"nan", "1"}, {"inf", "1"}, {"0", "1e10"}}) {
+    SCOPED_TRACE(start + " " + end);
+    EXPECT_EQ(nullptr, create(track(start, end)));
+    EXPECT_NE(std::string::npos, lastErrorMessage().find("is no time from 0 to 604800 s")) << lastErrorMessage();
+  }
+}
+
+// Late starts play to their end: 90,000 s, and 100,000 s, past 2^32 frames
+// at 44.1 kHz, which a 32-bit position never passed (its length read
+// 97391.5 s and fetching never ended).
+TEST_F(EditorSource, ALateStartStillFinishes) {
+  fs::path a = write("a.wav", wavBytes(1.0, LevelA));
+  for (double start : {90000.0, 100000.0}) {
+    SCOPED_TRACE(start);
+    TRACKWRIGHT_Handle* source = create(editorXml(trackXml(start, a, 1)));
+    ASSERT_NE(nullptr, source) << lastErrorMessage();
+    ASSERT_DOUBLE_EQ(start + 1, TRACKWRIGHT_AudioSource_GetDuration(source));
+    ASSERT_EQ(0, TRACKWRIGHT_AudioSource_Open(source)) << lastErrorMessage();
+    sourceOf(source)->skipToTime(start - 0.5);
+    fetched.clear();
+    ASSERT_EQ(1, TRACKWRIGHT_AudioSource_FetchStreamSamples(source, &collect, 0.01, 0)) << lastErrorMessage();
+    // Half a second of silence, then the track (whole blocks of points
+    // reach the callback).
+    ASSERT_GE(fetched.size() / 2, 100u);
+    EXPECT_NEAR(fetched[2 * 25], 0.0f, 0.01f);
+    EXPECT_NEAR(fetched[2 * 75], LevelA / 32768.0f, 0.01f);
+  }
+}
+
 TEST_F(EditorSource, ANullOrBadTextGivesNoHandleAndTheLastError) {
   EXPECT_EQ(nullptr, TRACKWRIGHT_CreateAudioSourceFromEditorXml(nullptr, Rate, 2, 2));
   EXPECT_NE("<null>", lastErrorType());

@@ -230,6 +230,43 @@ TEST(EditorTracksTest, FactorsOutsideWhatTheStretcherAndConverterTakeAreRefusedB
   }
 }
 
+// Times are checked as read: NaN, infinities, negative times and times past
+// a week are refused with the track and the element named (1e10 s, or a
+// source end of 1e10 s, made a list that never ended); a track must end
+// within the week too, its speed counted.
+TEST(EditorTracksTest, TimesOutsideAWeekAreRefusedByElement) {
+  const struct {
+    std::string inner;
+    const char* message;
+  } cases[] = {
+      {"<TrackStart>1e10</TrackStart>", "Track 1, TrackStart '1e10' is no time from 0 to 604800 s"},
+      {"<TrackStart>1e308</TrackStart>", "Track 1, TrackStart '1e308' is no time"},
+      {"<TrackStart>1e400</TrackStart>", "Track 1, TrackStart '1e400' is no time"},
+      {"<TrackStart>NaN</TrackStart>", "Track 1, TrackStart 'NaN' is no time"},
+      {"<TrackStart>-inf</TrackStart>", "Track 1, TrackStart '-inf' is no time"},
+      {"<TrackStart>-1</TrackStart>", "Track 1, TrackStart '-1' is no time"},
+      {"<SourceStartTime>Infinity</SourceStartTime>", "Track 1, SourceStartTime 'Infinity' is no time"},
+      {"<SourceEndTime>1e10</SourceEndTime>", "Track 1, SourceEndTime '1e10' is no time"},
+      {"<TrackStart>604000</TrackStart><SourceEndTime>1000</SourceEndTime>", "Track 1, it ends at 605000 s, past 604800 s"},
+      {"<SourceEndTime>400000</SourceEndTime><Modifiers><Modifier><TrackModifierSpeed><SpeedFactor>0.5</SpeedFactor>"
+       "</TrackModifierSpeed></Modifier></Modifiers>",
+       "Track 1, it ends at 800000 s, past 604800 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inner);
+    try {
+      read(oneTrack(c.inner));
+      ADD_FAILURE() << "read";
+    } catch (const veko::CParseError& e) {
+      EXPECT_NE(std::string::npos, e.getMessage().toStdString().find(c.message)) << e.getMessage().toStdString();
+    }
+  }
+  // The week itself is taken, and so is a start of 90,000 s.
+  auto tracks = read(oneTrack("<TrackStart>90000</TrackStart><SourceEndTime>604800</SourceEndTime>"
+                              "<SourceStartTime>90000</SourceStartTime>"));
+  EXPECT_DOUBLE_EQ(604800.0, trackAt(*tracks, 0).getSourceEndTime());
+}
+
 TEST(EditorTracksTest, NeutralFactorTolerance) {
   EXPECT_TRUE(isNeutralFactor(1.0));
   EXPECT_TRUE(isNeutralFactor(1.000009));

@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <regex>
 #include <vector>
 
@@ -51,7 +52,11 @@ HostRun runHost(const std::vector<std::string>& arguments, bool terminal = false
   if (terminal) posix_spawn_file_actions_addclose(&actions, master);
   pid_t pid = -1;
   // The child inherits the limit and the ignored SIGXFSZ; this process
-  // keeps them only while it spawns.
+  // keeps them only while it spawns. Both are the process's, and runs
+  // start from several threads: one spawn at a time, or a run would get
+  // another's limit or none.
+  static std::mutex spawning;
+  std::unique_lock<std::mutex> spawnLock(spawning);
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
   struct sigaction ignore {}, previous {};
@@ -66,6 +71,7 @@ HostRun runHost(const std::vector<std::string>& arguments, bool terminal = false
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::sigaction(SIGXFSZ, &previous, nullptr);
   }
+  spawnLock.unlock();
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   ::close(terminal ? slave : err[1]);
@@ -204,6 +210,9 @@ TEST_F(Host, ExitCodesAndMessages) {
       {{"encode", "--channels"}, 2, "", "a value is missing after: --channels"},
       {{"info", "--rate", "48000", sine}, 2, "", "are options of: encode"},
       {{"tags", sine, "tempo=3"}, 2, "", "not a field=value: tempo=3"},
+      {{"tags", sine, "track=abc"}, 2, "", "not a valid track (a number, or NUMBER/TOTAL): track=abc"},
+      {{"tags", sine, "title=T", "year=19x9"}, 2, "", "not a valid year (a year of up to four digits): year=19x9"},
+      {{"tags", sine, "track=3/"}, 2, "", "not a valid track"},
       {{"info", sine}, 0, sine + ": 0.500 s, 44100 Hz, 2 channels, 16 bits\n", ""},
       {{"info", path("missing.wav")}, 1, "",
        "trackwright_host: cannot open '" + path("missing.wav") + "': The file '" + path("missing.wav") +
@@ -215,6 +224,9 @@ TEST_F(Host, ExitCodesAndMessages) {
       {{"play", path("missing.wav")}, 1, "", "cannot open '" + path("missing.wav") + "': The file '"},
       {{"encode", sine, path("out.xyz")}, 1, "",
        "cannot write '" + path("out.xyz") + "': no writer for 'xyz' files; the extensions that can be written are "},
+      {{"encode", sine, path("folder.wav")}, 1, "", "cannot write '" + path("folder.wav") + "': it is a folder"},
+      {{"encode", sine, path("noextension")}, 1, "",
+       "cannot write '" + path("noextension") + "': the name has no extension to choose the format by"},
       {{"encode", sine, sine}, 1, "", "cannot encode '" + sine + "': the output is the input file itself"},
       {{"encode", sine, path("link.wav")}, 1, "", "the output is the input file itself"},
       {{"encode", path("missing.wav"), path("o.flac")}, 1, "", "cannot open '" + path("missing.wav") + "'"},
@@ -249,7 +261,7 @@ TEST_F(Host, ExitCodesAndMessages) {
   // Refused runs wrote nothing.
   EXPECT_EQ(wave, contentOf(folder / "sine.wav"));
   EXPECT_EQ(wave, contentOf(folder / "wave.mp3"));
-  for (const char* name : {"o.wav", "o.flac", "out.xyz"}) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+  for (const char* name : {"o.wav", "o.flac", "out.xyz", "noextension"}) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
 }
 
 TEST_F(Host, EncodeKeepsTheSourceFormatWhereTheTargetHoldsIt) {
@@ -312,6 +324,55 @@ TEST_F(Host, TagsAreWrittenAndReadBackInEveryTaggedFormat) {
     EXPECT_EQ(0, runs[n].exit) << runs[n].err;
     EXPECT_NE(std::string::npos, runs[n].out.find("title: Kettle Song\nartist: The Host\n")) << runs[n].out;
   }
+}
+
+// A field the file's tag format has no room for is named, not dropped in
+// silence; the fields it holds are stored.
+TEST_F(Host, TagsNameTheFieldsAFormatCannotHold) {
+  writeWav(folder / "sine.wav", 44100, 2, 16, 0.25);
+  HostRun wave = runHost({"tags", path("sine.wav"), "title=Kept", "album=X", "albumartist=VA"});
+  EXPECT_EQ(1, wave.exit) << wave.err;
+  EXPECT_EQ("trackwright_host: cannot store every field in '" + path("sine.wav") +
+                "': the file's tag format cannot hold album, albumartist; the other fields are stored\n",
+            wave.err);
+  EXPECT_NE(std::string::npos, wave.out.find("title: Kept\n")) << wave.out;
+  HostRun read = runHost({"tags", path("sine.wav")});
+  EXPECT_EQ(0, read.exit) << read.err;
+  EXPECT_NE(std::string::npos, read.out.find("title: Kept\n")) << read.out;
+
+  ASSERT_EQ(0, runHost({"encode", path("sine.wav"), path("tagged.mp3")}).exit);
+  HostRun mp3 = runHost({"tags", path("tagged.mp3"), "track=3/12", "year=1999", "albumartist=VA"});
+  EXPECT_EQ(0, mp3.exit) << mp3.err;
+  EXPECT_EQ("", mp3.err);
+  EXPECT_NE(std::string::npos, mp3.out.find("albumartist: VA\ntrack: 3/12\nyear: 1999\n")) << mp3.out;
+  // A refused value leaves the stored one.
+  EXPECT_EQ(2, runHost({"tags", path("tagged.mp3"), "year=abc"}).exit);
+  EXPECT_NE(std::string::npos, runHost({"tags", path("tagged.mp3")}).out.find("year: 1999\n"));
+}
+
+// A disk that fills up during the encode: every writer's failure names the
+// output the user gave, never the hidden file it was written under, and
+// nothing is left behind.
+TEST_F(Host, AFullDiskNamesTheOutputInEveryFormat) {
+  writeWav(folder / "long.wav", 44100, 2, 16, 20.0);
+  const std::vector<std::string> targets = {"flac", "mp3", "ogg", "opus", "m4a", "wma", "ape", "wav"};
+  std::vector<HostRun> runs = runInBatches<HostRun>(targets, [&](const std::string& target) {
+    return runHost({"--quiet", "encode", path("long.wav"), path("full." + target)}, false, 16000);
+  });
+  for (size_t n = 0; n < targets.size(); ++n) {
+    SCOPED_TRACE(targets[n]);
+    const HostRun& run = runs[n];
+    EXPECT_EQ(1, run.exit) << run.err;
+    EXPECT_EQ(0u, run.err.rfind("trackwright_host: encoding failed for '" + path("full." + targets[n]) + "': ", 0))
+        << run.err;
+    EXPECT_EQ(std::string::npos, run.err.find(".partial-")) << run.err;
+    // One line: the failure, no second report of the writer's close.
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    expectNothingInternal(run);
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ((std::vector<std::string>{"long.wav"}), left);
 }
 
 TEST_F(Host, ProgressOnlyOnATerminalAndNeverUnderAnError) {

@@ -221,18 +221,62 @@ TEST_F(Player, ErrorOfThePlaybackThreadEndsItAndIsKept) {
   EXPECT_EQ(2, takeReports().back().state);
 }
 
-TEST_F(Player, StopTimesOutAfterTenSecondsWhenTheSourceBlocks) {
-  auto source = veko::makeP<BlockingSource>();
+// Stop gives up after ten seconds while the source blocks. What follows
+// never waits for the held thread: a later Stop returns at once; a Play
+// returns at once and the thread starts the next run when the source lets
+// it go, unless a Stop came in between.
+TEST_F(Player, AfterAStopThatTimedOutNothingWaitsForTheHeldThread) {
+  enum After { StopAgain, Play, PlayThenStop };
+  for (After after : {StopAgain, Play, PlayThenStop}) {
+    SCOPED_TRACE(after);
+    auto source = veko::makeP<BlockingSource>();
+    auto player = veko::makeP<CPlayer>(source.get(), device.get());
+    TRACKWRIGHT_Handle* h = wrap(player.get());
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return source->blocking.load(); }));
+    EXPECT_EQ(9, TRACKWRIGHT_Player_Stop(h));
+    EXPECT_EQ("playerthread could not be stopped in 10seconds", lastErrorMessage());
+    const int opens = source->openCount;
+    if (after != StopAgain) {
+      EXPECT_EQ(0, TRACKWRIGHT_Player_Play(h));
+      EXPECT_EQ(trackwright::PlayerStopped, player->getState());
+    }
+    if (after != Play) {
+      EXPECT_EQ(0, TRACKWRIGHT_Player_Stop(h));
+    }
+    source->letGo();
+    if (after == Play) {
+      ASSERT_TRUE(waitFor([&] { return source->openCount == opens + 1; }));
+      ASSERT_TRUE(waitFor([&] { return player->getState() == trackwright::PlayerPlaying; }));
+      EXPECT_TRUE(device->isOpen());
+      EXPECT_EQ(0, TRACKWRIGHT_Player_Stop(h));
+    } else {
+      ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }));
+      EXPECT_EQ(opens, source->openCount);
+      EXPECT_FALSE(device->isOpen());
+    }
+    TRACKWRIGHT_Handle_Destroy(h);
+  }
+}
+
+// A callback on the playback thread may stop its own player: the thread
+// leaves at once instead of waiting for itself.
+TEST_F(Player, StopFromTheCallbackEndsThePlaybackAtOnce) {
+  static std::atomic<CPlayer*> current{nullptr};
+  static std::atomic<int> stopped{0};
+  stopped = 0;
+  auto source = veko::makeP<RampSource>(10.0);
   auto player = veko::makeP<CPlayer>(source.get(), device.get());
-  TRACKWRIGHT_Handle* h = wrap(player.get());
+  current = player.get();
+  player->setCallback([](double, double, int32_t state) {
+    if (state == trackwright::PlayerPlaying && stopped.fetch_add(1) == 0) current.load()->stop();
+  });
   player->play();
-  ASSERT_TRUE(waitFor([&] { return source->blocking.load(); }));
-  EXPECT_EQ(9, TRACKWRIGHT_Player_Stop(h));
-  EXPECT_EQ("playerthread could not be stopped in 10seconds", lastErrorMessage());
-  EXPECT_EQ(0, TRACKWRIGHT_Player_Stop(h));  // a later stop returns at once
-  source->letGo();
   ASSERT_TRUE(waitFor([&] { return !player->hasThread(); }));
-  TRACKWRIGHT_Handle_Destroy(h);
+  EXPECT_EQ(trackwright::PlayerStopped, player->getState());
+  EXPECT_FALSE(device->isOpen());
+  EXPECT_FALSE(source->isOpened());
+  EXPECT_EQ("", player->getThreadError().toStdString());
 }
 
 TEST_F(Player, VolumeAndWrongHandles) {

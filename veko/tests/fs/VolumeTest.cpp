@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "FsTestSupport.h"
+#include "support/FakeMachine.h"
 #include "veko/containers/IConstArray.h"
 #include "veko/files/IFileSystemVolume.h"
 #include "veko/text/IString.h"
@@ -136,14 +139,58 @@ TEST(VolumeManagerRulesTest, SerialNumberCleaning) {
 }
 
 TEST(VolumeManagerRulesTest, DisksOnBusesWhoseDisksComeAndGoAreRemovable) {
-  const std::pair<const char*, bool> cases[] = {
-      {"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb", true},
-      {"/sys/devices/pci0000:00/0000:03:00.0/host3/rport-3:0-2/target3:0:0/3:0:0:1/block/sdd", true},
-      {"/sys/devices/platform/soc/mmc0/mmc0:aaaa/block/mmcblk0", true},
-      {"/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", false},
-      {"/sys/devices/pci0000:00/0000:00:1d.0/0000:02:00.0/nvme/nvme0/nvme0n1", false},
+  const std::pair<int32_t, bool> cases[] = {
+      {win32::StorageBusUsb, true},   {win32::StorageBus1394, true}, {win32::StorageBusFibre, true},
+      {win32::StorageBusSd, true},    {win32::StorageBusMmc, true},  {win32::StorageBusSata, false},
+      {win32::StorageBusNvme, false}, {win32::StorageBusScsi, false}, {win32::StorageBusUnknown, false},
   };
-  for (const auto& [folder, removable] : cases) EXPECT_EQ(win32::isOnRemovableBus(folder), removable) << folder;
+  for (const auto& [bus, removable] : cases) EXPECT_EQ(win32::isRemovableBus(bus), removable) << bus;
+}
+
+// The storage facts of the disk behind each mount of a made-up machine,
+// read once through the device tree: a partition's are its disk's.
+class StorageFactsTest : public TempFolderTest {
+protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    machine = std::make_unique<CFakeMachine>(folder);
+  }
+  std::unique_ptr<CFakeMachine> machine;
+};
+
+TEST_F(StorageFactsTest, FromTheDiskBehindEachMount) {
+  CVolumeManager manager(machine->mountInfo, machine->root);
+  const struct {
+    const char* volume;
+    const char* below; // a path on the volume
+    bool removableMedia;
+    int32_t bus;
+    const char* serial;
+    bool removable;
+    int32_t driveType;
+  } cases[] = {
+      {"sda1", "", false, win32::StorageBusSata, "S3Z9NB0K", false, CVolumeManager::DriveFixed},
+      {"sda2", "/music/a.flac", false, win32::StorageBusSata, "S3Z9NB0K", false, CVolumeManager::DriveFixed},
+      {"sdb", "", true, win32::StorageBusUsb, "USB123", true, CVolumeManager::DriveRemovable},
+      {"sdb1", "/x", true, win32::StorageBusUsb, "USB123", true, CVolumeManager::DriveRemovable},
+      {"sdd1", "", false, win32::StorageBusFibre, "", true, CVolumeManager::DriveFixed},
+      {"mmcblk0p1", "", false, win32::StorageBusSd, "0x1234abcd", true, CVolumeManager::DriveFixed},
+      {"nvme0n1", "", false, win32::StorageBusNvme, "", false, CVolumeManager::DriveFixed},
+      {"loop0", "", false, win32::StorageBusUnknown, "", false, CVolumeManager::DriveFixed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.volume);
+    String path = u8(machine->mountPoint(c.volume) + c.below);
+    win32::SStorageFacts facts = manager.getStorageDescriptor(path);
+    EXPECT_EQ(facts.removableMedia, c.removableMedia);
+    EXPECT_EQ(facts.busType, c.bus);
+    EXPECT_EQ(facts.serialNumber, c.serial);
+    EXPECT_EQ(manager.isRemovable(path), c.removable);
+    EXPECT_EQ(show(manager.getSerialNumber(path)), c.serial);
+    EXPECT_EQ(manager.getDriveType(path), c.driveType);
+  }
+  // A path on no mount of the table names no drive.
+  EXPECT_THROW(manager.isRemovable(u8("/elsewhere")), CError);
 }
 
 TEST(VolumeManagerRulesTest, StorageErrorsForPathsThatNameNoDrive) {
@@ -216,6 +263,30 @@ TEST_F(FileSystemVolumeTest, VolumeOfAFolderAnswersSpaceAndMountPoints) {
   EXPECT_FALSE(win32Volume->isRemovable(*CURI::create(u8("http://host/x"))));
   int type = win32Volume->getDriveType(*fileURI(folder));
   EXPECT_TRUE(type >= 2 && type <= 6) << type;
+}
+
+// Where a volume's disk is attached, through the device tree: the volume's
+// device, the disk drive above it, and the location of the disk's parent.
+// Asked as the file system's callers ask, of the volume of a VolumeID.
+TEST_F(StorageFactsTest, LocationOfAVolumeComesFromTheDeviceTree) {
+  auto fs = makeP<win32::CFileSystem>(machine->mountInfo, machine->root);
+  const std::pair<const char*, const char*> cases[] = {
+      {"sda1", "Bus Number 0, Target Id 0, LUN 0"},
+      {"sdd1", "Bus Number 0, Target Id 1, LUN 2"},
+      {"sdb1", "Bus Number 0, Target Id 0, LUN 0"},
+      {"mmcblk0p1", "mmc0:aaaa"},
+      // A whole disk as the volume: above it stands no disk drive.
+      {"sdb", ""},
+      {"nvme0n1", ""},
+      {"loop0", ""},
+  };
+  for (const auto& [volume, location] : cases) {
+    P<IFileSystemVolume> osfs = fs->getVolume(u8("osfs:" + machine->mountPoint(volume) + "/"));
+    EXPECT_EQ(show(osfs->getLocationInformation()), location) << volume;
+  }
+  // A folder that is no mount root is no volume of the table.
+  P<IFileSystemVolume> inside = fs->getVolume(u8("osfs:" + machine->mountPoint("sda1") + "/sub/"));
+  EXPECT_EQ(show(inside->getLocationInformation()), "");
 }
 
 TEST_F(FileSystemVolumeTest, VolumeOfAMissingRootThrowsFileNotFound) {

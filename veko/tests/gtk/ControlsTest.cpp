@@ -168,6 +168,61 @@ TEST_F(ControlsTest, ImageSitsLeftOfTheTextOrCentredWithout) {
   EXPECT_NE(screenPixel(200 + 10 + inner.x + 4, 200 + 70 + 20), 0xFF0000u);
 }
 
+// The toolkit window's foreground colour is the colour of an image button's
+// text, drawn over the theme's face; without one the theme's colour stays.
+TEST_F(ControlsTest, ImageButtonTextTakesTheWindowsForegroundColour) {
+  P<CTestImageButton> button = add(makeP<CTestImageButton>(paramsOf(nullptr)), {10, 10, 160, 40}, "WWWW");
+  ASSERT_TRUE(show(frame.get()));
+  // The pixels of the button's drawing near the colour.
+  auto pixelsIn = [&](CColor colour) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 40);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widgetOf(button.get()), cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    int count = 0;
+    for (int y = 0; y < 40; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                          y * cairo_image_surface_get_stride(surface));
+      for (int x = 0; x < 160; ++x) {
+        const int r = int(row[x] >> 16 & 0xFF), g = int(row[x] >> 8 & 0xFF), b = int(row[x] & 0xFF);
+        if (std::abs(r - colour.getRed()) < 48 && std::abs(g - colour.getGreen()) < 48 &&
+            std::abs(b - colour.getBlue()) < 48)
+          ++count;
+      }
+    }
+    cairo_surface_destroy(surface);
+    return count;
+  };
+  const CColor red = CColor::fromRGB(255, 0, 0), blue = CColor::fromRGB(0, 0, 255);
+  EXPECT_EQ(pixelsIn(red), 0);
+  EXPECT_EQ(pixelsIn(blue), 0);
+  for (CColor colour : {blue, red}) {
+    button->setForegroundColor(colour);
+    EXPECT_GT(pixelsIn(colour), 40) << std::hex << colour.getValue();
+  }
+  // What the screen shows of it, once GTK has drawn it again.
+  GtkAllocation at;
+  gtk_widget_get_allocation(widgetOf(button.get()), &at);
+  auto redOnTheScreen = [&] {
+    GdkPixbuf* shown = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 200 + at.x, 200 + at.y, at.width,
+                                                  at.height);
+    if (!shown) return false;
+    int count = 0;
+    const int stride = gdk_pixbuf_get_rowstride(shown), channels = gdk_pixbuf_get_n_channels(shown);
+    for (int y = 0; y < at.height; ++y) {
+      const guchar* row = gdk_pixbuf_get_pixels(shown) + y * stride;
+      for (int x = 0; x < at.width; ++x) {
+        const guchar* p = row + x * channels;
+        count += p[0] > 200 && p[1] < 64 && p[2] < 64;
+      }
+    }
+    g_object_unref(shown);
+    return count > 20;
+  };
+  EXPECT_TRUE(pumpUntil(redOnTheScreen));
+}
+
 // The button's face is the theme's face of its state: hot while the pointer
 // is over it, normal again once the pointer has left; its size hint is the
 // largest frame the theme gives any state.

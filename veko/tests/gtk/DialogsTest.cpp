@@ -13,23 +13,28 @@
 #include "veko/containers/CArray.h"
 #include "veko/containers/CValueList.h"
 #include "veko/gui/win32/factories/FactoryInterfaces.h"
+#include "veko/system/ISystemInformation.h"
 #include "veko/uri/IPathes.h"
+#include "veko/win32/MessageBox.h"
 
 using namespace gtkwin_test;
 
 namespace {
 
-// The dialog of the test while it runs: the chooser that is on the screen.
-GtkWidget* shownChooser() {
+// The dialog of that type on the screen, while it runs.
+GtkWidget* shownDialog(GType type) {
   GtkWidget* found = nullptr;
   GList* windows = gtk_window_list_toplevels();
   for (GList* item = windows; item; item = item->next) {
     auto* w = GTK_WIDGET(item->data);
-    if (GTK_IS_FILE_CHOOSER_DIALOG(w) && gtk_widget_get_mapped(w)) found = w;
+    if (G_TYPE_CHECK_INSTANCE_TYPE(w, type) && gtk_widget_get_mapped(w)) found = w;
   }
   g_list_free(windows);
   return found;
 }
+
+// The dialog of the test while it runs: the chooser that is on the screen.
+GtkWidget* shownChooser() { return shownDialog(GTK_TYPE_FILE_CHOOSER_DIALOG); }
 
 // The widget of a chooser that has the keyboard focus, when it is an entry.
 GtkWidget* focusedEntry() {
@@ -162,6 +167,67 @@ protected:
 };
 
 } // namespace
+
+GtkWidget* shownMessageDialog() { return shownDialog(GTK_TYPE_MESSAGE_DIALOG); }
+
+struct SSeenDialog {
+  std::string title, text;
+  GtkMessageType type = GTK_MESSAGE_OTHER;
+  GtkWindow* owner = nullptr;
+};
+
+SSeenDialog look(GtkWidget* dialog) {
+  SSeenDialog seen;
+  gchar* text = nullptr;
+  g_object_get(dialog, "text", &text, "message-type", &seen.type, nullptr);
+  seen.text = text ? text : "";
+  g_free(text);
+  seen.title = gtk_window_get_title(GTK_WINDOW(dialog)) ? gtk_window_get_title(GTK_WINDOW(dialog)) : "";
+  seen.owner = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+  return seen;
+}
+
+// The platform's message boxes are GTK dialogs once the toolkit has started:
+// the screen check of a monitor too small tells the user in one owned by the
+// window it was given (a widget inside it will do), answered with its OK
+// button; a question box answers the Windows number of the button pressed.
+TEST_F(DialogsTest, TheScreenCheckTellsTheUserInAMessageDialogOfItsWindow) {
+  GtkWidget* ownerWindow = widgetOf(owner.get());
+  GtkWidget* inside = gtk_bin_get_child(GTK_BIN(ownerWindow));
+  SSeenDialog seen;
+  SScript script;
+  script.steps = {{[] { return shownMessageDialog() != nullptr; },
+                   [&] {
+                     seen = look(shownMessageDialog());
+                     EXPECT_TRUE(screenshot(shownMessageDialog(), "message-box-screen-resolution"));
+                     click(gtk_dialog_get_widget_for_response(GTK_DIALOG(shownMessageDialog()), GTK_RESPONSE_OK));
+                   }}};
+  script.start();
+  // The test's screen is 1280 x 1024 at 96 DPI.
+  EXPECT_FALSE(veko::getSystemInformation()->checkScreenResolution(1600, 1200, String::fromLiteral("Kettle"), true,
+                                                                   inside ? inside : ownerWindow));
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(seen.title, "Screen resolution not supported");
+  EXPECT_EQ(seen.text, "Kettle is designed for a minimum screen resolution of 1600 x 1200 at a scaling of 96 DPI. "
+                       "To avoid graphical problems please switch to a higher resolution.");
+  EXPECT_EQ(seen.type, GTK_MESSAGE_INFO);
+  EXPECT_EQ(seen.owner, GTK_WINDOW(ownerWindow));
+  EXPECT_EQ(shownMessageDialog(), nullptr);
+
+  SScript no;
+  no.steps = {{[] { return shownMessageDialog() != nullptr; },
+               [&] {
+                 seen = look(shownMessageDialog());
+                 click(gtk_dialog_get_widget_for_response(GTK_DIALOG(shownMessageDialog()), GTK_RESPONSE_NO));
+               }}};
+  no.start();
+  // MB_YESNO | MB_ICONQUESTION without an owner; IDNO.
+  EXPECT_EQ(veko::win32::showMessageBox(nullptr, String::fromLiteral("Keep it?"), String::fromLiteral("Question"), 0x24),
+            7);
+  EXPECT_TRUE(no.done());
+  EXPECT_EQ(seen.type, GTK_MESSAGE_QUESTION);
+  EXPECT_EQ(seen.owner, nullptr);
+}
 
 TEST_F(DialogsTest, AnOpenDialogTakesTheTypedFileAndTheShownFilter) {
   auto* files = factory<IFileDialogFactory>("veko.gui.FileDialogFactory");

@@ -16,6 +16,7 @@
 #include "veko/gui/win32/system/CWindowSystem.h"
 #include "veko/gui/win32/system/WindowSystemStartup.h"
 #include "veko/gui/win32/windows/CCoreWindow.h"
+#include "veko/win32/MessageBox.h"
 
 #include <sys/wait.h>
 
@@ -40,9 +41,13 @@ TEST(StartupChild, FailsWithoutADisplay) {
                                                 std::string(display ? display : "") +
                                                 "'): the window toolkit needs one.");
   }
+  // The platform's message boxes stay on stderr, answered with OK.
+  EXPECT_EQ(veko::win32::showMessageBox(nullptr, veko::String::fromLiteral("Kettle needs a larger screen."),
+                                        veko::String::fromLiteral("Screen resolution not supported"), 0x40),
+            1);
 }
 
-TEST(StartupTest, WithoutADisplayTheErrorNamesIt) {
+TEST(StartupTest, WithoutADisplayTheErrorNamesItAndMessageBoxesStayOnStandardError) {
   // No display number is sure to have no server on a shared machine: the
   // child has no DISPLAY, or a name without a colon, which names none.
   for (const char* display : {static_cast<const char*>(nullptr), "no-display-here"}) {
@@ -52,16 +57,20 @@ TEST(StartupTest, WithoutADisplayTheErrorNamesIt) {
     gchar** env = g_environ_setenv(g_get_environ(), NoDisplayChild, "1", TRUE);
     env = display ? g_environ_setenv(env, "DISPLAY", display, TRUE) : g_environ_unsetenv(env, "DISPLAY");
     gchar* out = nullptr;
+    gchar* err = nullptr;
     gint status = 0;
     GError* error = nullptr;
     const bool spawned =
-        g_spawn_sync(nullptr, argv, env, G_SPAWN_DEFAULT, nullptr, nullptr, &out, nullptr, &status, &error);
+        g_spawn_sync(nullptr, argv, env, G_SPAWN_DEFAULT, nullptr, nullptr, &out, &err, &status, &error);
     g_strfreev(env);
     ASSERT_TRUE(spawned) << (error ? error->message : "");
-    std::string output = out ? out : "";
+    std::string output = out ? out : "", errors = err ? err : "";
     g_free(out);
+    g_free(err);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find("[       OK ] StartupChild.FailsWithoutADisplay"), std::string::npos) << output;
+    EXPECT_NE(errors.find("Screen resolution not supported: Kettle needs a larger screen.\n"), std::string::npos)
+        << errors;
   }
 }
 

@@ -89,7 +89,7 @@ TEST_F(ThemeTest, OnlyTheButtonClassOpensAndUnknownPartsFail) {
     EXPECT_EQ(system->getThemeBackgroundContentRect(c.theme, s.cr, c.part, c.state, {0, 0, 20, 20}, out), theme::Fail);
     EXPECT_EQ(system->getThemeBackgroundExtent(c.theme, s.cr, c.part, c.state, {0, 0, 20, 20}, out), theme::Fail);
     EXPECT_EQ(system->drawThemeText(c.theme, s.cr, c.part, c.state, String::fromLiteral("x"), -1, 0, 0, {0, 0, 20, 20},
-                                    nullptr),
+                                    nullptr, nullptr),
               theme::Fail);
     EXPECT_FALSE(system->isThemeBackgroundPartiallyTransparent(c.theme, c.part, c.state));
   }
@@ -185,7 +185,7 @@ TEST_F(ThemeTest, TextIsPlacedByTheFormatAndClippedToTheRectangle) {
   auto inkOf = [&](const String& text, int32_t length, uint32_t format, const PangoFontDescription* font) {
     CSurface s(200, 60);
     EXPECT_EQ(system->drawThemeText(data, s.cr, theme::PushButton, theme::PushNormal, text, length, format, 0, rect,
-                                    font),
+                                    font, nullptr),
               theme::Ok);
     return s.ink();
   };

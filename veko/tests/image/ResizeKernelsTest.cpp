@@ -144,6 +144,38 @@ TEST(Kernels, GammaKeepsAUniformColour) {
   EXPECT_EQ(out[0], 127);
 }
 
+// One axis shrinks and the other enlarges, so both average areas: an
+// interval narrower than a pixel that lies across two pixels weighs each
+// by its share. Taking the whole interval for the first pixel would count
+// the area more than once and read past the gamma table.
+TEST(Kernels, GammaMixedResizeWeighsAnIntervalAcrossTwoPixelsByItsShares) {
+  struct SCase {
+    const char* name;
+    int32_t sw, sh, dw, dh;
+    std::vector<uint8_t> source; // one byte per pixel, row by row
+    std::vector<uint8_t> expected;
+  };
+  // White, black, black: destination 1 covers 0.6 to 1.2, two thirds of it
+  // white, which is 255 x (2 / 3)^(1 / 2.2) = 212 in linear light.
+  const SCase cases[] = {
+      {"wider and lower", 3, 2, 5, 1, {255, 0, 0, 255, 0, 0}, {255, 212, 0, 0, 0}},
+      {"narrower and taller", 2, 3, 1, 5, {255, 255, 0, 0, 0, 0}, {255, 212, 0, 0, 0}},
+      {"white across the pixels", 3, 2, 5, 1, {255, 255, 255, 255, 255, 255}, {255, 255, 255, 255, 255}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> source;
+    for (uint8_t v : c.source) source.insert(source.end(), 4, v);
+    std::vector<uint8_t> out = uniform(c.dw, c.dh, 42);
+    resizeGamma(source.data(), c.sw, c.sh, c.sw * 4, out.data(), 0, 0, c.dw, c.dh, c.dw * 4);
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      for (size_t b = 0; b < 4; ++b) {
+        const int got = out[i * 4 + b];
+        EXPECT_TRUE(got == c.expected[i] || got + 1 == c.expected[i]) << "pixel " << i << " byte " << b << ": " << got;
+      }
+  }
+}
+
 TEST(Kernels, GammaShrinkStaysInsideTheSource) {
   // Accumulated interval ends can land a rounding step past the last pixel.
   for (int32_t sw = 2; sw <= 41; ++sw) {

@@ -15,7 +15,7 @@
 #include "veko/gui/image/IImage.h"
 #include "veko/gui/imaging/IAnimation.h"
 #include "veko/gui/imaging/IAnimationState.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 #include "veko/uri/CURI.h"
 
 namespace veko::gui::format::mng {
@@ -376,6 +376,53 @@ TEST(MNGAnimation, EmbeddedImagesLargerThanTheFrameAreRefused) {
     } else {
       P<IAnimationState> state = animation->createState();
       expectSize(*state->getImage(), 4, 4);
+      EXPECT_EQ(redOf(*state), 10);
+    }
+  }
+}
+
+// A MAGN chunk of the proper layout (18 bytes) for objects first to last.
+Bytes magnification(uint16_t first, uint16_t last, uint8_t methodX, uint16_t mx, uint16_t my, uint16_t ml,
+                    uint16_t mr, uint16_t mt, uint16_t mb, uint8_t methodY) {
+  Bytes data;
+  auto put16 = [&data](uint16_t v) { data.insert(data.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}); };
+  put16(first);
+  put16(last);
+  data.push_back(methodX);
+  for (uint16_t factor : {mx, my, ml, mr, mt, mb}) put16(factor);
+  data.push_back(methodY);
+  return data;
+}
+
+// libmng sizes a magnified image in 32 bits, a side from a zero factor one
+// pixel short and the bottom rows of method 1 by the left factor, and then
+// writes past what it took: such files are refused before it draws.
+TEST(MNGAnimation, MagnificationsLibmngCannotDrawAreRefused) {
+  struct SCase {
+    const char* name;
+    Bytes magn;
+    bool refused;
+  };
+  const SCase cases[] = {
+      {"twice", magnification(0, 0, 1, 2, 2, 2, 2, 2, 2, 1), false},
+      {"interpolated", magnification(0, 0, 2, 3, 3, 3, 3, 3, 3, 2), false},
+      {"zero left factor", magnification(0, 0, 1, 2, 2, 0, 2, 2, 2, 1), true},
+      {"zero top factor", magnification(0, 0, 2, 2, 2, 2, 2, 0, 2, 2), true},
+      {"bottom above left", magnification(0, 0, 0, 1, 1, 1, 1, 1, 200, 1), true},
+      // 46800 x 46800 pixels, 8.2 GiB that libmng's 32 bits make 153 MiB.
+      {"beyond the pixel limit", magnification(0, 0, 1, 23400, 23400, 23400, 23400, 23400, 23400, 1), true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = test::withChunkAfterHeader(test::makeMng(2, 2, 1, 100), "MAGN", c.magn);
+    P<CMNGLoader> loader = makeP<CMNGLoader>();
+    P<IAnimation> animation = loader->tryLoadAnimation(*streamOf(file));
+    ASSERT_TRUE(animation);
+    if (c.refused) {
+      EXPECT_THROW(animation->createState(), CMNGError);
+    } else {
+      P<IAnimationState> state = animation->createState();
+      expectSize(*state->getImage(), 2, 2);
       EXPECT_EQ(redOf(*state), 10);
     }
   }

@@ -8,7 +8,7 @@
 #include "veko/containers/IValueList.h"
 #include "veko/gui/format/svg/CSvgLoader.h"
 #include "veko/gui/image/IImage.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 #include "veko/uri/CURI.h"
 
 namespace veko::gui::format::svg {

@@ -1,7 +1,9 @@
 #include "InfoTestSupport.h"
 
-#include <fstream>
+#include <memory>
 
+#include "support/FakeMachine.h"
+#include "veko/win32/fs/CVolumeManager.h"
 #include "veko/win32/info/CDeviceManager.h"
 
 namespace veko::test {
@@ -11,69 +13,18 @@ namespace fs = std::filesystem;
 using win32::CDeviceManager;
 using win32::SDeviceInfo;
 
-// A small sysfs: a SATA disk with two partitions behind a PCI controller, a
-// USB stick and a virtual block device.
 class DeviceManager : public TempFolderTest {
 protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    root = folder / "sys";
-    for (const char* s : {"pci", "scsi", "block", "usb"}) fs::create_directories(root / "bus" / s);
-    const std::string pci = "devices/pci0000:00/0000:00:1f.2";
-    device(pci, "pci");
-    file(pci + "/modalias", "pci:v00008086d0000A102\n");
-    device(pci + "/ata1/host0", "scsi");
-    device(pci + "/ata1/host0/target0:0:0", "scsi");
-    const std::string scsi = pci + "/ata1/host0/target0:0:0/0:0:0:0";
-    device(scsi, "scsi");
-    file(scsi + "/vendor", "ATA     \n");
-    file(scsi + "/model", "Samsung SSD 860 \n");
-    file(scsi + "/scsi_level", "6\n");
-    file(scsi + "/vpd_pg80", std::string("\x00\x80\x00\x0aS3Z9NB0K  ", 14));
-    const std::string sda = scsi + "/block/sda";
-    block(sda, "sda", "8:0", false);
-    block(sda + "/sda1", "sda1", "8:1", true);
-    block(sda + "/sda2", "sda2", "8:2", true);
-
-    const std::string usb = "devices/pci0000:00/0000:00:14.0/usb1/1-2";
-    device(usb, "usb");
-    device(usb + "/1-2:1.0", "usb");
-    device(usb + "/1-2:1.0/host6", "scsi");
-    const std::string stick = usb + "/1-2:1.0/host6/target6:0:0/6:0:0:0";
-    device(stick, "scsi");
-    file(stick + "/model", "Flash Disk\n");
-    file(stick + "/scsi_level", "7\n");
-    file(stick + "/serial", "USB123\n");
-    block(stick + "/block/sdb", "sdb", "8:16", false);
-    file(stick + "/block/sdb/removable", "1\n");
-    block(stick + "/block/sdb/sdb1", "sdb1", "8:17", true);
-
-    block("devices/virtual/block/loop0", "loop0", "7:0", false);
+    machine = std::make_unique<CFakeMachine>(folder);
+  }
+  std::string path(const std::string& p) const { return machine->path(p); }
+  CDeviceManager manager() const {
+    return CDeviceManager(&win32::VolumeInterfaceClass, win32::CVolumeManager(machine->mountInfo, machine->root));
   }
 
-  void file(const std::string& path, const std::string& content) {
-    fs::create_directories((root / path).parent_path());
-    std::ofstream(root / path, std::ios::binary) << content;
-  }
-  void device(const std::string& path, const char* subsystem) {
-    fs::create_directories(root / path);
-    fs::create_directory_symlink(root / "bus" / subsystem, root / path / "subsystem");
-  }
-  void block(const std::string& path, const char* name, const char* dev, bool partition) {
-    device(path, "block");
-    file(path + "/dev", std::string(dev) + "\n");
-    if (partition) file(path + "/partition", "1\n");
-    // A disk's "device" link names the device it sits on.
-    fs::path owner = (root / path).parent_path().parent_path();
-    if (!partition && fs::exists(owner / "scsi_level")) fs::create_directory_symlink(owner, root / path / "device");
-    fs::create_directories(root / "class/block");
-    fs::create_directory_symlink(root / path, root / "class/block" / name);
-  }
-  std::string path(const std::string& p) const { return fs::canonical(root / p).string(); }
-
-  CDeviceManager manager() const { return CDeviceManager(&win32::VolumeInterfaceClass, root.string()); }
-
-  fs::path root;
+  std::unique_ptr<CFakeMachine> machine;
 };
 
 TEST_F(DeviceManager, FindsTheDeviceOfAVolume) {
@@ -82,6 +33,12 @@ TEST_F(DeviceManager, FindsTheDeviceOfAVolume) {
   ASSERT_TRUE(m.findVolumeDevice(volume, s("8:1")));
   EXPECT_EQ(volume.sysfsPath, path("devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda1"));
   EXPECT_EQ(str(m.getRegistryPropertyString(volume, win32::DevicePropertyClass)), "Volume");
+  // By the volume's root, or any path on it, through the mount table.
+  for (const std::string& onVolume : {machine->mountPoint("sda2") + "/", machine->mountPoint("sda2") + "/a/b"}) {
+    SDeviceInfo byPath;
+    ASSERT_TRUE(m.findVolumeDevice(byPath, String::fromUTF8(onVolume))) << onVolume;
+    EXPECT_EQ(byPath.sysfsPath, path("devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2"));
+  }
   SDeviceInfo unknown;
   EXPECT_FALSE(m.findVolumeDevice(unknown, s("9:9")));
   EXPECT_FALSE(m.findVolumeDevice(unknown, s("")));
@@ -142,38 +99,15 @@ TEST_F(DeviceManager, ListPropertiesAreNoText) {
   EXPECT_FALSE(m.getRegistryProperty(block, type, controller, 0x99));
 }
 
-TEST_F(DeviceManager, StorageFactsOfDisks) {
-  CDeviceManager m = manager();
-  struct Case {
-    const char* volume;
-    bool removable;
-    int32_t busType;
-    const char* serial;
-  } cases[] = {
-      {"8:1", false, win32::StorageBusSata, "S3Z9NB0K"},
-      {"8:0", false, win32::StorageBusSata, "S3Z9NB0K"},
-      {"8:17", true, win32::StorageBusUsb, "USB123"},
-      {"7:0", false, win32::StorageBusUnknown, ""},
-  };
-  for (const Case& c : cases) {
-    SDeviceInfo device;
-    ASSERT_TRUE(m.findVolumeDevice(device, s(c.volume))) << c.volume;
-    win32::SStorageFacts facts = m.getStorageFacts(device);
-    EXPECT_EQ(facts.removableMedia, c.removable) << c.volume;
-    EXPECT_EQ(facts.busType, c.busType) << c.volume;
-    EXPECT_EQ(str(facts.serialNumber), c.serial) << c.volume;
-  }
-}
-
 TEST_F(DeviceManager, OtherInterfaceClassesHaveNoDevices) {
   win32::SGUID other = win32::VolumeInterfaceClass;
   other.data1 ^= 1;
-  CDeviceManager m(&other, root.string());
+  CDeviceManager m(&other, win32::CVolumeManager(machine->mountInfo, machine->root));
   EXPECT_FALSE(m.isValid());
   SDeviceInfo device;
   EXPECT_FALSE(m.findVolumeDevice(device, s("8:1")));
   EXPECT_FALSE(m.openDevice(device, String::fromUTF8(path("devices/pci0000:00/0000:00:1f.2"))));
-  CDeviceManager none(nullptr, root.string());
+  CDeviceManager none(nullptr, win32::CVolumeManager(machine->mountInfo, machine->root));
   EXPECT_FALSE(none.findVolumeDevice(device, s("8:1")));
 }
 

@@ -49,6 +49,26 @@ TEST(DisplayInformation, TheCreatorSetsTheOutPointer) {
   EXPECT_EQ(out->getSettings()->getCount(), 3);
 }
 
+// Each mode becomes a setting through its creator: the out pointer lets go
+// of what it held and holds the one reference of the new setting.
+TEST(DisplayInformation, TheSettingCreatorReplacesWhatTheOutPointerHeld) {
+  SDisplayModeRecord mode;
+  mode.width = 2560;
+  mode.height = 1440;
+  mode.frequency = 144;
+  P<win32::CDisplaySetting> out = makeP<win32::CDisplaySetting>(SDisplayModeRecord());
+  P<win32::CDisplaySetting> old = out;
+  ASSERT_EQ(old->getRefCount(), 2);
+  P<win32::CDisplaySetting>& result = win32::createCDisplaySetting(out, mode);
+  EXPECT_EQ(&result, &out);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(old->getRefCount(), 1);
+  EXPECT_EQ(out->getRefCount(), 1);
+  EXPECT_EQ(out->getSize(), (SDisplaySize{2560, 1440}));
+  EXPECT_EQ(out->getFrequency(), 144);
+  EXPECT_EQ(old->getSize(), (SDisplaySize{0, 0}));
+}
+
 TEST(DisplayInformation, UnknownCurrentModeIsAllZero) {
   SDisplayDeviceRecord d = device("VGA-1", true);
   d.hasCurrentMode = false;

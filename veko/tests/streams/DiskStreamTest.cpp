@@ -4,7 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <future>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -242,6 +248,40 @@ TEST_F(DiskStream, OpenErrors) {
   }
   P<IURI> registry = CURI::create(String("registry:HKEY_CURRENT_USER/Software"));
   EXPECT_THROW(makeP<CDiskInStream>(*registry, 1), CFileNotFoundError);
+}
+
+// A path names a file: a FIFO, socket or device under it is refused with
+// the reason, at once, for reading and for writing (a FIFO held open()
+// until a writer or reader came). The open runs on a thread of its own;
+// should it not return within the generous deadline, the test opens the
+// FIFO itself, which frees it, and fails.
+TEST_F(DiskStream, WhatIsNoRegularFileIsRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(path("fifo.wav").c_str(), 0600), 0);
+  const std::string reason = "' is no regular file: a pipe, socket or device is not read as a file.";
+  const std::function<void()> opens[] = {
+      [&] { makeP<CDiskInStream>(pathText("fifo.wav"), win32::ShareRead); },
+      [&] { makeP<CDiskOutStream>(pathText("fifo.wav"), win32::ShareRead, win32::OpenExisting, false); },
+      [&] { makeP<CDiskOutStream>(pathText("fifo.wav"), win32::ShareNone, win32::CreateAlways, false); },
+      [&] { makeP<CDiskIOStream>(*uriOf("fifo.wav"), win32::ShareRead, win32::OpenAlways, win32::AccessReadWrite, false); },
+  };
+  for (const auto& open : opens) {
+    std::packaged_task<std::string()> task([&] { return messageOf<CFileAccessDeniedError>(open); });
+    std::future<std::string> done = task.get_future();
+    std::thread runner(std::move(task));
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "the open did not return within 20 s";
+      int release = ::open(path("fifo.wav").c_str(), O_RDWR | O_NONBLOCK);
+      done.wait();
+      if (release >= 0) ::close(release);
+    }
+    runner.join();
+    EXPECT_EQ(done.get(), "The file '" + path("fifo.wav") + reason);
+  }
+  EXPECT_EQ(messageOf<CFileAccessDeniedError>([] { makeP<CDiskInStream>(String("/dev/null"), win32::ShareRead); }),
+            "The file '/dev/null" + reason);
+  // A regular file opens as before.
+  makeFile("file.wav", "RIFF");
+  EXPECT_EQ(makeP<CDiskInStream>(pathText("file.wav"), win32::ShareRead)->getSize(), 4);
 }
 
 TEST_F(DiskStream, SharingModesDecideWhoMayOpen) {

@@ -42,6 +42,12 @@ TEST(Numbers, ParseIntWholeText) {
       {"z", 36, 35},
       {"101", 2, 5},
       {"12", 37, 39}, // a base above 36 still multiplies by the base
+      // ... but takes the digits of base 36 only: other characters end them.
+      {"7 ", 100, std::nullopt},
+      {"z!", 100, std::nullopt},
+      {"7-", 1000, std::nullopt},
+      {"\xC3\xA9", 100, std::nullopt},
+      {"1z", 100, 135},
       {"4294967295", 10, -1},
       {"2147483648", 10, INT_MIN},
       {"-2147483648", 10, INT_MIN},
@@ -91,6 +97,12 @@ TEST(Numbers, Prefixes) {
   EXPECT_EQ(used, 77);
   EXPECT_EQ(parseInt64Prefix(String("18446744073709551615x"), &used, 10), UINT64_MAX);
   EXPECT_EQ(used, 20);
+  // Above base 36 only '0' to '9' and the letters are digits.
+  EXPECT_EQ(parseIntPrefix(String("z!"), &used, 100), 35);
+  EXPECT_EQ(used, 1);
+  EXPECT_EQ(String::parseSignedPrefix(String("-7 9"), &used, 100), -7);
+  EXPECT_EQ(used, 2);
+  expectParseError([&] { parseIntPrefix(String("!"), &used, 100); });
 }
 
 TEST(Numbers, DigitsOnlyAndDefaults) {

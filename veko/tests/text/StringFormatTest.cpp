@@ -191,7 +191,11 @@ TEST(StringFormat, ResultIsWideTextEvenForOtherFormats) {
 }
 
 TEST(StringFormat, LargeWidthsAndPrecisionsFitTheScratchBuffer) {
-  EXPECT_EQ(render("%300d", {i(1)}), std::string(299, ' ') + "1");
+  // Built by append: GCC 12 takes "string(n, c) + literal" for an
+  // out-of-bounds copy (-Warray-bounds).
+  std::string padded(299, ' ');
+  padded += '1';
+  EXPECT_EQ(render("%300d", {i(1)}), padded);
   std::string big = render("%.400f", {f(-1e308)});
   EXPECT_EQ(big.size(), 1u + 309u + 1u + 400u);
   EXPECT_EQ(render("%-40s|", {s("x")}), "x" + std::string(39, ' ') + "|");

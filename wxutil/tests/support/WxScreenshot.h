@@ -15,14 +15,10 @@
 // leaves <name>.png in $BRINDLEX_SCREENSHOTS.
 namespace wxtest {
 
-// What the display shows of the window (its own area, children included),
-// read back through GDK; empty when the window is not on the display.
-inline wxImage screenImage(wxWindow* window) {
-  if (!window) return {};
-  window->Update();
-  // Lets the toolkit map and paint what is pending before it is read back.
-  for (int i = 0; i < 3 && wxTheApp; ++i) wxTheApp->Yield(true);
-  GtkWidget* widget = window->GetHandle();
+// What the display shows of a GTK widget (its own area, children included),
+// read back through GDK; empty when it is not on the display. For the
+// toolkit's own windows, such as its message and print dialogs.
+inline wxImage screenImage(GtkWidget* widget) {
   GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
   if (!gdkWindow || !gdk_window_is_viewable(gdkWindow)) return {};
   gdk_display_sync(gdk_window_get_display(gdkWindow));
@@ -51,6 +47,16 @@ inline wxImage screenImage(wxWindow* window) {
   }
   g_object_unref(pixbuf);
   return image;
+}
+
+// What the display shows of the window (its own area, children included),
+// read back through GDK; empty when the window is not on the display.
+inline wxImage screenImage(wxWindow* window) {
+  if (!window) return {};
+  window->Update();
+  // Lets the toolkit map and paint what is pending before it is read back.
+  for (int i = 0; i < 3 && wxTheApp; ++i) wxTheApp->Yield(true);
+  return screenImage(window->GetHandle());
 }
 
 // The image saved as $BRINDLEX_SCREENSHOTS/<name>.png.

@@ -29,6 +29,7 @@
 
 #include "ced/app/CRegistryConfig.h"
 #include "ced/app/DesignerDialogs.h"
+#include "ced/dialog/DialogPlacement.h"
 #include "ced/providers/EditorProviders.h"
 #include "ced/download/CThemeDownload.h"
 #include "ced/format/CDocumentFormat.h"
@@ -273,6 +274,7 @@ bool CApp::init() {
     return true;
   }();
   (void)providers;
+  installDialogPlacement();
   loadXrc();
   return true;
 }
@@ -363,18 +365,30 @@ void CApp::loadXrc() {
 }
 
 void CApp::showHelp(const wxString& topic) {
+  if (!readyHelp()) return;
+  wxString page = topic;
+  page.Replace("-", "_");
+  helpController->Display(page + ".htm");
+}
+
+void CApp::showHelpContents() {
+  if (readyHelp()) helpController->DisplayContents();
+}
+
+bool CApp::readyHelp() {
   if (!helpFile.FileExists()) {
     // Help that opens nothing would leave the user guessing.
     showMessageBox(mainWindow,
                    replaced(translateText("ced.CApp.NoHelpBook", "The help book %FILE% could not be found."), "%FILE%",
                             helpFile.IsOk() ? helpFile.GetFullPath() : wxString("covereditor-en-us.htb")),
                    translateText("ced.CApp.HelpCaption", "Help"), wxOK | wxICON_INFORMATION);
-    return;
+    return false;
   }
-  if (!helpController) return;
-  wxString page = topic;
-  page.Replace("-", "_");
-  helpController->Display(page + ".htm");
+  if (!helpController) return false;
+  // The controller was made before the program's window: its window
+  // belongs over the window shown now.
+  if (mainWindow) helpController->SetParentWindow(mainWindow);
+  return true;
 }
 
 int CApp::showMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style) {

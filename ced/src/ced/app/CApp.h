@@ -71,6 +71,8 @@ public:
   void loadXrc();
   // Opens a help topic of the help book of the current language.
   void showHelp(const wxString& topic);
+  // The help book's contents page.
+  void showHelpContents();
   // The host's message box when one is set, else a modal wx dialog.
   int showMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style) override;
   // The button id (wxID_YES, wxID_NO, wxID_OK, wxID_CANCEL) of a wxMessageBox answer; others stay.
@@ -181,6 +183,9 @@ private:
   void initArchiveLimit();
   void initLanguage();
   void initHelp();
+  // The help book is there and its window gets the program's window as its
+  // parent; false, told to the user, without a book.
+  bool readyHelp();
   void ensureUserDataFolder();
 
   int32_t defaultPaperId;

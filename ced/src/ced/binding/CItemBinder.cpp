@@ -9,6 +9,7 @@
 #include "ced/document/CItem.h"
 #include "ced/document/CItemBase.h"
 #include "ced/format/CTranslationManager.h"
+#include "ced/skin/CSkinManager.h"
 #include "graphics/components/controls/CGraphicControls.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/elements/table/CGraphicTable.h"
@@ -81,13 +82,15 @@ std::unique_ptr<wxRichTextBuffer> CItemBinder::styledText(CContent& content, con
                                                           const wxString& expression, int row) {
   wxString text = expression.empty() ? wxString() : content.evaluate(expression, row);
   wxRichTextAttr style;
+  // New buffers are the cover editor's: "Normal" in the host skin's text colour.
+  const veko::P<CSkinManager> skin = CSkinManager::getInstance();
   std::unique_ptr<wxRichTextBuffer> source;
   if (!styleSource) {
-    source = graphics::createTableBuffer(nullptr);
+    source.reset(skin->createRichTextBuffer(nullptr));
     styleSource = source.get();
   }
   const_cast<wxRichTextBuffer*>(styleSource)->GetStyle(0, style);
-  std::unique_ptr<wxRichTextBuffer> buffer = graphics::createTableBuffer(nullptr);
+  std::unique_ptr<wxRichTextBuffer> buffer(skin->createRichTextBuffer(nullptr));
   if (text.empty()) {
     buffer->SetDefaultStyle(style);
     return buffer;

@@ -3,9 +3,11 @@
 namespace ced {
 
 veko::P<graphics::CGraphicElement> CGraphicTableContent::clone() {
-  auto copy = veko::makeP<CGraphicTableContent>();
+  veko::P<CGraphicTableContent> copy = createGraphicTableContent();
   copy->assign(this);
   return copy;
 }
+
+veko::P<CGraphicTableContent> createGraphicTableContent() { return veko::makeP<CGraphicTableContent>(); }
 
 } // namespace ced

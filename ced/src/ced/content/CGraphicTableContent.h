@@ -14,4 +14,8 @@ public:
   veko::P<graphics::CGraphicElement> clone() override;
 };
 
+// The cover editor's creator of tables of contents: the element factory's,
+// the design page's and every copy's.
+veko::P<CGraphicTableContent> createGraphicTableContent();
+
 } // namespace ced

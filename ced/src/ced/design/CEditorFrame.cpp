@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/display.h>
+#include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ced/design/DesignResources.h"

@@ -672,7 +672,7 @@ void CEditorPanel::onMosaicCover(wxCommandEvent&) {
                               "There is no image item data available. Please add some data in the previous wizard "
                               "page."),
         wxutil::translateText("ced.CEditorPanel.Mosaik.nocovers.caption", "No covers available"),
-        wxOK | wxNO_DEFAULT | wxICON_INFORMATION);
+        wxOK | wxICON_INFORMATION);
     return;
   }
   int brightness = MosaicBrightness;

@@ -28,7 +28,7 @@ constexpr int ColumnCount = int(sizeof(Columns) / sizeof(Columns[0]));
 } // namespace
 
 veko::P<CGraphicTableContent> createTableOfContents() {
-  auto table = veko::makeP<CGraphicTableContent>();
+  veko::P<CGraphicTableContent> table = createGraphicTableContent();
   table->setDimensions(ColumnCount, 2);
   table->setContentId("$items");
   for (int c = 0; c < ColumnCount; ++c) {

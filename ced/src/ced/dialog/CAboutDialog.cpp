@@ -67,6 +67,12 @@ CAboutDialog::CAboutDialog(wxWindow* parent) {
   }
   Layout();
   skinWindow(this);
+  closeOnEscape(this);
+  // OK holds the keyboard, so that Return does not follow the first link.
+  if (auto* ok = XRCCTRL(*this, "OKButton", wxButton)) {
+    ok->SetDefault();
+    ok->SetFocus();
+  }
 }
 
 bool CAboutDialog::showModal() {

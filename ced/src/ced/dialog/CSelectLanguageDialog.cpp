@@ -52,6 +52,7 @@ CSelectLanguageDialog::CSelectLanguageDialog(wxWindow* parent) {
   if (auto* link = XRCCTRL(*this, "AdditionalLanguagesHyperlink", wxHyperlinkCtrl))
     link->SetLabel(
         translateText("ced.CSelectLanguageDialog.AdditionalLanguage", "Is your language not available? Click here!"));
+  closeOnEscape(this);
   flags = std::make_unique<wxImageList>(16, 16, true);
   if (list) list->SetImageList(flags.get(), wxIMAGE_LIST_SMALL);
   skinWindow(this);

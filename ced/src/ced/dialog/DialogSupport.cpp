@@ -27,4 +27,11 @@ void skinWindow(wxWindow* window) {
   if (auto applier = CApp::getInstance()->getSkinManager()->getSkinApplier()) applier->applySkinToWindowTree(window);
 }
 
+void closeOnEscape(wxDialog* dialog) {
+  dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) dialog->Close();
+    else event.Skip();
+  });
+}
+
 } // namespace ced

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/dialog.h>
 #include <wx/string.h>
 #include <wx/window.h>
 #include <wx/xrc/xmlres.h>
@@ -13,6 +14,10 @@ wxBitmap skinPicture(const wxString& name, int width, int height);
 wxBitmap skinPicture(const wxString& name);
 // Skins the window tree with the cover editor's skin, when it has one.
 void skinWindow(wxWindow* window);
+// Escape closes the dialog as its close box does. For a dialog whose one
+// answer is a button of its own id (wx's Escape looks for a Cancel, then
+// for an OK of the standard ids, and finds neither).
+void closeOnEscape(wxDialog* dialog);
 // The bitmap, or an empty one for none.
 inline wxBitmap orEmpty(const wxBitmap* bitmap) { return bitmap ? *bitmap : wxBitmap(); }
 

@@ -98,6 +98,8 @@ void CDocument::updateContentTables(CContent* content) {
   for (const auto& item : items) item->adaptTableColumns(content);
 }
 
+void CDocument::keepFormatOf(const CDocument& other) { format = other.format; }
+
 void CDocument::takeStateOf(CDocument& other) {
   items.swap(other.items);
   format = other.format;

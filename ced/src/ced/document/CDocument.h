@@ -46,6 +46,9 @@ public:
   void applyContent(CContent* content);
   void updateContentTables(CContent* content);
 
+  // The other's paper format, shared, as a reset one keeps it: the items
+  // stay as they are.
+  void keepFormatOf(const CDocument& other);
   // Takes the other's items, format and use; the target type stays.
   void takeStateOf(CDocument& other);
 

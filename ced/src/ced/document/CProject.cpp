@@ -109,6 +109,9 @@ bool CProject::load(const wxString& fileName) {
       return false;
     }
     read->reset();
+    // Reset keeps each document's paper format: a target the file leaves
+    // unused keeps the one it has here.
+    for (size_t t = 0; t < documents.size(); ++t) read->documents[t]->keepFormatOf(*documents[t]);
     read->readXml(document.GetRoot(), &archive.getCatalogue());
     // An entry refused on the way makes the whole file refused, not a
     // project that quietly lost a picture.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -19,6 +21,39 @@
 
 namespace ced {
 namespace {
+
+// The element of a file being read, for the warnings about its lengths.
+thread_local const wxString* readingWhat = nullptr;
+
+// The number the text holds, or none. wx answers no number for one beyond
+// a double's range too: such a text is read in a wider type, and one past
+// even that counts as infinite, or as 0 with a negative exponent.
+std::optional<double> numberOf(const wxString& text) {
+  double number = 0;
+  if (text.ToCDouble(&number)) return number;
+  const wxScopedCharBuffer ascii = text.utf8_str();
+  const char* first = ascii.data();
+  while (*first == ' ' || *first == '\t' || *first == '+') ++first;
+  const char* last = ascii.data() + ascii.length();
+  long double wide = 0;
+  const auto [end, error] = std::from_chars(first, last, wide);
+  if (end != last || error == std::errc::invalid_argument) return std::nullopt;
+  if (error == std::errc()) return static_cast<double>(wide);
+  const std::string_view digits(first, size_t(last - first));
+  const size_t exponent = digits.find_first_of("eE");
+  if (exponent != std::string_view::npos && exponent + 1 < digits.size() && digits[exponent + 1] == '-') return 0.0;
+  return *first == '-' ? -HUGE_VAL : HUGE_VAL;
+}
+
+// A length past the bound, or no number, as it is kept; the warning names it.
+double keptWithinBound(double mm, const wxString& what) {
+  const double kept = std::isnan(mm) ? 0 : std::copysign(MaxLengthMm, mm);
+  veko::getLogManager()->warning(veko::String::fromLatin1("ced"),
+                                 wxutil::fromWxString(what + " lies beyond the formats' bound of " +
+                                                      formatNumberText(MaxLengthMm) + " mm and is kept as " +
+                                                      formatNumberText(kept) + " mm"));
+  return kept;
+}
 
 // The runtime locale's decimal separator and any comma become a point.
 wxString withPoint(wxString text) {
@@ -53,51 +88,43 @@ void readFormatInt(const wxXmlNode* node, const wxString& name, int& out) {
 void readFormatLength(const wxXmlNode* node, const wxString& name, double& out) {
   wxString value;
   if (!node || !node->GetAttribute(name, &value) || value.empty()) return;
-  const wxString text = withPoint(value);
-  double number = 0;
-  bool inRange = text.ToCDouble(&number);
-  if (!inRange) {
-    // wx also answers no number for one beyond a double's range: read in
-    // a wider type, such a number is refused below, one too small for a
-    // double reads as 0 and only text that is no number at all gives 0.
-    const wxScopedCharBuffer ascii = text.utf8_str();
-    const char* first = ascii.data();
-    while (*first == ' ' || *first == '\t' || *first == '+') ++first;
-    const char* last = ascii.data() + ascii.length();
-    long double wide = 0;
-    auto [end, error] = std::from_chars(first, last, wide);
-    if (end != last || (error == std::errc() && std::fabs(wide) <= MaxLengthMm)) {
-      out = end == last ? static_cast<double>(wide) : 0;
-      return;
-    }
+  const std::optional<double> number = numberOf(withPoint(value));
+  if (!number) {
+    out = 0;
+    return;
   }
-  if (!inRange || !std::isfinite(number) || std::fabs(number) > MaxLengthMm)
-    throw wxutil::CWXError(name + "=\"" + value + "\" is no length in millimetres within " +
-                           formatNumberText(-MaxLengthMm) + " and " + formatNumberText(MaxLengthMm));
-  out = number;
+  if (std::isfinite(*number) && std::fabs(*number) <= MaxLengthMm) {
+    out = *number;
+    return;
+  }
+  // An earlier build wrote such lengths: the format stays, the length is
+  // kept as its setter keeps it.
+  wxString what;
+  if (readingWhat) what << *readingWhat << ": ";
+  what << name << "=\"" << value << "\" on line " << node->GetLineNumber();
+  out = keptWithinBound(*number, what);
 }
 
 double boundedLength(double mm) {
   if (std::isfinite(mm) && std::fabs(mm) <= MaxLengthMm) return mm;
-  const double kept = std::isnan(mm) ? 0 : std::copysign(MaxLengthMm, mm);
-  veko::getLogManager()->warning(veko::String::fromLatin1("ced"),
-                                 wxutil::fromWxString("a length of " + formatNumberText(mm) +
-                                                      " mm lies beyond the formats' bound of " +
-                                                      formatNumberText(MaxLengthMm) + " mm and is kept as " +
-                                                      formatNumberText(kept) + " mm"));
-  return kept;
+  return keptWithinBound(mm, "a length of " + formatNumberText(mm) + " mm");
 }
 
 bool readFormatElement(const wxString& path, const wxString& what, const wxXmlNode* element,
                        const std::function<void()>& read) {
+  wxString id = formatAttribute(element, wxS("id"));
+  if (id.empty()) id = formatAttribute(element, wxS("name"));
+  wxString where = path + ": the " + what;
+  if (!id.empty()) where << " \"" << id << "\"";
+  const wxString* outer = readingWhat;
+  readingWhat = &where;
   try {
     read();
+    readingWhat = outer;
     return true;
   } catch (const wxutil::CWXError& e) {
-    wxString id = formatAttribute(element, wxS("id"));
-    if (id.empty()) id = formatAttribute(element, wxS("name"));
-    wxString text = path + ": the " + what;
-    if (!id.empty()) text << " \"" << id << "\"";
+    readingWhat = outer;
+    wxString text = where;
     text << " on line " << element->GetLineNumber() << " is skipped: " << e.getWxMessage();
     veko::getLogManager()->warning(veko::String::fromLatin1("ced"), wxutil::fromWxString(text));
     return false;

@@ -15,16 +15,17 @@ namespace ced {
 void readFormatText(const wxXmlNode* node, const wxString& name, wxString& out);
 // Absent or empty keeps out; a text that is no whole base-10 number gives 0.
 void readFormatInt(const wxXmlNode* node, const wxString& name, int& out);
-// A length in millimetres. The locale's decimal separator and "," count as
-// a point; absent or empty keeps out, a text that is no whole number gives
-// 0. A number that is not finite or beyond MaxLengthMm either way throws
-// wxutil::CWXError naming the attribute: a save would not write it back as
-// it was read.
 inline constexpr double MaxLengthMm = 10000;
 // The length kept by the formats' setters: within MaxLengthMm either way, so
 // that every format saved reads back; a value past it is clamped with a
 // warning in the log, one that is no number gives 0.
 double boundedLength(double mm);
+// A length in millimetres. The locale's decimal separator and "," count as
+// a point; absent or empty keeps out, a text that is no whole number gives
+// 0. A number that is not finite or beyond MaxLengthMm either way is kept
+// as boundedLength keeps it, with a warning that names the attribute, its
+// line and, inside readFormatElement, the file and the element: no stored
+// format is lost, and what is saved reads back as it was.
 void readFormatLength(const wxXmlNode* node, const wxString& name, double& out);
 // Reads one element of a file; a refusal is logged as a warning naming the
 // file, the element and the cause, and answers false.

@@ -17,9 +17,6 @@
 #include "veko/errors/CException.h"
 
 namespace ced {
-namespace {
-
-} // namespace
 
 wxBEGIN_EVENT_TABLE(CMosaikSettingsDialog, wxDialog)
   EVT_BUTTON(XRCID("OkButton"), CMosaikSettingsDialog::onOk)

@@ -11,20 +11,33 @@
 
 namespace ced {
 
+void CWxPrintSession::setTargetFile(const wxString& path) {
+  // The same file keeps the pages printed so far.
+  if (path == targetFile) return;
+  targetFile = path;
+  printFile = path.empty() ? nullptr : std::make_unique<CPrintFile>(path);
+}
+
 bool CWxPrintSession::runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
-  if (!targetFile.empty()) {
-    gtkprint::presetPdfFile(data, targetFile);
+  if (printFile) {
+    gtkprint::presetPdfFile(data, printFile->getPrintPath());
     return true;
   }
   return gtkprint::runPrintDialog(parent, data);
 }
 
 bool CWxPrintSession::print(wxPrintout& printout, wxPrintDialogData& data) {
-  return gtkprint::print(printout, data, lastError);
+  if (!gtkprint::print(printout, data, lastError)) {
+    if (printFile) CPrintFile::tell(lastError.empty() ? localized("ced.CPrinter.PrintFailed", "The sheet could not be printed.")
+                                                      : lastError);
+    return false;
+  }
+  return !printFile || printFile->addPrint(lastError);
 }
 
-bool CWxPrintSession::runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) {
-  return correctionRunner && correctionRunner(parent, sheet, settings);
+bool CWxPrintSession::runCorrectionDialog(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet,
+                                          CPrinterInfo& settings) {
+  return correctionRunner && correctionRunner(wizard, parent, sheet, settings);
 }
 
 void CWxPrintSession::reportFailure(wxWindow* parent, const wxString& message) {
@@ -34,8 +47,8 @@ void CWxPrintSession::reportFailure(wxWindow* parent, const wxString& message) {
 CPrintoutPrinter::CPrintoutPrinter(IPrintSession& session, CPrinterManager& printers)
     : session(session), printers(printers) {}
 
-CPrintoutPrinter::Result CPrintoutPrinter::print(wxWindow* parent, CPrintoutSheet& sheet, bool useCorrection,
-                                                 bool cutMarks, bool colour) {
+CPrintoutPrinter::Result CPrintoutPrinter::print(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet,
+                                                 bool useCorrection, bool cutMarks, bool colour) {
   wxPrintDialogData data;
   wxPrintData& printData = data.GetPrintData();
   if (const auto& format = sheet.getSheetFormat()) {
@@ -60,7 +73,7 @@ CPrintoutPrinter::Result CPrintoutPrinter::print(wxWindow* parent, CPrintoutShee
     if (isNew) settings->setShowCorrectionDialog(true);
     if (settings->getShowCorrectionDialog()) {
       // New settings join the list only once the user accepted them.
-      if (!session.runCorrectionDialog(parent, sheet, *settings)) return Result::Cancelled;
+      if (!session.runCorrectionDialog(wizard, parent, sheet, *settings)) return Result::Cancelled;
       if (isNew) printers.addPrinter(settings.get());
       try {
         printers.save();

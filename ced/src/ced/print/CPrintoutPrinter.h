@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <wx/cmndata.h>
 #include <wx/print.h>
 #include <wx/string.h>
 
+#include "ced/print/CPrintFile.h"
 #include "ced/print/CPrinterManager.h"
 #include "ced/print/CPrintoutDocument.h"
 #include "veko/base/CObject.h"
@@ -13,6 +15,8 @@
 class wxWindow;
 
 namespace ced {
+
+class IWizard;
 
 // What printing asks of the toolkit and of the user, apart so that tests
 // can answer without a printer or a person.
@@ -23,9 +27,10 @@ public:
   virtual bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) = 0;
   // Prints without asking again; false when printing failed.
   virtual bool print(wxPrintout& printout, wxPrintDialogData& data) = 0;
-  // The correction dialog in print mode; it edits the settings' corrections
-  // and returns false when cancelled.
-  virtual bool runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) = 0;
+  // The correction dialog in print mode, its help the wizard's; it edits the
+  // settings' corrections and returns false when cancelled.
+  virtual bool runCorrectionDialog(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet,
+                                   CPrinterInfo& settings) = 0;
   virtual void reportFailure(wxWindow* parent, const wxString& message) = 0;
   // Why the last print failed, as the printing system said it; may be empty.
   virtual wxString getLastError() const { return wxString(); }
@@ -34,25 +39,27 @@ public:
 // GTK's print dialog and printing; message boxes for failures. The
 // correction step is the runner given (the correction dialog of the print
 // page); without one it is refused, so that no settings are taken unseen.
-// With a target file no dialog is shown: every print is written to that PDF,
-// through the same path a print to a PDF file chosen in the dialog takes.
+// With a target file no dialog is shown: every print goes the path a print
+// to a PDF file chosen in the dialog takes, and its pages join that file
+// behind the pages printed before in the session (CPrintFile).
 class CWxPrintSession : public IPrintSession {
 public:
-  using CorrectionRunner = std::function<bool(wxWindow*, CPrintoutSheet&, CPrinterInfo&)>;
+  using CorrectionRunner = std::function<bool(IWizard*, wxWindow*, CPrintoutSheet&, CPrinterInfo&)>;
   explicit CWxPrintSession(CorrectionRunner runner) : correctionRunner(std::move(runner)) {}
 
   bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) override;
   bool print(wxPrintout& printout, wxPrintDialogData& data) override;
-  bool runCorrectionDialog(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) override;
+  bool runCorrectionDialog(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) override;
   void reportFailure(wxWindow* parent, const wxString& message) override;
   wxString getLastError() const override { return lastError; }
 
-  void setTargetFile(const wxString& path) { targetFile = path; }
+  void setTargetFile(const wxString& path);
   const wxString& getTargetFile() const { return targetFile; }
 
 private:
   CorrectionRunner correctionRunner;
   wxString targetFile;
+  std::unique_ptr<CPrintFile> printFile;
   wxString lastError;
 };
 
@@ -65,7 +72,10 @@ public:
 
   CPrintoutPrinter(IPrintSession& session, CPrinterManager& printers);
 
-  Result print(wxWindow* parent, CPrintoutSheet& sheet, bool useCorrection, bool cutMarks, bool colour);
+  // The wizard is the one the print page belongs to: the correction
+  // dialog's help goes to it.
+  Result print(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet, bool useCorrection, bool cutMarks,
+               bool colour);
 
 private:
   IPrintSession& session;

@@ -20,6 +20,7 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
 #include "ced/text/Words.h"
+#include "ced/wizard/core/CWizard.h"
 #include "graphics/geometry/CMatrix.h"
 #include "graphics/components/controls/CGraphicHotspot.h"
 #include "graphics/components/preview/CPrintPreview.h"
@@ -334,7 +335,7 @@ void CPrintPanel::printSheet(int index) {
     if (answer != wxID_OK) return;
   }
   CPrintoutPrinter printer(session(), printerManager());
-  printer.print(this, sheet, hasOption(PrinterAdjustmentOption), cutMarks, true);
+  printer.print(getWizard(), this, sheet, hasOption(PrinterAdjustmentOption), cutMarks, true);
 }
 
 void CPrintPanel::adjustPrinter(int index) {
@@ -351,8 +352,9 @@ void CPrintPanel::adjustPrinter(int index) {
   bool isNew = false;
   veko::P<CPrinterInfo> settings =
       manager.findOrCreatePrinter(chosen.GetPrinterName(), chosen.GetPaperId(), chosen.GetOrientation(), isNew);
-  const bool accepted = correctionRunner ? correctionRunner(this, sheet, *settings)
-                                         : CPrintoutCorrectionDialog::showFor(this, sheet, *settings, false);
+  IWizard* wizard = getWizard();
+  const bool accepted = correctionRunner ? correctionRunner(wizard, this, sheet, *settings)
+                                         : CPrintoutCorrectionDialog::showFor(wizard, this, sheet, *settings, false);
   if (!accepted) return;
   // New settings join the list only once the user accepted them.
   if (isNew) manager.addPrinter(settings.get());
@@ -514,18 +516,27 @@ void CPrintPanel::rebuildPreview() {
   if (!printerLabels->isEmpty()) preview->addControlsLayer(99, printerLabels.get(), false);
   if (!sheetControls->isEmpty()) preview->addControlsLayer(100, sheetControls.get(), false);
   layoutPrintButtons();
+  // A page built before it is shown gets its size when the loop lays it
+  // out; its buttons follow that size, whether or not a size event comes.
+  CallAfter([this] { layoutPrintButtons(); });
 }
 
 void CPrintPanel::layoutPrintButtons() {
   for (size_t i = 0; i < printButtons.size(); ++i) {
     wxButton* button = printButtons[i];
-    const bool used = printout && i < pages.size() && static_cast<int>(i) < printout->getSheetCount();
+    bool used = printout && i < pages.size() && static_cast<int>(i) < printout->getSheetCount();
     if (used) {
       const CRectD box = pages[i]->getBoundingBox();
       const CPointD left = preview->documentToWindow(CPointD(box.x, 0));
       const CPointD right = preview->documentToWindow(CPointD(box.right(), 0));
-      button->SetSize(static_cast<int>(left.x), 3, static_cast<int>(right.x - left.x), button->GetSize().GetHeight());
-      button->SetLabel(getPrintButtonLabel(*printout->getSheet(static_cast<int>(i))));
+      // A preview that has no room yet maps the sheet to no width, or to a
+      // negative one, which GTK refuses: its button waits for the preview's size.
+      const int width = static_cast<int>(right.x - left.x);
+      used = width > 0;
+      if (used) {
+        button->SetSize(static_cast<int>(left.x), 3, width, button->GetBestSize().GetHeight());
+        button->SetLabel(getPrintButtonLabel(*printout->getSheet(static_cast<int>(i))));
+      }
     }
     button->Show(used);
     // Moved or relabelled over the preview's own painting, it is drawn anew.

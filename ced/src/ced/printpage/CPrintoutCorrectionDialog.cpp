@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "ced/app/CApp.h"
+#include "ced/formatdialogs/DialogHelpers.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/skin/SkinNames.h"
 #include "ced/text/Formatting.h"
@@ -39,12 +40,10 @@ wxTextCtrl* addRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& labe
 
 } // namespace
 
-CPrintoutCorrectionDialog::CPrintoutCorrectionDialog(wxWindow* parent, HelpRunner helpRunner)
-    : help(std::move(helpRunner)) {
+CPrintoutCorrectionDialog::CPrintoutCorrectionDialog(IWizard* owner, wxWindow* parent) : wizard(owner) {
   loading = true;
   Create(parent, wxID_ANY, translateText("ced.CPrintoutCorrectionDialog.Title", "Adjust printout"), wxDefaultPosition,
          wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "ced.PrintoutCorrectionDialog");
-  if (!help) help = [](const wxString& topic) { CApp::getInstance()->showHelp(topic); };
   buildControls();
 
   veko::P<CSkinManager> skin = CSkinManager::getInstance();
@@ -71,7 +70,9 @@ CPrintoutCorrectionDialog::CPrintoutCorrectionDialog(wxWindow* parent, HelpRunne
 
   for (wxTextCtrl* field : {upField, downField, leftField, rightField})
     field->Bind(wxEVT_TEXT, &CPrintoutCorrectionDialog::onTextChanged, this);
-  helpButton->Bind(wxEVT_BUTTON, &CPrintoutCorrectionDialog::onHelp, this);
+  // The dialog's own: F1's accelerator sends the button's command here.
+  Bind(wxEVT_BUTTON, &CPrintoutCorrectionDialog::onHelp, this, helpButton->GetId());
+  Bind(wxEVT_MENU, &CPrintoutCorrectionDialog::onHelp, this, helpButton->GetId());
   okButton->Bind(wxEVT_BUTTON, &CPrintoutCorrectionDialog::onOk, this);
 }
 
@@ -171,17 +172,17 @@ void CPrintoutCorrectionDialog::storeValues(CPrinterInfo& settings) const {
   settings.setShowCorrectionDialog(showBeforePrintBox->GetValue());
 }
 
-bool CPrintoutCorrectionDialog::showFor(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings,
-                                        bool printMode) {
-  auto* dialog = new CPrintoutCorrectionDialog(parent);
+bool CPrintoutCorrectionDialog::showFor(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet,
+                                        CPrinterInfo& settings, bool printMode) {
+  auto* dialog = new CPrintoutCorrectionDialog(wizard, parent);
   const bool accepted = dialog->run(sheet, settings, printMode);
   dialog->Destroy();
   return accepted;
 }
 
 CWxPrintSession::CorrectionRunner CPrintoutCorrectionDialog::makeRunner() {
-  return [](wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) {
-    return showFor(parent, sheet, settings, true);
+  return [](IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings) {
+    return showFor(wizard, parent, sheet, settings, true);
   };
 }
 
@@ -260,7 +261,7 @@ void CPrintoutCorrectionDialog::onTextChanged(wxCommandEvent& event) {
   if (!loading) updatePreview();
 }
 
-void CPrintoutCorrectionDialog::onHelp(wxCommandEvent&) { help("printout_correction"); }
+void CPrintoutCorrectionDialog::onHelp(wxCommandEvent&) { showDialogHelp(wizard, "printout_correction"); }
 
 void CPrintoutCorrectionDialog::onOk(wxCommandEvent&) { EndModal(wxID_OK); }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <wx/dialog.h>
 
 #include "ced/print/CPrintoutDocument.h"
@@ -22,22 +20,23 @@ class CView;
 
 namespace ced {
 
+class IWizard;
+
 // Lets the user shift the printout of one printer, paper and orientation
 // by a few millimetres; the preview shows the paper moving under the
 // places and red arrows of the shift. Made for one run.
 class CPrintoutCorrectionDialog : public wxDialog {
 public:
-  // Opens the help on a topic; the application's help by default.
-  using HelpRunner = std::function<void(const wxString& topic)>;
-
-  explicit CPrintoutCorrectionDialog(wxWindow* parent, HelpRunner help = nullptr);
+  // Its help goes to the wizard's, to the application's without one.
+  CPrintoutCorrectionDialog(IWizard* wizard, wxWindow* parent);
 
   // True when the user accepted; only then the settings take the shift and
   // the show-before-printing choice. Saving them is the caller's.
   bool run(CPrintoutSheet& sheet, CPrinterInfo& settings, bool printMode);
 
   // Shown for the sheet with the settings, the common use of run.
-  static bool showFor(wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings, bool printMode);
+  static bool showFor(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet, CPrinterInfo& settings,
+                      bool printMode);
   // The paper printer's correction step through this dialog.
   static CWxPrintSession::CorrectionRunner makeRunner();
 
@@ -84,7 +83,7 @@ private:
   wxButton* helpButton = nullptr;
   wxStaticText* descriptionLabel = nullptr;
   graphics::components::CView* view = nullptr;
-  HelpRunner help;
+  IWizard* wizard = nullptr;
   veko::P<CPrintoutSheet> sheet;
   veko::P<graphics::CGraphicContainer> backgrounds;
   bool loading = false;

@@ -13,7 +13,7 @@ const char* const OfferedIds[] = {"$title", "$type-string", "$subtitle", "$items
 
 veko::P<graphics::CGraphicElement> CGraphicElementFactory::createElement(const wxString& typeName) {
   if (typeName.empty() || typeName.IsSameAs(CGraphicTableContent::TypeName, false))
-    return veko::makeP<CGraphicTableContent>();
+    return createGraphicTableContent();
   return nullptr;
 }
 

@@ -1,7 +1,5 @@
 #include "ced/themeeditor/CThemeFrame.h"
 
-#include <algorithm>
-
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -21,6 +19,7 @@
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/skin/CSkinManager.h"
 #include "graphics/model/CGraphicContainer.h"
+#include "graphics/skin/CSkinManager.h"
 #include "wxutil/AppIcon.h"
 
 namespace ced {
@@ -77,6 +76,10 @@ CThemeFrame::CThemeFrame(IThemeEditorHost& host, IWizard* owner, wxWindow* paren
   makeMenuBar();
   wxutil::createAppIconBundle(this);
   Centre(wxBOTH);
+  // wx would map the frame first at the size of its decorations alone, to
+  // learn them, and GTK would then allocate the tool bar and the notebooks
+  // inside at a pixel or none, which it reports as negative sizes.
+  m_deferShow = false;
   newTheme();
   Bind(wxEVT_MENU, &CThemeFrame::openFromDatabase, this, FirstDatabaseId, LastDatabaseId);
   skinWindow(this);

@@ -13,6 +13,7 @@
 #include "veko/text/Localize.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/SystemError.h"
+#include "veko/win32/files/RegularFiles.h"
 
 namespace filetag::taglib {
 
@@ -22,7 +23,10 @@ constexpr int64_t MoveBlockBytes = 1 << 20;
 
 } // namespace
 
-CTagLibIOStream::CTagLibIOStream(const veko::IURI& u) : path(save::localPathOf(u)), uri(u.clone()) { current(); }
+CTagLibIOStream::CTagLibIOStream(const veko::IURI& u) : path(save::localPathOf(u)), uri(u.clone()) {
+  current();
+  if (irregular) veko::win32::refuseIrregularFile(uri.get());
+}
 
 CTagLibIOStream::~CTagLibIOStream() { releaseFile(); }
 
@@ -52,7 +56,14 @@ int CTagLibIOStream::current() const {
   if (saveDescriptor >= 0) return saveDescriptor;
   if (readDescriptor < 0 && !triedOpen) {
     triedOpen = true;
-    readDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO under the name would hold open() for ever.
+    veko::win32::LocalFileKind kind = veko::win32::LocalFileKind::Other;
+    readDescriptor = veko::win32::openLocalDescriptor(path, O_RDONLY, 0, kind);
+    irregular = readDescriptor < 0 && errno == 0;
+    if (kind == veko::win32::LocalFileKind::Folder) {
+      ::close(readDescriptor);
+      readDescriptor = -1;
+    }
   }
   return readDescriptor;
 }

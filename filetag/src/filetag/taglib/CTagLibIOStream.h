@@ -23,8 +23,10 @@ namespace filetag::taglib {
 // opens it afresh.
 class CTagLibIOStream : public TagLib::IOStream {
 public:
-  // Throws CURITypeNotSupportedError for a URI without a local path; a file
-  // that cannot be opened gives a closed stream (isOpen false).
+  // Throws CURITypeNotSupportedError for a URI without a local path and
+  // CFileAccessDeniedError for what is no regular file (opened without
+  // blocking); a file that cannot be opened gives a closed stream (isOpen
+  // false).
   explicit CTagLibIOStream(const veko::IURI& uri);
   ~CTagLibIOStream() override;
 
@@ -71,6 +73,8 @@ private:
   veko::P<veko::IURI> uri;
   mutable int readDescriptor = -1;
   mutable bool triedOpen = false;
+  // The name is a FIFO, socket or device: refused, never read.
+  mutable bool irregular = false;
   int saveDescriptor = -1;
   int64_t maxLength = 0;
   int64_t maxWritten = 0;

@@ -23,13 +23,4 @@ private:
   wxMemoryDC dc;
 };
 
-// Numbers the entries of a store: 0, 1, 2, ...
-class CIdGenerator : public veko::CObject {
-public:
-  int next() { return counter++; }
-
-private:
-  int counter = 0;
-};
-
 } // namespace graphics

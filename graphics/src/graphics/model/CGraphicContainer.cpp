@@ -244,6 +244,10 @@ void CGraphicContainer::fitTaggedInto(const CRectD& rect, const wxString& tag) {
   transformTagged(fitMatrix(getBoundingBox(), rect), tag);
 }
 
+void CGraphicContainer::rescaleTagged(const CRectD& rect, const wxString& tag) {
+  transformTagged(fitMatrix(getContentBox(), rect), tag);
+}
+
 void CGraphicContainer::setVisibleAll(bool on) {
   beginUpdate();
   for (const auto& element : elements) element->setVisible(on);

@@ -37,14 +37,14 @@ void CZipResources::failWrite(const wxString& entryName) {
 }
 
 void CZipResources::addRichTextBuffer(wxXmlNode* parent, const wxString& name, wxRichTextBuffer& buffer) {
-  const wxString entryName = wxString::Format("text%d.xml", counter++);
+  const wxString entryName = wxString::Format("text%d.xml", entryIds->next());
   startEntry(parent, name, entryName);
   saveRichText(buffer, zip);
   checkWritten(entryName);
 }
 
 void CZipResources::addBitmap(wxXmlNode* parent, const wxString& name, const wxBitmap& bitmap, const wxFileName& source) {
-  int32_t n = counter++;
+  int32_t n = entryIds->next();
   wxImage image = bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage();
   wxBitmapType type = wxBITMAP_TYPE_JPEG;
   wxString extension = "jpg";
@@ -71,7 +71,7 @@ void CZipResources::writeReusable(wxXmlNode* node, const wxString& type, IReusab
 }
 
 void CZipResources::addMemory(wxXmlNode* parent, const wxString& name, const wxMemoryBuffer& bytes) {
-  const wxString entryName = wxString::Format("memory%d", counter++);
+  const wxString entryName = wxString::Format("memory%d", entryIds->next());
   wxXmlNode* child = startEntry(parent, name, entryName);
   writeXmlInt(child, "size", static_cast<int>(bytes.GetDataLen()));
   if (bytes.GetDataLen() > 0) zip.Write(bytes.GetData(), bytes.GetDataLen());

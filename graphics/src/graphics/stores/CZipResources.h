@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "graphics/stores/CIdGenerator.h"
 #include "graphics/stores/CReusableRecords.h"
 #include "graphics/stores/IResourceStore.h"
 #include "veko/base/CObject.h"
@@ -43,7 +44,8 @@ private:
   [[noreturn]] void failWrite(const wxString& entryName);
 
   wxZipOutputStream& zip;
-  int32_t counter = 0;
+  // One numbering for entries of every kind.
+  veko::P<CIdGenerator> entryIds = veko::makeP<CIdGenerator>();
   bool lossless = false;
   std::function<bool()> failureCheck;
   CReusableWriteRecord record;

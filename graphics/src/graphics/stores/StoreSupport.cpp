@@ -15,7 +15,7 @@
 #include <wx/xml/xml.h>
 
 #include "graphics/xml/XmlReaders.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 #include "wxjng/CwxJngImageHandler.h"
 
 namespace graphics {

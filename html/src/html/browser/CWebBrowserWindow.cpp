@@ -71,7 +71,7 @@ CWebBrowserWindow::CWebBrowserWindow(GtkWidget* container, engine::IEngine* engi
   allowedOrigins.push_back(veko::String("https:"));
   defaultUserAgent = engine->getUserAgent();
   engine->setListener(this);
-  engine->setOptions(engine::SEngineOptions());
+  engine->setOptions(engineOptions);
   setBackgroundColor(veko::CColor(255));
   fitControl();
 }
@@ -176,6 +176,12 @@ void CWebBrowserWindow::request(ERequest kind, const veko::String& url, const Fi
   complete = false;
   programContent = kind == ERequest::Html;
   FlagScope quietScope(quiet, wait);
+  // Every navigation lets the page's script dialogs show again, whatever
+  // the flags asked; a page the program gives is no navigation.
+  if (kind != ERequest::Html && engineOptions.silent) {
+    engineOptions.silent = false;
+    engine->setOptions(engineOptions);
+  }
   std::vector<SHeader> allHeaders = requestHeaders(fields, headers);
   for (const auto& h : allHeaders) {
     if (h.name.equals("User-Agent")) engine->setUserAgent(h.value);
@@ -228,12 +234,11 @@ void CWebBrowserWindow::setFlags(int32_t newFlags) {
   flags = newFlags;
   keysUnfiltered = !(flags & FlagKeyFilter);
   if (flags & FlagNoProgress) progressEnabled = false;
-  engine::SEngineOptions options;
-  options.contextMenuInTextOnly = (flags & FlagNoContextMenu) != 0;
-  options.dpiAware = (flags & FlagDpiAware) != 0;
-  options.silent = (flags & FlagSilent) != 0;
-  options.dropTarget = !(flags & FlagNoDropTarget);
-  engine->setOptions(options);
+  engineOptions.contextMenuInTextOnly = (flags & FlagNoContextMenu) != 0;
+  engineOptions.dpiAware = (flags & FlagDpiAware) != 0;
+  engineOptions.silent = (flags & FlagSilent) != 0;
+  engineOptions.dropTarget = !(flags & FlagNoDropTarget);
+  engine->setOptions(engineOptions);
 }
 
 void CWebBrowserWindow::addExternalFunction(const veko::String& path) {

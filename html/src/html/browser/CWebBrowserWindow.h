@@ -101,6 +101,7 @@ private:
   std::vector<veko::String> allowedOrigins;
   veko::String defaultUserAgent;
   int32_t flags = 0;
+  html::engine::SEngineOptions engineOptions;
   bool keysUnfiltered = false;
   bool progressEnabled = true;
   bool quiet = false;

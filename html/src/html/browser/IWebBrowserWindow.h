@@ -60,6 +60,8 @@ public:
   // Origins that get window.external and may call it: "scheme://host[:port]",
   // or "scheme:" for every origin of the scheme. "https:" by default.
   virtual void setAllowedOrigins(const std::vector<veko::String>& origins) = 0;
+  // The longest wait for a page to complete. For tests, which shorten it;
+  // the program keeps the 30-second default of the window.
   virtual void setWaitTimeout(int32_t milliseconds) = 0;
   // Ends a running wait early, as if the page were complete.
   virtual void cancelWait() = 0;

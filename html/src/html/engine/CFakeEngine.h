@@ -12,6 +12,8 @@ namespace html::engine {
 // An engine without a display: a document tree, page objects standing in
 // for page script, and events that tests script. Loads are queued and run
 // while somebody waits, as a real engine delivers them from its loop.
+// Only tests make one, and its setters are their controls; the program's
+// browser windows run CWebKitEngine.
 class CFakeEngine : public veko::CObject, public virtual IEngine, public IDom, public IPageObjects {
 public:
   struct SRequest {
@@ -46,7 +48,8 @@ public:
   void runPending();
   void post(std::function<void()> task) { tasks.push_back(std::move(task)); }
 
-  // The document: html with head and body after every load.
+  // The document: html with head and body after every load; tests build and
+  // change it through these.
   Handle documentElement() const noexcept { return root; }
   Handle head() const noexcept { return headElement; }
   Handle body() const noexcept { return bodyElement; }

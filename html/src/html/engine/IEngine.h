@@ -28,6 +28,9 @@ struct SFormField {
 
 struct SNavigation {
   veko::String url;
+  // False for a frame's navigation, and for one whose frame the engine
+  // learns only from its response: that one is told again, as the top
+  // page's, once its response shows it is.
   bool mainFrame = true;
   // A request for a new window (a target or window.open).
   bool newWindow = false;

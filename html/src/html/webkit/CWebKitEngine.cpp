@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <cstdio>
@@ -137,6 +138,7 @@ struct CWebKitEngine::Glue {
 
   static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
     auto* self = static_cast<CWebKitEngine*>(data);
+    self->toldTopPage.clear();
     return safe([&]() -> gboolean {
       // A load the program stopped, or one it handed elsewhere, is no failure.
       if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -156,9 +158,47 @@ struct CWebKitEngine::Glue {
     }, FALSE);
   }
 
-  static gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+  // With the setting BRINDLEX_CA_BUNDLE, the certificates that file holds
+  // are trusted here as the HTTP client trusts them: a server whose chain
+  // they sign, and that fails no other check, is allowed for its host and
+  // its page loaded again. A form post is not sent twice: it fails once.
+  static gboolean tlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
+                            GTlsCertificateFlags errors, gpointer data) {
+    auto* self = static_cast<CWebKitEngine*>(data);
+    return safe([&]() -> gboolean {
+      const char* bundle = std::getenv("BRINDLEX_CA_BUNDLE");
+      if (errors != G_TLS_CERTIFICATE_UNKNOWN_CA || !bundle || !*bundle || !uri || !certificate) return FALSE;
+      GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+      std::string host = parsed && g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "";
+      if (parsed) g_uri_unref(parsed);
+      if (host.empty() || !self->trustedHosts.insert(host).second || !signedByBundle(certificate, bundle)) return FALSE;
+      webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate, host.c_str());
+      if (self->postedTo == uri) return FALSE;
+      webkit_web_view_load_uri(view, uri);
+      return TRUE;
+    }, FALSE);
+  }
+
+  static bool signedByBundle(GTlsCertificate* certificate, const char* bundle) {
+    GList* authorities = g_tls_certificate_list_new_from_file(bundle, nullptr);
+    bool signedBy = false;
+    for (GList* it = authorities; it && !signedBy; it = it->next)
+      signedBy = g_tls_certificate_verify(certificate, nullptr, G_TLS_CERTIFICATE(it->data)) == 0;
+    g_list_free_full(authorities, g_object_unref);
+    return signedBy;
+  }
+
+  // WebKit names no frame in a navigation action (its frame name is that of
+  // a new window's target only); the response of a load tells whether it is
+  // the top page's. So a navigation the program itself started in the top
+  // page, or a link followed there, is told as the top page's at once, before
+  // its request; any other as a frame's, and again, as the top page's, when
+  // its response shows it is: the listeners can still refuse it before the
+  // page is committed.
+  static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                gpointer data) {
     auto* self = static_cast<CWebKitEngine*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return decideResponse(self, WEBKIT_RESPONSE_POLICY_DECISION(decision));
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
       return FALSE;
     return safe([&]() -> gboolean {
@@ -167,17 +207,42 @@ struct CWebKitEngine::Glue {
       WebKitURIRequest* request = webkit_navigation_action_get_request(action);
       std::string uri = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
       bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+      const bool redirect = webkit_navigation_action_is_redirect(action);
+      const bool programs = !redirect && !self->programLoad.empty() && uri == self->programLoad;
+      const bool followed = !redirect && !self->followedLink.empty() && uri == self->followedLink;
+      // A followed link's navigation is the next one, or none.
+      self->followedLink.clear();
+      bool topPage = newWindow || programs || followed;
+      if (topPage && !newWindow) {
+        if (programs) self->programLoad.clear();
+        self->toldTopPage = uri;
+      }
       bool allowed = (self->formPage && uri.rfind("about:", 0) == 0) || !self->listener ||
-                     self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), true, newWindow});
+                     self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), topPage, newWindow});
       if (newWindow) {
         // No second window: an allowed one is shown in place.
         webkit_policy_decision_ignore(decision);
-        if (allowed && !uri.empty()) webkit_web_view_load_uri(view, uri.c_str());
+        if (allowed && !uri.empty()) self->loadInTopPage(uri);
       } else if (allowed) {
         webkit_policy_decision_use(decision);
       } else {
         webkit_policy_decision_ignore(decision);
       }
+      return TRUE;
+    }, FALSE);
+  }
+
+  static gboolean decideResponse(CWebKitEngine* self, WebKitResponsePolicyDecision* decision) {
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
+    return safe([&]() -> gboolean {
+      WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
+      std::string uri = request && webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
+      bool told = uri == self->toldTopPage;
+      self->toldTopPage.clear();
+      if (told || !self->listener ||
+          self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), true, false}))
+        return FALSE;
+      webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
       return TRUE;
     }, FALSE);
   }
@@ -310,6 +375,7 @@ void CWebKitEngine::connect() {
   removeUserScripts();
   signals.push_back(g_signal_connect(view, "load-changed", G_CALLBACK(Glue::loadChanged), this));
   signals.push_back(g_signal_connect(view, "load-failed", G_CALLBACK(Glue::loadFailed), this));
+  signals.push_back(g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(Glue::tlsErrors), this));
   signals.push_back(g_signal_connect(view, "decide-policy", G_CALLBACK(Glue::decidePolicy), this));
   signals.push_back(g_signal_connect(view, "notify::title", G_CALLBACK(Glue::titleChanged), this));
   signals.push_back(g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(Glue::progressChanged), this));
@@ -358,8 +424,26 @@ void CWebKitEngine::clearPage() {
   programIds.clear();
 }
 
+namespace {
+
+// The address as WebKit writes it in its requests.
+std::string normalized(const std::string& url) {
+  WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
+  std::string text = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : url;
+  g_object_unref(request);
+  return text;
+}
+
+} // namespace
+
+void CWebKitEngine::loadInTopPage(const std::string& uri) {
+  programLoad = normalized(uri);
+  webkit_web_view_load_uri(view, uri.c_str());
+}
+
 void CWebKitEngine::navigate(const veko::String& url, const std::vector<SHeader>& headers) {
   WebKitURIRequest* request = webkit_uri_request_new(url.toStdString().c_str());
+  programLoad = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
   SoupMessageHeaders* soupHeaders = webkit_uri_request_get_http_headers(request);
   for (const auto& h : headers) {
     // The agent travels in the settings; WebKit owns the other standard headers.
@@ -383,11 +467,13 @@ void CWebKitEngine::postForm(const veko::String& url, const std::vector<SFormFie
   }
   page += "f.submit();</script></body></html>";
   formPage = true;
+  programLoad = postedTo = normalized(url.toStdString());
   webkit_web_view_load_html(view, page.c_str(), "about:blank");
 }
 
 void CWebKitEngine::loadHTML(const veko::String& html, const veko::String& baseUrl) {
   std::string base = baseUrl.isEmpty() ? std::string("about:blank") : baseUrl.toStdString();
+  programLoad = normalized(base);
   webkit_web_view_load_html(view, html.toStdString().c_str(), base.c_str());
 }
 
@@ -403,7 +489,11 @@ bool CWebKitEngine::navigateFrame(const veko::String& target, const veko::String
 }
 
 void CWebKitEngine::stop() { webkit_web_view_stop_loading(view); }
-void CWebKitEngine::reload() { webkit_web_view_reload(view); }
+void CWebKitEngine::reload() {
+  const gchar* uri = webkit_web_view_get_uri(view);
+  programLoad = uri ? uri : "";
+  webkit_web_view_reload(view);
+}
 bool CWebKitEngine::isLoading() { return webkit_web_view_is_loading(view); }
 
 veko::String CWebKitEngine::getURL() {
@@ -616,6 +706,10 @@ void CWebKitEngine::onMessage(const std::string& json) {
     error.message = veko::String::fromUTF8(textOf(member(message.get(), "message")));
     // WebKit tells after the fact: the answer cannot stop the page's scripts.
     if (listener) (void)listener->onScriptError(error);
+    return;
+  }
+  if (textOf(member(message.get(), "kind")) == "topLink") {
+    followedLink = normalized(textOf(member(message.get(), "url")));
     return;
   }
   if (textOf(member(message.get(), "kind")) == "frameLoaded") {

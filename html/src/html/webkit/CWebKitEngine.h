@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "html/engine/IEngine.h"
@@ -101,6 +102,7 @@ private:
   veko::P<js::Value> encodeValue(js::Value* value, std::map<js::Value*, int64_t>& seen);
   int64_t registerProgram(js::Value* value);
   void onMessage(const std::string& json);
+  void loadInTopPage(const std::string& uri);
   void clearPage();
 
   WebKitWebView* view;
@@ -120,6 +122,16 @@ private:
   GdkWindow* frozenWindow = nullptr;
   // The page of hidden fields that posts a form is no page of its own.
   bool formPage = false;
+  // The address the program last asked the top page to load, until its
+  // navigation comes; the link the user followed there, until the next
+  // navigation; then the top page's navigation told before its response.
+  std::string programLoad;
+  std::string followedLink;
+  std::string toldTopPage;
+  // The address of the last form post, and the hosts whose certificate the
+  // setting's authorities allowed.
+  std::string postedTo;
+  std::set<std::string> trustedHosts;
 };
 
 } // namespace html::webkit

@@ -60,6 +60,17 @@ window.addEventListener("error", function (e) {
       character: e.colno || 0, message: e.message || "" }));
   } catch (x) {}
 }, true);
+// A link the user follows in the top page is told before its navigation
+// asks: WebKit's navigation names no frame, and the program tells the top
+// page's before the request. After the page's own handlers, which may
+// prevent it.
+window.addEventListener("click", function (e) {
+  if (!handler || e.defaultPrevented || e.button !== 0) return;
+  const link = e.target instanceof Element ? e.target.closest("a[href], area[href]") : null;
+  const target = link ? (link.getAttribute("target") || "").toLowerCase() : "";
+  if (!link || (target && target !== "_self" && target !== "_top" && target !== "_parent")) return;
+  try { handler.postMessage(JSON.stringify({ token: token, kind: "topLink", url: link.href })); } catch (x) {}
+});
 function call(fn, args) {
   return new Promise(function (resolve, reject) {
     const c = nextCall++;

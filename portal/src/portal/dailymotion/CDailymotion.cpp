@@ -66,6 +66,8 @@ void CDailymotion::uploadVideo(veko::IURI& file, const String& title, const Stri
     veko::CURI videos(String::fromUTF8("https://" + ApiHost.get() + "/me/videos"));
     auto create = veko::makeP<curlpp::http::CHTTPPostRequest>(videos);
     create->setHeader(lit("Authorization"), authorization);
+    // Escaped as the other values: the address's own "&" and "=" would
+    // split the form's fields.
     create->addParameter(lit("url"), escaped(uploaded));
     create->addParameter(lit("channel"), lit("shortfilms"));
     if (!title.isEmpty()) create->addParameter(lit("title"), escaped(title));

@@ -33,10 +33,14 @@ std::string uploadHead(const std::string& title, const std::string& summary, con
 }
 
 std::string albumEntry(const std::string& title, const std::string& summary) {
-  return std::string("<entry xmlns='") + AtomNamespace + "'  xmlns:media='" + MediaNamespace + "'  xmlns:gphoto='" +
-         PhotosNamespace + "'> <title type='text'>" + escapeXml(title) + "</title> <summary type='text'>" +
-         escapeXml(summary) + "</summary>  <category scheme='" + KindScheme + "' term='" + PhotosNamespace +
-         "#album'></category> </entry>";
+  // Appended: GCC 12 warns wrongly about the same text made with operator+
+  // (its bug 105329).
+  std::string entry("<entry xmlns='");
+  entry.append(AtomNamespace).append("'  xmlns:media='").append(MediaNamespace).append("'  xmlns:gphoto='");
+  entry.append(PhotosNamespace).append("'> <title type='text'>").append(escapeXml(title));
+  entry.append("</title> <summary type='text'>").append(escapeXml(summary)).append("</summary>  <category scheme='");
+  entry.append(KindScheme).append("' term='").append(PhotosNamespace).append("#album'></category> </entry>");
+  return entry;
 }
 
 std::string uploadTail(const std::string& boundary) { return "\n--" + boundary + "--\n"; }

@@ -92,7 +92,9 @@ veko::P<IVideo> CYoutube::uploadVideo(veko::IURI& file, const String& title, con
   }
   String id = answer ? answer->getString(lit("id"), lit("")) : lit("");
   if (id.isNull() || id.isEmpty()) return nullptr;
-  return veko::makeP<CVideo>(veko::CURI::create(String::fromUTF8(WatchPrefix.get() + oauth::percentEncode(id.toStdString()))));
+  // The video's page on the service's web host, over TLS.
+  std::string watch = "https://" + Traits.webHost.get() + "/watch?v=" + oauth::percentEncode(id.toStdString());
+  return veko::makeP<CVideo>(veko::CURI::create(String::fromUTF8(watch)));
 }
 
 } // namespace portal::youtube

@@ -11,7 +11,6 @@ inline const SServiceTraits Traits{"youtube", "{B94AE378-C8B3-418E-BDFD-F0CEDB19
                                    {"BRINDLEX_YOUTUBE_WEB_HOST", "www.youtube.com"}, "Youtube"};
 inline const SHostSetting AuthHost{"BRINDLEX_YOUTUBE_AUTH_HOST", "accounts.google.com"};
 inline const SHostSetting ApiHost{"BRINDLEX_YOUTUBE_API_HOST", "www.googleapis.com"};
-inline const SHostSetting WatchPrefix{"BRINDLEX_YOUTUBE_WATCH_PREFIX", "https://www.youtube.com/watch?v="};
 
 // An uploaded video.
 class CVideo : public veko::CObject, public virtual IVideo {

@@ -49,6 +49,8 @@ void CSampleReader::open() {
   buffer->clear();
 }
 
+void CSampleReader::discardBuffered() { buffer->clear(); }
+
 void CSampleReader::close() {
   if (source->isOpened()) source->close();
   buffer->clear();

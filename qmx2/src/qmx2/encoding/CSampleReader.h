@@ -28,8 +28,12 @@ public:
   CSampleReader(IQMXContext* context, IAudioSource* source);
   ~CSampleReader() override;
 
+  // Opens the source when it is closed (starting with an empty buffer);
+  // an open source keeps what is buffered.
   void open();
   void close();
+  // Drops the buffered rest of the source's chunks; the position stays.
+  void discardBuffered();
   bool hasMoreData();
   // Exactly frames frames, fewer only for the last chunk; null at the end.
   veko::P<qmx2::audio::IAudioChunk> read(int32_t frames);

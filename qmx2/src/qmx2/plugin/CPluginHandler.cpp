@@ -29,6 +29,18 @@ namespace qmx2::common {
 
 namespace {
 
+// The calling thread's trial failures of its last open or create: read by
+// the caller right after the call that found nothing.
+thread_local std::string lastTrialFailures;
+
+void noteTrialFailure(const veko::String& plugin, const veko::CException& error) {
+  const std::string line = plugin.toUTF8().toStdString() + ": " + error.getMessage().toUTF8().toStdString();
+  // A remembered plug-in tried again by extension says the same twice.
+  if (lastTrialFailures.find(line) != std::string::npos) return;
+  if (!lastTrialFailures.empty()) lastTrialFailures += "; ";
+  lastTrialFailures += line;
+}
+
 // The plug-ins a handler loads when its context names none.
 const char* const DefaultPlugins[] = {"qmx2_ffmpeg", "qmx2_dsgraph", "qmx2_decmpa"};
 
@@ -162,8 +174,11 @@ void CPluginHandler::logTrialFailure(const char* verb, veko::IURI* uri, size_t i
   log(FrameworkLogInfo, f.getResult());
 }
 
+veko::String CPluginHandler::getLastTrialFailures() { return veko::String::fromUTF8(lastTrialFailures); }
+
 template <class Result, class Trial>
 veko::P<Result> CPluginHandler::tryRemembered(int32_t group, veko::IURI* uri, Trial&& trial) {
+  lastTrialFailures.clear();
   veko::String remembered = requireContext().getUriSetting(group, *uri);
   if (remembered.isEmpty()) return nullptr;
   for (const veko::P<IQMXPlugin>& module : modules) {
@@ -171,8 +186,11 @@ veko::P<Result> CPluginHandler::tryRemembered(int32_t group, veko::IURI* uri, Tr
     try {
       veko::P<Result> result = trial(*module);
       if (result) return result;
-    } catch (...) {
+    } catch (const veko::CException& e) {
       // The remembered plug-in is only a first guess: the trials follow.
+      noteTrialFailure(module->getPluginName(), e);
+    } catch (...) {
+      // The same: only a first guess.
     }
   }
   return nullptr;
@@ -187,9 +205,11 @@ veko::P<Result> CPluginHandler::tryByExtension(int32_t types, veko::IURI* uri, c
       veko::P<Result> result = trial(i);
       if (!result) continue;
       remember(types, uri, i);
+      lastTrialFailures.clear();
       return result;
     } catch (const veko::CException& e) {
       logTrialFailure(verb, uri, i, &e);
+      noteTrialFailure(modules[i]->getPluginName(), e);
     } catch (...) {
       logTrialFailure(verb, uri, i, nullptr);
     }

@@ -55,6 +55,12 @@ public:
   void setProbeCombined(bool value) override { probeCombined = value; }
   bool isProbeCombined() override { return probeCombined; }
 
+  // What the plug-ins said when the calling thread's last open or create of
+  // any handler found none: "<plug-in>: <message>" for each that failed with
+  // an error, joined by "; "; empty when none did. A caller's own error
+  // then says what was refused rather than guessing.
+  static veko::String getLastTrialFailures();
+
 private:
   veko::P<ISource> openLoop(veko::IURI* uri, int32_t types, const SSourceParams* params);
   veko::P<IFormat> createLoop(veko::IURI* uri, int32_t types, const SFormatParams* params);

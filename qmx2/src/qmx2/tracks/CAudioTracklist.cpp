@@ -19,11 +19,12 @@ namespace qmx2::audio {
 
 namespace {
 
-// Truncated toward zero and kept in 32 bits, like the position itself.
-uint32_t toPosition(double value) {
+// Truncated toward zero and held within 0 to 2^62.
+int64_t toPosition(double value) {
+  constexpr double Most = 4611686018427387904.0; // 2^62
   if (!(value > 0.0)) return 0;
-  if (value >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
-  return static_cast<uint32_t>(value);
+  if (value >= Most) return static_cast<int64_t>(Most);
+  return static_cast<int64_t>(value);
 }
 
 // True when every byte is 0; read in 64-byte steps the compiler vectorises,
@@ -81,7 +82,7 @@ void CAudioTracklist::close() {
 
 veko::String CAudioTracklist::getDescription() { return veko::String::fromLatin1("CAudioTracklist"); }
 
-uint32_t CAudioTracklist::getCurrentTimeMs() { return toPosition(static_cast<double>(position) * 1000.0 / sampleRate); }
+int64_t CAudioTracklist::getCurrentTimeMs() { return toPosition(static_cast<double>(position) * 1000.0 / sampleRate); }
 
 veko::P<IAudioChunk> CAudioTracklist::silence(int32_t frames) {
   veko::P<veko::IMemoryBlock> block = memoryManager->getBlock(frames * channelCount * bytesPerSample);
@@ -133,7 +134,7 @@ int32_t CAudioTracklist::mixFrame(std::vector<qmx2::common::TracklistEntry>& act
   }
   if (!currentChunk) currentChunk = silence(static_cast<int32_t>(sampleRate * 0.01));
   int32_t frames = currentChunk->getSize() / bytesPerSample / channelCount;
-  position += static_cast<uint32_t>(frames);
+  position += frames;
   return frames;
 }
 

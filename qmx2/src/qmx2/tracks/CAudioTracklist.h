@@ -56,7 +56,7 @@ public:
   veko::P<IAudioChunk> getNextAudioChunk() override { return currentChunk; }
 
   int32_t mixFrame(std::vector<qmx2::common::TracklistEntry>& active) override;
-  uint32_t getCurrentTimeMs() override;
+  int64_t getCurrentTimeMs() override;
 
   // Adds count signed 16-bit samples of source into destination so that
   // the sum never leaves the 16-bit range.
@@ -73,7 +73,7 @@ private:
   bool enabled = true;
   int32_t unifiedChunkFrames = UnifiedChunkFrames;
   int32_t chunkLengthHint;
-  uint32_t position = 0;
+  int64_t position = 0;
   veko::P<IAudioChunk> currentChunk;
   // The chunks with sound of one mix step, kept to reuse its storage.
   std::vector<veko::P<IAudioChunk>> sounding;

@@ -18,12 +18,13 @@ namespace qmx2::common {
 
 namespace {
 
-// Truncated toward zero into 32 bits; out-of-range values are held at the
-// ends instead of giving an undefined conversion.
-uint32_t toFrame(double frames) {
+// Truncated toward zero; out-of-range values are held at the ends instead
+// of giving an undefined conversion.
+int64_t toFrame(double frames) {
+  constexpr double Most = 4611686018427387904.0; // 2^62
   if (!(frames > 0.0)) return 0;
-  if (frames >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
-  return static_cast<uint32_t>(frames);
+  if (frames >= Most) return static_cast<int64_t>(Most);
+  return static_cast<int64_t>(frames);
 }
 
 std::string formatInt(int32_t value) { return std::to_string(value); }
@@ -61,7 +62,7 @@ CTracklist::~CTracklist() {
   commandQueue.clear();
 }
 
-uint32_t CTracklist::frameOfTime(double seconds) const {
+int64_t CTracklist::frameOfTime(double seconds) const {
   return toFrame(seconds * framerateDenominator / framerateNumerator);
 }
 
@@ -155,7 +156,7 @@ void CTracklist::catchUpAfterSeek() {
   }
 }
 
-void CTracklist::prefetch(uint32_t limitFrame) {
+void CTracklist::prefetch(int64_t limitFrame) {
   for (size_t lane = 0; lane < lanes.size(); ++lane) {
     size_t cursor = cursors[lane];
     const auto& entries = lanes[lane];

@@ -14,10 +14,11 @@
 
 namespace qmx2::common {
 
-// One track's place on the time line, in frames.
+// One track's place on the time line, in frames: 64 bits, as 2^32 frames
+// are only 27 hours at 44.1 kHz.
 struct TracklistEntry {
-  uint32_t startFrame = 0;
-  uint32_t endFrame = 0;
+  int64_t startFrame = 0;
+  int64_t endFrame = 0;
   veko::P<ITrack> track;
 };
 
@@ -54,10 +55,11 @@ public:
   virtual void processCommand(ITrackCommand* command);
   virtual int32_t getLaneCount();
   // The derived list's position in milliseconds.
-  virtual uint32_t getCurrentTimeMs() = 0;
+  virtual int64_t getCurrentTimeMs() = 0;
 
-  // Frames of this list's time base: trunc(seconds x den / num).
-  uint32_t frameOfTime(double seconds) const;
+  // Frames of this list's time base: trunc(seconds x den / num), held
+  // within 0 to 2^62.
+  int64_t frameOfTime(double seconds) const;
   // The tracks of every lane, lanes in order.
   std::vector<veko::P<ITrack>> getAllTracks() const;
 
@@ -76,7 +78,7 @@ private:
   void updateActiveEntries();
   void catchUpAfterSeek();
   void closeEntryTrack(const TracklistEntry& entry);
-  void prefetch(uint32_t limitFrame);
+  void prefetch(int64_t limitFrame);
   void queueTrackCommand(bool open, ITrack* track);
   void commandThreadProc();
   void startCommandThread();
@@ -85,8 +87,8 @@ private:
   int32_t framerateDenominator;
   int32_t sortIndex;
   bool threadIndependentOpen;
-  uint32_t maxFrame = 0;
-  uint32_t currentFrame = 0;
+  int64_t maxFrame = 0;
+  int64_t currentFrame = 0;
   double startTime;
   std::vector<size_t> cursors;
   std::vector<std::vector<TracklistEntry>> lanes;

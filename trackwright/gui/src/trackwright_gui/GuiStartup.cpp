@@ -19,6 +19,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ced/app/CApp.h"
+#include "iwx2/SignInFrames.h"
 #include "skin/CBaseSkinProvider.h"
 #include "trackwright_gui/GtkClipboardHook.h"
 #include "veko/errors/CException.h"
@@ -181,6 +182,8 @@ void startGui(const TrackwrightGuiServices& services) {
   }
   s.baseSkin = loadBaseSkin(services.programFolder ? services.programFolder : "");
   installGtkClipboardHook();
+  // A portal's sign-in shows the service's page in a browser frame.
+  iwx2::installSignInFrames();
   s.started = true;
 }
 

@@ -12,7 +12,8 @@ namespace trackwright::gui {
 // window system, the private wx application (no loop of its own: the
 // host's GTK loop dispatches), the SVG loader in the image manager, the
 // base skin from "skins/baseskin/" in the program folder (a missing folder
-// is a warning) and the GTK clipboard behind the platform's clipboard. A
+// is a warning), the GTK clipboard behind the platform's clipboard and the
+// browser frames in which the portals sign in. A
 // second start does nothing. Throws CError when there is no display; then
 // nothing is kept and a later start tries again.
 void startGui(const TrackwrightGuiServices& services);

@@ -13,6 +13,7 @@
 #include <gtk/gtkx.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,12 +31,17 @@
 
 #include "ced/app/CApp.h"
 #include "ced/design/CEditorPanel.h"
+#include "ced/printpage/CPrintPanel.h"
+#include "ced/printpage/CPrintoutCorrectionDialog.h"
+#include "ced/themepages/CEditorPanelItem.h"
+#include "ced/wizard/core/CWizard.h"
 #include "graphics/components/controls/CGraphicScreenButton.h"
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/model/CGraphicContainer.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
 #include "support/ManagedDisplay.h"
+#include "support/WxScreenshot.h"
 #include "support/WxUserInput.h"
 #include "trackwright_gui/CoverEditorHost.h"
 #include "trackwright_gui/GuiStartup.h"
@@ -235,6 +242,37 @@ trackwright::gui::SEditorFolders builtFolders() {
   return {bin + "skins/default/", bin + "skins/graphics/", bin + "data/"};
 }
 
+// The disc's row of the target page ticked by the pointer, as a person does.
+::testing::AssertionResult discTicked(wxWindow* frame) {
+  auto* disc = wxDynamicCast(frame->FindWindow(XRCID("DiscCheckbox")), wxCheckBox);
+  if (!disc) return ::testing::AssertionFailure() << "no Disc row";
+  if (!wxtest::pumpUntil([&] { return disc->IsShownOnScreen() && laidOut(disc); }, std::chrono::seconds(60)))
+    return ::testing::AssertionFailure() << "the Disc row does not show";
+  if (disc->GetValue()) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult clicked = wxtest::clickOn(disc, wxPoint(8, disc->GetSize().y / 2));
+  if (!clicked) return clicked;
+  if (!wxtest::pumpUntil([&] { return disc->GetValue(); }))
+    return ::testing::AssertionFailure() << "the click does not tick the disc";
+  return ::testing::AssertionSuccess();
+}
+
+// The page of that kind that shows below the frame, once GTK has laid it out.
+template <typename Page>
+Page* shownPage(wxWindow* frame) {
+  Page* found = nullptr;
+  std::function<void(wxWindow*)> find = [&](wxWindow* parent) {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (auto* page = dynamic_cast<Page*>(child); page && page->IsShownOnScreen() && laidOut(page)) found = page;
+      find(child);
+    }
+  };
+  wxtest::pumpUntil([&] {
+    find(frame);
+    return found != nullptr;
+  });
+  return found;
+}
+
 class EmbeddedEditorEndToEnd : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -341,12 +379,9 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
   // The target page: the disc, ticked by the pointer.
   auto* disc = wxDynamicCast(frame->FindWindow(XRCID("DiscCheckbox")), wxCheckBox);
   ASSERT_TRUE(disc);
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return placed && disc->IsShownOnScreen() && laidOut(disc); }));
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return placed; }));
   const bool ticked = !disc->GetValue();
-  if (ticked) {
-    EXPECT_TRUE(wxtest::clickOn(disc, wxPoint(8, disc->GetSize().y / 2)));
-    ASSERT_TRUE(wxtest::pumpUntil([&] { return disc->GetValue(); })) << "the click ticks the disc";
-  }
+  ASSERT_TRUE(discTicked(frame));
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_target"));
   // Every label of the page is whole in the host's 800 x 600, "Disc radius..." among them.
   EXPECT_EQ(wholeLabels(frame), std::vector<std::string>());
@@ -370,17 +405,9 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
 
   // The disc's design page: New Text, then the content's title from its menu.
   ASSERT_TRUE(clickNext());
-  ced::CEditorPanel* design = nullptr;
-  std::function<void(wxWindow*)> findDesign = [&](wxWindow* parent) {
-    for (wxWindow* child : parent->GetChildren()) {
-      if (auto* page = dynamic_cast<ced::CEditorPanel*>(child); page && page->IsShownOnScreen()) design = page;
-      findDesign(child);
-    }
-  };
-  ASSERT_TRUE(wxtest::pumpUntil([&] {
-    findDesign(frame);
-    return design && laidOut(design->getEditorView());
-  }));
+  ced::CEditorPanel* design = shownPage<ced::CEditorPanel>(frame);
+  ASSERT_TRUE(design);
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return laidOut(design->getEditorView()); }));
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_design"));
   EXPECT_EQ(wholeLabels(frame), std::vector<std::string>());
   veko::P<graphics::components::CGraphicScreenButton> newText = design->getScreenButton(0);
@@ -462,6 +489,178 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_closing"));
 }
 
+// Steps polled from a GLib timer, which runs on inside the loops of the
+// dialogs that a click opens; each is tried until it is done. One not done
+// within a minute fails the test and ends the process: a walk stuck inside
+// a dialog's loop cannot hang.
+class CDialogSteps {
+public:
+  using Step = std::function<bool()>;
+  CDialogSteps() { source = g_timeout_add(100, &CDialogSteps::tick, this); }
+  ~CDialogSteps() {
+    if (source) g_source_remove(source);
+  }
+  void then(const std::string& what, Step step) { steps.push_back({what, std::move(step)}); }
+  bool done() const { return next == steps.size(); }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  struct SStep {
+    std::string what;
+    Step step;
+  };
+  static gboolean tick(gpointer data) {
+    auto* self = static_cast<CDialogSteps*>(data);
+    if (self->done()) return G_SOURCE_CONTINUE;
+    if (!self->since) self->since = Clock::now();
+    if (self->steps[self->next].step()) {
+      ++self->next;
+      self->since.reset();
+    } else if (Clock::now() - *self->since > std::chrono::seconds(60)) {
+      ADD_FAILURE() << "waited too long for: " << self->steps[self->next].what;
+      std::fflush(stdout);
+      std::_Exit(1);
+    }
+    return G_SOURCE_CONTINUE;
+  }
+  std::vector<SStep> steps;
+  size_t next = 0;
+  std::optional<Clock::time_point> since;
+  guint source = 0;
+};
+
+// The toolkit's print dialog, while it shows.
+GtkWidget* printDialog() {
+  return wxtest::findShown(
+      [](GtkWidget* widget) { return std::string(G_OBJECT_TYPE_NAME(widget)) == "GtkPrintUnixDialog"; });
+}
+
+// Where the printers' list of the print dialog shows the printer, on the screen.
+std::optional<wxPoint> printerRow(GtkWidget* dialog, const std::string& printer) {
+  GtkWidget* list = wxtest::findShown([dialog](GtkWidget* widget) {
+    return GTK_IS_TREE_VIEW(widget) && gtk_widget_get_toplevel(widget) == dialog;
+  });
+  GtkTreeModel* model = list ? gtk_tree_view_get_model(GTK_TREE_VIEW(list)) : nullptr;
+  GtkTreeIter row;
+  for (bool more = model && gtk_tree_model_get_iter_first(model, &row); more;
+       more = gtk_tree_model_iter_next(model, &row)) {
+    for (int column = 0; column < gtk_tree_model_get_n_columns(model); ++column) {
+      if (gtk_tree_model_get_column_type(model, column) != G_TYPE_STRING) continue;
+      gchar* name = nullptr;
+      gtk_tree_model_get(model, &row, column, &name, -1);
+      const bool wanted = name && printer == name;
+      g_free(name);
+      if (!wanted) continue;
+      GtkTreePath* place = gtk_tree_model_get_path(model, &row);
+      GdkRectangle cell;
+      gtk_tree_view_get_cell_area(GTK_TREE_VIEW(list), place, gtk_tree_view_get_column(GTK_TREE_VIEW(list), 1), &cell);
+      gtk_tree_path_free(place);
+      int x = 0, y = 0;
+      gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(list), cell.x + cell.width / 2,
+                                                        cell.y + cell.height / 2, &x, &y);
+      const wxPoint corner = wxtest::widgetMiddle(list);
+      GtkAllocation area;
+      gtk_widget_get_allocation(list, &area);
+      return corner - wxPoint(area.width / 2, area.height / 2) + wxPoint(x, y);
+    }
+  }
+  return {};
+}
+
+// In the print dialog: the printer "Print to File" chosen when it is not
+// yet, then Print; done once the dialog has closed.
+CDialogSteps::Step printToFile() {
+  auto state = std::make_shared<std::pair<bool, std::chrono::steady_clock::time_point>>();
+  return [state] {
+    GtkWidget* dialog = printDialog();
+    if (!dialog) return state->first;
+    state->first = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!gtk_window_is_active(GTK_WINDOW(dialog)) || now - state->second < std::chrono::seconds(3)) return false;
+    state->second = now;
+    GtkWidget* print = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    if (print && gtk_widget_is_sensitive(print)) {
+      EXPECT_TRUE(wxtest::clickWidget(print));
+    } else if (const std::optional<wxPoint> row = printerRow(dialog, "Print to File")) {
+      EXPECT_TRUE(wxtest::pointAt(*row));
+      wxUIActionSimulator().MouseClick();
+    }
+    return false;
+  };
+}
+
+// A host whose option mask offers the printer adjustment: the first print on
+// a new printer shows the correction dialog, whose F1 opens its help. The
+// help topic reaches the host as its event 6, as the format, disc radius
+// and mosaic dialogs send theirs. A suite of its own: the GUI starts once
+// a process.
+class EmbeddedEditorCorrectionHelp : public EmbeddedEditorEndToEnd {};
+
+TEST_F(EmbeddedEditorCorrectionHelp, F1InThePrintCorrectionDialogReachesTheHostAsEvent6) {
+  trackwright::gui::createCoverEditor(gtk_socket_get_id(GTK_SOCKET(socket)), "en-US", "Software\\Brindlex\\Help Topic",
+                                      builtFolders(), &record);
+  auto* plug = static_cast<GtkWidget*>(trackwright::gui::getCoverEditorPlug());
+  ASSERT_TRUE(plug);
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return placed && gtk_widget_get_mapped(plug); })) << "the plug is embedded";
+  wxWindow* frame = editorFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(discTicked(frame));
+  ASSERT_TRUE(clickNext());
+  ASSERT_TRUE(clickNext());
+  auto* design = shownPage<ced::CEditorPanelItem>(frame);
+  ASSERT_TRUE(design);
+  // The same mask the host glue gives the wizard, with the printer adjustment.
+  design->getWizard()->setOptions(design->getWizard()->getOptions() | ced::PrinterAdjustmentOption);
+  {
+    // A design: the first theme of the page's list, by a double click.
+    auto* themes = wxDynamicCast(design->FindWindow(ced::CEditorPanelItem::ThemeListId), wxListView);
+    ASSERT_TRUE(themes);
+    wxRect row;
+    ASSERT_TRUE(wxtest::pumpUntil([&] { return laidOut(themes) && themes->GetItemRect(0, row); }));
+    ASSERT_TRUE(wxtest::pointAt(themes->ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2))));
+    wxUIActionSimulator().MouseDblClick();
+    ASSERT_TRUE(wxtest::pumpUntil([&] { return design->getEditorView()->getDocument()->getElementCount() > 0; }))
+        << "the theme gives the disc no design";
+  }
+  ASSERT_TRUE(clickNext());
+  auto* print = shownPage<ced::CPrintPanel>(frame);
+  ASSERT_TRUE(print);
+  ASSERT_FALSE(print->getPrintButtons().empty());
+  const auto correction = [] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<ced::CPrintoutCorrectionDialog*>(window); dialog && dialog->IsModal())
+        return dialog;
+    return static_cast<ced::CPrintoutCorrectionDialog*>(nullptr);
+  };
+  CDialogSteps steps;
+  steps.then("the print dialog's Print to File", printToFile());
+  auto sentAt = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+  steps.then("F1 in the correction dialog", [&, sentAt] {
+    if (heard(trackwright::gui::EventShowHelp, "printout_correction")) return true;
+    ced::CPrintoutCorrectionDialog* dialog = correction();
+    if (!dialog || !gtk_window_is_active(GTK_WINDOW(dialog->GetHandle()))) return false;
+    // The key goes again when a loaded machine lost it.
+    const auto now = std::chrono::steady_clock::now();
+    if (*sentAt && now - **sentAt < std::chrono::seconds(10)) return false;
+    if (!*sentAt) {
+      EXPECT_TRUE(wxtest::saveScreenshot(dialog, "covereditor_host_print_correction"));
+    }
+    wxUIActionSimulator().Char(WXK_F1);
+    *sentAt = now;
+    return false;
+  });
+  steps.then("Cancel prints nothing", [&] {
+    ced::CPrintoutCorrectionDialog* dialog = correction();
+    if (!dialog) return true;
+    wxtest::clickOn(dialog->FindWindow(wxID_CANCEL));
+    return false;
+  });
+  events.clear();
+  EXPECT_TRUE(wxtest::clickOn(print->getPrintButtons().front()));
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return steps.done() && !correction(); }, std::chrono::seconds(240)));
+  EXPECT_TRUE(heard(trackwright::gui::EventShowHelp, "printout_correction"));
+}
+
 // The host's window in a process of its own, as a host program has it: the
 // plug asks that process's socket for the keyboard by an XEmbed message,
 // and the keys typed come to the plug from there.
@@ -533,13 +732,7 @@ TEST_F(EmbeddedEditorInAnotherProcess, AClickIntoAFieldGetsTheKeyboardFromTheHos
   wxWindow* frame = editorFrame();
   ASSERT_TRUE(frame);
   // A target, ticked by the pointer, then the content page, as the host's Next asks for it.
-  auto* disc = wxDynamicCast(frame->FindWindow(XRCID("DiscCheckbox")), wxCheckBox);
-  ASSERT_TRUE(disc);
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return disc->IsShownOnScreen() && laidOut(disc); }, std::chrono::seconds(60)));
-  if (!disc->GetValue()) {
-    EXPECT_TRUE(wxtest::clickOn(disc, wxPoint(8, disc->GetSize().y / 2)));
-    ASSERT_TRUE(wxtest::pumpUntil([&] { return disc->GetValue(); })) << "the click ticks the disc";
-  }
+  ASSERT_TRUE(discTicked(frame));
   trackwright::gui::callCoverEditor(TRACKWRIGHT_GUI_CE_GOTO_NEXT_PAGE, 0, 0, 0);
   ASSERT_TRUE(wxtest::pumpUntil([] { return pageIndex() == 1; }));
   auto* title = wxDynamicCast(frame->FindWindow(XRCID("TitleTextCtrl")), wxTextCtrl);

@@ -140,6 +140,9 @@ void CApp::deInit() {
   inetManager = nullptr;
   autoplayController = nullptr;
   clearTempDataMemoryManager();
+  // The equaliser is the application's too: it goes now, not with the
+  // application object after the next start or at exit.
+  releaseEqualizer();
   lock = nullptr;
   crashFiles = nullptr;
 }

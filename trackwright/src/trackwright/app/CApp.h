@@ -76,6 +76,7 @@ public:
   veko::P<CCoverEditorHandler> getCoverEditorHandler();
 
   // For tests: the program folder that init checks (null makes it fail).
+  // The program keeps the folder of the running library, found at construction.
   void setProgramFolder(veko::IURI* folder);
 
   // Equaliser and loudness: each made on first use and kept until the

@@ -19,7 +19,9 @@ inline constexpr uint32_t MaxHandOverBytes = 65536;
 // another instance holds the lock; the second sends its hand-over text.
 int32_t claimSingleInstance();
 
-// The text sent by a second instance; empty until the host sets one.
+// The text sent by a second instance. For tests, which check what arrives;
+// the library assigns none (the host has no export for it), so a second
+// instance sends an empty hand-over.
 void setHandOverText(const std::string& text);
 // Hand-overs received by this (first) instance, and the last text.
 int32_t getHandOverCount();

@@ -53,7 +53,7 @@ private:
 veko::P<CAubioLibrary> getAubioLibrary();
 
 // Tests: the soname the next load uses; a loaded library is let go (who
-// holds it keeps it).
+// holds it keeps it). The program always loads AubioSoname.
 void setAubioLibraryName(const char* soname);
 
 } // namespace aubiolib

@@ -26,9 +26,12 @@ public:
   double getDetectedBeatNear(double t) const;
 
   const std::vector<double>& getOnsets() const { return onsets; }
+  // For tests of the onset queries without aubio; the program's onsets come
+  // from findBeats.
   void setOnsets(std::vector<double> values) { onsets = std::move(values); }
   qmx2::common::IAudioSource* getSource() const { return source.get(); }
-  // For tests: the clock of the progress throttle, milliseconds.
+  // For tests: the clock of the progress throttle, milliseconds; the program
+  // keeps the steady clock.
   void setTickSource(std::function<uint64_t()> ticks) { tickSource = std::move(ticks); }
 
 private:

@@ -78,9 +78,12 @@ int64_t length(void* context) {
   });
 }
 
+// Starts the stream afresh: samples buffered by earlier reads are not
+// handed out again.
 uint8_t prepare(void* context) {
   return guarded<uint8_t>(context, 0, [](CStreamContext& s) -> uint8_t {
     s.getReader()->open();
+    s.getReader()->discardBuffered();
     return 1;
   });
 }

@@ -9,6 +9,7 @@
 #include "qmx2/tracks/ITrackCommand.h"
 #include "trackwright/app/CApp.h"
 #include "trackwright/app/Latin1.h"
+#include "trackwright/app/UnopenedSource.h"
 #include "trackwright/commands/CSetEqualizerValueCommand.h"
 #include "trackwright/editor/CTrackModifier.h"
 #include "trackwright/soundtouch/CSoundTouchEffect.h"
@@ -86,7 +87,11 @@ void CTracklistAudioTrack::open() {
     throw veko::CFileNotFoundError(lit("source does not exist in CTracklistAudioTrack: ") + uriText(uri.get()));
   source = pluginHandler ? pluginHandler->openAudioSourceDefault(uri.get(), sampleRate, channelCount, bytesPerSample, true)
                          : nullptr;
-  if (!source) throw veko::CError(lit("could not open source in CTracklistAudioTrack: ") + uriText(uri.get()));
+  if (!source) {
+    veko::String reason = unopenedSourceReason(*uri);
+    throw veko::CError(lit("could not open source in CTracklistAudioTrack: ") + uriText(uri.get()) +
+                       (reason.isEmpty() ? veko::String() : lit(" - ") + reason));
+  }
   source->skipToTime(track->getSourceStartTime());
   computeFactors();
 

@@ -1,5 +1,8 @@
 #include "trackwright/editor/EditorXml.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -58,6 +61,49 @@ void checkTrackFactors(const CTrack& track) {
   checkedFactor(track.getStretchFactor(), "", "the time stretch of its modifiers together");
   checkedFactor(track.getResampleFactor(), "", "the resampling of its modifiers together", MinResampleFactor,
                 MaxResampleFactor);
+}
+
+// Times of a track: within 0 to a week. NaN, infinities and times of years
+// gave lists no host plays through; a week keeps every frame count far
+// within 64 bits at any rate the framework takes.
+constexpr double MaxTrackSeconds = 7 * 24 * 3600.0;
+
+// "nan", "inf" or "infinity", with a sign or not, in any case: numbers as
+// a host's runtime prints them, which the parser does not take.
+bool namesNoFiniteNumber(const std::string& text) {
+  std::string word;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.erase(0, 1);
+  return word == "nan" || word == "inf" || word == "infinity";
+}
+
+double readTime(veko::CXmlNode& element, const char* name) {
+  veko::String text = readChildText(element, lit(name), veko::String());
+  const std::string utf8 = text.toUTF8().toStdString();
+  double seconds = 0.0;
+  try {
+    CClassicNumberLocale classic;
+    if (!text.isEmpty()) seconds = veko::CDouble::parse(text);
+  } catch (const veko::CException&) {
+    // Text that is no number gives the default, as every number here does.
+    seconds = namesNoFiniteNumber(utf8) ? std::nan("") : 0.0;
+  }
+  // Written so that NaN fails too.
+  if (seconds >= 0.0 && seconds <= MaxTrackSeconds) return seconds;
+  char bound[64];
+  std::snprintf(bound, sizeof bound, "' is no time from 0 to %g s", MaxTrackSeconds);
+  throw veko::CParseError(veko::String::fromUTF8(std::string(name) + " '" + utf8 + bound));
+}
+
+// Where the track ends on the time line, its speed counted.
+void checkTrackEnd(const CTrack& track) {
+  const double end = track.getTrackStart() + std::max(0.0, track.getSourceDuration()) / track.getSpeedFactor();
+  if (end <= MaxTrackSeconds) return;
+  char text[120];
+  std::snprintf(text, sizeof text, "it ends at %g s, past %g s", end, MaxTrackSeconds);
+  throw veko::CParseError(veko::String::fromUTF8(text));
 }
 
 void readSpan(veko::CXmlNode& modifier, CTrackModifierSpan& span) {
@@ -141,9 +187,6 @@ veko::P<veko::IArray> readEditorTracks(const veko::String& text) {
   if (!list) return tracks;
   forEachChild(*list, "Track", [&](veko::CXmlNode& element) {
     auto track = veko::makeP<CTrack>();
-    track->setTrackStart(readChildDouble(element, lit("TrackStart"), 0.0));
-    track->setSourceStartTime(readChildDouble(element, lit("SourceStartTime"), 0.0));
-    track->setSourceEndTime(readChildDouble(element, lit("SourceEndTime"), 0.0));
     veko::String text = readChildText(element, lit("Uri"), veko::String());
     // A bare absolute path is a local file: the system's file checks only
     // take file URIs.
@@ -151,12 +194,16 @@ veko::P<veko::IArray> readEditorTracks(const veko::String& text) {
     veko::P<veko::IURI> uri = veko::CURI::create(text);
     track->setUri(uri.get());
     try {
+      track->setTrackStart(readTime(element, "TrackStart"));
+      track->setSourceStartTime(readTime(element, "SourceStartTime"));
+      track->setSourceEndTime(readTime(element, "SourceEndTime"));
       if (veko::P<veko::CXmlNode> modifiers = element.getChild(lit("Modifiers"))) {
         forEachChild(*modifiers, "Modifier", [&](veko::CXmlNode& node) {
           if (veko::P<ITrackModifier> modifier = readEditorModifier(node)) track->addModifier(modifier.get());
         });
       }
       checkTrackFactors(*track);
+      checkTrackEnd(*track);
     } catch (const veko::CParseError& e) {
       // The user finds the element by the track's place in the list.
       throw veko::CParseError(veko::String::fromUTF8("Track " + std::to_string(tracks->getCount() + 1) + ", ") +

@@ -4,6 +4,7 @@
 
 #include "trackwright/encoding/OutputFiles.h"
 #include "veko/errors/CException.h"
+#include "veko/uri/IPathes.h"
 
 namespace trackwright {
 
@@ -13,24 +14,42 @@ CStagedAudioFormat::CStagedAudioFormat(qmx2::common::IAudioFormat* inner, veko::
 
 CStagedAudioFormat::~CStagedAudioFormat() { discard(); }
 
+veko::String CStagedAudioFormat::publicText(const veko::String& text) const {
+  veko::String result = text;
+  veko::P<veko::IURI> staging = veko::getPathes()->nativePathToURI(veko::String::fromUTF8(stagingPath));
+  if (staging) {
+    result = result.replace(staging->toString(), finalUri->toString())
+                 .replace(staging->toUTF8String(), finalUri->toUTF8String())
+                 .replace(staging->toASCIIString(), finalUri->toASCIIString());
+  }
+  return result.replace(veko::String::fromUTF8(stagingPath), veko::String::fromUTF8(finalPath));
+}
+
 void CStagedAudioFormat::open() {
   // A file left from an earlier open that was not committed goes first.
-  if (!inner->isOpened()) discardStagedFile(stagingPath);
+  if (discarded || !inner->isOpened()) discardStagedFile(stagingPath);
+  discarded = false;
   inner->open();
 }
 
+void CStagedAudioFormat::close() {
+  if (discarded) return;
+  inner->close();
+}
+
 void CStagedAudioFormat::commit() {
-  if (inner->isOpened()) inner->close();
+  if (isOpened()) close();
   commitStagedFile(stagingPath, finalPath);
 }
 
 void CStagedAudioFormat::discard() noexcept {
   try {
-    if (inner->isOpened()) inner->close();
-  } catch (const std::exception& e) {
-    // The file goes anyway; what the close said matters no more.
-    veko::reportUnhandledException("CStagedAudioFormat::discard", &e);
+    if (isOpened()) inner->close();
+  } catch (const std::exception&) {
+    // The encode has already failed and said why; closing its broken file
+    // fails the same way again (a full disk), and the file goes anyway.
   }
+  discarded = true;
   discardStagedFile(stagingPath);
 }
 

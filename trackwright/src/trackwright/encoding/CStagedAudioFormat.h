@@ -19,9 +19,9 @@ public:
                      std::string finalPath);
   ~CStagedAudioFormat() override;
 
-  bool isOpened() override { return inner->isOpened(); }
+  bool isOpened() override { return !discarded && inner->isOpened(); }
   void open() override;
-  void close() override { inner->close(); }
+  void close() override;
   veko::P<veko::IURI> getURI() override { return finalUri; }
   bool isLicenceFree() override { return inner->isLicenceFree(); }
   veko::String getPluginName() override { return inner->getPluginName(); }
@@ -37,14 +37,23 @@ public:
 
   // Closes the writer and renames its file into place.
   void commit();
-  // Closes the writer (errors ignored) and removes its file.
+  // Closes the writer (errors ignored) and removes its file; the writer
+  // then answers as closed.
   void discard() noexcept;
   const std::string& getFinalPath() const { return finalPath; }
+
+  // An error text of the writer with the hidden name replaced by the
+  // output's: the user never gave the hidden name, and it is gone once the
+  // encode failed.
+  veko::String publicText(const veko::String& text) const;
 
 private:
   veko::P<qmx2::common::IAudioFormat> inner;
   veko::P<veko::IURI> finalUri;
   std::string stagingPath, finalPath;
+  // A writer whose close failed during discard keeps saying it is open;
+  // its file is gone, so nothing may close it again.
+  bool discarded = false;
 };
 
 } // namespace trackwright

@@ -6,6 +6,7 @@
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/context/IQMXContext.h"
 #include "qmx2/encoding/CSampleReader.h"
+#include "qmx2/plugin/CPluginHandler.h"
 #include "qmx2/plugin/IPluginHandler.h"
 #include "qmx2/sources/IAudioSource.h"
 #include "trackwright.h"
@@ -13,6 +14,7 @@
 #include "trackwright/editor/CTracklistAudioSource.h"
 #include "trackwright/frame/CInstanceWrapper.h"
 #include "trackwright/frame/ExportFrame.h"
+#include "veko/files/RegularFile.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/sync/IMutex.h"
@@ -55,8 +57,21 @@ veko::P<qmx2::common::IQMXContext> readContext() {
   return context;
 }
 
+// "The format of file ... is not supported: <what the plug-ins said>."
+class CRefusedFormatError : public veko::CFileFormatNotSupportedError {
+public:
+  CRefusedFormatError(veko::IURI& uri, const veko::String& reasons) : veko::CFileFormatNotSupportedError(&uri) {
+    std::string text = getMessage().toUTF8().toStdString();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    setMessage(veko::String::fromUTF8(text + ": " + reasons.toUTF8().toStdString() + "."));
+  }
+};
+
 // No plug-in opened the URI: the reason a user can act on, as the error
-// of the call (the plug-ins' own trials go to the framework log).
+// of the call (the plug-ins' own trials go to the framework log). A file
+// that is missing or no regular file says so as it opens (without
+// blocking); for one that opens, what the plug-ins said when they refused
+// it follows (a sample format they do not make, content they do not read).
 [[noreturn]] void failUnopenedSource(veko::IURI& uri) {
   veko::String path = veko::uriToPath(uri);
   if (path.isEmpty()) throw veko::CURITypeNotSupportedError(&uri);
@@ -66,8 +81,10 @@ veko::P<qmx2::common::IQMXContext> readContext() {
         veko::localize("trackwright.source.Folder", "'%FILE%' is a folder, not an audio file.").replace(
             veko::String::fromLatin1("%FILE%"), path),
         &uri);
-  if (!system->fileExists(uri)) throw veko::CFileNotFoundError(&uri);
-  throw veko::CFileFormatNotSupportedError(&uri);
+  veko::String reasons = qmx2::common::CPluginHandler::getLastTrialFailures();
+  { veko::CRegularFileForReading file(uri); }
+  if (reasons.isEmpty()) throw veko::CFileFormatNotSupportedError(&uri);
+  throw CRefusedFormatError(uri, reasons);
 }
 
 } // namespace

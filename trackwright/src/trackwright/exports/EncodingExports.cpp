@@ -47,6 +47,18 @@ veko::P<IAudioFormat> createStagedFormat(qmx2::common::IPluginHandler& handler, 
   return veko::makeP<trackwright::CStagedAudioFormat>(inner.get(), &target, stagingPath, finalPath);
 }
 
+// Runs a call of a writer; when it is staged, a failure names the output,
+// not the hidden file.
+template <class Call> void withPublicNames(IAudioFormat& format, Call&& call) {
+  auto* staged = dynamic_cast<trackwright::CStagedAudioFormat*>(&format);
+  try {
+    call();
+  } catch (const veko::CException& e) {
+    if (!staged) throw;
+    throw veko::CError(staged->publicText(e.getMessage()), e.getType());
+  }
+}
+
 // The local file a source reads, empty for none.
 std::string localPathOf(IAudioSource& source) {
   veko::P<veko::IURI> uri = source.getURI();
@@ -84,7 +96,7 @@ int32_t TRACKWRIGHT_AudioFormat_Open(TRACKWRIGHT_Handle* handle) {
   return runExport<int32_t>(5, [&] {
     veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(handle);
     if (!format) return 5;
-    format->open();
+    withPublicNames(*format, [&] { format->open(); });
     return 0;
   });
 }
@@ -94,7 +106,8 @@ int32_t TRACKWRIGHT_AudioFormat_Close(TRACKWRIGHT_Handle* handle) {
     veko::P<IAudioFormat> format = veko::CInstanceWrapper::access<IAudioFormat>(handle);
     if (!format) return 5;
     // A close the host asks for finishes the file.
-    if (auto* staged = dynamic_cast<trackwright::CStagedAudioFormat*>(format.get())) staged->commit();
+    if (auto* staged = dynamic_cast<trackwright::CStagedAudioFormat*>(format.get()))
+      withPublicNames(*format, [&] { staged->commit(); });
     else format->close();
     return 0;
   });
@@ -148,13 +161,16 @@ int32_t TRACKWRIGHT_AudioEncoder_SetCallback(TRACKWRIGHT_Handle* handle, TRACKWR
 }
 
 int32_t TRACKWRIGHT_AudioEncoder_Encode(TRACKWRIGHT_Handle* handle) {
+  // The encoder keeps its writer alive while this runs.
+  trackwright::CStagedAudioFormat* staged = nullptr;
+  auto named = [&](const veko::CException& e) { return staged ? staged->publicText(e.getMessage()) : e.getMessage(); };
   try {
     trackwright::clearLastError();
     veko::P<CAudioEncoder> encoder = veko::CInstanceWrapper::access<CAudioEncoder>(handle);
     if (!encoder) return 10;
     // Only a whole encode puts its file under the output's name; a failed
     // or cancelled one leaves none.
-    auto* staged = dynamic_cast<trackwright::CStagedAudioFormat*>(encoder->getFormat().get());
+    staged = dynamic_cast<trackwright::CStagedAudioFormat*>(encoder->getFormat().get());
     try {
       if (!encoder->encode()) {
         if (staged) staged->discard();
@@ -169,13 +185,13 @@ int32_t TRACKWRIGHT_AudioEncoder_Encode(TRACKWRIGHT_Handle* handle) {
     if (pool) pool->clear();
     return 0;
   } catch (const veko::CFileAccessDeniedError& e) {
-    trackwright::recordException(e);
+    trackwright::recordException(e, named(e));
     return 11;
   } catch (const veko::CFileNotFoundError& e) {
-    trackwright::recordException(e);
+    trackwright::recordException(e, named(e));
     return 13;
   } catch (const veko::CException& e) {
-    trackwright::recordException(e);
+    trackwright::recordException(e, named(e));
   } catch (const std::exception& e) {
     trackwright::recordStdException(e);
   } catch (...) {

@@ -62,6 +62,8 @@ void reportFailure(const veko::String& text) {
 
 void recordException(const veko::CException& e) { record(e.getMessage(), e.getType(), e.getMessage()); }
 
+void recordException(const veko::CException& e, const veko::String& message) { record(message, e.getType(), message); }
+
 void recordStdException(const std::exception& e) {
   const char* what = e.what();
   veko::String message =

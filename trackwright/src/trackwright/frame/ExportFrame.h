@@ -12,6 +12,8 @@ namespace trackwright {
 // thread, log it at ERROR under the empty component and write it to the
 // debugger output stand-in (stderr when TRACKWRIGHT_DEBUG_OUTPUT is set).
 void recordException(const veko::CException& e);
+// The same with another text than the exception's own (its type kept).
+void recordException(const veko::CException& e, const veko::String& message);
 void recordStdException(const std::exception& e);
 void recordUnknown();
 void clearLastError();

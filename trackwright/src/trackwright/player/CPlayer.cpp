@@ -18,6 +18,24 @@ namespace {
 
 veko::CError error(const char* text) { return veko::CError(veko::String::fromLatin1(text)); }
 
+// Runs work on the playback thread: a failure is logged and its message
+// handed to keep; nothing leaves.
+template <class Work, class Keep>
+void keepingFailures(Work&& work, Keep&& keep) noexcept {
+  try {
+    work();
+  } catch (const veko::CException& e) {
+    recordException(e);
+    keep(e.getMessage());
+  } catch (const std::exception& e) {
+    recordStdException(e);
+    keep(veko::String::fromCharsCopy(e.what() ? e.what() : "unknown std::exception"));
+  } catch (...) {
+    recordUnknown();
+    keep(veko::String::fromLatin1("unknown error"));
+  }
+}
+
 } // namespace
 
 CPlayer::CPlayer(veko::IURI* uri, veko::media::IAudioOutDevice* device)
@@ -35,6 +53,11 @@ CPlayer::~CPlayer() {
     stop();
   } catch (...) {
     // A thread that did not end in time still ends by itself; wait below.
+  }
+  {
+    std::unique_lock<std::mutex> wait(threadMutex);
+    restartRequested = false;
+    threadEndedCondition.wait(wait, [this] { return phase.load() == ThreadNone; });
   }
   if (thread.joinable()) thread.join();
 }
@@ -101,30 +124,46 @@ void CPlayer::stopWallClock() {
 }
 
 void CPlayer::play() {
-  if (state.load() != PlayerStopped) return;
-  if (threadRunning.load()) {
-    // A thread that has finished its source is on its way out; let it go.
-    std::unique_lock<std::mutex> wait(threadMutex);
-    if (!threadEndedCondition.wait_for(wait, std::chrono::milliseconds(StopTimeoutMs),
-                                       [this] { return !threadRunning.load(); }))
-      return;
-  }
-  {
-    veko::CMutexLock guard(lock);
-    state = PlayerPlaying;
-    if (device->getStreamState() == 1) return;
-    if (!device->isOpen()) device->open(deviceFormat.get());
-    if (!source->isOpened()) source->open();
-    source->skipToTime(startPosition.load());
-    if (converter) converter->restartAt(startPosition.load());
-    seekPending = false;
-    device->start();
-    playedBefore = {};
-    startWallClock();
-  }
+  if (state.load() != PlayerStopped || requestRestart()) return;
+  veko::CMutexLock guard(lock);
+  // A play on another thread may have come first.
+  if (state.load() != PlayerStopped || requestRestart()) return;
+  startRun();
   if (thread.joinable()) thread.join();
-  threadRunning = true;
-  thread = std::thread([this] { run(); });
+  std::lock_guard<std::mutex> hold(threadMutex);
+  phase = ThreadLooping;
+  thread = std::thread([this] {
+    playbackThreadId = std::this_thread::get_id();
+    run();
+  });
+}
+
+bool CPlayer::requestRestart() {
+  std::lock_guard<std::mutex> guard(threadMutex);
+  if (phase.load() == ThreadNone) return false;
+  // The old thread may be held inside a source call, holding the lock: it
+  // starts the next run as it leaves, and the caller does not wait.
+  restartRequested = true;
+  threadEndedCondition.notify_all();
+  return true;
+}
+
+void CPlayer::startRun() {
+  if (device->getStreamState() == 1) {
+    state = PlayerPlaying;
+    return;
+  }
+  if (!device->isOpen()) device->open(deviceFormat.get());
+  if (!source->isOpened()) source->open();
+  source->skipToTime(startPosition.load());
+  if (converter) converter->restartAt(startPosition.load());
+  seekPending = false;
+  device->start();
+  playedBefore = {};
+  startWallClock();
+  // Only now: a start that failed leaves the player stopped, so Play works
+  // again.
+  state = PlayerPlaying;
 }
 
 bool CPlayer::passedEnd() {
@@ -145,77 +184,108 @@ bool CPlayer::passedEnd() {
 }
 
 void CPlayer::run() {
-  bool silenceQueued = false;
-  try {
-    for (;;) {
-      bool refilled = false;
-      {
-        veko::CMutexLock guard(lock);
-        if (state.load() == PlayerPlaying && source->isOpened() && device->isOpen() &&
-            device->getQueuedByteCount() < static_cast<int64_t>(refillThreshold)) {
-          refilled = true;
-          if (!source->isEOF()) {
-            veko::P<qmx2::audio::IAudioChunk> chunk = source->getNextAudioChunk();
-            if (chunk && converter)
-              chunk = converter->convertChunk(static_cast<const uint8_t*>(chunk->getData()), chunk->getSize(), -1);
-            if (chunk) {
-              device->writeSamples(chunk->getData(), chunk->getSize());
-            } else if (!source->isEOF()) {
-              throw error("CPlayer: source return Chunk=NULL but is not EOF");
-            }
-          } else if (!silenceQueued) {
-            std::vector<uint8_t> silence(static_cast<size_t>(deviceFormat->getSampleRate()) *
-                                         deviceFormat->getBytesPerSample() * deviceFormat->getChannelCount() * 5);
-            device->writeSamples(silence.data(), static_cast<int32_t>(silence.size()));
-            silenceQueued = true;
-          }
-          if (state.load() != PlayerStopped && passedEnd()) finish();
-        }
+  for (;;) {
+    loop();
+    // The last report of the run; a play made from it, or while it runs,
+    // starts the next run on this thread.
+    if (!seekPending.load()) call(0.0, PlayerStopped);
+    veko::CMutexLock guard(lock);
+    {
+      std::lock_guard<std::mutex> hold(threadMutex);
+      if (!restartRequested) {
+        phase = ThreadNone;
+        threadEndedCondition.notify_all();
+        return;
       }
-      if (refilled) {
-        report(state.load());
-        if (state.load() == PlayerStopped) break;
-        continue;
-      }
-      for (int pass = 0; pass < 5; ++pass) {
-        report(state.load());
-        std::unique_lock<std::mutex> wait(threadMutex);
-        // Woken early by stop, so stopping does not wait out a pass.
-        threadEndedCondition.wait_for(wait, std::chrono::milliseconds(100),
-                                      [this] { return state.load() == PlayerStopped; });
-        wait.unlock();
-        veko::CMutexLock guard(lock);
-        if (!(device->isOpen() && source->isOpened())) break;
-      }
-      if (state.load() == PlayerStopped) break;
-      {
-        veko::CMutexLock guard(lock);
-        if (state.load() != PlayerStopped && passedEnd()) finish();
-      }
-      if (state.load() == PlayerStopped) break;
-      report(state.load());
+      restartRequested = false;
+      phase = ThreadLooping;
     }
-  } catch (const veko::CException& e) {
-    // Logged and kept, unlike the original's silent end of the thread.
-    recordException(e);
-    std::lock_guard<std::mutex> guard(threadMutex);
-    threadError = e.getMessage();
-    state = PlayerStopped;
-  } catch (const std::exception& e) {
-    recordStdException(e);
-    std::lock_guard<std::mutex> guard(threadMutex);
-    threadError = veko::String::fromCharsCopy(e.what() ? e.what() : "unknown std::exception");
-    state = PlayerStopped;
-  } catch (...) {
-    recordUnknown();
-    std::lock_guard<std::mutex> guard(threadMutex);
-    threadError = veko::String::fromLatin1("unknown error");
-    state = PlayerStopped;
+    startRequestedRun();
   }
-  report(PlayerStopped);
+}
+
+void CPlayer::loop() {
+  bool silenceQueued = false;
+  for (;;) {
+    keepingFailures([&] { step(silenceQueued); }, [this](const veko::String& message) { keepThreadError(message); });
+    if (state.load() != PlayerStopped) continue;
+    veko::CMutexLock guard(lock);
+    if (leaveLoop(silenceQueued)) return;
+  }
+}
+
+void CPlayer::step(bool& silenceQueued) {
+  bool refilled = false;
+  {
+    veko::CMutexLock guard(lock);
+    if (state.load() == PlayerPlaying && source->isOpened() && device->isOpen() &&
+        device->getQueuedByteCount() < static_cast<int64_t>(refillThreshold)) {
+      refilled = true;
+      if (!source->isEOF()) {
+        veko::P<qmx2::audio::IAudioChunk> chunk = source->getNextAudioChunk();
+        if (chunk && converter)
+          chunk = converter->convertChunk(static_cast<const uint8_t*>(chunk->getData()), chunk->getSize(), -1);
+        if (chunk) {
+          device->writeSamples(chunk->getData(), chunk->getSize());
+        } else if (!source->isEOF()) {
+          throw error("CPlayer: source return Chunk=NULL but is not EOF");
+        }
+      } else if (!silenceQueued) {
+        std::vector<uint8_t> silence(static_cast<size_t>(deviceFormat->getSampleRate()) *
+                                     deviceFormat->getBytesPerSample() * deviceFormat->getChannelCount() * 5);
+        device->writeSamples(silence.data(), static_cast<int32_t>(silence.size()));
+        silenceQueued = true;
+      }
+      if (state.load() != PlayerStopped && passedEnd()) finish();
+    }
+  }
+  if (!refilled) {
+    for (int pass = 0; pass < 5; ++pass) {
+      report(state.load());
+      std::unique_lock<std::mutex> wait(threadMutex);
+      // Woken early by stop and play, so neither waits out a pass.
+      threadEndedCondition.wait_for(wait, std::chrono::milliseconds(100),
+                                    [this] { return state.load() == PlayerStopped; });
+      wait.unlock();
+      veko::CMutexLock guard(lock);
+      if (!(device->isOpen() && source->isOpened())) break;
+    }
+    veko::CMutexLock guard(lock);
+    if (state.load() != PlayerStopped && passedEnd()) finish();
+  }
+  // A refill that ended the run reports it too: a host may play again from
+  // that report.
+  if (refilled || state.load() != PlayerStopped) report(state.load());
+}
+
+void CPlayer::keepThreadError(const veko::String& message) {
   std::lock_guard<std::mutex> guard(threadMutex);
-  threadRunning = false;
-  threadEndedCondition.notify_all();
+  threadError = message;
+  state = PlayerStopped;
+}
+
+bool CPlayer::leaveLoop(bool& silenceQueued) {
+  // The thread releases device and source itself, also after an error or
+  // after a stop that gave up waiting for it, so that the next run starts
+  // afresh. A failure to release them is only logged: the run is over.
+  keepingFailures([this] { finish(); }, [](const veko::String&) {});
+  {
+    std::lock_guard<std::mutex> guard(threadMutex);
+    if (!restartRequested) {
+      phase = ThreadEnding;
+      threadEndedCondition.notify_all();
+      return true;
+    }
+    restartRequested = false;
+  }
+  // A start that fails stops the player again, and the loop comes back.
+  startRequestedRun();
+  silenceQueued = false;
+  return false;
+}
+
+void CPlayer::startRequestedRun() {
+  keepingFailures([this] { startRun(); }, [this](const veko::String& message) { keepThreadError(message); });
 }
 
 veko::String CPlayer::getThreadError() {
@@ -233,7 +303,7 @@ void CPlayer::pause() {
     return;
   }
   state = PlayerPlaying;
-  if (seekPending.load() || !threadRunning.load()) {
+  if (seekPending.load() || phase.load() != ThreadLooping) {
     // A pending seek restarts at the stored position; a stopped device
     // (before the first play, after the end) starts a new thread, where the
     // original started the device with nothing to feed it.
@@ -275,17 +345,24 @@ void CPlayer::seekToPercentage(double fraction) {
 }
 
 void CPlayer::stop() {
+  std::unique_lock<std::mutex> wait(threadMutex);
+  // A stop also cancels a play that waits for the old thread to leave.
+  restartRequested = false;
   // After a stop that timed out, a later stop returns at once.
   if (state.load() == PlayerStopped) return;
-  {
-    std::unique_lock<std::mutex> wait(threadMutex);
-    state = PlayerStopped;
-    threadEndedCondition.notify_all();
-    if (!threadEndedCondition.wait_for(wait, std::chrono::milliseconds(StopTimeoutMs),
-                                       [this] { return !threadRunning.load(); }))
-      throw error("playerthread could not be stopped in 10seconds");
-  }
-  if (thread.joinable()) thread.join();
+  state = PlayerStopped;
+  threadEndedCondition.notify_all();
+  // From a host callback on the playback thread, which cannot wait for
+  // itself: the thread leaves its loop, releasing device and source, once
+  // the callback returns.
+  if (isPlaybackThread()) return;
+  if (!threadEndedCondition.wait_for(wait, std::chrono::milliseconds(StopTimeoutMs), [this] {
+        return phase.load() == ThreadNone || state.load() != PlayerStopped;
+      }))
+    throw error("playerthread could not be stopped in 10seconds");
+  // A play on another thread took over meanwhile.
+  if (state.load() != PlayerStopped) return;
+  wait.unlock();
   veko::CMutexLock guard(lock);
   finish();
 }

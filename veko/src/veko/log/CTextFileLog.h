@@ -31,8 +31,8 @@ public:
   CTextFileLog(const P<IOutStream>& stream, bool flushEachLine);
   ~CTextFileLog() override;
 
-  // The clock and zone of the time stamps; the time manager singleton when
-  // none is set.
+  // For tests: the clock and zone of the time stamps. The program sets none
+  // and stamps with the time manager singleton.
   void setTimeManager(const P<ITimeManager>& timeManager);
   // How many lines could not be written.
   int32_t getWriteErrorCount();

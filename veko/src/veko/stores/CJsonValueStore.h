@@ -27,6 +27,7 @@ public:
   // A child store over a nested map of its root's tree.
   static P<CJsonValueStore> createChild(const P<CVariantMap>& map, int32_t access);
 
+  // For tests of the indented form; the program's stores are written compact.
   void setPretty(bool pretty);
 
   void load(const P<IInStream>& in) override;

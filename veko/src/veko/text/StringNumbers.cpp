@@ -13,11 +13,13 @@ namespace {
 
 [[noreturn]] void parseFailure() { throw CParseError(String::fromLatin1("Error parsing integer.")); }
 
+// The value of a digit of base 36; -1 for any other code point, which ends
+// the digits whatever the base (a base above 36 has no further digits).
 int32_t digitValue(uint32_t c) {
   if (c >= '0' && c <= '9') return static_cast<int32_t>(c - 0x30);
   if (c >= 'A' && c <= 'Z') return static_cast<int32_t>(c - 0x37);
   if (c >= 'a' && c <= 'z') return static_cast<int32_t>(c - 0x57);
-  return 99;
+  return -1;
 }
 
 // The digits from character `first` on, accumulated in 64 bits (the 32-bit
@@ -31,7 +33,7 @@ uint64_t digitsFrom(const String& text, int32_t first, int32_t* used, int32_t ba
   int32_t taken = 0;
   while (taken < n) {
     int32_t digit = digitValue(text->nextChar(pos));
-    if (digit >= base) break;
+    if (digit < 0 || digit >= base) break;
     value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
     ++taken;
   }

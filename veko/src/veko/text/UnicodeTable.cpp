@@ -34,7 +34,10 @@ std::unique_ptr<T[]> decodeRunLength(const uint8_t* in, int32_t length, int32_t 
 }
 
 // Survives until the library is unloaded; builds the table before any
-// string operation can run and frees it afterwards.
+// string operation can run and frees it afterwards. Built first of all the
+// program's static objects (and destroyed last): without the priority the
+// objects of code linked before the base library would come first and see
+// an empty table.
 struct TableLifetime {
   TableLifetime() { buildUnicodeTable(); }
   ~TableLifetime() { CUnicodeTable::clear(); }
@@ -51,7 +54,7 @@ const int16_t** CUnicodeTable::upperPages = nullptr;
 const int16_t** CUnicodeTable::titlePages = nullptr;
 
 namespace {
-TableLifetime tableLifetime;
+TableLifetime tableLifetime __attribute__((init_priority(101)));
 }
 
 std::unique_ptr<uint8_t[]> decodeRunLengthBytes(const uint8_t* input, int32_t length, int32_t expected) {

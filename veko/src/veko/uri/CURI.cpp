@@ -566,6 +566,93 @@ void CURI::copyFrom(const IURI& o) {
   dotsRemoved = true;
 }
 
+namespace {
+
+// The packed block: the unit count (4 bytes), the flags, the port (4
+// bytes), the eight ranges' starts and lengths in the narrowest width that
+// holds the text's size (an absent range starts at that width's largest
+// value), then the text: one byte a unit when every unit fits one.
+enum PackFlag : uint8_t {
+  PackRelative = 1,
+  PackHierarchical = 2,
+  PackSchemeSpecificPart = 4,
+  PackDotsRemoved = 8,
+  PackWide = 16,
+  PackWidthShift = 5, // two bits: 1, 2 or 4 bytes a number
+};
+
+constexpr size_t PackHeader = 9;
+
+uint32_t packWidth(size_t units) { return units < 0xFF ? 1 : units < 0xFFFF ? 2 : 4; }
+
+void putNumber(uint8_t*& at, uint32_t value, uint32_t width) {
+  for (uint32_t i = 0; i < width; ++i) *at++ = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t takeNumber(const uint8_t*& at, uint32_t width) {
+  uint32_t value = 0;
+  for (uint32_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(*at++) << (8 * i);
+  return value;
+}
+
+} // namespace
+
+PackedURI CURI::pack() const {
+  const size_t n = uri.size();
+  bool wide = false;
+  for (char16_t unit : uri) wide = wide || unit > 0xFF;
+  const uint32_t width = packWidth(n);
+  const uint32_t absent = width == 4 ? UINT32_MAX : (1u << (8 * width)) - 1;
+  PackedURI out;
+  out.bytes.reset(new uint8_t[PackHeader + 16 * width + n * (wide ? 2 : 1)]);
+  uint8_t* at = out.bytes.get();
+  putNumber(at, static_cast<uint32_t>(n), 4);
+  *at++ = static_cast<uint8_t>((relative ? PackRelative : 0) | (hierarchical ? PackHierarchical : 0) |
+                               (hasSchemeSpecificPart ? PackSchemeSpecificPart : 0) |
+                               (dotsRemoved ? PackDotsRemoved : 0) | (wide ? PackWide : 0) |
+                               ((width == 1 ? 0 : width == 2 ? 1 : 2) << PackWidthShift));
+  putNumber(at, static_cast<uint32_t>(port), 4);
+  for (const Range* r : {&schemeRange, &authorityRange, &pathRange, &queryRange, &fragmentRange, &userInfoRange,
+                         &hostRange, &portRange}) {
+    putNumber(at, r->present() ? static_cast<uint32_t>(r->start) : absent, width);
+    putNumber(at, static_cast<uint32_t>(r->length), width);
+  }
+  if (wide) {
+    std::memcpy(at, uri.data(), n * 2);
+  } else {
+    for (char16_t unit : uri) *at++ = static_cast<uint8_t>(unit);
+  }
+  return out;
+}
+
+P<IURI> CURI::unpack(const PackedURI& packed) {
+  if (packed.isNull()) return nullptr;
+  P<CURI> out = makeP<CURI>();
+  const uint8_t* at = packed.bytes.get();
+  const size_t n = takeNumber(at, 4);
+  const uint8_t flags = *at++;
+  const uint32_t width = 1u << ((flags >> PackWidthShift) & 3);
+  const uint32_t absent = width == 4 ? UINT32_MAX : (1u << (8 * width)) - 1;
+  out->relative = (flags & PackRelative) != 0;
+  out->hierarchical = (flags & PackHierarchical) != 0;
+  out->hasSchemeSpecificPart = (flags & PackSchemeSpecificPart) != 0;
+  out->dotsRemoved = (flags & PackDotsRemoved) != 0;
+  out->port = static_cast<int32_t>(takeNumber(at, 4));
+  for (Range* r : {&out->schemeRange, &out->authorityRange, &out->pathRange, &out->queryRange, &out->fragmentRange,
+                   &out->userInfoRange, &out->hostRange, &out->portRange}) {
+    uint32_t start = takeNumber(at, width);
+    uint32_t length = takeNumber(at, width);
+    *r = Range{start == absent ? -1 : static_cast<int32_t>(start), static_cast<int32_t>(length)};
+  }
+  if (flags & PackWide) {
+    out->uri.resize(n);
+    std::memcpy(out->uri.data(), at, n * 2);
+  } else {
+    out->uri.assign(at, at + n);
+  }
+  return out;
+}
+
 void CURI::parse(const String& input) {
   // Escaped non-ASCII characters become literal first, so no raw component
   // ever holds them escaped; escaped ASCII stays as written.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,19 @@
 namespace veko {
 
 class IArray;
+
+// A URI's whole state in one block of bytes, a fraction of the object's
+// size: holders of very many URIs that are seldom asked for (the entries of
+// a long playlist) keep them so and make the object when it is wanted.
+class PackedURI {
+public:
+  PackedURI() = default;
+  bool isNull() const { return !bytes; }
+
+private:
+  friend class CURI;
+  std::unique_ptr<uint8_t[]> bytes;
+};
 
 // The general URI: a value object that splits a URI after the generic
 // syntax of RFC 2396 and keeps each textual component raw (as written, with
@@ -48,6 +62,10 @@ public:
   static P<IURI> create(const String& scheme, const String& path, const String& host,
                         const String& portText = String(), const String& userInfo = String(),
                         const String& query = String(), const String& fragment = String());
+  // A URI equal in every query to the one packed; null for a null pack.
+  static P<IURI> unpack(const PackedURI& packed);
+
+  PackedURI pack() const;
 
   String toString() override;
 

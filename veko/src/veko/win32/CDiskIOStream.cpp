@@ -19,6 +19,7 @@
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/SystemError.h"
+#include "veko/win32/files/RegularFiles.h"
 
 namespace veko::win32 {
 
@@ -139,13 +140,12 @@ CDiskIOStream::~CDiskIOStream() { closeFile(); }
 void CDiskIOStream::open(const String& path, int32_t sharingMode, int32_t creationMode, int32_t access,
                          bool deleteOnClose) {
   std::string native = path.toStdString();
-  int flags = O_CLOEXEC;
-  flags |= access == AccessReadWrite ? O_RDWR : access == AccessWrite ? O_WRONLY : O_RDONLY;
+  int flags = access == AccessReadWrite ? O_RDWR : access == AccessWrite ? O_WRONLY : O_RDONLY;
   if (creationMode != OpenExisting) flags |= O_CREAT;
-  int f;
-  do {
-    f = ::open(native.c_str(), flags, 0666);
-  } while (f < 0 && errno == EINTR);
+  // A path names a file here as on Windows: a FIFO, socket or device under
+  // it is refused, and never holds the open.
+  bool folder = false;
+  int f = openLocalFile(native, flags, 0666, uri.get(), folder);
   if (f < 0) {
     int error = errno;
     uint32_t code = errorFromErrno(error);
@@ -155,9 +155,7 @@ void CDiskIOStream::open(const String& path, int32_t sharingMode, int32_t creati
   }
   fd = f;
   try {
-    struct stat info;
-    if (::fstat(fd, &info) != 0) throwErrno(String());
-    if (S_ISDIR(info.st_mode)) throw CFileAccessDeniedError(uri.get());
+    if (folder) throw CFileAccessDeniedError(uri.get());
     lockFd = lockDescriptorFor(fd, access);
     if (lockFd >= 0 && !claimSharing(lockFd, sharingMode, access, deleteOnClose)) {
       throwSystemError(SharingViolation, String(), nullptr);

@@ -40,6 +40,8 @@ public:
   // Limits every blocking read and write (-1: no limit, the default), so a
   // peer that stops answering or reading cannot hold the caller for ever;
   // a read or write that runs out of time fails with the system's text.
+  // Used by tests; the program's remote calls bound their waits with call
+  // time-outs and the peer process's life instead (CRemoteStreamClient).
   virtual void setIoTimeout(int32_t timeoutMs) = 0;
   // Blocks until bytes wait or the peer has closed (true), or the time-out
   // passes (false); -1 waits without limit. A cancelled wait throws

@@ -139,6 +139,8 @@ wxWindow* CStandAloneWizard::getFrameWindow() { return frame; }
 
 void CStandAloneWizard::showHelp(const wxString& topic) { CApp::getInstance()->showHelp(topic); }
 
+void CStandAloneWizard::showHelpContents() { CApp::getInstance()->showHelpContents(); }
+
 void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
   switch (event.GetId()) {
   case wxID_EXIT:
@@ -151,11 +153,14 @@ void CStandAloneWizard::onMenuCommand(wxCommandEvent& event) {
   }
   case wxID_ABOUT: {
     CAboutDialog dialog(frame);
-    dialog.ShowModal();
+    dialog.showModal();
     break;
   }
   case wizardcommand::Help:
     showCurrentPageHelp();
+    break;
+  case wizardcommand::HelpContents:
+    showHelpContents();
     break;
   case wizardcommand::OpenProject:
     postRequest(RequestOpenProject);
@@ -238,7 +243,8 @@ void CStandAloneWizard::updateMenus() {
                                    translateText("ced.CFrameWizard.SelectLanguage", "Language"));
   bar->Append(settings, translateText("ced.CFrameWizard.Settings", "&Settings"));
   auto* help = new wxMenu;
-  graphics::appendMenuItemNoBitmap(help, wizardcommand::Help, translateText("ced.CFrameWizard.HelpMenu", "Contents"));
+  graphics::appendMenuItemNoBitmap(help, wizardcommand::HelpContents,
+                                   translateText("ced.CFrameWizard.HelpMenu", "Contents"));
   help->AppendSeparator();
   help->AppendSeparator();
   graphics::appendMenuItemWithBitmap(help, wxID_ABOUT, translateText("ced.CFrameWizard.About", "About..."),

@@ -31,6 +31,8 @@ public:
   void updateCurrentPage() override;
   void addWizardAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
   void showHelp(const wxString& topic) override;
+  // The help book's contents (? > Contents).
+  virtual void showHelpContents();
 
   CHeaderWindow* getHeader() const { return header; }
   wxButton* getNextButton() const { return nextButton; }

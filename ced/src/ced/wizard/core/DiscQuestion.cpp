@@ -37,7 +37,7 @@ veko::P<IDisc> askForDisc(IDiscAccess* access, wxWindow* parent) {
     graphics::replacePlaceholder(text, "PATH", drive->getPath());
     const int answer = CApp::getInstance()->showMessageBox(
         parent, text, translateText("ced.CStandAloneWizard.Information", "Information"),
-        wxOK | wxCANCEL | wxNO_DEFAULT | wxICON_INFORMATION);
+        wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_INFORMATION);
     if (answer != wxID_OK) return nullptr;
   }
 }

@@ -7,6 +7,8 @@ namespace ced {
 // Command ids that menus, tools, accelerators and pages of the wizard share.
 namespace wizardcommand {
 constexpr int Help = 11499;
+// The help book's contents, from the ? menu (F1 shows the page's topic).
+constexpr int HelpContents = 11498;
 constexpr int OpenProject = 11500;
 constexpr int NewProject = 11501;
 constexpr int SaveProject = 11502;

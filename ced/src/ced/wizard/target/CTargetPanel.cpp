@@ -312,7 +312,7 @@ void CTargetPanel::leave(CProject* project) {
         for (int i = 0; i < document->getItemCount(); ++i) {
           veko::P<CItem> item = document->getItem(i);
           if (veko::P<CSheetItemFormat> itemFormat = row.current->findItemByType(item->getItemType()))
-            item->getDocument()->fitTaggedInto(itemFormat->getBackgroundRect(), "auto-rescale");
+            item->getDocument()->rescaleTagged(itemFormat->getBackgroundRect(), "auto-rescale");
         }
     }
     document->setFormat(row.current.get());

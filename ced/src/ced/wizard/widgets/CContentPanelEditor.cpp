@@ -62,6 +62,7 @@ CContentPanelEditor::CContentPanelEditor(IWizard* wizard, wxWindow* parent) : wi
     picture->SetMinSize(size);
     picture->SetMaxSize(size);
   }
+  closeOnEscape(this);
   skinWindow(this);
 }
 

@@ -21,9 +21,6 @@ public:
 
   void drawContents(wxDC& dc) override;
 
-  // What the download command runs, given this window as parent; the
-  // creator wires it to the application's theme download.
-
   bool isServiceShown() const { return showService; }
   const wxRect& getButtonRect() const { return buttonRect; }
   bool isHovered() const { return hovered; }

@@ -83,6 +83,9 @@ CAcquireImageDialogBaseFB::CAcquireImageDialogBaseFB(wxWindow* parent, wxWindowI
   readyButton->Bind(wxEVT_BUTTON, &CAcquireImageDialogBaseFB::onReady, this);
   readyButton->Bind(wxEVT_UPDATE_UI, &CAcquireImageDialogBaseFB::onUpdateReady, this);
   cancelButton->Bind(wxEVT_BUTTON, &CAcquireImageDialogBaseFB::onCancel, this);
+  // Its buttons carry ids of their own: Escape presses Cancel.
+  SetAffirmativeId(readyButton->GetId());
+  SetEscapeId(cancelButton->GetId());
 }
 
 CAcquireImageDialogBaseFB::~CAcquireImageDialogBaseFB() {
@@ -294,10 +297,12 @@ wxString CAcquireImageDialog::imageFileFilter() {
 }
 
 void CAcquireImageDialog::onFromFile(wxCommandEvent&) {
+  // Where the calling editor last took an image from.
+  const wxString folder = callingEditor ? callingEditor->getLastFolder(0).GetFullPath() : wxString();
   const wxArrayString paths =
       CApp::getInstance()->selectFiles(this, translateText("graphics.components.CAcquireImageDialog.OpenDialog",
                                                            "Open image"),
-                                       imageFileFilter(), wxEmptyString, false, 0, "graphics");
+                                       imageFileFilter(), folder, false, 0, "graphics");
   if (paths.empty()) return;
   dispatchPendingWx();
   wxLogNull quiet;

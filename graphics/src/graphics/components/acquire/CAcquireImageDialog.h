@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
@@ -13,6 +15,11 @@
 #include "graphics/components/view/IPainter.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
+
+namespace veko {
+class IMemoryBlock;
+class IURI;
+} // namespace veko
 
 class wxButton;
 class wxMenu;
@@ -70,6 +77,11 @@ public:
     FlipHorizontalId = 5224,
   };
   static constexpr int MaxScanSide = 3000;
+  // Bodies above this are stopped: they are no picture the dialog takes.
+  static constexpr int64_t MaxDownloadBytes = int64_t{50} << 20;
+
+  // The listener of a web download (download/CImageDownload.h).
+  class CHttpListener;
 
   CAcquireImageDialog(CEditor* editor, wxWindow* parent);
   ~CAcquireImageDialog() override;
@@ -91,6 +103,14 @@ public:
   static wxString imageFileFilter();
   // Reports a picture that could not be read and keeps the current one.
   void reportUnreadable();
+
+  // The task of a web download, on its own thread: GETs the address into a
+  // temporary file and returns one block, its bytes; an empty block for any
+  // status but 200, an empty body, a transfer error or a body over the
+  // limit. The temporary file is removed on every path; nothing is thrown.
+  static std::vector<veko::P<veko::IMemoryBlock>> fetchImageData(veko::IURI* uri, CHttpListener* listener,
+                                                                 int64_t maxBytes = MaxDownloadBytes);
+  static veko::P<CHttpListener> createHttpListener();
 
   bool hasImage() const { return currentImage.IsOk(); }
   const wxBitmap& getCurrentImage() const { return currentImage; }

@@ -16,6 +16,7 @@
 #include "curlpp/http/CHTTPBaseRequest.h"
 #include "curlpp/http/CHTTPClient.h"
 #include "veko/errors/CException.h"
+#include "veko/memory/CMemoryBlock.h"
 #include "graphics/skin/CSkinManager.h"
 #include "veko/uri/CURI.h"
 #include "wxutil/Bitmaps.h"
@@ -38,16 +39,16 @@ bool CHttpListener::onProgress(int32_t kind, int64_t total, int64_t now, int64_t
   return true;
 }
 
-void CHttpListener::finish(std::vector<unsigned char> bytes) {
+void CHttpListener::finish(Blocks blocks) {
   {
     std::lock_guard<std::mutex> guard(lock);
-    result = std::move(bytes);
+    result = std::move(blocks);
     done.store(true, std::memory_order_release);
   }
   ended.notify_all();
 }
 
-std::vector<unsigned char> CHttpListener::takeBytes() {
+CHttpListener::Blocks CHttpListener::takeResult() {
   std::lock_guard<std::mutex> guard(lock);
   return std::move(result);
 }
@@ -57,7 +58,12 @@ bool CHttpListener::waitDone(int64_t millis) {
   return ended.wait_for(guard, std::chrono::milliseconds(millis), [this] { return isDone(); });
 }
 
-veko::P<CHttpListener> createHttpListener() { return veko::makeP<CHttpListener>(); }
+veko::P<CHttpListener> CAcquireImageDialog::createHttpListener() { return veko::makeP<CHttpListener>(); }
+
+veko::P<veko::IMemoryBlock> firstDownloadedBlock(const CHttpListener::Blocks& blocks) {
+  if (blocks.empty() || !blocks.front() || blocks.front()->getSize() < 1) return nullptr;
+  return blocks.front();
+}
 
 namespace {
 
@@ -110,11 +116,12 @@ private:
 
 } // namespace
 
-std::vector<unsigned char> fetchImageData(const wxString& address, CHttpListener* listener, int64_t maxBytes) {
+std::vector<veko::P<veko::IMemoryBlock>> CAcquireImageDialog::fetchImageData(veko::IURI* uri, CHttpListener* listener,
+                                                                             int64_t maxBytes) {
+  const auto one = [](veko::P<veko::IMemoryBlock> block) { return std::vector<veko::P<veko::IMemoryBlock>>{block}; };
   try {
     CTempDownloadFile temp;
-    if (!temp.get()) return {};
-    veko::P<veko::IURI> uri = veko::CURI::create(wxutil::fromWxString(address));
+    if (!temp.get() || !uri) return one(veko::CMemoryBlock::create());
     veko::P<curlpp::http::IHTTPClient> client;
     curlpp::http::createHttpClient(client);
     if (listener) client->addListener(listener);
@@ -123,13 +130,18 @@ std::vector<unsigned char> fetchImageData(const wxString& address, CHttpListener
     auto response = veko::makeP<CFileResponse>(temp.get(), maxBytes);
     const int32_t status = client->perform(request.get(), response.get());
     if (listener) client->removeListener(listener);
-    if (status != 200 || response->getWritten() <= 0) return {};
-    std::vector<unsigned char> bytes(static_cast<size_t>(response->getWritten()));
+    if (status != 200 || response->getWritten() <= 0) return one(veko::CMemoryBlock::create());
+    veko::P<veko::IMemoryBlock> block = veko::CMemoryBlock::create(static_cast<int32_t>(response->getWritten()));
     std::rewind(temp.get());
-    if (std::fread(bytes.data(), 1, bytes.size(), temp.get()) != bytes.size()) return {};
-    return bytes;
+    const size_t size = static_cast<size_t>(block->getSize());
+    if (std::fread(block->getData(), 1, size, temp.get()) != size) return one(veko::CMemoryBlock::create());
+    return one(block);
   } catch (...) {
-    return {};
+    try {
+      return one(veko::CMemoryBlock::create());
+    } catch (...) {
+      return {};
+    }
   }
 }
 
@@ -139,12 +151,13 @@ std::atomic<int> runningDownloads{0};
 
 int getRunningImageDownloads() { return runningDownloads.load(); }
 
-void startImageDownload(const wxString& address, const veko::P<CHttpListener>& listener) {
+void startImageDownload(veko::IURI* uri, const veko::P<CHttpListener>& listener) {
   runningDownloads.fetch_add(1);
   try {
-    // wxString is not safe to share between threads; the thread gets its own.
-    std::thread([address = wxString(address.utf8_string().c_str(), wxConvUTF8), listener] {
-      listener->finish(fetchImageData(address, listener.get()));
+    // The thread reads a copy of its own.
+    veko::P<veko::IURI> own = uri ? veko::CURI::create(*uri) : veko::P<veko::IURI>();
+    std::thread([own, listener] {
+      listener->finish(CAcquireImageDialog::fetchImageData(own.get(), listener.get()));
       runningDownloads.fetch_sub(1);
     }).detach();
   } catch (...) {
@@ -184,6 +197,12 @@ void dispatchPendingWx() {
 }
 
 wxImage downloadImage(wxWindow* parent, const wxString& address, const SDownloadTiming& timing) {
+  veko::P<veko::IURI> uri;
+  try {
+    uri = veko::CURI::create(wxutil::fromWxString(address));
+  } catch (...) {
+    return wxImage();
+  }
   auto* status = new common::dialog::wx::CStatusFrame(parent, true, false);
   if (wxBitmap* icon = CSkinManager::getInstance()->getBitmap("24x24_Open.png", wxutil::scaleByDpi(24),
                                                                wxutil::scaleByDpi(24), true)) {
@@ -196,8 +215,8 @@ wxImage downloadImage(wxWindow* parent, const wxString& address, const SDownload
   status->Centre(wxBOTH);
   status->Show();
 
-  veko::P<CHttpListener> listener = createHttpListener();
-  startImageDownload(address, listener);
+  veko::P<CHttpListener> listener = CAcquireImageDialog::createHttpListener();
+  startImageDownload(uri.get(), listener);
   const bool ended = waitForDownload(
       *listener,
       [parent] {
@@ -207,10 +226,9 @@ wxImage downloadImage(wxWindow* parent, const wxString& address, const SDownload
       [status](int value) { status->setProgress(value); }, timing);
   wxImage image;
   if (ended) {
-    const std::vector<unsigned char> bytes = listener->takeBytes();
-    if (!bytes.empty()) {
+    if (veko::P<veko::IMemoryBlock> block = firstDownloadedBlock(listener->takeResult())) {
       wxLogNull quiet;
-      wxMemoryInputStream stream(bytes.data(), bytes.size());
+      wxMemoryInputStream stream(block->getData(), static_cast<size_t>(block->getSize()));
       image.LoadFile(stream, wxBITMAP_TYPE_ANY, -1);
     }
   }

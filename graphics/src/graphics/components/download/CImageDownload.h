@@ -11,17 +11,21 @@
 #include <wx/string.h>
 
 #include "curlpp/http/IHTTPListener.h"
+#include "graphics/components/acquire/CAcquireImageDialog.h"
 #include "veko/base/CObject.h"
 #include "veko/base/P.h"
+#include "veko/memory/IMemoryBlock.h"
 
 class wxWindow;
 
 namespace graphics::components {
 
 // What the download thread and the waiting GUI thread share: the progress,
-// the end of the task with its bytes, and the request to stop.
-class CHttpListener : public veko::CObject, public virtual curlpp::http::IHTTPListener {
+// the end of the task with its blocks, and the request to stop.
+class CAcquireImageDialog::CHttpListener : public veko::CObject, public virtual curlpp::http::IHTTPListener {
 public:
+  using Blocks = std::vector<veko::P<veko::IMemoryBlock>>;
+
   bool onRedirect(veko::IURI* location) override;
   void onFinished(veko::IURI* uri) override;
   // Once expired it answers false, which makes the client stop the transfer.
@@ -33,9 +37,9 @@ public:
   bool isExpired() const { return expired.load(std::memory_order_relaxed); }
 
   // The task's end, on success and on failure alike; wakes the waiter.
-  void finish(std::vector<unsigned char> bytes);
-  // The bytes of a finished task (empty when nothing usable arrived).
-  std::vector<unsigned char> takeBytes();
+  void finish(Blocks blocks);
+  // The blocks of a finished task.
+  Blocks takeResult();
   // Waits at most the given time for the task's end; true when it ended.
   bool waitDone(int64_t millis);
 
@@ -45,23 +49,17 @@ private:
   std::atomic<double> progress{0.0};
   std::mutex lock;
   std::condition_variable ended;
-  std::vector<unsigned char> result;
+  Blocks result;
 };
 
-veko::P<CHttpListener> createHttpListener();
+using CHttpListener = CAcquireImageDialog::CHttpListener;
 
-// Bodies above this are stopped: they are no picture the dialog takes.
-constexpr int64_t MaxDownloadBytes = int64_t{50} << 20;
-
-// GETs the address into a temporary file and returns its bytes; empty for
-// any status but 200, an empty body, a transfer error or a body over the
-// limit. The temporary file is removed on every path; nothing is thrown.
-std::vector<unsigned char> fetchImageData(const wxString& address, CHttpListener* listener,
-                                          int64_t maxBytes = MaxDownloadBytes);
+// The task's first block when it holds any bytes, else null.
+veko::P<veko::IMemoryBlock> firstDownloadedBlock(const CHttpListener::Blocks& blocks);
 
 // Runs fetchImageData on its own thread, which finishes the listener. The
 // thread is detached: a waiter that gives up never waits for it.
-void startImageDownload(const wxString& address, const veko::P<CHttpListener>& listener);
+void startImageDownload(veko::IURI* uri, const veko::P<CHttpListener>& listener);
 
 // Download threads still running: one a waiter gave up on ends soon after
 // (its listener refuses further progress). For shut-down and tests.
@@ -83,7 +81,8 @@ bool waitForDownload(CHttpListener& listener, const std::function<void()>& dispa
 void dispatchPendingWx();
 
 // The address's picture, with a status frame over the parent while it
-// loads; an invalid image for every failure (also bytes that are no image).
+// loads; an invalid image for every failure (also bytes that are no image,
+// and an address that is none).
 wxImage downloadImage(wxWindow* parent, const wxString& address, const SDownloadTiming& timing = {});
 
 } // namespace graphics::components

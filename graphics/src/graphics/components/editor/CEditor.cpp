@@ -234,7 +234,10 @@ void CEditor::addSelectionTo(COperationElement* operation) {
 }
 
 void CEditor::updateHandles() {
-  if (!handlesLayer) handlesLayer = CGraphicControls::create();
+  if (!handlesLayer) {
+    handlesLayer = CGraphicControls::create();
+    addHandlesLayer();
+  }
   handlesLayer->clear();
   animation::IAnimationElement* single = nullptr;
   if (selection.size() == 1)
@@ -390,11 +393,21 @@ void CEditor::editSelected() {
 }
 
 
-void CEditor::clearLayers() { CView::clearLayers(); }
+// A layer of the view, so that the view's hover tracking and its search
+// for the element under the pointer reach the handles.
+void CEditor::addHandlesLayer() {
+  if (handlesLayer) addControlsLayer(1, handlesLayer.get(), false);
+}
+
+void CEditor::clearLayers() {
+  CView::clearLayers();
+  addHandlesLayer();
+}
 
 void CEditor::clearContent() {
   CView::clearContent();
   history->clear();
+  addHandlesLayer();
 }
 
 void CEditor::setShowElementInfo(bool on) {

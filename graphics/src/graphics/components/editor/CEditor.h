@@ -376,10 +376,12 @@ public:
   // View overrides.
   void clearLayers() override;
   void clearContent() override;
+  void addHandlesLayer();
   void paint(wxDC& target) override;
   void paintBackground(CPaintContext& context, int width, int height) override;
   void paintContent(CPaintContext& context) override;
   void paintUpperLayers(CPaintContext& context) override;
+  void paintDragBelowHandles(CPaintContext& context);
   void paintRulers(CPaintContext& context) override;
   void paintExtra(CPaintContext& context) override;
   void paintLayer(CPaintContext& context, SViewLayer& layer) override;
@@ -398,8 +400,6 @@ public:
     if (event.GetEventType() == wxEVT_CHAR && (event.ControlDown() || event.AltDown())) event.Skip();
   }
   virtual void OnAutoScrollTimer(wxTimerEvent&) { autoScrollTick(); }
-  // The handle or control under a window point, else the element there.
-  veko::P<CGraphicBase> findHitAt(int x, int y);
   // The mouse reactions by what is under the pointer (null: empty space).
   virtual void onHitButtonDown(wxMouseEvent& event, CGraphicBase* hit);
   virtual void onHitMotion(wxMouseEvent& event, CGraphicBase* hit);

@@ -253,6 +253,8 @@ void CEditor::paintContent(CPaintContext& context) {
   if (!dragBackground) prepareDragCache(context);
   if (dragBackground) context.dc->DrawBitmap(*dragBackground, 0, 0);
   context.pageRect.unite(dragBackgroundRect);
+  // Below the dragged elements; it paints once more below the handles.
+  if (!controller->paintsInOverlay()) controller->paint(context);
   if (dragImage && draggedElements) {
     const CPointD at = context.matrix.transformPoint(CPointD(draggedElements->getBoundingBox().x, draggedElements->getBoundingBox().y));
     context.dc->DrawBitmap(*dragImage, int(std::floor(at.x)), int(std::floor(at.y)), true);
@@ -270,10 +272,23 @@ void CEditor::paintContent(CPaintContext& context) {
 }
 
 void CEditor::paintUpperLayers(CPaintContext& context) {
-  CView::paintUpperLayers(context);
-  // The handles stay visible during drags; the drag paints right below them.
-  if (dragController) dragController->paint(context);
-  if (handlesLayer) handlesLayer->paint(context);
+  // The handles stay visible during drags: the drag paints right below
+  // them, or on top of the upper layers while there is no handles layer.
+  bool dragPainted = false;
+  for (SViewLayer& layer : layers) {
+    if (layer.id <= 0 || !isLayerShown(layer)) continue;
+    if (!dragPainted && handlesLayer && layer.owner == handlesLayer) {
+      paintDragBelowHandles(context);
+      dragPainted = true;
+    }
+    paintLayer(context, layer);
+  }
+  if (!dragPainted) paintDragBelowHandles(context);
+}
+
+// A drag that paints last does so after the rulers instead.
+void CEditor::paintDragBelowHandles(CPaintContext& context) {
+  if (dragController && !dragController->paintsInOverlay()) dragController->paint(context);
 }
 
 void CEditor::paintRulers(CPaintContext& context) {
@@ -355,17 +370,6 @@ wxPoint CEditor::logicalPosition(wxMouseEvent& event) {
   return event.GetLogicalPosition(dc);
 }
 
-veko::P<CGraphicBase> CEditor::findHitAt(int x, int y) {
-  wxClientDC dc(this);
-  PrepareDC(dc);
-  CPaintContext context(&dc, this);
-  preparePaintContext(context);
-  context.matrix = getMatrix();
-  if (handlesLayer)
-    if (veko::P<CGraphicControl> control = handlesLayer->findControl(x, y, context, 17)) return control;
-  return findElementAt(x, y, context, 17);
-}
-
 void CEditor::OnButtonDown(wxMouseEvent& event) {
   if (veko::P<CDragController> controller = dragController) {
     bool end = false;
@@ -422,17 +426,9 @@ void CEditor::OnKeyDown(wxKeyEvent& event) {
   CView::OnKeyDown(event);
 }
 
-void CEditor::onElementButtonDown(wxMouseEvent& event, CGraphicBase* element) {
-  const wxPoint at = logicalPosition(event);
-  veko::P<CGraphicBase> hit = findHitAt(at.x, at.y);
-  onHitButtonDown(event, hit ? hit.get() : element);
-}
+void CEditor::onElementButtonDown(wxMouseEvent& event, CGraphicBase* element) { onHitButtonDown(event, element); }
 
-void CEditor::onElementMotion(wxMouseEvent& event, CGraphicBase* element) {
-  const wxPoint at = logicalPosition(event);
-  veko::P<CGraphicBase> hit = findHitAt(at.x, at.y);
-  onHitMotion(event, hit ? hit.get() : element);
-}
+void CEditor::onElementMotion(wxMouseEvent& event, CGraphicBase* element) { onHitMotion(event, element); }
 
 void CEditor::showContextMenu(wxMenu& menu, int x, int y) { PopupMenu(&menu, x, y); }
 
@@ -476,7 +472,7 @@ void CEditor::onHitButtonDown(wxMouseEvent& event, CGraphicBase* hit) {
     if (control && control->isClickable()) {
       control->onClick(this);
       if (control->getCommandId() >= 0) notifyControlActivated(control, control->getCommandId());
-      CView::updateCursor(element);
+      updateCursor(control);
     }
     if (locked) return;
     if (control && (flags & GraphicFlagAcceptsClicks) && !dragController)

@@ -216,7 +216,9 @@ bool CSaneScanner::selectSource() {
   wxSingleChoiceDialog dialog(parent, wxutil::translateText("ced.CScanManager.SelectSource", "Choose the scanner:"),
                               wxutil::translateText("ced.CScanManager.Source", "Select source"), choices);
   dialog.SetSelection(current);
-  if (dialog.ShowModal() != wxID_OK) return false;
+  // Cancelled, the device a scan takes stays: the remembered one, else the
+  // first that SANE lists.
+  if (dialog.ShowModal() != wxID_OK) return !active.empty();
   CScanManager::getInstance()->setSourceName(names[static_cast<size_t>(dialog.GetSelection())]);
   return true;
 }

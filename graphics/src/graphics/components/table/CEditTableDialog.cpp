@@ -103,6 +103,9 @@ wxEND_EVENT_TABLE()
 CEditTableDialog::CEditTableDialog(int32_t pixelUnits, wxWindow* parent)
     : CModalFrame(parent, wxID_ANY, text("graphics.CEditTableDialog.Title", "Table Editor"), wxDefaultPosition,
                   wxSize(scaledPixels(600), scaledPixels(520)), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+  // Its OK and Cancel buttons carry ids of their own: Escape presses Cancel.
+  affirmativeId = IdOk;
+  escapeId = IdCancel;
   if (pixelUnits) return;
   wxClientDC dc(this);
   const wxSize ppi = dc.GetPPI();
@@ -170,6 +173,9 @@ bool CEditTableDialog::run(int32_t mode, CGraphicTable* table) {
   moveUpButton->UpdateWindowUI();
   colourBox->UpdateWindowUI();
 
+  // The table holds the keyboard from the start: without a focused control
+  // the frame hears no key, Escape included.
+  tableCtrl->SetFocus();
   const bool confirmed = ShowModal() == wxID_OK;
   if (confirmed) table->assign(tableCtrl->getTable().get());
   SetAcceleratorTable(wxNullAcceleratorTable);

@@ -736,12 +736,12 @@ void CView::paintDocument(CPaintContext& context, CGraphicContainer* container) 
 
 void CView::paintLowerLayers(CPaintContext& context) {
   for (SViewLayer& layer : layers)
-    if (layer.id <= 0 && layer.visible && (!layer.blinks || blinkPhase)) paintLayer(context, layer);
+    if (layer.id <= 0 && isLayerShown(layer)) paintLayer(context, layer);
 }
 
 void CView::paintUpperLayers(CPaintContext& context) {
   for (SViewLayer& layer : layers)
-    if (layer.id > 0 && layer.visible && (!layer.blinks || blinkPhase)) paintLayer(context, layer);
+    if (layer.id > 0 && isLayerShown(layer)) paintLayer(context, layer);
 }
 
 void CView::paintLayer(CPaintContext& context, SViewLayer& layer) {

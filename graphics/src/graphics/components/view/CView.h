@@ -205,6 +205,8 @@ public:
   virtual void paintDocument(CPaintContext& context, CGraphicContainer* container);
   virtual void paintUpperLayers(CPaintContext& context);
   virtual void paintLowerLayers(CPaintContext& context);
+  // Visible, and not in the off phase of blinking.
+  bool isLayerShown(const SViewLayer& layer) const { return layer.visible && (!layer.blinks || blinkPhase); }
   virtual void paintRulers(CPaintContext& context);
   virtual void paintForeground(CPaintContext&) {}
   // Above the content, also over a running transition.
@@ -275,8 +277,6 @@ protected:
   uint32_t optionFlags = 0;
   CMatrixStack matrix;
   CPointD lastMousePosition;
-  // The pointer's window row from motion and leave events: asking the
-  // display on every paint costs a round trip.
   // Where the last paint put the title band.
   bool titleBandAtTop = false;
   std::vector<veko::P<CGraphicBase>> hovered;

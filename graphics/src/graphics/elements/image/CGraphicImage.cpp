@@ -30,7 +30,7 @@ CGraphicImage::CGraphicImage(const CRectD& rect, const wxBitmap& picture) : CGra
 }
 
 void CGraphicImage::dropPrepared() {
-  prepared.clear();
+  paintCache->clearCache();
   invalidateHitMask();
 }
 
@@ -98,6 +98,13 @@ wxBitmap CGraphicImage::prepare(int w, int h) {
   return wxBitmap(prepareImage(image, w, h, isColoured()));
 }
 
+const wxBitmap& CGraphicImage::preparedFor(const CPaintContext& context, int w, int h) {
+  std::unique_ptr<wxBitmap>& entry = paintCache->get(context.owner, context.highQuality);
+  if (!entry || !entry->IsOk() || entry->GetWidth() != w || entry->GetHeight() != h)
+    entry = std::make_unique<wxBitmap>(prepare(w, h));
+  return *entry;
+}
+
 void CGraphicImage::drawRotated(CPaintContext& context, const wxBitmap& picture, const CRectD& dest) {
   withGCEffectDC(context.dc, [&](CGCEffectDC& dc) {
     dc.setFontCaching(true);
@@ -126,9 +133,7 @@ void CGraphicImage::paint(CPaintContext& context) {
     int bw = bitmap->GetWidth(), bh = bitmap->GetHeight();
     // Every path goes through a prepared bitmap, so each one greys, and
     // through drawRotated, so each one turns and mirrors.
-    auto prepareAt = [&](int w, int h) -> const wxBitmap& {
-      return prepared.get(context.owner, context.highQuality, w, h, [this](int pw, int ph) { return prepare(pw, ph); });
-    };
+    auto prepareAt = [&](int w, int h) -> const wxBitmap& { return preparedFor(context, w, h); };
     if (noScale && margins.isZero() && context.unitMode == 1) {
       drawRotated(context, prepareAt(bw, bh), CRectD(int(box.x), int(box.y), bw, bh));
     } else if (margins.isZero() && bw < dest.width && bh < dest.height) {

@@ -5,7 +5,8 @@
 #include <wx/bitmap.h>
 #include <wx/filename.h>
 
-#include "graphics/elements/image/CPreparedBitmaps.h"
+#include "graphics/effects/TResourceBuffer.h"
+#include "graphics/elements/image/ImagePreparation.h"
 #include "graphics/geometry/CScaleMargins.h"
 #include "graphics/model/CGraphicElement.h"
 
@@ -28,7 +29,8 @@ public:
   void setScaleMargins(const CScaleMargins& value);
   bool isNoScale() const { return noScale; }
   void setNoScale(bool on) { noScale = on; }
-  size_t getPreparedCount() const { return prepared.size(); }
+  // The prepared bitmaps, one per painting owner and quality.
+  veko::P<TResourceBuffer<wxBitmap, bool>> getPaintCache() const { return paintCache; }
 
   void setRotation(double degrees) override;
   void setMirrored(int axis, bool on) override;
@@ -47,10 +49,13 @@ public:
 private:
   void dropPrepared();
   wxBitmap prepare(int width, int height);
+  // The paint cache's bitmap for the context when it has the size, else a
+  // new one prepared in its place.
+  const wxBitmap& preparedFor(const CPaintContext& context, int width, int height);
   void drawRotated(CPaintContext& context, const wxBitmap& picture, const CRectD& dest);
 
   std::unique_ptr<wxBitmap> bitmap;
-  CPreparedBitmaps prepared;
+  veko::P<TResourceBuffer<wxBitmap, bool>> paintCache = veko::makeP<TResourceBuffer<wxBitmap, bool>>();
   wxFileName fileName;
   CScaleMargins margins;
   bool noScale = false;

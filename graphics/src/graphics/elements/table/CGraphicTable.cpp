@@ -494,25 +494,31 @@ void CGraphicTable::paint(CPaintContext& context) {
       dc.SetUserScale(1, 1);
     }
     wxGraphicsMatrix base = gc->GetTransform();
-    CPointD size = getSize();
-    CPointD topLeft(centre.x - size.x / 2, centre.y - size.y / 2);
+    // The grid in table units (origin at its top-left corner) onto the
+    // element's rectangle, turned and mirrored about its centre, then
+    // through the context: cells and grid lines turn and mirror as one.
+    const CPointD size = getSize();
+    const CRectD visibleArea(0, 0, size.x, size.y);
+    CPaintToDC grid(dc, m, *this, CRectD::fromCentre(centre.x, centre.y, size.x, size.y), visibleArea);
+    const CMatrix toDevice = grid.getMatrix();
     if (context.paintMode != 5) gc->Clip(deviceBox.x, deviceBox.y, deviceBox.width + 1, deviceBox.height + 1);
-    CRectD visibleArea(0, 0, size.x, size.y);
     for (size_t r = 0; r < rows.size(); ++r) {
       for (size_t c = 0; c < columns.size(); ++c) {
         CCell& cell = *cells[r][c];
         if (!columns[c]->visible) continue;
         if (context.paintMode != 5 && !visibleArea.contains(cell.position)) continue;
-        CRectD rect = cell.getRect();
-        CPointD cellCentre = m.transformPoint(topLeft.add(rect.getCentre()));
+        const CPointD cellCentre = toDevice.transformPoint(cell.getRect().getCentre());
+        // The text turns after it is mirrored, as its cell does: turned
+        // first, a flipped table's text would stand upside down in its
+        // cell. The alignment moves it along the cell's own height.
         wxGraphicsMatrix t = base;
         t.Translate(cellCentre.x, cellCentre.y);
+        if (std::abs(rotation) >= 0.0001) t.Rotate(rotation * DegreesToRadians);
         t.Scale(sx, sy);
         double shift = cell.align == VerticalAlignCenter ? (cell.layoutRect.height - cell.textSize.y) * 0.5
                        : cell.align == VerticalAlignBottom ? cell.layoutRect.height - cell.textSize.y
                                                            : 0;
         t.Translate(0, shift);
-        if (std::abs(rotation) >= 0.0001) t.Rotate(rotation * DegreesToRadians);
         t.Translate(-cell.layoutRect.width / 2, -cell.layoutRect.height / 2);
         gc->SetTransform(t);
         if (cell.selected) {
@@ -529,17 +535,13 @@ void CGraphicTable::paint(CPaintContext& context) {
     }
     gc->SetTransform(base);
     if (context.paintMode == 5) {
-      dc.SetPen(wxPen(wxColour(128, 128, 128, 255), 1, wxPENSTYLE_DOT));
-      dc.SetBrush(*wxTRANSPARENT_BRUSH);
-      auto line = [&](double x1, double y1, double x2, double y2) {
-        CPointD p = m.transformPoint(topLeft.add({x1, y1})), q = m.transformPoint(topLeft.add({x2, y2}));
-        dc.DrawLine(p.toWxPoint(), q.toWxPoint());
-      };
-      line(0, 0, laidOutSize.x, 0);
-      line(0, 0, 0, laidOutSize.y);
-      for (const auto& row : rows) line(0, row->position.y, laidOutSize.x, row->position.y);
+      grid.setPen(wxPen(wxColour(128, 128, 128, 255), 1, wxPENSTYLE_DOT));
+      grid.setBrush(*wxTRANSPARENT_BRUSH);
+      grid.drawLine(0, 0, laidOutSize.x, 0);
+      grid.drawLine(0, 0, 0, laidOutSize.y);
+      for (const auto& row : rows) grid.drawLine(0, row->position.y, laidOutSize.x, row->position.y);
       for (const auto& col : columns)
-        if (col->visible) line(col->position.x, 0, col->position.x, laidOutSize.y);
+        if (col->visible) grid.drawLine(col->position.x, 0, col->position.x, laidOutSize.y);
     }
     gc->ResetClip();
   });

@@ -103,8 +103,11 @@ void CGraphicText::paint(CPaintContext& context) {
       t.Concat(gc->GetTransform());
       CPointD c = box.getCentre();
       t.Translate(c.x, c.y);
-      t.Scale(mirrorY ? -sx : sx, mirrorX ? -sy : sy);
+      // Mirrored, then turned, as the outline and the overflow line are:
+      // turned first, a flipped text would leave its outline at any angle
+      // but a right one.
       if (std::abs(rotation) > 0.001) t.Rotate(rotation * DegreesToRadians);
+      t.Scale(mirrorY ? -sx : sx, mirrorX ? -sy : sy);
       t.Translate(-layout.width * 0.5, -layout.height * 0.5);
       gc->SetTransform(t);
       gc->Clip(0, 0, layout.width, layout.height);
@@ -135,13 +138,10 @@ void CGraphicText::paint(CPaintContext& context) {
   }
   if (overflow) {
     // Along the bottom edge as the element shows it, turned and mirrored.
-    CPointD a = points.getPoint(3), b = points.getPoint(2);
-    if (mirrorX) {
-      a = points.getPoint(0);
-      b = points.getPoint(1);
-    }
-    dc.SetPen(wxPen(*wxRED, 2, wxPENSTYLE_SOLID));
-    dc.DrawLine(m.transformPoint(a).toWxPoint(), m.transformPoint(b).toWxPoint());
+    const CRectD r = mappedSnapped(m, centre, size);
+    CPaintToDC line(dc, CMatrix(), *this, r, r);
+    line.setPen(wxPen(*wxRED, 2, wxPENSTYLE_SOLID));
+    line.drawLine(r.x, r.y + r.height, r.x + r.width, r.y + r.height);
   }
   if (isEmpty()) paintSkinHint(dc, "graphics.Text.ClickToEdit", "Double click to edit!", box, isHovered(), "22x22_ClickText.png");
 }

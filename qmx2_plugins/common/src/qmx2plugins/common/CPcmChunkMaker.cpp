@@ -52,8 +52,13 @@ SPcmFormat requestedFormat(const qmx2::common::IQMXPlugin::SSourceParams* params
     if (params->channelCount != 0) f.channels = params->channelCount;
     if (params->bytesPerSample != 0) f.bytesPerSample = params->bytesPerSample;
   }
-  if (!isValidPcmFormat(f)) throw qmx2::common::CQMXError(lit("unsupported output sample format"));
-  return f;
+  if (isValidPcmFormat(f)) return f;
+  // Says which part of the asked format is refused.
+  checkSampleRate(f.rate, "the asked");
+  throw qmx2::common::CQMXError(lit("unsupported output sample format: ") + veko::String::fromInt(f.channels) +
+                                lit(" channels of ") + veko::String::fromInt(f.bytesPerSample) +
+                                lit(" bytes a sample, where 1 to ") + veko::String::fromInt(MaxChannels) +
+                                lit(" channels of 1 to 4 bytes are made"));
 }
 
 AVSampleFormat sampleFormatForWidth(int32_t bytesPerSample) {

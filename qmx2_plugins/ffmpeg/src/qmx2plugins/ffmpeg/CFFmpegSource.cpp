@@ -68,7 +68,7 @@ void CFFmpegSource::openAll() {
   using qmx2::common::MediaAudioSource;
   using qmx2::common::MediaVideoSource;
   bool hasVideo = false;
-  if (types & MediaVideoSource) hasVideo = video.open("file:" + localPathOf(uri.get()));
+  if (types & MediaVideoSource) hasVideo = video.open();
   if (types & MediaAudioSource) {
     try {
       openStream();
@@ -94,17 +94,17 @@ void CFFmpegSource::closeStream() {
   av_packet_free(&packet);
   avcodec_free_context(&decoder);
   avformat_close_input(&format);
+  input.close();
   audioStreams.clear();
   streamIndex = -1;
 }
 
 void CFFmpegSource::openStream() {
-  // "file:" and a protocol whitelist: the name is a local file, never a
-  // URL or a playlist that reaches elsewhere.
-  std::string path = "file:" + localPathOf(uri.get());
+  // A protocol whitelist: the input is a local file, never a URL or a
+  // playlist that reaches elsewhere.
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
-  int rc = avformat_open_input(&format, path.c_str(), nullptr, &options);
+  int rc = input.open(*uri, &format, &options);
   av_dict_free(&options);
   if (rc < 0) fail(fileErrorText("cannot open", uri.get()) + lit(" - ") + avErrorText(rc));
   rc = avformat_find_stream_info(format, nullptr);

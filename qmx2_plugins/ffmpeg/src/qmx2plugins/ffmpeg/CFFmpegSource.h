@@ -9,6 +9,7 @@
 #include "qmx2/sources/IAudioSource.h"
 #include "qmx2/sources/IVideoSource.h"
 #include "qmx2plugins/ffmpeg/CFFmpegVideo.h"
+#include "qmx2plugins/ffmpeg/FFmpegFileInput.h"
 #include "qmx2plugins/common/CPcmChunkMaker.h"
 #include "veko/base/CObject.h"
 
@@ -82,6 +83,7 @@ private:
   veko::P<qmx2::common::IQMXContext> context;
   veko::P<veko::IURI> uri;
   qmx2::common::IQMXPlugin::SSourceParams params;
+  CFFmpegFileInput input;
   AVFormatContext* format = nullptr;
   AVCodecContext* decoder = nullptr;
   AVFrame* frame = nullptr;

@@ -91,16 +91,17 @@ void CFFmpegVideo::close() {
   av_packet_free(&packet);
   avcodec_free_context(&decoder);
   avformat_close_input(&format);
+  input.close();
   streamIndex = -1;
   pending = false;
 }
 
-bool CFFmpegVideo::open(const std::string& path) {
+bool CFFmpegVideo::open() {
   if (format) return true;
   try {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int rc = avformat_open_input(&format, path.c_str(), nullptr, &options);
+    int rc = input.open(*uri, &format, &options);
     av_dict_free(&options);
     if (rc < 0) fail(fileErrorText("cannot open", uri.get()) + lit(" - ") + avErrorText(rc));
     rc = avformat_find_stream_info(format, nullptr);

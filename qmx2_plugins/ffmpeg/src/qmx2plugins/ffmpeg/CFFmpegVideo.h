@@ -4,6 +4,7 @@
 #include <string>
 
 #include "qmx2/picture/IQMXPicture.h"
+#include "qmx2plugins/ffmpeg/FFmpegFileInput.h"
 #include "veko/base/P.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/uri/IURI.h"
@@ -32,7 +33,7 @@ public:
   // False when the file holds no video stream; otherwise it decodes the
   // first picture, so a stream that opens shows. The stream's properties
   // stay known after close.
-  bool open(const std::string& path);
+  bool open();
   void close();
   bool isOpen() const { return format != nullptr; }
 
@@ -62,6 +63,7 @@ private:
 
   veko::P<veko::IMemoryManager> memoryManager;
   veko::P<veko::IURI> uri;
+  CFFmpegFileInput input;
   AVFormatContext* format = nullptr;
   AVCodecContext* decoder = nullptr;
   AVFrame* frame = nullptr;

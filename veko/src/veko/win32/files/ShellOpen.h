@@ -25,7 +25,8 @@ SShellOpenTarget decideShellOpen(const IURI& uri);
 using ShellLauncher = bool (*)(const std::string& program, const std::vector<std::string>& arguments);
 bool launchFromPath(const std::string& program, const std::vector<std::string>& arguments);
 // The launcher openWithShell uses (launchFromPath unless replaced); returns
-// the previous one.
+// the previous one. For tests, so that nothing starts; the program keeps
+// launchFromPath.
 ShellLauncher setShellLauncher(ShellLauncher launcher);
 ShellLauncher getShellLauncher();
 

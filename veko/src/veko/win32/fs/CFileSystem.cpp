@@ -82,8 +82,8 @@ private:
 
 CFileSystem::CFileSystem() : CFileSystem(std::string("/proc/self/mountinfo")) {}
 
-CFileSystem::CFileSystem(const std::string& mountInfoPath)
-    : volumeManager(makeP<CVolumeManager>(mountInfoPath)), mutex(createMutex()), pathes(makeP<CPathes>()) {}
+CFileSystem::CFileSystem(const std::string& mountInfoPath, const std::string& sysfsRoot)
+    : volumeManager(makeP<CVolumeManager>(mountInfoPath, sysfsRoot)), mutex(createMutex()), pathes(makeP<CPathes>()) {}
 
 CFileSystem::~CFileSystem() {
   cancelCopies = true;

@@ -38,8 +38,9 @@ public:
   static constexpr WPARAM DBT_DEVICEREMOVECOMPLETE = 0x8004;
 
   CFileSystem();
-  // Watches and reads the mount table at `mountInfoPath` (tests).
-  explicit CFileSystem(const std::string& mountInfoPath);
+  // Watches and reads the mount table at `mountInfoPath`, and the device
+  // tree under `sysfsRoot` (tests: a made-up machine).
+  explicit CFileSystem(const std::string& mountInfoPath, const std::string& sysfsRoot = "/sys");
   ~CFileSystem() override;
   CFileSystem(const CFileSystem&) = delete;
   CFileSystem& operator=(const CFileSystem&) = delete;

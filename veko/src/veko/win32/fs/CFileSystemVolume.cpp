@@ -8,6 +8,7 @@
 #include "veko/uri/IURI.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/fs/CFileSystem.h"
+#include "veko/win32/info/CDeviceManager.h"
 
 namespace veko::win32 {
 
@@ -23,7 +24,7 @@ P<IURI> folderURIOf(const String& path) { return getPathes()->nativePathToURI(CV
 } // namespace
 
 CFileSystemVolume::CFileSystemVolume(const String& text, CVolumeManager* manager)
-    : volumeManager(manager ? P<CVolumeManager>(makeP<CVolumeManager>(manager->getMountInfoPath()))
+    : volumeManager(manager ? makeP<CVolumeManager>(manager->getMountInfoPath(), manager->getSysfsRoot())
                             : makeP<CVolumeManager>()) {
   String prefix(VolumeIDPrefix);
   root = text.startsWith(prefix) ? CVolumeManager::normalizeRoot(text.substring(prefix.getLength(), text.getLength()))
@@ -59,8 +60,18 @@ int64_t CFileSystemVolume::getFreeSpace() {
 }
 
 String CFileSystemVolume::getLocationInformation() {
-  if (volumeManager->getVolumeName(root).isEmpty()) return String::emptyUTF8();
-  return volumeManager->getLocationInformation(root);
+  String name = volumeManager->getVolumeName(root);
+  if (name.isEmpty()) return String::emptyUTF8();
+  // Through the device tree: the volume's device, the disk drive above it,
+  // and where that disk is attached.
+  CDeviceManager devices(&VolumeInterfaceClass, *volumeManager);
+  SDeviceInfo volume, disk, attachment;
+  if (!devices.findVolumeDevice(volume, name) || !devices.getParentDevice(disk, volume) ||
+      !devices.getRegistryPropertyString(disk, DevicePropertyClass).equalsIgnoreCase(String::fromLatin1("DiskDrive")) ||
+      !devices.getParentDevice(attachment, disk))
+    return String::emptyUTF8();
+  String location = devices.getRegistryPropertyString(attachment, DevicePropertyLocationInformation);
+  return location.getLength() > 3 ? location : String::emptyUTF8();
 }
 
 String CFileSystemVolume::getDriveRoot(const CVolumeManager& manager, const IURI& uri, bool quiet) {

@@ -11,13 +11,16 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <sstream>
 
 #include "veko/errors/CException.h"
 #include "veko/text/Localize.h"
 #include "veko/win32/SystemError.h"
+#include "veko/win32/info/CDeviceManager.h"
+#include "veko/win32/info/SystemFiles.h"
 
 namespace veko::win32 {
 
@@ -123,38 +126,27 @@ std::string resolveExisting(const std::string& path) {
   }
 }
 
-std::string readSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string();
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The SCSI unit serial number page: a four-byte header, then the text.
+std::string serialOfVpdPage(const std::string& page) {
+  if (page.size() < 4) return std::string();
+  size_t length = std::min<size_t>(static_cast<unsigned char>(page[3]), page.size() - 4);
+  return trimWhiteSpace(std::string(page.data() + 4, strnlen(page.data() + 4, length)));
 }
 
-std::string trimLine(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  return text;
+// The serial number in udev's record of a block device ("major:minor").
+std::string udevSerial(const std::string& deviceNumber) {
+  std::istringstream record(readSystemFile("/run/udev/data/b" + deviceNumber));
+  std::string line, serial;
+  while (std::getline(record, line)) {
+    if (line.rfind("E:ID_SERIAL_SHORT=", 0) == 0) return trimWhiteSpace(line.substr(18));
+    if (line.rfind("E:ID_SERIAL=", 0) == 0) serial = trimWhiteSpace(line.substr(12));
+  }
+  return serial;
 }
 
-// A value "E:<key>=..." of udev's record of a block device.
-std::string getUdevProperty(uint32_t major, uint32_t minor, const char* key) {
-  std::string record = readSmallFile("/run/udev/data/b" + std::to_string(major) + ":" + std::to_string(minor));
-  std::string prefix = std::string("E:") + key + "=";
-  std::istringstream lines(record);
-  std::string line;
-  while (std::getline(lines, line))
-    if (line.compare(0, prefix.size(), prefix) == 0) return trimLine(line.substr(prefix.size()));
-  return std::string();
-}
-
-// The device's folder in sysfs (a partition's lies inside its disk's).
-std::string getSysfsFolder(uint32_t major, uint32_t minor) {
-  std::string link = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
-  char* real = ::realpath(link.c_str(), nullptr);
-  if (!real) return std::string();
-  std::string result = real;
-  std::free(real);
-  return result;
+std::string parentFolder(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
 // udev's escapes in /dev/disk/by-label names: "\x20" for a space.
@@ -187,9 +179,19 @@ std::string trimSpaces(const std::string& text) {
 
 } // namespace
 
-CVolumeManager::CVolumeManager() : mountInfoPath("/proc/self/mountinfo") {}
+CVolumeManager::CVolumeManager() : mountInfoPath("/proc/self/mountinfo"), sysfsRoot("/sys") {}
 
-CVolumeManager::CVolumeManager(const std::string& path) : mountInfoPath(path) {}
+CVolumeManager::CVolumeManager(const std::string& path, const std::string& sysfs)
+    : mountInfoPath(path), sysfsRoot(sysfs) {}
+
+std::string CVolumeManager::getSysfsFolder(uint32_t major, uint32_t minor) const {
+  std::string link = sysfsRoot + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
+  char* real = ::realpath(link.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string result = real;
+  std::free(real);
+  return result;
+}
 
 std::vector<SMountEntry> CVolumeManager::parseMountInfo(std::string_view text) {
   std::vector<SMountEntry> entries;
@@ -287,7 +289,7 @@ String CVolumeManager::decodeSerialNumber(const std::string& raw) {
 }
 
 std::vector<SMountEntry> CVolumeManager::readMounts() const {
-  return parseMountInfo(readSmallFile(mountInfoPath));
+  return parseMountInfo(readSystemFile(mountInfoPath));
 }
 
 String CVolumeManager::normalizeRoot(const String& root) {
@@ -357,7 +359,7 @@ std::vector<String> CVolumeManager::getVolumeNames() const {
   return result;
 }
 
-bool CVolumeManager::getBlockDevice(const SMountEntry& mount, uint32_t& major, uint32_t& minor) {
+bool CVolumeManager::getBlockDevice(const SMountEntry& mount, uint32_t& major, uint32_t& minor) const {
   struct stat info;
   if (mount.source.compare(0, 5, "/dev/") == 0 && ::stat(mount.source.c_str(), &info) == 0 && S_ISBLK(info.st_mode)) {
     major = ::major(info.st_rdev);
@@ -418,14 +420,7 @@ int32_t CVolumeManager::getDriveType(const String& path) const {
   if (isOneOf(mount.fsType, remoteFileSystems)) return DriveRemote;
   if (isOneOf(mount.fsType, opticalFileSystems)) return DriveCDROM;
   if (isOneOf(mount.fsType, memoryFileSystems)) return DriveRAMDisk;
-  uint32_t major = 0, minor = 0;
-  if (getBlockDevice(mount, major, minor)) {
-    std::string folder = getSysfsFolder(major, minor);
-    std::string flag = trimLine(readSmallFile(folder + "/removable"));
-    if (flag.empty()) flag = trimLine(readSmallFile(folder + "/../removable"));
-    if (flag == "1") return DriveRemovable;
-  }
-  return DriveFixed;
+  return storageFactsOf(mount).removableMedia ? DriveRemovable : DriveFixed;
 }
 
 void CVolumeManager::throwStorageError(const String& drive, const String& message) {
@@ -435,49 +430,71 @@ void CVolumeManager::throwStorageError(const String& drive, const String& messag
                    .replace(String(u"%MSG%"), message));
 }
 
-bool CVolumeManager::isRemovable(const String& path) const {
+std::string CVolumeManager::getVolumeDevice(const String& path) const {
+  SMountEntry mount;
+  uint32_t major = 0, minor = 0;
+  if (!findMount(path.toStdString(), mount) || !getBlockDevice(mount, major, minor)) return std::string();
+  return std::to_string(major) + ":" + std::to_string(minor);
+}
+
+SStorageFacts CVolumeManager::getStorageDescriptor(const String& path) const {
   std::string text = trimSpaces(path.toStdString());
   if (text.empty() || text[0] != '/') throwStorageError(path, String::fromLatin1("Invalid drive letter"));
   SMountEntry mount;
   if (!findMount(text, mount)) throwStorageError(path, getSystemErrorText(ErrorPathNotFound));
+  return storageFactsOf(mount);
+}
+
+SStorageFacts CVolumeManager::storageFactsOf(const SMountEntry& mount) const {
   uint32_t major = 0, minor = 0;
-  if (getBlockDevice(mount, major, minor)) {
-    std::string folder = getSysfsFolder(major, minor);
-    std::string flag = trimLine(readSmallFile(folder + "/removable"));
-    if (flag.empty()) flag = trimLine(readSmallFile(folder + "/../removable"));
-    if (flag == "1" || isOnRemovableBus(folder)) return true;
+  if (!getBlockDevice(mount, major, minor)) return SStorageFacts();
+  // The volume's device in the device tree; a partition's facts are its
+  // disk's.
+  CDeviceManager devices(&VolumeInterfaceClass, *this);
+  SDeviceInfo volume, disk;
+  if (!devices.findVolumeDevice(volume, String::fromUTF8(std::to_string(major) + ":" + std::to_string(minor))))
+    return SStorageFacts();
+  if (!systemEntryExists(volume.sysfsPath + "/partition")) disk = volume;
+  else if (!devices.getParentDevice(disk, volume)) return SStorageFacts();
+  return readStorageFacts(disk.sysfsPath);
+}
+
+SStorageFacts CVolumeManager::readStorageFacts(const std::string& diskFolder) const {
+  SStorageFacts facts;
+  facts.removableMedia = readSystemValue(diskFolder + "/removable") == "1";
+  // The bus is the first one that the walk up the device tree meets.
+  std::string devices = sysfsRoot + "/devices";
+  for (std::string p = parentFolder(diskFolder); p.size() > devices.size() && !facts.busType; p = parentFolder(p)) {
+    std::string subsystem = linkTargetName(p + "/subsystem");
+    if (subsystem == "usb") facts.busType = StorageBusUsb;
+    else if (subsystem == "firewire") facts.busType = StorageBus1394;
+    else if (subsystem == "nvme") facts.busType = StorageBusNvme;
+    else if (subsystem == "mmc") facts.busType = readSystemValue(p + "/type") == "MMC" ? StorageBusMmc : StorageBusSd;
+    else if (lastPathComponent(p).rfind("rport-", 0) == 0) facts.busType = StorageBusFibre;
   }
+  if (!facts.busType && diskFolder.find("/ata") != std::string::npos) facts.busType = StorageBusSata;
+  if (!facts.busType && systemEntryExists(diskFolder + "/device/scsi_level")) facts.busType = StorageBusScsi;
+
+  facts.serialNumber = readSystemValue(diskFolder + "/device/serial");
+  if (facts.serialNumber.empty()) facts.serialNumber = serialOfVpdPage(readSystemFile(diskFolder + "/device/vpd_pg80"));
+  // udev's records describe this machine's devices, not a view of another.
+  if (facts.serialNumber.empty() && sysfsRoot == "/sys") facts.serialNumber = udevSerial(readSystemValue(diskFolder + "/dev"));
+  return facts;
+}
+
+bool isRemovableBus(int32_t busType) {
+  return busType == StorageBus1394 || busType == StorageBusFibre || busType == StorageBusUsb ||
+         busType == StorageBusSd || busType == StorageBusMmc;
+}
+
+bool CVolumeManager::isRemovable(const String& path) const {
+  SStorageFacts facts = getStorageDescriptor(path);
+  if (facts.removableMedia || isRemovableBus(facts.busType)) return true;
   return getDriveType(path) == DriveRemovable;
 }
 
-bool isOnRemovableBus(const std::string& sysfsFolder) {
-  for (const char* bus : {"/usb", "/firewire", "/rport-", "/mmc"})
-    if (sysfsFolder.find(bus) != std::string::npos) return true;
-  return false;
-}
-
 String CVolumeManager::getSerialNumber(const String& path) const {
-  std::string text = trimSpaces(path.toStdString());
-  if (text.empty() || text[0] != '/') throwStorageError(path, String::fromLatin1("Invalid drive letter"));
-  SMountEntry mount;
-  uint32_t major = 0, minor = 0;
-  if (!findMount(text, mount)) throwStorageError(path, getSystemErrorText(ErrorPathNotFound));
-  if (!getBlockDevice(mount, major, minor)) return String::emptyUTF8();
-  std::string serial = getUdevProperty(major, minor, "ID_SERIAL_SHORT");
-  if (serial.empty()) {
-    std::string folder = getSysfsFolder(major, minor);
-    serial = trimLine(readSmallFile(folder + "/device/serial"));
-    if (serial.empty()) serial = trimLine(readSmallFile(folder + "/../device/serial"));
-  }
-  return decodeSerialNumber(serial);
-}
-
-String CVolumeManager::getLocationInformation(const String& path) const {
-  SMountEntry mount;
-  uint32_t major = 0, minor = 0;
-  if (!findMount(path.toStdString(), mount) || !getBlockDevice(mount, major, minor)) return String::emptyUTF8();
-  std::string location = getUdevProperty(major, minor, "ID_PATH");
-  return location.size() > 3 ? String::fromUTF8(location) : String::emptyUTF8();
+  return decodeSerialNumber(getStorageDescriptor(path).serialNumber);
 }
 
 } // namespace veko::win32

@@ -32,13 +32,38 @@ struct SVolumeChanges {
   bool isEmpty() const { return removed.empty() && arrived.empty(); }
 };
 
+// Storage bus types (STORAGE_BUS_TYPE).
+inline constexpr int32_t StorageBusUnknown = 0;
+inline constexpr int32_t StorageBusScsi = 1;
+inline constexpr int32_t StorageBus1394 = 4;
+inline constexpr int32_t StorageBusFibre = 6;
+inline constexpr int32_t StorageBusUsb = 7;
+inline constexpr int32_t StorageBusSata = 11;
+inline constexpr int32_t StorageBusSd = 12;
+inline constexpr int32_t StorageBusMmc = 13;
+inline constexpr int32_t StorageBusNvme = 17;
+
+// What Windows keeps in a disk's storage device descriptor, as sysfs (and
+// udev's records) tell it of the disk.
+struct SStorageFacts {
+  bool removableMedia = false;
+  int32_t busType = StorageBusUnknown;
+  // As the device reports it, before the cleaning of decodeSerialNumber;
+  // empty when unknown.
+  std::string serialNumber;
+};
+
+// Buses whose disks come and go: IEEE 1394, Fibre Channel, USB, SD, MMC.
+bool isRemovableBus(int32_t busType);
+
 // The volume and disk queries of the file system. Linux stand-in: volumes
 // are the mounts of /proc/self/mountinfo and a volume's root is its mount
 // point, which also stands for the volume GUID path (so "osfs:" VolumeIDs
-// name mount roots); drive roots are mount roots; labels, removability,
-// serial numbers and disk locations come from udev's records and sysfs.
-// Roots are native paths ending with "/". Holds only the name of the mount
-// table it reads: any thread may use it.
+// name mount roots); drive roots are mount roots; labels come from udev's
+// names, the storage facts of a disk from sysfs (through the device
+// manager's walk) and udev's records. Roots are native paths ending with
+// "/". Holds only the names of the mount table and the sysfs folder it
+// reads: any thread may use it.
 class CVolumeManager : public CObject {
 public:
   // Windows drive types, which callers test.
@@ -53,8 +78,10 @@ public:
   };
 
   CVolumeManager();
-  // Reads the mount table from `mountInfoPath` instead (tests).
-  explicit CVolumeManager(const std::string& mountInfoPath);
+  // Reads the mount table from `mountInfoPath` and the device tree from
+  // `sysfsRoot` instead: a file system's own view, and the tests' made-up
+  // machines.
+  explicit CVolumeManager(const std::string& mountInfoPath, const std::string& sysfsRoot = "/sys");
 
   static std::vector<SMountEntry> parseMountInfo(std::string_view text);
   // Mounts that hold user files: kernel interfaces (proc, sysfs, cgroups,
@@ -63,14 +90,15 @@ public:
   static bool isVolume(const SMountEntry& entry);
   static SVolumeChanges diffVolumes(const std::vector<SMountEntry>& before,
                                     const std::vector<SMountEntry>& after);
-  // The Part's serial-number cleaning: trimmed, leading control characters
-  // dropped, then decoded when it is hexadecimal pairs in swapped order
-  // that all give printable bytes.
+  // A disk's serial number as Windows cleans it: trimmed, leading control
+  // characters dropped, then decoded when it is hexadecimal pairs in
+  // swapped order that all give printable bytes.
   static String decodeSerialNumber(const std::string& raw);
 
   // The whole mount table in its order; empty when it cannot be read.
   std::vector<SMountEntry> readMounts() const;
   const std::string& getMountInfoPath() const { return mountInfoPath; }
+  const std::string& getSysfsRoot() const { return sysfsRoot; }
 
   // The mount-point functions always exist here.
   bool hasMountPointFunctions() const { return true; }
@@ -101,16 +129,19 @@ public:
   int32_t getDriveType(const String& path) const;
   bool isOptical(const String& path) const { return getDriveType(path) == DriveCDROM; }
   bool isRemote(const String& path) const { return getDriveType(path) == DriveRemote; }
-  // Removable media, or a disk on a bus whose disks come and go
-  // (isOnRemovableBus); else
-  // whether the drive type is removable. A path that is not absolute
+  // The block device ("major:minor") of the mount holding an absolute
+  // path; empty when it has none.
+  std::string getVolumeDevice(const String& path) const;
+  // The storage facts of the disk holding the path: nothing known for a
+  // mount without a disk. A path that is not absolute, or on no mount,
   // raises the storage-properties error.
+  SStorageFacts getStorageDescriptor(const String& path) const;
+  // Removable media, or a disk on a bus whose disks come and go; else
+  // whether the drive type is removable. Raises as getStorageDescriptor.
   bool isRemovable(const String& path) const;
   // The serial number of the disk holding the path, empty when unknown.
+  // Raises as getStorageDescriptor.
   String getSerialNumber(const String& path) const;
-  // Where the disk holding the path is attached (udev's ID_PATH), empty
-  // when unknown or no longer than 3 characters.
-  String getLocationInformation(const String& path) const;
 
   // The mount holding an absolute path (the last mount at the deepest
   // matching mount point); false when none does.
@@ -120,13 +151,16 @@ private:
   // The storage-properties error with %MSG%.
   [[noreturn]] static void throwStorageError(const String& drive, const String& message);
   // The block device (major, minor) of a mount; false when it has none.
-  static bool getBlockDevice(const SMountEntry& mount, uint32_t& major, uint32_t& minor);
+  bool getBlockDevice(const SMountEntry& mount, uint32_t& major, uint32_t& minor) const;
+  // The device's folder in sysfs (a partition's lies inside its disk's).
+  std::string getSysfsFolder(uint32_t major, uint32_t minor) const;
+  // The facts of the disk behind a mount; none known without one.
+  SStorageFacts storageFactsOf(const SMountEntry& mount) const;
+  // The facts of a disk (not a partition) by its sysfs folder.
+  SStorageFacts readStorageFacts(const std::string& diskFolder) const;
 
   std::string mountInfoPath;
+  std::string sysfsRoot;
 };
-
-// Whether a disk's sysfs folder lies on a bus whose disks come and go:
-// USB, IEEE 1394, Fibre Channel (a remote port), SD or MMC.
-bool isOnRemovableBus(const std::string& sysfsFolder);
 
 } // namespace veko::win32

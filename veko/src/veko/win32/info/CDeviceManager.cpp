@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -34,16 +33,11 @@ bool isDeviceNumber(const std::string& s) {
          s.find_first_not_of("0123456789", 0) == colon && s.find_first_not_of("0123456789", colon + 1) == std::string::npos;
 }
 
-std::string deviceNumberOf(const std::string& volume) {
-  if (isDeviceNumber(volume)) return volume;
+// The device number a device file names; empty for any other path.
+std::string deviceFileNumber(const std::string& path) {
   struct stat st {};
-  if (volume.empty() || ::stat(volume.c_str(), &st) != 0) return std::string();
-  dev_t dev = S_ISBLK(st.st_mode) ? st.st_rdev : st.st_dev;
-  return std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
-}
-
-bool isBlockDisk(const SDeviceInfo& device) {
-  return subsystemOf(device) == "block" && !systemEntryExists(device.sysfsPath + "/partition");
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return std::string();
+  return std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
 }
 
 // "HITACHI " and "HTS72... " as the SCSI layer pads them.
@@ -55,23 +49,6 @@ std::string modelOf(const SDeviceInfo& device) {
 std::string vendorOf(const SDeviceInfo& device) {
   std::string vendor = readSystemValue(device.sysfsPath + "/device/vendor");
   return vendor.empty() ? readSystemValue(device.sysfsPath + "/vendor") : vendor;
-}
-
-// The SCSI unit serial number page: a four-byte header, then the text.
-std::string serialOfVpdPage(const std::string& page) {
-  if (page.size() < 4) return std::string();
-  size_t length = std::min<size_t>(static_cast<unsigned char>(page[3]), page.size() - 4);
-  return trimWhiteSpace(std::string(page.data() + 4, strnlen(page.data() + 4, length)));
-}
-
-std::string udevSerial(const std::string& deviceNumber) {
-  std::ifstream in("/run/udev/data/b" + deviceNumber);
-  std::string line, serial;
-  while (std::getline(in, line)) {
-    if (line.rfind("E:ID_SERIAL_SHORT=", 0) == 0) return line.substr(18);
-    if (line.rfind("E:ID_SERIAL=", 0) == 0) serial = line.substr(12);
-  }
-  return serial;
 }
 
 P<IMemoryBlock> wideTexts(const std::vector<std::string>& texts, bool list) {
@@ -103,8 +80,12 @@ String deviceLocationText(const std::string& subsystem, const std::string& name)
   return String::fromUTF8(name);
 }
 
-CDeviceManager::CDeviceManager(const SGUID* interfaceClass, const std::string& sysfsRoot)
-    : sysfsRoot(sysfsRoot), valid(interfaceClass && sameGuid(*interfaceClass, VolumeInterfaceClass)) {}
+CDeviceManager::CDeviceManager(const SGUID* interfaceClass) : CDeviceManager(interfaceClass, CVolumeManager()) {}
+
+CDeviceManager::CDeviceManager(const SGUID* interfaceClass, const CVolumeManager& view)
+    : volumes(makeP<CVolumeManager>(view.getMountInfoPath(), view.getSysfsRoot())),
+      sysfsRoot(view.getSysfsRoot()),
+      valid(interfaceClass && sameGuid(*interfaceClass, VolumeInterfaceClass)) {}
 
 std::vector<SDeviceInterface> CDeviceManager::listInterfaces() const {
   std::vector<SDeviceInterface> interfaces;
@@ -121,7 +102,9 @@ std::vector<SDeviceInterface> CDeviceManager::listInterfaces() const {
 
 bool CDeviceManager::findVolumeDevice(SDeviceInfo& device, const String& volume) {
   if (!valid) return false;
-  std::string wanted = deviceNumberOf(volume.isNull() ? std::string() : volume.toStdString());
+  std::string text = volume.isNull() ? std::string() : volume.toStdString();
+  std::string wanted = isDeviceNumber(text) ? text : deviceFileNumber(text);
+  if (wanted.empty()) wanted = volumes->getVolumeDevice(volume);
   if (wanted.empty()) return false;
   for (const SDeviceInterface& interface : listInterfaces()) {
     String path;
@@ -229,31 +212,6 @@ String CDeviceManager::getRegistryPropertyString(const SDeviceInfo& device, uint
   int32_t length = 0;
   while (length < count && units[length]) ++length;
   return String(units, length);
-}
-
-SStorageFacts CDeviceManager::getStorageFacts(const SDeviceInfo& device) {
-  SStorageFacts facts;
-  if (!valid || device.sysfsPath.empty()) return facts;
-  SDeviceInfo disk = device;
-  if (subsystemOf(disk) == "block" && !isBlockDisk(disk) && !getParentDevice(disk, device)) return facts;
-  if (!isBlockDisk(disk)) return facts;
-  facts.removableMedia = readSystemValue(disk.sysfsPath + "/removable") == "1";
-  std::string devices = sysfsRoot + "/devices";
-  for (std::string p = parentFolder(disk.sysfsPath); p.size() > devices.size() && !facts.busType; p = parentFolder(p)) {
-    std::string subsystem = linkTargetName(p + "/subsystem");
-    if (subsystem == "usb") facts.busType = StorageBusUsb;
-    else if (subsystem == "firewire") facts.busType = StorageBus1394;
-    else if (subsystem == "nvme") facts.busType = StorageBusNvme;
-    else if (subsystem == "mmc") facts.busType = readSystemValue(p + "/type") == "MMC" ? StorageBusMmc : StorageBusSd;
-  }
-  if (!facts.busType && disk.sysfsPath.find("/ata") != std::string::npos) facts.busType = StorageBusSata;
-  if (!facts.busType && systemEntryExists(disk.sysfsPath + "/device/scsi_level")) facts.busType = StorageBusScsi;
-
-  std::string serial = readSystemValue(disk.sysfsPath + "/device/serial");
-  if (serial.empty()) serial = serialOfVpdPage(readSystemFile(disk.sysfsPath + "/device/vpd_pg80"));
-  if (serial.empty() && sysfsRoot == "/sys") serial = udevSerial(readSystemValue(disk.sysfsPath + "/dev"));
-  facts.serialNumber = String::fromUTF8(serial);
-  return facts;
 }
 
 } // namespace veko::win32

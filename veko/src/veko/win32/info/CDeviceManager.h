@@ -8,6 +8,7 @@
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/text/String.h"
 #include "veko/win32/CGUID.h"
+#include "veko/win32/fs/CVolumeManager.h"
 
 namespace veko::win32 {
 
@@ -26,16 +27,6 @@ inline constexpr uint32_t DevicePropertyEnumeratorName = 0x16;
 inline constexpr uint32_t RegistryTypeString = 1;
 inline constexpr uint32_t RegistryTypeMultiString = 7;
 
-// Storage bus types (STORAGE_BUS_TYPE).
-inline constexpr int32_t StorageBusUnknown = 0;
-inline constexpr int32_t StorageBusScsi = 1;
-inline constexpr int32_t StorageBus1394 = 4;
-inline constexpr int32_t StorageBusUsb = 7;
-inline constexpr int32_t StorageBusSata = 11;
-inline constexpr int32_t StorageBusSd = 12;
-inline constexpr int32_t StorageBusMmc = 13;
-inline constexpr int32_t StorageBusNvme = 17;
-
 // A device of the device tree: its folder under /sys/devices, the Linux
 // form of a device information record.
 struct SDeviceInfo {
@@ -48,25 +39,22 @@ struct SDeviceInterface {
   std::string name;
 };
 
-// The storage facts Windows keeps in a disk's device descriptor.
-struct SStorageFacts {
-  bool removableMedia = false;
-  int32_t busType = StorageBusUnknown;
-  // The disk's serial number as the device reports it; empty when unknown.
-  String serialNumber;
-};
-
 // The Plug and Play device tree as Linux shows it in sysfs: the devices
 // behind volumes, their parents and their properties. The one interface
 // class with a Linux counterpart is that of volumes (the block devices of
 // /sys/class/block); a manager of another class has an empty set and
-// answers false or empty everywhere. `sysfsRoot` is "/sys" but for tests.
+// answers false or empty everywhere. The volume objects find a disk's
+// location through it, and the volume manager a disk's storage facts.
 class CDeviceManager : public CObject {
 public:
-  explicit CDeviceManager(const SGUID* interfaceClass, const std::string& sysfsRoot = "/sys");
+  // Over this machine's sysfs and mount table.
+  explicit CDeviceManager(const SGUID* interfaceClass);
+  // Over the sysfs folder and mount table of a volume manager's view.
+  CDeviceManager(const SGUID* interfaceClass, const CVolumeManager& volumes);
 
   // The device of a volume named by its device number ("8:1"), its device
-  // file or any path on it (its mount root).
+  // file, or its root (the volume GUID path) or any path on it, which the
+  // volume manager turns into the device of its mount.
   bool findVolumeDevice(SDeviceInfo& device, const String& volume);
   // The path of an interface's device file and the device behind it.
   bool getDeviceInterfacePath(String& path, SDeviceInfo& device, const SDeviceInterface& interface);
@@ -78,9 +66,6 @@ public:
   bool getRegistryProperty(P<IMemoryBlock>& buffer, uint32_t& type, const SDeviceInfo& device, uint32_t property);
   // The text of a REG_SZ property; empty when missing or of another type.
   String getRegistryPropertyString(const SDeviceInfo& device, uint32_t property);
-  // The storage facts of the disk behind a device (the device itself when
-  // it is a disk, the disk of a partition otherwise).
-  SStorageFacts getStorageFacts(const SDeviceInfo& device);
 
   bool isValid() const { return valid; }
 
@@ -88,6 +73,7 @@ private:
   std::vector<SDeviceInterface> listInterfaces() const;
   bool propertyText(const SDeviceInfo& device, uint32_t property, std::vector<std::string>& texts);
 
+  P<CVolumeManager> volumes;
   std::string sysfsRoot;
   bool valid = false;
 };

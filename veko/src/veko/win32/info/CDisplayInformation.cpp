@@ -5,16 +5,22 @@
 namespace veko::win32 {
 
 CDisplayInformation::CDisplayInformation(const SDisplayDeviceRecord& device)
-    : name(device.name.trim(' ')),
-      currentSetting(makeP<CDisplaySetting>(device.hasCurrentMode ? device.currentMode : SDisplayModeRecord())),
-      settings(CArray::create(10)) {
-  for (const SDisplayModeRecord& mode : device.modes) settings->add(makeP<CDisplaySetting>(mode).get());
+    : name(device.name.trim(' ')), settings(CArray::create(10)) {
+  createCDisplaySetting(currentSetting, device.hasCurrentMode ? device.currentMode : SDisplayModeRecord());
+  P<CDisplaySetting> setting;
+  for (const SDisplayModeRecord& mode : device.modes) settings->add(createCDisplaySetting(setting, mode).get());
 }
 
 CRect CDisplayInformation::getCurrentRect() {
   SDisplaySize size = currentSetting->getSize();
   SDisplayPosition position = currentSetting->getPosition();
   return CRect{position.x, position.y, size.width, size.height};
+}
+
+P<CDisplaySetting>& createCDisplaySetting(P<CDisplaySetting>& out, const SDisplayModeRecord& mode) {
+  out = nullptr;
+  out = makeP<CDisplaySetting>(mode);
+  return out;
 }
 
 P<CDisplayInformation>& createCDisplayInformation(P<CDisplayInformation>& out, const SDisplayDeviceRecord& device) {

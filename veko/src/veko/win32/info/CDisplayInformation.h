@@ -39,6 +39,9 @@ private:
   P<IArray> settings;
 };
 
+// Sets out to a new setting of the mode and returns out.
+P<CDisplaySetting>& createCDisplaySetting(P<CDisplaySetting>& out, const SDisplayModeRecord& mode);
+
 // Sets out to a new display information of the device (null when making it
 // throws) and returns out.
 P<CDisplayInformation>& createCDisplayInformation(P<CDisplayInformation>& out, const SDisplayDeviceRecord& device);

@@ -109,7 +109,7 @@ int32_t readProcessorCount() {
   return n > 0 ? static_cast<int32_t>(n) : 1;
 }
 
-P<CProcessorInformation>& createProcessorInformation(P<CProcessorInformation>& out) {
+P<CProcessorInformation>& createCProcessorInformation(P<CProcessorInformation>& out) {
   out = nullptr;
   out = makeP<CProcessorInformation>();
   return out;

@@ -72,6 +72,7 @@ int32_t readArchitecture();
 // The processors the system runs on now.
 int32_t readProcessorCount();
 
-P<CProcessorInformation>& createProcessorInformation(P<CProcessorInformation>& out);
+// Sets out to a new description of the processor and returns out.
+P<CProcessorInformation>& createCProcessorInformation(P<CProcessorInformation>& out);
 
 } // namespace veko::win32

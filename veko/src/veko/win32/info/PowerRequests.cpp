@@ -46,12 +46,12 @@ const SdBusLibrary& sdBus() {
   std::call_once(once, [] {
     void* handle = ::dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!handle) return;
-    lib.ok = bindLibrarySymbol(handle, "sd_bus_open_system", lib.openSystem) &
-             bindLibrarySymbol(handle, "sd_bus_open_user", lib.openUser) &
-             bindLibrarySymbol(handle, "sd_bus_call_method", lib.callMethod) &
-             bindLibrarySymbol(handle, "sd_bus_message_read", lib.messageRead) &
-             bindLibrarySymbol(handle, "sd_bus_message_unref", lib.messageUnref) &
-             bindLibrarySymbol(handle, "sd_bus_flush_close_unref", lib.flushCloseUnref) &
+    lib.ok = bindLibrarySymbol(handle, "sd_bus_open_system", lib.openSystem) &&
+             bindLibrarySymbol(handle, "sd_bus_open_user", lib.openUser) &&
+             bindLibrarySymbol(handle, "sd_bus_call_method", lib.callMethod) &&
+             bindLibrarySymbol(handle, "sd_bus_message_read", lib.messageRead) &&
+             bindLibrarySymbol(handle, "sd_bus_message_unref", lib.messageUnref) &&
+             bindLibrarySymbol(handle, "sd_bus_flush_close_unref", lib.flushCloseUnref) &&
              bindLibrarySymbol(handle, "sd_bus_error_free", lib.errorFree);
   });
   return lib;

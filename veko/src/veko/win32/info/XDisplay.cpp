@@ -155,20 +155,20 @@ const XLibrary& xLibrary() {
   std::call_once(once, [] {
     XLibrary l;
     l.x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    bool core = bindLibrarySymbol(l.x11, "XOpenDisplay", l.openDisplay) &
-                bindLibrarySymbol(l.x11, "XCloseDisplay", l.closeDisplay) &
-                bindLibrarySymbol(l.x11, "XDefaultScreen", l.defaultScreen) &
-                bindLibrarySymbol(l.x11, "XRootWindow", l.rootWindow) &
-                bindLibrarySymbol(l.x11, "XDisplayWidth", l.displayWidth) &
-                bindLibrarySymbol(l.x11, "XDisplayHeight", l.displayHeight) &
-                bindLibrarySymbol(l.x11, "XDefaultDepth", l.defaultDepth) &
-                bindLibrarySymbol(l.x11, "XListPixmapFormats", l.listPixmapFormats) &
-                bindLibrarySymbol(l.x11, "XResourceManagerString", l.resourceManagerString) &
-                bindLibrarySymbol(l.x11, "XInternAtom", l.internAtom) &
-                bindLibrarySymbol(l.x11, "XGetWindowProperty", l.getWindowProperty) &
-                bindLibrarySymbol(l.x11, "XFree", l.free) &
-                bindLibrarySymbol(l.x11, "XSetErrorHandler", l.setErrorHandler) &
-                bindLibrarySymbol(l.x11, "XQueryKeymap", l.queryKeymap) &
+    bool core = bindLibrarySymbol(l.x11, "XOpenDisplay", l.openDisplay) &&
+                bindLibrarySymbol(l.x11, "XCloseDisplay", l.closeDisplay) &&
+                bindLibrarySymbol(l.x11, "XDefaultScreen", l.defaultScreen) &&
+                bindLibrarySymbol(l.x11, "XRootWindow", l.rootWindow) &&
+                bindLibrarySymbol(l.x11, "XDisplayWidth", l.displayWidth) &&
+                bindLibrarySymbol(l.x11, "XDisplayHeight", l.displayHeight) &&
+                bindLibrarySymbol(l.x11, "XDefaultDepth", l.defaultDepth) &&
+                bindLibrarySymbol(l.x11, "XListPixmapFormats", l.listPixmapFormats) &&
+                bindLibrarySymbol(l.x11, "XResourceManagerString", l.resourceManagerString) &&
+                bindLibrarySymbol(l.x11, "XInternAtom", l.internAtom) &&
+                bindLibrarySymbol(l.x11, "XGetWindowProperty", l.getWindowProperty) &&
+                bindLibrarySymbol(l.x11, "XFree", l.free) &&
+                bindLibrarySymbol(l.x11, "XSetErrorHandler", l.setErrorHandler) &&
+                bindLibrarySymbol(l.x11, "XQueryKeymap", l.queryKeymap) &&
                 bindLibrarySymbol(l.x11, "XKeysymToKeycode", l.keysymToKeycode);
     if (!core) {
       lib = XLibrary();

@@ -42,7 +42,10 @@ void CSystem::getMemoryStatus(SMemoryStatus& status) { readMemoryStatus(status);
 
 int32_t CSystem::getProcessorCount() { return readProcessorCount(); }
 
-P<IProcessorInformation> CSystem::createProcessorInformation() { return makeP<CProcessorInformation>(); }
+P<IProcessorInformation> CSystem::createProcessorInformation() {
+  P<CProcessorInformation> processor;
+  return createCProcessorInformation(processor);
+}
 
 String CSystem::getUserName() { return readUserName(); }
 

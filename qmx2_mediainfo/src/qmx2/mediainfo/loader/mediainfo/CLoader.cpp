@@ -1,5 +1,7 @@
 #include "qmx2/mediainfo/loader/mediainfo/CLoader.h"
 
+#include <optional>
+
 #include "qmx2/mediainfo/LogComponent.h"
 #include "qmx2/mediainfo/cache/CMediaFileCache.h"
 #include "qmx2/mediainfo/loader/mediainfo/CMediaInfoDll.h"
@@ -10,6 +12,7 @@
 #include "qmx2/mediainfo/model/CVideoStream.h"
 #include "veko/containers/CArray.h"
 #include "veko/errors/CException.h"
+#include "veko/files/RegularFile.h"
 #include "veko/log/ILogManager.h"
 #include "veko/streams/ISeekableStream.h"
 #include "veko/streams/IStreamManager.h"
@@ -123,7 +126,15 @@ P<IMediaFile> CLoader::load(veko::IURI& uri) {
   {
     MediaInfoInstance mi(library);
     if (!mi.isValid()) return nullptr;
-    if (!mi.openPath(localPath(uri))) {
+    // MediaInfo opens a name itself, and would wait in open() for a FIFO's
+    // writer: it is given the descriptor of the file checked here.
+    std::optional<veko::CRegularFileForReading> checked;
+    String path = localPath(uri);
+    if (!path.isEmpty()) {
+      checked.emplace(uri);
+      path = String::fromUTF8(checked->getDescriptorPath());
+    }
+    if (!mi.openPath(path)) {
       P<veko::ISeekableInStream> stream = veko::getStreamManager()->createSeekableInStream(uri, 1);
       if (!mi.openStream(*stream)) return nullptr;
     }

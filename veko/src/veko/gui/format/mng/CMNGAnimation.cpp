@@ -7,7 +7,7 @@
 #include "veko/gui/format/mng/CMNGAnimationContext.h"
 #include "veko/gui/format/mng/CMNGAnimationState.h"
 #include "veko/gui/format/mng/MngSupport.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/streams/IInStream.h"
 

@@ -10,7 +10,7 @@
 #include "veko/gui/format/mng/MngChunks.h"
 #include "veko/gui/format/mng/MngSupport.h"
 #include "veko/gui/image/CRGBAPixelFormat.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 
 namespace veko::gui::format::mng {
 
@@ -101,6 +101,10 @@ CMNGAnimationContext::CMNGAnimationContext(IMemoryBlock* fileBytes) : file(fileB
   if (file && file->getSize() > 0 &&
       !embeddedImagesFitFrame(file->getData(), static_cast<size_t>(file->getSize())))
     throw CMNGError(String::fromLatin1("an embedded image is larger than the frame"));
+  if (file && file->getSize() > 0) {
+    if (const char* unsafe = unsafeMagnification(file->getData(), static_cast<size_t>(file->getSize())))
+      throw CMNGError(String::fromLatin1(unsafe));
+  }
   const bool plain =
       file && isPlainRgba8Still(file->getData(), static_cast<size_t>(file->getSize()), storeWidth, storeHeight);
   // Only stores far larger than libmng's row buffers are told apart by size.

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 
 namespace veko::gui::format::mng {
 

@@ -15,7 +15,7 @@
 #include "veko/errors/CException.h"
 #include "veko/gui/image/CRGBAImage.h"
 #include "veko/gui/image/CRGBAPixelFormat.h"
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 #include "veko/streams/IInStream.h"
 #include "veko/streams/IStreamManager.h"
 #include "veko/uri/IURI.h"

@@ -220,6 +220,9 @@ void CCoreImageButton::draw(cairo_t* cr) {
     surface->fillRect(item);
   }
   String text = getText();
+  // The toolkit window's foreground colour is the text's, in both branches.
+  CColor foreground;
+  const CColor* textColor = window->getForegroundColor(foreground) ? &foreground : nullptr;
   CRect content;
   const bool themed = theme && windowSystem;
   if (themed) {
@@ -231,7 +234,7 @@ void CCoreImageButton::draw(cairo_t* cr) {
       auto* native = castTo<IWin32Font>(getFont().get());
       uint32_t format = image ? theme::TextVCenter : theme::TextCenter | theme::TextVCenter;
       windowSystem->drawThemeText(theme, cr, theme::PushButton, state, text, -1, format | theme::TextSingleLine, 0,
-                                  p.text, native ? native->getHandle() : nullptr);
+                                  p.text, native ? native->getHandle() : nullptr, textColor);
     }
     if (gtk_widget_has_visible_focus(widget)) theme::drawFocus(theme, cr, theme::PushButton, state, item);
   } else {
@@ -251,7 +254,7 @@ void CCoreImageButton::draw(cairo_t* cr) {
       int tw = 0, th = 0;
       pango_layout_get_pixel_size(layout, &tw, &th);
       int tx = image ? p.text.x : p.text.x + (p.text.width - tw) / 2;
-      gtk_render_layout(style, cr, tx, p.text.y + (p.text.height - th) / 2, layout);
+      theme::renderLayout(style, cr, tx, p.text.y + (p.text.height - th) / 2, layout, textColor);
       g_object_unref(layout);
     }
   }

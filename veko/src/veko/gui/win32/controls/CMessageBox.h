@@ -18,6 +18,8 @@ public:
   CMessageBox(const String& title, const String& text, int32_t iconKind, int32_t buttonKind);
 
   void setOwner(IWindow* owner) override { this->owner = owner; }
+  // A GTK window as the owner, for owners that are no toolkit windows.
+  void setOwnerWindow(GtkWindow* window) { ownerWindow = window; }
   int32_t run() override;
 
   // The dialog run() would show, for callers that answer it themselves;
@@ -32,6 +34,13 @@ private:
   int32_t iconKind;
   int32_t buttonKind;
   P<IWindow> owner;
+  GtkWindow* ownerWindow = nullptr;
 };
+
+// Makes the platform's message boxes (veko::win32::showMessageBox) GTK
+// message dialogs owned by the top-level window that holds the owner's
+// widget. They show on the thread that installs them, the GUI thread; other
+// threads keep the handler that was there. A second call does nothing.
+void installMessageBoxHandler();
 
 } // namespace veko::gui::win32

@@ -310,8 +310,8 @@ int32_t CWindowSystem::getThemeBackgroundExtent(GtkStyleContext* data, cairo_t*,
 
 int32_t CWindowSystem::drawThemeText(GtkStyleContext* data, cairo_t* dc, int32_t part, int32_t state,
                                      const String& text, int32_t length, uint32_t format, uint32_t,
-                                     const CRect& rect, const PangoFontDescription* font) {
-  return theme::drawText(data, dc, part, state, text, length, format, rect, font);
+                                     const CRect& rect, const PangoFontDescription* font, const CColor* color) {
+  return theme::drawText(data, dc, part, state, text, length, format, rect, font, color);
 }
 
 int32_t CWindowSystem::closeThemeData(GtkStyleContext* data) {

@@ -87,7 +87,7 @@ public:
                                    const CRect& content, CRect& extent) override;
   int32_t drawThemeText(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state, const String& text,
                         int32_t length, uint32_t format, uint32_t format2, const CRect& rect,
-                        const PangoFontDescription* font) override;
+                        const PangoFontDescription* font, const CColor* color) override;
   int32_t closeThemeData(GtkStyleContext* theme) override;
 
   // The GDK window under the pointer's widget: the one that is hovered.

@@ -49,11 +49,12 @@ public:
                                                 const CRect& bounds, CRect& content) = 0;
   virtual int32_t getThemeBackgroundExtent(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state,
                                            const CRect& content, CRect& extent) = 0;
-  // A cairo context selects no font: the font to draw in is passed, null
-  // for the theme's.
+  // A cairo context selects no font or text colour: the font to draw in is
+  // passed, null for the theme's, and the colour, null for the state's (as
+  // DrawThemeTextEx takes one).
   virtual int32_t drawThemeText(GtkStyleContext* theme, cairo_t* dc, int32_t part, int32_t state, const String& text,
                                 int32_t length, uint32_t format, uint32_t format2, const CRect& rect,
-                                const PangoFontDescription* font) = 0;
+                                const PangoFontDescription* font, const CColor* color) = 0;
   virtual int32_t closeThemeData(GtkStyleContext* theme) = 0;
 };
 

@@ -129,8 +129,20 @@ int32_t getExtent(GtkStyleContext* theme, int32_t part, int32_t state, const CRe
   return Ok;
 }
 
+void renderLayout(GtkStyleContext* style, cairo_t* cr, int x, int y, PangoLayout* layout, const CColor* color) {
+  if (!color) {
+    gtk_render_layout(style, cr, x, y, layout);
+    return;
+  }
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, color->getRed() / 255.0, color->getGreen() / 255.0, color->getBlue() / 255.0);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  cairo_restore(cr);
+}
+
 int32_t drawText(GtkStyleContext* theme, cairo_t* cr, int32_t part, int32_t state, const String& text, int32_t length,
-                 uint32_t format, const CRect& rect, const PangoFontDescription* font) {
+                 uint32_t format, const CRect& rect, const PangoFontDescription* font, const CColor* color) {
   if (!theme || !cr || !knownState(part, state)) return Fail;
   CStateScope scope(theme, state);
   String shown = length < 0 || length >= text.getLength() ? text : text.substring(0, length);
@@ -163,7 +175,7 @@ int32_t drawText(GtkStyleContext* theme, cairo_t* cr, int32_t part, int32_t stat
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     cairo_clip(cr);
   }
-  gtk_render_layout(theme, cr, x, y, layout);
+  renderLayout(theme, cr, x, y, layout, color);
   cairo_restore(cr);
   g_object_unref(layout);
   return Ok;

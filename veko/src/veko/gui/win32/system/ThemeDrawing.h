@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "veko/gui/CColor.h"
 #include "veko/text/String.h"
 #include "veko/values/CRect.h"
 
@@ -47,9 +48,12 @@ bool isPartiallyTransparent(GtkStyleContext* theme, int32_t part, int32_t state)
 int32_t getContentRect(GtkStyleContext* theme, int32_t part, int32_t state, const CRect& bounds, CRect& content);
 int32_t getExtent(GtkStyleContext* theme, int32_t part, int32_t state, const CRect& content, CRect& extent);
 // The first `length` characters of the text (all for -1) in the theme's
-// colour for the state, placed in the rectangle by the format; the font is
-// the theme's unless one is given.
+// colour for the state unless a colour is given, placed in the rectangle by
+// the format; the font is the theme's unless one is given.
 int32_t drawText(GtkStyleContext* theme, cairo_t* cr, int32_t part, int32_t state, const String& text, int32_t length,
-                 uint32_t format, const CRect& rect, const PangoFontDescription* font);
+                 uint32_t format, const CRect& rect, const PangoFontDescription* font, const CColor* color = nullptr);
+
+// The layout at (x, y) in the colour, or as the style draws text without one.
+void renderLayout(GtkStyleContext* style, cairo_t* cr, int x, int y, PangoLayout* layout, const CColor* color);
 
 } // namespace veko::gui::win32::theme

@@ -1,6 +1,7 @@
 #include "veko/gui/win32/system/WindowSystemStartup.h"
 
 #include "veko/gui/system/WindowSystem.h"
+#include "veko/gui/win32/controls/CMessageBox.h"
 #include "veko/gui/win32/system/CWindowSystem.h"
 #include "veko/gui/win32/loop/GLibLoop.h"
 #include "veko/gui/win32/system/GtkDisplay.h"
@@ -13,6 +14,8 @@ P<IWindowSystem> createGtkWindowSystem() {
   installGLibLoop();
   P<CWindowSystem> system = makeP<CWindowSystem>();
   system->registerFactories();
+  // With a display there, the platform's message boxes are dialogs.
+  installMessageBoxHandler();
   return system;
 }
 

@@ -7,8 +7,9 @@ namespace veko::gui::win32 {
 
 // Makes the process's window system over GTK: GTK on an X11 display (a
 // host's GTK kept), the loop source on the GUI thread's main context, the
-// window system with its 30 factories. Throws CError naming the display
-// when there is none.
+// window system with its 30 factories, and GTK dialogs as the platform's
+// message boxes. Throws CError naming the display when there is none; the
+// message boxes then stay where they were (stderr).
 P<IWindowSystem> createGtkWindowSystem();
 
 // Installs createGtkWindowSystem as the toolkit's window-system factory,

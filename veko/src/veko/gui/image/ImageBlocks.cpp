@@ -1,4 +1,4 @@
-#include "veko/gui/imaging/ImageBlocks.h"
+#include "veko/gui/image/ImageBlocks.h"
 
 #include <atomic>
 #include <cstdlib>
