@@ -186,65 +186,29 @@ std::vector<std::string> submenuLabels(wxMenuBar* bar, const wxString& label) {
 
 
 // The helpers are public: the tables of cases call them.
-class DataWalk : public ::testing::Test {
+class DataWalk : public CProgramWalk {
 public:
-  void SetUp() override { folder = makeWalkFolder("ced-datawalk"); }
-  void TearDown() override {
-    veko::P<ced::CApp> app = ced::CApp::getInstance();
-    app->releaseStandAlone();
-    app->setMode(ced::CApp::ModeStandAlone);
-    app->setStartProjectFile(wxString());
-    app->setPrintFile(wxString());
-    settle();
-    fs::remove_all(folder);
-  }
-  // The program's start as its main does it.
-  void startProgram(const wxString& projectFile = wxString(), const wxString& printFile = wxString()) {
-    veko::P<ced::CApp> app = ced::CApp::getInstance();
-    app->setStartProjectFile(projectFile);
-    app->setPrintFile(printFile);
-    ASSERT_TRUE(app->onInitStandAlone());
-    const bool wizard = app->getMode() != ced::CApp::ModeThemeEditor;
-    ASSERT_TRUE(waitFor([wizard] { return mainWindow() && mainWindow()->IsShownOnScreen() && (!wizard || wizardOf()); }));
-    settle();
-  }
+  DataWalk() : CProgramWalk("ced-datawalk") {}
+  using CProgramWalk::goTo;
+  using CProgramWalk::next;
+  using CProgramWalk::person;
+  using CProgramWalk::startProgram;
+  using CProgramWalk::tick;
+  using CProgramWalk::folder;
   void endProgram() {
     ced::CApp::getInstance()->releaseStandAlone();
     settle();
   }
-  static wxCheckBox* targetBox(const wxString& target) {
-    wxStaticText* name = findLabelled<wxStaticText>(mainWindow(), target);
-    if (!name) return nullptr;
-    wxString prefix = name->GetName();
-    prefix.EndsWith("Text", &prefix);
-    return findNamed<wxCheckBox>(mainWindow(), prefix + "Checkbox");
-  }
-  void tick(const wxString& target) {
-    wxCheckBox* box = targetBox(target);
-    ASSERT_NE(box, nullptr) << target.utf8_string();
-    person.click(box);
-    ASSERT_TRUE(waitFor([box] { return box->GetValue(); })) << target.utf8_string();
-  }
-  // The Next and Back buttons' keys, then the page after them.
-  void step(int key) {
+  // The Back button's key, then the page before.
+  void back() {
     const int at = wizardOf()->getCurrentPageIndex();
-    person.key(key, wxMOD_ALT);
+    person.key('B', wxMOD_ALT);
     ASSERT_TRUE(waitFor([at] { return wizardOf()->getCurrentPageIndex() != at; }));
     settle();
   }
-  void next() { step('N'); }
-  void back() { step('B'); }
-  template <typename Page>
-  Page* goTo() {
-    for (int steps = 0; steps < 20 && !dynamic_cast<Page*>(wizardOf()->getCurrentPage()); ++steps) {
-      next();
-      if (::testing::Test::HasFatalFailure()) return nullptr;
-    }
-    return dynamic_cast<Page*>(wizardOf()->getCurrentPage());
-  }
   ced::CContentPanel* contentPage() { return dynamic_cast<ced::CContentPanel*>(wizardOf()->getCurrentPage()); }
-  ced::CEditorPanelItem* designPage() { return dynamic_cast<ced::CEditorPanelItem*>(wizardOf()->getCurrentPage()); }
-  graphics::components::CEditor* editor() { return designPage()->getEditorView(); }
+  ced::CEditorPanelItem* designItem() { return dynamic_cast<ced::CEditorPanelItem*>(wizardOf()->getCurrentPage()); }
+  graphics::components::CEditor* editor() { return designItem()->getEditorView(); }
   int rows() { return contentPage()->getGrid()->GetNumberRows(); }
 
   // An entry of the import menu, then the file dialog answered with the path.
@@ -268,18 +232,14 @@ public:
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
-  // The menu entry of a screen button of the design page.
+  // The menu entry of a screen button of the design page; a dialog the
+  // element asks for is accepted as it stands.
   void insertThrough(int button, const wxString& entry) {
-    const int before = editor()->getDocument()->getElementCount();
     CWhenShown dialog(shownDialogWithOk, [this](wxWindow* window) {
       settle();
       person.click(okButtonOf(window));
     });
-    CMenuChoice choice(editor(), entry);
-    person.clickAt(screenButton(designPage(), button));
-    ASSERT_TRUE(waitFor([&] { return choice.isChosen(); })) << entry.utf8_string();
-    ASSERT_TRUE(waitFor([&] { return editor()->getDocument()->getElementCount() == before + 1; })) << entry.utf8_string();
-    settle();
+    CProgramWalk::insertThrough(designItem(), button, entry);
   }
   void doubleClickAt(const wxPoint& screen) {
     person.sim.MouseMove(screen);
@@ -334,8 +294,6 @@ public:
     EXPECT_TRUE(frame && frame->IsShown()) << what;
   }
 
-  fs::path folder;
-  SPerson person;
 };
 
 // A project as it was saved before: a jewel case whose front holds a
@@ -514,7 +472,7 @@ TEST_F(DesignChangesMark, EveryChangeOfADesignPageMarksTheProjectAndQuitAsks) {
   const std::vector<SChange> changes = {
       {"A theme applied by a double click",
        [](ChangeWalk& w) {
-         ced::CThemeList* themes = w.designPage()->getThemeList();
+         ced::CThemeList* themes = w.designItem()->getThemeList();
          ASSERT_NE(themes, nullptr);
          w.showTabOf(themes);
          const int before = w.editor()->getDocument()->getElementCount();
@@ -523,7 +481,7 @@ TEST_F(DesignChangesMark, EveryChangeOfADesignPageMarksTheProjectAndQuitAsks) {
        }},
       {"A template applied by a double click",
        [](ChangeWalk& w) {
-         ced::CTemplateList* templates = w.designPage()->getTemplateList();
+         ced::CTemplateList* templates = w.designItem()->getTemplateList();
          ASSERT_NE(templates, nullptr);
          w.showTabOf(templates);
          ASSERT_TRUE(waitFor([&] { return templates->GetItemCount() > 0; }));
@@ -636,7 +594,7 @@ TEST_F(ThemeSaveWalk, ASavedThemeGetsItsExtensionIsListedAndOpensAgain) {
   startProgram();
   tick("Jewel Case");
   ASSERT_NE(goTo<ced::CEditorPanelItem>(), nullptr);
-  ced::CThemeList* list = designPage()->getThemeList();
+  ced::CThemeList* list = designItem()->getThemeList();
   ASSERT_NE(list, nullptr);
   std::vector<std::string> shown;
   for (long row = 0; row < list->GetItemCount(); ++row) shown.push_back(list->GetItemText(row).utf8_string());
@@ -664,7 +622,7 @@ TEST_F(SaveDialogsWalk, ProjectsAndTemplatesSavedWithoutTheExtensionGetIt) {
   EXPECT_EQ(wizardOf()->getProject()->getPath(), wxString::FromUTF8((folder / "job.cedprj").string()));
   // The design page's template list: a new template, saved by its Save tool.
   ASSERT_NE(goTo<ced::CEditorPanelItem>(), nullptr);
-  ced::CTemplateList* templates = designPage()->getTemplateList();
+  ced::CTemplateList* templates = designItem()->getTemplateList();
   ASSERT_NE(templates, nullptr);
   showTabOf(templates);
   const fs::path own(ced::CApp::getInstance()->getUserTemplatesFolder().GetPath().utf8_string());
@@ -781,7 +739,7 @@ TEST_F(DurationWalk, ImportedTracksCarryTheirLengthsIntoTheTableOfContents) {
   }
   EXPECT_TRUE(wxtest::saveScreenshot(mainWindow(), "datawalk-content-durations"));
   next();
-  ASSERT_NE(designPage(), nullptr);
+  ASSERT_NE(designItem(), nullptr);
   insertThrough(2, "Table of Contents");
   auto* table = dynamic_cast<graphics::CGraphicTable*>(
       editor()->getDocument()->getElement(editor()->getDocument()->getElementCount() - 1).get());
@@ -814,7 +772,7 @@ TEST_F(TableOfContentsWalk, ATableOfContentsTakesInATrackImportedLater) {
   importThrough("From playlist file", folder / "music" / "seven.m3u");
   ASSERT_EQ(rows(), 7);
   next();
-  ASSERT_NE(designPage(), nullptr);
+  ASSERT_NE(designItem(), nullptr);
   const int designIndex = wizardOf()->getCurrentPageIndex();
   insertThrough(2, "Table of Contents");
   veko::P<graphics::CGraphicElement> element =
@@ -829,7 +787,7 @@ TEST_F(TableOfContentsWalk, ATableOfContentsTakesInATrackImportedLater) {
   importThrough("From files", eighth);
   ASSERT_EQ(rows(), 8);
   while (wizardOf()->getCurrentPageIndex() < designIndex) next();
-  ASSERT_NE(designPage(), nullptr);
+  ASSERT_NE(designItem(), nullptr);
   EXPECT_EQ(table->getRowCount(), 1 + 8);
   int title = -1;
   for (int c = 0; c < table->getColumnCount(); ++c)
