@@ -1,5 +1,7 @@
 #include "ced/themeeditor/CThemeFrame.h"
 
+#include <algorithm>
+
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -17,7 +19,6 @@
 #include "ced/themeeditor/IThemeEditorHost.h"
 #include "graphics/components/view/CView.h"
 #include "graphics/elements/image/CGraphicImage.h"
-#include "graphics/skin/CSkinManager.h"
 #include "graphics/model/CGraphicContainer.h"
 #include "graphics/skin/CSkinManager.h"
 #include "wxutil/AppIcon.h"
