@@ -34,10 +34,8 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
-#include <wx/wfstream.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
-#include <wx/zipstrm.h>
 
 #include "ced/content/CContent.h"
 #include "ced/content/CContentItem.h"
@@ -60,6 +58,7 @@
 #include "graphics/elements/text/CGraphicText.h"
 #include "support/ManagedDisplay.h"
 #include "support/PrintedPixels.h"
+#include "support/ProjectArchive.h"
 #include "support/ProgramWalk.h"
 #include "support/TagFixtures.h"
 #include "support/WxMessageDialogs.h"
@@ -96,18 +95,6 @@ std::string pngOf(const wxColour& colour) { return pictureBytes(colour, wxBITMAP
 // Whether a colour is near another, as scaling leaves it.
 bool near(const wxColour& a, const wxColour& b) {
   return std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) + std::abs(a.Blue() - b.Blue()) < 90;
-}
-
-// The project.xml of a project archive.
-std::unique_ptr<wxXmlDocument> projectXml(const fs::path& archive) {
-  wxFFileInputStream file(wxString::FromUTF8(archive.string()));
-  wxZipInputStream zip(file);
-  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-    if (entry->GetName() != "project.xml") continue;
-    auto document = std::make_unique<wxXmlDocument>();
-    if (document->Load(zip)) return document;
-  }
-  return nullptr;
 }
 
 int countNamed(wxXmlNode* node, const wxString& name) {

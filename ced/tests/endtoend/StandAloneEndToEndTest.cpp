@@ -40,9 +40,7 @@
 #include <wx/weakref.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
-#include <wx/wfstream.h>
 #include <wx/xml/xml.h>
-#include <wx/zipstrm.h>
 
 #include "ced/app/CApp.h"
 #include "ced/content/CContent.h"
@@ -60,6 +58,7 @@
 #include "graphics/elements/text/CGraphicText.h"
 #include "support/ManagedDisplay.h"
 #include "support/PrintedPixels.h"
+#include "support/ProjectArchive.h"
 #include "support/ProgramWalk.h"
 #include "support/TagFixtures.h"
 #include "support/WxScreenshot.h"
@@ -90,18 +89,6 @@ std::string taggedSong(const fs::path& folder, int number) {
   tag->setAlbum("Probe Album");
   file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4);
   return path;
-}
-
-// The project.xml of a project archive.
-std::unique_ptr<wxXmlDocument> projectXml(const fs::path& archive) {
-  wxFFileInputStream file(wxString::FromUTF8(archive.string()));
-  wxZipInputStream zip(file);
-  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-    if (entry->GetName() != "project.xml") continue;
-    auto document = std::make_unique<wxXmlDocument>();
-    if (document->Load(zip)) return document;
-  }
-  return nullptr;
 }
 
 void collectNamed(wxXmlNode* node, const wxString& name, std::vector<wxXmlNode*>& found) {
