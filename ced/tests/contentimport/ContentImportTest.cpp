@@ -154,8 +154,8 @@ TEST_F(ContentImport, TextFileLinesBecomeEntriesAndEmptyLinesLeaveNoRow) {
   page->chosen.push_back(wxArrayString(1, &(const wxString&)w(write("list.txt", "First\n\nThird\n"))));
   page->importFromTextFile();
   EXPECT_EQ(titles(), (std::vector<std::string>{"Kept", "First", "Third"}));
-  // The file-based imports add to the list without marking it modified.
-  EXPECT_FALSE(page->isModified());
+  // The rows the import added are kept in the project file: they mark it.
+  EXPECT_TRUE(page->isModified());
   EXPECT_EQ(page->getStatusFrame(), nullptr);
 }
 
@@ -251,26 +251,35 @@ TEST_F(ContentImport, OnlyDrawnRowsGetBitmapsAtTheSizeTheyAreDrawn) {
   EXPECT_EQ(entry(22)->getListThumbnail(), nullptr);
 }
 
-TEST_F(ContentImport, OnlyTagPicturesOfTypeOtherBecomeThumbnails) {
-  const std::string other = taggedMp3(folder, "other", "Band", "Song",
-                                      {{3, "image/png", pngBytes(wxColour(0, 0, 250))},
-                                       {0, "image/png", pngBytes(wxColour(250, 0, 0))}});
-  const std::string front = taggedMp3(folder, "front", "Group", "Tune", {{3, "image/png", pngBytes(wxColour(0, 0, 250))}});
-  page->cover = [](const wxString& query) -> std::unique_ptr<wxImage> {
-    if (query != "Group Tune") return nullptr;
-    return std::make_unique<wxImage>(contenttest::filled(30, 30, wxColour(250, 250, 0)));
+// The front cover (ID3 type 3) is the thumbnail; a picture typed "other"
+// (type 0) serves without one, and a broken front cover leaves it its turn;
+// other types (the back cover, 4) are not the album's picture.
+TEST_F(ContentImport, TheFrontCoverBecomesTheThumbnailElseAPictureOfTypeOther) {
+  const wxColour blue(0, 0, 250), red(250, 0, 0), green(0, 250, 0), yellow(250, 250, 0);
+  const std::string both = taggedMp3(folder, "both", "Band", "Song",
+                                     {{0, "image/png", pngBytes(red)}, {3, "image/png", pngBytes(blue)}});
+  const std::string front = taggedMp3(folder, "front", "Group", "Tune", {{3, "image/png", pngBytes(blue)}});
+  const std::string other = taggedMp3(folder, "other", "Trio", "Air", {{0, "image/png", pngBytes(red)}});
+  const std::string broken = taggedMp3(folder, "broken", "Duo", "Hum",
+                                       {{3, "image/png", "not a picture"}, {0, "image/png", pngBytes(green)}});
+  const std::string back = taggedMp3(folder, "back", "Choir", "Hymn", {{4, "image/png", pngBytes(red)}});
+  page->cover = [yellow](const wxString& query) -> std::unique_ptr<wxImage> {
+    if (query != "Choir Hymn") return nullptr;
+    return std::make_unique<wxImage>(contenttest::filled(30, 30, yellow));
   };
-  drop({other, front});
-  ASSERT_EQ(page->getTable()->GetNumberRows(), 2);
+  drop({both, front, other, broken, back});
+  ASSERT_EQ(page->getTable()->GetNumberRows(), 5);
   EXPECT_EQ(s(entry(0)->getTitle()), "Song");
   EXPECT_EQ(s(entry(0)->getPerformer()), "Band");
   EXPECT_EQ(entry(0)->getType(), ced::ContentAudio);
-  ASSERT_NE(entry(0)->getThumbnail(), nullptr);
-  EXPECT_EQ(centre(entry(0)->getThumbnail()), wxColour(250, 0, 0));
-  // The front cover is not used: the web is asked for that file alone.
-  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Group Tune"}));
-  ASSERT_NE(entry(1)->getThumbnail(), nullptr);
-  EXPECT_EQ(centre(entry(1)->getThumbnail()), wxColour(250, 250, 0));
+  const wxColour expected[] = {blue, blue, red, green, yellow};
+  for (int row = 0; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_NE(entry(row)->getThumbnail(), nullptr);
+    EXPECT_EQ(centre(entry(row)->getThumbnail()), expected[row]);
+  }
+  // Only the file without a front cover or "other" picture asks the web.
+  EXPECT_EQ(page->searched(), (std::vector<std::string>{"Choir Hymn"}));
   show();
   EXPECT_TRUE(wxtest::saveScreenshot(frame, "ced_contentimport_tagged"));
 }

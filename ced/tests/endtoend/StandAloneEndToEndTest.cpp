@@ -40,9 +40,7 @@
 #include <wx/weakref.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
-#include <wx/wfstream.h>
 #include <wx/xml/xml.h>
-#include <wx/zipstrm.h>
 
 #include "ced/app/CApp.h"
 #include "ced/content/CContent.h"
@@ -59,6 +57,8 @@
 #include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "support/ManagedDisplay.h"
+#include "support/PrintedPixels.h"
+#include "support/ProjectArchive.h"
 #include "support/ProgramWalk.h"
 #include "support/TagFixtures.h"
 #include "support/WxScreenshot.h"
@@ -91,32 +91,11 @@ std::string taggedSong(const fs::path& folder, int number) {
   return path;
 }
 
-// The project.xml of a project archive.
-std::unique_ptr<wxXmlDocument> projectXml(const fs::path& archive) {
-  wxFFileInputStream file(wxString::FromUTF8(archive.string()));
-  wxZipInputStream zip(file);
-  while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-    if (entry->GetName() != "project.xml") continue;
-    auto document = std::make_unique<wxXmlDocument>();
-    if (document->Load(zip)) return document;
-  }
-  return nullptr;
-}
-
 void collectNamed(wxXmlNode* node, const wxString& name, std::vector<wxXmlNode*>& found) {
   for (wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext()) {
     if (child->GetName() == name) found.push_back(child);
     collectNamed(child, name, found);
   }
-}
-
-// Dark pixels of a rectangle of an image.
-int darkPixels(const wxImage& image, const wxRect& area) {
-  int dark = 0;
-  for (int y = std::max(0, area.y); y < std::min(image.GetHeight(), area.GetBottom()); ++y)
-    for (int x = std::max(0, area.x); x < std::min(image.GetWidth(), area.GetRight()); ++x)
-      dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 300;
-  return dark;
 }
 
 std::string plainText(graphics::CGraphicElement* element) {
@@ -146,19 +125,6 @@ bool outlined(const wxImage& image, const wxRect& area, int darkerThan = 700) {
       }
   }
   return rows > 0 && drawn * 10 >= rows * 8;
-}
-
-// The bands of rows with dark pixels in a rectangle of an image: the lines
-// of text in it.
-int inkBands(const wxImage& image, const wxRect& area) {
-  int bands = 0;
-  bool inBand = false;
-  for (int y = std::max(0, area.y); y < std::min(image.GetHeight(), area.GetBottom()); ++y) {
-    const bool inked = darkPixels(image, wxRect(area.x, y, area.width, 2)) > 0;
-    if (inked && !inBand) ++bands;
-    inBand = inked;
-  }
-  return bands;
 }
 
 // Whether the table's every visible header stands on one line as the table

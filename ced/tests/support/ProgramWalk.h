@@ -148,7 +148,8 @@ private:
 };
 
 // Answers the next file dialog as a person does, once it holds the keyboard:
-// Ctrl+L for the location, Ctrl+A over what it holds, the path typed, Enter.
+// Ctrl+L for the location field unless a field holds the keyboard, Ctrl+A
+// over what it holds, the path typed, and Enter once the field shows it.
 // The keys go again only if they were lost (the focused field does not hold
 // the path): keys sent while an answer is still being taken would land in
 // the window below once the dialog closes. A dialog still up after the
@@ -198,19 +199,35 @@ private:
     }
     auto* window = GTK_WINDOW(dialog->GetHandle());
     if (!window || !gtk_window_is_active(window)) return;
-    if (typedAt && (now - *typedAt < std::chrono::seconds(3) || holdsPath(window))) return;
+    // Enter once the field shows the path, on a later tick: the field looks
+    // the folder up as it is typed into and takes no Enter before. An Enter
+    // lost goes once more, the dialog still up.
+    if (typedAt && holdsPath(window)) {
+      if (!enteredAt || now - *enteredAt >= std::chrono::seconds(5)) {
+        enteredAt = now;
+        wxUIActionSimulator().Char(WXK_RETURN);
+      }
+      return;
+    }
+    if (typedAt && now - *typedAt < std::chrono::seconds(3)) return;
     typedAt = now;
+    enteredAt.reset();
     wxUIActionSimulator sim;
-    sim.Char('L', wxMOD_CONTROL);
-    wxTheApp->Yield(true);
+    // Ctrl+L shows the location field, or hides it when a field holds the
+    // keyboard already (a save dialog's name, a location field kept shown
+    // since the last dialog): then the keys go there.
+    GtkWidget* focus = gtk_window_get_focus(window);
+    if (!focus || !GTK_IS_ENTRY(focus)) {
+      sim.Char('L', wxMOD_CONTROL);
+      wxTheApp->Yield(true);
+    }
     // A save dialog's name field holds a proposed name, part of it selected.
     sim.Char('A', wxMOD_CONTROL);
     sim.Text(path.c_str());
-    sim.Char(WXK_RETURN);
   }
   std::string path;
   wxTimer timer;
-  std::optional<Clock::time_point> seenAt, typedAt;
+  std::optional<Clock::time_point> seenAt, typedAt, enteredAt;
   wxFileDialog* shown = nullptr;
   bool answered = false;
 };

@@ -14,6 +14,12 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
 #include "veko/memory/CMemoryBlock.h"
 #include "veko/uri/IPathes.h"
 
@@ -78,7 +84,9 @@ void drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVP
 
 const char* extensionOf(AudioKind kind) { return infoOf(kind).extension; }
 
-void encodeAudio(const std::string& path, AudioKind kind) {
+void encodeAudio(const std::string& path, AudioKind kind) { encodeAudio(path, kind, 0.25); }
+
+void encodeAudio(const std::string& path, AudioKind kind, double seconds) {
   av_log_set_level(AV_LOG_ERROR);
   SKindInfo info = infoOf(kind);
   const AVCodec* encoder = avcodec_find_encoder_by_name(info.encoder);
@@ -106,7 +114,7 @@ void encodeAudio(const std::string& path, AudioKind kind) {
   frame->sample_rate = codec->sample_rate;
   av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout);
   check(av_frame_get_buffer(frame, 0), "frame buffer");
-  const int64_t total = info.sampleRate / 4;
+  const auto total = int64_t(info.sampleRate * seconds);
   for (int64_t done = 0; done < total; done += frame->nb_samples) {
     check(av_frame_make_writable(frame), "writable");
     fillSine(frame, done);
@@ -122,6 +130,33 @@ void encodeAudio(const std::string& path, AudioKind kind) {
   avcodec_free_context(&codec);
   avio_closep(&format->pb);
   avformat_free_context(format);
+}
+
+void addPicture(const std::string& path, AudioKind kind, const std::string& bytes, const std::string& mimeType,
+                int id3Type, int id3Version) {
+  const TagLib::ByteVector data(bytes.data(), static_cast<unsigned int>(bytes.size()));
+  bool saved = false;
+  if (kind == AudioKind::Flac) {
+    TagLib::FLAC::File file(path.c_str(), false);
+    auto* picture = new TagLib::FLAC::Picture;
+    picture->setType(static_cast<TagLib::FLAC::Picture::Type>(id3Type));
+    picture->setMimeType(mimeType);
+    picture->setData(data);
+    file.addPicture(picture);
+    saved = file.save();
+  } else if (kind == AudioKind::Mp3) {
+    TagLib::MPEG::File file(path.c_str(), false);
+    auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+    frame->setType(static_cast<TagLib::ID3v2::AttachedPictureFrame::Type>(id3Type));
+    frame->setMimeType(mimeType);
+    frame->setPicture(data);
+    file.ID3v2Tag(true)->addFrame(frame);
+    saved = file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers,
+                      id3Version == 3 ? TagLib::ID3v2::v3 : TagLib::ID3v2::v4);
+  } else {
+    throw std::runtime_error("pictures only for FLAC and MP3");
+  }
+  if (!saved) throw std::runtime_error("could not save the picture into " + path);
 }
 
 std::string copyOfAudio(const std::string& folder, AudioKind kind, const std::string& stem) {

@@ -18,10 +18,19 @@ enum class AudioKind { Mp3, Flac, Vorbis, Opus, M4a, Wma };
 
 // A short mono sine of the kind, written to path; throws std::runtime_error.
 void encodeAudio(const std::string& path, AudioKind kind);
+// The same sine lasting the seconds given.
+void encodeAudio(const std::string& path, AudioKind kind, double seconds);
 const char* extensionOf(AudioKind kind);
 // A fresh copy, in the folder, of a file of the kind encoded once per
 // process; returns its path.
 std::string copyOfAudio(const std::string& folder, AudioKind kind, const std::string& stem = "song");
+
+// Adds a picture to the file's tag through TagLib, typed with the ID3v2
+// picture type (0 other, 3 front cover): a FLAC picture block, or an APIC
+// frame of an ID3v2 tag saved in the version given (3 or 4). Only FLAC and
+// MP3 files; throws std::runtime_error when the file cannot be saved.
+void addPicture(const std::string& path, AudioKind kind, const std::string& bytes, const std::string& mimeType,
+                int id3Type, int id3Version = 4);
 
 // A folder of its own under $TMPDIR, removed with everything in it.
 class TempFolder {

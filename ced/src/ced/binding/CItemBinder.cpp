@@ -5,6 +5,7 @@
 
 #include "ced/content/CContent.h"
 #include "ced/content/CGraphicTableContent.h"
+#include "ced/design/TableOfContents.h"
 #include "ced/document/CItem.h"
 #include "ced/document/CItemBase.h"
 #include "ced/format/CTranslationManager.h"
@@ -182,8 +183,17 @@ bool CItemBinder::bindContent(CItemBase& item, CContent* content) {
   if (!content || !document) return false;
   content->resetThumbnailCursor();
   bool changed = false;
-  for (int i = 0; i < document->getElementCount(); ++i)
-    changed = bindElement(*document->getElement(i), *content) || changed;
+  for (int i = 0; i < document->getElementCount(); ++i) {
+    veko::P<CGraphicElement> element = document->getElement(i);
+    auto* table = isContentTable(*element) ? veko::castTo<CGraphicTable>(element.get()) : nullptr;
+    const int rowsBefore = table ? table->getRowCount() : 0;
+    changed = bindElement(*element, *content) || changed;
+    // A table of contents that gained or lost entries grows or shrinks with
+    // them, within the design: at its old height the entries past it would
+    // not show, on the page nor in the print.
+    if (table && table->getRowCount() != rowsBefore)
+      fitTableToRows(*table, document->getContentBox().bottom() - table->getTopLeft().y);
+  }
   return changed;
 }
 

@@ -15,18 +15,34 @@ extern "C" {
 
 namespace ced {
 
-void completeMp3Duration(CContentItem& item) {
+namespace {
+
+// The milliseconds libavformat gives for the file, when its format is the
+// one named (any format for null); 0 when it cannot tell.
+int64_t mediaMilliseconds(const CContentItem& item, const char* onlyFormat) {
   const wxFileName& file = item.getFileName();
-  if (!file.IsOk() || !file.FileExists()) return;
+  if (!file.IsOk() || !file.FileExists()) return 0;
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, file.GetFullPath().utf8_str().data(), nullptr, nullptr) != 0) return;
+  if (avformat_open_input(&format, file.GetFullPath().utf8_str().data(), nullptr, nullptr) != 0) return 0;
   int64_t milliseconds = 0;
-  // Only MPEG audio: other files keep what they have.
-  if (format->iformat && std::strcmp(format->iformat->name, "mp3") == 0 &&
+  if (format->iformat && (!onlyFormat || std::strcmp(format->iformat->name, onlyFormat) == 0) &&
       avformat_find_stream_info(format, nullptr) >= 0 && format->duration != AV_NOPTS_VALUE)
     milliseconds = format->duration / (AV_TIME_BASE / 1000);
   avformat_close_input(&format);
+  return milliseconds;
+}
+
+} // namespace
+
+void completeMp3Duration(CContentItem& item) {
+  // Only MPEG audio: other files keep what they have.
+  const int64_t milliseconds = mediaMilliseconds(item, "mp3");
   if (milliseconds > 0) item.setDuration(double(milliseconds / 1000));
+}
+
+void completeMediaDuration(CContentItem& item) {
+  const int64_t milliseconds = mediaMilliseconds(item, nullptr);
+  if (milliseconds > 0) item.setDuration(double(milliseconds) / 1000.0);
 }
 
 void completeFromTag(CContentItem& item, bool title, bool performer) {

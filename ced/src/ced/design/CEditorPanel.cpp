@@ -5,7 +5,6 @@
 #include <gtk/gtk.h>
 
 #include <wx/hyperlink.h>
-#include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -358,7 +357,11 @@ veko::P<CGraphicScreenButton> CEditorPanel::getScreenButton(int index) const {
 bool CEditorPanel::canEnter(CProject*, int32_t, int32_t) { return true; }
 
 void CEditorPanel::enter(CProject*) {
-  if (!editorView || !editorView->getDocument() || editorView->getDocument()->getElementCount() != 0) return;
+  if (!editorView) return;
+  // The content bound while the page was away may have resized a selected
+  // element (a table of contents follows its entries).
+  editorView->updateHandles();
+  if (!editorView->getDocument() || editorView->getDocument()->getElementCount() != 0) return;
   if (!getProject()) return;
   const std::vector<wxBitmap> images = gatherContentImages();
   if (images.empty()) return;
@@ -620,17 +623,9 @@ void CEditorPanel::onTableOfContents(wxCommandEvent&) {
   if (!editorView->addNewTable(graphics::CPointD(-1, -1), table.get(), true)) return;
   if (width <= 0) return;
   table->setSize(graphics::CPointD(width, table->getSize().y));
-  {
-    // As tall as its rows, filled from the content, are at this width: the
-    // editor's height cut the rows off after the second entry.
-    wxBitmap probe(1, 1);
-    wxMemoryDC dc(probe);
-    const wxSize ppi = dc.GetPPI();
-    table->layout(dc, ppi.x / 25.4, ppi.y / 25.4);
-    const double rows = table->getLaidOutSize().y;
-    if (rows > 0) table->setSize(graphics::CPointD(width, std::min(rows, box.height)));
-    table->setLayoutDirty(true);
-  }
+  // As tall as its rows, filled from the content, are at this width: the
+  // editor's height cut the rows off after the second entry.
+  fitTableToRows(*table, box.height);
   // At its full size, on no other element where the sight has room.
   if (editorView->moveToFreePlaceInView(table.get())) {
     editorView->updateHandles();

@@ -1,5 +1,10 @@
 #include "ced/design/TableOfContents.h"
 
+#include <algorithm>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+
 #include "wxutil/Bitmaps.h"
 
 namespace ced {
@@ -42,6 +47,20 @@ veko::P<CGraphicTableContent> createTableOfContents() {
     cell->setContentId(Columns[c].contentId);
   }
   return table;
+}
+
+void fitTableToRows(graphics::CGraphicTable& table, double maxHeight) {
+  wxBitmap probe(1, 1);
+  wxMemoryDC dc(probe);
+  const wxSize ppi = dc.GetPPI();
+  table.layout(dc, ppi.x / 25.4, ppi.y / 25.4);
+  const double rows = table.getLaidOutSize().y;
+  if (rows > 0) {
+    const graphics::CPointD topLeft = table.getTopLeft();
+    table.setSize(graphics::CPointD(table.getSize().x, maxHeight > 0 ? std::min(rows, maxHeight) : rows));
+    table.setTopLeft(topLeft.x, topLeft.y);
+  }
+  table.setLayoutDirty(true);
 }
 
 } // namespace ced

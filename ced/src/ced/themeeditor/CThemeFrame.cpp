@@ -1,5 +1,7 @@
 #include "ced/themeeditor/CThemeFrame.h"
 
+#include <algorithm>
+
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -10,6 +12,7 @@
 #include "ced/app/SaveFailure.h"
 #include "ced/dialog/CStatusFrame.h"
 #include "ced/dialog/DialogSupport.h"
+#include "ced/dialog/FileDialogs.h"
 #include "ced/document/CThemeManager.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
@@ -92,14 +95,8 @@ CThemeFrame::~CThemeFrame() {
 
 void CThemeFrame::makeMenuBar() {
   menuBar = new wxMenuBar;
-  auto* file = new wxMenu;
-  const veko::P<CThemeManager> manager = CThemeManager::getApplicationManager();
-  if (manager && manager->getThemeCount() > 0) {
-    auto* database = new wxMenu;
-    const int count = std::min(manager->getThemeCount(), LastDatabaseId - FirstDatabaseId + 1);
-    for (int i = 0; i < count; ++i) database->Append(FirstDatabaseId + i, manager->getTheme(i)->getName());
-    file->AppendSubMenu(database, translateText("ced.CThemeFrame.OpenFromDatabase", "Open from database"));
-  }
+  auto* file = fileMenu = new wxMenu;
+  fillDatabaseMenu();
   saveAsItem = new wxMenuItem(file, SaveAsCommand, translateText("ced.CThemeFrame.SaveAs", "Save theme as"));
   const wxBitmap saveAsPicture = skinPicture("16x16_Save As.png");
   if (saveAsPicture.IsOk()) saveAsItem->SetBitmap(saveAsPicture);
@@ -144,6 +141,24 @@ IThemeDesignPage* CThemeFrame::getCurrentDesignPanel() const {
   return designPanels[size_t(selection - 1)];
 }
 
+void CThemeFrame::fillDatabaseMenu() {
+  if (!fileMenu) return;
+  if (databaseItem) fileMenu->Destroy(databaseItem);
+  databaseItem = nullptr;
+  const veko::P<CThemeManager> manager = CThemeManager::getApplicationManager();
+  if (!manager || manager->getThemeCount() == 0) return;
+  auto* database = new wxMenu;
+  const int count = std::min(manager->getThemeCount(), LastDatabaseId - FirstDatabaseId + 1);
+  for (int i = 0; i < count; ++i) database->Append(FirstDatabaseId + i, manager->getTheme(i)->getName());
+  databaseItem =
+      fileMenu->Insert(0, wxID_ANY, translateText("ced.CThemeFrame.OpenFromDatabase", "Open from database"), database);
+}
+
+void CThemeFrame::themeSaved() {
+  if (const veko::P<CThemeManager> manager = CThemeManager::getApplicationManager()) manager->reload();
+  fillDatabaseMenu();
+}
+
 void CThemeFrame::postRequest(int id, const wxFileName& file) {
   CEvent request(id, file);
   AddPendingEvent(request);
@@ -158,9 +173,7 @@ wxString CThemeFrame::themeWildcard() {
 
 wxString CThemeFrame::chooseFile(const wxString& caption, const wxString& wildcard, const wxFileName& folder,
                                  long style) {
-  wxFileDialog dialog(wxGetTopLevelParent(this), caption, folder.GetPath(), wxString(), wildcard, style);
-  dialog.CentreOnParent(wxBOTH);
-  return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+  return ced::chooseFile(this, caption, folder, wildcard, style);
 }
 
 bool CThemeFrame::newTheme() { return startNewSet(); }
@@ -217,13 +230,13 @@ bool CThemeFrame::saveTheme() {
   }
   theme->setModified(false);
   updateTitle();
+  themeSaved();
   return true;
 }
 
 bool CThemeFrame::saveThemeAs() {
   // The shipped themes' folder is the program's: the user's go to the user's own.
   const wxFileName folder = getHost().getOwnThemesFolder();
-  if (!folder.DirExists()) folder.Mkdir(0777, wxPATH_MKDIR_FULL);
   const wxString path = chooseFile(translateText("ced.CThemeFrame.SaveDialog", "Save theme"), themeWildcard(),
                                    folder, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (path.empty()) return false;
@@ -245,6 +258,7 @@ bool CThemeFrame::saveThemeToFile(const wxFileName& file) {
   theme->setModified(false);
   updateTitle();
   updateControls();
+  themeSaved();
   return true;
 }
 

@@ -97,6 +97,10 @@ protected:
 
 private:
   void makeMenuBar();
+  // "Open from database" lists the installed themes as the manager holds them.
+  void fillDatabaseMenu();
+  // The installed themes are read again: the saved one may be among them.
+  void themeSaved();
   void postRequest(int id, const wxFileName& file = wxFileName());
   static wxString themeWildcard();
   void onNew(wxCommandEvent& event);
@@ -112,6 +116,8 @@ private:
   wxToolBar* toolBar = nullptr;
   wxNotebook* notebook = nullptr;
   wxMenuBar* menuBar = nullptr;
+  wxMenu* fileMenu = nullptr;
+  wxMenuItem* databaseItem = nullptr;
   wxMenuItem* saveAsItem = nullptr;
   wxPanel* generalPanel = nullptr;
   graphics::components::CView* thumbnailView = nullptr;

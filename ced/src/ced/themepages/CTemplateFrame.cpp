@@ -10,6 +10,7 @@
 
 #include "ced/app/CApp.h"
 #include "ced/dialog/DialogSupport.h"
+#include "ced/dialog/FileDialogs.h"
 #include "ced/document/CTemplateManager.h"
 #include "ced/text/Texts.h"
 #include "ced/themepages/CBusyStatus.h"
@@ -127,9 +128,7 @@ void CTemplateFrame::postRequest(int id, const wxFileName& file) {
 }
 
 wxString CTemplateFrame::chooseFile(const wxString& caption, const wxFileName& folder, long style) {
-  wxFileDialog dialog(wxGetTopLevelParent(this), caption, folder.GetPath(), wxString(), templateFileWildcard(), style);
-  dialog.CentreOnParent(wxBOTH);
-  return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+  return ced::chooseFile(this, caption, folder, templateFileWildcard(), style);
 }
 
 bool CTemplateFrame::newTemplate() { return startNewSet(); }

@@ -80,6 +80,7 @@ void CContentGridTable::SetValue(int row, int col, const wxString& value) {
   default: return;
   }
   if (type != DataSize && type != DataDuration) entry->setHasValue(type, true);
+  entriesChanged();
 }
 
 wxString CContentGridTable::GetRowLabelValue(int row) { return wxString::Format("%d", row + 1); }
@@ -95,7 +96,9 @@ void CContentGridTable::Clear() {
     wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, 0, count);
     GetView()->ProcessTableMessage(message);
   }
+  const bool had = !entries.empty();
   entries.clear();
+  if (had) entriesChanged();
 }
 
 bool CContentGridTable::InsertRows(size_t pos, size_t numRows) {
@@ -108,6 +111,7 @@ bool CContentGridTable::InsertRows(size_t pos, size_t numRows) {
   fresh.reserve(numRows);
   for (size_t i = 0; i < numRows; ++i) fresh.push_back(veko::makeP<CContentItem>());
   entries.insert(entries.begin() + std::ptrdiff_t(pos), fresh.begin(), fresh.end());
+  if (numRows > 0) entriesChanged();
   return true;
 }
 
@@ -121,6 +125,7 @@ bool CContentGridTable::DeleteRows(size_t pos, size_t numRows) {
     GetView()->ProcessTableMessage(message);
   }
   entries.erase(entries.begin() + std::ptrdiff_t(pos), entries.begin() + std::ptrdiff_t(pos + numRows));
+  entriesChanged();
   return true;
 }
 
@@ -171,10 +176,17 @@ void CContentGridTable::swapRows(int a, int b) {
     wxGridTableMessage message(this, wxGRIDTABLE_REQUEST_VIEW_GET_VALUES, std::min(a, b), std::max(a, b));
     GetView()->ProcessTableMessage(message);
   }
+  if (a != b) entriesChanged();
 }
 
 void CContentGridTable::replaceEntry(int row, CContentItem* entry) {
-  if (row >= 0 && row < int(entries.size()) && entry) entries[size_t(row)] = entry;
+  if (row < 0 || row >= int(entries.size()) || !entry) return;
+  entries[size_t(row)] = entry;
+  entriesChanged();
+}
+
+void CContentGridTable::entriesChanged() {
+  if (changed) changed();
 }
 
 veko::P<CContent> CContentGridTable::shareEntries() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/grid.h>
@@ -11,10 +12,19 @@
 namespace ced {
 
 // The content page's rows: copies of the content's entries, one per row,
-// shown in the columns of a content kind.
+// shown in the columns of a content kind. Every change of the rows (rows
+// inserted, deleted, swapped, replaced or cleared, a value set, an entry
+// changed in place) is told to the change listener; filling the table and
+// choosing its columns only show the rows and tell nothing.
 class CContentGridTable : public wxGridTableBase {
 public:
+  using ChangeListener = std::function<void()>;
+
   CContentGridTable();
+
+  void setChangeListener(ChangeListener listener) { changed = std::move(listener); }
+  // An entry was changed in place, through shareEntries or getEntry.
+  void entriesChanged();
 
   int GetNumberRows() override { return int(entries.size()); }
   int GetNumberCols() override { return int(columns.size()); }
@@ -52,6 +62,7 @@ private:
   std::vector<DataType> columns;
   std::vector<veko::P<CContentItem>> entries;
   ContentType labelled = ContentAudio;
+  ChangeListener changed;
 };
 
 } // namespace ced

@@ -233,6 +233,11 @@ void CContentPanel::setContent(CContent* content) {
   grid->SetTable(nullptr);
   auto fresh = std::make_unique<CContentGridTable>();
   fresh->fillFrom(*content);
+  // Whatever changes the rows (a button, an import job, the cover search)
+  // marks the project: the page never lists the ways.
+  fresh->setChangeListener([this] {
+    if (!loading) setModified(true);
+  });
   table = std::move(fresh);
   grid->SetTable(table.get(), false, wxGrid::wxGridSelectCells);
   sizeColumns();
@@ -312,7 +317,6 @@ void CContentPanel::moveEntry(int from, int to) {
   grid->MakeCellVisible(to, column);
   grid->SetFocus();
   grid->Refresh();
-  setModified(true);
 }
 
 void CContentPanel::newEntry() {
@@ -331,14 +335,14 @@ void CContentPanel::newEntry() {
   grid->SetGridCursor(row, 0);
   runEntryEditor(row);
   grid->Refresh();
-  setModified(true);
 }
 
 void CContentPanel::editEntry(int row) {
   if (!table || row < 0 || row >= table->GetNumberRows()) return;
   runEntryEditor(row);
   grid->Refresh();
-  setModified(true);
+  // The editor changed the entries in place, whatever button closed it.
+  table->entriesChanged();
 }
 
 void CContentPanel::runEntryEditor(int row) {
@@ -358,7 +362,6 @@ void CContentPanel::removeEntry() {
     grid->MakeCellVisible(row, column);
   }
   grid->SetFocus();
-  setModified(true);
 }
 
 wxArrayString CContentPanel::chooseFiles(const wxString& caption, const wxString& wildcard, bool multiple) {
@@ -433,7 +436,6 @@ void CContentPanel::onClear(wxCommandEvent&) {
   if (!table || !confirmDiscard()) return;
   table->Clear();
   grid->Refresh();
-  setModified(true);
 }
 
 void CContentPanel::onImportMenu(wxCommandEvent& event) {

@@ -83,8 +83,8 @@ public:
   // On a worker: fills entry from the file; the picture for its thumbnail
   // comes back (not IsOk() for none).
   wxImage fillEntryFromFile(const wxString& path, CContentItem& entry);
-  // The first embedded picture of type 0 (other) that is JPEG or PNG;
-  // not IsOk() for none.
+  // The first embedded front cover that is JPEG or PNG and decodes, else
+  // the first such picture typed "other"; not IsOk() for none.
   static wxImage thumbnailFromTag(filetag::IFileTag& tag);
 
   wxGrid* getGrid() const { return grid; }

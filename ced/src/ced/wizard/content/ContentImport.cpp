@@ -26,6 +26,7 @@
 #include <jpeglib.h>
 
 #include "ced/app/CApp.h"
+#include "ced/content/ContentCompletion.h"
 #include "ced/dialog/CStatusFrame.h"
 #include "ced/disc/CAnvil.h"
 #include "ced/disc/CFreeDB.h"
@@ -315,24 +316,27 @@ wxImage CContentPanel::thumbnailFromTag(filetag::IFileTag& tag) {
   if ((tag.getCaps() & filetag::CapsCoverArt) == 0) return wxImage();
   auto* pictures = veko::checkedCastTo<filetag::ICoverArtFileTag>(&tag);
   const int count = pictures->getCoverArtCount();
-  for (int i = 0; i < count; ++i) {
-    veko::P<filetag::ICoverArt> art = pictures->getCoverArt(i);
-    // Only ID3's "other" pictures: a front cover is meant for the case.
-    if (!art || filetag::coverArtTypeToID3(art->getType()) != 0) continue;
-    veko::CMimeType mime = art->getMimeType();
-    const veko::String type = mime.toString();
-    const bool jpeg = type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg"));
-    if (!jpeg && !type.equalsIgnoreCase(veko::String::fromUTF8("image/png"))) continue;
-    veko::P<veko::IMemoryBlock> data = art->getData();
-    if (!data || data->getSize() <= 0) return wxImage();
-    const auto* bytes = static_cast<const unsigned char*>(data->getData());
-    wxImage image;
-    if (jpeg && decodeJpeg(bytes, size_t(data->getSize()), image)) return image;
-    // The type named may not be the data's: wx finds out what it is.
-    wxMemoryInputStream stream(bytes, size_t(data->getSize()));
-    wxLogNull quiet;
-    if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY)) return wxImage();
-    return image;
+  // The front cover is the picture players and taggers store for an album;
+  // a picture typed "other" serves when there is none.
+  for (const int wanted : {filetag::CoverArtFront, filetag::CoverArtOther}) {
+    for (int i = 0; i < count; ++i) {
+      veko::P<filetag::ICoverArt> art = pictures->getCoverArt(i);
+      if (!art || art->getType() != wanted) continue;
+      veko::CMimeType mime = art->getMimeType();
+      const veko::String type = mime.toString();
+      const bool jpeg = type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg"));
+      if (!jpeg && !type.equalsIgnoreCase(veko::String::fromUTF8("image/png"))) continue;
+      veko::P<veko::IMemoryBlock> data = art->getData();
+      if (!data || data->getSize() <= 0) continue;
+      const auto* bytes = static_cast<const unsigned char*>(data->getData());
+      wxImage image;
+      if (jpeg && decodeJpeg(bytes, size_t(data->getSize()), image)) return image;
+      // The type named may not be the data's: wx finds out what it is.
+      wxMemoryInputStream stream(bytes, size_t(data->getSize()));
+      wxLogNull quiet;
+      // A picture that does not decode leaves the next one its turn.
+      if (image.LoadFile(stream, wxBITMAP_TYPE_ANY)) return image;
+    }
   }
   return wxImage();
 }
@@ -354,6 +358,8 @@ wxImage CContentPanel::fillEntryFromFile(const wxString& path, CContentItem& ent
     entry.setType(ContentVideo);
   else
     entry.setType(ContentData);
+  // A track or film shows its length in the list and the table of contents.
+  if (entry.getType() != ContentData) completeMediaDuration(entry);
 
   wxImage picture;
   veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(fromWxString(path));
@@ -556,6 +562,7 @@ void CContentPanel::searchCovers() {
         ++found;
         post([this, entry = query.entry, image] {
           entry->setThumbnailImage(*image);
+          if (table) table->entriesChanged();
           if (grid) grid->Refresh(true);
         });
       }

@@ -14,6 +14,7 @@
 #include "ced/app/SaveFailure.h"
 #include "ced/content/CContent.h"
 #include "ced/dialog/CStatusFrame.h"
+#include "ced/dialog/FileDialogs.h"
 #include "ced/document/CProject.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
@@ -288,6 +289,11 @@ wxArrayString CWizard::showFileDialog(wxFileDialog& dialog) { return runFileDial
 
 wxArrayString CWizard::runFileDialog(wxFileDialog& dialog) {
   wxArrayString chosen;
+  if (dialog.HasFlag(wxFD_SAVE)) {
+    const wxString path = runSaveFileDialog(dialog);
+    if (!path.empty()) chosen.push_back(path);
+    return chosen;
+  }
   if (dialog.ShowModal() != wxID_OK) return chosen;
   // GetPaths gives full paths with the platform's own separator.
   if (dialog.HasFlag(wxFD_MULTIPLE)) dialog.GetPaths(chosen);

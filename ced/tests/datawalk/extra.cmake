@@ -1,0 +1,9 @@
+# The whole program on a display of the test's own with a window manager;
+# audio files with typed pictures and lengths from the tag tests' helper;
+# prints turned into pixels with pdftoppm.
+target_link_libraries(${target} PRIVATE ced filetag_test_support)
+# The program's folder as built: skins, dialog resources, paper formats, themes.
+target_compile_definitions(${target} PRIVATE CED_PROGRAM_FOLDER="${BRINDLEX_BIN_DIR}")
+add_dependencies(${target} ced_skin_picture_files)
+# A leak in the toolkit names its caller.
+brindlex_leak_stacks(${target})
