@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -152,14 +151,9 @@ TEST_F(WizardWalk, ATemplateSavedOnTheWhatNextPageIsListedOnTheDesignPageAtOnce)
   wxtest::whenModal<ced::CEnterTemplateNameDialog>([&asked](ced::CEnterTemplateNameDialog* dialog) {
     asked = true;
     wxTextCtrl* field = dialog->getNameField();
-    // The keys reach the widget that has the focus within the dialog. A
-    // click that came before the dialog was on the screen is given again.
-    const auto focused = [field] { return gtk_widget_is_focus(field->GetHandle()); };
-    for (int attempt = 0; attempt < 3 && !focused(); ++attempt) {
-      EXPECT_TRUE(wxtest::clickOn(field));
-      wxtest::pumpUntil(focused, std::chrono::seconds(10));
-    }
-    EXPECT_TRUE(focused()) << "the name field never took the focus";
+    const ::testing::AssertionResult ready = wxtest::clickToType(field);
+    EXPECT_TRUE(ready);
+    if (!ready) return dialog->EndModal(wxID_CANCEL);
     wxUIActionSimulator().Text("Blue");
     EXPECT_TRUE(wxtest::pumpUntil([&] { return field->GetValue() == "Blue"; })) << s(field->GetValue());
     EXPECT_TRUE(wxtest::saveScreenshot(dialog, "ced_what_next_template_name"));

@@ -29,8 +29,9 @@ using namespace graphics::components;
 const auto* ownDisplay = wxtest::addOwnDisplay();
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
-// Runs the steps inside the frame's modal run, one per loop turn; a run the
-// steps leave open is cancelled after a deadline so a fault cannot hang.
+// Runs the steps inside the frame's modal run, one per loop turn outside any
+// wait that holds input back; a run the steps leave open is cancelled after a
+// deadline so a fault cannot hang.
 struct SFrameRun {
   bool result = false;
   bool endedByWatchdog = false;
@@ -47,7 +48,7 @@ SFrameRun runFrame(CModalFrame* frame, const std::function<bool()>& show, std::v
     if (!started && !frame->IsShownOnScreen()) return;
     started = true;
     if (next < steps.size()) {
-      steps[next++]();
+      if (!wxtest::inputHeldBack()) steps[next++]();
     } else if (wxGetLocalTimeMillis() >= deadline) {
       run.endedByWatchdog = true;
       frame->closeModal(wxID_CANCEL);
@@ -226,16 +227,9 @@ TEST_F(RichTextDialog, TypingIntoTheEmptyTextKeepsTheCharactersInOrder) {
   std::string shown;
   auto run = runFrame(dialog, [&] { return dialog->editBuffer(0, buffer); },
                       {[&] {
-                         // A click into the empty text area, then the keys, as a person types them;
-                         // a click that came before the dialog was on the screen is given again.
-                         wxWindow* area = dialog->getRichTextCtrl();
-                         const auto focused = [&] { return wxWindow::FindFocus() == area; };
-                         for (int attempt = 0; attempt < 3 && !focused(); ++attempt) {
-                           EXPECT_TRUE(wxtest::clickOn(area, wxPoint(20, 12)));
-                           dialogtest::pumpUntil(focused, 10000);
-                         }
-                         wxUIActionSimulator sim;
-                         sim.Text("XYZ123");
+                         // A click into the empty text area, then the keys, as a person types them.
+                         ASSERT_TRUE(wxtest::clickToType(dialog->getRichTextCtrl(), wxPoint(20, 12)));
+                         wxUIActionSimulator().Text("XYZ123");
                          dialogtest::pumpUntil([&] { return dialog->getRichTextCtrl()->GetValue().length() >= 6; });
                          shown = dialog->getRichTextCtrl()->GetValue().utf8_string();
                        },

@@ -87,9 +87,10 @@ CEditTextDialog* openCellEditor() {
   return nullptr;
 }
 
-// Runs the steps, one per timer tick, inside the cell editor's modal run
-// once it is on the screen; an editor the steps leave open is cancelled at
-// a deadline, so a lost click cannot hang the test.
+// Runs the steps, one per timer tick outside any wait that holds input back,
+// inside the cell editor's modal run once it is on the screen; an editor the
+// steps leave open is cancelled at a deadline, so a lost click cannot hang
+// the test.
 class CellEditorSteps {
 public:
   explicit CellEditorSteps(std::vector<std::function<void(CEditTextDialog&)>> list) : steps(std::move(list)) {
@@ -105,6 +106,7 @@ private:
     if (!dialog || !dialog->IsShownOnScreen()) return;
     opened = true;
     if (next < steps.size()) {
+      if (wxtest::inputHeldBack()) return;
       // A step may pump the loop itself: the timer must not re-enter it.
       timer.Stop();
       steps[next++](*dialog);
@@ -263,9 +265,7 @@ wxPoint cellOnScreen(CTableCtrl& control, int column, int row) {
 
 // The person clicks into the editor's text, selects it all and types.
 void typeIntoEditor(CEditTextDialog& dialog, const char* text) {
-  wxWindow* area = dialog.getRichTextCtrl();
-  EXPECT_TRUE(wxtest::clickOn(area, wxPoint(20, 12)));
-  wxtest::pumpUntil([&] { return wxWindow::FindFocus() == area; }, std::chrono::seconds(10));
+  ASSERT_TRUE(wxtest::clickToType(dialog.getRichTextCtrl(), wxPoint(20, 12)));
   wxUIActionSimulator keys;
   keys.Char('a', wxMOD_CONTROL);
   keys.Text(text);
@@ -327,8 +327,7 @@ TEST(TableCells, TypingOnTheCurrentCellStartsTheEditorWithTheKey) {
   CellEditorSteps steps({[&](CEditTextDialog& dialog) { shown = dialog.getRichTextCtrl()->GetValue(); },
                          [&](CEditTextDialog& dialog) { EXPECT_TRUE(wxtest::clickOn(dialog.FindWindow(wxID_OK))); }});
   // A click on the row band gives the control the focus and keeps the cell.
-  ASSERT_TRUE(wxtest::clickOn(host.control, wxPoint(10, 300)));
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return wxWindow::FindFocus() == host.control; }));
+  ASSERT_TRUE(wxtest::clickToType(host.control, wxPoint(10, 300)));
   host.control->selectAll(false);
   wxUIActionSimulator().Char('q');
   EXPECT_TRUE(wxtest::pumpUntil([&] { return steps.opened && !openCellEditor(); }));

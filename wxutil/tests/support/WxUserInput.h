@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -56,6 +57,53 @@ inline ::testing::AssertionResult clickOn(wxWindow* window, wxPoint inside = wxD
   if (!there) return there;
   wxUIActionSimulator().MouseClick(button);
   return ::testing::AssertionSuccess();
+}
+
+// Whether the loop runs inside a wait of the program's own that handles only
+// some kinds of event, as wxClipboard's wait for the selection's owner, which
+// a rich text's paste command starts at idle time: the toolkit holds clicks
+// and keys back until that wait ends, and wxYield does nothing inside it. A
+// step that clicks or types waits for a turn of the loop outside it.
+inline bool inputHeldBack() {
+  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  return loop && loop->IsYielding() && !loop->IsEventAllowedInsideYield(wxEVT_CATEGORY_USER_INPUT);
+}
+
+// Whether the keys typed now reach the window: it is the focus of its
+// top-level window, and that one is active or, being modal, takes the keys
+// that reach the program's active window. FindFocus() names a window as soon
+// as SetFocus() was called on it, before it holds anything.
+inline bool holdsKeyboard(wxWindow* window) {
+  if (!window) return false;
+  GtkWidget* widget = window->GetConnectWidget();
+  if (!gtk_widget_is_focus(widget)) return false;
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  if (gtk_window_is_active(GTK_WINDOW(top))) return true;
+  GtkWidget* grab = gtk_grab_get_current();
+  if (!grab || gtk_widget_get_toplevel(grab) != top) return false;
+  for (wxWindow* other : wxTopLevelWindows)
+    if (GTK_IS_WINDOW(other->GetHandle()) && gtk_window_is_active(GTK_WINDOW(other->GetHandle()))) return true;
+  return false;
+}
+
+// Clicks into the window as a person does before typing, and waits until the
+// click's release reached it and it holds the keyboard: keys sent before that
+// go to whatever held the keyboard then.
+inline ::testing::AssertionResult clickToType(wxWindow* window, wxPoint inside = wxDefaultPosition) {
+  if (!window) return ::testing::AssertionFailure() << "no window to type into";
+  bool released = false;
+  const auto release = [&released](wxMouseEvent& event) {
+    released = true;
+    event.Skip();
+  };
+  window->Bind(wxEVT_LEFT_UP, release);
+  ::testing::AssertionResult clicked = clickOn(window, inside);
+  const bool ready = clicked && pumpUntil([&] { return released && holdsKeyboard(window); });
+  window->Unbind(wxEVT_LEFT_UP, release);
+  if (!clicked) return clicked;
+  if (ready) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << window->GetName().utf8_string() << "\" "
+                                       << (released ? "does not hold the keyboard" : "never saw the click's release");
 }
 
 // The middle of a mapped GTK widget on the screen.
