@@ -24,6 +24,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -117,12 +118,21 @@ static void holdSlaves(void);
  * them stops. */
 static const char* heldFile;
 static atomic_int holding; /* 0: not yet, 1: slaves stopped, -1: they did not stop */
+/* The thread of the report that stopped them: the playback thread. */
+static atomic_int reporter;
+/* Reports of a stopped player while the slaves are held. */
+static atomic_int endedWhileHeld;
 
 static void onReport(double duration, double position, int32_t state) {
   (void)duration;
   (void)position;
   if (heldFile) {
-    if (state == 0 && atomic_load(&holding) == 0) holdSlaves();
+    if (state == 0 && atomic_load(&holding) == 0) {
+      atomic_store(&reporter, (int)gettid());
+      holdSlaves();
+    } else if (state == 2 && atomic_load(&holding) == 1) {
+      atomic_fetch_add(&endedWhileHeld, 1);
+    }
     return;
   }
   int previous = atomic_exchange(&lastState, state);
@@ -277,13 +287,9 @@ static void releaseSlaves(void) {
   for (int i = 0, count = atomic_exchange(&heldCount, 0); i < count; ++i) kill(heldSlaves[i], SIGCONT);
 }
 
-/* Whether this process sent a held slave bytes that it has not read: a
- * request the sender waits on, found through the sending end of the slave's
- * socket (its peer's process, and what it has queued that the peer has not
- * taken). */
-static int isWaitingRequest(int fd, const char* target, const void* ignored) {
-  (void)ignored;
-  if (strncmp(target, "socket:", 7) != 0) return 0;
+/* Whether the descriptor is this process's end of a held slave's socket
+ * with bytes on it that the slave has not read. */
+static int queuedToHeld(int fd) {
   struct ucred peer;
   socklen_t size = sizeof peer;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return 0;
@@ -293,7 +299,25 @@ static int isWaitingRequest(int fd, const char* target, const void* ignored) {
   return 0;
 }
 
-static int requestWaits(void) { return anyDescriptor("/proc/self/fd", isWaitingRequest, NULL); }
+/* Whether the playback thread waits for a held slave's reply: blocked in a
+ * receive (its system call and descriptor, from /proc/self/task/TID/syscall)
+ * on that slave's socket, whose request the slave has not read. Bytes queued
+ * to a held slave alone prove nothing: another slave holding the file may
+ * be told to quit, or the thread may have sent a one-way call and gone on
+ * with what the slave had put into the shared ring. */
+static int playbackThreadWaits(void) {
+  char name[64], line[256];
+  snprintf(name, sizeof name, "/proc/self/task/%d/syscall", atomic_load(&reporter));
+  FILE* f = fopen(name, "r");
+  if (!f) return 0;
+  int got = fgets(line, sizeof line, f) != NULL;
+  fclose(f);
+  /* A running thread shows "running", one outside a system call -1. */
+  long number;
+  unsigned long fd;
+  if (!got || sscanf(line, "%ld %lx", &number, &fd) != 2 || number != SYS_recvfrom) return 0;
+  return queuedToHeld((int)fd);
+}
 
 static int stall(const char* folder) {
   char file[4096], xml[8192];
@@ -326,8 +350,11 @@ static int stall(const char* folder) {
   else if (atomic_load(&holding) < 0) failure = "a slave holding the file did not stop";
   held = now();
   /* The thread uses up what was read ahead, then asks the slave. */
-  while (!failure && !requestWaits() && now() < deadline) pause10ms();
-  if (!failure && !requestWaits()) failure = "the playback thread asked the stopped slave nothing";
+  int waits = 0;
+  while (!failure && !(waits = playbackThreadWaits()) && !atomic_load(&endedWhileHeld) && now() < deadline)
+    pause10ms();
+  if (!failure && atomic_load(&endedWhileHeld)) failure = "playback ended by itself while the slave was stopped";
+  else if (!failure && !waits) failure = "the playback thread never waited for the stopped slave";
   asked = now();
   if (!failure) {
     stopped = TRACKWRIGHT_Player_Stop(player);
