@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "support/ManagedDisplay.h"
+#include "support/ToolkitNoise.h"
 
 namespace {
 
@@ -131,10 +132,7 @@ TEST_F(Program, ShowsTheWizardOrTheThemeEditorInItsWindow) {
     fs::remove(picture);
     const SRun run = runProgram(arguments);
     ASSERT_EQ(run.exitCode, 0) << c.mode << run.err;
-    // A run that went well tells nothing of the toolkit on stderr: no
-    // complaints, no debug records (a sanitizer's summary may stand there).
-    for (const char* noise : {"Gtk-", "GLib-", "Debug:"})
-      EXPECT_EQ(run.err.find(noise), std::string::npos) << c.mode << ": " << noise << " in\n" << run.err;
+    EXPECT_TRUE(wxtest::toldNothingOfTheToolkit(run.err)) << c.mode;
     GdkPixbuf* shot = gdk_pixbuf_new_from_file(picture.c_str(), nullptr);
     ASSERT_TRUE(shot) << c.mode;
     EXPECT_EQ(gdk_pixbuf_get_width(shot), c.width) << c.mode;

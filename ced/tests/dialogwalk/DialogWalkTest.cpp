@@ -23,6 +23,7 @@
 #include "graphics/elements/ElementWords.h"
 #include "support/ManagedDisplay.h"
 #include "support/ProgramWalk.h"
+#include "support/WindowPlacement.h"
 #include "support/WxScreenshot.h"
 
 namespace {
@@ -81,23 +82,13 @@ protected:
   // while it shows.
   void expectOverTheProgram(const wxString& title, const std::string& picture, const std::function<void()>& open,
                             bool escapeCloses = true, const std::function<void(wxTopLevelWindow*)>& inside = {}) {
-    const wxRect program = mainWindow()->GetScreenRect();
     bool closed = false;
     CWhenShown shown([&] { return static_cast<wxWindow*>(shownWindow(title)); }, [&](wxWindow* window) {
       auto* top = static_cast<wxTopLevelWindow*>(window);
       wxWeakRef<wxWindow> alive(window);
       settle();
       // The window manager has placed it by now.
-      const wxRect at = top->GetScreenRect();
-      const wxPoint middle(at.x + at.width / 2, at.y + at.height / 2);
-      const wxPoint programMiddle(program.x + program.width / 2, program.y + program.height / 2);
-      // Over the middle of the program's window: its middle in the window's middle half.
-      EXPECT_LE(std::abs(middle.x - programMiddle.x), program.width / 4)
-          << title.utf8_string() << " at " << at.x << "," << at.y << " " << at.width << "x" << at.height
-          << ", the program at " << program.x << "," << program.y << " " << program.width << "x" << program.height;
-      EXPECT_LE(std::abs(middle.y - programMiddle.y), program.height / 4)
-          << title.utf8_string() << " at " << at.x << "," << at.y << " " << at.width << "x" << at.height
-          << ", the program at " << program.x << "," << program.y << " " << program.width << "x" << program.height;
+      EXPECT_TRUE(wxtest::liesOver(top->GetHandle(), mainWindow()->GetHandle())) << title.utf8_string();
       EXPECT_TRUE(wxtest::saveScreenshot(window, picture));
       if (inside) inside(top);
       if (!alive || !top->IsShownOnScreen()) {

@@ -35,9 +35,12 @@ void placeOverOwner(wxTopLevelWindow* window) {
   if (!owner) return;
   GdkRectangle own, parent;
   if (!frameOf(window->GetHandle(), own) || !frameOf(owner->GetHandle(), parent)) return;
+  // Left where it is only when its middle is near its parent's: a large
+  // dialog at the screen's corner may still have its middle inside the
+  // middle half of a small parent, as over a host's window.
   const int dx = own.x + own.width / 2 - (parent.x + parent.width / 2);
   const int dy = own.y + own.height / 2 - (parent.y + parent.height / 2);
-  if (std::abs(dx) <= parent.width / 4 && std::abs(dy) <= parent.height / 4) return;
+  if (std::abs(dx) <= parent.width / 8 && std::abs(dy) <= parent.height / 8) return;
   int x = parent.x + (parent.width - own.width) / 2, y = parent.y + (parent.height - own.height) / 2;
   GdkDisplay* display = gtk_widget_get_display(owner->GetHandle());
   if (GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(owner->GetHandle()))) {
@@ -62,13 +65,19 @@ bool sized(wxTopLevelWindow* window) {
          frameOf(widget, frame) && frame.width >= SmallestDialog && frame.height >= SmallestDialog;
 }
 
+// A window is watched from its show until the person first works in it:
+// wx maps a dialog at a size of its own and grows it to the size it asked
+// for in steps, after the first placement, so each step that leaves it away
+// from its parent places it again.
 class CDialogPlacement : public wxEventFilter {
 public:
   int FilterEvent(wxEvent& event) override {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_SHOW) {
       auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
-      if (window && static_cast<wxShowEvent&>(event).IsShown() && ownerOf(window) && window->GetHandle()) {
+      if (!window) return Event_Skip;
+      forget(window);
+      if (static_cast<wxShowEvent&>(event).IsShown() && ownerOf(window) && window->GetHandle()) {
         pending.push_back({window, false});
         // The manager's map (the X server's, not GTK's request) and the
         // window's size, whichever comes last, place it.
@@ -77,6 +86,10 @@ public:
       }
     } else if (type == wxEVT_SIZE) {
       if (auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject())) tryPlace(window);
+    } else if (!pending.empty() && (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_KEY_DOWN)) {
+      // From the person's first click or key in it on, it stays where it is.
+      if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window))) forget(top);
     }
     return Event_Skip;
   }
@@ -98,19 +111,20 @@ private:
       }
     return FALSE;
   }
-  // Places a window that waits for it once it can; forgets the gone ones.
+  // Places a watched window once it can; forgets the gone ones.
   void tryPlace(wxTopLevelWindow* window) {
-    for (auto at = pending.begin(); at != pending.end();) {
-      if (!at->window) {
-        at = pending.erase(at);
-      } else if (at->window.get() == window && at->mapped && sized(window)) {
-        pending.erase(at);
+    forget(nullptr);
+    for (const SPending& entry : pending)
+      if (entry.window.get() == window && entry.mapped && sized(window)) {
         placeOverOwner(window);
         return;
-      } else {
-        ++at;
       }
-    }
+  }
+  // The window is no longer watched (null: the gone ones).
+  void forget(wxTopLevelWindow* window) {
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [&](const SPending& entry) { return !entry.window || entry.window.get() == window; }),
+                  pending.end());
   }
   std::vector<SPending> pending;
 };

@@ -184,6 +184,12 @@ void CParentWizard::onHostAllocation(GtkWidget*, void*, void* self) {
 
 void CParentWizard::relayout() {
   if (!attachedToHost || !hostWidget || !outerPanel) return;
+  // Until the host gives its widget a place, GTK holds it at 1 x 1: laid
+  // out into that, the tool bar would get less room than its own border.
+  // The host's allocation lays the pages out.
+  GtkAllocation given;
+  gtk_widget_get_allocation(hostWidget, &given);
+  if (given.width <= 1 || given.height <= 1) return;
   GtkWidget* top = hostWidget;
   while (!GTK_IS_WINDOW(top) && gtk_widget_get_parent(top)) top = gtk_widget_get_parent(top);
   fitEditorFrame(placeIn(top, top).GetSize());

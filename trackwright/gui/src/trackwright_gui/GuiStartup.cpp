@@ -6,7 +6,9 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtk/gtk.h>
 
@@ -193,14 +195,82 @@ struct SWxAtExit {
   }
 };
 
+// wx's start tells GTK not to set the locale, and GTK, started before wx
+// here (by the host, or by the toolkit's window system), answers with a
+// warning on stderr that no user can act on; wx gives no way around the
+// call. While the start runs, stderr goes to a file of its own; what it
+// wrote there but that warning goes on to stderr afterwards.
+class CStartOutput {
+public:
+  CStartOutput() {
+    std::fflush(stderr);
+    kept = ::dup(STDERR_FILENO);
+    captured = ::memfd_create("wx-start-output", MFD_CLOEXEC);
+    if (kept < 0 || captured < 0 || ::dup2(captured, STDERR_FILENO) < 0) release();
+  }
+  ~CStartOutput() {
+    if (kept < 0) {
+      release();
+      return;
+    }
+    std::fflush(stderr);
+    ::dup2(kept, STDERR_FILENO);
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    if (::lseek(captured, 0, SEEK_SET) == 0)
+      while ((n = ::read(captured, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    release();
+    const std::string shown = withoutLocaleWarning(text);
+    for (size_t at = 0; at < shown.size();) {
+      n = ::write(STDERR_FILENO, shown.data() + at, shown.size() - at);
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+  }
+  CStartOutput(const CStartOutput&) = delete;
+  CStartOutput& operator=(const CStartOutput&) = delete;
+
+private:
+  // GLib puts an empty line before each of its warnings.
+  static std::string withoutLocaleWarning(const std::string& text) {
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      end = end == std::string::npos ? text.size() : end + 1;
+      const std::string line = text.substr(at, end - at);
+      at = end;
+      if (line.find("gtk_disable_setlocale() must be called before gtk_init()") == std::string::npos) {
+        kept += line;
+      } else if (kept.size() >= 2 && kept.compare(kept.size() - 2, 2, "\n\n") == 0) {
+        kept.pop_back();
+      } else if (kept == "\n") {
+        kept.clear();
+      }
+    }
+    return kept;
+  }
+  void release() {
+    if (kept >= 0) ::close(std::exchange(kept, -1));
+    if (captured >= 0) ::close(std::exchange(captured, -1));
+  }
+  int kept = -1;
+  int captured = -1;
+};
+
+bool startWxEntry() {
+  CStartOutput output;
+  int argc = 0;
+  return wxEntryStart(argc, static_cast<wxChar**>(nullptr));
+}
+
 void startWx() {
   static SWxAtExit atExit;
   auto* app = new CwxApp();
   wxApp::SetInstance(app);
   app->SetAppName("kettle");
   app->SetVendorName("Brindlex");
-  int argc = 0;
-  if (!wxEntryStart(argc, static_cast<wxChar**>(nullptr))) {
+  if (!startWxEntry()) {
     wxApp::SetInstance(nullptr);
     delete app;
     throw veko::CError(veko::String::fromLatin1("could not start wxWidgets"));

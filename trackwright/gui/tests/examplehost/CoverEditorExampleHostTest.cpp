@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "support/ManagedDisplay.h"
+#include "support/ToolkitNoise.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ TEST_F(ExampleHost, ShowsTheEditorInsideItsSocketWithTheFirstPagesEvents) {
   fs::remove(picture);
   SRun run = runHost({"--background", "300,0,0", "--screenshot", picture.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(wxtest::toldNothingOfTheToolkit(run.err));
   // All within the create call: the events come before its result.
   const std::string events = "event 1 kettle [unnamed]\nevent 2 Choose Target\n"
                              "event 3 Please choose what you want to design\nevent 4\n";
@@ -163,6 +165,7 @@ TEST_F(ExampleHost, ReleasingWithAnyHandleTwiceThenCreatingAgainWorks) {
   EXPECT_NE(made[0], made[1]) << "a new plug for the new editor";
   EXPECT_NE(run.out.find("released"), std::string::npos);
   EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
+  EXPECT_TRUE(wxtest::toldNothingOfTheToolkit(run.err));
 }
 
 // It ends without releasing the editor whose plug it could not make: the

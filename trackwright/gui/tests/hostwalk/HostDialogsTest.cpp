@@ -1,10 +1,11 @@
 // Every dialog, message box and pop-up menu of the editor inside the example
-// host, from its page, menu, button or double click, closed in each way a
-// person closes it: its OK and Cancel buttons, Escape and the window
-// manager's close button. After each the host runs on and the project is
-// what it was (or holds what OK added); at the end the host's close saves
-// it, and the file holds what was confirmed and nothing that was cancelled.
-// A walk per page, each in a process and on a display of its own.
+// host, from its page, menu, button or double click, comes to rest over the
+// host's window and is closed in each way a person closes it: its OK and
+// Cancel buttons, Escape and the window manager's close button. After each
+// the host runs on and the project is what it was (or holds what OK added);
+// at the end the host's close saves it, and the file holds what was
+// confirmed and nothing that was cancelled. A walk per page, each in a
+// process and on a display of its own.
 
 #include <wx/checkbox.h>
 #include <wx/grid.h>
@@ -19,6 +20,7 @@
 #include <sstream>
 
 #include "HostWalk.h"
+#include "support/WindowPlacement.h"
 
 namespace {
 
@@ -267,16 +269,23 @@ protected:
       dialog.open(walk);
       walk.nameFrom(opening, what);
       // Shown and given the keyboard, as a person sees it come.
-      walk.then(what + ": it shows", [this, dialog, first = how == dialog.closers.front()] {
+      walk.then(what + ": it shows", [this, dialog] {
         GtkWidget* top = modalOnTop();
         if (!top || !dialog.is(top) || !gtk_window_is_active(GTK_WINDOW(top))) return false;
         shown = top;
         g_object_add_weak_pointer(G_OBJECT(top), reinterpret_cast<gpointer*>(&shown));
-        if (first) saveScreen("covereditor_host_dialog_" + fileName(dialog.name));
         return true;
       });
+      const bool first = how == dialog.closers.front();
+      walk.then(what + ": it rests over the host, drawn",
+                restsOverTheHost(what, first ? "covereditor_host_dialog_" + fileName(dialog.name) : ""));
       const size_t filling = walk.size();
       if (dialog.fill) dialog.fill(walk, how);
+      walk.then("it is still over the host", [this, what] {
+        if (const ::testing::AssertionResult over = wxtest::liesOver(shown, hostWindow()); !over)
+          CWalk::fail(what + ": it moved away from the host: " + over.message());
+        return true;
+      });
       close(how);
       walk.then("it went", [this] { return !shown || !gtk_widget_get_mapped(shown); });
       if (dialog.back) dialog.back(walk);
@@ -298,6 +307,42 @@ protected:
         return true;
       });
     }
+  }
+
+  // The dialog comes to rest over the host's window (the editor places its
+  // own once the window manager has mapped them) and is drawn there; then
+  // its screenshot, if it has a name, is taken. One that stays away fails
+  // the walk, saying where it is.
+  CWalk::Step restsOverTheHost(const std::string& what, const std::string& picture) {
+    struct SState {
+      std::optional<Clock::time_point> since;
+      gulong drawing = 0;
+      bool drawn = false;
+    };
+    auto state = std::make_shared<SState>();
+    return [this, what, picture, state] {
+      if (!shown) CWalk::fail(what + ": it went before it came to rest");
+      if (!state->since) state->since = Clock::now();
+      if (const ::testing::AssertionResult over = wxtest::liesOver(shown, hostWindow()); !over) {
+        if (Clock::now() - *state->since > std::chrono::seconds(30)) CWalk::fail(what + ": " + over.message());
+        return false;
+      }
+      // A draw asked for once it lies there has gone through the whole
+      // window by the next tick.
+      if (!state->drawing) {
+        state->drawing = g_signal_connect(shown, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer drawn) {
+                                            *static_cast<bool*>(drawn) = true;
+                                            return FALSE;
+                                          }),
+                                          &state->drawn);
+        gtk_widget_queue_draw(shown);
+        return false;
+      }
+      if (!state->drawn) return false;
+      g_signal_handler_disconnect(shown, std::exchange(state->drawing, 0));
+      if (!picture.empty()) saveScreen(picture);
+      return true;
+    };
   }
 
   void close(EClose how) {
