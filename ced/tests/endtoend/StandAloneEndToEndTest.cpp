@@ -57,6 +57,7 @@
 #include "graphics/elements/table/CGraphicTable.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "support/ManagedDisplay.h"
+#include "support/WindowPlacement.h"
 #include "support/PrintedPixels.h"
 #include "support/ProjectArchive.h"
 #include "support/ProgramWalk.h"
@@ -205,7 +206,17 @@ protected:
   // Runs the text editor that the action opens: the keys, then OK.
   void editText(const std::function<void()>& open, const std::function<void()>& keys, const std::string& picture) {
     CWhenShown dialog([] { return shownTextDialog(); }, [&](wxWindow* window) {
-      settle();
+      // The editor is placed over the program's window once it has its
+      // size, and again while it grows: a click before it rests there
+      // lands beside the text, and the keys after it go elsewhere.
+      GtkWidget* shown = window->GetHandle();
+      EXPECT_TRUE(waitFor([&] {
+        const GdkRectangle before = wxtest::frameOnScreen(shown);
+        settle();
+        const GdkRectangle after = wxtest::frameOnScreen(shown);
+        return before.x == after.x && before.y == after.y && before.width == after.width &&
+               before.height == after.height && wxtest::liesOver(shown, mainWindow()->GetHandle());
+      })) << picture << ": the text editor never came to rest over the program's window";
       keys();
       EXPECT_TRUE(wxtest::saveScreenshot(window, picture));
       person.click(window->FindWindow(wxID_OK));
