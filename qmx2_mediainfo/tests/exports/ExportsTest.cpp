@@ -333,7 +333,9 @@ TEST_F(Exports, AFifoUnderAMediaNameReturnsAtOnceWithTheReason) {
         if (release >= 0) ::close(release);
       }
       runner.join();
-      if (logged) EXPECT_NE(readBytes(logPath()).substr(before).find("no regular file"), std::string::npos);
+      if (logged) {
+        EXPECT_NE(readBytes(logPath()).substr(before).find("no regular file"), std::string::npos);
+      }
     }
   }
 }
