@@ -36,7 +36,8 @@ public:
 
   // Shows a prepared file dialog and gives the chosen paths when confirmed.
   using FileDialogRunner = std::function<int(wxFileDialog& dialog, wxArrayString& paths)>;
-  // An empty runner restores the modal dialog.
+  // The modal dialog by default; tests answer it through a runner, and an
+  // empty runner restores the modal dialog.
   static void setFileDialogRunner(FileDialogRunner runner);
 
 private:
