@@ -438,7 +438,8 @@ TEST_F(ContentChangesMark, EveryChangeOfTheContentPageMarksTheProjectAndQuitAsks
        [](ChangeWalk& w) {
          wxtest::MessageDialogAnswer yes(GTK_RESPONSE_YES);
          w.person.click(findNamed<wxButton>(mainWindow(), "ClearButton"));
-         ASSERT_TRUE(waitFor([&] { return yes.wasAsked() && w.rows() == 0; }));
+         ASSERT_TRUE(waitFor([&] { return yes.wasAsked(); })) << "no question after Clear";
+         ASSERT_TRUE(waitFor([&] { return w.rows() == 0; })) << "the rows stay after Yes to: " << yes.question();
        }},
       {"A title typed",
        [](ChangeWalk& w) {

@@ -33,6 +33,7 @@ public:
   ~MessageDialogAnswer() {
     state->stopped = true;
     if (state->dialog) g_object_remove_weak_pointer(G_OBJECT(state->dialog), reinterpret_cast<gpointer*>(&state->dialog));
+    if (state->button) g_object_remove_weak_pointer(G_OBJECT(state->button), reinterpret_cast<gpointer*>(&state->button));
   }
 
   // The dialog's question and caption once it was shown.
@@ -46,6 +47,7 @@ private:
     std::chrono::steady_clock::time_point end;
     std::chrono::steady_clock::time_point clickedAt;
     GtkWidget* dialog = nullptr;
+    GtkWidget* button = nullptr;
     wxPoint target;
     bool pointing = false;
     bool clicked = false;
@@ -78,7 +80,9 @@ private:
       // The dialog goes once the click arrived; a loaded machine may lose it.
       if (!s.dialog || !gtk_widget_get_mapped(s.dialog)) return G_SOURCE_REMOVE;
       if (std::chrono::steady_clock::now() - s.clickedAt > std::chrono::seconds(5)) {
+        // Pressed again where the button is now: the dialog may have moved.
         s.clickedAt = std::chrono::steady_clock::now();
+        if (s.button) s.target = widgetMiddle(s.button);
         wxUIActionSimulator().MouseMove(s.target);
         wxUIActionSimulator().MouseClick();
       }
@@ -97,12 +101,20 @@ private:
       s.title = title ? title : "";
       s.dialog = dialog;
       g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&s.dialog));
+      s.button = button;
+      g_object_add_weak_pointer(G_OBJECT(button), reinterpret_cast<gpointer*>(&s.button));
       s.target = widgetMiddle(button);
       s.pointing = true;
       wxUIActionSimulator().MouseMove(s.target);
       return G_SOURCE_CONTINUE;
     }
-    if (wxGetMousePosition() != s.target) {
+    if (!s.button || !s.dialog) return G_SOURCE_REMOVE;
+    // A message dialog is laid out again once its wrapped text has its
+    // width, and may move: the click waits until the button holds still
+    // under the pointer.
+    const wxPoint now = widgetMiddle(s.button);
+    if (now != s.target || wxGetMousePosition() != s.target) {
+      s.target = now;
       wxUIActionSimulator().MouseMove(s.target);
       return G_SOURCE_CONTINUE;
     }
