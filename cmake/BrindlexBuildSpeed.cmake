@@ -47,6 +47,8 @@ set(BRINDLEX_UNITY_ALONE
 # - brindlex_pch_wx_test: test programs that link wx (-fPIE: gcc refuses a
 #   header precompiled with the other setting);
 # - brindlex_pch_test: the other test programs;
+# - brindlex_pch_wx_replay, brindlex_pch_replay: the fuzz targets' replays,
+#   which do without GoogleTest;
 # - brindlex_pch_std: the other libraries (the standard library only).
 # gcc checks that a reusing compile matches the owner's flags and macros;
 # one that does not falls back to the headers with an invalid-pch warning.
@@ -210,6 +212,11 @@ function(brindlex_speed_up_builds)
       _brindlex_pch_owner(brindlex_pch_wx_test EXECUTABLE brindlex_wx GTest::gtest)
       set(BRINDLEX_PCH_brindlex_pch_test_HEADERS ${BRINDLEX_PCH_STD} ${BRINDLEX_PCH_GTEST})
       _brindlex_pch_owner(brindlex_pch_test EXECUTABLE GTest::gtest)
+      # The replays take neither GoogleTest nor its macros.
+      set(BRINDLEX_PCH_brindlex_pch_wx_replay_HEADERS ${BRINDLEX_PCH_STD} ${BRINDLEX_PCH_WX})
+      _brindlex_pch_owner(brindlex_pch_wx_replay EXECUTABLE brindlex_wx)
+      set(BRINDLEX_PCH_brindlex_pch_replay_HEADERS ${BRINDLEX_PCH_STD})
+      _brindlex_pch_owner(brindlex_pch_replay EXECUTABLE)
     endif()
   endif()
   _brindlex_targets_below(${CMAKE_SOURCE_DIR} targets)
@@ -221,8 +228,14 @@ function(brindlex_speed_up_builds)
       continue()
     endif()
     set(test FALSE)
+    set(replay FALSE)
     if(type STREQUAL "EXECUTABLE")
       _brindlex_links(${target} GTest::gtest test)
+      # Test programs without GoogleTest (the fuzz targets' replays) say so.
+      get_target_property(replay ${target} BRINDLEX_TEST_PROGRAM)
+      if(replay)
+        set(test TRUE)
+      endif()
     endif()
     if(test AND mold)
       _brindlex_link_with_mold(${target})
@@ -249,7 +262,11 @@ function(brindlex_speed_up_builds)
     endif()
     _brindlex_links(${target} brindlex_wx wx)
     set(owner "")
-    if(test AND wx)
+    if(replay AND wx)
+      set(owner brindlex_pch_wx_replay)
+    elseif(replay)
+      set(owner brindlex_pch_replay)
+    elseif(test AND wx)
       set(owner brindlex_pch_wx_test)
     elseif(test)
       set(owner brindlex_pch_test)
