@@ -14,3 +14,10 @@ endfunction()
 function(brindlex_display_lock target)
   brindlex_suite_properties(${target} display_lock RESOURCE_LOCK brindlex_display)
 endfunction()
+
+# Programs whose suites take minutes (the walks through whole programs)
+# start before the short ones, so that a run on few cores does not end on
+# one of them alone. ctest orders by the times it measured once it has them.
+function(brindlex_start_first target)
+  brindlex_suite_properties(${target} start_first COST 1000)
+endfunction()

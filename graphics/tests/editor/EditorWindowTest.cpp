@@ -300,7 +300,10 @@ TEST(EditorWindow, ARightClickPopsUpTheContextMenuAndItsLastEntryDeletes) {
 }
 
 TEST(EditorXrc, AResourceOfClassCEditorMakesAnInitialisedEditor) {
-  const wxString path = wxFileName::CreateTempFileName("editorxrc") + ".xrc";
+  // A free name for the resource file; the empty file that reserved it goes.
+  const wxString reserved = wxFileName::CreateTempFileName("editorxrc");
+  wxRemoveFile(reserved);
+  const wxString path = reserved + ".xrc";
   {
     wxFFile file(path, "w");
     file.Write(R"(<?xml version="1.0" encoding="UTF-8"?>

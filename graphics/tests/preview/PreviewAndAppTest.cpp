@@ -127,7 +127,10 @@ TEST_F(PrintPreview, WithASkinTheBandLineAndFrameTakeSkinColourTwo) {
 }
 
 TEST_F(PrintPreview, APreviewFromXrcIsReadOnlyInModeThree) {
-  const wxString path = wxFileName::CreateTempFileName("previewxrc") + ".xrc";
+  // A free name for the resource file; the empty file that reserved it goes.
+  const wxString reserved = wxFileName::CreateTempFileName("previewxrc");
+  wxRemoveFile(reserved);
+  const wxString path = reserved + ".xrc";
   {
     wxFFile file(path, "w");
     file.Write(R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -112,7 +112,10 @@ TEST(ViewEventTable, SubclassesOverrideHandlersThroughTheirSlots) {
 }
 
 TEST(ViewXrc, AResourceOfClassCViewMakesAViewWithItsPositionAndSize) {
-  const wxString path = wxFileName::CreateTempFileName("viewxrc") + ".xrc";
+  // A free name for the resource file; the empty file that reserved it goes.
+  const wxString reserved = wxFileName::CreateTempFileName("viewxrc");
+  wxRemoveFile(reserved);
+  const wxString path = reserved + ".xrc";
   {
     wxFFile file(path, "w");
     file.Write(R"(<?xml version="1.0" encoding="UTF-8"?>
