@@ -184,13 +184,8 @@ public:
   }
 
 private:
-  // A key's text decides lookups in its dict: a key is read whole.
-  static bool claim(TiXmlElement*& slot, TiXmlElement& element, bool wanted) {
-    if (slot || !wanted) return false;
-    slot = &element;
-    return true;
-  }
-
+  // A key's text decides lookups in its dict: a key is never walked into,
+  // so its text is whole when it is taken.
   static std::string keyText(TiXmlElement& element) {
     const char* text = isKey(element) ? element.GetText() : nullptr;
     return text ? text : std::string(1, '\0');
@@ -218,14 +213,14 @@ void CITunesPlaylist::load(IURI& uri) {
   String extension = uri.getExtension();
   if (extension.equals(".xml")) {
     CWalk walk;
+    // readXml finds the walk's tracks and entries until the load ends,
+    // however it ends.
     walking = &walk;
-    try {
-      loadXml(uri, &walk);
-    } catch (...) {
-      walking = nullptr;
-      throw;
-    }
-    walking = nullptr;
+    struct SWalking {
+      CWalk*& slot;
+      ~SWalking() { slot = nullptr; }
+    } during{walking};
+    loadXml(uri, &walk);
   } else if (extension.equals(".txt")) {
     loadText(uri);
   } else {
