@@ -281,10 +281,9 @@ void CITunesPlaylist::loadText(IURI& given) {
     if (location.getLength() == 0) continue;
     P<IURI> itemUri = entryTextToUri(location, folder.get());
     if (!itemUri) continue;
-    P<IPlaylistItem> item =
-        createPlaylistItem(*itemUri, ownText(f[0].toUTF16()), veko::CDouble::parseOrDefault(f[7], -1));
-    item->setAlbum(ownText(f[3]));
-    item->setArtist(ownText(f[1]));
+    P<IPlaylistItem> item = createPlaylistItem(*itemUri, f[0].toUTF16(), veko::CDouble::parseOrDefault(f[7], -1));
+    item->setAlbum(f[3]);
+    item->setArtist(f[1]);
     appendItem(*item);
   }
   flushItems();
