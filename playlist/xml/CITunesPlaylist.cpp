@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "playlist/entries/EntryPaths.h"
@@ -148,17 +149,12 @@ public:
     if (!root) return claim(root, element, true);
     if (&parent == root) return claim(dict, element, parent.FirstChildElement("dict") == &element);
     if (&parent == dict) {
-      // The element after the first key of a name is its value.
-      if (dictKey == "Tracks" && !tracksSeen) return tracksSeen = true, claim(tracks, element, !isKey(element));
-      if (dictKey == "Playlists" && !playlistsSeen) {
-        return playlistsSeen = true, claim(playlists, element, !isKey(element));
-      }
+      if (dictKey == "Tracks") return claimValue(tracksSeen, tracks, element);
+      if (dictKey == "Playlists") return claimValue(playlistsSeen, playlists, element);
       return false;
     }
     if (&parent == playlists) return claim(first, element, element.ValueStr() == "dict");
-    if (&parent == first && firstKey == "Playlist Items" && !entriesSeen) {
-      return entriesSeen = true, claim(entries, element, !isKey(element));
-    }
+    if (&parent == first && firstKey == "Playlist Items") return claimValue(entriesSeen, entries, element);
     return false;
   }
 
@@ -184,6 +180,13 @@ public:
   }
 
 private:
+  // The element after the first key of a name is its value, even when that
+  // is no value (another key): a later key of the name counts no more.
+  static bool claimValue(bool& seen, TiXmlElement*& slot, TiXmlElement& element) {
+    if (std::exchange(seen, true)) return false;
+    return claim(slot, element, !isKey(element));
+  }
+
   // A key's text decides lookups in its dict: a key is never walked into,
   // so its text is whole when it is taken.
   static std::string keyText(TiXmlElement& element) {
