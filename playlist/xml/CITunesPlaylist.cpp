@@ -107,6 +107,24 @@ std::vector<std::optional<std::string_view>> unpackTrack(const std::string& pack
   return fields;
 }
 
+// The item of a packed track; null for one without a location or a name,
+// or whose location is no entry a list holds.
+P<IPlaylistItem> itemOfTrack(const std::string& packed) {
+  auto fields = unpackTrack(packed);
+  if (!fields[Location] || !fields[Name]) return nullptr;
+  auto text = [](const std::optional<std::string_view>& field) {
+    return field ? String::fromUTF8(field->data(), static_cast<int32_t>(field->size())) : String();
+  };
+  P<IURI> uri = veko::CURI::create(String::fromUTF8(localLocation(std::string(*fields[Location]))));
+  if (!isAcceptedEntryUri(*uri)) return nullptr;
+  String totalTime = text(fields[TotalTime]);
+  P<IPlaylistItem> item =
+      createPlaylistItem(*uri, text(fields[Name]), durationFromMilliseconds(totalTime, fields[TotalTime].has_value()));
+  if (fields[Album]) item->setAlbum(text(fields[Album]));
+  if (fields[Artist]) item->setArtist(text(fields[Artist]));
+  return item;
+}
+
 } // namespace
 
 // The tracks by their keys and the track ids of the first playlist, in
@@ -250,20 +268,7 @@ void CITunesPlaylist::readXml(TiXmlElement& root, IURI&) {
   }
   for (const std::string& id : library.ids) {
     const std::string* track = library.track(id);
-    if (!track) continue;
-    auto fields = unpackTrack(*track);
-    if (!fields[Location] || !fields[Name]) continue;
-    auto text = [](const std::optional<std::string_view>& field) {
-      return field ? String::fromUTF8(field->data(), static_cast<int32_t>(field->size())) : String();
-    };
-    P<IURI> uri = veko::CURI::create(String::fromUTF8(localLocation(std::string(*fields[Location]))));
-    if (!isAcceptedEntryUri(*uri)) continue;
-    String totalTime = text(fields[TotalTime]);
-    P<IPlaylistItem> item = createPlaylistItem(*uri, text(fields[Name]),
-                                               durationFromMilliseconds(totalTime, fields[TotalTime].has_value()));
-    if (fields[Album]) item->setAlbum(text(fields[Album]));
-    if (fields[Artist]) item->setArtist(text(fields[Artist]));
-    appendItem(*item);
+    if (P<IPlaylistItem> item = track ? itemOfTrack(*track) : nullptr) appendItem(*item);
   }
 }
 
