@@ -198,8 +198,8 @@ public:
   }
 
 private:
-  // The element after the first key of a name is its value, even when that
-  // is no value (another key): a later key of the name counts no more.
+  // A name's value is the element after its first key; when that element
+  // is another key the name has none, and a later key of it does not count.
   static bool claimValue(bool& seen, TiXmlElement*& slot, TiXmlElement& element) {
     if (std::exchange(seen, true)) return false;
     return claim(slot, element, !isKey(element));
@@ -234,8 +234,8 @@ void CITunesPlaylist::load(IURI& uri) {
   String extension = uri.getExtension();
   if (extension.equals(".xml")) {
     CWalk walk;
-    // readXml finds the walk's tracks and entries until the load ends,
-    // however it ends.
+    // readXml reads the walk's tracks and entries; the walk is forgotten
+    // when the load ends, however it ends.
     walking = &walk;
     struct SWalking {
       CWalk*& slot;
