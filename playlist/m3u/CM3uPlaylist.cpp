@@ -37,7 +37,7 @@ public:
   void location(const String& line) {
     P<IURI> uri = makeItemUri(line, base);
     if (uri) {
-      String title = pendingTitle.isNull() ? String::emptyUTF8() : ownText(pendingTitle.toUTF16());
+      String title = pendingTitle.isNull() ? String::emptyUTF8() : pendingTitle.toUTF16();
       P<IPlaylistItem> item = createPlaylistItemOwning(std::move(uri), title, pendingDuration);
       items.push_back(item);
     }

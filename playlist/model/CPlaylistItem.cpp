@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "playlist/model/PlaylistEntries.h"
 #include "veko/errors/CException.h"
 
 namespace playlist {
@@ -13,16 +14,20 @@ CPlaylistItem::CPlaylistItem() : title(String::emptyUTF8()), album(String::empty
 CPlaylistItem::CPlaylistItem(const veko::IURI& u, const String& t) : CPlaylistItem(u, t, -1) {}
 
 CPlaylistItem::CPlaylistItem(const veko::IURI& u, const String& t, double d)
-    : title(t), duration(d), album(String::emptyUTF8()), artist(String::emptyUTF8()) {
+    : title(ownText(t)), duration(d), album(String::emptyUTF8()), artist(String::emptyUTF8()) {
   keepCopyOf(u);
 }
 
 CPlaylistItem::CPlaylistItem(veko::P<veko::IURI> owned, const String& t, double d)
-    : title(t), duration(d), album(String::emptyUTF8()), artist(String::emptyUTF8()) {
+    : title(ownText(t)), duration(d), album(String::emptyUTF8()), artist(String::emptyUTF8()) {
   keep(std::move(owned));
 }
 
 CPlaylistItem::~CPlaylistItem() { dropUri(); }
+
+void CPlaylistItem::setTitle(const String& t) { title = ownText(t); }
+void CPlaylistItem::setAlbum(const String& a) { album = ownText(a); }
+void CPlaylistItem::setArtist(const String& a) { artist = ownText(a); }
 
 void CPlaylistItem::dropUri() {
   if (veko::IURI* made = uri.exchange(nullptr)) made->release();

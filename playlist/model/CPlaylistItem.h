@@ -9,7 +9,9 @@
 namespace playlist {
 
 // The playlist item. Every URI handed in is copied, so changing the
-// caller's URI afterwards does not change the item. The copy is kept packed
+// caller's URI afterwards does not change the item, and every text keeps
+// characters of its own (see ownText): a title cut from a line of the list
+// does not hold the whole line for as long as the list lives. The copy is kept packed
 // until it is first asked for, then that one object is the item's URI: a
 // list of a million entries took some 200 bytes for each entry's URI object.
 class CPlaylistItem : public veko::CObject, public virtual IPlaylistItem {
@@ -24,7 +26,7 @@ public:
   CPlaylistItem& operator=(const CPlaylistItem&) = delete;
 
   veko::String getTitle() override { return title; }
-  void setTitle(const veko::String& t) override { title = t; }
+  void setTitle(const veko::String& t) override;
   veko::P<veko::IURI> getUri() override;
   void setUri(veko::IURI* uri) override;
   double getSourceStartOffset() override { return sourceStartOffset; }
@@ -32,9 +34,9 @@ public:
   double getDuration() override { return duration; }
   void setDuration(double seconds) override { duration = seconds; }
   veko::String getAlbum() override { return album; }
-  void setAlbum(const veko::String& a) override { album = a; }
+  void setAlbum(const veko::String& a) override;
   veko::String getArtist() override { return artist; }
-  void setArtist(const veko::String& a) override { artist = a; }
+  void setArtist(const veko::String& a) override;
 
 private:
   // Keeps a URI that nobody else holds.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "playlist/entries/EntryPaths.h"
@@ -106,6 +107,24 @@ std::vector<std::optional<std::string_view>> unpackTrack(const std::string& pack
   return fields;
 }
 
+// The item of a packed track; null for one without a location or a name,
+// or whose location is no entry a list holds.
+P<IPlaylistItem> itemOfTrack(const std::string& packed) {
+  auto fields = unpackTrack(packed);
+  if (!fields[Location] || !fields[Name]) return nullptr;
+  auto text = [](const std::optional<std::string_view>& field) {
+    return field ? String::fromUTF8(field->data(), static_cast<int32_t>(field->size())) : String();
+  };
+  P<IURI> uri = veko::CURI::create(String::fromUTF8(localLocation(std::string(*fields[Location]))));
+  if (!isAcceptedEntryUri(*uri)) return nullptr;
+  String totalTime = text(fields[TotalTime]);
+  P<IPlaylistItem> item =
+      createPlaylistItem(*uri, text(fields[Name]), durationFromMilliseconds(totalTime, fields[TotalTime].has_value()));
+  if (fields[Album]) item->setAlbum(text(fields[Album]));
+  if (fields[Artist]) item->setArtist(text(fields[Artist]));
+  return item;
+}
+
 } // namespace
 
 // The tracks by their keys and the track ids of the first playlist, in
@@ -148,17 +167,12 @@ public:
     if (!root) return claim(root, element, true);
     if (&parent == root) return claim(dict, element, parent.FirstChildElement("dict") == &element);
     if (&parent == dict) {
-      // The element after the first key of a name is its value.
-      if (dictKey == "Tracks" && !tracksSeen) return tracksSeen = true, claim(tracks, element, !isKey(element));
-      if (dictKey == "Playlists" && !playlistsSeen) {
-        return playlistsSeen = true, claim(playlists, element, !isKey(element));
-      }
+      if (dictKey == "Tracks") return claimValue(tracksSeen, tracks, element);
+      if (dictKey == "Playlists") return claimValue(playlistsSeen, playlists, element);
       return false;
     }
     if (&parent == playlists) return claim(first, element, element.ValueStr() == "dict");
-    if (&parent == first && firstKey == "Playlist Items" && !entriesSeen) {
-      return entriesSeen = true, claim(entries, element, !isKey(element));
-    }
+    if (&parent == first && firstKey == "Playlist Items") return claimValue(entriesSeen, entries, element);
     return false;
   }
 
@@ -184,13 +198,15 @@ public:
   }
 
 private:
-  // A key's text decides lookups in its dict: a key is read whole.
-  static bool claim(TiXmlElement*& slot, TiXmlElement& element, bool wanted) {
-    if (slot || !wanted) return false;
-    slot = &element;
-    return true;
+  // A name's value is the element after its first key; when that element
+  // is another key the name has none, and a later key of it does not count.
+  static bool claimValue(bool& seen, TiXmlElement*& slot, TiXmlElement& element) {
+    if (std::exchange(seen, true)) return false;
+    return claim(slot, element, !isKey(element));
   }
 
+  // A key's text decides lookups in its dict: a key is never walked into,
+  // so its text is whole when it is taken.
   static std::string keyText(TiXmlElement& element) {
     const char* text = isKey(element) ? element.GetText() : nullptr;
     return text ? text : std::string(1, '\0');
@@ -218,14 +234,14 @@ void CITunesPlaylist::load(IURI& uri) {
   String extension = uri.getExtension();
   if (extension.equals(".xml")) {
     CWalk walk;
+    // readXml reads the walk's tracks and entries; the walk is forgotten
+    // when the load ends, however it ends.
     walking = &walk;
-    try {
-      loadXml(uri, &walk);
-    } catch (...) {
-      walking = nullptr;
-      throw;
-    }
-    walking = nullptr;
+    struct SWalking {
+      CWalk*& slot;
+      ~SWalking() { slot = nullptr; }
+    } during{walking};
+    loadXml(uri, &walk);
   } else if (extension.equals(".txt")) {
     loadText(uri);
   } else {
@@ -252,20 +268,7 @@ void CITunesPlaylist::readXml(TiXmlElement& root, IURI&) {
   }
   for (const std::string& id : library.ids) {
     const std::string* track = library.track(id);
-    if (!track) continue;
-    auto fields = unpackTrack(*track);
-    if (!fields[Location] || !fields[Name]) continue;
-    auto text = [](const std::optional<std::string_view>& field) {
-      return field ? String::fromUTF8(field->data(), static_cast<int32_t>(field->size())) : String();
-    };
-    P<IURI> uri = veko::CURI::create(String::fromUTF8(localLocation(std::string(*fields[Location]))));
-    if (!isAcceptedEntryUri(*uri)) continue;
-    String totalTime = text(fields[TotalTime]);
-    P<IPlaylistItem> item = createPlaylistItem(*uri, text(fields[Name]),
-                                               durationFromMilliseconds(totalTime, fields[TotalTime].has_value()));
-    if (fields[Album]) item->setAlbum(text(fields[Album]));
-    if (fields[Artist]) item->setArtist(text(fields[Artist]));
-    appendItem(*item);
+    if (P<IPlaylistItem> item = track ? itemOfTrack(*track) : nullptr) appendItem(*item);
   }
 }
 
@@ -286,10 +289,9 @@ void CITunesPlaylist::loadText(IURI& given) {
     if (location.getLength() == 0) continue;
     P<IURI> itemUri = entryTextToUri(location, folder.get());
     if (!itemUri) continue;
-    P<IPlaylistItem> item =
-        createPlaylistItem(*itemUri, ownText(f[0].toUTF16()), veko::CDouble::parseOrDefault(f[7], -1));
-    item->setAlbum(ownText(f[3]));
-    item->setArtist(ownText(f[1]));
+    P<IPlaylistItem> item = createPlaylistItem(*itemUri, f[0].toUTF16(), veko::CDouble::parseOrDefault(f[7], -1));
+    item->setAlbum(f[3]);
+    item->setArtist(f[1]);
     appendItem(*item);
   }
   flushItems();

@@ -38,12 +38,6 @@ public:
   }
 
 private:
-  static bool claim(TiXmlElement*& slot, TiXmlElement& element, bool first) {
-    if (slot || !first) return false;
-    slot = &element;
-    return true;
-  }
-
   CWplPlaylist& list;
   IURI& uri;
   P<IURI> folder;

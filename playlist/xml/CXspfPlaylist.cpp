@@ -44,13 +44,9 @@ public:
   CWalk(CXspfPlaylist& l, IURI& u) : list(l), uri(u) {}
 
   bool walkInto(TiXmlNode& parent, TiXmlElement& element) override {
-    if (!root) {
-      root = &element;
-      return true;
-    }
-    if (&parent != root || trackList || parent.FirstChildElement("trackList") != &element) return false;
-    trackList = &element;
-    return true;
+    if (!root) return claim(root, element, true);
+    if (&parent == root) return claim(trackList, element, parent.FirstChildElement("trackList") == &element);
+    return false;
   }
 
   // The tracks start at the first "track"; every element after it counts.

@@ -20,6 +20,15 @@ public:
   // A complete child of an element walked into; true when it has served
   // and goes from the tree.
   virtual bool take(TiXmlElement& parent, TiXmlNode& child) = 0;
+
+protected:
+  // Fills the empty slot with the element when it is the one wanted: each
+  // slot holds the first element that fits and is walked into once.
+  static bool claim(TiXmlElement*& slot, TiXmlElement& element, bool wanted) {
+    if (slot || !wanted) return false;
+    slot = &element;
+    return true;
+  }
 };
 
 // Parses the text into the document as TiXmlDocument::Parse does with UTF-8

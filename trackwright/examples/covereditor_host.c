@@ -349,17 +349,27 @@ static int usageError(const char* problem, const char* detail) {
   return EXIT_USAGE;
 }
 
-/* A whole number of the text within low and high; 0 when it is none. */
-static int readNumber(const char* text, unsigned long long low, unsigned long long high,
+/* Whether the option is followed by its value. */
+static int takesValue(const char* option) {
+  static const char* const valued[] = {"--language", "--parent-window", "--background", "--screenshot"};
+  for (size_t i = 0; i < sizeof valued / sizeof valued[0]; ++i)
+    if (strcmp(option, valued[i]) == 0) return 1;
+  return 0;
+}
+
+/* A whole number of the text in the base (0: C's prefixes say, as "0x" for
+ * a window id) within low and high; 0 when it is none. */
+static int readNumber(const char* text, int base, unsigned long long low, unsigned long long high,
                       unsigned long long* value) {
   char* end = NULL;
   errno = 0;
   if (!text[0] || text[0] == '-' || text[0] == '+') return 0;
-  *value = strtoull(text, &end, 0);
+  *value = strtoull(text, &end, base);
   return !errno && end && !*end && *value >= low && *value <= high;
 }
 
-/* "R,G,B", each a whole number the library takes the low 8 bits of. */
+/* "R,G,B", each a decimal whole number (a leading zero is no octal) the
+ * library takes the low 8 bits of. */
 static int readColour(const char* text, int parts[3]) {
   char copy[64];
   if (strlen(text) >= sizeof copy) return 0;
@@ -374,7 +384,7 @@ static int readColour(const char* text, int parts[3]) {
       rest = comma + 1;
     }
     unsigned long long value = 0;
-    if (!readNumber(part, 0, 0x7fffffffull, &value)) return 0;
+    if (!readNumber(part, 10, 0, 0x7fffffffull, &value)) return 0;
     parts[i] = (int)value;
   }
   return 1;
@@ -396,22 +406,21 @@ int main(int argc, char** argv) {
       return EXIT_OK;
     } else if (strcmp(option, "--recreate") == 0) {
       recreate = 1;
-    } else if (strcmp(option, "--language") == 0 || strcmp(option, "--parent-window") == 0 ||
-               strcmp(option, "--background") == 0 || strcmp(option, "--screenshot") == 0) {
-      if (i + 1 >= argc) return usageError("a value is missing after", option);
+    } else if (takesValue(option) && i + 1 >= argc) {
+      return usageError("a value is missing after", option);
+    } else if (strcmp(option, "--language") == 0) {
+      language = argv[++i];
+    } else if (strcmp(option, "--parent-window") == 0) {
       const char* value = argv[++i];
       unsigned long long window = 0;
-      if (strcmp(option, "--language") == 0) {
-        language = value;
-      } else if (strcmp(option, "--parent-window") == 0) {
-        if (!readNumber(value, 1, 0xffffffffull, &window)) return usageError("not an X11 window id", value);
-        parentWindow = window;
-      } else if (strcmp(option, "--background") == 0) {
-        if (!readColour(value, background)) return usageError("not a colour R,G,B", value);
-        hasBackground = 1;
-      } else {
-        host.screenshot = value;
-      }
+      if (!readNumber(value, 0, 1, 0xffffffffull, &window)) return usageError("not an X11 window id", value);
+      parentWindow = window;
+    } else if (strcmp(option, "--background") == 0) {
+      const char* value = argv[++i];
+      if (!readColour(value, background)) return usageError("not a colour R,G,B", value);
+      hasBackground = 1;
+    } else if (strcmp(option, "--screenshot") == 0) {
+      host.screenshot = argv[++i];
     } else {
       return usageError("unknown option", option);
     }

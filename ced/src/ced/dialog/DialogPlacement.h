@@ -10,8 +10,10 @@ namespace ced {
 // not see, as a dialog of the editor inside a host's socket, at the
 // screen's top-left, and wx's own centring before the show is lost on a
 // second dialog of a kind). A window that already shows over its parent is
-// left where it is. Installed once, for the editor's whole run, as a wx
-// event filter on the windows' show events.
+// left where it is, and one the person has clicked or typed in stays where
+// it is from then on. Installed once, for the editor's whole run, as a wx
+// event filter on the windows' show and size events and the first click or
+// key in them.
 void installDialogPlacement();
 
 } // namespace ced

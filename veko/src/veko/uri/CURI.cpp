@@ -585,6 +585,10 @@ constexpr size_t PackHeader = 9;
 
 uint32_t packWidth(size_t units) { return units < 0xFF ? 1 : units < 0xFFFF ? 2 : 4; }
 
+// The start that marks an absent range: the width's largest number, which
+// no start reaches (packWidth leaves it above the text's size).
+uint32_t absentStart(uint32_t width) { return width == 4 ? UINT32_MAX : (1u << (8 * width)) - 1; }
+
 void putNumber(uint8_t*& at, uint32_t value, uint32_t width) {
   for (uint32_t i = 0; i < width; ++i) *at++ = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -602,7 +606,7 @@ PackedURI CURI::pack() const {
   bool wide = false;
   for (char16_t unit : uri) wide = wide || unit > 0xFF;
   const uint32_t width = packWidth(n);
-  const uint32_t absent = width == 4 ? UINT32_MAX : (1u << (8 * width)) - 1;
+  const uint32_t absent = absentStart(width);
   PackedURI out;
   out.bytes.reset(new uint8_t[PackHeader + 16 * width + n * (wide ? 2 : 1)]);
   uint8_t* at = out.bytes.get();
@@ -632,7 +636,7 @@ P<IURI> CURI::unpack(const PackedURI& packed) {
   const size_t n = takeNumber(at, 4);
   const uint8_t flags = *at++;
   const uint32_t width = 1u << ((flags >> PackWidthShift) & 3);
-  const uint32_t absent = width == 4 ? UINT32_MAX : (1u << (8 * width)) - 1;
+  const uint32_t absent = absentStart(width);
   out->relative = (flags & PackRelative) != 0;
   out->hierarchical = (flags & PackHierarchical) != 0;
   out->hasSchemeSpecificPart = (flags & PackSchemeSpecificPart) != 0;

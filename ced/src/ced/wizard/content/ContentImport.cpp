@@ -185,6 +185,24 @@ std::shared_ptr<wxImage> handOver(wxImage& image) {
   return shared;
 }
 
+// The picture when it is JPEG or PNG and decodes; not IsOk() otherwise.
+wxImage pictureImage(filetag::ICoverArt& art) {
+  veko::CMimeType mime = art.getMimeType();
+  const veko::String type = mime.toString();
+  const bool jpeg = type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg"));
+  if (!jpeg && !type.equalsIgnoreCase(veko::String::fromUTF8("image/png"))) return wxImage();
+  veko::P<veko::IMemoryBlock> data = art.getData();
+  if (!data || data->getSize() <= 0) return wxImage();
+  const auto* bytes = static_cast<const unsigned char*>(data->getData());
+  wxImage image;
+  if (jpeg && decodeJpeg(bytes, size_t(data->getSize()), image)) return image;
+  // The type named may not be the data's: wx finds out what it is.
+  wxMemoryInputStream stream(bytes, size_t(data->getSize()));
+  wxLogNull quiet;
+  if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY)) return wxImage();
+  return image;
+}
+
 } // namespace
 
 void CContentPanel::post(std::function<void()> request) { CallAfter(std::move(request)); }
@@ -322,20 +340,9 @@ wxImage CContentPanel::thumbnailFromTag(filetag::IFileTag& tag) {
     for (int i = 0; i < count; ++i) {
       veko::P<filetag::ICoverArt> art = pictures->getCoverArt(i);
       if (!art || art->getType() != wanted) continue;
-      veko::CMimeType mime = art->getMimeType();
-      const veko::String type = mime.toString();
-      const bool jpeg = type.equalsIgnoreCase(veko::String::fromUTF8("image/jpeg"));
-      if (!jpeg && !type.equalsIgnoreCase(veko::String::fromUTF8("image/png"))) continue;
-      veko::P<veko::IMemoryBlock> data = art->getData();
-      if (!data || data->getSize() <= 0) continue;
-      const auto* bytes = static_cast<const unsigned char*>(data->getData());
-      wxImage image;
-      if (jpeg && decodeJpeg(bytes, size_t(data->getSize()), image)) return image;
-      // The type named may not be the data's: wx finds out what it is.
-      wxMemoryInputStream stream(bytes, size_t(data->getSize()));
-      wxLogNull quiet;
       // A picture that does not decode leaves the next one its turn.
-      if (image.LoadFile(stream, wxBITMAP_TYPE_ANY)) return image;
+      wxImage image = pictureImage(*art);
+      if (image.IsOk()) return image;
     }
   }
   return wxImage();
