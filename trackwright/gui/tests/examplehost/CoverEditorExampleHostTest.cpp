@@ -123,11 +123,12 @@ SPixel pixelAt(GdkPixbuf* picture, int x, int y) {
 
 TEST_F(ExampleHost, ShowsTheEditorInsideItsSocketWithTheFirstPagesEvents) {
   fs::path picture = screenshotFolder() / "covereditor_host.png";
-  // Only the low 8 bits of each part count: red 300 is 44.
+  // Only the low 8 bits of each part count: red 300 is 44. A leading zero
+  // is no octal: 0300 is 300 too.
   const SPixel red{44, 0, 0};
   // The host takes its picture once the editor's page has painted in the new colour.
   fs::remove(picture);
-  SRun run = runHost({"--background", "300,0,0", "--screenshot", picture.string()});
+  SRun run = runHost({"--background", "0300,0,0", "--screenshot", picture.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(wxtest::toldNothingOfTheToolkit(run.err));
   // All within the create call: the events come before its result.
