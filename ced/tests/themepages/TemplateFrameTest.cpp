@@ -195,6 +195,33 @@ TEST_F(TemplateFrame, OpenFromDatabaseStaysInsideItsIds) {
   EXPECT_EQ(title(frame), "Template Editor [" + utf8(ced::CTemplateManager::getInstance()->getTemplate(3)->getFileName().GetFullName()) + "]");
 }
 
+TEST_F(TemplateFrame, ASavedTemplateIsListedAndOpensFromTheDatabase) {
+  CTestTemplateFrame* frame = make();
+  modify(frame);
+  frame->answers.push_back(path("Saved here.cedtpl"));
+  command(frame, ced::CTemplateFrame::SaveAsCommand);
+  ASSERT_FALSE(frame->getTemplate()->isModified());
+  // Installed at once: the wizard's list and this frame's menu have it.
+  const veko::P<ced::CTemplateManager> manager = ced::CTemplateManager::getInstance();
+  ASSERT_EQ(manager->getTemplateCount(), 1);
+  EXPECT_EQ(utf8(manager->getTemplate(0)->getFileName().GetFullName()), "Saved here.cedtpl");
+  wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+  ASSERT_TRUE(file->FindItemByPosition(0)->GetSubMenu());
+  EXPECT_EQ(utf8(file->FindItemByPosition(0)->GetItemLabelText()), "Open from database");
+  EXPECT_EQ(file->FindItemByPosition(0)->GetSubMenu()->GetMenuItemCount(), 1u);
+  // Saved again, it is listed once, not twice.
+  modify(frame);
+  command(frame, ced::CTemplateFrame::SaveCommand);
+  EXPECT_EQ(frame->GetMenuBar()->GetMenu(0)->FindItemByPosition(0)->GetSubMenu()->GetMenuItemCount(), 1u);
+  // A new template, then the saved one opens from the menu.
+  command(frame, ced::CTemplateFrame::NewCommand);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(title(frame), "Template Editor [unnamed]");
+  command(frame, ced::CTemplateFrame::FirstDatabaseId);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(title(frame), "Template Editor [Saved here.cedtpl]");
+}
+
 TEST_F(TemplateFrame, WithoutTemplatesNoDatabaseMenu) {
   CTestTemplateFrame* frame = make();
   wxMenu* file = frame->GetMenuBar()->GetMenu(0);

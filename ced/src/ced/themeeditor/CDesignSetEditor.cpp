@@ -1,7 +1,10 @@
 #include "ced/themeeditor/CDesignSetEditor.h"
 
+#include <algorithm>
+
 #include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
@@ -48,6 +51,18 @@ void CDesignSetEditor::loadLayout(wxWindow* parent, int newId, int openId, int s
     toolBar->Realize();
   }
   if (notebook) notebook->SetImageList(host.getSkinManager()->getImageList());
+}
+
+void CDesignSetEditor::fillDatabaseMenu(wxMenu* fileMenu, const std::vector<wxString>& names) {
+  if (!fileMenu) return;
+  if (databaseItem) fileMenu->Destroy(databaseItem);
+  databaseItem = nullptr;
+  if (names.empty()) return;
+  auto* database = new wxMenu;
+  const size_t count = std::min(names.size(), size_t(LastDatabaseId - FirstDatabaseId + 1));
+  for (size_t i = 0; i < count; ++i) database->Append(FirstDatabaseId + int(i), names[i]);
+  databaseItem = fileMenu->Insert(0, wxID_ANY,
+                                  translateText(wxString(textsOwner) + ".OpenFromDatabase", wxString("Open from database")), database);
 }
 
 bool CDesignSetEditor::hasFileName() const {

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <vector>
+
+#include <wx/string.h>
+
 class wxCloseEvent;
 class wxFrame;
+class wxMenu;
+class wxMenuItem;
 class wxNotebook;
 class wxToolBar;
 class wxWindow;
@@ -19,6 +25,11 @@ class IThemeEditorHost;
 // shows a set that took the place of another.
 class CDesignSetEditor {
 public:
+  // The entries of "Open from database", one per installed set, stay
+  // inside these ids, clear of the help command.
+  static constexpr int FirstDatabaseId = 10800;
+  static constexpr int LastDatabaseId = 10900;
+
   // May the edited set be given up? Cancel keeps it, No drops the changes,
   // Yes saves them and gives the set up only once it is saved.
   bool askSaveChanges();
@@ -28,6 +39,11 @@ protected:
   // The host outlives the frame.
   CDesignSetEditor(wxFrame* frame, const char* textsOwner, IThemeEditorHost& host);
   virtual ~CDesignSetEditor();
+
+  // "Open from database" as the first entry of the file menu, listing the
+  // installed sets by name, or nothing while none is installed; a later
+  // call lists them anew (after a save put one more in the folder).
+  void fillDatabaseMenu(wxMenu* fileMenu, const std::vector<wxString>& names);
 
   // Loads the editors' shared layout into the frame, its empty tool bar
   // given New, Open and Save with these ids; the tool bar and the notebook
@@ -57,6 +73,7 @@ private:
   wxFrame* frame;
   const char* textsOwner;
   IThemeEditorHost& host;
+  wxMenuItem* databaseItem = nullptr;
 };
 
 } // namespace ced

@@ -142,16 +142,10 @@ IThemeDesignPage* CThemeFrame::getCurrentDesignPanel() const {
 }
 
 void CThemeFrame::fillDatabaseMenu() {
-  if (!fileMenu) return;
-  if (databaseItem) fileMenu->Destroy(databaseItem);
-  databaseItem = nullptr;
-  const veko::P<CThemeManager> manager = CThemeManager::getApplicationManager();
-  if (!manager || manager->getThemeCount() == 0) return;
-  auto* database = new wxMenu;
-  const int count = std::min(manager->getThemeCount(), LastDatabaseId - FirstDatabaseId + 1);
-  for (int i = 0; i < count; ++i) database->Append(FirstDatabaseId + i, manager->getTheme(i)->getName());
-  databaseItem =
-      fileMenu->Insert(0, wxID_ANY, translateText("ced.CThemeFrame.OpenFromDatabase", "Open from database"), database);
+  std::vector<wxString> names;
+  if (const veko::P<CThemeManager> manager = CThemeManager::getApplicationManager())
+    for (int i = 0; i < manager->getThemeCount(); ++i) names.push_back(manager->getTheme(i)->getName());
+  CDesignSetEditor::fillDatabaseMenu(fileMenu, names);
 }
 
 void CThemeFrame::themeSaved() {

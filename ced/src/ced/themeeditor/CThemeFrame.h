@@ -34,8 +34,6 @@ class CThemeFrame : public wxFrame, public CDesignSetEditor {
 public:
   // Requests the frame posts to itself, handled outside the raising handler.
   enum Request : int { RequestOpenDialog = 10099, RequestOpenFile = 10100, RequestNewTheme = 10101 };
-  static constexpr int FirstDatabaseId = 10800;
-  static constexpr int LastDatabaseId = 10900;
   static constexpr int ShowContentIdsId = 10799;
   static constexpr int ThumbnailWidth = 128;
   static constexpr int ThumbnailHeight = 96;
@@ -117,7 +115,6 @@ private:
   wxNotebook* notebook = nullptr;
   wxMenuBar* menuBar = nullptr;
   wxMenu* fileMenu = nullptr;
-  wxMenuItem* databaseItem = nullptr;
   wxMenuItem* saveAsItem = nullptr;
   wxPanel* generalPanel = nullptr;
   graphics::components::CView* thumbnailView = nullptr;

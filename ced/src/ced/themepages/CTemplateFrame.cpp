@@ -72,16 +72,8 @@ CTemplateFrame::~CTemplateFrame() {
 
 void CTemplateFrame::createMenus() {
   menuBar = new wxMenuBar;
-  auto* file = new wxMenu;
-  const veko::P<CTemplateManager> manager = CTemplateManager::getInstance();
-  if (manager->getTemplateCount() > 0) {
-    auto* database = new wxMenu;
-    // Entries stay inside their id range, clear of the help command.
-    const int count = std::min(manager->getTemplateCount(), LastDatabaseId - FirstDatabaseId + 1);
-    for (int i = 0; i < count; ++i)
-      graphics::appendMenuItemNoBitmap(database, FirstDatabaseId + i, manager->getTemplate(i)->getName());
-    file->AppendSubMenu(database, translateText("ced.CTemplateFrame.OpenFromDatabase", "Open from database"));
-  }
+  auto* file = fileMenu = new wxMenu;
+  fillDatabaseMenu();
   saveAsItem = graphics::appendMenuItemWithBitmap(file, SaveAsCommand,
                                                   translateText("ced.CTemplateFrame.SaveAs", "Save template as"),
                                                   skinPicture("16x16_Save As.png"));
@@ -207,7 +199,21 @@ bool CTemplateFrame::saveTemplateTo(const wxFileName& file) {
   templ->setModified(false);
   updateTitle();
   updateMenuState();
+  templateSaved();
   return true;
+}
+
+void CTemplateFrame::fillDatabaseMenu() {
+  const veko::P<CTemplateManager> manager = CTemplateManager::getInstance();
+  std::vector<wxString> names;
+  for (int i = 0; i < manager->getTemplateCount(); ++i) names.push_back(manager->getTemplate(i)->getName());
+  CDesignSetEditor::fillDatabaseMenu(fileMenu, names);
+}
+
+void CTemplateFrame::templateSaved() {
+  // The saved file may be one more of the installed templates.
+  CTemplateManager::getInstance()->loadTemplates();
+  fillDatabaseMenu();
 }
 
 void CTemplateFrame::rebuildPages() {

@@ -28,8 +28,6 @@ public:
   // Requests the frame posts to itself, handled after the raising command.
   enum Request : int { RequestOpenDialog = 10099, RequestOpenFile = 10100, RequestNewTemplate = 10101 };
   static constexpr int ShowContentIdsId = 10799;
-  static constexpr int FirstDatabaseId = 10800;
-  static constexpr int LastDatabaseId = 10900;
   static constexpr int HelpId = 10901;
   static constexpr int OpenCommand = 11500;
   static constexpr int NewCommand = 11501;
@@ -83,6 +81,10 @@ protected:
 
 private:
   void createMenus();
+  // "Open from database" lists the installed templates as the manager holds them.
+  void fillDatabaseMenu();
+  // A saved template may be one more of the installed ones: listed anew.
+  void templateSaved();
   void postRequest(int id, const wxFileName& file = wxFileName());
   void onOpen(wxCommandEvent& event);
   void onNew(wxCommandEvent& event);
@@ -94,6 +96,7 @@ private:
   void onExit(wxCommandEvent& event);
   void onClose(wxCloseEvent& event);
 
+  wxMenu* fileMenu = nullptr;
   wxMenuItem* saveAsItem = nullptr;
   wxToolBar* toolBar = nullptr;
   wxNotebook* notebook = nullptr;
