@@ -45,16 +45,37 @@ inline ::testing::AssertionResult pointAt(const wxPoint& screen) {
                                        << "," << screen.y;
 }
 
+// Whether GTK has given a control the place wx gives it: wx knows a new
+// size or position some turns of the loop before the toolkit lays the
+// window out there, and a click at wx's place then misses.
+inline bool laidOutAsWxSays(wxWindow* window) {
+  if (window->IsTopLevel()) return true;
+  GtkAllocation area;
+  gtk_widget_get_allocation(window->GetHandle(), &area);
+  return area.width == window->GetSize().x && area.height == window->GetSize().y && area.width > 1;
+}
+
 // Clicks the window at a point of its own (its middle by default) once it
-// is on the screen.
+// is on the screen, laid out and holding still under the pointer.
 inline ::testing::AssertionResult clickOn(wxWindow* window, wxPoint inside = wxDefaultPosition,
                                           int button = wxMOUSE_BTN_LEFT) {
   if (!window) return ::testing::AssertionFailure() << "no window to click";
   if (!pumpUntil([&] { return window->IsShownOnScreen(); }))
     return ::testing::AssertionFailure() << "\"" << window->GetName().utf8_string() << "\" is not on the screen";
-  if (inside == wxDefaultPosition) inside = wxPoint(window->GetSize().x / 2, window->GetSize().y / 2);
-  ::testing::AssertionResult there = pointAt(window->ClientToScreen(inside));
-  if (!there) return there;
+  // A control whose allocation never matches goes on after a while, as
+  // before this wait.
+  pumpUntil([&] { return laidOutAsWxSays(window); }, std::chrono::seconds(5));
+  const bool middle = inside == wxDefaultPosition;
+  for (int moved = 0;; ++moved) {
+    if (middle) inside = wxPoint(window->GetSize().x / 2, window->GetSize().y / 2);
+    const wxPoint target = window->ClientToScreen(inside);
+    ::testing::AssertionResult there = pointAt(target);
+    if (!there) return there;
+    // Laid out again while the pointer went: it goes where the window is now.
+    if (window->ClientToScreen(middle ? wxPoint(window->GetSize().x / 2, window->GetSize().y / 2) : inside) == target ||
+        moved == 5)
+      break;
+  }
   wxUIActionSimulator().MouseClick(button);
   return ::testing::AssertionSuccess();
 }
