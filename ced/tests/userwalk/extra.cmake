@@ -6,3 +6,5 @@ target_compile_definitions(${target} PRIVATE CED_PROGRAM_FOLDER="${BRINDLEX_BIN_
 add_dependencies(${target} ced_skin_picture_files)
 # A leak in the toolkit names its caller.
 brindlex_leak_stacks(${target})
+# The walk looks into the X connection's queue of events.
+target_link_libraries(${target} PRIVATE X11)
