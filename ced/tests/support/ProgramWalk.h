@@ -42,6 +42,7 @@
 #include "graphics/components/controls/CGraphicScreenButton.h"
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/components/richtext/CEditTextDialog.h"
+#include "support/WindowPlacement.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "support/WxUserInput.h"
@@ -175,10 +176,7 @@ inline bool mappedByTheServer(wxWindow* window) {
 
 // Where the top-level window lies on the screen with its frame.
 inline wxRect frameOf(wxWindow* window) {
-  GdkWindow* own = window && window->GetHandle() ? gtk_widget_get_window(window->GetHandle()) : nullptr;
-  if (!own) return wxRect();
-  GdkRectangle r;
-  gdk_window_get_frame_extents(own, &r);
+  const GdkRectangle r = wxtest::frameOnScreen(window ? window->GetHandle() : nullptr);
   return wxRect(r.x, r.y, r.width, r.height);
 }
 
