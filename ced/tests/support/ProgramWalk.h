@@ -118,11 +118,13 @@ inline bool toolkitEventsPending() {
 // round trip to the X server brings in all it made of the input sent
 // before, and neither the toolkit nor wx holds an event still to handle,
 // a frame of GTK's clock (which draws on a timer) after the last look
-// that found one. A loop that never rests ends the wait after a while;
-// the steps after it wait for what they need.
+// that found one. A loop that never rests (a view that animates, events
+// coming faster than a loaded machine handles them) ends the wait after
+// the moment a person takes between steps; the steps after it wait for
+// what they need.
 inline void settle() {
   constexpr auto frame = std::chrono::milliseconds(20);
-  const auto start = Clock::now(), end = start + std::chrono::seconds(1);
+  const auto start = Clock::now(), end = start + std::chrono::milliseconds(300);
   auto lookAt = start + 2 * frame;
   while (Clock::now() < end) {
     if (g_main_context_pending(nullptr)) turnLoop();
