@@ -228,12 +228,7 @@ public:
     });
     CProgramWalk::insertThrough(designItem(), button, entry);
   }
-  void doubleClickAt(const wxPoint& screen) {
-    person.sim.MouseMove(screen);
-    settle();
-    person.sim.MouseDblClick();
-    settle();
-  }
+  void doubleClickAt(const wxPoint& screen) { person.doubleClickAt(screen); }
   // A row of an icon list, as a person double clicks it.
   void activateRow(wxListCtrl* list, long row) {
     ASSERT_NE(list, nullptr);
@@ -485,15 +480,10 @@ TEST_F(DesignChangesMark, EveryChangeOfADesignPageMarksTheProjectAndQuitAsks) {
          ASSERT_NE(rectangle, nullptr);
          const graphics::CPointD before = rectangle->getCenter();
          const wxPoint start = onScreen(w.editor(), before), end = start + wxPoint(40, -30);
-         w.person.sim.MouseMove(start);
-         settle();
+         w.person.moveTo(start);
          w.person.sim.MouseDown();
          settle();
-         for (int s = 1; s <= 5; ++s) {
-           w.person.sim.MouseMove(start + (end - start) * s / 5);
-           ::poll(nullptr, 0, 20);
-           wxTheApp->Yield(true);
-         }
+         for (int s = 1; s <= 5; ++s) w.person.moveTo(start + (end - start) * s / 5);
          w.person.sim.MouseUp();
          settle();
          ASSERT_GT(std::abs(rectangle->getCenter().x - before.x), 1);
@@ -624,26 +614,29 @@ TEST_F(SaveDialogsWalk, ProjectsAndTemplatesSavedWithoutTheExtensionGetIt) {
     };
     CFileDialogAnswer dialog("Tpl");
     // Its Save tool once the frame holds the keyboard and has laid the tool
-    // out where the frame lies, and a moment on, as a person sees it.
+    // out where the frame lies, and the tool holds still there a moment.
     const auto saveTool = [](wxWindow* window) {
       return toolMiddle(dynamic_cast<wxToolBar*>(window->FindWindow("ToolBar")), 11502);
     };
     std::optional<Clock::time_point> ready;
+    wxPoint readyAt;
     CWhenShown editor(
         [&]() -> wxWindow* {
           wxWindow* window = templateEditor();
           auto* frame = dynamic_cast<wxTopLevelWindow*>(window);
           if (!frame || !frame->IsActive() || !frame->GetScreenRect().Contains(saveTool(frame))) return nullptr;
-          if (!ready) ready = Clock::now();
-          return Clock::now() - *ready > std::chrono::milliseconds(500) ? window : nullptr;
+          if (!ready || saveTool(frame) != readyAt) {
+            ready = Clock::now();
+            readyAt = saveTool(frame);
+          }
+          return Clock::now() - *ready > std::chrono::milliseconds(150) ? window : nullptr;
         },
         [&](wxWindow* window) { person.clickAt(saveTool(window)); });
     CWhenShown saved([&] { return fs::exists(own / "Tpl.cedtpl") ? templateEditor() : nullptr; },
                      [](wxWindow* window) { window->Close(); });
     CMenuChoice choice(templates, "Create a new Template");
     const wxPoint inside = templates->ClientToScreen(wxPoint(templates->GetClientSize().x / 2, templates->GetClientSize().y - 10));
-    person.sim.MouseMove(inside);
-    settle();
+    person.moveTo(inside);
     person.sim.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(waitFor([&] { return choice.isChosen(); }));
     ASSERT_TRUE(waitFor([&] { return editor.isDone() && dialog.isAnswered(); }));

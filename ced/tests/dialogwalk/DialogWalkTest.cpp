@@ -86,8 +86,8 @@ protected:
     CWhenShown shown([&] { return static_cast<wxWindow*>(shownWindow(title)); }, [&](wxWindow* window) {
       auto* top = static_cast<wxTopLevelWindow*>(window);
       wxWeakRef<wxWindow> alive(window);
-      settle();
-      // The window manager has placed it by now.
+      // Where the window manager placed it, once it holds still.
+      EXPECT_TRUE(holdsStill<wxRect>([&] { return frameOf(top); })) << title.utf8_string() << " keeps moving";
       EXPECT_TRUE(wxtest::liesOver(top->GetHandle(), mainWindow()->GetHandle())) << title.utf8_string();
       EXPECT_TRUE(wxtest::saveScreenshot(window, picture));
       if (inside) inside(top);
@@ -200,8 +200,7 @@ TEST_F(DesignPageDialogs, EachEditorOpensOverTheProgramAndEscapeClosesIt) {
   const graphics::CRectD r = editor->getDocument()->getElement(before)->getBoundingRect();
   const wxPoint onTable = onScreen(editor, graphics::CPointD(r.x + r.width * 0.4, r.y + r.height * 0.4));
   expectOverTheProgram("Table Editor", "dialogwalk-table-editor", [&] {
-    person.sim.MouseMove(onTable);
-    settle();
+    person.moveTo(onTable);
     person.sim.MouseDblClick();
   });
 }

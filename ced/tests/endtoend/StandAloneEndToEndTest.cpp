@@ -159,7 +159,7 @@ protected:
     app->setStartProjectFile(projectFile);
     app->setPrintFile(printFile);
     ASSERT_TRUE(app->onInitStandAlone());
-    ASSERT_TRUE(waitFor([] { return mainWindow() && mainWindow()->IsShownOnScreen() && wizardOf(); }));
+    ASSERT_TRUE(waitFor([] { return mainWindow() && mappedByTheServer(mainWindow()) && wizardOf(); }));
     settle();
   }
   // The check box of a target on the first page: each row's stands beside
@@ -211,11 +211,7 @@ protected:
       // lands beside the text, and the keys after it go elsewhere.
       GtkWidget* shown = window->GetHandle();
       EXPECT_TRUE(waitFor([&] {
-        const GdkRectangle before = wxtest::frameOnScreen(shown);
-        settle();
-        const GdkRectangle after = wxtest::frameOnScreen(shown);
-        return before.x == after.x && before.y == after.y && before.width == after.width &&
-               before.height == after.height && wxtest::liesOver(shown, mainWindow()->GetHandle());
+        return holdsStill<wxRect>([&] { return frameOf(window); }) && wxtest::liesOver(shown, mainWindow()->GetHandle());
       })) << picture << ": the text editor never came to rest over the program's window";
       keys();
       EXPECT_TRUE(wxtest::saveScreenshot(window, picture));
@@ -291,8 +287,7 @@ TEST_F(StandAloneEndToEnd, FromTheFirstWindowToAPrintedPdf) {
   editText([&] {
     // On the text, away from the handles at its corners, edges and middle.
     const graphics::CRectD r = title->getBoundingRect();
-    person.sim.MouseMove(onScreen(editor(), graphics::CPointD(r.x + r.width * 0.3, r.y + r.height * 0.3)));
-    settle();
+    person.moveTo(onScreen(editor(), graphics::CPointD(r.x + r.width * 0.3, r.y + r.height * 0.3)));
     person.sim.MouseDblClick();
   }, [&] {
     person.key('A', wxMOD_CONTROL);
@@ -315,15 +310,10 @@ TEST_F(StandAloneEndToEnd, FromTheFirstWindowToAPrintedPdf) {
     const graphics::CRectD box = editor()->getDocument()->getContentBox();
     const graphics::CPointD to(box.x + box.width * 0.25, box.y + box.height * 0.8);
     const wxPoint start = onScreen(editor(), rectangle->getCenter()), end = onScreen(editor(), to);
-    person.sim.MouseMove(start);
-    settle();
+    person.moveTo(start);
     person.sim.MouseDown();
     settle();
-    for (int step = 1; step <= 5; ++step) {
-      person.sim.MouseMove(start + (end - start) * step / 5);
-      ::poll(nullptr, 0, 20);
-      wxTheApp->Yield(true);
-    }
+    for (int step = 1; step <= 5; ++step) person.moveTo(start + (end - start) * step / 5);
     person.sim.MouseUp();
     settle();
     EXPECT_NEAR(rectangle->getCenter().y, to.y, box.height * 0.1);

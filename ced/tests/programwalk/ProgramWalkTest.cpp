@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +183,21 @@ bool samePicture(GdkPixbuf* a, GdkPixbuf* b) {
                     gdk_pixbuf_read_pixels(b));
 }
 
+// The processor time the process and its threads used so far, in clock ticks.
+long cpuTicksOf(pid_t pid) {
+  const std::string stat = contentOf("/proc/" + std::to_string(pid) + "/stat");
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos) return -1;
+  // After the name: state, then ten fields before utime and stime.
+  std::istringstream fields(stat.substr(name + 1));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 0; i < 11 && fields >> field; ++i) {
+  }
+  fields >> utime >> stime;
+  return fields ? utime + stime : -1;
+}
+
 // Dark pixels (a label's text) in a band of rows of the picture.
 int darkPixelsIn(GdkPixbuf* picture, int top, int bottom) {
   int dark = 0;
@@ -233,6 +249,7 @@ protected:
 
   // The program's main window once it shows, drawn and at rest.
   SClientWindow mainWindowOf(const CProgram& program) {
+    shownBy = program.getPid();
     SClientWindow main;
     waitFor([&] {
       for (const SClientWindow& w : windowsOf(program.getPid()))
@@ -242,16 +259,26 @@ protected:
     waitForRest(main);
     return main;
   }
-  // Until two pictures of the window a moment apart are the same.
+  // Until two pictures of the window a moment apart are the same and the
+  // program used no processor time between them: it waits for input. A
+  // program that keeps a timer of its own rests once the pictures stay the
+  // same for a few moments.
   void waitForRest(const SClientWindow& window) {
+    constexpr std::chrono::milliseconds moment(100);
     GdkPixbuf* last = nullptr;
+    long lastTicks = -1;
+    int same = 0;
     waitFor([&] {
       settle();
+      runLoopFor(moment);
+      const long ticks = cpuTicksOf(shownBy);
       GdkPixbuf* now = screenPicture(window.place);
-      const bool same = samePicture(now, last);
+      same = samePicture(now, last) ? same + 1 : 0;
+      const bool idle = ticks == lastTicks;
       if (last) g_object_unref(last);
       last = now;
-      return same;
+      lastTicks = ticks;
+      return same > 0 && (idle || same >= 3);
     });
     if (last) g_object_unref(last);
   }
@@ -272,6 +299,8 @@ protected:
     waitForRest(window);
     return seen;
   }
+  // The program whose windows the walk watches.
+  pid_t shownBy = -1;
 };
 
 using PrintToFileWalk = ProgramWalk;

@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -40,6 +42,7 @@
 #include "graphics/components/controls/CGraphicScreenButton.h"
 #include "graphics/components/editor/CEditor.h"
 #include "graphics/components/richtext/CEditTextDialog.h"
+#include "support/WindowPlacement.h"
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "support/WxUserInput.h"
@@ -71,13 +74,128 @@ inline bool waitFor(const std::function<bool()>& condition, std::chrono::seconds
   return true;
 }
 
-// The loop runs for a moment: what the last input started is drawn.
-inline void settle() {
-  const auto end = Clock::now() + std::chrono::milliseconds(300);
-  while (Clock::now() < end) {
-    wxTheApp->Yield(true);
-    ::poll(nullptr, 0, 10);
+// One turn of the loop, also from a step that a timer runs while wxYield
+// runs (wxYield does nothing there): GLib runs the sources that are due.
+inline void turnLoop() {
+  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (loop && loop->IsYielding()) g_main_context_iteration(nullptr, FALSE);
+  else wxTheApp->Yield(true);
+}
+
+// Whether wx holds events of the program's that it has yet to handle,
+// outside a wait of wx's own (which handles them only once it ends).
+inline bool wxEventsPending() {
+  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  return !(loop && loop->IsYielding()) && wxTheApp->HasPendingEvents();
+}
+
+// Whether the toolkit holds events still to handle. The answers to the
+// program's own questions about the clipboard, which it asks at every idle
+// time, come all the while and count for nothing.
+inline bool toolkitEventsPending() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (GdkEvent* first = gdk_display_peek_event(display)) {
+    const bool selection = first->type == GDK_SELECTION_NOTIFY;
+    gdk_event_free(first);
+    if (!selection) return true;
   }
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  if (XEventsQueued(x, QueuedAlready) == 0) return false;
+  // A look through the queue that takes nothing out of it.
+  bool other = false;
+  XEvent event;
+  XCheckIfEvent(
+      x, &event,
+      [](Display*, XEvent* queued, XPointer found) -> Bool {
+        if (queued->type != SelectionNotify) *reinterpret_cast<bool*>(found) = true;
+        return False;
+      },
+      reinterpret_cast<XPointer>(&other));
+  return other;
+}
+
+// The loop runs until what the last input started is handled and drawn: a
+// round trip to the X server brings in all it made of the input sent
+// before, and neither the toolkit nor wx holds an event still to handle,
+// a frame of GTK's clock (which draws on a timer) after the last look
+// that found one. A loop that never rests (a view that animates, events
+// coming faster than a loaded machine handles them) ends the wait after
+// the moment a person takes between steps; the steps after it wait for
+// what they need.
+inline void settle() {
+  constexpr auto frame = std::chrono::milliseconds(20);
+  const auto start = Clock::now(), end = start + std::chrono::milliseconds(300);
+  auto lookAt = start + 2 * frame;
+  while (Clock::now() < end) {
+    if (g_main_context_pending(nullptr)) turnLoop();
+    else ::poll(nullptr, 0, 2);
+    if (Clock::now() < lookAt) continue;
+    gdk_display_sync(gdk_display_get_default());
+    if (!toolkitEventsPending() && !wxEventsPending()) return;
+    lookAt = Clock::now() + frame;
+  }
+}
+
+// The loop runs for the time given: a wait on what the loop cannot see,
+// such as another process.
+inline void runLoopFor(std::chrono::milliseconds time) {
+  const auto end = Clock::now() + time;
+  while (Clock::now() < end) {
+    turnLoop();
+    ::poll(nullptr, 0, 5);
+  }
+}
+
+// Until what the look returns holds still, the same across a settled loop
+// and a moment longer than the window manager takes to answer a request of
+// the program's (a window placed, then laid out again at its size).
+template <typename T>
+bool holdsStill(const std::function<T()>& look, std::chrono::seconds deadline = std::chrono::seconds(60)) {
+  constexpr auto moment = std::chrono::milliseconds(100);
+  T last = look();
+  auto since = Clock::now();
+  return waitFor(
+      [&] {
+        settle();
+        const T now = look();
+        if (!(now == last)) {
+          last = now;
+          since = Clock::now();
+          return false;
+        }
+        return Clock::now() - since >= moment;
+      },
+      deadline);
+}
+
+// Whether the X server shows the top-level window that holds the window:
+// the program's own map comes before the window manager has placed it.
+inline bool mappedByTheServer(wxWindow* window) {
+  wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+  GdkWindow* own = top && top->GetHandle() ? gtk_widget_get_window(top->GetHandle()) : nullptr;
+  return own && window->IsShownOnScreen() && !(gdk_window_get_state(own) & GDK_WINDOW_STATE_WITHDRAWN);
+}
+
+// Where the top-level window lies on the screen with its frame.
+inline wxRect frameOf(wxWindow* window) {
+  const GdkRectangle r = wxtest::frameOnScreen(window ? window->GetHandle() : nullptr);
+  return wxRect(r.x, r.y, r.width, r.height);
+}
+
+// Moves the pointer to the point and waits until it is there and what its
+// arrival started (the crossing into a control, a highlight) is handled: a
+// click sent before lands where the pointer was.
+inline ::testing::AssertionResult pointTo(wxUIActionSimulator& sim, const wxPoint& screen) {
+  for (int tries = 0; tries < 3; ++tries) {
+    sim.MouseMove(screen);
+    if (waitFor([&] { return wxGetMousePosition() == screen; }, std::chrono::seconds(10))) {
+      settle();
+      return ::testing::AssertionSuccess();
+    }
+  }
+  const wxPoint at = wxGetMousePosition();
+  return ::testing::AssertionFailure() << "the pointer stays at " << at.x << "," << at.y << ", not " << screen.x
+                                       << "," << screen.y;
 }
 
 template <typename T>
@@ -102,15 +220,32 @@ T* findNamed(wxWindow* root, const wxString& name) {
 // A person's pointer and keys.
 struct SPerson {
   wxUIActionSimulator sim;
+  void moveTo(const wxPoint& screen) { EXPECT_TRUE(pointTo(sim, screen)); }
   void clickAt(const wxPoint& screen) {
-    sim.MouseMove(screen);
-    settle();
+    moveTo(screen);
     sim.MouseClick();
     settle();
   }
+  void doubleClickAt(const wxPoint& screen) {
+    moveTo(screen);
+    sim.MouseDblClick();
+    settle();
+  }
+  // The click goes where the window lies as the button goes down: one laid
+  // out again or moved after it showed takes its controls along.
   void click(wxWindow* window) {
     ASSERT_NE(window, nullptr);
-    clickAt(window->GetScreenRect().GetPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+    const auto middle = [window] {
+      return window->GetScreenRect().GetPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2);
+    };
+    wxPoint at = middle();
+    for (int tries = 0; tries < 20; ++tries) {
+      moveTo(at);
+      if (middle() == at) break;
+      at = middle();
+    }
+    sim.MouseClick();
+    settle();
   }
   void key(int code, int modifiers = wxMOD_NONE) {
     sim.Char(code, modifiers);
@@ -122,21 +257,21 @@ struct SPerson {
   }
 };
 
-// Runs the action once a top-level window that matches is shown, from the
-// loop of whatever modal run is going on then; polls on a timer so that a
-// modal loop started by a click runs it.
+// Runs the action once a top-level window that matches is shown by the X
+// server, from the loop of whatever modal run is going on then; polls on a
+// timer so that a modal loop started by a click runs it.
 class CWhenShown {
 public:
   CWhenShown(std::function<wxWindow*()> find, std::function<void(wxWindow*)> action)
       : find(std::move(find)), action(std::move(action)) {
     timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
       wxWindow* window = this->find();
-      if (!window || !window->IsShownOnScreen() || done) return;
+      if (!window || !mappedByTheServer(window) || done) return;
       done = true;
       timer.Stop();
       this->action(window);
     });
-    timer.Start(100);
+    timer.Start(25);
   }
   bool isDone() const { return done; }
 
@@ -161,7 +296,7 @@ public:
   explicit CFileDialogAnswer(const std::string& path) : path(path) {
     Register();
     timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll(); });
-    timer.Start(250);
+    timer.Start(50);
   }
   ~CFileDialogAnswer() override { Unregister(); }
   bool isAnswered() const { return answered; }
@@ -199,10 +334,11 @@ private:
     }
     auto* window = GTK_WINDOW(dialog->GetHandle());
     if (!window || !gtk_window_is_active(window)) return;
-    // Enter once the field shows the path, on a later tick: the field looks
-    // the folder up as it is typed into and takes no Enter before. An Enter
-    // lost goes once more, the dialog still up.
+    // Enter once the field shows the path and a moment after the typing:
+    // the field looks the folder up as it is typed into and takes no Enter
+    // before. An Enter lost goes once more, the dialog still up.
     if (typedAt && holdsPath(window)) {
+      if (now - *typedAt < std::chrono::milliseconds(250)) return;
       if (!enteredAt || now - *enteredAt >= std::chrono::seconds(5)) {
         enteredAt = now;
         wxUIActionSimulator().Char(WXK_RETURN);
@@ -245,7 +381,7 @@ public:
   CMessageAnswer(const std::string& part, int response, const std::string& picture = std::string())
       : part(part), response(response), picture(picture) {
     timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll(); });
-    timer.Start(200);
+    timer.Start(50);
   }
   // Later messages that hold the part are answered too, with the response
   // given (a repeated question must not hang the test); they are counted.
@@ -284,6 +420,7 @@ private:
       ++count;
       seenAt.reset();
       sentAt.reset();
+      noted = false;
     }
     const auto now = Clock::now();
     if (!seenAt) seenAt = now;
@@ -293,18 +430,26 @@ private:
       return;
     }
     if (!gtk_window_is_active(GTK_WINDOW(dialog)) || (sentAt && now - *sentAt < std::chrono::seconds(5))) return;
-    if (!sentAt && count == 1) noteButtons(dialog);
-    sentAt = now;
+    if (!noted && count == 1) noteButtons(dialog);
+    noted = true;
     if (response == GTK_RESPONSE_NONE) {
+      sentAt = now;
       wxUIActionSimulator().Char(WXK_RETURN);
       return;
     }
     GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
-    if (!button) return;
-    wxUIActionSimulator pointer;
-    pointer.MouseMove(wxtest::widgetMiddle(button));
-    wxTheApp->Yield(true);
-    pointer.MouseClick();
+    if (!button || !gtk_widget_get_mapped(button)) return;
+    // A message is laid out again once its wrapped text has its width, and
+    // may move: the click waits for a later tick until the button holds
+    // still under the pointer.
+    const wxPoint middle = wxtest::widgetMiddle(button);
+    if (middle != aimedAt || wxGetMousePosition() != middle) {
+      aimedAt = middle;
+      wxUIActionSimulator().MouseMove(middle);
+      return;
+    }
+    sentAt = now;
+    wxUIActionSimulator().MouseClick();
   }
   void noteButtons(GtkWidget* dialog) {
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
@@ -329,15 +474,18 @@ private:
   int enterResponse = GTK_RESPONSE_NONE;
   int laterResponse = GTK_RESPONSE_NONE;
   GtkWidget* shown = nullptr;
+  wxPoint aimedAt = wxDefaultPosition;
   int count = 0;
+  bool noted = false;
   bool answered = false;
 };
 
 // Chooses the entry of the next pop-up menu that a window or one of its
-// parents opens, with the keys a person presses: Home and Down to the entry
-// with the label, again until the menu shows it highlighted (keys that came
-// before the menu held the keyboard are lost), then Enter once: an Enter
-// sent again could reach the window below after the menu closed.
+// parents opens, with the keys a person presses once the menu holds the
+// keyboard: Home and Down to the entry with the label, again until the menu
+// shows it highlighted (the pointer under a menu that opened there can
+// highlight another), then Enter once: an Enter sent again could reach the
+// window below after the menu closed.
 class CMenuChoice {
 public:
   // popup false: a menu of the window's menu bar.
@@ -379,8 +527,10 @@ private:
       wxTheApp->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
       return;
     }
-    tries = 0;
-    timer.Start(700);
+    openedAt = Clock::now();
+    keysAt.reset();
+    enteredAt.reset();
+    timer.Start(30);
   }
   void onClose(wxMenuEvent& event) {
     event.Skip();
@@ -391,38 +541,43 @@ private:
   }
   void press() {
     if (!open) return;
+    const auto now = Clock::now();
     // A menu still open a minute on is closed by the toolkit, so that a
     // failure cannot hang: keys do not reach a menu that never got the
     // keyboard.
-    if (++tries > 80) {
+    if (now - openedAt > std::chrono::seconds(60)) {
       ADD_FAILURE() << "the menu took no choice of " << label.utf8_string();
       timer.Stop();
       wxtest::closePopup(menu->m_menu);
       return;
     }
-    // The pointer can highlight the entry before the menu holds the
-    // keyboard, and that Enter is lost: one the menu has not taken in ten
-    // seconds is sent again (the menu is still open, so it cannot reach the
-    // window below).
-    if (entered && tries - enteredAt < 15) return;
-    entered = false;
+    // Keys go to the menu once it is on the screen and the keyboard is
+    // grabbed for it.
+    GtkWidget* shown = menu->m_menu;
+    GdkDisplay* display = gtk_widget_get_display(shown);
+    GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+    if (!gtk_widget_get_mapped(shown) || !keyboard || !gdk_display_device_is_grabbed(display, keyboard)) return;
+    // An Enter the menu has not taken in ten seconds goes again (the menu
+    // is still open, so it cannot reach the window below).
+    if (enteredAt && now - *enteredAt < std::chrono::seconds(10)) return;
     wxUIActionSimulator sim;
-    if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu->m_menu)) == wanted->GetMenuItem()) {
-      entered = true;
-      enteredAt = tries;
+    if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(shown)) == wanted->GetMenuItem()) {
+      enteredAt = now;
       sim.Char(WXK_RETURN);
       return;
     }
+    // The keys again only once the last ones had their time to arrive.
+    if (keysAt && now - *keysAt < std::chrono::milliseconds(500)) return;
+    keysAt = now;
     sim.Char(WXK_HOME);
     for (int i = 1; i < downs; ++i) sim.Char(WXK_DOWN);
   }
   wxString label;
   bool popup;
   int downs = 0;
-  int tries = 0;
-  int enteredAt = 0;
+  Clock::time_point openedAt;
+  std::optional<Clock::time_point> keysAt, enteredAt;
   bool open = false;
-  bool entered = false;
   bool chosen = false;
   wxMenu* menu = nullptr;
   wxMenuItem* wanted = nullptr;
@@ -497,7 +652,7 @@ protected:
     ASSERT_TRUE(app->onInitStandAlone());
     // The theme editor has no wizard.
     const bool wizard = app->getMode() != ced::CApp::ModeThemeEditor;
-    ASSERT_TRUE(waitFor([wizard] { return mainWindow() && mainWindow()->IsShownOnScreen() && (!wizard || wizardOf()); }));
+    ASSERT_TRUE(waitFor([wizard] { return mainWindow() && mappedByTheServer(mainWindow()) && (!wizard || wizardOf()); }));
     settle();
   }
   // Quit ends the program's loop, which the test does not run: the

@@ -184,8 +184,7 @@ TEST_F(DesignPageWalk, AClickSelectsTheElementUnderThePointerAndADoubleClickEdit
     EXPECT_TRUE(wxtest::saveScreenshot(window, "userwalk-design-double-click-edits"));
     person.click(window->FindWindow(wxID_CANCEL));
   });
-  person.sim.MouseMove(onTitle);
-  settle();
+  person.moveTo(onTitle);
   person.sim.MouseDblClick();
   EXPECT_TRUE(waitFor([&] { return dialog.isDone() && !shownTextDialog(); }, std::chrono::seconds(30)))
       << "a double click on the title opens no text editor";

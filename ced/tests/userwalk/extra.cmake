@@ -8,3 +8,5 @@ add_dependencies(${target} ced_skin_picture_files)
 brindlex_leak_stacks(${target})
 # Its walks take minutes: they start first.
 brindlex_start_first(${target})
+# The walk looks into the X connection's queue of events.
+target_link_libraries(${target} PRIVATE X11)
