@@ -40,6 +40,7 @@
 #include "graphics/model/CGraphicContainer.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
+#include "shared/Drawn.h"
 #include "shared/MenuItems.h"
 #include "support/ManagedDisplay.h"
 #include "support/WxScreenshot.h"
@@ -85,8 +86,7 @@ void logNothing(int32_t, const char*, const char*) {}
 // What the screen shows of the window once what is due is drawn; the
 // caller unrefs it.
 GdkPixbuf* pictureOf(GtkWidget* window) {
-  wxtest::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
-  gdk_display_sync(gdk_display_get_default());
+  EXPECT_TRUE(guitest::drawnThrough()) << "a window was not drawn";
   GdkWindow* own = gtk_widget_get_window(window);
   return gdk_pixbuf_get_from_window(own, 0, 0, gdk_window_get_width(own), gdk_window_get_height(own));
 }
@@ -146,7 +146,7 @@ bool laidOut(wxWindow* control) {
 class CPointerAnswer {
 public:
   explicit CPointerAnswer(std::function<GtkWidget*()> find) : find(std::move(find)) {
-    source = g_timeout_add(100, &CPointerAnswer::look, this);
+    source = g_timeout_add(25, &CPointerAnswer::look, this);
   }
   ~CPointerAnswer() {
     if (source) g_source_remove(source);
@@ -175,7 +175,11 @@ private:
       source = 0;
       return G_SOURCE_REMOVE;
     }
-    if (state == Pointing && wxGetMousePosition() == target) {
+    // Aimed at where the widget lies now: one laid out again or moved since
+    // the pointer went is pointed at again.
+    if (state == Pointing && wxtest::widgetMiddle(widget) != target) {
+      point(widget, now);
+    } else if (state == Pointing && wxGetMousePosition() == target && now - since > std::chrono::milliseconds(50)) {
       wxUIActionSimulator().MouseClick();
       clicked = true;
       state = Clicking;
@@ -479,7 +483,7 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
 class CDialogSteps {
 public:
   using Step = std::function<bool()>;
-  CDialogSteps() { source = g_timeout_add(100, &CDialogSteps::tick, this); }
+  CDialogSteps() { source = g_timeout_add(25, &CDialogSteps::tick, this); }
   ~CDialogSteps() {
     if (source) g_source_remove(source);
   }
@@ -551,20 +555,30 @@ std::optional<wxPoint> printerRow(GtkWidget* dialog, const std::string& printer)
 }
 
 // In the print dialog: the printer "Print to File" chosen when it is not
-// yet, then Print; done once the dialog has closed.
+// yet, then Print; done once the dialog has closed. Each click goes again
+// when a loaded machine lost it.
 CDialogSteps::Step printToFile() {
-  auto state = std::make_shared<std::pair<bool, std::chrono::steady_clock::time_point>>();
+  struct SState {
+    bool shown = false;
+    std::optional<std::chrono::steady_clock::time_point> chosen, printed;
+  };
+  auto state = std::make_shared<SState>();
   return [state] {
     GtkWidget* dialog = printDialog();
-    if (!dialog) return state->first;
-    state->first = true;
+    if (!dialog) return state->shown;
+    state->shown = true;
     const auto now = std::chrono::steady_clock::now();
-    if (!gtk_window_is_active(GTK_WINDOW(dialog)) || now - state->second < std::chrono::seconds(3)) return false;
-    state->second = now;
+    const auto due = [now](const std::optional<std::chrono::steady_clock::time_point>& last) {
+      return !last || now - *last > std::chrono::seconds(3);
+    };
+    if (!gtk_window_is_active(GTK_WINDOW(dialog))) return false;
     GtkWidget* print = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     if (print && gtk_widget_is_sensitive(print)) {
+      if (!due(state->printed)) return false;
+      state->printed = now;
       EXPECT_TRUE(wxtest::clickWidget(print));
-    } else if (const std::optional<wxPoint> row = printerRow(dialog, "Print to File")) {
+    } else if (const std::optional<wxPoint> row = printerRow(dialog, "Print to File"); row && due(state->chosen)) {
+      state->chosen = now;
       EXPECT_TRUE(wxtest::pointAt(*row));
       wxUIActionSimulator().MouseClick();
     }

@@ -16,6 +16,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <cxxabi.h>
 
 #include <chrono>
@@ -85,7 +87,10 @@ public:
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     since = Clock::now();
-    const guint source = g_timeout_add(50, &CWalk::tick, this);
+    // Below GTK's redraw and no higher than wx's idle time: a step looks at
+    // the program once what is due is handled and drawn, and a step that
+    // reads the screen cannot keep the program from drawing it.
+    const guint source = g_timeout_add_full(G_PRIORITY_LOW, 20, &CWalk::tick, this, nullptr);
     // The timer fires within a dialog's loop that a step's input started.
     g_source_set_can_recurse(g_main_context_find_source_by_id(nullptr, source), TRUE);
     const int code = coverEditorHostMain(int(words.size()), argv.data());
@@ -162,6 +167,30 @@ private:
 
 using Finder = std::function<std::optional<wxPoint>()>;
 
+// GTK's double-click time: a press within it of the one before makes a
+// double click of the two.
+inline std::chrono::milliseconds doubleClickTime() {
+  gint time = 400;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, nullptr);
+  return std::chrono::milliseconds(time);
+}
+
+// A double click as a person's hand gives it: its two presses reach the X
+// server together. wx's simulator runs the loop after each release, and the
+// program's work on the first click can part them by more than the
+// double-click time on a loaded machine.
+inline void doubleClick(int button) {
+  // The walk's own connection, kept until the process ends.
+  static Display* const server = XOpenDisplay(nullptr);
+  if (!server) CWalk::fail("no connection to the display for a double click");
+  const unsigned int pressed = button == wxMOUSE_BTN_RIGHT ? 3 : button == wxMOUSE_BTN_MIDDLE ? 2 : 1;
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(server, pressed, True, CurrentTime);
+    XTestFakeButtonEvent(server, pressed, False, CurrentTime);
+  }
+  XSync(server, False);
+}
+
 // A click at a point that the finder gives while the control shows; the
 // move and the click go again when a loaded machine lost them, as long as
 // the effect has not come and the control still shows. A double click with
@@ -170,15 +199,20 @@ inline CWalk::Step clickUntil(Finder where, std::function<bool()> effect, int cl
                               int button = wxMOUSE_BTN_LEFT) {
   struct SState {
     bool moved = false, focused = false, clicked = false;
-    Clock::time_point at;
+    // When the last input went, and when the finder was last asked.
+    Clock::time_point at, looked;
     wxPoint target;
   };
   auto state = std::make_shared<SState>();
   return [=] {
     if (effect()) return true;
+    const auto now = Clock::now();
+    // Some finders read the screen: asked again only after a while, more
+    // rarely once the click went and its effect is awaited.
+    if (state->moved && now - state->looked < std::chrono::milliseconds(state->clicked ? 250 : 50)) return false;
+    state->looked = now;
     const std::optional<wxPoint> point = where();
     if (!point) return false;
-    const auto now = Clock::now();
     // The state is written before the input goes: the simulator may run the
     // loop, and the walk's timer with it, before it returns.
     if (!state->moved || *point != state->target || now - state->at > std::chrono::seconds(state->clicked ? 10 : 5)) {
@@ -188,22 +222,25 @@ inline CWalk::Step clickUntil(Finder where, std::function<bool()> effect, int cl
       state->clicked = false;
       state->at = now;
       wxUIActionSimulator().MouseMove(state->target);
-    } else if (!state->focused && wxGetMousePosition() == state->target) {
+      return false;
+    }
+    // The press goes once the control has held still under the pointer
+    // since the move: looked at again after it, at the same place.
+    if (state->clicked || wxGetMousePosition() != state->target) return false;
+    if (!state->focused) {
       // A double click on a window without the focus loses its first press
-      // to the focus: one click first, the double click after GTK's
-      // double-click time.
+      // to the focus: one click first, the double click once GTK no longer
+      // pairs a press with that one.
       state->focused = true;
       state->at = now;
       wxUIActionSimulator().MouseClick(button);
-    } else if (state->focused && !state->clicked && wxGetMousePosition() == state->target &&
-               (clicks != 2 || now - state->at > std::chrono::milliseconds(800))) {
+    } else if (clicks != 2 || now - state->at > doubleClickTime() + std::chrono::milliseconds(150)) {
       state->clicked = true;
       state->at = now;
-      wxUIActionSimulator pointer;
       if (clicks == 2)
-        pointer.MouseDblClick(button);
+        doubleClick(button);
       else
-        pointer.MouseClick(button);
+        wxUIActionSimulator().MouseClick(button);
     }
     return false;
   };
