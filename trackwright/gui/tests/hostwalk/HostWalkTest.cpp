@@ -9,7 +9,7 @@
 #include <string>
 
 #include "HostWalk.h"
-#include "shared/Drawn.h"
+#include "shared/Loop.h"
 
 namespace {
 

@@ -1,15 +1,34 @@
-// Where a walk waits until the screen shows what the program has to draw.
+// How a walk waits for the program: until a condition holds, until the
+// screen shows what the program has to draw.
 #pragma once
 
 #include <gtk/gtk.h>
+#include <wx/app.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "support/WxUserInput.h"
-
 namespace guitest {
+
+// Runs the loop until the condition holds; false when the deadline passed.
+// The loop sleeps until an event comes, or 10 ms have passed for a condition
+// that no event of this process tells (the pointer, another process): a
+// waiting test leaves the cores to the program and the X server.
+inline bool loopUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  const guint wake = g_timeout_add(10, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
+  bool held = true;
+  while (!(held = condition()) && std::chrono::steady_clock::now() <= end) {
+    // wx's idle time first: while it wants more, the loop does not sleep.
+    const bool more = wxTheApp && wxTheApp->ProcessIdle();
+    g_main_context_iteration(nullptr, !more);
+  }
+  g_source_remove(wake);
+  return held;
+}
 
 // Runs the loop until what is due is on the screen: the events that have
 // come are handled, a redraw of every shown window has gone through its
@@ -17,7 +36,7 @@ namespace guitest {
 // not drawn within the deadline.
 inline bool drawnThrough(std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
   const auto drained = [] {
-    wxtest::pumpUntil([] { return !g_main_context_pending(nullptr); }, std::chrono::seconds(5));
+    loopUntil([] { return !g_main_context_pending(nullptr); }, std::chrono::seconds(5));
   };
   drained();
   struct SWindow {
@@ -42,7 +61,7 @@ inline bool drawnThrough(std::chrono::milliseconds deadline = std::chrono::secon
     windows.push_back(std::move(own));
   }
   g_list_free(tops);
-  const bool all = wxtest::pumpUntil(
+  const bool all = loopUntil(
       [&] {
         for (const auto& own : windows)
           if (!own->drawn && gtk_widget_get_mapped(own->window)) return false;
