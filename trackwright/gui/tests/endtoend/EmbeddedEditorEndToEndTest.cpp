@@ -40,6 +40,7 @@
 #include "graphics/model/CGraphicContainer.h"
 #include "ced/wizard/core/CWhatNextPanel.h"
 #include "ced/wizard/widgets/CPrettyMenu.h"
+#include "shared/Loop.h"
 #include "shared/MenuItems.h"
 #include "support/ManagedDisplay.h"
 #include "support/WxScreenshot.h"
@@ -85,8 +86,7 @@ void logNothing(int32_t, const char*, const char*) {}
 // What the screen shows of the window once what is due is drawn; the
 // caller unrefs it.
 GdkPixbuf* pictureOf(GtkWidget* window) {
-  wxtest::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
-  gdk_display_sync(gdk_display_get_default());
+  EXPECT_TRUE(guitest::drawnThrough()) << "a window was not drawn";
   GdkWindow* own = gtk_widget_get_window(window);
   return gdk_pixbuf_get_from_window(own, 0, 0, gdk_window_get_width(own), gdk_window_get_height(own));
 }
@@ -124,7 +124,7 @@ int newlyDark(GdkPixbuf* before, GdkPixbuf* after, const GdkRectangle& area) {
 // The labels the page's controls cut off once GTK has laid the page out: a
 // page just shown has its labels at 1 x 1 until its first allocation.
 std::vector<std::string> wholeLabels(wxWindow* frame) {
-  wxtest::pumpUntil([&] { return wxtest::clippedLabels(frame).empty(); }, std::chrono::seconds(10));
+  guitest::loopUntil([&] { return wxtest::clippedLabels(frame).empty(); }, std::chrono::seconds(10));
   return wxtest::clippedLabels(frame);
 }
 
@@ -146,7 +146,7 @@ bool laidOut(wxWindow* control) {
 class CPointerAnswer {
 public:
   explicit CPointerAnswer(std::function<GtkWidget*()> find) : find(std::move(find)) {
-    source = g_timeout_add(100, &CPointerAnswer::look, this);
+    source = g_timeout_add(25, &CPointerAnswer::look, this);
   }
   ~CPointerAnswer() {
     if (source) g_source_remove(source);
@@ -175,7 +175,11 @@ private:
       source = 0;
       return G_SOURCE_REMOVE;
     }
-    if (state == Pointing && wxGetMousePosition() == target) {
+    // Aimed at where the widget lies now: one laid out again or moved since
+    // the pointer went is pointed at again.
+    if (state == Pointing && wxtest::widgetMiddle(widget) != target) {
+      point(widget, now);
+    } else if (state == Pointing && wxGetMousePosition() == target && now - since > std::chrono::milliseconds(50)) {
       wxUIActionSimulator().MouseClick();
       clicked = true;
       state = Clicking;
@@ -229,12 +233,12 @@ trackwright::gui::SEditorFolders builtFolders() {
 ::testing::AssertionResult discTicked(wxWindow* frame) {
   auto* disc = wxDynamicCast(frame->FindWindow(XRCID("DiscCheckbox")), wxCheckBox);
   if (!disc) return ::testing::AssertionFailure() << "no Disc row";
-  if (!wxtest::pumpUntil([&] { return disc->IsShownOnScreen() && laidOut(disc); }, std::chrono::seconds(60)))
+  if (!guitest::loopUntil([&] { return disc->IsShownOnScreen() && laidOut(disc); }, std::chrono::seconds(60)))
     return ::testing::AssertionFailure() << "the Disc row does not show";
   if (disc->GetValue()) return ::testing::AssertionSuccess();
   ::testing::AssertionResult clicked = wxtest::clickOn(disc, wxPoint(8, disc->GetSize().y / 2));
   if (!clicked) return clicked;
-  if (!wxtest::pumpUntil([&] { return disc->GetValue(); }))
+  if (!guitest::loopUntil([&] { return disc->GetValue(); }))
     return ::testing::AssertionFailure() << "the click does not tick the disc";
   return ::testing::AssertionSuccess();
 }
@@ -249,7 +253,7 @@ Page* shownPage(wxWindow* frame) {
       find(child);
     }
   };
-  wxtest::pumpUntil([&] {
+  guitest::loopUntil([&] {
     find(frame);
     return found != nullptr;
   });
@@ -336,7 +340,7 @@ protected:
     const int before = pageIndex();
     ::testing::AssertionResult clicked = wxtest::clickWidget(next);
     if (!clicked) return clicked;
-    if (!wxtest::pumpUntil([&] { return pageIndex() == before + 1; }))
+    if (!guitest::loopUntil([&] { return pageIndex() == before + 1; }))
       return ::testing::AssertionFailure() << "Next stayed on page " << pageIndex();
     return ::testing::AssertionSuccess();
   }
@@ -354,7 +358,7 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
                                       builtFolders(), &record);
   auto* plug = static_cast<GtkWidget*>(trackwright::gui::getCoverEditorPlug());
   ASSERT_TRUE(plug);
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return gtk_widget_get_mapped(plug); })) << "the plug is embedded";
+  ASSERT_TRUE(guitest::loopUntil([&] { return gtk_widget_get_mapped(plug); })) << "the plug is embedded";
   ASSERT_TRUE(heard(trackwright::gui::EventPageTitle, "Choose Target"));
   wxWindow* frame = editorFrame();
   ASSERT_TRUE(frame);
@@ -362,7 +366,7 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
   // The target page: the disc, ticked by the pointer.
   auto* disc = wxDynamicCast(frame->FindWindow(XRCID("DiscCheckbox")), wxCheckBox);
   ASSERT_TRUE(disc);
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return placed; }));
+  ASSERT_TRUE(guitest::loopUntil([&] { return placed; }));
   const bool ticked = !disc->GetValue();
   ASSERT_TRUE(discTicked(frame));
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_target"));
@@ -375,14 +379,14 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
   EXPECT_EQ(wholeLabels(frame), std::vector<std::string>());
   auto* title = wxDynamicCast(frame->FindWindow(XRCID("TitleTextCtrl")), wxTextCtrl);
   ASSERT_TRUE(title);
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return title->IsShownOnScreen() && laidOut(title); }));
+  ASSERT_TRUE(guitest::loopUntil([&] { return title->IsShownOnScreen() && laidOut(title); }));
   EXPECT_TRUE(wxtest::clickOn(title));
   // The host hands the keyboard to the editor's plug.
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return gtk_widget_has_focus(socket) && title->HasFocus(); }))
+  ASSERT_TRUE(guitest::loopUntil([&] { return gtk_widget_has_focus(socket) && title->HasFocus(); }))
       << "the click gives the editor the keyboard: socket " << gtk_widget_has_focus(socket) << ", title "
       << title->HasFocus();
   wxUIActionSimulator().Text("Kettle Songs");
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return title->GetValue() == "Kettle Songs"; }))
+  ASSERT_TRUE(guitest::loopUntil([&] { return title->GetValue() == "Kettle Songs"; }))
       << "typed: \"" << title->GetValue().utf8_string() << "\"";
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_content_title"));
 
@@ -390,7 +394,7 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
   ASSERT_TRUE(clickNext());
   ced::CEditorPanel* design = shownPage<ced::CEditorPanel>(frame);
   ASSERT_TRUE(design);
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return laidOut(design->getEditorView()); }));
+  ASSERT_TRUE(guitest::loopUntil([&] { return laidOut(design->getEditorView()); }));
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_design"));
   EXPECT_EQ(wholeLabels(frame), std::vector<std::string>());
   veko::P<graphics::components::CGraphicScreenButton> newText = design->getScreenButton(0);
@@ -405,7 +409,7 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
     EXPECT_TRUE(wxtest::clickOn(design->getEditorView(),
                                 wxPoint(int(newText->getTopLeft().x + newText->getSize().x / 2),
                                         int(newText->getTopLeft().y + newText->getSize().y / 2))));
-    ASSERT_TRUE(wxtest::pumpUntil([&] { return document->getElementCount() == before + 1; }))
+    ASSERT_TRUE(guitest::loopUntil([&] { return document->getElementCount() == before + 1; }))
         << "the menu's Title inserts a text" << (choice.answered() ? "" : " (no menu with Title showed)");
   }
   EXPECT_TRUE(saveHostScreenshot(window, "covereditor_host_endtoend_design_title"));
@@ -450,7 +454,7 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
   find(frame);
   ASSERT_TRUE(whatNext);
   ced::CPrettyMenu* menu = whatNext->getMenu();
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return whatNext->IsShownOnScreen() && laidOut(menu); }));
+  ASSERT_TRUE(guitest::loopUntil([&] { return whatNext->IsShownOnScreen() && laidOut(menu); }));
   ASSERT_GT(menu->getItemCount(), 0);
   veko::P<ced::CPrettyMenuItem> mainMenu = menu->getItem(0);
   EXPECT_EQ(mainMenu->getLabel().utf8_string(), "Back to Main Menu");
@@ -463,7 +467,7 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
   CPointerAnswer answer([&] { return noButton(question); });
   events.clear();
   EXPECT_TRUE(wxtest::clickOn(menu, mainMenu->getRect().GetPosition() + wxPoint(20, mainMenu->getRect().height / 2)));
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return heard(trackwright::gui::EventCloseRequested); }))
+  ASSERT_TRUE(guitest::loopUntil([&] { return heard(trackwright::gui::EventCloseRequested); }))
       << "question: \"" << question << "\"";
   if (ticked) {
     EXPECT_TRUE(answer.answered());
@@ -479,7 +483,7 @@ TEST_F(EmbeddedEditorEndToEnd, NextThroughToWhatNextAndBackToTheMainMenuClosesTh
 class CDialogSteps {
 public:
   using Step = std::function<bool()>;
-  CDialogSteps() { source = g_timeout_add(100, &CDialogSteps::tick, this); }
+  CDialogSteps() { source = g_timeout_add(25, &CDialogSteps::tick, this); }
   ~CDialogSteps() {
     if (source) g_source_remove(source);
   }
@@ -551,20 +555,30 @@ std::optional<wxPoint> printerRow(GtkWidget* dialog, const std::string& printer)
 }
 
 // In the print dialog: the printer "Print to File" chosen when it is not
-// yet, then Print; done once the dialog has closed.
+// yet, then Print; done once the dialog has closed. Each click goes again
+// when a loaded machine lost it.
 CDialogSteps::Step printToFile() {
-  auto state = std::make_shared<std::pair<bool, std::chrono::steady_clock::time_point>>();
+  struct SState {
+    bool shown = false;
+    std::optional<std::chrono::steady_clock::time_point> chosen, printed;
+  };
+  auto state = std::make_shared<SState>();
   return [state] {
     GtkWidget* dialog = printDialog();
-    if (!dialog) return state->first;
-    state->first = true;
+    if (!dialog) return state->shown;
+    state->shown = true;
     const auto now = std::chrono::steady_clock::now();
-    if (!gtk_window_is_active(GTK_WINDOW(dialog)) || now - state->second < std::chrono::seconds(3)) return false;
-    state->second = now;
+    const auto due = [now](const std::optional<std::chrono::steady_clock::time_point>& last) {
+      return !last || now - *last > std::chrono::seconds(3);
+    };
+    if (!gtk_window_is_active(GTK_WINDOW(dialog))) return false;
     GtkWidget* print = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     if (print && gtk_widget_is_sensitive(print)) {
+      if (!due(state->printed)) return false;
+      state->printed = now;
       EXPECT_TRUE(wxtest::clickWidget(print));
-    } else if (const std::optional<wxPoint> row = printerRow(dialog, "Print to File")) {
+    } else if (const std::optional<wxPoint> row = printerRow(dialog, "Print to File"); row && due(state->chosen)) {
+      state->chosen = now;
       EXPECT_TRUE(wxtest::pointAt(*row));
       wxUIActionSimulator().MouseClick();
     }
@@ -584,7 +598,7 @@ TEST_F(EmbeddedEditorCorrectionHelp, F1InThePrintCorrectionDialogReachesTheHostA
                                       builtFolders(), &record);
   auto* plug = static_cast<GtkWidget*>(trackwright::gui::getCoverEditorPlug());
   ASSERT_TRUE(plug);
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return placed && gtk_widget_get_mapped(plug); })) << "the plug is embedded";
+  ASSERT_TRUE(guitest::loopUntil([&] { return placed && gtk_widget_get_mapped(plug); })) << "the plug is embedded";
   wxWindow* frame = editorFrame();
   ASSERT_TRUE(frame);
   ASSERT_TRUE(discTicked(frame));
@@ -599,10 +613,10 @@ TEST_F(EmbeddedEditorCorrectionHelp, F1InThePrintCorrectionDialogReachesTheHostA
     auto* themes = wxDynamicCast(design->FindWindow(ced::CEditorPanelItem::ThemeListId), wxListView);
     ASSERT_TRUE(themes);
     wxRect row;
-    ASSERT_TRUE(wxtest::pumpUntil([&] { return laidOut(themes) && themes->GetItemRect(0, row); }));
+    ASSERT_TRUE(guitest::loopUntil([&] { return laidOut(themes) && themes->GetItemRect(0, row); }));
     ASSERT_TRUE(wxtest::pointAt(themes->ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2))));
     wxUIActionSimulator().MouseDblClick();
-    ASSERT_TRUE(wxtest::pumpUntil([&] { return design->getEditorView()->getDocument()->getElementCount() > 0; }))
+    ASSERT_TRUE(guitest::loopUntil([&] { return design->getEditorView()->getDocument()->getElementCount() > 0; }))
         << "the theme gives the disc no design";
   }
   ASSERT_TRUE(clickNext());
@@ -640,7 +654,7 @@ TEST_F(EmbeddedEditorCorrectionHelp, F1InThePrintCorrectionDialogReachesTheHostA
   });
   events.clear();
   EXPECT_TRUE(wxtest::clickOn(print->getPrintButtons().front()));
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return steps.done() && !correction(); }, std::chrono::seconds(240)));
+  ASSERT_TRUE(guitest::loopUntil([&] { return steps.done() && !correction(); }, std::chrono::seconds(240)));
   EXPECT_TRUE(heard(trackwright::gui::EventShowHelp, "printout_correction"));
 }
 
@@ -674,7 +688,7 @@ protected:
     g_io_channel_set_close_on_unref(output, TRUE);
     g_io_channel_set_flags(output, GIOFlags(g_io_channel_get_flags(output) | G_IO_FLAG_NONBLOCK), nullptr);
     std::string id;
-    if (!wxtest::pumpUntil([&] { return readLine(id); }, std::chrono::seconds(60)))
+    if (!guitest::loopUntil([&] { return readLine(id); }, std::chrono::seconds(60)))
       return ::testing::AssertionFailure() << "the host gave no socket";
     socketId = std::strtoul(id.c_str(), nullptr, 10);
     if (!socketId) return ::testing::AssertionFailure() << "the host gave \"" << id << "\"";
@@ -710,23 +724,23 @@ TEST_F(EmbeddedEditorInAnotherProcess, AClickIntoAFieldGetsTheKeyboardFromTheHos
                                       &record);
   auto* plug = static_cast<GtkWidget*>(trackwright::gui::getCoverEditorPlug());
   ASSERT_TRUE(plug);
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return gtk_widget_get_mapped(plug); }, std::chrono::seconds(60)))
+  ASSERT_TRUE(guitest::loopUntil([&] { return gtk_widget_get_mapped(plug); }, std::chrono::seconds(60)))
       << "the plug is embedded in the other process's socket";
   wxWindow* frame = editorFrame();
   ASSERT_TRUE(frame);
   // A target, ticked by the pointer, then the content page, as the host's Next asks for it.
   ASSERT_TRUE(discTicked(frame));
   trackwright::gui::callCoverEditor(TRACKWRIGHT_GUI_CE_GOTO_NEXT_PAGE, 0, 0, 0);
-  ASSERT_TRUE(wxtest::pumpUntil([] { return pageIndex() == 1; }));
+  ASSERT_TRUE(guitest::loopUntil([] { return pageIndex() == 1; }));
   auto* title = wxDynamicCast(frame->FindWindow(XRCID("TitleTextCtrl")), wxTextCtrl);
   ASSERT_TRUE(title);
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return title->IsShownOnScreen() && laidOut(title); }));
+  ASSERT_TRUE(guitest::loopUntil([&] { return title->IsShownOnScreen() && laidOut(title); }));
   EXPECT_TRUE(wxtest::clickOn(title));
   // The other process's socket takes the keyboard for the plug, which hands it to the field.
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return hostHeardFocus() && title->HasFocus(); }))
+  ASSERT_TRUE(guitest::loopUntil([&] { return hostHeardFocus() && title->HasFocus(); }))
       << "socket " << heardFocus << ", title " << title->HasFocus();
   wxUIActionSimulator().Text("Kettle Songs");
-  ASSERT_TRUE(wxtest::pumpUntil([&] { return title->GetValue() == "Kettle Songs"; }))
+  ASSERT_TRUE(guitest::loopUntil([&] { return title->GetValue() == "Kettle Songs"; }))
       << "typed: \"" << title->GetValue().utf8_string() << "\"";
   EXPECT_TRUE(saveHostScreenshot(plug, "covereditor_host_other_process_typed"));
 }

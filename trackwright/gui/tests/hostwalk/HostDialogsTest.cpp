@@ -174,6 +174,14 @@ SProject currentProject() {
   return p;
 }
 
+// Whether a window of the program holds the keyboard's grab, as a pop-up
+// menu takes it once it shows.
+bool keyboardGrabbed() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+  return keyboard && gdk_display_device_is_grabbed(display, keyboard);
+}
+
 // Whether a pop-up menu shows (an item of any label is enough).
 bool menuShows() {
   return wxtest::findShown([](GtkWidget* widget) {
@@ -368,11 +376,17 @@ protected:
     const size_t opening = walk.size();
     open(walk);
     walk.nameFrom(opening, name);
-    walk.then(name + " left by Escape", [entry, sent = std::make_shared<std::optional<Clock::time_point>>()] {
+    walk.then(name + " left by Escape", [entry, sent = std::make_shared<std::optional<Clock::time_point>>(),
+                                          seen = std::make_shared<std::optional<Clock::time_point>>()] {
       if (!(entry.empty() ? menuShows() : menuItem(entry) != nullptr)) return bool(*sent);
-      // Keys sent before the menu held the keyboard are lost: again soon.
-      if (!*sent || Clock::now() - **sent > std::chrono::seconds(3)) {
-        *sent = Clock::now();
+      const auto now = Clock::now();
+      if (!*seen) *seen = now;
+      // Keys sent before the menu held the keyboard are lost: the key goes
+      // once it holds it (or a while after it showed), again soon.
+      const bool due = *sent ? now - **sent > std::chrono::seconds(3)
+                             : keyboardGrabbed() || now - **seen > std::chrono::seconds(1);
+      if (due) {
+        *sent = now;
         wxUIActionSimulator().Char(WXK_ESCAPE);
       }
       return false;

@@ -16,6 +16,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <cxxabi.h>
 
 #include <chrono>
@@ -85,7 +87,10 @@ public:
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     since = Clock::now();
-    const guint source = g_timeout_add(50, &CWalk::tick, this);
+    // Below GTK's redraw and no higher than wx's idle time: a step looks at
+    // the program once what is due is handled and drawn, and a step that
+    // reads the screen cannot keep the program from drawing it.
+    const guint source = g_timeout_add_full(G_PRIORITY_LOW, 20, &CWalk::tick, this, nullptr);
     // The timer fires within a dialog's loop that a step's input started.
     g_source_set_can_recurse(g_main_context_find_source_by_id(nullptr, source), TRUE);
     const int code = coverEditorHostMain(int(words.size()), argv.data());
@@ -162,6 +167,50 @@ private:
 
 using Finder = std::function<std::optional<wxPoint>()>;
 
+// GTK's double-click time: a press within it of the one before makes a
+// double click of the two.
+inline std::chrono::milliseconds doubleClickTime() {
+  gint time = 400;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, nullptr);
+  return std::chrono::milliseconds(time);
+}
+
+// The walk's last press, and whether a press at the point now would make a
+// double click of the two: GTK pairs presses close in time and place, and
+// the program then hears a double click in place of the second click.
+struct SLastPress {
+  Clock::time_point at;
+  wxPoint where;
+};
+inline SLastPress& lastPress() {
+  static SLastPress last;
+  return last;
+}
+inline bool pairsWithLastPress(const wxPoint& point) {
+  gint distance = 5;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-distance", &distance, nullptr);
+  const wxPoint apart = point - lastPress().where;
+  return std::abs(apart.x) <= distance && std::abs(apart.y) <= distance &&
+         Clock::now() - lastPress().at < doubleClickTime() + std::chrono::milliseconds(150);
+}
+inline void pressed(const wxPoint& point) { lastPress() = {Clock::now(), point}; }
+
+// A double click as a person's hand gives it: its two presses reach the X
+// server together. wx's simulator runs the loop after each release, and the
+// program's work on the first click can part them by more than the
+// double-click time on a loaded machine.
+inline void doubleClick(int button) {
+  // The walk's own connection, kept until the process ends.
+  static Display* const server = XOpenDisplay(nullptr);
+  if (!server) CWalk::fail("no connection to the display for a double click");
+  const unsigned int pressed = button == wxMOUSE_BTN_RIGHT ? 3 : button == wxMOUSE_BTN_MIDDLE ? 2 : 1;
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(server, pressed, True, CurrentTime);
+    XTestFakeButtonEvent(server, pressed, False, CurrentTime);
+  }
+  XSync(server, False);
+}
+
 // A click at a point that the finder gives while the control shows; the
 // move and the click go again when a loaded machine lost them, as long as
 // the effect has not come and the control still shows. A double click with
@@ -170,15 +219,20 @@ inline CWalk::Step clickUntil(Finder where, std::function<bool()> effect, int cl
                               int button = wxMOUSE_BTN_LEFT) {
   struct SState {
     bool moved = false, focused = false, clicked = false;
-    Clock::time_point at;
+    // When the last input went, and when the finder was last asked.
+    Clock::time_point at, looked;
     wxPoint target;
   };
   auto state = std::make_shared<SState>();
   return [=] {
     if (effect()) return true;
+    const auto now = Clock::now();
+    // Some finders read the screen: asked again only after a while, more
+    // rarely once the click went and its effect is awaited.
+    if (state->moved && now - state->looked < std::chrono::milliseconds(state->clicked ? 250 : 50)) return false;
+    state->looked = now;
     const std::optional<wxPoint> point = where();
     if (!point) return false;
-    const auto now = Clock::now();
     // The state is written before the input goes: the simulator may run the
     // loop, and the walk's timer with it, before it returns.
     if (!state->moved || *point != state->target || now - state->at > std::chrono::seconds(state->clicked ? 10 : 5)) {
@@ -188,22 +242,27 @@ inline CWalk::Step clickUntil(Finder where, std::function<bool()> effect, int cl
       state->clicked = false;
       state->at = now;
       wxUIActionSimulator().MouseMove(state->target);
-    } else if (!state->focused && wxGetMousePosition() == state->target) {
+      return false;
+    }
+    // The press goes once the control has held still under the pointer
+    // since the move: looked at again after it, at the same place.
+    // A click where the last one went waits until GTK no longer pairs them.
+    if (state->clicked || wxGetMousePosition() != state->target || pairsWithLastPress(state->target)) return false;
+    if (!state->focused) {
       // A double click on a window without the focus loses its first press
-      // to the focus: one click first, the double click after GTK's
-      // double-click time.
+      // to the focus: one click first, the double click after it.
       state->focused = true;
       state->at = now;
+      pressed(state->target);
       wxUIActionSimulator().MouseClick(button);
-    } else if (state->focused && !state->clicked && wxGetMousePosition() == state->target &&
-               (clicks != 2 || now - state->at > std::chrono::milliseconds(800))) {
+    } else {
       state->clicked = true;
       state->at = now;
-      wxUIActionSimulator pointer;
+      pressed(state->target);
       if (clicks == 2)
-        pointer.MouseDblClick(button);
+        doubleClick(button);
       else
-        pointer.MouseClick(button);
+        wxUIActionSimulator().MouseClick(button);
     }
     return false;
   };
@@ -300,10 +359,34 @@ inline GtkWidget* hostButton(const std::string& label) {
   });
 }
 
+// Whether the menu the widget lies in, if any, has shown long enough to take
+// a click: GTK does not activate an entry on a release within half a second
+// of the menu's popping up, and a walk as quick as the program is clicks
+// sooner than that.
+inline bool menuTakesClicks(GtkWidget* widget) {
+  GtkWidget* menu = gtk_widget_get_ancestor(widget, GTK_TYPE_MENU);
+  if (!menu) return true;
+  static const char* const key = "walk-shown-at";
+  if (!g_object_get_data(G_OBJECT(menu), "walk-watched")) {
+    g_object_set_data(G_OBJECT(menu), "walk-watched", menu);
+    g_signal_connect(menu, "unmap", G_CALLBACK(+[](GtkWidget* shown, gpointer) {
+                       g_object_set_data(G_OBJECT(shown), key, nullptr);
+                     }),
+                     nullptr);
+  }
+  auto* since = static_cast<gint64*>(g_object_get_data(G_OBJECT(menu), key));
+  if (!since) {
+    since = g_new(gint64, 1);
+    *since = g_get_monotonic_time();
+    g_object_set_data_full(G_OBJECT(menu), key, since, g_free);
+  }
+  return g_get_monotonic_time() - *since > G_USEC_PER_SEC * 6 / 10;
+}
+
 inline Finder widget(std::function<GtkWidget*()> find) {
   return [=]() -> std::optional<wxPoint> {
     GtkWidget* shown = find();
-    if (!shown || !gtk_widget_get_window(shown) || !gtk_widget_get_mapped(shown)) return {};
+    if (!shown || !gtk_widget_get_window(shown) || !gtk_widget_get_mapped(shown) || !menuTakesClicks(shown)) return {};
     return wxtest::widgetMiddle(shown);
   };
 }
@@ -354,11 +437,48 @@ inline CWalk::Step pressUntil(int key, int modifiers, std::function<GtkWidget*()
   };
 }
 
+// The close requests the window manager has sent the host's window, heard
+// before the host's own handler, which keeps the window while it asks.
+inline unsigned closeRequests() {
+  static unsigned requests = 0;
+  static const bool hooked = [] {
+    g_type_class_ref(GTK_TYPE_WIDGET);
+    g_signal_add_emission_hook(g_signal_lookup("delete-event", GTK_TYPE_WIDGET), 0,
+                               +[](GSignalInvocationHint*, guint, const GValue* values, gpointer) -> gboolean {
+                                 if (g_value_get_object(&values[0]) == hostWindow()) ++requests;
+                                 return TRUE;
+                               },
+                               nullptr, nullptr);
+    return true;
+  }();
+  (void)hooked;
+  return requests;
+}
+
 // Alt+F4, the window manager's close of the focused window, once the
-// host's window has the focus and no dialog's loop is still ending.
+// host's window has the focus and no dialog's loop is still ending. Keys
+// the manager did not act on (no close request came) go again soon, else
+// only when the effect is long in coming.
 inline CWalk::Step closeHostWindow(std::function<bool()> effect) {
-  return pressUntil(WXK_F4, wxMOD_ALT, [] { return CWalk::atTheHostsLoop() ? hostWindow() : nullptr; },
-                    std::move(effect));
+  struct SState {
+    std::optional<Clock::time_point> sentAt;
+    unsigned requests = 0;
+  };
+  auto state = std::make_shared<SState>();
+  return [=] {
+    if (effect()) return true;
+    GtkWidget* shown = CWalk::atTheHostsLoop() ? hostWindow() : nullptr;
+    if (!shown || !gtk_window_is_active(GTK_WINDOW(shown))) return false;
+    const unsigned requests = closeRequests();
+    if (state->sentAt) {
+      const auto since = Clock::now() - *state->sentAt;
+      if (since < std::chrono::seconds(requests == state->requests ? 3 : 10)) return false;
+    }
+    state->sentAt = Clock::now();
+    state->requests = requests;
+    wxUIActionSimulator().Char(WXK_F4, wxMOD_ALT);
+    return false;
+  };
 }
 
 // The close button of the window manager's frame around the window:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "HostWalk.h"
+#include "shared/Loop.h"
 
 namespace {
 
@@ -159,8 +160,7 @@ TEST_F(HostWalkBackground, TextsOnADarkBackgroundAreLight) {
   walk.then("the target page", [] { return hostWindow() && control("JewelCaseText")(); });
   walk.then("the page drawn", [&] {
     // What is due is drawn before the screen is read.
-    wxtest::pumpUntil([] { return false; }, std::chrono::milliseconds(300));
-    gdk_display_sync(gdk_display_get_default());
+    if (!guitest::drawnThrough()) CWalk::fail("the host's windows were not drawn");
     GdkWindow* window = gtk_widget_get_window(hostWindow());
     int x = 0, y = 0;
     gdk_window_get_origin(window, &x, &y);
