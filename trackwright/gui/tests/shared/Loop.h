@@ -10,24 +10,15 @@
 #include <memory>
 #include <vector>
 
+#include "support/WxUserInput.h"
+
 namespace guitest {
 
-// Runs the loop until the condition holds; false when the deadline passed.
-// The loop sleeps until an event comes, or 10 ms have passed for a condition
-// that no event of this process tells (the pointer, another process): a
-// waiting test leaves the cores to the program and the X server.
+// Runs the loop until the condition holds, sleeping while nothing comes;
+// false when the deadline passed.
 inline bool loopUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  const guint wake = g_timeout_add(10, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
-  bool held = true;
-  while (!(held = condition()) && std::chrono::steady_clock::now() <= end) {
-    // wx's idle time first: while it wants more, the loop does not sleep.
-    const bool more = wxTheApp && wxTheApp->ProcessIdle();
-    g_main_context_iteration(nullptr, !more);
-  }
-  g_source_remove(wake);
-  return held;
+  return wxtest::pumpUntil(condition, deadline);
 }
 
 // Runs the loop until what is due is on the screen: the events that have
