@@ -270,12 +270,7 @@ inline CWalk::Step clickUntil(Finder where, std::function<bool()> effect, int cl
 
 // Whether GTK has given the control its place: before, a click at where wx
 // puts it misses.
-inline bool laidOut(wxWindow* control) {
-  GtkAllocation area;
-  gtk_widget_get_allocation(control->GetHandle(), &area);
-  return control->IsShownOnScreen() && area.width == control->GetSize().x && area.height == control->GetSize().y &&
-         area.width > 1;
-}
+inline bool laidOut(wxWindow* control) { return control->IsShownOnScreen() && wxtest::laidOutAsWxSays(control); }
 
 inline Finder inside(std::function<wxWindow*()> find, std::optional<wxPoint> at = {}) {
   return [=]() -> std::optional<wxPoint> {
