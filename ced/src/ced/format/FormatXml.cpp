@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -116,14 +117,18 @@ bool readFormatElement(const wxString& path, const wxString& what, const wxXmlNo
   if (id.empty()) id = formatAttribute(element, wxS("name"));
   wxString where = path + ": the " + what;
   if (!id.empty()) where << " \"" << id << "\"";
-  const wxString* outer = readingWhat;
-  readingWhat = &where;
+  // Whatever leaves the read, `where` goes with it.
+  struct SReading {
+    const wxString* outer;
+    explicit SReading(const wxString* now) : outer(std::exchange(readingWhat, now)) {}
+    ~SReading() { readingWhat = outer; }
+    SReading(const SReading&) = delete;
+    SReading& operator=(const SReading&) = delete;
+  } reading(&where);
   try {
     read();
-    readingWhat = outer;
     return true;
   } catch (const wxutil::CWXError& e) {
-    readingWhat = outer;
     wxString text = where;
     text << " on line " << element->GetLineNumber() << " is skipped: " << e.getWxMessage();
     veko::getLogManager()->warning(veko::String::fromLatin1("ced"), wxutil::fromWxString(text));
