@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -325,8 +326,16 @@ TEST_F(Exports, AFifoUnderAMediaNameReturnsAtOnceWithTheReason) {
       const size_t before = readBytes(logPath()).size();
       std::packaged_task<void()> task(call);
       std::future<void> done = task.get_future();
+      const auto start = std::chrono::steady_clock::now();
       std::thread runner(std::move(task));
-      if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      const bool inTime = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      // The time each call took, for the log: a refusal never waits.
+      if (inTime)
+        std::printf("%s call %d: returned in %lld ms\n", name, index - 1,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - start)
+                                               .count()));
+      if (!inTime) {
         ADD_FAILURE() << "did not return within 20 s";
         int release = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
         done.wait();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <string>
@@ -42,8 +43,15 @@ protected:
   bool returns(const std::string& what, const std::string& path, const std::function<void()>& call) {
     std::packaged_task<void()> task(call);
     std::future<void> done = task.get_future();
+    const auto start = std::chrono::steady_clock::now();
     std::thread runner(std::move(task));
     bool inTime = done.wait_for(Deadline) == std::future_status::ready;
+    // The time each call took, for the log: a refusal never waits.
+    if (inTime)
+      std::printf("%s: returned in %lld ms\n", what.c_str(),
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - start)
+                                             .count()));
     if (!inTime) {
       ADD_FAILURE() << what << " did not return within 20 s";
       int release = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
