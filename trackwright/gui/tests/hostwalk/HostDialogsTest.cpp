@@ -812,7 +812,7 @@ TEST_F(HostDialogsOnTheContentPage, EachClosesInEveryWayAndTheHostKeepsTheWork) 
   SDialog acquire("Edit on a row > Load thumbnail (the image acquire dialog)", acquiring, saying("Acquire Image"),
                   keepingWays);
   acquire.back = okOnTop;
-  // A source its Import image offers.
+  // The sources its Import image offers; an address given none is no download.
   const auto importingImage = [&](const std::string& entry) {
     return then(then(acquiring, [](CWalk& w) {
       w.then("Import image", clickUntil(inside([] { return labelled("Import image", wxWindowOf(modalOnTop())); }),
@@ -822,6 +822,9 @@ TEST_F(HostDialogsOnTheContentPage, EachClosesInEveryWayAndTheHostKeepsTheWork) 
   SDialog imageFile("the image acquire dialog's Import image > From file", importingImage("From file"),
                     choosingFiles("Open image"), keepingWays);
   imageFile.back = then(cancelOnTop, okOnTop);
+  SDialog imageAddress("the image acquire dialog's Import image > From internet", importingImage("From internet"),
+                       saying("Enter the internet address"), allWays);
+  imageAddress.back = then(cancelOnTop, okOnTop);
   SDialog rowDoubleClick("a double click on the row (the entry editor)", [](CWalk& w) {
     w.then("a double click on the row", clickUntil(inside([] { return named("ItemsGrid"); }, wxPoint(160, 40)),
                                                    [] { return modalOnTop() != nullptr; }, 2));
@@ -836,6 +839,7 @@ TEST_F(HostDialogsOnTheContentPage, EachClosesInEveryWayAndTheHostKeepsTheWork) 
       {"Edit on a row (the entry editor)", clicking("EditButton"), saying("Edit entry"), entryWays},
       acquire,
       imageFile,
+      imageAddress,
       rowDoubleClick,
       {"Clear's question", clicking("ClearButton"), saying("If you continue your inputs will be discarded."),
        keepingWays},
