@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "HostWalk.h"
@@ -141,12 +142,14 @@ struct SProject {
   int rows = 0;
   int elements = 0;
   std::string name;
+  // The themes the design page lists.
+  int themes = 0;
   bool operator==(const SProject&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const SProject& p) {
   return out << "page " << p.page << ", title \"" << p.title << "\", " << p.rows << " rows, " << p.elements
-             << " elements, named \"" << p.name << "\"";
+             << " elements, named \"" << p.name << "\", " << p.themes << " themes";
 }
 
 // Every window of the editor with the name, shown or not.
@@ -171,6 +174,7 @@ SProject currentProject() {
     if (auto* l = dynamic_cast<wxListCtrl*>(list)) p.elements += l->GetItemCount();
   for (wxWindow* field : allNamed("TitleTextCtrl"))
     if (auto* t = dynamic_cast<wxTextCtrl*>(field)) p.name += t->GetValue().utf8_string();
+  if (auto* list = dynamic_cast<wxListCtrl*>(ofClass("CThemeList"))) p.themes = list->GetItemCount();
   return p;
 }
 
@@ -202,6 +206,23 @@ std::string projectFile(const fs::path& file) {
   return text;
 }
 
+// The file chooser that shows takes the path: typed into its name field,
+// Enter; the keys go again if they were lost, until the effect comes.
+CWalk::Step typingIntoChooser(const fs::path& file, std::function<bool()> effect) {
+  return [file, effect, typedAt = std::make_shared<std::optional<Clock::time_point>>()] {
+    if (effect()) return true;
+    GtkWidget* chooser = modalOnTop();
+    if (!chooser || !GTK_IS_FILE_CHOOSER(chooser) || !gtk_window_is_active(GTK_WINDOW(chooser))) return false;
+    if (*typedAt && Clock::now() - **typedAt < std::chrono::seconds(10)) return false;
+    *typedAt = Clock::now();
+    wxUIActionSimulator keys;
+    keys.Char('A', wxMOD_CONTROL);
+    keys.Text(file.string().c_str());
+    keys.Char(WXK_RETURN);
+    return false;
+  };
+}
+
 // The walk ended with its last step: the host ended with it.
 ::testing::AssertionResult endedWith(const CWalk& walk, const std::string& last) {
   if (walk.isDone() || walk.pending() == last) return ::testing::AssertionSuccess();
@@ -222,6 +243,9 @@ struct SDialog {
   std::function<void(CWalk&, EClose)> fill;
   int okAddsElements = 0;
   int okAddsRows = 0;
+  int okAddsThemes = 0;
+  // The host's title after an OK, when the OK names the project (a save).
+  std::optional<std::string> okTitle;
   // Rows that come however it closes (the row a new entry's editor is for).
   int addsRows = 0;
   // What follows the close on the way back to the page (a dialog that the
@@ -306,6 +330,8 @@ protected:
         if (how == EClose::Ok) {
           expected.elements += dialog.okAddsElements;
           expected.rows += dialog.okAddsRows;
+          expected.themes += dialog.okAddsThemes;
+          if (dialog.okTitle) expected.title = *dialog.okTitle;
         }
         if (!(now == expected)) {
           std::ostringstream said;
@@ -428,21 +454,8 @@ protected:
     return projectFile(saved);
   }
 
-  // The file chooser that shows takes the path: typed into its name field,
-  // Enter; the keys go again if they were lost.
   void answerFileChooser(const fs::path& file) {
-    walk.then("the file chooser takes " + file.string(), [file, typedAt = std::make_shared<std::optional<Clock::time_point>>()] {
-      if (fs::exists(file)) return true;
-      GtkWidget* chooser = modalOnTop();
-      if (!chooser || !GTK_IS_FILE_CHOOSER(chooser) || !gtk_window_is_active(GTK_WINDOW(chooser))) return false;
-      if (*typedAt && Clock::now() - **typedAt < std::chrono::seconds(10)) return false;
-      *typedAt = Clock::now();
-      wxUIActionSimulator keys;
-      keys.Char('A', wxMOD_CONTROL);
-      keys.Text(file.string().c_str());
-      keys.Char(WXK_RETURN);
-      return false;
-    });
+    walk.then("the file chooser takes " + file.string(), typingIntoChooser(file, [file] { return fs::exists(file); }));
   }
 
   CWalk walk;
@@ -661,8 +674,46 @@ std::function<void(CWalk&, EClose)> typing(std::function<std::string(EClose)> te
   };
 }
 
+// The button closes the editor's modal window on top; the one it was
+// opened from, if any, is on top then.
+Opener closingOnTop(EClose how) {
+  return [how](CWalk& w) {
+    auto top = std::make_shared<GtkWidget*>(nullptr);
+    w.then("the editor's window on top", [top] { return (*top = modalOnTop()) != nullptr; });
+    w.then(std::string(nameOf(how)) + " closes it", clickUntil(widget([top, how] { return closingButton(*top, how); }),
+                                                               [top] { return modalOnTop() != *top; }));
+  };
+}
+
+void cancelOnTop(CWalk& w) { closingOnTop(EClose::Cancel)(w); }
+
+// OK for a window without Cancel.
+void okOnTop(CWalk& w) { closingOnTop(EClose::Ok)(w); }
+
 const std::vector<EClose> allWays{EClose::Ok, EClose::Cancel, EClose::Escape, EClose::CloseBox};
 const std::vector<EClose> keepingWays{EClose::Cancel, EClose::Escape, EClose::CloseBox};
+
+// Save project into the file, typed into its chooser, until a question
+// about replacing it shows.
+Opener savingInto(const fs::path& file) {
+  return then(clickingTool("Save project"), [file](CWalk& w) {
+    w.then("the file chooser takes " + file.string(),
+           typingIntoChooser(file, [] { return modalOnTop() && GTK_IS_MESSAGE_DIALOG(modalOnTop()); }));
+  });
+}
+
+// The text of the file, as it is on the disk.
+std::string fileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A project saved before, under the name a save will be given.
+const std::string earlierProject = "an earlier project";
+fs::path earlierFile(const fs::path& file) {
+  std::ofstream(file, std::ios::binary) << earlierProject;
+  return file;
+}
 
 // Its dialogs, the project tools' questions and file choosers, the help.
 class HostDialogsOnTheTargetPage : public HostDialogs {};
@@ -688,6 +739,24 @@ TEST_F(HostDialogsOnTheTargetPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
                                                            [] { return modalOnTop() && GTK_IS_FILE_CHOOSER(modalOnTop()); }));
                   }),
                   choosingFiles("Open"), keepingWays);
+  // A save into a file that is there asks first: the editor asks when it
+  // gave the name typed its extension, GTK when the name had it. Kept, the
+  // file is as it was and the chooser asks again.
+  const fs::path existing = earlierFile(folder() / "existing.cedprj");
+  const Opener keepingTheFile = [existing](CWalk& w) {
+    cancelOnTop(w);
+    w.then("the file is as it was", [existing] {
+      if (fileText(existing) != earlierProject) CWalk::fail("the file was replaced: " + existing.string());
+      return true;
+    });
+  };
+  SDialog replaceNot("Save project into a file that is there, named without its extension: the question",
+                     savingInto(folder() / "existing"), saying("The file " + existing.string() + " already exists."),
+                     keepingWays);
+  replaceNot.back = keepingTheFile;
+  SDialog gtkReplaceNot("Save project into a file that is there, named with its extension: GTK's question",
+                        savingInto(existing), saying("A file named"), keepingWays);
+  gtkReplaceNot.back = keepingTheFile;
   const std::vector<SDialog> dialogs{
       {"Formats...", clicking("JewelCaseFormatButton"), saying("Available paper formats"), allWays},
       {"Disc diameter...", clicking("DiscRadiusButton"), saying("Disc diameter"), allWays},
@@ -696,9 +765,31 @@ TEST_F(HostDialogsOnTheTargetPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
       {"Open project's question", clickingTool("Open project"), saying("The changes have not been saved!"), keepingWays},
       openNot,
       {"Save project's file chooser", clickingTool("Save project"), choosingFiles("Save"), keepingWays},
+      replaceNot,
+      gtkReplaceNot,
   };
   const std::string project = walkThenSave(dialogs, "target.cedprj");
+  EXPECT_EQ(fileText(existing), earlierProject);
   EXPECT_NE(project.find("jewel-case"), std::string::npos) << project;
+}
+
+// Yes to the question before a save replaces a file that is there: the
+// project goes into the file and the host is named after it; nothing is
+// left to save at its close.
+class HostDialogsOfTheSave : public HostDialogs {};
+
+TEST_F(HostDialogsOfTheSave, YesReplacesTheFileThatIsThere) {
+  const fs::path existing = earlierFile(folder() / "replaced.cedprj");
+  reachPage(0);
+  SDialog replace("Save project into a file that is there: the question answered Yes", savingInto(folder() / "replaced"),
+                  saying("The file " + existing.string() + " already exists."), {EClose::Ok});
+  replace.okTitle = "kettle [replaced]";
+  walkThrough(replace);
+  const std::string closing = "the host's close ends it at once";
+  walk.then(closing, closeHostWindow([] { return false; }));
+  EXPECT_EQ(walk.runHost({}), 0);
+  EXPECT_TRUE(endedWith(walk, closing));
+  EXPECT_NE(projectFile(existing).find("jewel-case"), std::string::npos) << fileText(existing);
 }
 
 // The import's menu, message and file choosers, the entry editor, the
@@ -713,9 +804,27 @@ TEST_F(HostDialogsOnTheContentPage, EachClosesInEveryWayAndTheHostKeepsTheWork) 
   popUp("the import menu", importMenu, "From files");
   const auto importing = [&](const std::string& entry) { return then(importMenu, choosing(entry)); };
   // The entry editor has OK and no Cancel; a new row's editor comes with the row.
-  const std::vector<EClose> entryWays{EClose::Ok, EClose::CloseBox};
+  const std::vector<EClose> entryWays{EClose::Ok, EClose::Escape, EClose::CloseBox};
   SDialog newRow("New Row (the entry editor)", clicking("NewButton"), saying("Edit entry"), entryWays);
   newRow.addsRows = 1;
+  // Its Ready takes a picture only, which none was given.
+  const Opener acquiring = then(clicking("EditButton"), clickingInDialog("Load thumbnail"));
+  SDialog acquire("Edit on a row > Load thumbnail (the image acquire dialog)", acquiring, saying("Acquire Image"),
+                  keepingWays);
+  acquire.back = okOnTop;
+  // The sources its Import image offers; an address given none is no download.
+  const auto importingImage = [&](const std::string& entry) {
+    return then(then(acquiring, [](CWalk& w) {
+      w.then("Import image", clickUntil(inside([] { return labelled("Import image", wxWindowOf(modalOnTop())); }),
+                                        [] { return menuItem("From file"); }));
+    }), choosing(entry));
+  };
+  SDialog imageFile("the image acquire dialog's Import image > From file", importingImage("From file"),
+                    choosingFiles("Open image"), keepingWays);
+  imageFile.back = then(cancelOnTop, okOnTop);
+  SDialog imageAddress("the image acquire dialog's Import image > From internet", importingImage("From internet"),
+                       saying("Enter the internet address"), allWays);
+  imageAddress.back = then(cancelOnTop, okOnTop);
   SDialog rowDoubleClick("a double click on the row (the entry editor)", [](CWalk& w) {
     w.then("a double click on the row", clickUntil(inside([] { return named("ItemsGrid"); }, wxPoint(160, 40)),
                                                    [] { return modalOnTop() != nullptr; }, 2));
@@ -728,6 +837,9 @@ TEST_F(HostDialogsOnTheContentPage, EachClosesInEveryWayAndTheHostKeepsTheWork) 
       {"Import > From files", importing("From files"), choosingFiles(""), keepingWays},
       newRow,
       {"Edit on a row (the entry editor)", clicking("EditButton"), saying("Edit entry"), entryWays},
+      acquire,
+      imageFile,
+      imageAddress,
       rowDoubleClick,
       {"Clear's question", clicking("ClearButton"), saying("If you continue your inputs will be discarded."),
        keepingWays},
@@ -735,12 +847,6 @@ TEST_F(HostDialogsOnTheContentPage, EachClosesInEveryWayAndTheHostKeepsTheWork) 
   const std::string project = walkThenSave(dialogs, "content.cedprj");
   // The two rows that New Row made.
   EXPECT_NE(project.find("Title 2"), std::string::npos) << project;
-}
-
-// Cancel closes the editor's modal window on top.
-void cancelOnTop(CWalk& w) {
-  w.then("Cancel closes the editor", clickUntil(widget([] { return closingButton(modalOnTop(), EClose::Cancel); }),
-                                                [] { return !modalOnTop(); }));
 }
 
 // The canvas's menus, the table editor from a double click and the
@@ -769,10 +875,9 @@ TEST_F(HostDialogsOnTheDesignPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
                             allWays);
   insideTableEditor.back = cancelOnTop;
   const std::vector<SDialog> dialogs{
-      {"a double click on the table (the table editor)", doubleClickingThePageMiddle(), saying("Table Editor"),
-       {EClose::Ok, EClose::Cancel, EClose::CloseBox}},
+      {"a double click on the table (the table editor)", doubleClickingThePageMiddle(), saying("Table Editor"), allWays},
       {"the element's menu > Edit (the table editor)", then(rightClickingThePageMiddle("Edit"), choosing("Edit")),
-       saying("Table Editor"), {EClose::Ok, EClose::Cancel, EClose::CloseBox}},
+       saying("Table Editor"), allWays},
       insideTableEditor,
       {"New Graphic > Open Image", then(onScreenButton(1, "Open Image"), choosing("Open Image")),
        choosingFiles("Open image"), keepingWays},
@@ -783,6 +888,54 @@ TEST_F(HostDialogsOnTheDesignPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
   };
   const std::string project = walkThenSave(dialogs, "design.cedprj");
   EXPECT_NE(project.find("<table"), std::string::npos) << project;
+}
+
+// A theme's row in the design page's list, by the start of its name.
+Finder themeRow(const wxString& name) {
+  return [=]() -> std::optional<wxPoint> {
+    auto* list = dynamic_cast<wxListCtrl*>(ofClass("CThemeList"));
+    if (!list || !laidOut(list)) return {};
+    const long row = list->FindItem(-1, name, true);
+    wxRect bounds;
+    if (row < 0 || !list->GetItemRect(row, bounds)) return {};
+    return list->ClientToScreen(wxPoint(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2));
+  };
+}
+
+Opener rightClickingTheme(const wxString& name, const std::string& entry) {
+  return [=](CWalk& w) {
+    w.then("a right click on the theme " + name.utf8_string(),
+           clickUntil(themeRow(name), [entry] { return menuItem(entry); }, 1, wxMOUSE_BTN_RIGHT));
+  };
+}
+
+// The theme list's menu on a theme of the user's own and the question
+// before the theme goes: kept, it is listed and its file is there.
+class HostDialogsOfTheThemes : public HostDialogs {};
+
+TEST_F(HostDialogsOfTheThemes, EachClosesInEveryWayAndOnlyYesDeletesTheTheme) {
+  // A theme of the user's own, where a download puts it.
+  const fs::path own = folder() / "data/brindlex/dovez-irerid/themes/Mine.cedtheme";
+  fs::create_directories(own.parent_path());
+  fs::copy_file(fs::canonical("/proc/self/exe").parent_path() / "themes/Ocean.cedtheme", own,
+                fs::copy_options::overwrite_existing);
+  reachPage(2);
+  walk.then("the canvas", [] { return screenButton(3)().has_value(); });
+  popUp("the own theme's menu", rightClickingTheme("Mine", "Delete Theme"), "Delete Theme");
+  const Opener deleting = then(rightClickingTheme("Mine", "Delete Theme"), choosing("Delete Theme"));
+  SDialog kept("the own theme's menu > Delete Theme's question", deleting, saying("Really delete this theme?"),
+               keepingWays);
+  kept.back = [own](CWalk& w) {
+    w.then("the theme is still there", [own] {
+      if (!fs::exists(own)) CWalk::fail("the theme's file went: " + own.string());
+      return themeRow("Mine")().has_value();
+    });
+  };
+  SDialog deleted("the own theme's menu > Delete Theme's question answered Yes", deleting,
+                  saying("Really delete this theme?"), {EClose::Ok});
+  deleted.okAddsThemes = -1;
+  deleted.back = [own](CWalk& w) { w.then("the theme's file went", [own] { return !fs::exists(own); }); };
+  EXPECT_NE(walkThenSave({kept, deleted}, "themes.cedprj").find("jewel-case"), std::string::npos);
 }
 
 // Short words for each way of closing: a loaded machine types slowly.

@@ -194,6 +194,15 @@ bool CAcquireImageDialog::Show(bool show) {
   return wxDialog::Show(show);
 }
 
+bool CAcquireImageDialog::Enable(bool enable) {
+  if (!IsModal() && contentsEnabled) return CAcquireImageDialogBaseFB::Enable(enable);
+  if (enable == contentsEnabled) return false;
+  contentsEnabled = enable;
+  for (wxWindow* child : GetChildren())
+    if (!child->IsTopLevel()) child->Enable(enable);
+  return true;
+}
+
 bool CAcquireImageDialog::Destroy() {
   if (scanStop) scanStop->set();
   return wxDialog::Destroy();

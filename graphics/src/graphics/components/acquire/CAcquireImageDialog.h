@@ -89,6 +89,11 @@ public:
   // The chosen bitmap, owned by the dialog, or null when cancelled.
   const wxBitmap* run();
   bool Show(bool show = true) override;
+  // GTK lets go of a modal window's hold on input once the window turns
+  // insensitive and never takes it back: the window below would get the
+  // clicks and keys and the dialog none. While it runs, it is disabled by
+  // disabling what it holds.
+  bool Enable(bool enable = true) override;
   // Deletion waits for idle time: a scan stops at once all the same.
   bool Destroy() override;
   void onImage(const wxBitmap& bitmap) override;
@@ -152,6 +157,7 @@ private:
   veko::P<veko::ISignal> scanStop;
   veko::P<IImageScanner> activeScanner;
   bool fromRecent = false;
+  bool contentsEnabled = true;
   wxBitmap currentImage;
   wxBitmap result;
   CEditor* preview = nullptr;
