@@ -1,5 +1,7 @@
 #include "graphics/components/acquire/CEnterURLDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -54,8 +56,11 @@ CEnterURLDialog::CEnterURLDialog(wxWindow* parent)
     : CEnterURLDialogBaseFB(parent, wxID_ANY, translateLabel("Enter the internet address"), wxDefaultPosition,
                             wxSize(368, 138), wxDEFAULT_DIALOG_STYLE) {
   setUpHelpButton(this, helpButton);
-  SetSize(wxutil::scaleByDpi(300), wxutil::scaleByDpi(150));
   CSkinManager::getInstance()->applySkin(this);
+  // GTK's fields and buttons are taller than that size allows: the dialog
+  // grows to what its contents need, so the example address shows whole.
+  const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
+  SetSize(std::max(wxutil::scaleByDpi(300), fitting.x), std::max(wxutil::scaleByDpi(150), fitting.y));
 }
 
 bool CEnterURLDialog::run(wxString& text) {
