@@ -9,7 +9,9 @@
 
 #include <wx/checkbox.h>
 #include <wx/grid.h>
+#include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "HostWalk.h"
 #include "support/WindowPlacement.h"
@@ -50,6 +53,25 @@ GtkWidget* modalOnTop() {
       shown = own->GetHandle();
   }
   return shown;
+}
+
+// Each control of a wx dialog lies inside it, and a label has the room its
+// text needs: a dialog sized for another toolkit's metrics cuts them off
+// once the window manager's frame takes its share.
+::testing::AssertionResult showsWhole(wxWindow* dialog) {
+  if (!dialog) return ::testing::AssertionSuccess();
+  const wxRect client(wxPoint(0, 0), dialog->GetClientSize());
+  for (wxWindow* child : dialog->GetChildren()) {
+    if (!child->IsShown() || child->IsTopLevel()) continue;
+    const std::string name = child->GetLabel().utf8_string();
+    if (!client.Contains(child->GetRect()))
+      return ::testing::AssertionFailure() << "\"" << name << "\" lies outside the dialog's " << client.width << " x "
+                                           << client.height;
+    if (dynamic_cast<wxStaticText*>(child) && child->GetSize().y < child->GetBestSize().y)
+      return ::testing::AssertionFailure() << "\"" << name << "\" is cut: " << child->GetSize().y << " of "
+                                           << child->GetBestSize().y << " pixels high";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // What the window says it is: a message box's text, else its title.
@@ -375,6 +397,8 @@ protected:
       if (!state->drawn) return false;
       g_signal_handler_disconnect(shown, std::exchange(state->drawing, 0));
       if (!picture.empty()) saveScreen(picture);
+      if (const ::testing::AssertionResult whole = showsWhole(wxWindowOf(shown)); !whole)
+        CWalk::fail(what + ": " + whole.message());
       return true;
     };
   }
@@ -1081,6 +1105,15 @@ wxTopLevelWindow* helpWindow() {
   return nullptr;
 }
 
+// The page a help window shows.
+wxHtmlWindow* htmlIn(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* html = dynamic_cast<wxHtmlWindow*>(child)) return html;
+    if (wxHtmlWindow* inner = htmlIn(child)) return inner;
+  }
+  return nullptr;
+}
+
 GtkWidget* helpWidget() {
   wxTopLevelWindow* help = helpWindow();
   return help ? help->GetHandle() : nullptr;
@@ -1100,9 +1133,30 @@ TEST_F(HostHelp, TheHostsHelpButtonF1AndADialogsHelpShowTheTopic) {
   });
   std::vector<std::string> titles;
   const auto helpShown = [&](const std::string& what, const std::string& shot) {
-    walk.then(what + ": the topic shows", [&titles, size, what, shot] {
+    struct SDrawn {
+      gulong drawing = 0;
+      bool drawn = false;
+    };
+    auto drawn = std::make_shared<SDrawn>();
+    walk.then(what + ": the topic shows", [&titles, size, what, shot, drawn] {
       wxTopLevelWindow* help = helpWindow();
       if (!help || !gtk_window_is_active(GTK_WINDOW(help->GetHandle()))) return false;
+      // The topic's page is open, laid out and drawn before it is looked at.
+      wxHtmlWindow* page = htmlIn(help);
+      if (!page || !page->IsShownOnScreen() || !wxtest::laidOutAsWxSays(page) || page->GetOpenedPage().empty() ||
+          page->ToText().Strip(wxString::both).empty())
+        return false;
+      if (!drawn->drawing) {
+        drawn->drawing = g_signal_connect(help->GetHandle(), "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer done) {
+                                            *static_cast<bool*>(done) = true;
+                                            return FALSE;
+                                          }),
+                                          &drawn->drawn);
+        gtk_widget_queue_draw(help->GetHandle());
+        return false;
+      }
+      if (!drawn->drawn) return false;
+      g_signal_handler_disconnect(help->GetHandle(), std::exchange(drawn->drawing, 0));
       int width = 0, height = 0;
       gtk_window_get_size(GTK_WINDOW(hostWindow()), &width, &height);
       if (width != size->first || height != size->second)
