@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "ced/embed/CEmbeddedCoverEditor.h"
 #include "ced/embed/IEmbeddedWizard.h"
 #include "ced/embed/IParentApplication.h"
+#include "ced/skin/CSkinManager.h"
 #include "graphics/skin/CSkinManager.h"
 #include "support/WxTestSupport.h"
 #include "veko/base/CObject.h"
@@ -145,6 +147,32 @@ TEST_F(EmbeddedEditor, WizardsAreMadeInEmbeddedModeWithTheHostsServices) {
 
 TEST_F(EmbeddedEditor, SettingsLandInTheApplicationObject) {
   veko::P<ced::CApp> app = ced::CApp::getInstance();
+  // The application object is the process's: the next cases get it back as
+  // it was, with the skin they draw from.
+  struct SKept {
+    veko::P<ced::CApp> app;
+    wxFileName main, themes, skins, graphicSkins;
+    int32_t contentType;
+    std::map<veko::String, veko::String> values;
+    veko::P<veko::IURI> page;
+    ~SKept() {
+      app->setMainFolder(main);
+      app->setThemesFolder(themes);
+      app->setCoverSkinFolder(skins);
+      app->setGraphicsSkinFolder(graphicSkins);
+      ced::CSkinManager::setInstanceFolder(skins.GetPath());
+      app->setDefaultContentType(contentType);
+      app->setThemeDownloadValues(values);
+      app->setThemeSelectionPage(page);
+    }
+  } kept{app,
+         app->getMainFolder(),
+         app->getThemesFolder(),
+         app->getSkinFolder(),
+         app->getGraphicsSkinFolder(),
+         app->getDefaultContentType(),
+         app->getThemeDownloadValues(),
+         app->getThemeSelectionPage()};
   EXPECT_EQ(app->getMode(), ced::CApp::ModeEmbedded);
   EXPECT_EQ(app->getDefaultContentType(), 1) << "new content is data unless the host says otherwise";
   editor.setDefaultContentType(0);

@@ -60,7 +60,14 @@ veko::P<CSkinManager> CSkinManager::getInstance() {
   return veko::CGlobalObjFactory::getSingleton<CSkinManager>(&skinManagerKey, &createSkinManager);
 }
 
-void CSkinManager::setInstanceFolder(const wxString& folder) { instanceFolder() = folder; }
+void CSkinManager::setInstanceFolder(const wxString& folder) {
+  instanceFolder() = folder;
+  // A manager made before the program's folder was known, or for an earlier
+  // application of the process, would answer from the wrong folder for good.
+  const veko::P<CSkinManager> current = getInstance();
+  if (current->getSkinFolder() != folder)
+    veko::CGlobalObjFactory::getGlobal()->replaceSingleton(current, veko::makeP<CSkinManager>(folder));
+}
 
 CSkinManager::~CSkinManager() = default;
 

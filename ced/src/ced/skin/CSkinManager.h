@@ -23,7 +23,8 @@ namespace ced {
 class CSkinManager : public veko::CObject {
 public:
   // The process-wide one, made on first use over the folder given to
-  // setInstanceFolder before.
+  // setInstanceFolder before; another folder puts a manager of its own in
+  // its place.
   static veko::P<CSkinManager> getInstance();
   static void setInstanceFolder(const wxString& folder);
 
