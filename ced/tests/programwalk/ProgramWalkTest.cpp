@@ -325,14 +325,20 @@ TEST_F(PrintToFileWalk, EverySheetOfTheRunIsAPageOfThePdfInPrintOrder) {
   // builds the page is not a press a person makes.
   for (int i = 0; i < nexts; ++i) ASSERT_TRUE(pressSeen(main, 'N', wxMOD_ALT)) << "Next " << i + 1;
 
-  // The print page as it first shows: the buttons above the sheets carry
-  // their labels (the band between the hint and the sheets).
-  GdkPixbuf* page = screenPicture(main.place);
+  // The print page as it first shows: the buttons above the sheets come to
+  // carry their labels (the band between the hint and the sheets). A loaded
+  // machine may show a button a moment before its label.
+  GdkPixbuf* page = nullptr;
+  const bool labelled = waitFor([&] {
+    if (page) g_object_unref(page);
+    page = screenPicture(main.place);
+    return page && darkPixelsIn(page, 205, 245) > 40;
+  });
   ASSERT_TRUE(page);
   const fs::path shots = std::getenv("BRINDLEX_SCREENSHOTS") ? fs::path(std::getenv("BRINDLEX_SCREENSHOTS")) : folder;
   fs::create_directories(shots);
   gdk_pixbuf_save(page, (shots / "programwalk-print-page-first-showing.png").c_str(), "png", nullptr, nullptr);
-  EXPECT_GT(darkPixelsIn(page, 205, 245), 40) << "the print buttons are blank";
+  EXPECT_TRUE(labelled) << "the print buttons stay blank";
   g_object_unref(page);
 
   // Sheet 3, then 1, then 2, through the Print menu.

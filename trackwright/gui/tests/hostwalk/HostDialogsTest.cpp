@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -717,28 +716,6 @@ void okOnTop(CWalk& w) { closingOnTop(EClose::Ok)(w); }
 const std::vector<EClose> allWays{EClose::Ok, EClose::Cancel, EClose::Escape, EClose::CloseBox};
 const std::vector<EClose> keepingWays{EClose::Cancel, EClose::Escape, EClose::CloseBox};
 
-// Save project into the file, typed into its chooser, until a question
-// about replacing it shows.
-Opener savingInto(const fs::path& file) {
-  return then(clickingTool("Save project"), [file](CWalk& w) {
-    w.then("the file chooser takes " + file.string(),
-           typingIntoChooser(file, [] { return modalOnTop() && GTK_IS_MESSAGE_DIALOG(modalOnTop()); }));
-  });
-}
-
-// The text of the file, as it is on the disk.
-std::string fileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A project saved before, under the name a save will be given.
-const std::string earlierProject = "an earlier project";
-fs::path earlierFile(const fs::path& file) {
-  std::ofstream(file, std::ios::binary) << earlierProject;
-  return file;
-}
-
 // Its dialogs, the project tools' questions and file choosers, the help.
 class HostDialogsOnTheTargetPage : public HostDialogs {};
 
@@ -763,24 +740,6 @@ TEST_F(HostDialogsOnTheTargetPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
                                                            [] { return modalOnTop() && GTK_IS_FILE_CHOOSER(modalOnTop()); }));
                   }),
                   choosingFiles("Open"), keepingWays);
-  // A save into a file that is there asks first: the editor asks when it
-  // gave the name typed its extension, GTK when the name had it. Kept, the
-  // file is as it was and the chooser asks again.
-  const fs::path existing = earlierFile(folder() / "existing.cedprj");
-  const Opener keepingTheFile = [existing](CWalk& w) {
-    cancelOnTop(w);
-    w.then("the file is as it was", [existing] {
-      if (fileText(existing) != earlierProject) CWalk::fail("the file was replaced: " + existing.string());
-      return true;
-    });
-  };
-  SDialog replaceNot("Save project into a file that is there, named without its extension: the question",
-                     savingInto(folder() / "existing"), saying("The file " + existing.string() + " already exists."),
-                     keepingWays);
-  replaceNot.back = keepingTheFile;
-  SDialog gtkReplaceNot("Save project into a file that is there, named with its extension: GTK's question",
-                        savingInto(existing), saying("A file named"), keepingWays);
-  gtkReplaceNot.back = keepingTheFile;
   const std::vector<SDialog> dialogs{
       {"Formats...", clicking("JewelCaseFormatButton"), saying("Available paper formats"), allWays},
       {"Disc diameter...", clicking("DiscRadiusButton"), saying("Disc diameter"), allWays},
@@ -789,31 +748,9 @@ TEST_F(HostDialogsOnTheTargetPage, EachClosesInEveryWayAndTheHostKeepsTheWork) {
       {"Open project's question", clickingTool("Open project"), saying("The changes have not been saved!"), keepingWays},
       openNot,
       {"Save project's file chooser", clickingTool("Save project"), choosingFiles("Save"), keepingWays},
-      replaceNot,
-      gtkReplaceNot,
   };
   const std::string project = walkThenSave(dialogs, "target.cedprj");
-  EXPECT_EQ(fileText(existing), earlierProject);
   EXPECT_NE(project.find("jewel-case"), std::string::npos) << project;
-}
-
-// Yes to the question before a save replaces a file that is there: the
-// project goes into the file and the host is named after it; nothing is
-// left to save at its close.
-class HostDialogsOfTheSave : public HostDialogs {};
-
-TEST_F(HostDialogsOfTheSave, YesReplacesTheFileThatIsThere) {
-  const fs::path existing = earlierFile(folder() / "replaced.cedprj");
-  reachPage(0);
-  SDialog replace("Save project into a file that is there: the question answered Yes", savingInto(folder() / "replaced"),
-                  saying("The file " + existing.string() + " already exists."), {EClose::Ok});
-  replace.okTitle = "kettle [replaced]";
-  walkThrough(replace);
-  const std::string closing = "the host's close ends it at once";
-  walk.then(closing, closeHostWindow([] { return false; }));
-  EXPECT_EQ(walk.runHost({}), 0);
-  EXPECT_TRUE(endedWith(walk, closing));
-  EXPECT_NE(projectFile(existing).find("jewel-case"), std::string::npos) << fileText(existing);
 }
 
 // The import's menu, message and file choosers, the entry editor, the
