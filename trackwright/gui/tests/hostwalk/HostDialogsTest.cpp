@@ -29,6 +29,23 @@ namespace {
 
 using namespace hostwalk;
 
+// SANE without back ends, as on a machine without scanners: the image
+// acquire dialog asks SANE for devices each time it opens, and the machine's
+// back ends would probe for hardware no test has.
+struct SNoScanners {
+  SNoScanners() : folder(fs::temp_directory_path() / ("hostdialogs-nosane-" + std::to_string(::getpid()))) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "dll.conf") << "";
+    ::setenv("SANE_CONFIG_DIR", folder.c_str(), 1);
+  }
+  ~SNoScanners() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  fs::path folder;
+};
+const SNoScanners noScanners;
+
 // The editor's modal window on top, the one that holds GTK's grab: a wx
 // dialog, a message box, a file chooser, the text editor; null while none
 // shows (or a pop-up menu holds the grab).
