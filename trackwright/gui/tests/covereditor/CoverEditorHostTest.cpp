@@ -23,6 +23,7 @@
 #include "gtk/GtkTestSupport.h"
 #include "trackwright_gui/CoverEditorHost.h"
 #include "trackwright_gui/GuiStartup.h"
+#include "../shared/OwnProcess.h"
 #include "veko/errors/CException.h"
 
 namespace {
@@ -186,7 +187,13 @@ TEST_F(CoverEditorHost, AWindowThatCannotHoldThePlugIsRefused) {
 }
 
 // In a process of its own: the editor reads its paper formats once.
-class CoverEditorFolders : public CoverEditorHost {};
+class CoverEditorFolders : public CoverEditorHost {
+protected:
+  void SetUp() override {
+    OWN_PROCESS_OR_RUN_HERE();
+    CoverEditorHost::SetUp();
+  }
+};
 
 // The editor's skins and data are the folders the host gives, not those of
 // the program folder.

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "HostWalk.h"
+#include "shared/OwnProcess.h"
 #include "support/WindowPlacement.h"
 
 namespace {
@@ -293,6 +294,7 @@ struct SDialog {
 
 class HostDialogs : public ::testing::Test {
 protected:
+  void SetUp() override { OWN_PROCESS_OR_RUN_HERE(); }
   static void SetUpTestSuite() {
     // Settings and user data of the test's own, as a fresh user has them.
     static const std::string data = fs::temp_directory_path() / ("cover-hostdialogs-" + std::to_string(::getpid()));

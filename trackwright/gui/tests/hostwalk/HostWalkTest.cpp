@@ -10,6 +10,7 @@
 
 #include "HostWalk.h"
 #include "shared/Loop.h"
+#include "shared/OwnProcess.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ Finder dialogButton(int id) {
 
 class HostWalk : public ::testing::Test {
 protected:
+  void SetUp() override { OWN_PROCESS_OR_RUN_HERE(); }
   static void SetUpTestSuite() {
     // Settings and user data of the test's own, as a fresh user has them.
     static const std::string data = fs::temp_directory_path() / ("cover-hostwalk-" + std::to_string(::getpid()));
