@@ -12,12 +12,16 @@
 #include "graphics/stores/CZipResources.h"
 #include "graphics/stores/StoreSupport.h"
 #include "graphics/xml/XmlValues.h"
+#include "support/ManagedDisplay.h"
 #include "support/WxTestSupport.h"
 
 namespace {
 
 using namespace graphics;
 
+// The halo test reads its window back from the screen: a display of the
+// program's own, where no other test's window can lie over it.
+const auto* ownDisplay = wxtest::addOwnDisplay();
 const auto* env = ::testing::AddGlobalTestEnvironment(new wxtest::GuiWx);
 
 TEST(RichTextStores, BuffersTravelThroughZipAndBase64FromTheCreator) {
