@@ -239,6 +239,12 @@ TEST_F(Wrappers, DataDiscEntriesAndLookups) {
   EXPECT_EQ("/src/A", str(entry->getSourceUri()->getPath()));
   EXPECT_EQ("/A", str(found->getURI()->getPath()));
 
+  // Browsing a file gives a cursor that stands on it.
+  veko::P<veko::IFileObjectCursor> onFile = fs->getBrowseCursor(*veko::CURI::create(*root, *uri("A")));
+  ASSERT_TRUE(onFile);
+  EXPECT_EQ("A", str(onFile->getName()));
+  EXPECT_TRUE(onFile->isFile());
+
   // A name that is not on the disc gives nothing.
   EXPECT_FALSE(fs->getFileObject(*veko::CURI::create(*root, *uri("nothing"))));
   // The root is the disc itself.

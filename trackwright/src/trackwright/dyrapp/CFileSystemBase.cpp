@@ -76,9 +76,7 @@ bool CFileSystemBase::createFolder(const veko::IURI&, bool) { return false; }
 
 // ---- data discs ----
 
-veko::P<CDataDiscFileObjectCursor> CDataDiscFileSystem::findEntry(const veko::IURI& uri, bool descend,
-                                                                  bool& onEntry) {
-  onEntry = false;
+veko::P<CDataDiscFileObjectCursor> CDataDiscFileSystem::findEntry(const veko::IURI& uri, bool descend) {
   veko::P<veko::IURI> root = getDisc()->getUri();
   veko::String path = relativeDiscPath(uri, *root);
   if (path.startsWith(veko::String::fromLatin1("/"))) path = path.substring(1, path.getLength());
@@ -97,10 +95,7 @@ veko::P<CDataDiscFileObjectCursor> CDataDiscFileSystem::findEntry(const veko::IU
     }
     // A name that is not there gives nothing, not the last entry looked at.
     if (!found) return nullptr;
-    if (cursor->isFile() || (last && !descend)) {
-      onEntry = true;
-      return cursor;
-    }
+    if (cursor->isFile() || (last && !descend)) return cursor;
     veko::P<veko::IFileObjectCursor> child = cursor->getChildCursor();
     cursor = veko::P<CDataDiscFileObjectCursor>(dynamic_cast<CDataDiscFileObjectCursor*>(child.get()));
   }
@@ -108,19 +103,15 @@ veko::P<CDataDiscFileObjectCursor> CDataDiscFileSystem::findEntry(const veko::IU
 }
 
 veko::P<veko::IFileObjectCursor> CDataDiscFileSystem::getBrowseCursor(const veko::IURI& folder) {
-  bool onEntry = false;
-  veko::P<CDataDiscFileObjectCursor> cursor = findEntry(folder, true, onEntry);
-  // A walk that ended on a file names no folder to browse.
-  if (onEntry) return nullptr;
-  return cursor;
+  // A walk that meets a file ends on it: the cursor then stands on that file.
+  return findEntry(folder, true);
 }
 
 veko::P<veko::IFileObject> CDataDiscFileSystem::getFileObject(const veko::IURI& uri) {
   veko::P<veko::IURI> root = getDisc()->getUri();
   if (root && root->equals(uri)) return veko::makeP<CDiscFileObject>(getDisc());
   if (!supportsURI(uri)) return nullptr;
-  bool onEntry = false;
-  return findEntry(uri, false, onEntry);
+  return findEntry(uri, false);
 }
 
 // ---- audio CDs ----

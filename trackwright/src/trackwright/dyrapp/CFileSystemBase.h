@@ -60,9 +60,10 @@ public:
 
 private:
   // Walks from the root down the URI's path (names compared without case).
-  // Null when a component names nothing; onEntry tells whether the cursor
-  // stands on the entry found (else it is before the folder's first entry).
-  veko::P<CDataDiscFileObjectCursor> findEntry(const veko::IURI& uri, bool descend, bool& onEntry);
+  // Null when a component names nothing. The cursor stands on a file found,
+  // or on a folder found when not descending; else it is before the first
+  // entry of the folder reached.
+  veko::P<CDataDiscFileObjectCursor> findEntry(const veko::IURI& uri, bool descend);
 };
 
 // An audio CD shown as one file per track.
