@@ -7,6 +7,7 @@
 // window to FILE (PNG) once it is drawn and ends. --help and --version
 // answer on stdout; exit codes: 0 success, 1 failure, 2 usage.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -226,5 +227,13 @@ wxIMPLEMENT_APP_NO_MAIN(CCoverEditorProgram);
 int main(int argc, char** argv) {
   const int answered = answerCommandLine(argc, argv);
   if (answered >= 0) return answered;
+  // wx would end with no word of why; the embedding is X11 under Wayland too.
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(&argc, &argv)) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "covereditor: no X11 display could be opened (DISPLAY='%s'): the cover editor needs one\n",
+                 name ? name : "");
+    return 1;
+  }
   return wxEntry(argc, argv);
 }

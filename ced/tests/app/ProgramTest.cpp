@@ -186,4 +186,17 @@ TEST(ProgramCommandLine, HelpVersionAndWrongOptions) {
   }
 }
 
+// Without a display the program says so and what it needs, with code 1.
+TEST(ProgramCommandLine, NoDisplayIsNamed) {
+  const char* modes[] = {"", "--theme-editor"};
+  for (const char* mode : modes) {
+    SCOPED_TRACE(mode);
+    std::vector<std::string> arguments;
+    if (*mode) arguments.push_back(mode);
+    const SRun run = runProgram(arguments, false);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err, "covereditor: no X11 display could be opened (DISPLAY=''): the cover editor needs one\n");
+  }
+}
+
 } // namespace
