@@ -7,6 +7,8 @@
 #include "support/ServiceFixture.h"
 #include "veko/json/CJsonParser.h"
 #include "veko/streams/CStringInStream.h"
+#include "veko/streams/IOutStream.h"
+#include "veko/streams/IStreamManager.h"
 
 namespace portal {
 namespace {
@@ -252,6 +254,24 @@ TEST_F(Facebook, UploadsAFileUnderItsName) {
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_NE(posts[0].body.find("filename=\"holiday.jpg\""), std::string::npos);
   EXPECT_NE(posts[0].body.find("JPEGDATA"), std::string::npos);
+}
+
+// Another part of the program still writing the photo (and letting others
+// read and write it) does not keep it from the upload.
+TEST_F(Facebook, UploadsAFileAnotherOpenerHoldsForWriting) {
+  auto facebook = signedIn();
+  std::string path = config.path + "/held.jpg";
+  std::ofstream(path, std::ios::binary) << "HELDJPEG";
+  service.script("/a1/photos", graph(R"({"id":"p1"})"));
+  service.script("/p1", graph(R"({"id":"p1"})"));
+  P<veko::IURI> file = veko::CURI::create(s("file://" + path));
+  P<veko::IOutStream> writer = veko::createOutStream(*file, 2, 1, false);
+  ASSERT_TRUE(writer);
+  EXPECT_TRUE(facebook->uploadPhotoFile(*file, s("m"), s("a1")));
+  auto posts = service.requestsTo("/a1/photos");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_NE(posts[0].body.find("HELDJPEG"), std::string::npos);
+  writer->close();
 }
 
 TEST_F(Facebook, SourceStreamsDownloadTheMedia) {
