@@ -192,9 +192,9 @@ struct CWebKitEngine::Glue {
   // a new window's target only); the response of a load tells whether it is
   // the top page's. So a navigation the program itself started in the top
   // page, or a link followed there, is told as the top page's at once, before
-  // its request; any other as a frame's, and again, as the top page's, when
-  // its response shows it is: the listeners can still refuse it before the
-  // page is committed.
+  // its request; any other as a frame's, and again, as the top page's and
+  // marked as told from its response, when its response shows it is: the
+  // listeners can still refuse it before the page is committed.
   static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                gpointer data) {
     auto* self = static_cast<CWebKitEngine*>(data);
@@ -240,7 +240,7 @@ struct CWebKitEngine::Glue {
       bool told = uri == self->toldTopPage;
       self->toldTopPage.clear();
       if (told || !self->listener ||
-          self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), true, false}))
+          self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), true, false, true}))
         return FALSE;
       webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
       return TRUE;
