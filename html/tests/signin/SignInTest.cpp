@@ -298,6 +298,44 @@ TEST_F(SignIn, RefusedFramesAndFormPostsSendNoRequest) {
   browser->close();
 }
 
+// The same for the top page's moves the engine learns to be the top page's
+// only from their response: a move by page script and a server's redirect.
+TEST_F(SignIn, RefusedScriptMovesAndRedirectsSendNoRequest) {
+  html::test::LocalServer server;
+  ASSERT_TRUE(server.running());
+  server.page("mover.html", "<html><head><title>Moving</title></head><body>"
+                            "<script>setTimeout(function () { location.href = 'refused-move.html'; }, 0)</script></body></html>");
+  server.page("refused-move.html", "<html><head><title>Moved</title></head><body>Moved</body></html>");
+  server.page("refused-redirect.html", "<html><head><title>Redirected</title></head><body>Redirected</body></html>");
+  const struct {
+    const char* start;
+    const char* refused;
+  } cases[] = {{"/mover.html", "/refused-move.html"}, {"/redirect/refused-redirect.html", "/refused-redirect.html"}};
+  for (const auto& c : cases) {
+    P<CWebBrowser> browser(new CWebBrowser(owner, system()), veko::adoptRef);
+    P<Recorder> recorder(new Recorder(), veko::adoptRef);
+    const std::string target = server.url(c.refused);
+    recorder->refuse = target;
+    browser->addListener(recorder.get());
+    browser->navigateUrl(veko::String::fromUTF8(server.url(c.start)));
+    ASSERT_TRUE(browser->runUntil([&] { return std::count(recorder->before.begin(), recorder->before.end(), target) > 0; },
+                                  StartMs))
+        << c.start << ": " << testing::PrintToString(recorder->before);
+    ASSERT_TRUE(browser->runUntil([&] { return !browser->getEngine()->isLoading(); }, AnswerMs)) << c.start;
+    EXPECT_EQ(recorder->before, (std::vector<std::string>{server.url(c.start), target})) << c.start;
+    EXPECT_EQ(std::count(recorder->complete.begin(), recorder->complete.end(), target), 0) << c.start;
+    std::vector<std::string> requests = server.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [&](const std::string& r) {
+                              return r.find("\"path\": \"" + std::string(c.refused) + "\"") != std::string::npos;
+                            }),
+              0)
+        << c.start;
+    browser->removeListener(recorder.get());
+    browser->close();
+  }
+}
+
 // Writes every event it is told into a journal that outlives it.
 struct Journaling : veko::CObject, iwx2::IWebBrowserListener {
   explicit Journaling(std::vector<std::string>* journal) : journal(journal) {}

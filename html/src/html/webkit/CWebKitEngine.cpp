@@ -216,6 +216,10 @@ struct CWebKitEngine::Glue {
       if (topPage && !newWindow) {
         if (programs) self->programLoad.clear();
         self->toldTopPage = uri;
+      } else if (!topPage) {
+        // Frames' addresses never meet a top page's response: the latest few suffice.
+        if (self->toldAsFrames.size() >= 64) self->toldAsFrames.clear();
+        self->toldAsFrames.insert(uri);
       }
       bool allowed = (self->formPage && uri.rfind("about:", 0) == 0) || !self->listener ||
                      self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), topPage, newWindow});
@@ -239,8 +243,9 @@ struct CWebKitEngine::Glue {
       std::string uri = request && webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
       bool told = uri == self->toldTopPage;
       self->toldTopPage.clear();
+      bool toldAsFrame = self->toldAsFrames.erase(uri) > 0;
       if (told || !self->listener ||
-          self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), true, false, true}))
+          self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), true, false, toldAsFrame}))
         return FALSE;
       webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
       return TRUE;
