@@ -14,6 +14,7 @@
 #include "iwx2/SignInFrames.h"
 #include "oauth/CSignInWait.h"
 #include "support/LocalServer.h"
+#include "support/ManagedDisplay.h"
 #include "veko/base/Cast.h"
 #include "veko/base/CWeakReference.h"
 #include "veko/gui/win32/system/WindowSystemStartup.h"
@@ -27,6 +28,10 @@ namespace gt = veko::test::gtk;
 namespace {
 
 veko::String S(const char* text) { return veko::String(text); }
+
+// The person's click goes to the pointer, and the frame it aims at must lie
+// on top: other programs on a shared display move the one and cover the other.
+const auto* ownDisplay = wxtest::addOwnDisplay();
 
 // Waits a loaded machine may need: the first page starts the web process.
 constexpr int32_t StartMs = 60000;
