@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "gtk/GtkTestSupport.h"
 #include "html/engine/CFakeEngine.h"
+#include "html/webkit/CWebKitEngine.h"
 #include "iwx2/CWebBrowser.h"
 #include "iwx2/SignInFrames.h"
 #include "oauth/CSignInWait.h"
 #include "support/LocalServer.h"
+#include "support/ManagedDisplay.h"
 #include "veko/base/Cast.h"
 #include "veko/base/CWeakReference.h"
 #include "veko/gui/win32/system/WindowSystemStartup.h"
@@ -22,6 +28,10 @@ namespace gt = veko::test::gtk;
 namespace {
 
 veko::String S(const char* text) { return veko::String(text); }
+
+// The person's click goes to the pointer, and the frame it aims at must lie
+// on top: other programs on a shared display move the one and cover the other.
+const auto* ownDisplay = wxtest::addOwnDisplay();
 
 // Waits a loaded machine may need: the first page starts the web process.
 constexpr int32_t StartMs = 60000;
@@ -220,6 +230,115 @@ TEST_F(SignIn, WebKitFrameReachesTheCallbackPage) {
   browser->removeListener(recorder.get());
   browser->close();
   EXPECT_TRUE(ownerSensitive());
+}
+
+// The frame asks its listeners before any request leaves: a frame of the
+// page and a form the person sends are asked as the top page is, and what
+// they refuse never reaches the server.
+TEST_F(SignIn, RefusedFramesAndFormPostsSendNoRequest) {
+  html::test::LocalServer server;
+  ASSERT_TRUE(server.running());
+  server.page("login.html",
+              "<html><head><title>Sign in</title></head><body style='font-family:sans-serif'><h1>Sign in</h1>"
+              "<iframe id='refused' src='refused-frame.html' width='200' height='60'></iframe>"
+              "<iframe id='help' src='help.html' width='200' height='60'></iframe>"
+              "<form method='post' action='/refused-post'><input name='user' value='me'>"
+              "<input id='send' type='submit' value='Send' style='font-size:32px'></form></body></html>");
+  server.page("help.html", "<html><head><title>Help</title></head><body>Help</body></html>");
+  server.page("refused-frame.html", "<html><head><title>Refused</title></head><body>Refused</body></html>");
+  P<CWebBrowser> browser(new CWebBrowser(owner, system()), veko::adoptRef);
+  P<Recorder> recorder(new Recorder(), veko::adoptRef);
+  recorder->refuse = "refused";
+  browser->addListener(recorder.get());
+  browser->setSize(640, 480);
+  browser->navigateUrl(veko::String::fromUTF8(server.url("/login.html")));
+  // The top page completes once its frames are done.
+  ASSERT_TRUE(browser->runUntil([&] { return !recorder->complete.empty(); }, StartMs));
+  auto asked = [&](const char* page) {
+    return std::count_if(recorder->before.begin(), recorder->before.end(),
+                         [&](const std::string& address) { return address.find(page) != std::string::npos; });
+  };
+  auto requested = [&](const char* page) {
+    std::vector<std::string> all = server.requests();
+    return std::count_if(all.begin(), all.end(), [&](const std::string& r) { return r.find(page) != std::string::npos; });
+  };
+  EXPECT_EQ(asked("help.html"), 1);
+  EXPECT_EQ(requested("help.html"), 1);
+  EXPECT_EQ(asked("refused-frame.html"), 1);
+  EXPECT_EQ(requested("refused-frame.html"), 0);
+  EXPECT_EQ(browser->getEngine()->evaluate(S("document.getElementById('help').contentDocument.title"), AnswerMs)
+                .toString()
+                .toStdString(),
+            "Help");
+
+  // The person presses Send with the pointer.
+  html::engine::IEngine* engine = browser->getEngine();
+  veko::String place = engine->evaluate(S("(function(){var r=document.getElementById('send').getBoundingClientRect();"
+                                          "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()"),
+                                        AnswerMs)
+                           .toString();
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(place.toStdString().c_str(), "%d %d", &x, &y), 2) << place.toStdString();
+  P<veko::IBase> native = browser->getFrame()->getNativeWindow();
+  auto* core = veko::castTo<veko::gui::win32::IWin32CoreWindow>(native.get());
+  ASSERT_TRUE(core);
+  GtkWidget* window = core->getHandle();
+  ASSERT_TRUE(gt::redrawAndWait(window));
+  EXPECT_TRUE(gt::saveScreenshot(window, "html_signin_refused_frame"));
+  auto* webkit = dynamic_cast<html::webkit::CWebKitEngine*>(engine);
+  ASSERT_TRUE(webkit);
+  int left = 0, top = 0, dx = 0, dy = 0;
+  gdk_window_get_origin(gtk_widget_get_window(window), &left, &top);
+  ASSERT_TRUE(gtk_widget_translate_coordinates(webkit->getWidget(), window, 0, 0, &dx, &dy));
+  Display* x11 = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  XTestFakeMotionEvent(x11, -1, left + dx + x, top + dy + y, CurrentTime);
+  XTestFakeButtonEvent(x11, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x11, 1, False, CurrentTime);
+  XFlush(x11);
+  ASSERT_TRUE(browser->runUntil([&] { return asked("refused-post") > 0; }, AnswerMs));
+  EXPECT_EQ(asked("refused-post"), 1);
+  EXPECT_EQ(requested("refused-post"), 0);
+  EXPECT_EQ(browser->getCaption().toStdString(), "Sign in");
+  browser->removeListener(recorder.get());
+  browser->close();
+}
+
+// The same for the top page's moves the engine learns to be the top page's
+// only from their response: a move by page script and a server's redirect.
+TEST_F(SignIn, RefusedScriptMovesAndRedirectsSendNoRequest) {
+  html::test::LocalServer server;
+  ASSERT_TRUE(server.running());
+  server.page("mover.html", "<html><head><title>Moving</title></head><body>"
+                            "<script>setTimeout(function () { location.href = 'refused-move.html'; }, 0)</script></body></html>");
+  server.page("refused-move.html", "<html><head><title>Moved</title></head><body>Moved</body></html>");
+  server.page("refused-redirect.html", "<html><head><title>Redirected</title></head><body>Redirected</body></html>");
+  const struct {
+    const char* start;
+    const char* refused;
+  } cases[] = {{"/mover.html", "/refused-move.html"}, {"/redirect/refused-redirect.html", "/refused-redirect.html"}};
+  for (const auto& c : cases) {
+    P<CWebBrowser> browser(new CWebBrowser(owner, system()), veko::adoptRef);
+    P<Recorder> recorder(new Recorder(), veko::adoptRef);
+    const std::string target = server.url(c.refused);
+    recorder->refuse = target;
+    browser->addListener(recorder.get());
+    browser->navigateUrl(veko::String::fromUTF8(server.url(c.start)));
+    ASSERT_TRUE(browser->runUntil([&] { return std::count(recorder->before.begin(), recorder->before.end(), target) > 0; },
+                                  StartMs))
+        << c.start << ": " << testing::PrintToString(recorder->before);
+    ASSERT_TRUE(browser->runUntil([&] { return !browser->getEngine()->isLoading(); }, AnswerMs)) << c.start;
+    EXPECT_EQ(recorder->before, (std::vector<std::string>{server.url(c.start), target})) << c.start;
+    EXPECT_EQ(std::count(recorder->complete.begin(), recorder->complete.end(), target), 0) << c.start;
+    std::vector<std::string> requests = server.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [&](const std::string& r) {
+                              return r.find("\"path\": \"" + std::string(c.refused) + "\"") != std::string::npos;
+                            }),
+              0)
+        << c.start;
+    browser->removeListener(recorder.get());
+    browser->close();
+  }
 }
 
 // Writes every event it is told into a journal that outlives it.

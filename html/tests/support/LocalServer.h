@@ -21,8 +21,8 @@ namespace html::test {
 
 // An HTTP server on 127.0.0.1 (Python's http.server), serving the files a
 // test writes under pages/ and logging every request as one JSON line.
-// GET /status/<n> answers with that status; POST answers with a page
-// titled "posted".
+// GET /status/<n> answers with that status, GET /redirect/<path> sends
+// on to /<path>; POST answers with a page titled "posted".
 class LocalServer {
 public:
   LocalServer() {
@@ -95,6 +95,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path.split("?")[0]
         if path.startswith("/status/"):
             self.send(int(path[8:]), "<title>status</title>")
+            return
+        if path.startswith("/redirect/"):
+            self.send_response(302)
+            self.send_header("Location", path[9:])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
             return
         name = os.path.join(root, "pages", path.lstrip("/") or "index.html")
         if os.path.isfile(name):

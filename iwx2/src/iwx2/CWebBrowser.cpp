@@ -192,7 +192,10 @@ bool CWebBrowser::onNavigation(const engine::SNavigation& navigation) {
   try {
     // file:, javascript: and the other schemes never load here.
     if (!isBrowsableScheme(navigation.url)) return false;
-    if (!navigation.mainFrame) return true;
+    // Every navigation is asked before its request leaves, a frame's, a
+    // form post's and a redirect's too; the engine's second telling from
+    // the response was asked already.
+    if (navigation.fromResponse) return true;
     veko::P<veko::IURI> uri = uriOf(navigation.url);
     return veko::askOldestFirst(listeners, [&uri](IWebBrowserListener* l) { return l->onBeforeNavigate(uri); });
   } catch (...) {

@@ -67,29 +67,27 @@ protected:
   }
 
   // A new OAuth 1.0 client signs the user in (members instantiated only by
-  // the portals of that kind).
+  // the portals of that kind). Only the sign-in itself is guarded: a client
+  // that cannot be made (its token cache does not open) fails as it stands.
   bool signInOAuth1(int32_t ownerWindow, const std::string& service, const std::string& requestToken,
                     const std::string& authorize, const std::string& accessToken, const veko::String& callback,
                     int32_t width, int32_t height) {
     auto uri = [](const std::string& text) { return veko::CURI::create(veko::String::fromUTF8(text)); };
-    return guardSignIn(exceptionType, [&] {
-      client = veko::makeP<oauth::COAuth>(*uri(service), *uri(requestToken), *uri(authorize), *uri(accessToken),
-                                          *veko::CURI::create(callback), clientId, clientSecret,
-                                          this->getId()->toString(), ownerWindow);
-      client->setBrowserSize(width, height);
-      return client->login();
-    });
+    client = veko::makeP<oauth::COAuth>(*uri(service), *uri(requestToken), *uri(authorize), *uri(accessToken),
+                                        *veko::CURI::create(callback), clientId, clientSecret,
+                                        this->getId()->toString(), ownerWindow);
+    client->setBrowserSize(width, height);
+    return guardSignIn(exceptionType, [&] { return client->login(); });
   }
-  // A new OAuth 2.0 client signs the user in with the implicit grant.
+  // A new OAuth 2.0 client signs the user in with the implicit grant; guarded
+  // as the OAuth 1.0 sign-in.
   bool signInOAuth2(int32_t ownerWindow, const std::string& service, const std::string& authorize,
                     const veko::String& redirect, const veko::String& scope, int32_t width, int32_t height) {
     auto uri = [](const std::string& text) { return veko::CURI::create(veko::String::fromUTF8(text)); };
-    return guardSignIn(exceptionType, [&] {
-      client = veko::makeP<oauth2::COAuth2>(*uri(service), *uri(authorize), *veko::CURI::create(redirect), clientId,
-                                            clientSecret, scope, this->getId()->toString(), ownerWindow);
-      client->setBrowserSize(width, height);
-      return client->authorize(oauth2::COAuth2::Implicit);
-    });
+    client = veko::makeP<oauth2::COAuth2>(*uri(service), *uri(authorize), *veko::CURI::create(redirect), clientId,
+                                          clientSecret, scope, this->getId()->toString(), ownerWindow);
+    client->setBrowserSize(width, height);
+    return guardSignIn(exceptionType, [&] { return client->authorize(oauth2::COAuth2::Implicit); });
   }
   // "Authorization: Bearer <token>" for a request of a signed-in portal.
   veko::String bearer() { return veko::String::fromLiteral("Bearer ") + signedIn().getAccessToken(); }

@@ -16,7 +16,9 @@ bool isWeb(veko::IURI& uri) {
 
 veko::P<veko::IInStream> CStreamFactoryBaseOAuth::tryCreateInStream(veko::IURI& uri, int32_t sharingMode) {
   if (!isWeb(uri)) return nullptr;
-  return createInStream(uri, sharingMode);
+  // Not the virtual form: a derived factory's throwing form calls its
+  // trying form, which calls this one.
+  return CStreamFactoryBaseOAuth::createInStream(uri, sharingMode);
 }
 
 veko::P<veko::IInStream> CStreamFactoryBaseOAuth::createInStream(veko::IURI& uri, int32_t) {

@@ -7,6 +7,8 @@
 #include "support/ServiceFixture.h"
 #include "veko/json/CJsonParser.h"
 #include "veko/streams/CStringInStream.h"
+#include "veko/streams/IOutStream.h"
+#include "veko/streams/IStreamManager.h"
 
 namespace portal {
 namespace {
@@ -240,18 +242,29 @@ TEST_F(Facebook, UploadMakesTheApplicationsAlbumWhenMissing) {
                 1, "Error creating album", "portal.facebook.exception");
 }
 
+// The file goes under its name, also while another part of the program
+// still writes it (and lets others read and write it).
 TEST_F(Facebook, UploadsAFileUnderItsName) {
   auto facebook = signedIn();
-  std::string path = config.path + "/holiday.jpg";
-  std::ofstream(path, std::ios::binary) << "JPEGDATA";
-  service.script("/a%2F1/photos", graph(R"({"id":"p1"})"));
-  service.script("/p1", graph(R"({"id":"p1"})"));
-  P<veko::IURI> file = veko::CURI::create(s("file://" + path));
-  EXPECT_TRUE(facebook->uploadPhotoFile(*file, s("m"), s("a/1")));
-  auto posts = service.requestsTo("/a%2F1/photos");
-  ASSERT_EQ(posts.size(), 1u);
-  EXPECT_NE(posts[0].body.find("filename=\"holiday.jpg\""), std::string::npos);
-  EXPECT_NE(posts[0].body.find("JPEGDATA"), std::string::npos);
+  const struct {
+    const char* name;
+    bool heldForWriting;
+  } cases[] = {{"holiday.jpg", false}, {"held.jpg", true}};
+  for (const auto& c : cases) {
+    service.clear();
+    service.script("/a%2F1/photos", graph(R"({"id":"p1"})"));
+    service.script("/p1", graph(R"({"id":"p1"})"));
+    std::string path = config.path + "/" + c.name;
+    std::ofstream(path, std::ios::binary) << "JPEGDATA";
+    P<veko::IURI> file = veko::CURI::create(s("file://" + path));
+    P<veko::IOutStream> writer = c.heldForWriting ? veko::createOutStream(*file, 2, 1, false) : nullptr;
+    EXPECT_TRUE(facebook->uploadPhotoFile(*file, s("m"), s("a/1"))) << c.name;
+    auto posts = service.requestsTo("/a%2F1/photos");
+    ASSERT_EQ(posts.size(), 1u) << c.name;
+    EXPECT_NE(posts[0].body.find("filename=\"" + std::string(c.name) + "\""), std::string::npos);
+    EXPECT_NE(posts[0].body.find("JPEGDATA"), std::string::npos) << c.name;
+    if (writer) writer->close();
+  }
 }
 
 TEST_F(Facebook, SourceStreamsDownloadTheMedia) {

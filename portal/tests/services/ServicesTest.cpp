@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
 #include "curl/CHttpInStream.h"
+#include "oauth/COAuthException.h"
+#include "oauth/CTokenCache.h"
 #include "portal/CPortalException.h"
 #include "portal/CPortalManager.h"
 #include "portal/CStreamFactoryBaseOAuth.h"
@@ -114,6 +117,58 @@ TEST_F(Services, SignInFailuresBecomePortalFailures) {
                 "portal.facebook.exception->oauth2.exception.access_denied");
   signIn->mode = CFakeSignIn::Close;
   EXPECT_FALSE(portal("youtube")->login(0));
+}
+
+// A token cache whose key file others may read does not open when the
+// client is made. That failure is no sign-in failure: it reaches the caller
+// as the OAuth error itself, except in Flickr, whose guard holds the making.
+TEST_F(Services, ATokenCacheThatDoesNotOpenFailsAsItself) {
+  const struct {
+    const char* name;
+    const char* oauth1Prefix;  // null for an OAuth 2.0 portal
+    const char* authorize;
+    std::string redirect;
+    const char* wrappedType;  // null when the OAuth error passes unchanged
+  } cases[] = {
+      {"dailymotion", nullptr, "/oauth/authorize", service.url("/success.php"), nullptr},
+      {"DropBox", "/1/oauth", nullptr, service.url("/cb"), nullptr},
+      {"Picasa", nullptr, "/o/oauth2/auth", service.url("/picasa-done"), nullptr},
+      {"Facebook", nullptr, "/dialog/oauth", service.url("/connect/login_success.html"), nullptr},
+      {"youtube", nullptr, "/o/oauth2/auth", service.url("/success.php"), nullptr},
+      {"Flickr", "/services/oauth", nullptr, service.url("/cb"), "portal.flickr.exception->oauth.exception"},
+  };
+  const std::string key = oauth::tokenKeyPath();
+  const std::string message = "The token key file " + key + " is not a private key file of this user";
+  for (const auto& c : cases) {
+    service.clear();
+    if (c.oauth1Prefix) {
+      scriptOAuth1(c.oauth1Prefix);
+    } else {
+      scriptOAuth2(c.authorize, c.redirect);
+    }
+    auto login = [&] {
+      P<IPortal> made = portal(c.name);
+      made->setProperty(102, s(c.redirect));
+      return made->login(0);
+    };
+    ASSERT_TRUE(login()) << c.name;
+    // The cached token needs the key at the next sign-in.
+    ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
+    try {
+      login();
+      ADD_FAILURE() << c.name;
+    } catch (const CPortalException& e) {
+      EXPECT_TRUE(c.wrappedType) << c.name << ": " << e.getType().toStdString();
+      EXPECT_EQ(e.getCode(), 103) << c.name;
+      EXPECT_EQ(e.getMessage().toStdString(), message) << c.name;
+      EXPECT_EQ(e.getType().toStdString(), c.wrappedType ? c.wrappedType : "") << c.name;
+    } catch (const oauth::COAuthException& e) {
+      EXPECT_FALSE(c.wrappedType) << c.name;
+      EXPECT_EQ(e.getMessage().toStdString(), message) << c.name;
+      EXPECT_EQ(e.getType().toStdString(), oauth::OAuthExceptionType) << c.name;
+    }
+    ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
+  }
 }
 
 TEST(Flickr, StripJsonp) {

@@ -2,7 +2,8 @@
 
 // A scripted HTTPS service on 127.0.0.1 for the portal tests, under a test
 // certificate authority that the test makes and the HTTP client is told to
-// trust (BRINDLEX_CA_BUNDLE).
+// trust (BRINDLEX_CA_BUNDLE); the same routes answer plain HTTP on a port
+// of their own.
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -133,7 +134,9 @@ public:
     fromServer = out[0];
     std::string line = readLine();
     if (line.rfind("PORT ", 0) != 0) throw std::runtime_error("fake service did not start: " + line);
-    port = std::stoi(line.substr(5));
+    size_t second = 0;
+    port = std::stoi(line.substr(5), &second);
+    plainPort = std::stoi(line.substr(5 + second));
     ::setenv("BRINDLEX_CA_BUNDLE", ca.caFile.c_str(), 1);
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
       ::unsetenv(name);
@@ -151,6 +154,10 @@ public:
 
   // "https://127.0.0.1:<port>" + path
   std::string url(const std::string& path = "") const { return "https://127.0.0.1:" + std::to_string(port) + path; }
+  // "http://127.0.0.1:<plain port>" + path
+  std::string plainUrl(const std::string& path = "") const {
+    return "http://127.0.0.1:" + std::to_string(plainPort) + path;
+  }
 
   void script(const std::string& path, const nlohmann::json& replies) {
     nlohmann::json routes;
@@ -192,6 +199,7 @@ public:
   CTempFolder folder;
   CTestCa ca;
   int port = 0;
+  int plainPort = 0;
 
 private:
   // The Latin-1 text of a request body back to its bytes.

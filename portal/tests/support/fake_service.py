@@ -1,6 +1,7 @@
 """A scripted HTTPS service for the portal tests, on 127.0.0.1.
 
-Arguments: certificate file, key file. Prints "PORT <n>" once it listens.
+Arguments: certificate file, key file. Prints "PORT <n> <m>" once it
+listens: HTTPS on port n, the same routes in plain HTTP on port m.
 Commands arrive on stdin, one JSON object a line, each answered by one line:
   {"op": "script", "routes": {"/path": [reply, ...]}}  replies in turn, the
       last one repeated; a reply is {"status", "headers", "body"} (body as
@@ -148,7 +149,10 @@ def main():
     server.daemon_threads = True
     server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    print("PORT %d" % server.server_address[1], flush=True)
+    plain = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    plain.daemon_threads = True
+    threading.Thread(target=plain.serve_forever, daemon=True).start()
+    print("PORT %d %d" % (server.server_address[1], plain.server_address[1]), flush=True)
     commands()
 
 

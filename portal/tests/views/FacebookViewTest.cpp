@@ -170,5 +170,33 @@ TEST_F(FacebookView, VideosAndTheirStreams) {
   }
 }
 
+// A web address is no entry of the view: both forms download its text as it
+// stands, with no token and no Graph request.
+TEST_F(FacebookView, WebAddressesDownloadThroughBothForms) {
+  P<facebook::CFacebook> made = facebookPortal();
+  P<veko::IStreamFactory> factory = test::remoteView(*made)->getStreamFactory(veko::CURI(s("facebook:photos/")));
+  ASSERT_TRUE(factory);
+  service.clear();
+  service.script("/pictures/x.jpg", CFakeService::reply(200, "picture bytes"));
+  const struct {
+    std::string address;
+    bool trying;
+  } cases[] = {
+      {service.url("/pictures/x.jpg?size=b"), true},
+      {service.url("/pictures/x.jpg?size=b"), false},
+      {service.plainUrl("/pictures/x.jpg?size=b"), true},
+      {service.plainUrl("/pictures/x.jpg?size=b"), false},
+  };
+  for (const auto& c : cases) {
+    veko::CURI web(s(c.address));
+    P<veko::IInStream> in = c.trying ? factory->tryCreateInStream(web, 1) : factory->createInStream(web, 1);
+    ASSERT_TRUE(in) << c.address;
+    EXPECT_EQ(test::readAll(*in), "picture bytes") << c.address;
+  }
+  auto requests = service.requests();
+  ASSERT_EQ(requests.size(), 4u);
+  for (const auto& request : requests) EXPECT_EQ(request.path, "/pictures/x.jpg?size=b");
+}
+
 } // namespace
 } // namespace portal

@@ -34,6 +34,9 @@ struct SNavigation {
   bool mainFrame = true;
   // A request for a new window (a target or window.open).
   bool newWindow = false;
+  // The second telling, from the response, of a navigation told as a
+  // frame's before its request was sent.
+  bool fromResponse = false;
 };
 
 // FrameFinished: a load that navigateFrame started is over.

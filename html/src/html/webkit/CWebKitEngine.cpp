@@ -192,9 +192,9 @@ struct CWebKitEngine::Glue {
   // a new window's target only); the response of a load tells whether it is
   // the top page's. So a navigation the program itself started in the top
   // page, or a link followed there, is told as the top page's at once, before
-  // its request; any other as a frame's, and again, as the top page's, when
-  // its response shows it is: the listeners can still refuse it before the
-  // page is committed.
+  // its request; any other as a frame's, and again, as the top page's and
+  // marked as told from its response, when its response shows it is: the
+  // listeners can still refuse it before the page is committed.
   static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                gpointer data) {
     auto* self = static_cast<CWebKitEngine*>(data);
@@ -216,6 +216,10 @@ struct CWebKitEngine::Glue {
       if (topPage && !newWindow) {
         if (programs) self->programLoad.clear();
         self->toldTopPage = uri;
+      } else if (!topPage) {
+        // Frames' addresses never meet a top page's response: the latest few suffice.
+        if (self->toldAsFrames.size() >= 64) self->toldAsFrames.clear();
+        self->toldAsFrames.insert(uri);
       }
       bool allowed = (self->formPage && uri.rfind("about:", 0) == 0) || !self->listener ||
                      self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), topPage, newWindow});
@@ -239,8 +243,9 @@ struct CWebKitEngine::Glue {
       std::string uri = request && webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
       bool told = uri == self->toldTopPage;
       self->toldTopPage.clear();
+      bool toldAsFrame = self->toldAsFrames.erase(uri) > 0;
       if (told || !self->listener ||
-          self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), true, false}))
+          self->listener->onNavigation(SNavigation{veko::String::fromUTF8(uri), true, false, toldAsFrame}))
         return FALSE;
       webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
       return TRUE;

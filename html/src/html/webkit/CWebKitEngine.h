@@ -128,6 +128,9 @@ private:
   std::string programLoad;
   std::string followedLink;
   std::string toldTopPage;
+  // The addresses told as frames' before their request, until a top page's
+  // response shows one is the top page's.
+  std::set<std::string> toldAsFrames;
   // The address of the last form post, and the hosts whose certificate the
   // setting's authorities allowed.
   std::string postedTo;

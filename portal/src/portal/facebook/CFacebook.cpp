@@ -197,8 +197,8 @@ P<IPhoto> CFacebook::uploadPhoto(veko::IInStream* stream, const String& fileName
 }
 
 P<IPhoto> CFacebook::uploadPhotoFile(veko::IURI& file, const String& message, const String& albumId) {
-  // Opened for reading only.
-  return uploadPhoto(veko::openStream(file, 1).get(), file.getFileName(), message, albumId);
+  // Read while others may go on reading and writing the photo (share mode 2).
+  return uploadPhoto(veko::openStream(file, 2).get(), file.getFileName(), message, albumId);
 }
 
 P<veko::IInStream> CFacebook::openSourceStream(const String& id) {

@@ -8,11 +8,14 @@ bool CPortal::login(int32_t ownerWindow) {
   readCredentials();
   veko::String callback = readCallback();
   std::string web = "https://" + traits.webHost.get();
-  bool signedIn = signInOAuth1(ownerWindow, web, web + "/services/oauth/request_token",
-                               web + "/services/oauth/authorize?perms=read", web + "/services/oauth/access_token",
-                               callback, 640, 720);
-  if (signedIn) photosets = veko::makeP<CPhotosets>(this);
-  return signedIn;
+  // Here the making of the client is guarded with the sign-in.
+  return guardSignIn(exceptionType, [&] {
+    bool signedIn = signInOAuth1(ownerWindow, web, web + "/services/oauth/request_token",
+                                 web + "/services/oauth/authorize?perms=read", web + "/services/oauth/access_token",
+                                 callback, 640, 720);
+    if (signedIn) photosets = veko::makeP<CPhotosets>(this);
+    return signedIn;
+  });
 }
 
 void CPortal::logout() {
