@@ -25,6 +25,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "CQuitProc.h"
 #include "qmx2/context/CQMXContextAudio.h"
 #include "qmx2/log/ILogManager.h"
 #include "qmx2/plugin/CPluginModule.h"
@@ -43,8 +44,6 @@ namespace {
 
 using veko::P;
 using veko::String;
-
-String lit(const char* text) { return String::fromLatin1(text); }
 
 struct SFault {
   std::string kind;
@@ -160,15 +159,6 @@ private:
   bool sniffing = false;
 };
 
-class QuitProc : public veko::CRemoteVoid {
-public:
-  explicit QuitProc(bool* quit) : veko::CRemoteVoid(lit("Quit")), quit(quit) {}
-  void execute() override { *quit = true; }
-
-private:
-  bool* quit;
-};
-
 void misbehave(const SFault& fault, veko::IPipeClient& connection, CFaultyOut& out) {
   if (fault.kind == "hangup") {
     connection.close();
@@ -223,7 +213,7 @@ int run(int argc, char** argv) {
                                                             endPoint->getMemoryManager().get());
   qmx2::common::IQMXPluginRemote::serveOn(*endPoint, server.get());
   bool quit = false;
-  endPoint->addProcedure(veko::makeP<QuitProc>(&quit).get());
+  endPoint->addProcedure(veko::makeP<qmx2::slave::CQuitProc>(&quit).get());
   while (!quit) {
     in->expectCall();
     try {
