@@ -44,10 +44,10 @@ int64_t bytesReadSoFar() {
   return -1;
 }
 
-// Names in the private runtime folder that start with the prefix.
+// Names in the private temporary folder that start with the prefix.
 int entriesStartingWith(const std::string& prefix) {
   int count = 0;
-  if (DIR* folder = ::opendir(veko::win32::getPrivateRuntimeFolder().c_str())) {
+  if (DIR* folder = ::opendir(veko::win32::getPrivateTempFolder().c_str())) {
     while (dirent* entry = ::readdir(folder)) count += std::string(entry->d_name).rfind(prefix, 0) == 0;
     ::closedir(folder);
   }

@@ -102,7 +102,7 @@ const std::string& CRegularFileForReading::getNamedPath() {
   if (ownName.empty()) return namedPath;
   try {
     // A folder of its own per link: probes of files of the same name never meet.
-    std::string folder = win32::getPrivateRuntimeFolder() + "/named-XXXXXX";
+    std::string folder = win32::getPrivateTempFolder() + "/named-XXXXXX";
     if (!::mkdtemp(folder.data())) return namedPath;
     std::string link = folder + "/" + ownName;
     if (::symlink(descriptorPath.c_str(), link.c_str()) != 0) {
