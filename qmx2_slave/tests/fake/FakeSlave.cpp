@@ -12,7 +12,7 @@
 //   stall    stops answering and waits
 //   garbage  writes junk into the pipe, then goes on as if nothing happened
 //   lie      writes a reply that claims two gigabytes, then waits
-//   trickle  from there on writes its replies a byte each 400 ms
+//   trickle  from there on writes its replies a byte a second
 // A slave that waits does so until its parent has gone.
 #include <atomic>
 #include <chrono>
@@ -98,7 +98,7 @@ public:
     }
     for (int32_t i = 0; i < count; ++i) {
       pipe->write(static_cast<const char*>(buffer) + i, 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      std::this_thread::sleep_for(std::chrono::seconds(1));
     }
   }
   int32_t writeSome(const void* buffer, int32_t count) override {

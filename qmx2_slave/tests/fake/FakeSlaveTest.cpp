@@ -36,7 +36,8 @@ using namespace qmx2::common;
 using veko::P;
 using veko::String;
 
-// Short enough for a table of stalls, long enough for a loaded machine.
+// Short enough for a table of stalls, long enough for a loaded machine;
+// a trickling slave takes more than twice as long for its shortest reply.
 constexpr int32_t CallTimeoutMs = 5000;
 
 std::string pidsFile() { return std::string(QMX2_FAKE_SLAVE_DIR) + "/pids-" + std::to_string(::getpid()); }
