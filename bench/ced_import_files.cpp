@@ -2,7 +2,8 @@
 // the content page: the whole import (worker, status window, entries with
 // their pictures, the rows in sight drawn with their thumbnails) beside
 // TagLib reading the same tags and decoding the same pictures into images
-// directly.
+// directly; and the entries' lengths alone beside libavformat probing each
+// file among all its formats, and opening it as MPEG audio.
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -20,7 +21,13 @@
 #include <wx/mstream.h>
 #include <wx/xrc/xmlres.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
 #include "ced/app/CApp.h"
+#include "ced/content/ContentCompletion.h"
 #include "ced/skin/CSkinManager.h"
 #include "ced/wizard/content/CContentGridTable.h"
 #include "ced/wizard/content/CContentPanel.h"
@@ -142,6 +149,48 @@ void BM_TagLibDirectly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * FileCount);
 }
 BENCHMARK(BM_TagLibDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The length every audio entry of an import gets.
+void BM_EntryLengthsOnly(benchmark::State& state) {
+  const SCorpus& files = corpus();
+  int64_t known = 0;
+  for (auto _ : state) {
+    for (const wxString& path : files.dropped) {
+      auto entry = veko::makeP<ced::CContentItem>();
+      entry->setFileName(wxFileName(path));
+      entry->setType(ced::ContentAudio);
+      ced::completeMediaDuration(*entry);
+      known += entry->getDuration() > 0;
+    }
+  }
+  if (known != int64_t(state.iterations()) * FileCount) state.SkipWithError("an entry lacks its length");
+  state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_EntryLengthsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// libavformat alone: open (probed among every format, or as the format
+// named) and the stream analysis that gives the length.
+void avformatLengths(benchmark::State& state, const AVInputFormat* named) {
+  const SCorpus& files = corpus();
+  av_log_set_level(AV_LOG_QUIET);
+  int64_t known = 0;
+  for (auto _ : state) {
+    for (const std::string& path : files.paths) {
+      AVFormatContext* format = nullptr;
+      if (avformat_open_input(&format, path.c_str(), named, nullptr) != 0) continue;
+      known += avformat_find_stream_info(format, nullptr) >= 0 && format->duration != AV_NOPTS_VALUE;
+      avformat_close_input(&format);
+    }
+  }
+  if (known != int64_t(state.iterations()) * FileCount) state.SkipWithError("a file without its length");
+  state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+void BM_AvformatLengthsProbed(benchmark::State& state) { avformatLengths(state, nullptr); }
+BENCHMARK(BM_AvformatLengthsProbed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AvformatLengthsAsMp3(benchmark::State& state) { avformatLengths(state, av_find_input_format("mp3")); }
+BENCHMARK(BM_AvformatLengthsAsMp3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // As the application's start does: the page's layout and the status window
 // are XRC resources, the empty cover a skin picture.

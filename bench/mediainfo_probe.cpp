@@ -147,13 +147,14 @@ void BM_MediaInfoBackEndCacheHit(benchmark::State& state) {
 }
 BENCHMARK(BM_MediaInfoBackEndCacheHit);
 
-// Ten-second songs, tagged, a few of each kind.
+// Ten-second songs, tagged, a few of each kind, and two ten-minute MP3s.
 constexpr int SongCount = 8;
+constexpr int LongSongCount = 2;
 
 struct Songs {
-  std::vector<std::string> paths[2];
-  std::vector<veko::P<veko::IURI>> uris[2];
-  std::vector<std::u16string> hostUris[2];
+  std::vector<std::string> paths[3];
+  std::vector<veko::P<veko::IURI>> uris[3];
+  std::vector<std::u16string> hostUris[3];
 
   Songs() {
     const std::string& folder = corpus().folder;
@@ -165,6 +166,11 @@ struct Songs {
       qmx2_mediainfo_test::encodeFlac(flac, 44100, 2, 10.0, tags);
       add(0, mp3);
       add(1, flac);
+    }
+    for (int i = 0; i < LongSongCount; ++i) {
+      std::string mp3 = folder + "/long" + std::to_string(i) + ".mp3";
+      qmx2_mediainfo_test::encodeMp3(mp3, 44100, 2, 600.0, tags);
+      add(2, mp3);
     }
   }
   void add(int kind, const std::string& path) {
@@ -179,7 +185,7 @@ Songs& songs() {
   return s;
 }
 
-const char* songKind(int64_t kind) { return kind == 0 ? "mp3" : "flac"; }
+const char* songKind(int64_t kind) { return kind == 0 ? "mp3" : kind == 1 ? "flac" : "mp3 of 10 min"; }
 
 void BM_SongAvformatAlone(benchmark::State& state) {
   Songs& s = songs();
@@ -187,7 +193,7 @@ void BM_SongAvformatAlone(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, s.paths[kind][i++ % SongCount].c_str(), nullptr, nullptr) == 0) {
+    if (avformat_open_input(&format, s.paths[kind][i++ % s.paths[kind].size()].c_str(), nullptr, nullptr) == 0) {
       avformat_find_stream_info(format, nullptr);
       benchmark::DoNotOptimize(format->nb_streams);
       avformat_close_input(&format);
@@ -195,7 +201,7 @@ void BM_SongAvformatAlone(benchmark::State& state) {
   }
   state.SetLabel(songKind(kind));
 }
-BENCHMARK(BM_SongAvformatAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SongAvformatAlone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // What the default back end cannot go below: MediaInfo's own instance,
 // open and two fields, with the library kept loaded.
@@ -211,7 +217,7 @@ void BM_SongMediaInfoAlone(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     void* handle = MediaInfo_New();
-    MediaInfo_Open(handle, paths[i++ % SongCount].c_str());
+    MediaInfo_Open(handle, paths[i++ % paths.size()].c_str());
     benchmark::DoNotOptimize(MediaInfo_Get(handle, MediaInfo_Stream_General, 0, L"Format", MediaInfo_Info_Text,
                                            MediaInfo_Info_Name));
     benchmark::DoNotOptimize(MediaInfo_Get(handle, MediaInfo_Stream_General, 0, L"Duration", MediaInfo_Info_Text,
@@ -221,14 +227,14 @@ void BM_SongMediaInfoAlone(benchmark::State& state) {
   MediaInfoDLL_UnLoad();
   state.SetLabel(songKind(kind));
 }
-BENCHMARK(BM_SongMediaInfoAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SongMediaInfoAlone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_SongFfmpegProbeThroughLibrary(benchmark::State& state) {
   Songs& s = songs();
   auto kind = static_cast<int>(state.range(0));
   size_t i = 0;
   for (auto _ : state) {
-    qmx2_mediainfo_object* file = qmx2_mediainfo_createMediaFileEx(s.hostUris[kind][i++ % SongCount].c_str(), u"ffmpeg");
+    qmx2_mediainfo_object* file = qmx2_mediainfo_createMediaFileEx(s.hostUris[kind][i++ % s.hostUris[kind].size()].c_str(), u"ffmpeg");
     if (!file) {
       state.SkipWithError("probe failed");
       break;
@@ -238,7 +244,7 @@ void BM_SongFfmpegProbeThroughLibrary(benchmark::State& state) {
   }
   state.SetLabel(songKind(kind));
 }
-BENCHMARK(BM_SongFfmpegProbeThroughLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SongFfmpegProbeThroughLibrary)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Each probe finds no cache entry: its entry is removed, untimed, first.
 void BM_SongColdProbeThroughLibrary(benchmark::State& state) {
@@ -246,11 +252,11 @@ void BM_SongColdProbeThroughLibrary(benchmark::State& state) {
   auto kind = static_cast<int>(state.range(0));
   size_t i = 0;
   for (auto _ : state) {
-    size_t n = i++ % SongCount;
+    size_t n = i++ % s.uris[kind].size();
     state.PauseTiming();
     // From the second round on, the entry the library wrote is there: else
     // the library keeps its entries elsewhere and the probes are no cold ones.
-    if (!removeCacheEntry(*s.uris[kind][n]) && i > SongCount) {
+    if (!removeCacheEntry(*s.uris[kind][n]) && i > s.uris[kind].size()) {
       state.SkipWithError("no cache entry where the library writes it");
       break;
     }
@@ -265,6 +271,6 @@ void BM_SongColdProbeThroughLibrary(benchmark::State& state) {
   }
   state.SetLabel(songKind(kind));
 }
-BENCHMARK(BM_SongColdProbeThroughLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SongColdProbeThroughLibrary)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "CQuitProc.h"
 #include "CSlavePlugin.h"
 #include "SlavePlatform.h"
 #include "qmx2/context/CQMXContextAudio.h"
@@ -57,15 +58,6 @@ public:
 
 private:
   P<veko::CTextFileWriter> writer;
-};
-
-class QuitProc : public veko::CRemoteVoid {
-public:
-  explicit QuitProc(bool* quit) : veko::CRemoteVoid(lit("Quit")), quit(quit) {}
-  void execute() override { *quit = true; }
-
-private:
-  bool* quit;
 };
 
 // "<name>.so" in the program folder; null for a name that leaves it.
@@ -149,7 +141,7 @@ int run(int argc, char** argv) {
       endPoint->getMemoryManager().get());
   qmx2::common::IQMXPluginRemote::serveOn(*endPoint, server.get());
   bool quit = false;
-  endPoint->addProcedure(veko::makeP<QuitProc>(&quit).get());
+  endPoint->addProcedure(veko::makeP<qmx2::slave::CQuitProc>(&quit).get());
 
   while (!quit) {
     try {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "qmx2/mediainfo/loader/mediainfo/CLoader.h"
 #include "qmx2/mediainfo/loader/mediainfo/CMediaInfoFetcher.h"
@@ -10,6 +15,7 @@
 #include "support/ModelBuilders.h"
 #include "veko/errors/CException.h"
 #include "veko/uri/CURI.h"
+#include "veko/win32/RuntimeFolder.h"
 
 using namespace qmx2_mediainfo_test;
 using namespace qmx2::mediainfo;
@@ -27,6 +33,26 @@ constexpr int32_t Audio = 2;
 veko::CURI uriOf(const std::string& path) { return veko::CURI(String::fromUTF8(("file://" + path).c_str())); }
 
 const Tags SampleTags{"The Album", "The Artist", "The Title", "7", "Jazz", "1999"};
+
+// What this process has read from files and pipes so far (/proc/self/io).
+int64_t bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// Names in the private temporary folder that start with the prefix.
+int entriesStartingWith(const std::string& prefix) {
+  int count = 0;
+  if (DIR* folder = ::opendir(veko::win32::getPrivateTempFolder().c_str())) {
+    while (dirent* entry = ::readdir(folder)) count += std::string(entry->d_name).rfind(prefix, 0) == 0;
+    ::closedir(folder);
+  }
+  return count;
+}
 
 class MediaInfoBackEnd : public ::testing::Test {
 protected:
@@ -220,6 +246,28 @@ TEST_F(MediaInfoBackEnd, ContainerNamesIgnoreCaseAndTagsNeedAudio) {
     EXPECT_EQ(f->getFormat(), c.code) << c.format;
     EXPECT_EQ(f->getAlbumName().equals("a"), c.tags) << c.format;
   }
+}
+
+// MediaInfo tries the formats a name's extension says first, and with a
+// name that has none (a descriptor's) it reads the whole file. The file it
+// opens is checked as a regular file and keeps its own name: a probe of a
+// tagged MP3 of three minutes reads a small part of it, and the name it
+// went by is gone afterwards.
+TEST_F(MediaInfoBackEnd, Mp3IsProbedByItsNameAndReadLittle) {
+  std::string path = folder.file("three minutes.mp3");
+  encodeMp3(path, 44100, 2, 180.0, SampleTags);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  const int links = entriesStartingWith("named-");
+  const int64_t before = bytesReadSoFar();
+  P<IMediaFile> f = probe(path);
+  const int64_t read = bytesReadSoFar() - before;
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->getFormat(), FormatMpegAudio);
+  EXPECT_NEAR(f->getDuration(), 180.0, 1.0);
+  EXPECT_EQ(f->getArtistName().toStdString(), "The Artist");
+  EXPECT_LT(read, static_cast<int64_t>(info.st_size) / 4) << "of " << info.st_size << " bytes";
+  EXPECT_EQ(entriesStartingWith("named-"), links);
 }
 
 TEST_F(MediaInfoBackEnd, StreamRouteWhenThePathFails) {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "qmx2/chunks/CAudioChunk.h"
 #include "qmx2/chunks/IAudioChunk.h"
 #include "qmx2/common/CQMXError.h"
 #include "qmx2/context/CQMXContextAudio.h"
@@ -23,6 +24,7 @@
 #include "qmx2/plugin/CPluginModule.h"
 #include "qmx2/plugin/IPluginExtensions.h"
 #include "qmx2/plugin/ParamRecords.h"
+#include "qmx2/remote/CEncapsulatedFormat.h"
 #include "qmx2/remote/CEncapsulatedSource.h"
 #include "qmx2/remote/CPluginModuleBoxed.h"
 #include "qmx2/remote/CQMXPluginBoxed.h"
@@ -801,6 +803,57 @@ TEST_F(Boxed, WriterWritesThroughTheSlaveAndReportsFailureAtClose) {
   }
   again->close();
   std::remove(failing.c_str());
+}
+
+// A slave stopped or killed in the middle of an export: the write that
+// meets it fails (against a stopped one once the pipe is full, after the
+// call time-out), the slave is ended, the close waits for nothing, and the
+// next writer writes its whole file.
+TEST_F(Boxed, WriterWhoseSlaveStopsOrDiesMidExportFailsAWrite) {
+  IQMXPlugin::SFormatParams fp = makeFormatParams(44100, 2, 2);
+  auto chunkAt = [](int32_t index) {
+    P<veko::IMemoryBlock> block = veko::CMemoryBlock::create(4096 * 4);
+    std::memset(block->getData(), index & 0x7F, 4096 * 4);
+    return qmx2::audio::createAudioChunk(index * 4096.0 / 44100, block.get());
+  };
+  auto writerOf = [&](const std::string& path) {
+    P<IFormat> out = module->tryCreateFormat(veko::getPathes()->nativePathToURI(String::fromUTF8(path)).get(), 2,
+                                             false, &fp);
+    return P<CEncapsulatedFormat>(veko::castTo<CEncapsulatedFormat>(out.get()));
+  };
+  const std::string path = std::string(QMX2_SLAVE_TEST_DIR) + "/export-" + std::to_string(::getpid()) + ".raw";
+  for (int signal : {SIGSTOP, SIGKILL}) {
+    SCOPED_TRACE(signal == SIGSTOP ? "stopped" : "killed");
+    CStoppedSlaveTimeout stopped;
+    P<CEncapsulatedFormat> writer = writerOf(path);
+    writer->open();
+    for (int32_t i = 0; i < 5; ++i) writer->writeAudioChunk(chunkAt(i).get());
+    P<veko::IProcess> process = writer->getSlave()->getProcess();
+    ASSERT_EQ(::kill(process->getProcessId(), signal), 0);
+    bool failed = false;
+    // A stopped slave's pipe takes some hundred kilobytes before a write waits.
+    for (int32_t i = 5; i < 100000 && !failed; ++i) {
+      try {
+        writer->writeAudioChunk(chunkAt(i).get());
+      } catch (const veko::CException&) {
+        failed = true;
+      }
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(endsWithin(process.get(), 30000));
+    try {
+      writer->close();
+    } catch (const veko::CException&) {
+    }
+    EXPECT_FALSE(writer->isOpened());
+  }
+  P<CEncapsulatedFormat> next = writerOf(path);
+  next->open();
+  for (int32_t i = 0; i < 20; ++i) next->writeAudioChunk(chunkAt(i).get());
+  next->close();
+  std::ifstream written(path, std::ios::binary | std::ios::ate);
+  EXPECT_EQ(static_cast<int64_t>(written.tellg()), 20 * 4096 * 4);
+  std::remove(path.c_str());
 }
 
 } // namespace

@@ -6,7 +6,12 @@
 
 #include <cstdio>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +104,57 @@ TEST_F(EndToEnd, HostEncodesTagsAndPlaysAGeneratedWav) {
   auto played = runHost("play " + flac);
   EXPECT_EQ(0, played.first);
   EXPECT_EQ("stopped\n", played.second);
+}
+
+// The reports of a player over a URI, as a host receives them.
+namespace uriplayer {
+std::mutex lock;
+std::vector<std::chrono::steady_clock::time_point> playing;
+int64_t playingCount = 0;
+std::atomic<bool> ended{false};
+
+void onReport(double, double, int32_t state) {
+  if (state == 2) {
+    ended = true;
+    return;
+  }
+  std::lock_guard<std::mutex> guard(lock);
+  ++playingCount;
+  // Enough to see the pace; a flood is counted, not kept.
+  if (playing.size() < 100000) playing.push_back(std::chrono::steady_clock::now());
+}
+} // namespace uriplayer
+
+// A player of a URI keeps the pace of its reports to the end: also in its
+// last second, when the source is played out and its closing silence
+// (less than the refill threshold) is queued.
+TEST_F(EndToEnd, PlayerOfAUriReportsAtItsPaceToTheEnd) {
+  using namespace std::chrono;
+  writeSineWav(folder / "one.wav", 44100, 2, 1.0);
+  std::u16string uri = fileUri("one.wav");
+  TRACKWRIGHT_Handle* player = TRACKWRIGHT_CreatePlayerFromURI(uri.c_str());
+  ASSERT_NE(nullptr, player) << lastError();
+  TRACKWRIGHT_Player_SetCallback(player, &uriplayer::onReport);
+  ASSERT_EQ(0, TRACKWRIGHT_Player_Play(player)) << lastError();
+  const auto deadline = steady_clock::now() + seconds(120);
+  while (!uriplayer::ended && steady_clock::now() < deadline) std::this_thread::sleep_for(milliseconds(10));
+  EXPECT_TRUE(uriplayer::ended.load());
+  TRACKWRIGHT_Player_Stop(player);
+  TRACKWRIGHT_Handle_Destroy(player);
+
+  std::lock_guard<std::mutex> guard(uriplayer::lock);
+  const std::vector<steady_clock::time_point>& at = uriplayer::playing;
+  ASSERT_FALSE(at.empty());
+  // The most reports in any second of the run: a report after each chunk
+  // (about eleven of them, the silence and the first passes at the start),
+  // then one each 100 ms pass.
+  size_t most = 0;
+  for (size_t first = 0, last = 0; last < at.size(); ++last) {
+    while (at[last] - at[first] > seconds(1)) ++first;
+    most = std::max(most, last - first + 1);
+  }
+  EXPECT_LE(most, 60u) << uriplayer::playingCount << " playing reports in "
+                       << duration_cast<milliseconds>(at.back() - at.front()).count() << " ms";
 }
 
 } // namespace

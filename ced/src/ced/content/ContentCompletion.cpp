@@ -1,6 +1,7 @@
 #include "ced/content/ContentCompletion.h"
 
 #include <cstring>
+#include <string>
 
 #include <wx/filefn.h>
 
@@ -17,19 +18,42 @@ namespace ced {
 
 namespace {
 
-// The milliseconds libavformat gives for the file, when its format is the
-// one named (any format for null); 0 when it cannot tell.
-int64_t mediaMilliseconds(const CContentItem& item, const char* onlyFormat) {
-  const wxFileName& file = item.getFileName();
-  if (!file.IsOk() || !file.FileExists()) return 0;
+// The demuxer whose extensions name the file's; null for none.
+const AVInputFormat* formatOfExtension(const wxFileName& file) {
+  const std::string extension = file.GetExt().Lower().utf8_string();
+  if (extension.empty()) return nullptr;
+  void* at = nullptr;
+  while (const AVInputFormat* format = av_demuxer_iterate(&at))
+    if (format->extensions && av_match_ext(("." + extension).c_str(), format->extensions)) return format;
+  return nullptr;
+}
+
+// The milliseconds libavformat gives for the file opened as the format
+// named (probed among all for null), when it is the format asked for (any
+// for null); 0 when it cannot tell.
+int64_t millisecondsAs(const std::string& path, const AVInputFormat* named, const char* onlyFormat) {
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, file.GetFullPath().utf8_str().data(), nullptr, nullptr) != 0) return 0;
+  if (avformat_open_input(&format, path.c_str(), named, nullptr) != 0) return 0;
   int64_t milliseconds = 0;
   if (format->iformat && (!onlyFormat || std::strcmp(format->iformat->name, onlyFormat) == 0) &&
       avformat_find_stream_info(format, nullptr) >= 0 && format->duration != AV_NOPTS_VALUE)
     milliseconds = format->duration / (AV_TIME_BASE / 1000);
   avformat_close_input(&format);
   return milliseconds;
+}
+
+// The file's milliseconds, when its format is the one named (any format
+// for null); 0 when libavformat cannot tell.
+int64_t mediaMilliseconds(const CContentItem& item, const char* onlyFormat) {
+  const wxFileName& file = item.getFileName();
+  if (!file.IsOk() || !file.FileExists()) return 0;
+  const std::string path = file.GetFullPath().utf8_string();
+  // Opened as the format asked for or the extension names: probing among
+  // every format reads and tries far more of a tagged file. A file that
+  // is not what its name says is probed after all.
+  const AVInputFormat* named = onlyFormat ? av_find_input_format(onlyFormat) : formatOfExtension(file);
+  const int64_t milliseconds = named ? millisecondsAs(path, named, onlyFormat) : 0;
+  return milliseconds > 0 ? milliseconds : millisecondsAs(path, nullptr, onlyFormat);
 }
 
 } // namespace

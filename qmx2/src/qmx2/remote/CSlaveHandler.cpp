@@ -163,24 +163,43 @@ void CSlaveHandler::createSlave() {
   pipeServer = veko::getPipeManager()->createServer(getPipeName());
   // Waits only for the started child, and no longer than it lives.
   connection = pipeServer->acceptOne(this, connectTimeoutMs);
-  if (!connection) {
-    killSlave();
-    throw CQMXError(lost);
-  }
-  if (!process || connection->getPeerProcessId() != process->getProcessId()) {
+  // A slave that fails before it serves is ended, never left behind.
+  auto abandon = [this] {
     connection = nullptr;
     killSlave();
+  };
+  if (!connection || !process || connection->getPeerProcessId() != process->getProcessId()) {
+    abandon();
     throw CQMXError(lost);
   }
+  // A slave that hangs up at once leaves a connection without streams.
+  P<veko::IInStream> in = connection->getInStream();
+  P<veko::IOutStream> out = connection->getOutStream();
+  if (!in || !out) {
+    abandon();
+    throw CQMXError(lost);
+  }
+  // Writes are bounded too: a stopped slave stops reading, and a call that
+  // fills the pipe would otherwise wait for it for ever.
+  connection->setIoTimeout(callTimeoutMs.load());
   P<veko::IMemoryManager> memory = context->getMemoryManager();
-  client = veko::makeP<CQMXPluginClient>(connection->getInStream().get(), connection->getOutStream().get(),
-                                         memory.get(), process.get(), callTimeoutMs.load());
+  P<CQMXPluginClient> made =
+      veko::makeP<CQMXPluginClient>(in.get(), out.get(), memory.get(), process.get(), callTimeoutMs.load());
   if (P<ILogManager> log = context->getLogManager()) {
-    String text = client->getLog();
+    String text;
+    try {
+      text = made->getLog();
+    } catch (...) {
+      // Its first call failed: stopped, or waiting in a call, it would
+      // outlive its handler.
+      abandon();
+      throw;
+    }
     if (!text.isEmpty()) log->logXmlText(log->getLogLevel(), text);
     uint32_t now = tickCount();
     logFetchedAt = now == 0 ? 1 : now;
   }
+  client = made;
 }
 
 P<IQMXPlugin> CSlaveHandler::getClient() {

@@ -220,8 +220,12 @@ void CPlayer::step(bool& silenceQueued) {
     veko::CMutexLock guard(lock);
     if (state.load() == PlayerPlaying && source->isOpened() && device->isOpen() &&
         device->getQueuedByteCount() < static_cast<int64_t>(refillThreshold)) {
-      refilled = true;
+      // Past the end with the silence queued there is nothing to refill:
+      // the idle passes below keep the reports at their pace. A player of a
+      // URI gets here for most of its last second, as the silence is less
+      // than its threshold.
       if (!source->isEOF()) {
+        refilled = true;
         veko::P<qmx2::audio::IAudioChunk> chunk = source->getNextAudioChunk();
         if (chunk && converter)
           chunk = converter->convertChunk(static_cast<const uint8_t*>(chunk->getData()), chunk->getSize(), -1);
@@ -235,6 +239,7 @@ void CPlayer::step(bool& silenceQueued) {
                                      deviceFormat->getBytesPerSample() * deviceFormat->getChannelCount() * 5);
         device->writeSamples(silence.data(), static_cast<int32_t>(silence.size()));
         silenceQueued = true;
+        refilled = true;
       }
       if (state.load() != PlayerStopped && passedEnd()) finish();
     }

@@ -121,6 +121,9 @@ private:
 
 CRemoteStreamClient::CRemoteStreamClient(IInStream* i, IOutStream* o)
     : in(i), out(o), exchangeLock(createMutex()), callLock(createMutex()), stopSignal(createSignal()) {
+  // A connection whose peer has gone has no streams to give.
+  if (!i || !o)
+    throw CRemoteException(String::fromLatin1("Remote end point without a stream: the peer has gone"), String());
   if (IDataInStream* d = castTo<IDataInStream>(i)) {
     dataIn = d;
   } else {

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "veko/errors/CException.h"
 #include "veko/files/RegularFile.h"
 #include "veko/text/Localize.h"
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
+#include "veko/win32/RuntimeFolder.h"
 #include "veko/win32/SystemError.h"
 
 namespace veko::win32 {
@@ -69,7 +71,8 @@ namespace veko {
 
 CRegularFileForReading::CRegularFileForReading(IURI& uri) {
   bool folder = false;
-  fd = win32::openLocalFile(getPathes()->uriToNativePath(uri, true).toStdString(), O_RDONLY, 0, &uri, folder);
+  const std::string path = getPathes()->uriToNativePath(uri, true).toStdString();
+  fd = win32::openLocalFile(path, O_RDONLY, 0, &uri, folder);
   if (fd < 0) {
     uint32_t code = win32::errorFromErrno(errno);
     if (code == 2 || code == 3) throw CFileNotFoundError(&uri);
@@ -82,10 +85,36 @@ CRegularFileForReading::CRegularFileForReading(IURI& uri) {
     throw CFileAccessDeniedError(&uri);
   }
   descriptorPath = "/proc/self/fd/" + std::to_string(fd);
+  ownName = path.substr(path.find_last_of('/') + 1);
 }
 
 CRegularFileForReading::~CRegularFileForReading() {
+  if (!linkFolder.empty()) {
+    ::unlink(namedPath.c_str());
+    ::rmdir(linkFolder.c_str());
+  }
   if (fd >= 0) ::close(fd);
+}
+
+const std::string& CRegularFileForReading::getNamedPath() {
+  if (!namedPath.empty()) return namedPath;
+  namedPath = descriptorPath;
+  if (ownName.empty()) return namedPath;
+  try {
+    // A folder of its own per link: probes of files of the same name never meet.
+    std::string folder = win32::getPrivateTempFolder() + "/named-XXXXXX";
+    if (!::mkdtemp(folder.data())) return namedPath;
+    std::string link = folder + "/" + ownName;
+    if (::symlink(descriptorPath.c_str(), link.c_str()) != 0) {
+      ::rmdir(folder.c_str());
+      return namedPath;
+    }
+    linkFolder = folder;
+    namedPath = link;
+  } catch (const CException&) {
+    // No private folder: the descriptor's own name serves, if slowly.
+  }
+  return namedPath;
 }
 
 } // namespace veko

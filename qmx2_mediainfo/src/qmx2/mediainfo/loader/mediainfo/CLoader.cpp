@@ -127,12 +127,14 @@ P<IMediaFile> CLoader::load(veko::IURI& uri) {
     MediaInfoInstance mi(library);
     if (!mi.isValid()) return nullptr;
     // MediaInfo opens a name itself, and would wait in open() for a FIFO's
-    // writer: it is given the descriptor of the file checked here.
+    // writer: it is given the file checked here, under a name that ends as
+    // the file's does, since it chooses its formats by the extension and
+    // without one reads the whole file.
     std::optional<veko::CRegularFileForReading> checked;
     String path = localPath(uri);
     if (!path.isEmpty()) {
       checked.emplace(uri);
-      path = String::fromUTF8(checked->getDescriptorPath());
+      path = String::fromUTF8(checked->getNamedPath());
     }
     if (!mi.openPath(path)) {
       P<veko::ISeekableInStream> stream = veko::getStreamManager()->createSeekableInStream(uri, 1);
