@@ -15,7 +15,7 @@
 #include <wx/mstream.h>
 
 #include "veko/errors/CException.h"
-#include "veko/win32/AtomicFile.h"
+#include "veko/files/AtomicFile.h"
 #include "wxutil/CWXError.h"
 #include "wxutil/WxText.h"
 
