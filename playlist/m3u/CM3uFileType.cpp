@@ -29,7 +29,7 @@ void CM3uFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
     String location = lineLocationText(itemUri.get());
     if (location.isNull() || location.getLength() == 0) continue;
     lines.push_back(utf8Text("#EXTINF:") + String::fromInt64(roundedDuration(entry.item->getDuration())) + "," +
-                    singleLine(titleOrFileName(*entry.item)));
+                    writtenLineText(titleOrFileName(*entry.item)));
     lines.push_back(location);
   }
   // An empty save never replaces a playlist with an empty one.

@@ -32,7 +32,7 @@ void CPlsFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
     P<IURI> itemUri = w.item->getUri();
     String location = lineLocationText(itemUri.get());
     if (location.isNull() || location.getLength() == 0) continue;
-    entries.push_back({w.position, location, singleLine(w.item->getTitle()), roundedDuration(w.item->getDuration())});
+    entries.push_back({w.position, location, writtenLineText(w.item->getTitle()), roundedDuration(w.item->getDuration())});
   }
   // An empty save never replaces a playlist with an empty one.
   if (entries.empty()) return;
