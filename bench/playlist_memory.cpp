@@ -208,7 +208,7 @@ void save(benchmark::State& state, const char* name, int count) {
   veko::P<playlist::IPlaylist> list = listOf(count);
   const std::string path = lists().path(std::string("saved-") + name);
   veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(veko::String::fromUTF8(path));
-  int64_t worstHeap = 0, worstResident = 0;
+  int64_t worstHeap = 0, worstResident = 0, kept = 0;
   for (auto _ : state) {
     int64_t before = inUse.load();
     peak.store(before);
@@ -216,11 +216,15 @@ void save(benchmark::State& state, const char* name, int count) {
     resetResidentPeak();
     playlist::getPlaylistFactory()->savePlaylist(list.get(), *uri);
     worstHeap = std::max(worstHeap, peak.load() - before);
+    kept = inUse.load() - before;
     worstResident = std::max(worstResident, residentPeakBytes() - residentBefore);
   }
   state.counters["entries"] = count;
   state.counters["file_MB"] = fileBytes(path) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(worstHeap) / 1e6;
+  // What the list itself keeps after its first save (texts its items work
+  // out once, such as file names), no part of the save's own need.
+  state.counters["kept_MB"] = static_cast<double>(kept) / 1e6;
   state.counters["peak_rss_MB"] = static_cast<double>(worstResident) / 1e6;
   state.counters["peak_rss_per_file_byte"] = static_cast<double>(worstResident) / fileBytes(path);
   std::filesystem::remove(path);

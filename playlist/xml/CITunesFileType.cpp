@@ -129,7 +129,7 @@ void CITunesFileType::writeXml(IPlaylist& playlist, IURI& given) {
 void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
   P<IURI> uri = given.clone();
   if (uri->isEmpty() || uri->isFolder()) return;
-  CListText out(veko::TextUTF8);
+  CListText out(*uri, veko::TextUTF8);
   out.line(String::fromLatin1(TextHeader));
   int32_t written = 0;
   for (const WrittenItem& w : itemsToWrite(playlist, EntryFilter::File)) {
@@ -146,7 +146,7 @@ void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
     ++written;
   }
   if (written == 0) return;
-  out.saveTo(*uri);
+  out.commit();
 }
 
 } // namespace playlist
