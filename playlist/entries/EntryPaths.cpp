@@ -75,16 +75,15 @@ P<IURI> asLocalPath(const IURI& uri) {
 }
 
 // The form every reader hands out for a local URI of no host (or
-// "localhost", which is none): three or more leading slashes are the root ("file://///h/a" is "/h/a", as POSIX
-// reads "///h/a" and as the line-based lists read it back), two the
-// network path. So an entry saves as a text that reads back the same in
-// every format.
+// "localhost", which is none): three or more leading slashes are the root
+// ("file://///h/a" is "/h/a", as POSIX reads "///h/a" and as the
+// line-based lists read it back), two the network path, and a URI without
+// authority ("file:/a") gets one. So an entry saves as a text that reads
+// back the same in every format.
 P<IURI> inEntryForm(const P<IURI>& uri) {
   if (!uri || !isLocal(*uri)) return uri;
   String host = uri->getHost();
   if (!host.isEmpty() && !host->equalsIgnoreCase("localhost")) return uri;
-  String path = uri->getPath();
-  if (host.isEmpty() && (path.getLength() < 3 || path.charAt(0) != '/' || path.charAt(1) != '/')) return uri;
   return asLocalPath(*uri);
 }
 

@@ -361,6 +361,7 @@ TEST_F(TextRoundTrip, EveryEntryFormReadsBackAsItWasSaved) {
       {"\\\\h\\s\\unc.mp3", "file://h/s/unc.mp3"},
       {"//h/s/two.mp3", "file://h/s/two.mp3"},
       {"file://localhost///l/x.mp3", "file:///l/x.mp3"},
+      {"file:/+//p.mp3", "file:///+//p.mp3"},
   };
   auto listText = [](const std::string& extension, const std::string& entry) -> std::string {
     if (extension == ".m3u8") return "#EXTM3U\n#EXTINF:1,t\n" + entry + "\n";
