@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -170,25 +171,18 @@ void plainLines(benchmark::State& state, const char* name) {
   });
 }
 
-// The resident high-water mark, set back to what is resident now.
-int64_t residentPeakBytes() {
+// A size in /proc/self/status ("VmHWM:", the resident high-water mark,
+// "VmRSS:", what is resident now), in bytes.
+int64_t statusBytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field))) * 1024;
   }
   return 0;
 }
 
-int64_t residentBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-  }
-  return 0;
-}
-
+// Sets the high-water mark back to what is resident now.
 void resetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The list a save writes: the million entries read once from the XSPF
@@ -212,12 +206,12 @@ void save(benchmark::State& state, const char* name, int count) {
   for (auto _ : state) {
     int64_t before = inUse.load();
     peak.store(before);
-    int64_t residentBefore = residentBytes();
+    int64_t residentBefore = statusBytes("VmRSS:");
     resetResidentPeak();
     playlist::getPlaylistFactory()->savePlaylist(list.get(), *uri);
     worstHeap = std::max(worstHeap, peak.load() - before);
     kept = inUse.load() - before;
-    worstResident = std::max(worstResident, residentPeakBytes() - residentBefore);
+    worstResident = std::max(worstResident, statusBytes("VmHWM:") - residentBefore);
   }
   state.counters["entries"] = count;
   state.counters["file_MB"] = fileBytes(path) / 1e6;
