@@ -2,7 +2,10 @@
 // WPL and XSPF, and 200,000 as iTunes XML (a million would pass the 64 MiB
 // bound), each load's peak of heap bytes counted per byte of the file,
 // beside TinyXML parsing the same XML file and a plain line split of the
-// same text file. The global allocator counts the bytes in use.
+// same text file. The global allocator counts the bytes in use. And the
+// memory a save takes: the million entries saved as M3U, PLS, WPL and
+// XSPF, 250,000 of them as iTunes XML, each save's peak of heap bytes and
+// of resident memory over the list it saves, per byte of the file written.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -11,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,8 +171,66 @@ void plainLines(benchmark::State& state, const char* name) {
   });
 }
 
+// A size in /proc/self/status ("VmHWM:", the resident high-water mark,
+// "VmRSS:", what is resident now), in bytes.
+int64_t statusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field))) * 1024;
+  }
+  return 0;
+}
+
+// Sets the high-water mark back to what is resident now.
+void resetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The list a save writes: the million entries read once from the XSPF
+// file, or their first `count`.
+veko::P<playlist::IPlaylist> listOf(int count) {
+  static veko::P<playlist::IPlaylist> whole = [] {
+    veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(veko::String::fromUTF8(lists().path("list.xspf")));
+    return playlist::getPlaylistFactory()->loadPlaylist(*uri);
+  }();
+  if (count >= whole->getItems()->getCount()) return whole;
+  veko::P<playlist::IPlaylist> part = playlist::getPlaylistFactory()->getEmptyPlaylist();
+  for (int i = 0; i < count; ++i) part->getItems()->add(whole->getItems()->getAt(i));
+  return part;
+}
+
+void save(benchmark::State& state, const char* name, int count) {
+  veko::P<playlist::IPlaylist> list = listOf(count);
+  const std::string path = lists().path(std::string("saved-") + name);
+  veko::P<veko::IURI> uri = veko::getPathes()->nativePathToURI(veko::String::fromUTF8(path));
+  int64_t worstHeap = 0, worstResident = 0, kept = 0;
+  for (auto _ : state) {
+    int64_t before = inUse.load();
+    peak.store(before);
+    int64_t residentBefore = statusBytes("VmRSS:");
+    resetResidentPeak();
+    playlist::getPlaylistFactory()->savePlaylist(list.get(), *uri);
+    worstHeap = std::max(worstHeap, peak.load() - before);
+    kept = inUse.load() - before;
+    worstResident = std::max(worstResident, statusBytes("VmHWM:") - residentBefore);
+  }
+  state.counters["entries"] = count;
+  state.counters["file_MB"] = fileBytes(path) / 1e6;
+  state.counters["peak_MB"] = static_cast<double>(worstHeap) / 1e6;
+  // What the list itself keeps after its first save (texts its items work
+  // out once, such as file names), no part of the save's own need.
+  state.counters["kept_MB"] = static_cast<double>(kept) / 1e6;
+  state.counters["peak_rss_MB"] = static_cast<double>(worstResident) / 1e6;
+  state.counters["peak_rss_per_file_byte"] = static_cast<double>(worstResident) / fileBytes(path);
+  std::filesystem::remove(path);
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(save, M3u, "list.m3u", Entries)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(save, Pls, "list.pls", Entries)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(save, Wpl, "list.wpl", Entries)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(save, Xspf, "list.xspf", Entries)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(save, ITunesXml, "list.xml", 250000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(load, M3u, "list.m3u")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(plainLines, M3u, "list.m3u")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(load, Pls, "list.pls")->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -22,9 +22,6 @@ void CCueFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   P<IURI> uri = given.clone();
   if (!playlist || uri->isEmpty()) return;
   cuesheet::CCueSheet sheet;
-  // The sheet's text is a code page or UTF-8: a lone surrogate would be
-  // lost, as in the other line-based lists.
-  for (const String& text : {playlist->getAlbum(), playlist->getAlbumArtist()}) requireTextReadsBack(text, false);
   sheet.setAlbum(playlist->getAlbum());
   sheet.setAlbumArtist(playlist->getAlbumArtist());
   P<cuesheet::ICueSheetFile> current;

@@ -46,8 +46,8 @@ void CCuePlaylist::load(IURI& uri) {
   P<IURI> folder = playlistFolder(uri);
   for (int32_t f = 0; f < sheet.getFileCount(); ++f) {
     P<cuesheet::ICueSheetFile> file = sheet.getFile(f);
-    P<IURI> fileUri = file ? resolveAgainst(file->getUri(), folder.get()) : nullptr;
-    if (!fileUri || !isAcceptedEntryUri(*fileUri)) continue;
+    P<IURI> fileUri = file ? acceptedEntry(resolveAgainst(file->getUri(), folder.get())) : nullptr;
+    if (!fileUri) continue;
     P<IPlaylistItem> previous;
     for (int32_t t = 0; t < file->getTrackCount(); ++t) {
       P<cuesheet::ICueSheetTrack> track = file->getTrack(t);

@@ -105,7 +105,9 @@ bool CCueSheetTrack::writeTrack(veko::ITextFileWriter& writer, int32_t number, b
 }
 
 bool CCueSheetTrack::isWritable() const {
-  if (title.isEmpty() || indexes[1].isEmpty()) return false;
+  // A title of lone surrogates counts by its units: it is no missing title
+  // but one that refuses the save as it is written.
+  if (unitsOf(title).empty() || indexes[1].isEmpty()) return false;
   // An index text is written verbatim: one with a line break would split
   // the sheet, so the track counts as invalid.
   for (const String& text : indexes) {
@@ -122,13 +124,13 @@ void CCueSheetTrack::writeTrackHead(veko::ITextFileWriter& writer, int32_t numbe
     writePerson(writer, "    PERFORMER ", performer, header.performer);
     writePerson(writer, "    SONGWRITER ", songwriter, header.songwriter);
   }
-  if (withPregap && !indexes[0].isEmpty()) writer.writeLines(utf8Text("    INDEX 00 ") + indexes[0]);
+  if (withPregap && !indexes[0].isEmpty()) writer.writeLines(utf8Text("    INDEX 00 ") + indexTextValue(indexes[0]));
 }
 
 void CCueSheetTrack::writeTrackStart(veko::ITextFileWriter& writer) {
   // Index texts are written as they are held.
   for (int32_t i = 1; i < getIndexCount(); ++i) {
-    writer.writeLines(utf8Text("    INDEX ") + twoDigits(i) + " " + indexes[static_cast<size_t>(i)]);
+    writer.writeLines(utf8Text("    INDEX ") + twoDigits(i) + " " + indexTextValue(indexes[static_cast<size_t>(i)]));
   }
 }
 

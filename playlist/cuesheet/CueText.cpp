@@ -28,10 +28,12 @@ bool isEdgeChar(char16_t c) { return c == u'"' || c == u'\'' || c == u' ' || c =
 } // namespace
 
 veko::String quotedTextValue(const veko::String& value) {
+  requireTextReadsBack(value, false);
   return fromUnits(u"\"" + escaped(unitsOf(value)) + u"\"");
 }
 
 veko::String bareTextValue(const veko::String& value) {
+  requireTextReadsBack(value, false);
   std::u16string units = unitsOf(value);
   bool plain = !units.empty() && !isEdgeChar(units.front()) && !isEdgeChar(units.back()) && !breaksLine(value);
   return plain ? value : quotedTextValue(value);
@@ -39,8 +41,14 @@ veko::String bareTextValue(const veko::String& value) {
 
 bool quotedPathValue(const veko::String& path, veko::String& out) {
   if (breaksLine(path)) return false;
+  requireTextReadsBack(path, false);
   out = fromUnits(u"\"" + unitsOf(path) + u"\"");
   return true;
+}
+
+veko::String indexTextValue(const veko::String& text) {
+  requireTextReadsBack(text, false);
+  return text;
 }
 
 veko::String twoDigits(int32_t number) {

@@ -43,6 +43,13 @@ P<IURI> pathTextToUri(const String& path) {
 
 namespace {
 
+// "///a" and "////a/b" are "/a" and "/a/b"; "//a" stays.
+String withOneLeadingSlash(const String& path) {
+  int32_t slashes = 0;
+  while (slashes < path.getLength() && path.charAt(slashes) == '/') ++slashes;
+  return slashes > 2 ? path.substring(slashes - 1, path.getLength()) : path;
+}
+
 // A path of two leading slashes: "file:////host/share/x" names the network
 // path "\\host\share\x" as Windows writes it, not the local "//host/...",
 // which a save would write as a path that reads back as that network path.
@@ -64,7 +71,20 @@ P<IURI> asLocalPath(const IURI& uri) {
   String path = uri.getPath();
   if (hasNetworkPath(uri)) return veko::win32::CPathes::windowsNativePathToURI(path);
   if (hasDrivePath(uri)) return veko::win32::CPathes::windowsNativePathToURI(path.substring(1, path.getLength()));
-  return veko::getPathes()->nativePathToURI(path);
+  return veko::getPathes()->nativePathToURI(withOneLeadingSlash(path));
+}
+
+// The form every reader hands out for a local URI of no host (or
+// "localhost", which is none): three or more leading slashes are the root
+// ("file://///h/a" is "/h/a", as POSIX reads "///h/a" and as the
+// line-based lists read it back), two the network path, and a URI without
+// authority ("file:/a") gets one. So an entry saves as a text that reads
+// back the same in every format.
+P<IURI> inEntryForm(const P<IURI>& uri) {
+  if (!uri || !isLocal(*uri)) return uri;
+  String host = uri->getHost();
+  if (!host.isEmpty() && !host->equalsIgnoreCase("localhost")) return uri;
+  return asLocalPath(*uri);
 }
 
 } // namespace
@@ -93,8 +113,10 @@ bool isAcceptedEntryUri(const IURI& uri) {
   if (uri.isEmpty()) return false;
   if (isLocal(uri)) {
     // A local entry names a file: not a folder, nor a bare server
-    // ("\\server"), which the writers could not write back.
+    // ("\\server", "file:////server"), which the writers could not write
+    // back.
     String path = uri.getPath();
+    if (hasNetworkPath(uri) && unitsOf(path).find(u'/', 2) == std::u16string::npos) return false;
     return path.getLength() > 0 && path.charAt(0) == '/' && !uri.isFolder();
   }
   return uri.isScheme(String::fromLatin1("http")) || uri.isScheme(String::fromLatin1("https"));
@@ -114,6 +136,12 @@ bool startsWithScheme(const String& text) {
   return false;
 }
 
+P<IURI> acceptedEntry(const P<IURI>& given) {
+  P<IURI> uri = inEntryForm(given);
+  if (!uri || !isAcceptedEntryUri(*uri)) return nullptr;
+  return uri;
+}
+
 P<IURI> entryTextToUri(const String& text, const IURI* folder) {
   if (text.isNull() || text.getLength() == 0) return nullptr;
   P<IURI> uri;
@@ -124,8 +152,7 @@ P<IURI> entryTextToUri(const String& text, const IURI* folder) {
     uri = pathTextToUri(text);
     if (uri) resolveInPlace(*uri, folder);
   }
-  if (!uri || !isAcceptedEntryUri(*uri)) return nullptr;
-  return uri;
+  return acceptedEntry(uri);
 }
 
 P<IURI> listFolder(const IURI& listUri) {
@@ -135,13 +162,21 @@ P<IURI> listFolder(const IURI& listUri) {
   return absolute->getParent();
 }
 
-String locationTextOf(const IURI* uri) {
-  if (!uri || uri->isEmpty()) return String();
-  if (isLocal(*uri) && hasNetworkPath(*uri) && uri->getHost().isEmpty()) {
-    // Written as the network path it reads back as.
-    P<IURI> network = veko::win32::CPathes::windowsNativePathToURI(uri->getPath());
-    return veko::win32::CPathes::windowsUriToNativePath(*network, true);
+P<IURI> writtenEntryUri(const IURI& given) {
+  P<IURI> uri = inEntryForm(given.clone());
+  if (!isLocal(*uri)) return uri;
+  String path = uri->getPath();
+  if (!uri->getHost().isEmpty() && (path.getLength() == 0 || path.equals("/"))) {
+    throw veko::CException(utf8Text("The list cannot be saved: an entry names a server, not a file: ") +
+                               given.clone()->toString(),
+                           String::fromLatin1("playlist"));
   }
+  return uri;
+}
+
+String locationTextOf(const IURI* given) {
+  if (!given || given->isEmpty()) return String();
+  P<IURI> uri = writtenEntryUri(*given);
   if (isLocal(*uri) && (!uri->getHost().isEmpty() || hasDrivePath(*uri))) {
     return veko::win32::CPathes::windowsUriToNativePath(*uri, true);
   }
@@ -168,6 +203,11 @@ String singleLine(const String& value) {
     if (c == u'\r' || c == u'\n' || c == 0) c = u' ';
   }
   return fromUnits(units);
+}
+
+String writtenLineText(const String& value) {
+  requireTextReadsBack(value, false);
+  return singleLine(value);
 }
 
 String withoutNul(const String& value) {

@@ -36,6 +36,12 @@ void resolveInPlace(veko::IURI& uri, const veko::IURI* base);
 // folder its reader is in. A local entry is a file, never a folder.
 bool isAcceptedEntryUri(const veko::IURI& uri);
 
+// The URI a reader hands out for a URI read from a list, or null when it
+// is no accepted entry: a local URI without host in the form it reads back
+// as from every format ("file://///h/a" is "/h/a", "file:////h/s/a" the
+// network path "\\h\s\a").
+veko::P<veko::IURI> acceptedEntry(const veko::P<veko::IURI>& uri);
+
 // True when the text starts with a URI scheme and its ":": two or more
 // letters, digits, "+", "-" or "." led by a letter, so a drive letter
 // ("C:") or a path ("/a://b") is none.
@@ -50,7 +56,13 @@ veko::P<veko::IURI> entryTextToUri(const veko::String& text, const veko::IURI* f
 // (a list opened by a relative path is taken from the current folder).
 veko::P<veko::IURI> listFolder(const veko::IURI& listUri);
 
-// The text written for a URI: the native path of a local file, the URI's
+// The URI an entry is written as: the form a reader hands it out in (see
+// acceptedEntry), so it reads back the same. A local URI that names a
+// server and no file ("\\server", "file:////server") refuses the save
+// with a CException that names it.
+veko::P<veko::IURI> writtenEntryUri(const veko::IURI& uri);
+
+// The text written for a URI (through writtenEntryUri): the native path of a local file, the URI's
 // own text for another scheme, the null string for a null or empty URI.
 // A file URI that names a Windows location (a drive letter or a host) is
 // written in the Windows form, so it reads back the same here and there.
@@ -63,6 +75,10 @@ veko::String nameWithoutExtension(const veko::IURI& uri);
 // never splits into a line of its own, and so do NUL characters, where
 // the readers end a text.
 veko::String singleLine(const veko::String& value);
+// singleLine of a value a line-based list writes, refusing the save first
+// when it would not read back (requireTextReadsBack): checked before the
+// value joins its line, where a lone surrogate would be lost unsaid.
+veko::String writtenLineText(const veko::String& value);
 // The value with each NUL a blank: for writers that keep line breaks.
 veko::String withoutNul(const veko::String& value);
 // The value holds a line break or a NUL.

@@ -1,7 +1,8 @@
 #include "playlist/entries/ListText.h"
 
+#include <string>
+
 #include "playlist/entries/EntryPaths.h"
-#include "playlist/entries/SaveFile.h"
 #include "veko/memory/IMemoryBlock.h"
 #include "veko/streams/CMemoryIOStream.h"
 #include "veko/streams/CTextFileWriter.h"
@@ -10,8 +11,14 @@
 
 namespace playlist {
 
-CListText::CListText(int32_t encoding, bool byteOrderMark)
-    : memory(veko::CMemoryIOStream::create()), writer(veko::makeP<veko::CTextFileWriter>(memory.get(), false)) {
+namespace {
+
+constexpr int64_t PassBytes = int64_t{64} << 10;
+
+} // namespace
+
+CListText::CListText(veko::IURI& uri, int32_t encoding, bool byteOrderMark)
+    : output(uri), memory(veko::CMemoryIOStream::create()), writer(veko::makeP<veko::CTextFileWriter>(memory.get(), false)) {
   if (byteOrderMark) writer->setBOMType(veko::BOMUTF8);
   writer->setEncoding(encoding);
 }
@@ -29,11 +36,23 @@ CListText::~CListText() = default;
 void CListText::line(const veko::String& text) {
   requireTextReadsBack(text, false);
   writer->write(text + u"\r\n");
+  // Counted in characters: the writer may keep its text until a flush.
+  pending += text.getLength() + 2;
+  if (pending >= PassBytes) pass();
 }
 
-void CListText::saveTo(veko::IURI& uri) {
+// What the writer encoded goes on to the file.
+void CListText::pass() {
   writer->flush();
-  saveListFile(uri, memory->getMemoryBlock()->getData(), static_cast<size_t>(memory->getSize()));
+  const auto* bytes = reinterpret_cast<const char*>(memory->getMemoryBlock()->getData());
+  output.write(std::string(bytes, static_cast<size_t>(memory->getSize())));
+  memory->clear();
+  pending = 0;
+}
+
+void CListText::commit() {
+  pass();
+  output.commit();
 }
 
 } // namespace playlist

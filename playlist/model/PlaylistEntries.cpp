@@ -54,8 +54,6 @@ std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter) {
     if (!item) continue;
     P<IURI> uri = item->getUri();
     if (!passes(uri.get(), filter)) continue;
-    // A text no list holds refuses the save, in every format alike.
-    for (const String& text : {item->getTitle(), item->getArtist(), item->getAlbum()}) requireTextReadsBack(text, false);
     out.push_back({item, i + 1});
   }
   return out;
@@ -63,7 +61,9 @@ std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter) {
 
 String titleOrFileName(IPlaylistItem& item) {
   String title = item.getTitle();
-  if (!title.isNull() && title.getLength() > 0) return title;
+  // Counted in units: a title of lone surrogates has no characters, but is
+  // no missing title, and refuses the save where it is written.
+  if (!title.isNull() && !unitsOf(title).empty()) return title;
   P<IURI> uri = item.getUri();
   return uri ? nameWithoutExtension(*uri) : String::emptyUTF8();
 }

@@ -40,8 +40,8 @@ struct WrittenItem {
 };
 
 // The items a writer writes, in order: items of the list that pass the
-// filter and have a URI. A title, artist or album that no list would read
-// back (a lone surrogate) refuses the save (requireTextReadsBack).
+// filter and have a URI. Each writer checks the texts it writes
+// (requireTextReadsBack): a field a format does not hold never refuses it.
 std::vector<WrittenItem> itemsToWrite(IPlaylist& playlist, EntryFilter filter);
 
 // The title, or the file name without extension when it is null or empty.

@@ -21,32 +21,31 @@ P<IPlaylist> CPlsFileType::loadPlaylist(IURI& uri) { return P<IPlaylist>(new CPl
 void CPlsFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   if (!playlist) return;
   P<IURI> uri = given.clone();
-  struct Entry {
-    int32_t number;
-    String location;
-    String title;
-    long long length;
-  };
-  std::vector<Entry> entries;
-  for (const WrittenItem& w : itemsToWrite(*playlist, EntryFilter::None)) {
+  std::vector<WrittenItem> items = itemsToWrite(*playlist, EntryFilter::None);
+  // The count comes first: a first pass finds the entries written.
+  int32_t count = 0;
+  for (WrittenItem& w : items) {
     P<IURI> itemUri = w.item->getUri();
     String location = lineLocationText(itemUri.get());
-    if (location.isNull() || location.getLength() == 0) continue;
-    entries.push_back({w.position, location, singleLine(w.item->getTitle()), roundedDuration(w.item->getDuration())});
+    if (location.isNull() || location.getLength() == 0) w.item = nullptr;
+    else ++count;
   }
   // An empty save never replaces a playlist with an empty one.
-  if (entries.empty()) return;
-  CListText text(veko::TextUTF8);
+  if (count == 0) return;
+  CListText text(*uri, veko::TextUTF8);
   text.line(String::fromLatin1("[playlist]"));
-  text.line(utf8Text("NumberOfEntries=") + String::fromInt(static_cast<int32_t>(entries.size())));
-  for (const Entry& e : entries) {
-    String number = String::fromInt(e.number);
-    text.line(utf8Text("File") + number + "=" + e.location);
-    if (!e.title.isNull() && e.title.getLength() > 0) text.line(utf8Text("Title") + number + "=" + e.title);
-    text.line(utf8Text("Length") + number + "=" + String::fromInt64(e.length));
+  text.line(utf8Text("NumberOfEntries=") + String::fromInt(count));
+  for (const WrittenItem& w : items) {
+    if (!w.item) continue;
+    P<IURI> itemUri = w.item->getUri();
+    String number = String::fromInt(w.position);
+    text.line(utf8Text("File") + number + "=" + lineLocationText(itemUri.get()));
+    String title = writtenLineText(w.item->getTitle());
+    if (!title.isNull() && title.getLength() > 0) text.line(utf8Text("Title") + number + "=" + title);
+    text.line(utf8Text("Length") + number + "=" + String::fromInt64(roundedDuration(w.item->getDuration())));
   }
   text.line(String::fromLatin1("Version=2"));
-  text.saveTo(*uri);
+  text.commit();
 }
 
 } // namespace playlist

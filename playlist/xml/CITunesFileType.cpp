@@ -1,8 +1,7 @@
 #include "playlist/xml/CITunesFileType.h"
 
-#include <tinyxml.h>
-
 #include <string>
+#include <vector>
 
 #include "playlist/entries/EntryPaths.h"
 #include "playlist/entries/ListText.h"
@@ -21,32 +20,22 @@ using veko::String;
 namespace {
 
 const char* const DocumentType =
-    "!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
 
 const char* const TextHeader =
     "Name\tArtist\tComposer\tAlbum\tGrouping\tGenre\tSize\tTime\tDisc Number\tDisc Count\tTrack Number\tTrack "
     "Count\tYear\tDate Modified\tDate Added\tBit Rate\tSample Rate\tVolume "
     "Adjustment\tKind\tEqualizer\tComments\tPlays\tLast Played\tSkips\tLast Skipped\tMy Rating\tLocation";
 
-void addKeyValue(TiXmlElement& dict, const char* key, const char* kind, const std::string& value) {
-  TiXmlElement k("key");
-  k.InsertEndChild(TiXmlText(key));
-  dict.InsertEndChild(k);
-  TiXmlElement v(kind);
-  if (!value.empty()) v.InsertEndChild(TiXmlText(value));
-  dict.InsertEndChild(v);
-}
-
-void addKey(TiXmlElement& dict, const char* key) {
-  TiXmlElement k("key");
-  k.InsertEndChild(TiXmlText(key));
-  dict.InsertEndChild(k);
+void keyValue(CXmlListWriter& xml, const char* key, const char* kind, const std::string& value) {
+  xml.textElement("key", key);
+  xml.textElement(kind, value);
 }
 
 // A field of the text export: tabs and line breaks would shift the columns.
 String field(const String& value) {
   if (value.isNull()) return String::emptyUTF8();
-  return singleLine(value).replace(u"\t", u" ");
+  return writtenLineText(value).replace(u"\t", u" ");
 }
 
 [[noreturn]] void notSupported() { throw veko::CException(String::fromLatin1("Format not supported"), String()); }
@@ -72,68 +61,75 @@ void CITunesFileType::savePlaylist(IPlaylist* playlist, IURI& uri) {
 
 void CITunesFileType::writeXml(IPlaylist& playlist, IURI& given) {
   P<IURI> uri = given.clone();
-  TiXmlElement tracks("dict");
-  TiXmlElement order("array");
-  int32_t written = 0;
+  CXmlListWriter xml(*uri);
+  xml.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+  xml.raw(DocumentType);
+  xml.start("plist");
+  xml.attribute("version", "1.0");
+  xml.open();
+  xml.start("dict");
+  xml.open();
+  keyValue(xml, "Major Version", "integer", "1");
+  keyValue(xml, "Minor Version", "integer", "1");
+  xml.textElement("key", "Tracks");
+  xml.start("dict");
+  xml.open();
+  // The playlist lists the tracks again by their number.
+  std::vector<int32_t> order;
   for (const WrittenItem& w : itemsToWrite(playlist, EntryFilter::File)) {
     P<IURI> itemUri = w.item->getUri();
-    std::string location = utf8Of(itemUri->toString());
+    std::string location = utf8Of(writtenEntryUri(*itemUri)->toString());
     if (location.empty()) continue;
     if (location.rfind("file:///", 0) == 0) location.replace(0, 8, "file://localhost/");
     std::string id = std::to_string(w.position);
-    addKeyValue(tracks, id.c_str(), "dict", "");
-    TiXmlElement* track = tracks.LastChild()->ToElement();
-    addKeyValue(*track, "Track ID", "integer", id);
+    xml.textElement("key", id);
+    xml.start("dict");
+    xml.open();
+    keyValue(xml, "Track ID", "integer", id);
     // Always a name, empty for an untitled entry: the reader skips a
     // track without one, so an untitled entry would be lost.
-    addKeyValue(*track, "Name", "string", utf8Of(w.item->getTitle()));
-    if (hasText(w.item->getArtist())) addKeyValue(*track, "Artist", "string", utf8Of(w.item->getArtist()));
-    if (hasText(w.item->getAlbum())) addKeyValue(*track, "Album", "string", utf8Of(w.item->getAlbum()));
-    if (isWritableDuration(w.item->getDuration())) {
-      addKeyValue(*track, "Total Time", "integer", utf8Of(millisecondsText(w.item->getDuration())));
-    }
-    addKeyValue(*track, "Location", "string", location);
-    TiXmlElement ref("dict");
-    addKeyValue(ref, "Track ID", "integer", id);
-    order.InsertEndChild(ref);
-    ++written;
+    keyValue(xml, "Name", "string", utf8Of(w.item->getTitle()));
+    if (hasText(w.item->getArtist())) keyValue(xml, "Artist", "string", utf8Of(w.item->getArtist()));
+    if (hasText(w.item->getAlbum())) keyValue(xml, "Album", "string", utf8Of(w.item->getAlbum()));
+    if (isWritableDuration(w.item->getDuration()))
+      keyValue(xml, "Total Time", "integer", utf8Of(millisecondsText(w.item->getDuration())));
+    keyValue(xml, "Location", "string", location);
+    xml.close("dict");
+    order.push_back(w.position);
   }
   // An empty save never replaces a library with an empty one.
-  if (written == 0) return;
-
-  TiXmlElement list("dict");
-  addKeyValue(list, "Name", "string", utf8Of(nameWithoutExtension(*uri)));
-  addKey(list, "All Items");
-  list.InsertEndChild(TiXmlElement("true"));
-  addKey(list, "Playlist Items");
-  list.InsertEndChild(order);
-  TiXmlElement lists("array");
-  lists.InsertEndChild(list);
-
-  TiXmlElement top("dict");
-  addKeyValue(top, "Major Version", "integer", "1");
-  addKeyValue(top, "Minor Version", "integer", "1");
-  addKey(top, "Tracks");
-  top.InsertEndChild(tracks);
-  addKey(top, "Playlists");
-  top.InsertEndChild(lists);
-  TiXmlElement plist("plist");
-  plist.SetAttribute("version", "1.0");
-  plist.InsertEndChild(top);
-
-  TiXmlDocument document;
-  document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
-  TiXmlUnknown doctype;
-  doctype.SetValue(DocumentType);
-  document.InsertEndChild(doctype);
-  document.InsertEndChild(plist);
-  saveXmlFile(*uri, printXml(document));
+  if (order.empty()) return;
+  xml.close("dict");
+  xml.textElement("key", "Playlists");
+  xml.start("array");
+  xml.open();
+  xml.start("dict");
+  xml.open();
+  keyValue(xml, "Name", "string", utf8Of(nameWithoutExtension(*uri)));
+  xml.textElement("key", "All Items");
+  xml.start("true");
+  xml.leaf();
+  xml.textElement("key", "Playlist Items");
+  xml.start("array");
+  xml.open();
+  for (int32_t position : order) {
+    xml.start("dict");
+    xml.open();
+    keyValue(xml, "Track ID", "integer", std::to_string(position));
+    xml.close("dict");
+  }
+  xml.close("array");
+  xml.close("dict");
+  xml.close("array");
+  xml.close("dict");
+  xml.close("plist");
+  xml.commit();
 }
 
 void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
   P<IURI> uri = given.clone();
   if (uri->isEmpty() || uri->isFolder()) return;
-  CListText out(veko::TextUTF8);
+  CListText out(*uri, veko::TextUTF8);
   out.line(String::fromLatin1(TextHeader));
   int32_t written = 0;
   for (const WrittenItem& w : itemsToWrite(playlist, EntryFilter::File)) {
@@ -150,7 +146,7 @@ void CITunesFileType::writeText(IPlaylist& playlist, IURI& given) {
     ++written;
   }
   if (written == 0) return;
-  out.saveTo(*uri);
+  out.commit();
 }
 
 } // namespace playlist

@@ -115,8 +115,8 @@ P<IPlaylistItem> itemOfTrack(const std::string& packed) {
   auto text = [](const std::optional<std::string_view>& field) {
     return field ? String::fromUTF8(field->data(), static_cast<int32_t>(field->size())) : String();
   };
-  P<IURI> uri = veko::CURI::create(String::fromUTF8(localLocation(std::string(*fields[Location]))));
-  if (!isAcceptedEntryUri(*uri)) return nullptr;
+  P<IURI> uri = acceptedEntry(veko::CURI::create(String::fromUTF8(localLocation(std::string(*fields[Location])))));
+  if (!uri) return nullptr;
   String totalTime = text(fields[TotalTime]);
   P<IPlaylistItem> item =
       createPlaylistItem(*uri, text(fields[Name]), durationFromMilliseconds(totalTime, fields[TotalTime].has_value()));

@@ -1,7 +1,6 @@
 #include "playlist/xml/CWplFileType.h"
 
-#include <tinyxml.h>
-
+#include <string>
 #include <vector>
 
 #include "playlist/entries/EntryPaths.h"
@@ -22,35 +21,50 @@ P<IPlaylist> CWplFileType::loadPlaylist(IURI& uri) { return P<IPlaylist>(new CWp
 void CWplFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   if (!playlist) return;
   P<IURI> uri = given.clone();
-  std::vector<TiXmlElement> media;
-  for (const WrittenItem& w : itemsToWrite(*playlist, EntryFilter::Local)) {
+  std::vector<WrittenItem> items = itemsToWrite(*playlist, EntryFilter::Local);
+  // The head counts the entries: a first pass finds those written.
+  int32_t count = 0;
+  for (WrittenItem& w : items) {
     P<IURI> itemUri = w.item->getUri();
     String location = itemLocationText(itemUri.get());
-    if (location.isNull() || location.getLength() == 0) continue;
-    TiXmlElement element("media");
-    element.SetAttribute("src", utf8Of(location));
-    String title = w.item->getTitle();
-    if (hasText(title)) element.SetAttribute("trackTitle", utf8Of(title));
-    double duration = w.item->getDuration();
-    if (isWritableDuration(duration)) element.SetAttribute("duration", utf8Of(millisecondsText(duration)));
-    media.push_back(element);
+    if (location.isNull() || location.getLength() == 0) w.item = nullptr;
+    else ++count;
   }
   // An empty save never replaces a playlist with an empty one.
-  if (media.empty()) return;
-  TiXmlElement smil("smil");
-  TiXmlElement head("head");
-  TiXmlElement meta("meta");
-  meta.SetAttribute("name", "ItemCount");
-  meta.SetAttribute("content", static_cast<int>(media.size()));
-  head.InsertEndChild(meta);
-  insertOptional(head, makeTextElement("title", nameWithoutExtension(*uri)));
-  TiXmlElement body("body");
-  TiXmlElement seq("seq");
-  for (const TiXmlElement& element : media) seq.InsertEndChild(element);
-  body.InsertEndChild(seq);
-  smil.InsertEndChild(head);
-  smil.InsertEndChild(body);
-  saveXmlFile(*uri, "<?wpl version=\"1.0\"?>\n" + printXml(smil));
+  if (count == 0) return;
+  CXmlListWriter xml(*uri);
+  xml.raw("<?wpl version=\"1.0\"?>");
+  xml.start("smil");
+  xml.open();
+  xml.start("head");
+  xml.open();
+  xml.start("meta");
+  xml.attribute("name", "ItemCount");
+  xml.attribute("content", std::to_string(count));
+  xml.leaf();
+  String name = nameWithoutExtension(*uri);
+  if (hasText(name)) xml.textElement("title", utf8Of(name));
+  xml.close("head");
+  xml.start("body");
+  xml.open();
+  xml.start("seq");
+  xml.open();
+  for (const WrittenItem& w : items) {
+    if (!w.item) continue;
+    P<IURI> itemUri = w.item->getUri();
+    xml.start("media");
+    xml.attribute("src", utf8Of(itemLocationText(itemUri.get())));
+    String title = w.item->getTitle();
+    if (hasText(title)) xml.attribute("trackTitle", utf8Of(title));
+    double duration = w.item->getDuration();
+    if (isWritableDuration(duration)) xml.attribute("duration", utf8Of(millisecondsText(duration)));
+    xml.leaf();
+    xml.flushIfLarge();
+  }
+  xml.close("seq");
+  xml.close("body");
+  xml.close("smil");
+  xml.commit();
 }
 
 } // namespace playlist

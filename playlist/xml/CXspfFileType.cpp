@@ -1,6 +1,6 @@
 #include "playlist/xml/CXspfFileType.h"
 
-#include <tinyxml.h>
+#include <utility>
 
 #include "playlist/entries/EntryPaths.h"
 #include "playlist/model/PlaylistEntries.h"
@@ -27,32 +27,37 @@ P<IPlaylist> CXspfFileType::loadPlaylist(IURI& uri) { return P<IPlaylist>(new CX
 void CXspfFileType::savePlaylist(IPlaylist* playlist, IURI& given) {
   if (!playlist) return;
   P<IURI> uri = given.clone();
-  TiXmlElement trackList("trackList");
+  CXmlListWriter xml(*uri);
+  xml.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+  xml.start("playlist");
+  xml.attribute("xmlns", XspfNamespace);
+  xml.attribute("version", "1");
+  xml.open();
+  String name = nameWithoutExtension(*uri);
+  if (hasText(name)) xml.textElement("title", utf8Of(name));
+  xml.start("trackList");
+  xml.open();
   int32_t written = 0;
   for (const WrittenItem& w : itemsToWrite(*playlist, EntryFilter::File)) {
     P<IURI> itemUri = w.item->getUri();
-    String location = itemUri->toString();
+    String location = writtenEntryUri(*itemUri)->toString();
     if (!hasText(location)) continue;
-    TiXmlElement track("track");
-    insertOptional(track, makeTextElement("location", location));
-    insertOptional(track, makeTextElement("title", w.item->getTitle()));
-    insertOptional(track, makeTextElement("creator", w.item->getArtist()));
-    insertOptional(track, makeTextElement("album", w.item->getAlbum()));
-    if (isWritableDuration(w.item->getDuration())) insertOptional(track, makeTextElement("duration", millisecondsText(w.item->getDuration())));
-    trackList.InsertEndChild(track);
+    xml.start("track");
+    xml.open();
+    xml.textElement("location", utf8Of(location));
+    for (const auto& [element, text] : {std::pair{"title", w.item->getTitle()}, std::pair{"creator", w.item->getArtist()},
+                                        std::pair{"album", w.item->getAlbum()}}) {
+      if (hasText(text)) xml.textElement(element, utf8Of(text));
+    }
+    if (isWritableDuration(w.item->getDuration())) xml.textElement("duration", utf8Of(millisecondsText(w.item->getDuration())));
+    xml.close("track");
     ++written;
   }
   // An empty save never replaces a playlist with an empty one.
   if (written == 0) return;
-  TiXmlDocument document;
-  document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
-  TiXmlElement root("playlist");
-  root.SetAttribute("xmlns", XspfNamespace);
-  root.SetAttribute("version", "1");
-  insertOptional(root, makeTextElement("title", nameWithoutExtension(*uri)));
-  root.InsertEndChild(trackList);
-  document.InsertEndChild(root);
-  saveXmlFile(*uri, printXml(document));
+  xml.close("trackList");
+  xml.close("playlist");
+  xml.commit();
 }
 
 } // namespace playlist

@@ -88,8 +88,8 @@ void CXspfPlaylist::readTrack(TiXmlElement& track, const IURI* folder) {
   String album = childText(track, "album", false);
   TiXmlElement* durationElement = track.FirstChildElement("duration");
   String duration = durationElement ? childText(track, "duration", false) : String();
-  P<IURI> itemUri = resolveAgainst(veko::CURI::create(location), folder);
-  if (!isAcceptedEntryUri(*itemUri)) return;
+  P<IURI> itemUri = acceptedEntry(resolveAgainst(veko::CURI::create(location), folder));
+  if (!itemUri) return;
   P<IPlaylistItem> item = createPlaylistItem(*itemUri, title, durationFromMilliseconds(duration, durationElement != nullptr));
   item->setAlbum(album);
   item->setArtist(artist);

@@ -8,13 +8,15 @@
  *                                    sets the given fields (title, artist, album, albumartist, track, year,
  *                                    genre, comment), stores them, and prints the tag and its pictures
  * Options: --quiet (no progress), --help, --version. FILE may be a path or a
- * URI. Exit codes: 0 success, 1 failure, 2 usage. The sample format of a
+ * URI. Exit codes: 0 success, 1 failure, 2 usage; an encode stopped by
+ * SIGINT, SIGTERM or SIGHUP leaves no file and ends by that signal. The sample format of a
  * source is read with libqmx2_mediainfo.so; whether the player has an
  * output device is asked of PortAudio, which the library plays through;
  * the rest goes through trackwright.h. */
 #include <errno.h>
 #include <limits.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -172,13 +174,12 @@ static const char16_t* withoutClassName(const char16_t* text) {
 }
 
 /* "trackwright_host: WHAT 'PATH': CAUSE" on stderr, the cause being the
- * library's last error (or the given text when there is none). */
-static int fail(const char* what, const char* path, const char* cause) {
+ * given library message, else the given text. */
+static int failWith(const char* what, const char* path, TRACKWRIGHT_Handle* message, const char* cause) {
   pthread_mutex_lock(&outputLock);
   endProgressLine();
   fprintf(stderr, "trackwright_host: %s", what);
   if (path) fprintf(stderr, " '%s'", path);
-  TRACKWRIGHT_Handle* message = cause ? NULL : TRACKWRIGHT_GetLastErrorMessage();
   const char16_t* text = message ? withoutClassName(TRACKWRIGHT_StringHandle_GetText(message)) : NULL;
   if (text && *text) {
     fputs(": ", stderr);
@@ -192,14 +193,50 @@ static int fail(const char* what, const char* path, const char* cause) {
   return EXIT_FAILED;
 }
 
+/* The same with the library's last error as the cause (or the given text
+ * when there is none). */
+static int fail(const char* what, const char* path, const char* cause) {
+  return failWith(what, path, cause ? NULL : TRACKWRIGHT_GetLastErrorMessage(), cause);
+}
+
 static int usageError(const char* problem, const char* detail) {
   fprintf(stderr, "trackwright_host: %s%s%s\n", problem, detail ? ": " : "", detail ? detail : "");
   fputs("Try 'trackwright_host --help'.\n", stderr);
   return EXIT_USAGE;
 }
 
+/* The signal that asked an encode to stop, 0 while none did. */
+static volatile sig_atomic_t stopSignal = 0;
+
+static void onStopSignal(int signalNumber) { stopSignal = signalNumber; }
+
+/* An encode stopped by a signal is cancelled through its progress
+ * callback, so the library removes what it had written; the program then
+ * ends by that signal as it would have without the handler. A second
+ * signal ends it at once. */
+static void catchStopSignals(void) {
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = onStopSignal;
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, NULL);
+  sigaction(SIGTERM, &action, NULL);
+  sigaction(SIGHUP, &action, NULL);
+}
+
+static void endByStopSignal(void) {
+  if (!stopSignal) return;
+  int signalNumber = stopSignal;
+  TRACKWRIGHT_DeInitAll();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
 static uint8_t progressBar(double progress, int32_t reserved) {
   (void)reserved;
+  if (stopSignal) return 0;
+  if (!showProgress) return 1;
   if (progress < 0.0) progress = 0.0;
   if (progress > 1.0) progress = 1.0;
   int filled = (int)(progress * 40.0 + 0.5);
@@ -241,18 +278,50 @@ static Format probeFormat(const char16_t* uri) {
   return found;
 }
 
-/* What each written format holds at most; the writers choose the rate
- * their codec takes themselves (MP3 and Opus at most 48 kHz). */
+/* What each written format holds at most, and the rates its codec takes
+ * (a list ended by 0; none for a format of any rate up to maxRate). A
+ * writer given another rate would pick one of its own. */
+static const int mp3Rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 0};
+static const int opusRates[] = {8000, 12000, 16000, 24000, 48000, 0};
+static const int aacRates[] = {7350, 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200, 96000, 0};
 static const struct {
   const char* extension;
-  int maxBytes, maxChannels;
-} writerLimits[] = {{"wav", 4, 8}, {"flac", 3, 8}, {"ape", 3, 2}, {"mp3", 4, 2}, {"ogg", 4, 8},
-                    {"oga", 4, 8}, {"opus", 4, 2}, {"m4a", 4, 8}, {"wma", 4, 2}};
+  const char* name;
+  int maxBytes, maxChannels, maxRate;
+  const int* rates;
+} writerLimits[] = {{"wav", "WAVE", 4, 8, 768000, NULL},  {"flac", "FLAC", 3, 8, 655350, NULL},
+                    {"ape", "Monkey's Audio", 3, 2, 768000, NULL}, {"mp3", "MP3", 4, 2, 48000, mp3Rates},
+                    {"ogg", "Ogg Vorbis", 4, 8, 192000, NULL}, {"oga", "Ogg Vorbis", 4, 8, 192000, NULL},
+                    {"opus", "Opus", 4, 2, 48000, opusRates}, {"m4a", "AAC", 4, 8, 96000, aacRates},
+                    {"wma", "WMA", 4, 2, 48000, NULL}};
 
 static const char* extensionOf(const char* path) {
   const char* slash = strrchr(path, '/');
   const char* dot = strrchr(path, '.');
   return dot && (!slash || dot > slash + 1) ? dot + 1 : "";
+}
+
+/* Whether the format of the extension holds the rate; when not, the rates
+ * it holds as the cause of the refusal. */
+static int holdsRate(const char* extension, int rate, char* cause, size_t size) {
+  for (size_t i = 0; i < sizeof writerLimits / sizeof writerLimits[0]; ++i) {
+    if (strcasecmp(writerLimits[i].extension, extension) != 0) continue;
+    const int* rates = writerLimits[i].rates;
+    int held = rates ? 0 : rate <= writerLimits[i].maxRate;
+    for (; rates && *rates; ++rates) held |= *rates == rate;
+    if (held) return 1;
+    if (writerLimits[i].rates) {
+      int n = snprintf(cause, size, "%s holds the sample rates", writerLimits[i].name);
+      for (rates = writerLimits[i].rates; *rates && n > 0 && (size_t)n < size; ++rates)
+        n += snprintf(cause + n, size - (size_t)n, "%s %d", rates == writerLimits[i].rates ? "" : ",", *rates);
+      if (n > 0 && (size_t)n < size) snprintf(cause + n, size - (size_t)n, " Hz, not %d Hz", rate);
+    } else {
+      snprintf(cause, size, "%s holds sample rates up to %d Hz, not %d Hz", writerLimits[i].name,
+               writerLimits[i].maxRate, rate);
+    }
+    return 0;
+  }
+  return 1;
 }
 
 static void fitToWriter(Format* format, const char* extension) {
@@ -288,10 +357,26 @@ static int writableExtensions(const char* extension, char* list, size_t size) {
   return found;
 }
 
-static TRACKWRIGHT_Handle* openSource(const char* path, const char16_t* uri, Format format) {
+static int contentMatchesName(const char* path);
+
+/* A local file that opens but holds no audio the probe or the library can
+ * read (a text file named ".mp3") is said to be no audio file; the
+ * library's own error stands for anything else. */
+static TRACKWRIGHT_Handle* openSource(const char* path, const char16_t* uri, Format format, int probed) {
   TRACKWRIGHT_Handle* source = TRACKWRIGHT_CreateAudioSourceFromURI(uri, format.rate, format.channels, format.bytes, 0);
-  if (!source) fail("cannot open", path, NULL);
-  return source;
+  if (source) return source;
+  struct stat info;
+  int readable = !strstr(path, "://") && stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, R_OK) == 0;
+  if (readable && !contentMatchesName(path)) {
+    char cause[200];
+    snprintf(cause, sizeof cause, "it is no audio file: its content is not that of a '%s' file", extensionOf(path));
+    fail("cannot open", path, cause);
+  } else if (readable && !probed) {
+    fail("cannot open", path, "it is no audio file: no audio stream was found in it");
+  } else {
+    fail("cannot open", path, NULL);
+  }
+  return NULL;
 }
 
 static int info(const char* path) {
@@ -299,7 +384,7 @@ static int info(const char* path) {
   if (!uri) return fail("cannot open", path, strerror(errno));
   Format format = probeFormat(uri);
   Format read = {format.rate ? format.rate : 44100, format.channels ? format.channels : 2, format.bytes};
-  TRACKWRIGHT_Handle* source = openSource(path, uri, read);
+  TRACKWRIGHT_Handle* source = openSource(path, uri, read, format.rate != 0);
   free(uri);
   if (!source) return EXIT_FAILED;
   double duration = TRACKWRIGHT_AudioSource_GetDuration(source);
@@ -333,6 +418,12 @@ static int encode(const char* in, const char* out, Format wanted) {
   /* The source's own format unless an option says otherwise, within what
    * the target holds; 44.1 kHz stereo where the probe cannot tell. */
   const char* extension = extensionOf(out);
+  char rateCause[256];
+  if (wanted.rate && !holdsRate(extension, wanted.rate, rateCause, sizeof rateCause)) {
+    free(source16);
+    free(target16);
+    return fail("cannot write", out, rateCause);
+  }
   Format own = probeFormat(source16);
   Format format = {wanted.rate ? wanted.rate : own.rate ? own.rate : 44100,
                    wanted.channels ? wanted.channels : own.channels ? own.channels : 2,
@@ -353,9 +444,12 @@ static int encode(const char* in, const char* out, Format wanted) {
   else
     target = TRACKWRIGHT_CreateAudioFormatFromURI(target16, format.rate, format.channels, format.bytes, 0.0, 0, 0, 0);
   if (!target && !isFolder) {
+    /* Taken first: the look-up of the extensions clears it. */
+    TRACKWRIGHT_Handle* why = TRACKWRIGHT_GetLastErrorMessage();
     char writable[512];
     if (writableExtensions(extension, writable, sizeof writable)) {
-      fail("cannot write", out, NULL);
+      failWith("cannot write", out, why, "unknown error");
+      why = NULL;
     } else {
       char cause[640];
       if (extension[0])
@@ -366,17 +460,23 @@ static int encode(const char* in, const char* out, Format wanted) {
                  writable[0] ? writable : "(none)");
       fail("cannot write", out, cause);
     }
+    if (why) TRACKWRIGHT_Handle_Destroy(why);
   } else if (target) {
-    source = openSource(in, source16, format);
+    source = openSource(in, source16, format, own.rate != 0);
   }
   if (source) {
     encoder = TRACKWRIGHT_CreateAudioEncoder(source, target);
     if (!encoder) fail("cannot encode", in, NULL);
   }
   if (encoder) {
-    if (showProgress) TRACKWRIGHT_AudioEncoder_SetCallback(encoder, progressBar);
-    if (TRACKWRIGHT_AudioEncoder_Encode(encoder) == 0) rc = EXIT_OK;
-    else fail("encoding failed for", out, NULL);
+    TRACKWRIGHT_AudioEncoder_SetCallback(encoder, progressBar);
+    if (stopSignal) {
+      /* Stopped before the encode began: nothing was written. */
+    } else if (TRACKWRIGHT_AudioEncoder_Encode(encoder) == 0) {
+      if (!stopSignal) rc = EXIT_OK;
+    } else {
+      fail("encoding failed for", out, NULL);
+    }
     TRACKWRIGHT_Handle_Destroy(encoder);
   }
   if (target) TRACKWRIGHT_Handle_Destroy(target);
@@ -445,7 +545,7 @@ static int play(const char* path) {
   /* Opened first for the reason when it cannot be; the player plays it in
    * the device's format. */
   Format device = {44100, 2, 2};
-  TRACKWRIGHT_Handle* source = openSource(path, uri, device);
+  TRACKWRIGHT_Handle* source = openSource(path, uri, device, 1);
   free(uri);
   if (!source) return EXIT_FAILED;
   double duration = TRACKWRIGHT_AudioSource_GetDuration(source);
@@ -573,6 +673,14 @@ static int sameText(const char16_t* a, const char16_t* b) {
 static int tags(const char* path, int count, char** assignments) {
   for (int i = 0; i < count; ++i) {
     int field = findTagField(assignments[i]);
+    if (field < 0 && strchr(assignments[i], '=') && strchr(assignments[i], '=') != assignments[i]) {
+      char problem[300];
+      snprintf(problem, sizeof problem,
+               "unknown field '%.*s' (the fields are title, artist, album, albumartist, track, year, genre, comment)",
+               (int)(strchr(assignments[i], '=') - assignments[i]) > 64 ? 64 : (int)(strchr(assignments[i], '=') - assignments[i]),
+               assignments[i]);
+      return usageError(problem, assignments[i]);
+    }
     if (field < 0) return usageError("not a field=value", assignments[i]);
     if (!validTagValue(tagFields[field].name, strchr(assignments[i], '=') + 1)) {
       char problem[64];
@@ -736,7 +844,11 @@ int main(int argc, char** argv) {
   if (TRACKWRIGHT_InitStartup() != 0) return fail("cannot start the library", NULL, NULL);
   int rc;
   if (!strcmp(command, "info")) rc = info(words[1]);
-  else if (!strcmp(command, "encode")) rc = encode(words[1], words[2], wanted);
+  else if (!strcmp(command, "encode")) {
+    catchStopSignals();
+    rc = encode(words[1], words[2], wanted);
+    endByStopSignal();
+  }
   else if (!strcmp(command, "play")) rc = play(words[1]);
   else rc = tags(words[1], argc - tagStart, argv + tagStart);
   TRACKWRIGHT_DeInitAll();

@@ -26,6 +26,7 @@
 #include "support/FailingDisks.h"
 #include "support/ZipClaims.h"
 #include "veko/errors/CException.h"
+#include "veko/tests/support/SpecialFiles.h"
 #include "wxutil/WxText.h"
 
 #include "DocumentTestSupport.h"
@@ -216,6 +217,32 @@ void claimFourGigabytes(const std::string& path) {
   }
   ASSERT_TRUE(ziptest::setZipClaim(bytes, "image0.jpg", 0xFFFFFFF0u)) << path;
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Every save onto a link writes the file the link leads to and keeps the
+// link; onto a FIFO, a socket or a link to /dev/null it is refused by name
+// and the special file stays.
+TEST(FailingSaves, EverySaveFollowsALinkAndRefusesSpecialFiles) {
+  for (const SavePath& path : savePaths()) {
+    for (const veko::test::SaveTarget& kind : veko::test::saveTargets()) {
+      SCOPED_TRACE(std::string(path.what) + " onto a " + kind.name);
+      TempFolder folder;
+      const std::string base = folder.path.string();
+      const std::string target = base + "/" + path.fileName;
+      ASSERT_TRUE(veko::test::makeSaveTarget(kind.kind, target));
+      const std::string error = errorOf(target, [&] { path.save(base); });
+      if (veko::test::isWrittenThrough(kind.kind)) {
+        EXPECT_EQ(error, "(no error)");
+        EXPECT_TRUE(path.isWhole(target + ".target"));
+        EXPECT_TRUE(veko::test::isLeftAsItShould(kind.kind, target, veko::test::contentOfFile(target + ".target")));
+      } else {
+        EXPECT_NE(error.find(target), std::string::npos) << error;
+        EXPECT_NE(error.find("no regular file"), std::string::npos) << error;
+        EXPECT_TRUE(veko::test::isLeftAsItShould(kind.kind, target, ""));
+      }
+      EXPECT_EQ(disktest::temporariesBeside(target), std::vector<std::string>()) << error;
+    }
+  }
 }
 
 TEST(HostileArchives, AnEntryClaimingAlmostFourGigabytesRefusesTheWholeFile) {

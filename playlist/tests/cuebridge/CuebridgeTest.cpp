@@ -316,3 +316,24 @@ TEST_F(Cuebridge, SheetsOpenedByRelativePathsGiveOnlyLocalFilesResolved) {
   cuebridge_destroy(loaded);
   cuebridge_destroy(sheet);
 }
+
+// A text the sheet cannot hold (a lone surrogate) refuses the save with a
+// message naming it, as the playlist library's ".cue" route does; nothing
+// is written.
+TEST_F(Cuebridge, ASaveRefusesATextThatWouldNotReadBack) {
+  const std::u16string title = std::u16string(u"x") + char16_t(0xD800) + u"y";
+  cuebridge_sheet* sheet = EXPORT(cuebridge_createCueSheet)();
+  cuebridge_file* file = EXPORT(cuebridge_CueSheet_addFile)(sheet, wuri("a.wav").c_str());
+  cuebridge_track* track = EXPORT(cuebridge_CueSheetFile_addTrack)(file);
+  EXPECT_EQ(EXPORT(cuebridge_CueSheetTrack_setTitle)(track, title.c_str()), 1);
+  EXPECT_EQ(EXPORT(cuebridge_CueSheetTrack_setSourceStartTime)(track, 0.0), 1);
+  {
+    DebugOutput debug;
+    EXPECT_EQ(EXPORT(cuebridge_CueSheet_save)(sheet, wuri("s.cue").c_str(), 0), 0);
+    EXPECT_NE(debug.take().find("x?y"), std::string::npos);
+  }
+  EXPECT_FALSE(exists(path("s.cue")));
+  cuebridge_destroy(track);
+  cuebridge_destroy(file);
+  cuebridge_destroy(sheet);
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "playlist/cuesheet/CCueSheet.h"
@@ -228,5 +231,193 @@ TEST_F(TextRoundTrip, ASaveWritesWhatReadsBackOrRefusesNamingTheText) {
       ASSERT_EQ(countOf(*back), 1);
       EXPECT_EQ(show(itemAt(*back, 0)->getUri()), fileUri("a.mp3"));
     }
+  }
+}
+
+namespace {
+
+std::u16string withLoneSurrogate() { return std::u16string(u"x") + char16_t(0xD800) + u"y"; }
+veko::String textOf16(const std::u16string& units) { return veko::String(units.data(), static_cast<int32_t>(units.size())); }
+
+} // namespace
+
+// Titles, creators and albums of white space alone or with leading,
+// trailing and doubled blanks read back as they were saved in the XML
+// lists (TinyXML condenses white space as it reads); WPL keeps them in
+// attributes.
+TEST_F(TextRoundTrip, XmlListsKeepTheWhiteSpaceOfTheirTexts) {
+  const std::vector<std::string> texts = {" ", "\n", " A ", "a  b", "\tx\ty", "  ", " \r\n ", "]]> ", "a &#x20; b"};
+  for (const char* extension : {".xspf", ".xml", ".wpl"}) {
+    SCOPED_TRACE(extension);
+    const bool keepsAlbumAndArtist = std::string(extension) != ".wpl";
+    P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+    for (size_t i = 0; i < texts.size(); ++i) {
+      P<IPlaylistItem> item = createPlaylistItem(*uri(std::to_string(i) + ".mp3"), u8(texts[i]), 60);
+      item->setAlbum(u8(texts[(i + 1) % texts.size()]));
+      item->setArtist(u8(texts[(i + 2) % texts.size()]));
+      list->addItem(item.get());
+    }
+    std::string name = std::string("spaces") + extension;
+    ASSERT_TRUE(getPlaylistFactory()->savePlaylist(list.get(), *uri(name)));
+    P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri(name));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(countOf(*back), static_cast<int32_t>(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      P<IPlaylistItem> item = itemAt(*back, static_cast<int32_t>(i));
+      EXPECT_EQ(show(item->getTitle()), texts[i]) << i;
+      if (keepsAlbumAndArtist) {
+        EXPECT_EQ(show(item->getAlbum()), texts[(i + 1) % texts.size()]) << i;
+        EXPECT_EQ(show(item->getArtist()), texts[(i + 2) % texts.size()]) << i;
+      }
+    }
+  }
+}
+
+// A format checks the texts it writes: a lone surrogate in an artist or
+// album refuses no save of a format that holds neither, and refuses the
+// save, naming the text, of one that writes them.
+TEST_F(TextRoundTrip, ALoneSurrogateRefusesOnlyTheFormatsThatWriteIt) {
+  const struct {
+    const char* extension;
+    bool writesArtistAndAlbum;
+  } cases[] = {{".m3u", false}, {".m3u8", false}, {".pls", false}, {".wpl", false}, {".xspf", true},
+               {".xml", true},  {".txt", true},   {".cue", true}};
+  for (const auto& c : cases) {
+    for (bool inArtist : {true, false}) {
+      SCOPED_TRACE(std::string(c.extension) + (inArtist ? " artist" : " album"));
+      P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+      P<IPlaylistItem> item = createPlaylistItem(*uri("a.mp3"), u8("Title"), 60);
+      if (inArtist) item->setArtist(textOf16(withLoneSurrogate()));
+      else item->setAlbum(textOf16(withLoneSurrogate()));
+      list->addItem(item.get());
+      std::string name = std::string("s") + c.extension;
+      std::string error;
+      try {
+        ASSERT_TRUE(getPlaylistFactory()->savePlaylist(list.get(), *uri(name)));
+      } catch (const veko::CException& e) {
+        error = e.getMessage().toStdString();
+      }
+      if (c.writesArtistAndAlbum) {
+        EXPECT_NE(error.find("x?y"), std::string::npos) << error;
+        EXPECT_FALSE(exists(path(name)));
+      } else {
+        EXPECT_EQ(error, "");
+        P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri(name));
+        ASSERT_TRUE(back);
+        ASSERT_EQ(countOf(*back), 1);
+        EXPECT_EQ(show(itemAt(*back, 0)->getTitle()), "Title");
+      }
+    }
+  }
+}
+
+// The cue sheet writer refuses a text it cannot write, naming it, in every
+// field it writes; nothing is written.
+TEST_F(TextRoundTrip, TheCueSheetWriterRefusesALoneSurrogateInEveryField) {
+  using namespace playlist::cuesheet;
+  const veko::String odd = textOf16(withLoneSurrogate());
+  const std::vector<std::pair<const char*, std::function<void(CCueSheet&, ICueSheetFile&, ICueSheetTrack&)>>> fields = {
+      {"album", [&](CCueSheet& s, ICueSheetFile&, ICueSheetTrack&) { s.setAlbum(odd); }},
+      {"album artist", [&](CCueSheet& s, ICueSheetFile&, ICueSheetTrack&) { s.setAlbumArtist(odd); }},
+      {"disc id", [&](CCueSheet&, ICueSheetFile& f, ICueSheetTrack&) { f.setDiscId(odd); }},
+      {"title", [&](CCueSheet&, ICueSheetFile&, ICueSheetTrack& t) { t.setTitle(odd); }},
+      {"performer", [&](CCueSheet&, ICueSheetFile&, ICueSheetTrack& t) { t.setPerformer(odd); }},
+      {"genre", [&](CCueSheet&, ICueSheetFile&, ICueSheetTrack& t) { t.setGenre(odd); }},
+      {"index", [&](CCueSheet&, ICueSheetFile&, ICueSheetTrack& t) { t.setIndexText(1, odd); }},
+  };
+  for (const auto& [name, set] : fields) {
+    SCOPED_TRACE(name);
+    CCueSheet sheet;
+    P<ICueSheetFile> file = sheet.addFile(*uri("a.wav"));
+    P<ICueSheetTrack> track = file->addTrack();
+    track->setTitle(u8("t"));
+    track->setIndexText(1, u8("00:00:00"));
+    set(sheet, *file, *track);
+    std::string error;
+    try {
+      sheet.save(*uri("s.cue"), true);
+    } catch (const veko::CException& e) {
+      error = e.getMessage().toStdString();
+    }
+    EXPECT_NE(error.find("x?y"), std::string::npos) << error;
+    EXPECT_FALSE(exists(path("s.cue")));
+  }
+}
+
+// Every form of a local entry reads, saves and reads back the same in
+// every format, and saves the same bytes again; a bare server ("////p",
+// "file:////p") is no entry, as "\\p" is none.
+TEST_F(TextRoundTrip, EveryEntryFormReadsBackAsItWasSaved) {
+  const struct {
+    const char* text;
+    const char* uri; // what the list holds, "" for no entry
+  } forms[] = {
+      {"////p", ""},
+      {"file:////p", ""},
+      {"\\\\p", ""},
+      {"file://///h/five.mp3", "file:///h/five.mp3"},
+      {"///h/three.mp3", "file:///h/three.mp3"},
+      {"file:////h/s/four.mp3", "file://h/s/four.mp3"},
+      {"\\\\h\\s\\unc.mp3", "file://h/s/unc.mp3"},
+      {"//h/s/two.mp3", "file://h/s/two.mp3"},
+      {"file://localhost///l/x.mp3", "file:///l/x.mp3"},
+      {"file:/+//p.mp3", "file:///+//p.mp3"},
+  };
+  auto listText = [](const std::string& extension, const std::string& entry) -> std::string {
+    if (extension == ".m3u8") return "#EXTM3U\n#EXTINF:1,t\n" + entry + "\n";
+    if (extension == ".pls") return "[playlist]\nFile1=" + entry + "\nTitle1=t\n";
+    if (extension == ".wpl") return "<smil><body><seq><media src=\"" + entry + "\"/></seq></body></smil>";
+    if (extension == ".xspf")
+      return "<playlist><trackList><track><location>" + entry + "</location><title>t</title></track></trackList></playlist>";
+    if (extension == ".txt") return "Name\n" + std::string("t") + std::string(26, '\t') + entry + "\n";
+    return "FILE \"" + entry + "\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"t\"\n    INDEX 01 00:00:00\n";
+  };
+  for (const char* extension : {".m3u8", ".pls", ".wpl", ".xspf", ".txt", ".cue"}) {
+    for (const auto& form : forms) {
+      // An XSPF location is a URI: a path is no form of it.
+      if (std::string(extension) == ".xspf" && !std::strstr(form.text, "file:")) continue;
+      SCOPED_TRACE(std::string(extension) + " " + form.text);
+      std::string name = std::string("in") + extension;
+      writeFile(path(name), listText(extension, form.text));
+      P<IPlaylist> first = getPlaylistFactory()->loadPlaylist(*uri(name));
+      ASSERT_TRUE(first);
+      if (!*form.uri) {
+        EXPECT_EQ(countOf(*first), 0);
+        continue;
+      }
+      ASSERT_EQ(countOf(*first), 1);
+      EXPECT_EQ(show(itemAt(*first, 0)->getUri()), form.uri);
+      for (const char* to : {".m3u8", ".pls", ".wpl", ".xspf", ".xml", ".txt", ".cue"}) {
+        SCOPED_TRACE(std::string("saved as ") + to);
+        std::string out = std::string("out") + to;
+        ASSERT_TRUE(getPlaylistFactory()->savePlaylist(first.get(), *uri(out)));
+        const std::string bytes = readFile(path(out));
+        P<IPlaylist> back = getPlaylistFactory()->loadPlaylist(*uri(out));
+        ASSERT_TRUE(back);
+        ASSERT_EQ(countOf(*back), 1);
+        EXPECT_EQ(show(itemAt(*back, 0)->getUri()), form.uri);
+        ASSERT_TRUE(getPlaylistFactory()->savePlaylist(back.get(), *uri(out)));
+        EXPECT_EQ(readFile(path(out)), bytes);
+      }
+    }
+  }
+}
+
+// A list made by a host that names a bare server is refused by name, never
+// saved as a text that reads back as nothing.
+TEST_F(TextRoundTrip, ASaveRefusesAnEntryThatNamesAServer) {
+  for (const char* extension : {".m3u8", ".pls", ".wpl", ".xspf", ".xml", ".txt", ".cue"}) {
+    SCOPED_TRACE(extension);
+    P<IPlaylist> list = getPlaylistFactory()->getEmptyPlaylist();
+    list->getItems()->add(createPlaylistItem(*veko::CURI::create(u8("file:////p")), u8("t"), 1).get());
+    std::string name = std::string("server") + extension;
+    std::string error;
+    try {
+      getPlaylistFactory()->savePlaylist(list.get(), *uri(name));
+    } catch (const veko::CException& e) {
+      error = e.getMessage().toStdString();
+    }
+    EXPECT_NE(error.find("file:////p"), std::string::npos) << error;
+    EXPECT_FALSE(exists(path(name)));
   }
 }

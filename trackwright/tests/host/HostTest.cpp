@@ -15,9 +15,11 @@
 #include <future>
 #include <mutex>
 #include <regex>
+#include <thread>
 #include <vector>
 
 #include "support/HostRoad.h"
+#include "veko/tests/support/SpecialFiles.h"
 
 extern char** environ;
 
@@ -209,7 +211,14 @@ TEST_F(Host, ExitCodesAndMessages) {
       {{"encode", "--bits", "12", sine, path("o.wav")}, 2, "", "not a valid value for: --bits"},
       {{"encode", "--channels"}, 2, "", "a value is missing after: --channels"},
       {{"info", "--rate", "48000", sine}, 2, "", "are options of: encode"},
-      {{"tags", sine, "tempo=3"}, 2, "", "not a field=value: tempo=3"},
+      {{"tags", sine, "tempo=3"}, 2, "", "unknown field 'tempo' (the fields are title, artist, album"},
+      {{"tags", sine, "bogus=1"}, 2, "", "unknown field 'bogus'"},
+      {{"tags", sine, "title"}, 2, "", "not a field=value: title"},
+      {{"encode", "--rate", "96000", sine, path("o.mp3")}, 1, "",
+       "cannot write '" + path("o.mp3") + "': MP3 holds the sample rates 8000, 11025, 12000, 16000, 22050, 24000, "
+       "32000, 44100, 48000 Hz, not 96000 Hz"},
+      {{"encode", "--rate", "44000", sine, path("o.opus")}, 1, "", "Opus holds the sample rates"},
+      {{"encode", "--rate", "96000", sine, path("o.wma")}, 1, "", "WMA holds sample rates up to 48000 Hz, not 96000 Hz"},
       {{"tags", sine, "track=abc"}, 2, "", "not a valid track (a number, or NUMBER/TOTAL): track=abc"},
       {{"tags", sine, "title=T", "year=19x9"}, 2, "", "not a valid year (a year of up to four digits): year=19x9"},
       {{"tags", sine, "track=3/"}, 2, "", "not a valid track"},
@@ -219,7 +228,10 @@ TEST_F(Host, ExitCodesAndMessages) {
            "' was not found.\n"},
       {{"info", path("folder.wav")}, 1, "", "cannot open '" + path("folder.wav") + "': '" + path("folder.wav") +
                                                 "' is a folder, not an audio file."},
-      {{"info", path("text.mp3")}, 1, "", "cannot open '" + path("text.mp3") + "': The format of file '"},
+      {{"info", path("text.mp3")}, 1, "",
+       "cannot open '" + path("text.mp3") + "': it is no audio file: its content is not that of a 'mp3' file\n"},
+      {{"encode", path("text.mp3"), path("o.wav")}, 1, "", "cannot open '" + path("text.mp3") + "': it is no audio file"},
+      {{"play", path("text.mp3")}, 1, "", "cannot open '" + path("text.mp3") + "': it is no audio file"},
       {{"info", "http://127.0.0.1:9/song.mp3"}, 1, "", "This type of URI ('http://127.0.0.1:9/song.mp3') is not supported."},
       {{"play", path("missing.wav")}, 1, "", "cannot open '" + path("missing.wav") + "': The file '"},
       {{"encode", sine, path("out.xyz")}, 1, "",
@@ -261,7 +273,7 @@ TEST_F(Host, ExitCodesAndMessages) {
   // Refused runs wrote nothing.
   EXPECT_EQ(wave, contentOf(folder / "sine.wav"));
   EXPECT_EQ(wave, contentOf(folder / "wave.mp3"));
-  for (const char* name : {"o.wav", "o.flac", "out.xyz", "noextension"}) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+  for (const char* name : {"o.wav", "o.flac", "o.mp3", "o.opus", "o.wma", "out.xyz", "noextension"}) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
 }
 
 TEST_F(Host, EncodeKeepsTheSourceFormatWhereTheTargetHoldsIt) {
@@ -353,6 +365,85 @@ TEST_F(Host, TagsNameTheFieldsAFormatCannotHold) {
 // A disk that fills up during the encode: every writer's failure names the
 // output the user gave, never the hidden file it was written under, and
 // nothing is left behind.
+// Starts the host with stdin, stdout and stderr on /dev/null; -1 when it
+// could not be started.
+pid_t startHost(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {TRACKWRIGHT_HOST};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
+  pid_t pid = -1;
+  int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+// Whether a file whose name holds the text is in the folder.
+bool holdsFileNamed(const std::filesystem::path& folder, const std::string& text) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().find(text) != std::string::npos) return true;
+  return false;
+}
+
+// An encode stopped by SIGINT, SIGTERM or SIGHUP once it has begun (its
+// hidden file is there) ends by that signal, as the shell reports it, and
+// leaves nothing of its output.
+TEST_F(Host, AnEncodeStoppedByASignalLeavesNothing) {
+  writeWav(folder / "long.wav", 44100, 2, 16, 300.0);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    pid_t pid = startHost({"--quiet", "encode", path("long.wav"), path("o.mp3")});
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool begun = false;
+    // The hidden file appears as the encode begins; a generous deadline.
+    for (int i = 0; i < 6000 && !begun; ++i) {
+      begun = holdsFileNamed(folder, ".partial-");
+      if (!begun && ::waitpid(pid, &status, WNOHANG) == pid) break;
+      if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(begun) << "the encode did not begin";
+    ::kill(pid, signalNumber);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ((std::vector<std::string>{"long.wav"}), left);
+  }
+}
+
+// An encode onto a link writes the file it leads to and keeps the link;
+// onto a FIFO, a socket or a link to /dev/null it is refused by name and
+// the special file stays.
+TEST_F(Host, AnEncodeFollowsALinkAndRefusesSpecialFiles) {
+  writeWav(folder / "sine.wav", 44100, 2, 16, 0.5);
+  std::vector<std::string> made = {"sine.wav"};
+  for (const veko::test::SaveTarget& target : veko::test::saveTargets()) {
+    SCOPED_TRACE(target.name);
+    std::string name = "t" + std::to_string(made.size()) + ".flac";
+    made.push_back(name);
+    ASSERT_TRUE(veko::test::makeSaveTarget(target.kind, path(name)));
+    HostRun run = runHost({"--quiet", "encode", path("sine.wav"), path(name)});
+    if (veko::test::isWrittenThrough(target.kind)) {
+      EXPECT_EQ(0, run.exit) << run.err;
+      std::string written = contentOf(path(name + ".target"));
+      EXPECT_EQ(0u, written.rfind("fLaC", 0));
+      EXPECT_TRUE(veko::test::isLeftAsItShould(target.kind, path(name), written));
+    } else {
+      EXPECT_EQ(1, run.exit) << run.err;
+      EXPECT_NE(std::string::npos, run.err.find("cannot write '" + path(name) + "'")) << run.err;
+      EXPECT_NE(std::string::npos, run.err.find("no regular file")) << run.err;
+      EXPECT_TRUE(veko::test::isLeftAsItShould(target.kind, path(name), ""));
+    }
+    expectNothingInternal(run);
+  }
+  EXPECT_EQ(veko::test::strayFiles(folder.string(), made), std::vector<std::string>{});
+}
+
 TEST_F(Host, AFullDiskNamesTheOutputInEveryFormat) {
   writeWav(folder / "long.wav", 44100, 2, 16, 20.0);
   const std::vector<std::string> targets = {"flac", "mp3", "ogg", "opus", "m4a", "wma", "ape", "wav"};

@@ -15,7 +15,7 @@
 #include <wx/mstream.h>
 
 #include "veko/errors/CException.h"
-#include "veko/win32/AtomicFile.h"
+#include "veko/files/AtomicFile.h"
 #include "wxutil/CWXError.h"
 #include "wxutil/WxText.h"
 
@@ -118,6 +118,13 @@ private:
 
 CArchiveWriter::CArchiveWriter(const wxString& target, const wxString& what)
     : path(wxutil::fromWxString(target).toStdString()), context(what) {
+  // As every save: through a link into the file it leads to; a pipe,
+  // socket or device is refused by name.
+  try {
+    path = veko::saveTargetOf(path);
+  } catch (const veko::CException& error) {
+    throw wxutil::CWXError(context + ": " + wxutil::toWxString(error.getMessage()));
+  }
   veko::removeStaleTemporaries(veko::String::fromUTF8(path));
   // The name of veko's atomic writes, whose leftovers it clears.
   static std::atomic<unsigned> counter{0};

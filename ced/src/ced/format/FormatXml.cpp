@@ -16,7 +16,7 @@
 
 #include "veko/errors/CException.h"
 #include "veko/log/ILogManager.h"
-#include "veko/win32/AtomicFile.h"
+#include "veko/files/AtomicFile.h"
 #include "wxutil/CWXError.h"
 #include "wxutil/WxText.h"
 

@@ -13,6 +13,7 @@
 #include "trackwright/encoding/OutputFiles.h"
 #include "trackwright/frame/CInstanceWrapper.h"
 #include "trackwright/frame/ExportFrame.h"
+#include "veko/files/AtomicFile.h"
 #include "veko/memory/IMemoryManager.h"
 #include "veko/uri/CURI.h"
 #include "veko/uri/IPathes.h"
@@ -32,14 +33,20 @@ veko::P<qmx2::common::IQMXContext> writeContext() {
   return context;
 }
 
-// A local output is written under a hidden name and renamed into place by
-// the encoder once complete; other URIs go to their writer as they are.
+// A local output is written under a hidden name beside the file it replaces
+// and renamed into place by the encoder once complete; other URIs go to their writer as they are.
 veko::P<IAudioFormat> createStagedFormat(qmx2::common::IPluginHandler& handler, veko::IURI& target,
                                          int32_t sampleRate, int32_t channelCount, int32_t bytesPerSample) {
   std::string finalPath = veko::uriToPath(target).toStdString();
   if (finalPath.empty())
     return handler.createAudioFormatDefault(&target, sampleRate, channelCount, bytesPerSample, 0);
-  std::string stagingPath = trackwright::stagingPathFor(finalPath);
+  // Through a link the file it leads to is written, staged beside it under
+  // the output's own extension, which picks the writer; a pipe, socket or
+  // device is refused before anything is encoded.
+  std::string named = finalPath;
+  finalPath = veko::saveTargetOf(named);
+  std::string stagingPath = trackwright::stagingPathFor(
+      finalPath.substr(0, finalPath.rfind('/') + 1) + named.substr(named.rfind('/') + 1));
   veko::P<veko::IURI> staging = veko::getPathes()->nativePathToURI(veko::String::fromUTF8(stagingPath));
   veko::P<IAudioFormat> inner =
       handler.createAudioFormatDefault(staging.get(), sampleRate, channelCount, bytesPerSample, 0);

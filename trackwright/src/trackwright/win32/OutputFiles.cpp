@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "veko/files/AtomicFile.h"
 #include "veko/text/String.h"
 #include "veko/win32/SystemError.h"
 
@@ -86,6 +87,17 @@ std::string stagingPathFor(const std::string& finalPath) {
 }
 
 void commitStagedFile(const std::string& stagingPath, const std::string& finalPath) {
+  // What took the output's place meanwhile (a pipe, a link) is checked
+  // again: only a regular file is replaced.
+  try {
+    if (veko::saveTargetOf(finalPath) != finalPath) {
+      errno = ELOOP;
+      failAndDiscard(stagingPath, finalPath);
+    }
+  } catch (...) {
+    discardStagedFile(stagingPath);
+    throw;
+  }
   int fd = ::open(stagingPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     if (errno == ENOENT) return;

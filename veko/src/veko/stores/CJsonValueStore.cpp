@@ -18,7 +18,7 @@
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/values/CVariant.h"
-#include "veko/win32/AtomicFile.h"
+#include "veko/files/AtomicFile.h"
 
 namespace veko {
 

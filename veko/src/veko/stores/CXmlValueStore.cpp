@@ -16,7 +16,7 @@
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/values/Base64.h"
-#include "veko/win32/AtomicFile.h"
+#include "veko/files/AtomicFile.h"
 #include "veko/xml/CXmlProperty.h"
 #include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"

@@ -22,7 +22,7 @@ constexpr int32_t ValueStoreWrite = 2;
 // named child stores: the one way every subsystem reads and writes its
 // settings. Kept in XML files, JSON files or registry keys. A found
 // argument may be null; when given, a store that reports presence sets it.
-// File-backed stores save through writeFileAtomically (win32/AtomicFile.h),
+// File-backed stores save through writeFileAtomically (files/AtomicFile.h),
 // so a failed save never destroys the old file.
 class IValueStore : public virtual IBase {
 public:

@@ -1,4 +1,4 @@
-#include "veko/win32/AtomicFile.h"
+#include "veko/files/AtomicFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "veko/errors/CException.h"
+#include "veko/text/Localize.h"
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/NativePaths.h"
@@ -21,15 +23,6 @@
 namespace veko {
 
 namespace {
-
-// Throws the current errno after removing the temporary file.
-[[noreturn]] void failAndRemove(int fd, const std::string& tempPath, IBase* uri) {
-  int error = errno;
-  if (fd >= 0) ::close(fd);
-  ::unlink(tempPath.c_str());
-  errno = error;
-  win32::throwErrno(String(), uri);
-}
 
 // Removes "<name>.tmp<pid>-<n>" files of ours beside the file whose
 // process no longer runs: partial copies that a kill during a save left.
@@ -56,44 +49,139 @@ void removeStaleNative(const std::string& path) {
   ::closedir(dir);
 }
 
-void writeNative(const std::string& path, const void* bytes, size_t count, IBase* uri, unsigned newFileMode) {
-  removeStaleNative(path);
-  // A name of our own in the same folder, so the rename stays on one file
-  // system; the user's alone while it holds a partial copy.
+// The file a link chain leads to; errno ELOOP past the kernel's own limit.
+bool followLinks(std::string& path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
+    ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return false;
+    link.resize(static_cast<size_t>(n));
+    path = !link.empty() && link[0] == '/' ? link : win32::folderOfNativePath(path) + "/" + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+String fileNameText(const std::string& path) { return String::fromUTF8(path); }
+
+[[noreturn]] void throwWriteError(const std::string& path, IBase* uri) {
+  uint32_t code = win32::errorFromLastErrno();
+  String message = localize("veko.AtomicFile.WriteFailed", "The file '%FILE%' cannot be written: %ERRORDESC%");
+  message = message.replace(String::fromLatin1("%FILE%"), fileNameText(path));
+  // Also a missing folder, whose error keeps its own kind, says why.
+  win32::throwSystemError(code, message.replace(String::fromLatin1("%ERRORDESC%"), win32::getSystemErrorText(code)), uri);
+}
+
+} // namespace
+
+std::string saveTargetOf(const std::string& nativePath) {
+  std::string path = nativePath;
+  if (!followLinks(path)) throwWriteError(nativePath, nullptr);
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    String message = localize("veko.AtomicFile.NoRegularFile",
+                              "The file '%FILE%' is no regular file: a pipe, socket, device or folder is not "
+                              "replaced by a saved file.");
+    throw CFileAccessDeniedError(message.replace(String::fromLatin1("%FILE%"), fileNameText(nativePath)), nullptr);
+  }
+  return path;
+}
+
+CAtomicFileWriter::CAtomicFileWriter(IURI& uri) : uri(&uri) {
+  open(getPathes()->uriToNativePath(uri, false).toStdString(), 0666);
+}
+
+CAtomicFileWriter::CAtomicFileWriter(const String& nativePath, unsigned newFileMode) {
+  open(nativePath.toStdString(), newFileMode);
+}
+
+void CAtomicFileWriter::open(const std::string& givenPath, unsigned newFileMode) {
+  given = givenPath;
+  target = saveTargetOf(givenPath);
+  removeStaleNative(target);
+  // A name of our own in the target's folder, so the rename stays on one
+  // file system; the user's alone while it holds a partial copy.
   static std::atomic<unsigned> counter{0};
-  std::string tempPath;
-  int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && errno != EEXIST && errno != EINTR) break;
   }
-  if (fd < 0) win32::throwErrno(String(), uri);
+  if (fd < 0) {
+    temporary.clear();
+    fail();
+  }
   // The replacement keeps the old file's permissions; a new file gets what
   // creating it would have given.
   struct stat info;
-  mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : (newFileMode & 0777 & ~win32::currentUmask());
-  if (::fchmod(fd, mode) != 0) failAndRemove(fd, tempPath, uri);
-  if (!win32::writeAll(fd, bytes, count)) failAndRemove(fd, tempPath, uri);
-  if (::fsync(fd) != 0) failAndRemove(fd, tempPath, uri);
-  if (::close(fd) != 0) failAndRemove(-1, tempPath, uri);
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) failAndRemove(-1, tempPath, uri);
+  mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777)
+                                                   : (newFileMode & 0777 & ~win32::currentUmask());
+  if (::fchmod(fd, mode) != 0) fail();
+  buffer.reserve(BufferBytes);
+}
+
+CAtomicFileWriter::~CAtomicFileWriter() {
+  if (fd >= 0) ::close(fd);
+  if (!committed && !temporary.empty()) ::unlink(temporary.c_str());
+}
+
+void CAtomicFileWriter::fail() {
+  int error = errno;
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  if (!temporary.empty()) ::unlink(temporary.c_str());
+  temporary.clear();
+  errno = error;
+  throwWriteError(given, uri);
+}
+
+void CAtomicFileWriter::flushBuffer() {
+  if (fd < 0) {
+    errno = EBADF;
+    fail();
+  }
+  if (!buffer.empty() && !win32::writeAll(fd, buffer.data(), buffer.size())) fail();
+  buffer.clear();
+}
+
+void CAtomicFileWriter::write(const void* bytes, size_t count) {
+  if (buffer.size() + count > BufferBytes) flushBuffer();
+  if (count >= BufferBytes) {
+    if (fd < 0 || !win32::writeAll(fd, bytes, count)) fail();
+    return;
+  }
+  buffer.append(static_cast<const char*>(bytes), count);
+}
+
+void CAtomicFileWriter::commit() {
+  flushBuffer();
+  if (::fsync(fd) != 0) fail();
+  int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0) fail();
+  if (::rename(temporary.c_str(), target.c_str()) != 0) fail();
+  committed = true;
   // The rename itself becomes durable with the folder's entry.
-  int dir = ::open(win32::folderOfNativePath(path).c_str(), O_RDONLY | O_DIRECTORY);
+  int dir = ::open(win32::folderOfNativePath(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
 }
 
-} // namespace
 
 void writeFileAtomically(IURI& uri, const void* bytes, size_t count) {
-  writeNative(getPathes()->uriToNativePath(uri, false).toStdString(), bytes, count, &uri, 0666);
+  CAtomicFileWriter file(uri);
+  file.write(bytes, count);
+  file.commit();
 }
 
 void writeFileAtomically(const String& nativePath, const void* bytes, size_t count, unsigned newFileMode) {
-  writeNative(nativePath.toStdString(), bytes, count, nullptr, newFileMode);
+  CAtomicFileWriter file(nativePath, newFileMode);
+  file.write(bytes, count);
+  file.commit();
 }
 
 void removeStaleTemporaries(const String& nativePath) { removeStaleNative(nativePath.toStdString()); }

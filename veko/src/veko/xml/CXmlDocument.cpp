@@ -15,7 +15,7 @@
 #include "veko/streams/IStreamManager.h"
 #include "veko/text/Localize.h"
 #include "veko/uri/IURI.h"
-#include "veko/win32/AtomicFile.h"
+#include "veko/files/AtomicFile.h"
 #include "veko/xml/CXmlNodePrinter.h"
 #include "veko/xml/XmlInput.h"
 #include "veko/xml/XmlNesting.h"

@@ -17,7 +17,7 @@
 
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
-#include "veko/win32/AtomicFile.h"
+#include "veko/files/AtomicFile.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/files/XdgFolders.h"
 #include "veko/xml/XmlInput.h"
