@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
 
 namespace graphics::components {
@@ -43,6 +44,40 @@ void fitFontDialogLists(wxDialog& dialog) {
     dialog.SetClientSize(wxSize(std::max(wanted.x, now.x), std::max(wanted.y, now.y)));
   }
   dialog.Layout();
+}
+
+void settleTextEffects(wxRichTextAttr& shown, const std::vector<wxRichTextAttr>& runs) {
+  constexpr int effects[] = {wxTEXT_ATTR_EFFECT_STRIKETHROUGH, wxTEXT_ATTR_EFFECT_CAPITALS,
+                             wxTEXT_ATTR_EFFECT_SMALL_CAPITALS, wxTEXT_ATTR_EFFECT_SUPERSCRIPT,
+                             wxTEXT_ATTR_EFFECT_SUBSCRIPT};
+  int known = shown.HasTextEffects() ? shown.GetTextEffectFlags() : 0;
+  int values = shown.HasTextEffects() ? shown.GetTextEffects() : 0;
+  for (const int effect : effects) {
+    if (known & effect) continue;
+    int on = 0;
+    for (const wxRichTextAttr& run : runs)
+      on += run.HasTextEffects() && (run.GetTextEffectFlags() & effect) && (run.GetTextEffects() & effect);
+    if (on != 0 && size_t(on) != runs.size()) continue;
+    known |= effect;
+    values = on ? values | effect : values & ~effect;
+  }
+  if (!known) return;
+  shown.SetTextEffectFlags(known);
+  shown.SetTextEffects(values);
+}
+
+std::vector<wxRichTextAttr> styledRuns(wxRichTextCtrl& control, const wxRichTextRange& range) {
+  std::vector<wxRichTextAttr> runs;
+  for (wxRichTextObjectList::compatibility_iterator node = control.GetBuffer().GetChildren().GetFirst(); node;
+       node = node->GetNext()) {
+    auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+    if (!paragraph || paragraph->GetRange().IsOutside(range)) continue;
+    for (wxRichTextObjectList::compatibility_iterator child = paragraph->GetChildren().GetFirst(); child;
+         child = child->GetNext())
+      if (!child->GetData()->GetRange().IsOutside(range))
+        runs.push_back(paragraph->GetCombinedAttributes(child->GetData()->GetAttributes()));
+  }
+  return runs;
 }
 
 } // namespace graphics::components
