@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
+#include <wx/spinbutt.h>
 
 namespace graphics::components {
 
@@ -27,6 +28,16 @@ void widenLists(wxWindow* window) {
       if (needed.x > child->GetSize().x) {
         child->SetMinSize(wxSize(needed.x, child->GetMinSize().y));
         child->SetSize(wxSize(needed.x, child->GetSize().y));
+      }
+    }
+    // wx gives the size list's arrows a width below what GTK's spin button
+    // needs, which GTK complains of at every measure.
+    if (auto* arrows = dynamic_cast<wxSpinButton*>(child)) {
+      const wxSize best = arrows->GetBestSize(), now = arrows->GetSize();
+      if (now.x < best.x || now.y < best.y) {
+        const wxSize fitting(std::max(now.x, best.x), std::max(now.y, best.y));
+        arrows->SetMinSize(fitting);
+        arrows->SetSize(fitting);
       }
     }
     widenLists(child);

@@ -11,7 +11,8 @@ namespace graphics::components {
 
 // wx's formatting dialog gives some of its lists a fixed width that cuts
 // their longer entries off ("Not underlined"): every list of the dialog is
-// made wide enough for its longest entry, and the dialog grows to hold them.
+// made wide enough for its longest entry, its spin arrows as large as GTK
+// draws them, and the dialog grows to hold them.
 void fitFontDialogLists(wxDialog& dialog);
 
 // The formatting dialog shows a text effect (strikethrough, capitals, small
