@@ -1,10 +1,4 @@
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -323,40 +317,6 @@ TEST_F(RichTextDialog, FontButtonNamesFaceSizeAndStyle) {
       << dialog->getFontButton()->GetLabel();
 }
 
-// What this process writes on stderr while the capture lives, kept in a
-// file and read back: the toolkit's complaints go there.
-class CStderrCapture {
-public:
-  CStderrCapture() : path(std::tmpnam(nullptr)) {
-    std::fflush(stderr);
-    saved = ::dup(2);
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(file, 2);
-    ::close(file);
-  }
-  ~CStderrCapture() {
-    end();
-    std::remove(path.c_str());
-  }
-  // The text written so far; the capture ends.
-  std::string text() {
-    end();
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-private:
-  void end() {
-    if (saved < 0) return;
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
-    saved = -1;
-  }
-  std::string path;
-  int saved = -1;
-};
-
 // The font dialog as it opens over the text editor's text: a text effect
 // that no part of the text has shows unticked, one that only a part has
 // shows mixed; the toolkit says nothing on stderr meanwhile.
@@ -379,7 +339,7 @@ TEST_F(RichTextDialog, TheFontDialogShowsTheTextsEffectsAndTheToolkitStaysQuiet)
     bool clicked = false;
     auto run = runFrame(dialog, [&] { return dialog->editBuffer(0, buffer); },
                         {[&] {
-                          CStderrCapture err;
+                          wxtest::CStderrCapture err;
                           wxTimer watch;
                           watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
                             wxRichTextFormattingDialog* font = nullptr;
