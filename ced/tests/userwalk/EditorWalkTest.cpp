@@ -75,40 +75,6 @@ double idleShareOfACore(wxWindow* shown) {
   return share;
 }
 
-// The file dialog the next action opens: its folder is noted and it is
-// cancelled before it shows.
-class CFileDialogFolder : public wxModalDialogHook {
-public:
-  CFileDialogFolder() { Register(); }
-  ~CFileDialogFolder() override { Unregister(); }
-  wxString folder;
-  bool seen = false;
-
-protected:
-  int Enter(wxDialog* dialog) override {
-    auto* file = dynamic_cast<wxFileDialog*>(dialog);
-    if (!file) return wxID_NONE;
-    seen = true;
-    folder = file->GetDirectory();
-    return wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-};
-
-// The GTK title of one of the frame's menus in its bar.
-GtkWidget* menuTitle(wxFrame* frame, int position) {
-  wxMenuBar* bar = frame->GetMenuBar();
-  wxMenu* menu = bar && position < int(bar->GetMenuCount()) ? bar->GetMenu(size_t(position)) : nullptr;
-  if (!menu) return nullptr;
-  GtkWidget* title = nullptr;
-  GList* entries = gtk_container_get_children(GTK_CONTAINER(bar->GetHandle()));
-  for (GList* entry = entries; entry; entry = entry->next)
-    if (GTK_IS_MENU_ITEM(entry->data) && gtk_menu_item_get_submenu(GTK_MENU_ITEM(entry->data)) == menu->m_menu)
-      title = static_cast<GtkWidget*>(entry->data);
-  g_list_free(entries);
-  return title;
-}
-
 // Whether each entry is enabled, as the menu shows once a person opened it
 // with a click on its title; the picture is left under the name.
 std::vector<bool> enabledWhenOpened(wxFrame* frame, const wxString& menuLabel, const std::vector<int>& ids,
@@ -118,7 +84,7 @@ std::vector<bool> enabledWhenOpened(wxFrame* frame, const wxString& menuLabel, c
   EXPECT_NE(position, wxNOT_FOUND) << menuLabel.utf8_string();
   if (position == wxNOT_FOUND) return {};
   wxMenu* menu = bar->GetMenu(size_t(position));
-  GtkWidget* title = menuTitle(frame, position);
+  GtkWidget* title = wxtest::menuBarTitle(frame, menu);
   const auto shown = [menu] { return gtk_widget_get_mapped(menu->m_menu); };
   for (int attempt = 0; attempt < 6 && !shown(); ++attempt) {
     EXPECT_TRUE(wxtest::clickWidget(title));

@@ -22,6 +22,30 @@
 
 namespace {
 
+// Answers a question for the clipboard as its owner does: the targets
+// offered when asked for them, a refusal for anything else. True for a
+// question about the targets.
+bool answerRequest(Display* display, const XSelectionRequestEvent& request, Atom targets, const Atom* offered,
+                   int count) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = display;
+  reply.requestor = request.requestor;
+  reply.selection = request.selection;
+  reply.target = request.target;
+  reply.time = request.time;
+  reply.property = None;
+  const bool aboutTargets = request.target == targets;
+  if (aboutTargets) {
+    XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(offered), count);
+    reply.property = request.property;
+  }
+  XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+  XFlush(display);
+  return aboutTargets;
+}
+
 // Another program on the display: it takes the clipboard with a window of
 // its own, offers text and answers the questions for what it offers.
 class COtherProgram {
@@ -54,24 +78,8 @@ public:
       XEvent event;
       XNextEvent(display, &event);
       if (event.type != SelectionRequest) continue;
-      const XSelectionRequestEvent& request = event.xselectionrequest;
-      XSelectionEvent reply{};
-      reply.type = SelectionNotify;
-      reply.display = display;
-      reply.requestor = request.requestor;
-      reply.selection = request.selection;
-      reply.target = request.target;
-      reply.time = request.time;
-      reply.property = None;
-      if (request.target == targets) {
-        const Atom offered[] = {targets, text};
-        XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(offered), 2);
-        reply.property = request.property;
-        ++asked;
-      }
-      XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-      XFlush(display);
+      const Atom offered[] = {targets, text};
+      asked += answerRequest(display, event.xselectionrequest, targets, offered, 2);
     }
     return asked;
   }
@@ -166,23 +174,8 @@ private:
     for (;;) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type != SelectionRequest) continue;
-      const XSelectionRequestEvent& request = event.xselectionrequest;
-      XSelectionEvent reply{};
-      reply.type = SelectionNotify;
-      reply.display = display;
-      reply.requestor = request.requestor;
-      reply.selection = request.selection;
-      reply.target = request.target;
-      reply.time = request.time;
-      reply.property = None;
-      if (request.target == targets) {
-        XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
-        reply.property = request.property;
-      }
-      XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-      XFlush(display);
+      if (event.type == SelectionRequest)
+        answerRequest(display, event.xselectionrequest, targets, atoms.data(), int(atoms.size()));
     }
   }
 
