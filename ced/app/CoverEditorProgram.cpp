@@ -75,7 +75,7 @@ int answerCommandLine(int argc, char** argv) {
     return ExitUsage;
   }
   if (parser.Found("version")) {
-    std::printf("covereditor %s\n", ced::CApp::ProductVersion);
+    std::printf("covereditor %s\n", COVEREDITOR_VERSION);
     return 0;
   }
   return -1;

@@ -164,7 +164,8 @@ TEST(ProgramCommandLine, HelpVersionAndWrongOptions) {
   } cases[] = {
       {{"--help"}, 0, "Usage: covereditor", ""},
       {{"-h"}, 0, "--print-to", ""},
-      {{"--version"}, 0, "covereditor 2.1.0\n", ""},
+      // The suite's one version, as its other programs tell it.
+      {{"--version"}, 0, "covereditor " SUITE_VERSION "\n", ""},
       {{"--bogus"}, 2, "", "covereditor: Unknown long option 'bogus'\nUsage: covereditor"},
       {{"-x"}, 2, "", "covereditor: Unknown option 'x'\nUsage: covereditor"},
       {{"--theme-editor=yes"}, 2, "", "covereditor: Unexpected characters following option 'theme-editor'."},

@@ -23,6 +23,7 @@
 #include "graphics/elements/ElementWords.h"
 #include "support/ManagedDisplay.h"
 #include "support/ProgramWalk.h"
+#include "support/ToolkitNoise.h"
 #include "support/WindowPlacement.h"
 #include "support/WxScreenshot.h"
 
@@ -228,6 +229,8 @@ TEST_F(PrintPageDialogs, TheAdjustmentOpensOverTheProgramAndEscapeClosesIt) {
 // controls as the page does; ? > Contents shows the book's contents.
 TEST_F(HelpWalk, F1ShowsThePagesTopicAndContentsTheContents) {
   startProgram();
+  // The help window tells nothing of the toolkit on the process's stderr.
+  wxtest::CStderrCapture err;
   expectOverTheProgram(
       "Help", "dialogwalk-help-first-page", [&] { person.key(WXK_F1); }, false, [&](wxTopLevelWindow*) {
         EXPECT_TRUE(waitFor([] { return helpPage() == "ced_target.htm"; })) << helpPage().utf8_string();
@@ -241,6 +244,7 @@ TEST_F(HelpWalk, F1ShowsThePagesTopicAndContentsTheContents) {
       [&](wxTopLevelWindow*) {
         EXPECT_TRUE(waitFor([] { return helpPage() == "index.htm"; })) << helpPage().utf8_string();
       });
+  EXPECT_TRUE(wxtest::toldNothingOfTheToolkit(err.text()));
 }
 
 } // namespace

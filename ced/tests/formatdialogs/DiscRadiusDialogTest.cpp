@@ -37,6 +37,7 @@ protected:
     bool ended = false;
     wxTheApp->CallAfter([&] {
       click(discDialog, "OkButton");
+      focusAfterOk = wxWindow::FindFocus();
       if (discDialog->IsModal()) discDialog->EndModal(wxID_CANCEL);
       else ended = true;
     });
@@ -46,6 +47,7 @@ protected:
 
   veko::P<ced::CDocumentFormat> format;
   CDiscRadiusDialog* discDialog = nullptr;
+  wxWindow* focusAfterOk = nullptr;
 };
 
 struct Diameters {
@@ -112,7 +114,15 @@ TEST_P(DiscDialogOk, RefusesWithTheFirstFailingCheck) {
   EXPECT_FALSE(pressOk());
   ASSERT_EQ(boxes->messages.size(), 1u);
   EXPECT_EQ(boxes->messages[0], GetParam().message);
-  EXPECT_EQ(boxes->captions[0], "Information");
+  // A value refused is an error, not a piece of information.
+  EXPECT_EQ(boxes->captions[0], "Error");
+  EXPECT_TRUE(boxes->styles[0] & wxICON_ERROR);
+  const wxWindow* atFault = std::string(GetParam().message).find("inner") != std::string::npos
+                                ? discDialog->getInnerField()
+                            : std::string(GetParam().message).find("outer") != std::string::npos
+                                ? discDialog->getOuterField()
+                                : discDialog->getNameField();
+  EXPECT_EQ(focusAfterOk, atFault) << "the field at fault takes the keys";
   EXPECT_DOUBLE_EQ(disc()->getWidth(), 117) << "the format changes only with OK from run";
 }
 
@@ -120,7 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, DiscDialogOk,
     ::testing::Values(OkCase{"", "120", "41", "Please enter the name of the format before you continue."},
                       OkCase{"Discs", "40", "50", "The inner diameter is invalid."},
-                      OkCase{"Discs", "", "10", "The inner diameter is invalid."},
+                      // Text that is no number is the fault of its own field.
+                      OkCase{"Discs", "", "10", "The outer diameter is invalid."},
+                      OkCase{"Discs", "abc", "10", "The outer diameter is invalid."},
+                      OkCase{"Discs", "120", "xyz", "The inner diameter is invalid."},
                       OkCase{"Discs", "0", "0", "The outer diameter is invalid."},
                       OkCase{"Discs", "0.5", "0", "The outer diameter is invalid."}));
 

@@ -28,6 +28,7 @@ public:
   int showMessageBox(wxWindow*, const wxString& message, const wxString& caption, long style) override {
     messages.push_back(message.utf8_string());
     captions.push_back(caption.utf8_string());
+    styles.push_back(style);
     if (!answers.empty()) {
       const int answer = answers.front();
       answers.pop_front();
@@ -37,6 +38,7 @@ public:
   }
   std::vector<std::string> messages;
   std::vector<std::string> captions;
+  std::vector<long> styles;
   std::deque<int> answers;
 };
 

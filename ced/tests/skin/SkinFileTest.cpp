@@ -161,7 +161,7 @@ TEST(CedSkin, PicturesComeFromTheProviderOrTheFolder) {
   auto provider = veko::makeP<common::skin::CBaseSkinProvider>(*host.uri());
   hosted.setSkinProvider(provider.get());
   EXPECT_EQ(hosted.getItemButtonImage(5)->GetWidth(), 30);
-  EXPECT_EQ(hosted.getPngImage("16x16_JewelCaseButton").GetWidth(), 16);
+  EXPECT_EQ(hosted.getImage("16x16_JewelCaseButton.png").GetWidth(), 16);
 }
 
 TEST(CedSkin, AMissingPictureIsLoggedAndThrown) {

@@ -282,6 +282,26 @@ private:
   bool done = false;
 };
 
+// The file dialog the next action opens: its folder is noted and it is
+// cancelled before it shows.
+class CFileDialogFolder : public wxModalDialogHook {
+public:
+  CFileDialogFolder() { Register(); }
+  ~CFileDialogFolder() override { Unregister(); }
+  wxString folder;
+  bool seen = false;
+
+protected:
+  int Enter(wxDialog* dialog) override {
+    auto* file = dynamic_cast<wxFileDialog*>(dialog);
+    if (!file) return wxID_NONE;
+    seen = true;
+    folder = file->GetDirectory();
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
+};
+
 // Answers the next file dialog as a person does, once it holds the keyboard:
 // Ctrl+L for the location field unless a field holds the keyboard, Ctrl+A
 // over what it holds, the path typed, and Enter once the field shows it.

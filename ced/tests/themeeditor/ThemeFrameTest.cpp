@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <map>
+
 #include <gtest/gtest.h>
 #include <wx/iconbndl.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -18,6 +22,7 @@
 #include "ced/themeeditor/CThemeFrame.h"
 #include "graphics/components/view/CView.h"
 #include "graphics/elements/CDrawingElements.h"
+#include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/model/CGraphicContainer.h"
 #include "support/FailingDisks.h"
 #include "support/WxScreenshot.h"
@@ -174,10 +179,10 @@ TEST_F(ThemeFrame, CarriesTheProgramsIcon) {
   EXPECT_EQ(wxColour(small.GetRed(8, 8), small.GetGreen(8, 8), small.GetBlue(8, 8)), wxColour(230, 120, 20));
 }
 
-TEST_F(ThemeFrame, SaveAsIsOffUntilAFileAndThereIsNoDatabaseWithoutThemes) {
+TEST_F(ThemeFrame, SaveAsIsOnForANewThemeAndThereIsNoDatabaseWithoutThemes) {
   CTestThemeFrame* frame = make();
   ASSERT_NE(frame->getSaveAsItem(), nullptr);
-  EXPECT_FALSE(frame->getSaveAsItem()->IsEnabled());
+  EXPECT_TRUE(frame->getSaveAsItem()->IsEnabled()) << "a theme without a file is saved as one";
   EXPECT_EQ(fileMenu(frame)->FindItem("Open from database"), wxNOT_FOUND);
 
   const wxString path = wxString::FromUTF8((root / "first.cedtheme").string());
@@ -362,6 +367,57 @@ TEST_F(ThemeFrame, InstalledThemesOpenFromTheDatabaseAndABrokenFileChangesNothin
   EXPECT_FALSE(frame->openThemeFile(wxFileName(wxString::FromUTF8(broken.string()))));
   EXPECT_EQ(frame->getTheme().get(), opened.get());
   EXPECT_TRUE(messageBoxes()->messages.empty());
+}
+
+// The pictures of a saved theme archive, by entry name, as their bytes.
+std::map<std::string, std::string> picturesOf(const fs::path& archive) {
+  std::map<std::string, std::string> pictures;
+  wxFFileInputStream file(wxString::FromUTF8(archive.string()));
+  wxZipInputStream zip(file);
+  while (wxZipEntry* entry = zip.GetNextEntry()) {
+    const std::string name = entry->GetName().utf8_string();
+    delete entry;
+    if (name.rfind("image", 0) != 0) continue;
+    std::string bytes;
+    char buffer[4096];
+    while (zip.Read(buffer, sizeof buffer).LastRead() > 0) bytes.append(buffer, zip.LastRead());
+    pictures[name] = bytes;
+  }
+  return pictures;
+}
+
+// A background nobody touched is written as it was read: saving it anew
+// as a JPEG would lose a little of it at every save.
+TEST_F(ThemeFrame, AnUntouchedBackgroundKeepsItsBytesThroughOpenAndSave) {
+  CTestThemeFrame* frame = make();
+  wxImage noise(120, 90);
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 120; ++x) noise.SetRGB(x, y, (x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256);
+  auto background = veko::makeP<graphics::CGraphicImage>(graphics::CRectD(0, 0, 120, 90), wxBitmap(noise));
+  background->addTag("background");
+  page(frame, 0)->getItem()->getDocument()->addElement(background.get());
+  const fs::path first = root / "kept-first.cedtheme", second = root / "kept-second.cedtheme";
+  ASSERT_TRUE(frame->saveThemeToFile(wxFileName(wxString::FromUTF8(first.string()))));
+  const std::map<std::string, std::string> written = picturesOf(first);
+  ASSERT_EQ(written.size(), 1u);
+
+  ASSERT_TRUE(frame->openThemeFile(wxFileName(wxString::FromUTF8(first.string()))));
+  ASSERT_TRUE(frame->saveThemeToFile(wxFileName(wxString::FromUTF8(second.string()))));
+  EXPECT_EQ(picturesOf(second), written) << "the same entry with the same bytes";
+
+  // A picture put in its place is encoded anew.
+  ASSERT_TRUE(frame->openThemeFile(wxFileName(wxString::FromUTF8(second.string()))));
+  graphics::CGraphicDocument* document = page(frame, 0)->getItem()->getDocument().get();
+  ASSERT_EQ(document->getElementCount(), 1);
+  auto* image = dynamic_cast<graphics::CGraphicImage*>(document->getElement(0).get());
+  ASSERT_NE(image, nullptr);
+  wxImage changed = image->getBitmap()->ConvertToImage();
+  changed.SetRGB(wxRect(0, 0, 20, 20), 255, 255, 255);
+  image->setBitmap(wxBitmap(changed));
+  ASSERT_TRUE(frame->saveThemeToFile(wxFileName(wxString::FromUTF8(second.string()))));
+  const std::map<std::string, std::string> again = picturesOf(second);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again.begin()->second, written.begin()->second);
 }
 
 TEST_F(ThemeFrame, CommandsReachTheSelectedDesignPageFirst) {

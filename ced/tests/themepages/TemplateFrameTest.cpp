@@ -66,7 +66,7 @@ TEST_F(TemplateFrame, TitleFollowsNameAndModifiedMark) {
   CTestTemplateFrame* frame = make();
   EXPECT_EQ(title(frame), "Template Editor [unnamed]");
   ASSERT_TRUE(frame->getSaveAsItem());
-  EXPECT_FALSE(frame->getSaveAsItem()->IsEnabled());
+  EXPECT_TRUE(frame->getSaveAsItem()->IsEnabled()) << "a template without a file is saved as one";
   modify(frame);
   EXPECT_EQ(title(frame), "Template Editor [unnamed*]");
   // The save tool asks for a name when there is none yet.

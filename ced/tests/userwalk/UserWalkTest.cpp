@@ -61,26 +61,6 @@ int drawnPixels(const wxImage& image, const wxRect& area) {
   return drawn;
 }
 
-// The file dialog the next action opens: its folder is noted and it is
-// cancelled before it shows.
-class CFileDialogFolder : public wxModalDialogHook {
-public:
-  CFileDialogFolder() { Register(); }
-  ~CFileDialogFolder() override { Unregister(); }
-  wxString folder;
-  bool seen = false;
-
-protected:
-  int Enter(wxDialog* dialog) override {
-    auto* file = dynamic_cast<wxFileDialog*>(dialog);
-    if (!file) return wxID_NONE;
-    seen = true;
-    folder = file->GetDirectory();
-    return wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-};
-
 // The theme editor's Save tool.
 constexpr int SaveTool = 11502;
 

@@ -3,11 +3,14 @@
 
 #include "dialogtools/DialogTestTools.h"
 #include "editor/EditorSupport.h"
+#include "support/WxUserInput.h"
 #include <wx/button.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
 
 #include "graphics/animation/CGraphicAnimationImage.h"
 #include "graphics/components/acquire/CAcquireImageDialog.h"
@@ -122,6 +125,51 @@ TEST_F(EditDialogs, MoveResizeRunsItsDialogAndItsResultIsOneUndoStep) {
   }
   host.editor->undo();
   EXPECT_DOUBLE_EQ(shape->getCenter().x, 50);
+}
+
+// The content index box as a person answers it: the text typed in, then its
+// button clicked through XTest. Noted: whether it showed.
+struct AnsweredIndexBox {
+  AnsweredIndexBox(const wxString& typed, int button) {
+    watch.Bind(wxEVT_TIMER, [this, typed, button](wxTimerEvent&) {
+      wxTextEntryDialog* box = nullptr;
+      for (wxWindow* window : wxTopLevelWindows)
+        if (auto* shown = dynamic_cast<wxTextEntryDialog*>(window); shown && shown->IsModal()) box = shown;
+      if (!box || !box->IsShownOnScreen() || answered) return;
+      answered = true;
+      watch.Stop();
+      caption = box->GetTitle();
+      box->SetValue(typed);
+      clicked = wxtest::clickOn(box->FindWindow(button));
+      // A click the display lost ends the box all the same.
+      if (!wxtest::pumpUntil([box] { return !box->IsModal(); })) box->EndModal(wxID_CANCEL);
+    });
+    watch.Start(20);
+  }
+  wxTimer watch;
+  bool answered = false;
+  ::testing::AssertionResult clicked = ::testing::AssertionFailure() << "no box showed";
+  wxString caption;
+};
+
+TEST_F(EditDialogs, TheContentIndexBoxTellsItsListenersAlsoWhenCancelled) {
+  shape->setContentIndex(4);
+  struct SCase {
+    const char* typed;
+    int button;
+    int index;
+  } const cases[] = {{"9", wxID_CANCEL, 4}, {"7", wxID_OK, 7}, {"", wxID_OK, 7}};
+  EventLog log(host.editor);
+  for (const SCase& one : cases) {
+    log.entries.clear();
+    AnsweredIndexBox box(one.typed, one.button);
+    host.editor->runCommand(CmdEditContentIndex);
+    EXPECT_TRUE(box.clicked) << one.typed;
+    EXPECT_EQ(box.caption, "Insert Content Id");
+    EXPECT_EQ(shape->getContentIndex(), one.index) << one.typed;
+    EXPECT_EQ(log.entries, std::vector<std::string>{"properties"}) << one.typed << " " << one.button;
+  }
+  EXPECT_FALSE(host.editor->getHistory()->canUndo()) << "the index is no undoable step";
 }
 
 // Answers the file question with the paths the test gives (none: cancelled).

@@ -223,11 +223,11 @@ TEST_F(GeometryDialogs, TextsIdsHelpAndSizes) {
   };
   const std::vector<SCase> cases = {
       {true,
-       {"Move or Resize", "Define position and size", "Left:", "Top:", "Width:", "Height:", "OK", "Abort", "Help"},
+       {"Move or Resize", "Define position and size", "Left:", "Top:", "Width:", "Height:", "OK", "Cancel", "Help"},
        "graphics_move_resize"},
       {false,
        {"Change Scale Margins", "Define the margins for scaling", "Left:", "Top:", "Right:", "Bottom:", "OK",
-        "Abort", "Help"},
+        "Cancel", "Help"},
        "graphics_scale_margins"}};
   for (const auto& c : cases) {
     for (bool withHelp : {false, true}) {

@@ -1,10 +1,13 @@
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/richtext/richtextformatdlg.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -17,6 +20,8 @@
 #include "graphics/elements/CDrawingElements.h"
 #include "graphics/elements/text/CGraphicText.h"
 #include "graphics/skin/CSkinManager.h"
+#include "support/ToolkitNoise.h"
+#include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "support/WxUserInput.h"
 #include "veko/errors/CException.h"
@@ -310,6 +315,69 @@ TEST_F(RichTextDialog, FontButtonNamesFaceSizeAndStyle) {
   ASSERT_FALSE(face.empty());
   EXPECT_TRUE(dialog->getFontButton()->GetLabel().StartsWith("Font: " + face + ", "))
       << dialog->getFontButton()->GetLabel();
+}
+
+// The font dialog as it opens over the text editor's text: a text effect
+// that no part of the text has shows unticked, one that only a part has
+// shows mixed; the toolkit says nothing on stderr meanwhile.
+TEST_F(RichTextDialog, TheFontDialogShowsTheTextsEffectsAndTheToolkitStaysQuiet) {
+  struct SCase {
+    const char* name;
+    bool firstWordStruck;
+  };
+  for (const SCase& c : {SCase{"plain", false}, SCase{"struck-in-part", true}}) {
+    openBare();
+    wxRichTextBuffer buffer = textBuffer("Two words");
+    if (c.firstWordStruck) {
+      wxRichTextAttr struck;
+      struck.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_STRIKETHROUGH);
+      struck.SetTextEffects(wxTEXT_ATTR_EFFECT_STRIKETHROUGH);
+      buffer.SetStyle(wxRichTextRange(0, 2), struck);
+    }
+    std::map<wxString, wxCheckBoxState> shown;
+    std::string told;
+    bool clicked = false;
+    auto run = runFrame(dialog, [&] { return dialog->editBuffer(0, buffer); },
+                        {[&] {
+                          wxtest::CStderrCapture err;
+                          wxTimer watch;
+                          watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                            wxRichTextFormattingDialog* font = nullptr;
+                            for (wxWindow* window : wxTopLevelWindows)
+                              if (auto* found = dynamic_cast<wxRichTextFormattingDialog*>(window);
+                                  found && found->IsModal() && found->IsShownOnScreen())
+                                font = found;
+                            if (!font || clicked || !wxtest::laidOutAsWxSays(font->FindWindow(wxID_CANCEL))) return;
+                            clicked = true;
+                            watch.Stop();
+                            std::function<void(wxWindow*)> visit = [&](wxWindow* window) {
+                              if (auto* box = dynamic_cast<wxCheckBox*>(window); box && box->Is3State())
+                                shown[wxStripMenuCodes(box->GetLabel())] = box->Get3StateValue();
+                              for (wxWindow* child : window->GetChildren()) visit(child);
+                            };
+                            visit(font);
+                            EXPECT_TRUE(wxtest::saveScreenshot(font, std::string("richtext-font-dialog-") + c.name));
+                            EXPECT_TRUE(wxtest::clickOn(font->FindWindow(wxID_CANCEL)));
+                            if (!wxtest::pumpUntil([font] { return !font->IsModal(); })) font->EndModal(wxID_CANCEL);
+                          });
+                          watch.Start(20);
+                          command(CEditTextDialog::FontId);
+                          watch.Stop();
+                          told = err.text();
+                        },
+                         [&] { clickOk(); }});
+    EXPECT_FALSE(run.endedByWatchdog) << c.name;
+    ASSERT_TRUE(clicked) << c.name << ": no font dialog showed";
+    for (const char* effect : {"Strikethrough", "Capitals", "Small Capitals", "Superscript", "Subscript"}) {
+      ASSERT_TRUE(shown.count(effect)) << effect;
+      const wxCheckBoxState expected =
+          std::string(effect) == "Strikethrough" && c.firstWordStruck ? wxCHK_UNDETERMINED : wxCHK_UNCHECKED;
+      EXPECT_EQ(shown[effect], expected) << c.name << ": " << effect;
+    }
+    EXPECT_TRUE(wxtest::toldNothingOfTheToolkit(told)) << c.name;
+    dialog->Destroy();
+    dialog = nullptr;
+  }
 }
 
 TEST_F(RichTextDialog, EveryToolHasANameForTheOverflowMenu) {

@@ -142,7 +142,7 @@ TEST_F(ShapeDialog, BuildsItsControlsWithTheirIdsTextsAndRanges) {
   EXPECT_EQ(dialog->cornerRadius()->GetMax(), 20);
   const std::vector<std::pair<wxString, wxString>> texts = {
       {dialog->ok()->GetLabel(), "OK"},
-      {dialog->abort()->GetLabel(), "Abort"},
+      {dialog->abort()->GetLabel(), "Cancel"},
       {dialog->help()->GetLabel(), "Help"},
       {dialog->label("pen")->GetLabel(), "Outline:"},
       {dialog->label("brush")->GetLabel(), "Fill:"},

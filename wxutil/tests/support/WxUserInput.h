@@ -189,6 +189,20 @@ inline void closePopup(GtkWidget* widget) {
   }
 }
 
+// The title of the menu in the frame's menu bar, as GTK shows it: the
+// bar's entry whose submenu is the menu's. Null when there is none.
+inline GtkWidget* menuBarTitle(wxFrame* frame, wxMenu* menu) {
+  wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+  if (!bar || !menu) return nullptr;
+  GtkWidget* title = nullptr;
+  GList* entries = gtk_container_get_children(GTK_CONTAINER(bar->GetHandle()));
+  for (GList* entry = entries; entry; entry = entry->next)
+    if (GTK_IS_MENU_ITEM(entry->data) && gtk_menu_item_get_submenu(GTK_MENU_ITEM(entry->data)) == menu->m_menu)
+      title = static_cast<GtkWidget*>(entry->data);
+  g_list_free(entries);
+  return title;
+}
+
 // Opens the menu of the frame's menu bar at position and chooses its item
 // with the id, by the pointer, as a person does.
 inline ::testing::AssertionResult chooseMenuItem(wxFrame* frame, int position, int id) {
@@ -196,13 +210,7 @@ inline ::testing::AssertionResult chooseMenuItem(wxFrame* frame, int position, i
   wxMenu* menu = bar && position < int(bar->GetMenuCount()) ? bar->GetMenu(size_t(position)) : nullptr;
   wxMenuItem* item = menu ? menu->FindItem(id) : nullptr;
   if (!item) return ::testing::AssertionFailure() << "no menu item " << id;
-  // The bar's entries are the GTK menu items whose submenu is the menu's.
-  GtkWidget* title = nullptr;
-  GList* entries = gtk_container_get_children(GTK_CONTAINER(bar->GetHandle()));
-  for (GList* entry = entries; entry; entry = entry->next)
-    if (GTK_IS_MENU_ITEM(entry->data) && gtk_menu_item_get_submenu(GTK_MENU_ITEM(entry->data)) == menu->m_menu)
-      title = static_cast<GtkWidget*>(entry->data);
-  g_list_free(entries);
+  GtkWidget* title = menuBarTitle(frame, menu);
   if (!title) return ::testing::AssertionFailure() << "menu " << position << " is not in the bar";
   // A click that a loaded machine lost opens nothing: the person clicks the
   // title again, once the menu has had its time to come.

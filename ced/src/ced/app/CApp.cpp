@@ -27,6 +27,7 @@
 #include <wx/stdpaths.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ced/app/CHelpController.h"
 #include "ced/app/CRegistryConfig.h"
 #include "ced/app/DesignerDialogs.h"
 #include "ced/dialog/DialogPlacement.h"
@@ -212,7 +213,7 @@ void CApp::initHelp() {
     return true;
   }();
   (void)zipHandler;
-  helpController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, mainWindow);
+  helpController = std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE, mainWindow);
   if (!helpFile.IsOk()) {
     wxFileName book(languageFolder.GetPath(), "covereditor-" + language + ".htb");
     if (!book.FileExists()) book = wxFileName(languageFolder.GetPath(), "covereditor-en-us.htb");

@@ -166,8 +166,6 @@ void CEditorPanel::createEditorView(wxWindow* host) {
   editorView->setOptionFlags(graphics::components::FeatureReflection);
   // New elements appear where the user looks, not under the screen buttons.
   editorView->setInsertInView(true);
-  // The page makes its own acquire entries.
-  editorView->clearOptionFlags(graphics::components::FeatureAcquire);
   struct SOptionFeature {
     uint32_t option;
     uint32_t feature;

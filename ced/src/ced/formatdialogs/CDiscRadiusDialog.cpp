@@ -210,7 +210,13 @@ CDiscRadiusDialog::Field CDiscRadiusDialog::focusedField() const {
 
 void CDiscRadiusDialog::inform(const wxString& message) {
   CApp::getInstance()->showMessageBox(this, message,
-                                      translateText("ced.CDiscRadiusDialog.Information", "Information"), wxOK);
+                                      translateText("ced.CDiscRadiusDialog.Information", "Information"),
+                                      wxOK | wxICON_INFORMATION);
+}
+
+void CDiscRadiusDialog::refuse(const wxString& message, wxWindow* field) {
+  CApp::getInstance()->showMessageBox(this, message, translateText("ced.Error.Title", "Error"), wxOK | wxICON_ERROR);
+  if (field) field->SetFocus();
 }
 
 bool CDiscRadiusDialog::checkDiscs(CDocumentFormat& candidate) {
@@ -223,13 +229,13 @@ bool CDiscRadiusDialog::checkDiscs(CDocumentFormat& candidate) {
       CSheetItemFormat& item = *sheet.getItem(i);
       if (item.getItemType() != ItemTypeDisc) continue;
       if (item.getWidth() < item.getInnerDiameter()) {
-        inform(translateText("ced.CDiscRadiusDialog.InnerDiameterInvalid", "The inner diameter is invalid."));
-        innerField->SetFocus();
+        refuse(translateText("ced.CDiscRadiusDialog.InnerDiameterInvalid", "The inner diameter is invalid."),
+               innerField);
         return false;
       }
       if (sheetWidth < item.getWidth() || item.getWidth() < 1) {
-        inform(translateText("ced.CDiscRadiusDialog.OuterDiameterInvalid", "The outer diameter is invalid."));
-        outerField->SetFocus();
+        refuse(translateText("ced.CDiscRadiusDialog.OuterDiameterInvalid", "The outer diameter is invalid."),
+               outerField);
         return false;
       }
       // A disc that reaches exactly to the sheet's edge still fits.
@@ -237,11 +243,11 @@ bool CDiscRadiusDialog::checkDiscs(CDocumentFormat& candidate) {
         return x >= -Tolerance && y >= -Tolerance && x <= sheetWidth + Tolerance && y <= sheetHeight + Tolerance;
       };
       if (!inside(item.getLeftDistance(), item.getTopDistance())) {
-        inform(translateText("ced.CFormatEditorMeasuresPanel.ItemOutsideSheet", "The item lies outside the sheet"));
+        refuse(translateText("ced.CFormatEditorMeasuresPanel.ItemOutsideSheet", "The item lies outside the sheet"));
         return false;
       }
       if (!inside(item.getLeftDistance() + item.getWidth(), item.getTopDistance() + item.getHeight())) {
-        inform(translateText("ced.CFormatEditorMeasuresPanel.ItemTooLarge",
+        refuse(translateText("ced.CFormatEditorMeasuresPanel.ItemTooLarge",
                              "The item size is too large for the sheet"));
         return false;
       }
@@ -259,9 +265,22 @@ bool CDiscRadiusDialog::checkDiscs(CDocumentFormat& candidate) {
 
 void CDiscRadiusDialog::onOk(wxCommandEvent&) {
   if (nameField->GetValue().empty()) {
-    inform(translateText("ced.CDiscRadiusDialog.NameNeeded", "Please enter the name of the format before you continue."));
-    nameField->SetFocus();
+    refuse(translateText("ced.CDiscRadiusDialog.NameNeeded", "Please enter the name of the format before you continue."),
+           nameField);
     return;
+  }
+  // Text that is no number would read as 0 and blame the other diameter:
+  // the field holding it is named. The outer one first, as it bounds the inner.
+  double typed = 0;
+  if (format->findItemByType(ItemTypeDisc)) {
+    if (!parseNumber(outerField->GetValue(), typed, -1e9, 1e9)) {
+      refuse(translateText("ced.CDiscRadiusDialog.OuterDiameterInvalid", "The outer diameter is invalid."), outerField);
+      return;
+    }
+    if (!parseNumber(innerField->GetValue(), typed, -1e9, 1e9)) {
+      refuse(translateText("ced.CDiscRadiusDialog.InnerDiameterInvalid", "The inner diameter is invalid."), innerField);
+      return;
+    }
   }
   veko::P<CDocumentFormat> candidate = CDocumentFormat::create();
   candidate->copyFrom(*format);

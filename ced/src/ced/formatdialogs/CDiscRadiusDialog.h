@@ -52,6 +52,8 @@ private:
   // False, after telling the user, for the first disc that does not fit.
   bool checkDiscs(CDocumentFormat& candidate);
   void inform(const wxString& message);
+  // An error box; the field at fault, if one, gets the focus.
+  void refuse(const wxString& message, wxWindow* field = nullptr);
 
   void onHelp(wxCommandEvent& event);
   void onFieldChanged(wxCommandEvent& event);

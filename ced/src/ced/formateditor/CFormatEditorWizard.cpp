@@ -195,29 +195,4 @@ void CFormatEditorWizard::updatePreview(int sheetIndex, int itemIndex, bool show
   view->Refresh();
 }
 
-bool runFormatEditor(CFormatsManager& manager, CDocumentFormat* format, int targetType, IWizard* helpProvider) {
-  bool listed = false;
-  for (int i = 0; format && i < manager.getFormatCount(); ++i)
-    listed = listed || manager.getFormat(i).get() == format;
-  veko::P<CDocumentFormat> work = CDocumentFormat::create();
-  if (format) {
-    work->copyFrom(*format);
-    work->setDefault(format->isDefault());
-    work->setStandard(format->isStandard());
-  }
-  auto* wizard = new CFormatEditorWizard(helpProvider, targetType, &manager);
-  const bool finished = wizard->run(!listed, work.get());
-  wizard->Destroy();
-  if (!finished) return false;
-  if (listed) {
-    format->copyFrom(*work);
-  } else {
-    // A copy keeps the id of its source only when that id is still free.
-    if (work->isIdEmpty() || manager.findFormat(work->getId())) work->setId(manager.createFormatId());
-    manager.AddFormat(work.get());
-  }
-  manager.save();
-  return true;
-}
-
 } // namespace ced

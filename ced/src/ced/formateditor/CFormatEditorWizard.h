@@ -79,10 +79,4 @@ private:
   std::vector<CFormatEditorMeasuresPanel*> measuresPages;
 };
 
-// The editor for the paper formats dialog: a new format (format null) or a
-// copy of the given one is edited; on Finish a new one is added to the
-// manager, an edited one takes the result over, and the manager is saved.
-// True when a format was stored. The manager's errors are passed on.
-bool runFormatEditor(CFormatsManager& manager, CDocumentFormat* format, int targetType, IWizard* helpProvider);
-
 } // namespace ced

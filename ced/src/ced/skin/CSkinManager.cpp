@@ -206,8 +206,6 @@ const wxBitmap* CSkinManager::getCaseIcon(int32_t caseKind) {
   return &getImage(files[caseKind]);
 }
 
-const wxBitmap& CSkinManager::getPngImage(const wxString& baseName) { return getImage(baseName + ".png"); }
-
 wxString CSkinManager::itemAreaImageName(int32_t itemType, const wxString& name) {
   const char* word = itemType >= 0 && itemType <= 6 ? ItemWords[itemType] : "unknown";
   return wxString::Format("%s,%s.png", word, name);

@@ -69,7 +69,6 @@ public:
   // Case kinds 0 DVD case, 1 booklet, 2 slim case, 3 jewel case, 4 Blu-ray
   // case, 5 disc; null outside them.
   const wxBitmap* getCaseIcon(int32_t caseKind);
-  const wxBitmap& getPngImage(const wxString& baseName);
   // getImage of "<item type word>,<name>.png".
   const wxBitmap& getItemAreaImage(int32_t itemType, const wxString& name);
   // The same picture, or null without a word in the log when the skin has

@@ -17,6 +17,7 @@
 #include "ced/skin/CSkinManager.h"
 #include "ced/text/Texts.h"
 #include "ced/themeeditor/IThemeEditorHost.h"
+#include "graphics/components/editor/CEditor.h"
 #include "graphics/components/view/CView.h"
 #include "graphics/elements/image/CGraphicImage.h"
 #include "graphics/model/CGraphicContainer.h"
@@ -128,10 +129,21 @@ bool CThemeFrame::ProcessEvent(wxEvent& event) {
     }
   }
   if (!loading && notebook && !designPanels.empty()) {
-    if (IThemeDesignPage* page = getCurrentDesignPanel())
+    if (IThemeDesignPage* page = getCurrentDesignPanel()) {
       if (redirector.redirect(event, page->getWindow()->GetEventHandler())) return true;
+    } else if (event.GetEventType() == wxEVT_UPDATE_UI && isDesignCommand(event.GetId())) {
+      // The general tab has no design: the design pages' commands in the
+      // menus and tools have nothing to act on there.
+      static_cast<wxUpdateUIEvent&>(event).Enable(false);
+      return true;
+    }
   }
   return wxFrame::ProcessEvent(event);
+}
+
+bool CThemeFrame::isDesignCommand(int id) {
+  using namespace graphics::components;
+  return (id >= CmdActivateContextControl && id <= CmdAcquireBackground) || (id >= ViewZoomIn && id <= ViewZoomAll);
 }
 
 IThemeDesignPage* CThemeFrame::getCurrentDesignPanel() const {
@@ -265,7 +277,8 @@ void CThemeFrame::updateTitle() {
 
 void CThemeFrame::updateControls() {
   for (IThemeDesignPage* page : designPanels) page->update();
-  if (theme && saveAsItem) saveAsItem->Enable(!theme->getFileName().GetFullPath().empty());
+  // A theme without a file yet is saved as one, too.
+  if (saveAsItem) saveAsItem->Enable(bool(theme));
 }
 
 void CThemeFrame::rebuildTabs() {

@@ -95,6 +95,8 @@ protected:
 
 private:
   void makeMenuBar();
+  // The commands of the design pages' menus and tools: the editor's and its view's.
+  static bool isDesignCommand(int id);
   // "Open from database" lists the installed themes as the manager holds them.
   void fillDatabaseMenu();
   // The installed themes are read again: the saved one may be among them.

@@ -271,7 +271,8 @@ void CTemplateFrame::updateTitle() {
 
 void CTemplateFrame::updateMenuState() {
   for (CEditorPanelTemplateItem* page : pages) page->update();
-  if (saveAsItem) saveAsItem->Enable(templ && !templ->getFileName().GetFullPath().empty());
+  // A template without a file yet is saved as one, too.
+  if (saveAsItem) saveAsItem->Enable(bool(templ));
 }
 
 void CTemplateFrame::onTemplateModified() {

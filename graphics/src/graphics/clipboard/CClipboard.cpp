@@ -1,7 +1,9 @@
 #include "graphics/clipboard/CClipboard.h"
 
+#include <functional>
 #include <memory>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -57,6 +59,21 @@ wxDataObjectSimple* standardOffer(CGraphicContainer* container) {
   }
 }
 
+// Calls `changed` each time the CLIPBOARD selection changes hands, whoever
+// took it (this program too). False, and nothing called, where there is no
+// display or it does not tell of such changes.
+bool watchOwner(std::function<void()> changed) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !gdk_display_supports_selection_notification(display)) return false;
+  // Kept with the clipboard, which lives as long as its display.
+  auto* kept = new std::function<void()>(std::move(changed));
+  g_signal_connect_data(
+      gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD), "owner-change",
+      G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }),
+      kept, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, GConnectFlags(0));
+  return true;
+}
+
 } // namespace
 
 CClipboard::CClipboard() { formatsSink.Bind(wxEVT_CLIPBOARD_CHANGED, &CClipboard::onFormats, this); }
@@ -90,7 +107,17 @@ void CClipboard::copy(CGraphicContainer* container) {
 }
 
 bool CClipboard::offeredPasteable() {
-  if (!asking && wxTheClipboard) asking = wxTheClipboard->IsSupportedAsync(&formatsSink);
+  if (!watching) {
+    watching = true;
+    watched = watchOwner([this] {
+      stale = true;
+      wxWakeUpIdle();
+    });
+  }
+  if ((stale || !watched) && !asking && wxTheClipboard) {
+    asking = wxTheClipboard->IsSupportedAsync(&formatsSink);
+    if (asking) stale = false;
+  }
   return pasteable;
 }
 

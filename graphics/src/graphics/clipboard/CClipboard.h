@@ -30,10 +30,11 @@ public:
   bool hasText();
   bool hasGraphicDocument();
   // Whether the clipboard offered a bitmap, a text or a graphic document
-  // when it last answered, without waiting: each call asks again in the
-  // background, and a changed answer wakes the idle handling so that the
-  // controls are updated once more. For update events, where a waiting ask
-  // would run the main loop inside them.
+  // when it last answered, without waiting: the clipboard is asked again in
+  // the background once it changed hands (at every call where the display
+  // does not tell), and a changed answer wakes the idle handling so that
+  // the controls are updated once more. For update events, where a waiting
+  // ask would run the main loop inside them.
   bool offeredPasteable();
   wxBitmap getBitmap();
   wxString getText();
@@ -47,6 +48,12 @@ private:
   wxEvtHandler formatsSink;
   bool asking = false;
   bool pasteable = false;
+  // Asking at every update would keep the selection's owner answering and
+  // the program from ever being idle: the answer is kept until the
+  // clipboard changes hands.
+  bool watching = false;
+  bool watched = false;
+  bool stale = true;
 };
 
 } // namespace graphics

@@ -240,10 +240,6 @@ CMatrix CGraphicContainer::fitMatrix(const CRectD& from, const CRectD& to) {
 
 void CGraphicContainer::fitInto(const CRectD& rect) { transformAll(fitMatrix(getContentBox(), rect)); }
 
-void CGraphicContainer::fitTaggedInto(const CRectD& rect, const wxString& tag) {
-  transformTagged(fitMatrix(getBoundingBox(), rect), tag);
-}
-
 void CGraphicContainer::rescaleTagged(const CRectD& rect, const wxString& tag) {
   transformTagged(fitMatrix(getContentBox(), rect), tag);
 }

@@ -71,8 +71,6 @@ public:
   void transformTagged(const CMatrix& matrix, const wxString& tag);
   // A zero width or height of the content box leaves that axis unscaled.
   void fitInto(const CRectD& rect);
-  // From the box of all elements, an element far off included.
-  void fitTaggedInto(const CRectD& rect, const wxString& tag);
   // The content box onto the rectangle: elements beside the page do not
   // change how the tagged ones fit.
   void rescaleTagged(const CRectD& rect, const wxString& tag);

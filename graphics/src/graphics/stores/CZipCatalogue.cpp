@@ -135,21 +135,37 @@ bool CZipCatalogue::readOpenEntry(wxMemoryBuffer& out) {
   return readPieces(out, uint64_t(size)) == uint64_t(size);
 }
 
-wxBitmap* CZipCatalogue::loadBitmap(wxXmlNode*, const wxString& dataName, wxBitmapType type, wxFileName& source) {
-  if (!openEntryByName(dataName)) return nullptr;
+wxBitmap* CZipCatalogue::decodeEntry(const wxString& entryName, wxBitmapType type, wxFileName& source,
+                                     wxMemoryBuffer& bytes) {
+  if (!openEntryByName(entryName)) return nullptr;
   source.Clear();
-  wxMemoryBuffer bytes;
   if (!readOpenEntry(bytes)) return nullptr;
   return decodeBitmap(bytes.GetData(), bytes.GetDataLen(), type);
 }
 
+wxBitmap* CZipCatalogue::loadBitmap(wxXmlNode*, const wxString& dataName, wxBitmapType type, wxFileName& source) {
+  wxMemoryBuffer bytes;
+  return decodeEntry(dataName, type, source, bytes);
+}
+
 wxBitmap* CZipCatalogue::getBitmap(wxXmlNode* node, const wxString& name, wxFileName& source) {
+  SEncodedImage encoded;
+  return getBitmap(node, name, source, encoded);
+}
+
+wxBitmap* CZipCatalogue::getBitmap(wxXmlNode* node, const wxString& name, wxFileName& source,
+                                   SEncodedImage& encoded) {
+  encoded = SEncodedImage();
   wxXmlNode* child = findXmlChild(node, name);
   wxString entryName;
   if (!child || !readXmlString(child, L"name", entryName)) return nullptr;
-  wxBitmapType type = bitmapTypeOfExtension(extensionOf(entryName), true);
+  const wxString extension = extensionOf(entryName);
+  wxBitmapType type = bitmapTypeOfExtension(extension, true);
   if (type == wxBITMAP_TYPE_INVALID) return nullptr;
-  return loadBitmap(child, entryName, type, source);
+  wxMemoryBuffer bytes;
+  wxBitmap* bitmap = decodeEntry(entryName, type, source, bytes);
+  if (bitmap) encoded = {bytes, extension};
+  return bitmap;
 }
 
 wxMemoryBuffer* CZipCatalogue::getMemory(wxXmlNode* node, const wxString& name) {

@@ -38,6 +38,7 @@ public:
 
   wxRichTextBuffer* getRichTextBuffer(wxXmlNode* node, const wxString& name) override;
   wxBitmap* getBitmap(wxXmlNode* node, const wxString& name, wxFileName& source) override;
+  wxBitmap* getBitmap(wxXmlNode* node, const wxString& name, wxFileName& source, SEncodedImage& encoded) override;
   wxBitmap* loadBitmap(wxXmlNode* node, const wxString& dataName, wxBitmapType type, wxFileName& source) override;
   // At most as many bytes as the entry holds, whatever "size" claims.
   wxMemoryBuffer* getMemory(wxXmlNode* node, const wxString& name) override;
@@ -58,6 +59,8 @@ public:
 
 private:
   void buildIndex();
+  // The entry's bitmap, its bytes kept.
+  wxBitmap* decodeEntry(const wxString& entryName, wxBitmapType type, wxFileName& source, wxMemoryBuffer& bytes);
   bool claimFits(const wxZipEntry& entry);
   void refuse(const wxString& why);
   // Up to limit bytes of the open entry, appended in pieces; counted

@@ -66,6 +66,16 @@ void CZipResources::addBitmap(wxXmlNode* parent, const wxString& name, const wxB
   checkWritten(entryName);
 }
 
+void CZipResources::addEncodedBitmap(wxXmlNode* parent, const wxString& name, const wxBitmap& bitmap,
+                                     const wxFileName& source, const SEncodedImage& encoded) {
+  // Bytes that decode to the same pixels in every store mode, lossless too.
+  if (encoded.isEmpty()) return addBitmap(parent, name, bitmap, source);
+  const wxString entryName = wxString::Format("image%d.%s", entryIds->next(), encoded.extension);
+  startEntry(parent, name, entryName);
+  zip.Write(encoded.bytes.GetData(), encoded.bytes.GetDataLen());
+  checkWritten(entryName);
+}
+
 void CZipResources::writeReusable(wxXmlNode* node, const wxString& type, IReusableResource* resource) {
   record.writeReusable(this, node, type, resource);
 }

@@ -32,6 +32,8 @@ public:
   // ICO for icon sources, PNG when lossless, else JNG with alpha or a mask
   // and JPEG without.
   void addBitmap(wxXmlNode* parent, const wxString& name, const wxBitmap& bitmap, const wxFileName& source) override;
+  void addEncodedBitmap(wxXmlNode* parent, const wxString& name, const wxBitmap& bitmap, const wxFileName& source,
+                        const SEncodedImage& encoded) override;
   void writeReusable(wxXmlNode* node, const wxString& type, IReusableResource* resource) override;
   void addMemory(wxXmlNode* parent, const wxString& name, const wxMemoryBuffer& bytes) override;
   void setLossless(bool on) override { lossless = on; }

@@ -5,8 +5,12 @@
 
 #include <wx/checkbox.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "HostWalk.h"
 #include "shared/Loop.h"
@@ -184,6 +188,60 @@ TEST_F(HostWalkBackground, TextsOnADarkBackgroundAreLight) {
   EXPECT_GT(pixelsBrighterThan(picture, label, 500), 20)
       << "the label at " << label.x << "," << label.y << " " << label.width << "x" << label.height;
   g_object_unref(picture);
+}
+
+// The processor time this process and its threads used so far, in clock ticks.
+long processTicks() {
+  std::FILE* file = std::fopen("/proc/self/stat", "r");
+  if (!file) return -1;
+  char text[1024] = {};
+  const size_t length = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  const std::string stat(text, length);
+  const size_t name = stat.rfind(')');
+  long user = 0, system = 0;
+  // After the name: state, then ten fields before utime and stime.
+  if (name == std::string::npos ||
+      std::sscanf(stat.c_str() + name + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user, &system) != 2)
+    return -1;
+  return user + system;
+}
+
+// The design page embedded in the host, left alone with the pointer away
+// from it: the host and the editor sleep until an event comes.
+class HostWalkIdleDesignPage : public HostWalk {};
+
+TEST_F(HostWalkIdleDesignPage, AShownDesignPageLeftAloneTakesUnderTwoPercentOfACore) {
+  tickJewelCase();
+  for (int page = 1; page <= 2; ++page)
+    walk.then("Next to page " + std::to_string(page),
+              clickUntil(widget([] { return hostButton("Next >"); }),
+                         [page] { return TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GetCurrentPageIndex() == page; }));
+  walk.then("the design page shows", [] { return CWalk::atTheHostsLoop() && ofClass("CEditor") != nullptr; });
+  walk.then("the pointer away from the window", [] {
+    wxUIActionSimulator().MouseMove(wxPoint(1020, 764));
+    return wxGetMousePosition() == wxPoint(1020, 764);
+  });
+  auto used = std::make_shared<long>(-1);
+  walk.then("ten seconds left alone", [used] {
+    saveScreen("covereditor_host_idle_design_page");
+    // The host's loop runs on here for the time; the walk's timer, firing
+    // within it, finds this step running and does nothing more.
+    bool over = false;
+    g_timeout_add_seconds(10, [](gpointer flag) { return *static_cast<bool*>(flag) = true, gboolean(G_SOURCE_REMOVE); },
+                          &over);
+    const long before = processTicks();
+    while (!over) g_main_context_iteration(nullptr, TRUE);
+    *used = processTicks() - before;
+    return true;
+  });
+  closeDiscarding();
+  EXPECT_EQ(walk.runHost({}), 0);
+  EXPECT_EQ(walk.pending(), "No ends the host");
+  ASSERT_GE(*used, 0);
+  const double share = double(*used) / double(::sysconf(_SC_CLK_TCK)) / 10.0;
+  std::printf("idle for ten seconds: %ld ticks, %.1f %% of a core\n", *used, share * 100);
+  EXPECT_LT(share, 0.02) << "of a core while nobody touches the page";
 }
 
 } // namespace

@@ -303,7 +303,10 @@ wxArrayString CWizard::runFileDialog(wxFileDialog& dialog) {
 
 wxString CWizard::askSaveFile(const wxString& caption, const wxString& fileType, const wxString& extension,
                               const wxString& proposedName) {
-  wxFileDialog dialog(graphics::findTopLevelParent(getFrameWindow()), caption, {}, {},
+  // A project that has a file is saved beside it, not in the folder the
+  // program was started from.
+  const wxString folder = project && !project->getPath().empty() ? wxFileName(project->getPath()).GetPath() : wxString();
+  wxFileDialog dialog(graphics::findTopLevelParent(getFrameWindow()), caption, folder, {},
                       fileWildcard(fileType, extension), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   dialog.Centre();
   dialog.SetFilename(proposedName);

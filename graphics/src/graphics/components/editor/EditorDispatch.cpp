@@ -235,10 +235,12 @@ void CEditor::runCommand(int id) {
   case CmdEditContentIndex: {
     if (selection.empty()) return;
     wxString value = wxString::Format("%d", first()->getContentIndex());
-    if (!promptText(wxutil::translateText("graphics.CEditor.ContentIndex", "Content Index:"),
-                    wxutil::translateText("graphics.CEditor.InsertContentId", "Insert Content Id"), value))
-      return;
-    if (!value.empty()) {
+    // A cancelled box changes nothing, yet the listeners hear of it and the
+    // window is drawn again, as after an answer.
+    const bool answered =
+        promptText(wxutil::translateText("graphics.CEditor.ContentIndex", "Content Index:"),
+                   wxutil::translateText("graphics.CEditor.InsertContentId", "Insert Content Id"), value);
+    if (answered && !value.empty()) {
       long parsed = 0;
       if (!value.ToLong(&parsed) || parsed < INT32_MIN || parsed > INT32_MAX) {
         // A typing slip is the user's to mend, not a fault of the program.

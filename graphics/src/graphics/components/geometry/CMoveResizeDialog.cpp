@@ -14,7 +14,7 @@ CMoveResizeDialog::CMoveResizeDialog(wxWindow* parent) : CMoveResizeDialogBaseFB
   SetTitle(translateText("CMoveResizeDialog.Title", "Move or Resize"));
   m_pHeaderLabel->SetLabel(translateText("CMoveResizeDialog.DefinePositionAndSize", "Define position and size"));
   m_pOKButton->SetLabel(translateText("CMoveResizeDialog.OK", "OK"));
-  m_pAbortButton->SetLabel(translateText("CMoveResizeDialog.Abort", "Abort"));
+  m_pAbortButton->SetLabel(translateText("CMoveResizeDialog.Abort", "Cancel"));
   m_pRowTitle[0]->SetLabel(translateText("CMoveResizeDialog.Left", "Left:"));
   m_pRowTitle[1]->SetLabel(translateText("CMoveResizeDialog.Top", "Top:"));
   m_pRowTitle[2]->SetLabel(translateText("CMoveResizeDialog.Width", "Width:"));

@@ -13,7 +13,7 @@ CScaleMarginsDialog::CScaleMarginsDialog(wxWindow* parent) : CScaleMarginsDialog
   SetTitle(translateText("CScaleMarginsDialog.Title", "Change Scale Margins"));
   m_pHeaderLabel->SetLabel(translateText("CScaleMarginsDialog.DefineScaleMargins", "Define the margins for scaling"));
   m_pOKButton->SetLabel(translateText("CScaleMarginsDialog.OK", "OK"));
-  m_pAbortButton->SetLabel(translateText("CScaleMarginsDialog.Abort", "Abort"));
+  m_pAbortButton->SetLabel(translateText("CScaleMarginsDialog.Abort", "Cancel"));
   m_pRowTitle[0]->SetLabel(translateText("CScaleMarginsDialog.Left", "Left:"));
   m_pRowTitle[1]->SetLabel(translateText("CScaleMarginsDialog.Top", "Top:"));
   m_pRowTitle[2]->SetLabel(translateText("CScaleMarginsDialog.Right", "Right:"));

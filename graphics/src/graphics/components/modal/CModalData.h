@@ -12,24 +12,18 @@ class wxWindow;
 
 namespace graphics::components {
 
-class CDialogModalData;
-
 // The private loop of one modal run; the Windows message hooks the loop
-// once offered have no counterpart on GTK, so it is the toolkit's loop.
+// once offered have no counterpart on GTK, so it is the toolkit's loop and
+// needs no way back to its record.
 class CModalEventLoop : public wxGUIEventLoop {
 public:
-  explicit CModalEventLoop(CDialogModalData* data) : data(data) {}
-  CDialogModalData* getData() const { return data; }
   bool isInsideRun() const { return IsInsideRun(); }
-
-private:
-  CDialogModalData* data;
 };
 
 // The record of one modal run: its loop and the code the run returns.
 class CDialogModalData : public veko::CObject {
 public:
-  explicit CDialogModalData(wxWindow* window) : window(window), loop(this) {}
+  explicit CDialogModalData(wxWindow* window) : window(window) {}
 
   // Runs the loop with every other top-level window disabled.
   void run();

@@ -448,10 +448,14 @@ void CEditTextDialog::onFont(wxCommandEvent&) {
   const wxRichTextRange range = getFormattingRange(true);
   wxRichTextFormattingDialog dialog(wxRICHTEXT_FORMAT_FONT, this,
                                     translateText("graphics.CEditTextDialog.FontDialog", "Font Settings"));
-  if (basicStyleMode)
+  if (basicStyleMode) {
     dialog.SetStyle(richTextCtrl->GetBuffer().GetBasicStyle(), true);
-  else
+    settleTextEffects(dialog.GetAttributes(), {richTextCtrl->GetBuffer().GetBasicStyle()});
+  } else {
     dialog.GetStyle(richTextCtrl, range);
+    settleTextEffects(dialog.GetAttributes(), styledRuns(*richTextCtrl, range.ToInternal()));
+  }
+  dialog.UpdateDisplay();
   fitFontDialogLists(dialog);
   dialog.SetSize(scaledToScreen(dialog.GetSize()));
   if (dialog.ShowModal() == wxID_OK) {

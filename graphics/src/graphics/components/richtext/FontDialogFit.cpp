@@ -5,7 +5,9 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
+#include <wx/spinbutt.h>
 
 namespace graphics::components {
 
@@ -28,6 +30,16 @@ void widenLists(wxWindow* window) {
         child->SetSize(wxSize(needed.x, child->GetSize().y));
       }
     }
+    // wx gives the size list's arrows a width below what GTK's spin button
+    // needs, which GTK complains of at every measure.
+    if (auto* arrows = dynamic_cast<wxSpinButton*>(child)) {
+      const wxSize best = arrows->GetBestSize(), now = arrows->GetSize();
+      if (now.x < best.x || now.y < best.y) {
+        const wxSize fitting(std::max(now.x, best.x), std::max(now.y, best.y));
+        arrows->SetMinSize(fitting);
+        arrows->SetSize(fitting);
+      }
+    }
     widenLists(child);
   }
 }
@@ -43,6 +55,40 @@ void fitFontDialogLists(wxDialog& dialog) {
     dialog.SetClientSize(wxSize(std::max(wanted.x, now.x), std::max(wanted.y, now.y)));
   }
   dialog.Layout();
+}
+
+void settleTextEffects(wxRichTextAttr& shown, const std::vector<wxRichTextAttr>& runs) {
+  constexpr int effects[] = {wxTEXT_ATTR_EFFECT_STRIKETHROUGH, wxTEXT_ATTR_EFFECT_CAPITALS,
+                             wxTEXT_ATTR_EFFECT_SMALL_CAPITALS, wxTEXT_ATTR_EFFECT_SUPERSCRIPT,
+                             wxTEXT_ATTR_EFFECT_SUBSCRIPT};
+  int known = shown.HasTextEffects() ? shown.GetTextEffectFlags() : 0;
+  int values = shown.HasTextEffects() ? shown.GetTextEffects() : 0;
+  for (const int effect : effects) {
+    if (known & effect) continue;
+    int on = 0;
+    for (const wxRichTextAttr& run : runs)
+      on += run.HasTextEffects() && (run.GetTextEffectFlags() & effect) && (run.GetTextEffects() & effect);
+    if (on != 0 && size_t(on) != runs.size()) continue;
+    known |= effect;
+    values = on ? values | effect : values & ~effect;
+  }
+  if (!known) return;
+  shown.SetTextEffectFlags(known);
+  shown.SetTextEffects(values);
+}
+
+std::vector<wxRichTextAttr> styledRuns(wxRichTextCtrl& control, const wxRichTextRange& range) {
+  std::vector<wxRichTextAttr> runs;
+  for (wxRichTextObjectList::compatibility_iterator node = control.GetBuffer().GetChildren().GetFirst(); node;
+       node = node->GetNext()) {
+    auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+    if (!paragraph || paragraph->GetRange().IsOutside(range)) continue;
+    for (wxRichTextObjectList::compatibility_iterator child = paragraph->GetChildren().GetFirst(); child;
+         child = child->GetNext())
+      if (!child->GetData()->GetRange().IsOutside(range))
+        runs.push_back(paragraph->GetCombinedAttributes(child->GetData()->GetAttributes()));
+  }
+  return runs;
 }
 
 } // namespace graphics::components

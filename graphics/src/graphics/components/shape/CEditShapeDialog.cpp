@@ -52,7 +52,7 @@ CEditShapeDialog::CEditShapeDialog(CGraphicShape* shapeElement, wxWindow* parent
   m_pPreviewPanel->Layout();
 
   m_pOKButton->SetLabel(translateText("CEditShapeDialog.OK", "OK"));
-  m_pAbortButton->SetLabel(translateText("CEditShapeDialog.Abort", "Abort"));
+  m_pAbortButton->SetLabel(translateText("CEditShapeDialog.Abort", "Cancel"));
   m_pChangePenLabel->SetLabel(translateText("CEditShapeDialog.Pen", "Outline:"));
   m_pChangeBrushLabel->SetLabel(translateText("CEditShapeDialog.Brush", "Fill:"));
   m_pTransparencyLabel->SetLabel(translateText("CEditShapeDialog.Transparency", "Transparency:"));

@@ -443,6 +443,7 @@ void CEditTableDialog::onFont(wxCommandEvent&) {
   getSelectionStyle(style);
   wxRichTextFormattingDialog dialog(wxRICHTEXT_FORMAT_FONT, this, wxGetTranslation("Formatting"), wxID_ANY,
                                     wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+  settleTextEffects(style, {style});
   dialog.SetAttributes(style);
   fitFontDialogLists(dialog);
   if (dialog.ShowModal() == wxID_OK)

@@ -36,6 +36,7 @@ void CGraphicImage::dropPrepared() {
 
 void CGraphicImage::setBitmap(const wxBitmap& value) {
   bitmap = std::make_unique<wxBitmap>(value);
+  encoded = SEncodedImage();
   dropPrepared();
 }
 
@@ -72,6 +73,7 @@ wxString CGraphicImage::getEditHint() {
 
 void CGraphicImage::clearContent() {
   bitmap.reset();
+  encoded = SEncodedImage();
   fileName.Clear();
 }
 
@@ -178,7 +180,10 @@ void CGraphicImage::assign(veko::IBase* otherObject) {
   CGraphicElement::assign(otherObject);
   CGraphicImage* other = veko::castTo<CGraphicImage>(otherObject);
   if (!other || other == this) return;
-  if (other->bitmap) setBitmap(*other->bitmap);
+  if (other->bitmap) {
+    setBitmap(*other->bitmap);
+    encoded = other->encoded;
+  }
   fileName = other->fileName;
   margins = other->margins;
   noScale = other->noScale;
@@ -190,7 +195,7 @@ void CGraphicImage::writeXml(wxXmlNode* node, IResourceOutputStore* store) {
   if (noScale) writeXmlBool(node, "noscale", true);
   if (fileName.IsOk()) writeXmlString(node, "filename", fileName.GetFullPath());
   // The store's lossless switch decides the format as the caller set it.
-  if (bitmap && store) store->addBitmap(node, "attachment-bitmap", *bitmap, fileName);
+  if (bitmap && store) store->addEncodedBitmap(node, "attachment-bitmap", *bitmap, fileName, encoded);
 }
 
 void CGraphicImage::readXml(wxXmlNode* node, IResourceInputStore* store) {
@@ -200,7 +205,7 @@ void CGraphicImage::readXml(wxXmlNode* node, IResourceInputStore* store) {
   if (readXmlString(node, "noscale", text)) noScale = text.IsSameAs("true", false);
   if (readXmlString(node, "filename", text) && !text.empty()) fileName = wxFileName(text);
   if (!store) return;
-  wxBitmap* read = store->getBitmap(node, "attachment-bitmap", fileName);
+  wxBitmap* read = store->getBitmap(node, "attachment-bitmap", fileName, encoded);
   bitmap.reset(read);
   dropPrepared();
 }

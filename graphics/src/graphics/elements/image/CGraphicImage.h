@@ -9,6 +9,7 @@
 #include "graphics/elements/image/ImagePreparation.h"
 #include "graphics/geometry/CScaleMargins.h"
 #include "graphics/model/CGraphicElement.h"
+#include "graphics/stores/IResourceStore.h"
 
 namespace graphics {
 
@@ -55,6 +56,9 @@ private:
   void drawRotated(CPaintContext& context, const wxBitmap& picture, const CRectD& dest);
 
   std::unique_ptr<wxBitmap> bitmap;
+  // The file bytes the bitmap was read from, while it is that bitmap: a
+  // picture nobody changed is saved as it came.
+  SEncodedImage encoded;
   veko::P<TResourceBuffer<wxBitmap, bool>> paintCache = veko::makeP<TResourceBuffer<wxBitmap, bool>>();
   wxFileName fileName;
   CScaleMargins margins;
