@@ -2,13 +2,14 @@
 
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <wx/dcprint.h>
 #include <wx/filename.h>
@@ -119,42 +120,66 @@ wxString errnoText(int error) {
   return wxutil::toWxString(veko::win32::getSystemErrorText(veko::win32::errorFromErrno(error)));
 }
 
-// A file in memory that GTK's export writes into by its name. GTK keeps no
-// error of the export's writes (a full disk leaves a cut-off PDF and a
-// success): the PDF is whole here before any of it goes to a disk, and
-// what the disk answers is ours to tell.
-class CMemoryFile {
+// What GTK's export writes into the name it is given, kept in memory: GTK
+// keeps no error of the export's writes (a full disk or a file size limit
+// leaves a cut-off PDF and a success), so the PDF is whole here before any
+// of it goes to a disk, and what the disk answers is ours to tell. The name
+// is a pipe's, read on a thread of its own while the export writes; a pipe
+// has no size that a disk or a limit could cut short.
+class CExportCapture {
 public:
-  CMemoryFile() : fd(::memfd_create("print", MFD_CLOEXEC)), error(fd < 0 ? errno : 0) {}
-  ~CMemoryFile() {
-    if (fd >= 0) ::close(fd);
+  CExportCapture() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      error = errno;
+      return;
+    }
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    reader = std::thread([this] { drain(); });
   }
-  CMemoryFile(const CMemoryFile&) = delete;
-  CMemoryFile& operator=(const CMemoryFile&) = delete;
+  ~CExportCapture() {
+    finish();
+    if (readEnd >= 0) ::close(readEnd);
+  }
+  CExportCapture(const CExportCapture&) = delete;
+  CExportCapture& operator=(const CExportCapture&) = delete;
 
   // 0 when open, else why not.
   int getError() const { return error; }
-  std::string getPath() const { return "/proc/self/fd/" + std::to_string(fd); }
-  // What was written into it; false with the errno when it could not be read.
-  bool read(std::string& bytes, int& readError) const {
-    bytes.clear();
-    char buffer[65536];
-    for (off_t at = 0;;) {
-      const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        readError = errno;
-        return false;
-      }
-      if (n == 0) return true;
-      bytes.append(buffer, static_cast<size_t>(n));
-      at += n;
-    }
+  std::string getPath() const { return "/proc/self/fd/" + std::to_string(writeEnd); }
+  // Everything the export wrote, once it closed its end; false with the
+  // errno when the pipe could not be read.
+  bool take(std::string& bytes, int& readError) {
+    finish();
+    readError = error;
+    bytes = std::move(received);
+    return error == 0;
   }
 
 private:
-  int fd;
-  int error;
+  void drain() {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = errno;
+      if (n <= 0) return;
+      received.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  // The export has closed its own end: with ours closed the reader sees the end.
+  void finish() {
+    if (writeEnd >= 0) ::close(writeEnd);
+    writeEnd = -1;
+    if (reader.joinable()) reader.join();
+  }
+
+  int readEnd = -1;
+  int writeEnd = -1;
+  int error = 0;
+  std::string received;
+  std::thread reader;
 };
 
 } // namespace
@@ -286,7 +311,7 @@ bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error, std::
   }
   // A PDF file is made in memory and written whole once the export ended.
   const wxString file = pdfFileOf(chosen);
-  std::optional<CMemoryFile> exported;
+  std::optional<CExportCapture> exported;
   if (!file.empty()) {
     exported.emplace();
     if (exported->getError() != 0) {
@@ -320,10 +345,13 @@ bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error, std::
   } else if (job.failed) {
     error = localized("ced.CPrinter.NoPrinterContext", "The printer could not be prepared for the print.");
   }
+  // The export's surface is finished and its file closed once the operation is gone.
+  g_object_unref(operation);
+  g_object_unref(settings);
   if (exported && printed && result == GTK_PRINT_OPERATION_RESULT_APPLY) {
     std::string bytes;
     int readError = 0;
-    if (!exported->read(bytes, readError)) {
+    if (!exported->take(bytes, readError)) {
       error = notWrittenText(file, errnoText(readError));
       printed = false;
     } else if (pdf) {
@@ -332,8 +360,6 @@ bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error, std::
       printed = writeFile(file, bytes, error);
     }
   }
-  g_object_unref(operation);
-  g_object_unref(settings);
   return printed;
 }
 
