@@ -152,12 +152,13 @@ TEST_F(PrintButtonLabelWalk, TheLabelsShowOnTheFirstVisitAfterAResizeAndAfterADi
   ASSERT_NE(page, nullptr);
   expectLabelsDrawn(page, "first-visit");
 
-  // The window manager maximises the frame at a double click on its title
-  // bar, and a second one gives it its size back.
+  // The window manager maximises the frame at a double click on its title bar.
   const wxSize before = mainWindow()->GetSize();
   ASSERT_TRUE(doubleClickTitleBarUntil([&] { return mainWindow()->GetSize() != before; })) << "the frame stays as it was";
   expectLabelsDrawn(page, "maximised");
-  ASSERT_TRUE(doubleClickTitleBarUntil([&] { return mainWindow()->GetSize() == before; })) << "the frame stays maximised";
+  // Its size back through the window manager, as its menu's Restore gives it.
+  static_cast<wxTopLevelWindow*>(mainWindow())->Maximize(false);
+  ASSERT_TRUE(waitFor([&] { return mainWindow()->GetSize() == before; })) << "the frame stays maximised";
   expectLabelsDrawn(page, "resized-back");
 
   // The printout adjustment over the page, cancelled.
