@@ -124,14 +124,14 @@ TEST_F(CorrectionDialog, StoredShiftIsRightMinusLeftAndDownMinusUp) {
 
 TEST_F(CorrectionDialog, TitleNamesPrinterPaperAndOrientation) {
   settings->setPaperId(9999);
-  EXPECT_EQ(CPrintoutCorrectionDialog::makeTitle(*settings), "Adjust printout [P,-,Portrait]");
+  EXPECT_EQ(CPrintoutCorrectionDialog::makeTitle(*settings), "Adjust printout [P, -, Portrait]");
   settings->setPaperId(wxPAPER_A4);
   const wxString a4 = ced::CApp::getInstance()->getPaperDatabase()->FindPaperType(wxPAPER_A4)->GetName();
   settings->setOrientation(2);
-  EXPECT_EQ(CPrintoutCorrectionDialog::makeTitle(*settings), "Adjust printout [P," + a4 + ",Landscape]");
+  EXPECT_EQ(CPrintoutCorrectionDialog::makeTitle(*settings), "Adjust printout [P, " + a4 + ", Landscape]");
   // A printer name that looks like a placeholder is shown as it is.
   settings->setName("%PAPERID%");
-  EXPECT_EQ(CPrintoutCorrectionDialog::makeTitle(*settings), "Adjust printout [%PAPERID%," + a4 + ",Landscape]");
+  EXPECT_EQ(CPrintoutCorrectionDialog::makeTitle(*settings), "Adjust printout [%PAPERID%, " + a4 + ", Landscape]");
 }
 
 TEST_F(CorrectionDialog, PrintModeRenamesTheOkButton) {
@@ -205,9 +205,9 @@ TEST_F(CorrectionDialog, RunStoresOnlyWhenAccepted) {
   });
   EXPECT_TRUE(dialog->run(*sheet, *settings, true));
   EXPECT_TRUE(shot);
-  EXPECT_EQ(dialog->GetTitle(), "Adjust printout [P," +
+  EXPECT_EQ(dialog->GetTitle(), "Adjust printout [P, " +
                                     ced::CApp::getInstance()->getPaperDatabase()->FindPaperType(wxPAPER_A4)->GetName() +
-                                    ",Portrait]");
+                                    ", Portrait]");
   EXPECT_DOUBLE_EQ(settings->getCorrectionX(), -1.5);
   EXPECT_DOUBLE_EQ(settings->getCorrectionY(), -2);
   dialog->Destroy();

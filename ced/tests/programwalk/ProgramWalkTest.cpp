@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@
 #include "ced/document/CProject.h"
 #include "ced/print/CPrinterManager.h"
 #include "ced/printpage/CPrintPanel.h"
+#include "support/FailingDisks.h"
 #include "support/ManagedDisplay.h"
 #include "support/ProgramWalk.h"
 #include "support/WxScreenshot.h"
@@ -76,12 +78,19 @@ std::string pdfPage(const fs::path& pdf, int page) {
   return contentOf(out.string() + ".ppm");
 }
 
-// The covereditor program as a child process with its stderr in a file.
+// The covereditor program as a child process with its stderr in a file;
+// with a file size limit its files grow no larger, as on a full disk.
 class CProgram {
 public:
-  CProgram(const std::vector<std::string>& arguments, const fs::path& folder) : errFile(folder / "stderr") {
+  CProgram(const std::vector<std::string>& arguments, const fs::path& folder, size_t fileLimit = 0)
+      : errFile(folder / "stderr") {
     pid = ::fork();
     if (pid == 0) {
+      if (fileLimit > 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit bound{rlim_t(fileLimit), rlim_t(fileLimit)};
+        ::setrlimit(RLIMIT_FSIZE, &bound);
+      }
       ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
       ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
       ::dup2(::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
@@ -377,6 +386,81 @@ TEST_F(PrintToFileWalk, EverySheetOfTheRunIsAPageOfThePdfInPrintOrder) {
     EXPECT_NE(err.find(tells + total), std::string::npos) << err;
   for (const char* noise : {"Gtk-", "GLib-", "Debug:", "lost focus"})
     EXPECT_EQ(err.find(noise), std::string::npos) << noise << " in\n" << err;
+}
+
+// A print into a file on a full or a read-only disk fails with the file
+// and the system's cause, on stderr and in the message the person answers,
+// and leaves nothing on the disk. Where no small disk can be mounted (no
+// root), a full disk is the program's file size limit and a read-only one
+// a folder without write permission.
+TEST_F(PrintToFileWalk, APrintThatCannotBeWrittenNamesTheFileAndTheCause) {
+  const fs::path project = folder / "one.cedprj";
+  int nexts = 0, sheets = 0;
+  makeProject({"Disc"}, project, nexts, sheets);
+  ASSERT_FALSE(HasFatalFailure());
+  struct Case {
+    const char* name;
+    bool readOnly;
+  };
+  for (const Case& c : {Case{"full", false}, Case{"read-only", true}}) {
+    disktest::SmallDisk disk(300 * 1024);
+    size_t fileLimit = 0;
+    std::string cause;
+    if (c.readOnly) {
+      if (!disk.makeReadOnly()) {
+        ADD_FAILURE() << "no read-only disk or folder here";
+        continue;
+      }
+      cause = disk.isMounted() ? "Read-only file system" : "Permission denied";
+    } else if (disk.isMounted()) {
+      disk.fillLeaving(4096);
+      cause = "No space left on device";
+    } else {
+      fileLimit = 4096;
+      cause = "File too large";
+    }
+    const fs::path pdf = disk.path / (std::string(c.name) + ".pdf");
+    CProgram program({"--print-to", pdf.string(), project.string()}, folder, fileLimit);
+    SClientWindow main = mainWindowOf(program);
+    ASSERT_NE(main.id, 0u) << c.name << ": " << program.err();
+    person.clickAt(wxPoint(main.place.x + main.place.width / 2, main.place.y + 60));
+    for (int i = 0; i < nexts; ++i) ASSERT_TRUE(pressSeen(main, 'N', wxMOD_ALT)) << c.name << ": Next " << i + 1;
+    // The sheet through the Print menu.
+    ASSERT_TRUE(pressSeen(main, WXK_F10)) << c.name;
+    ASSERT_TRUE(pressSeen(main, WXK_RIGHT)) << c.name;
+    ASSERT_TRUE(pressSeen(main, WXK_DOWN)) << c.name;
+    person.key(WXK_RETURN);
+    const std::string told = "The file " + fs::weakly_canonical(pdf).string() + " could not be written: " + cause;
+    EXPECT_TRUE(waitFor([&] { return program.err().find(told) != std::string::npos; }))
+        << c.name << ": " << program.err();
+    // The message over the window says the same; Enter answers it.
+    SClientWindow message;
+    ASSERT_TRUE(waitFor([&] {
+      for (const SClientWindow& w : windowsOf(program.getPid()))
+        if (w.id != main.id && w.title == "Information") message = w;
+      return message.id != 0;
+    })) << c.name;
+    waitForRest(message);
+    if (GdkPixbuf* shown = screenPicture(message.place)) {
+      const fs::path shots = std::getenv("BRINDLEX_SCREENSHOTS") ? fs::path(std::getenv("BRINDLEX_SCREENSHOTS")) : folder;
+      fs::create_directories(shots);
+      gdk_pixbuf_save(shown, (shots / ("programwalk-print-to-" + std::string(c.name) + "-disk.png")).c_str(), "png",
+                      nullptr, nullptr);
+      g_object_unref(shown);
+    }
+    person.key(WXK_RETURN);
+    ASSERT_TRUE(waitFor([&] {
+      for (const SClientWindow& w : windowsOf(program.getPid()))
+        if (w.id == message.id) return false;
+      return true;
+    })) << c.name << ": the message stays";
+    waitForRest(main);
+    person.key(WXK_F4, wxMOD_ALT);
+    EXPECT_EQ(program.waitForEnd(std::chrono::seconds(60)), 0) << c.name << ": " << program.err();
+    EXPECT_EQ(disk.names(), std::vector<std::string>{}) << c.name << ": left on the disk";
+    for (const char* noise : {"Gtk-", "GLib-", "trailer dictionary"})
+      EXPECT_EQ(program.err().find(noise), std::string::npos) << c.name << ": " << noise << " in\n" << program.err();
+  }
 }
 
 } // namespace

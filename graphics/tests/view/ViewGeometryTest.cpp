@@ -146,7 +146,7 @@ TEST_F(ViewGeometry, ATitleTakesItsBandOnlyWhenOverlaysDoNotCoverTheDocument) {
   const CRectD a = view().getClientArea(true);
   const double covered = view().documentToWindow({50, 100}).y;
   EXPECT_NEAR(covered, a.y + a.height / 2 + (a.height - 2) / 2, 1e-6);
-  view().setOverlaysCoverDocument(false);
+  view().setIgnoreCaptionsWhenFitting(false);
   const CPointD own = view().documentToWindow({50, 100});
   // The page shrinks into 22 pixels less, centred in the smaller area.
   EXPECT_NEAR(own.y, a.y + (a.height - 22) / 2 + (a.height - 22 - 2) / 2, 1e-6);
@@ -268,6 +268,72 @@ TEST_F(ViewScrollBars, WithoutADocumentBothBarsAreDisabled) {
   view().updateScrollBars();
   EXPECT_FALSE(view().getHorizontalBar()->IsEnabled());
   EXPECT_FALSE(view().getVerticalBar()->IsEnabled());
+}
+
+} // namespace
+
+namespace {
+
+using namespace viewtest;
+
+// Every step that moves the document in the window tells the view-changed
+// hub once, with the new mapping in place; a step that moves nothing tells
+// nothing.
+TEST(ViewChangedHub, EveryMoveOfTheDocumentInTheWindowIsToldOnce) {
+  ViewHost host;
+  CView& view = *host.view;
+  veko::P<CGraphicDocument> document = documentWithBox({0, 0, 200, 100});
+  view.setDocument(document.get());
+  view.setScrollBarMode(3);
+  host.paint();
+  int heard = 0;
+  CPointD seen;
+  view.getViewChangedHub()->subscribe([&](CNotifyEvent&) {
+    ++heard;
+    seen = view.documentToWindow({200, 100});
+  });
+  const auto command = [&view](int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    view.ProcessWindowEvent(event);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    int told;
+  };
+  const Step steps[] = {
+      {"Zoom In", [&] { command(ViewZoomIn); }, 1},
+      {"Zoom In at the limit", [&] { command(ViewZoomIn); command(ViewZoomIn); }, 1},
+      {"Zoom Out", [&] { command(ViewZoomOut); }, 1},
+      {"a scroll", [&] {
+         view.setHorizontalThumbPosition(view.getHorizontalThumbPosition() + 30);
+         wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, ViewHorizontalBar);
+         view.ProcessWindowEvent(scroll);
+       }, 1},
+      {"a middle double click", [&] {
+         wxMouseEvent click(wxEVT_MIDDLE_DCLICK);
+         view.ProcessWindowEvent(click);
+       }, 1},
+      {"Zoom All once more", [&] { command(ViewZoomAll); }, 0},
+      {"a work area", [&] { view.setWorkArea({50, 0, 100, 100}); }, 1},
+      {"a resize", [&] {
+         view.SetSize(600, 500);
+         wxSizeEvent size(wxSize(600, 500));
+         view.ProcessWindowEvent(size);
+       }, 1},
+      {"another document", [&] {
+         veko::P<CGraphicDocument> wide = documentWithBox({0, 0, 400, 100});
+         view.setDocument(wide.get());
+         document = wide;
+       }, 1},
+      {"a wider margin", [&] { view.setMargin(0, 40); }, 1},
+  };
+  for (const Step& step : steps) {
+    heard = 0;
+    step.act();
+    EXPECT_EQ(heard, step.told) << step.name;
+    if (heard > 0) expectNear(seen, view.documentToWindow({200, 100}));
+  }
 }
 
 } // namespace

@@ -90,6 +90,8 @@ CFormatsDialog::CFormatsDialog(IWizard* wizardValue, int target, wxWindow* paren
 
   view = makeFormatView(this);
   view->setOverlayTextPlacement(1);
+  // The paper lies below its caption and above the "write protected" band.
+  view->setIgnoreCaptionsWhenFitting(false);
 
   list = XRCCTRL(*this, "FormatsListctrl", wxListCtrl);
   if (!list) throw veko::CError(veko::String::fromUTF8("The layout ced.FormatsDialog lacks its list"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -14,6 +15,7 @@
 #include <wx/filename.h>
 
 #include "ced/format/Localized.h"
+#include "ced/print/GtkPrinting.h"
 
 namespace ced {
 
@@ -22,12 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path pathOf(const wxString& text) { return fs::path(text.utf8_string()); }
-
-wxString filledIn(wxString text, const wxString& file, const wxString& cause) {
-  text.Replace("%FILE%", file);
-  text.Replace("%MSG%", cause);
-  return text;
-}
 
 // A PDF read with its warnings kept off stderr: the files are our own.
 void read(QPDF& pdf, const fs::path& file) {
@@ -46,39 +42,38 @@ int pageCount(QPDF& pdf) { return static_cast<int>(QPDFPageDocumentHelper(pdf).g
 
 } // namespace
 
-CPrintFile::CPrintFile(const wxString& file)
-    : path(wxFileName(file).GetAbsolutePath()), printPath(path + ".sheet") {}
+CPrintFile::CPrintFile(const wxString& file) : path(wxFileName(file).GetAbsolutePath()) {}
 
-bool CPrintFile::addPrint(wxString& error) {
-  const fs::path target = pathOf(path), print = pathOf(printPath);
-  std::error_code ignored;
-  if (!fs::exists(print, ignored)) return true;
-  const fs::path partial = target.string() + ".part";
+bool CPrintFile::addPrint(const std::string& print, wxString& error) {
+  if (print.empty()) return true;
   int added = 0;
   try {
     QPDF sheet;
-    read(sheet, print);
+    sheet.setSuppressWarnings(true);
+    sheet.processMemoryFile("the print", print.data(), print.size());
     added = pageCount(sheet);
+    std::error_code missing;
     // A file removed since the last print starts again with this one.
-    if (pages > 0 && fs::exists(target)) {
+    const bool join = pages > 0 && fs::exists(pathOf(path), missing);
+    std::string joined;
+    if (join) {
       QPDF whole;
-      read(whole, target);
+      read(whole, pathOf(path));
       QPDFPageDocumentHelper wholePages(whole);
       for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(sheet).getAllPages()) wholePages.addPage(page, false);
-      QPDFWriter writer(whole, partial.c_str());
+      QPDFWriter writer(whole);
+      writer.setOutputMemory();
       writer.write();
-      fs::rename(partial, target);
-      fs::remove(print);
-      pages += added;
-    } else {
-      fs::rename(print, target);
-      pages = added;
+      const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+      joined.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
     }
+    if (!gtkprint::writeFile(path, join ? joined : print, error)) {
+      tell(error);
+      return false;
+    }
+    pages = join ? pages + added : added;
   } catch (const std::exception& e) {
-    fs::remove(partial, ignored);
-    fs::remove(print, ignored);
-    error = filledIn(localized("ced.CPrintFile.NotWritten", "The file %FILE% could not be written: %MSG%"), path,
-                     wxString::FromUTF8(e.what()));
+    error = gtkprint::notWrittenText(path, wxString::FromUTF8(e.what()));
     tell(error);
     return false;
   }

@@ -20,19 +20,20 @@ void CWxPrintSession::setTargetFile(const wxString& path) {
 
 bool CWxPrintSession::runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
   if (printFile) {
-    gtkprint::presetPdfFile(data, printFile->getPrintPath());
+    gtkprint::presetPdfFile(data, printFile->getPath());
     return true;
   }
   return gtkprint::runPrintDialog(parent, data);
 }
 
 bool CWxPrintSession::print(wxPrintout& printout, wxPrintDialogData& data) {
-  if (!gtkprint::print(printout, data, lastError)) {
+  std::string pdf;
+  if (!gtkprint::print(printout, data, lastError, printFile ? &pdf : nullptr)) {
     if (printFile) CPrintFile::tell(lastError.empty() ? localized("ced.CPrinter.PrintFailed", "The sheet could not be printed.")
                                                       : lastError);
     return false;
   }
-  return !printFile || printFile->addPrint(lastError);
+  return !printFile || printFile->addPrint(pdf, lastError);
 }
 
 bool CWxPrintSession::runCorrectionDialog(IWizard* wizard, wxWindow* parent, CPrintoutSheet& sheet,

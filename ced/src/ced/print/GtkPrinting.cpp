@@ -2,10 +2,14 @@
 
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include <wx/dcprint.h>
 #include <wx/filename.h>
@@ -13,6 +17,10 @@
 #include <wx/window.h>
 
 #include "ced/format/Localized.h"
+#include "veko/win32/AtomicFile.h"
+#include "veko/win32/SystemError.h"
+#include "wxutil/AppGuards.h"
+#include "wxutil/WxText.h"
 
 namespace ced::gtkprint {
 
@@ -108,7 +116,90 @@ void onEndPrint(GtkPrintOperation*, GtkPrintContext*, gpointer user) {
 
 wxString fromUtf8(const char* text) { return text ? wxString::FromUTF8(text) : wxString(); }
 
+wxString errnoText(int error) {
+  return wxutil::toWxString(veko::win32::getSystemErrorText(veko::win32::errorFromErrno(error)));
+}
+
+// What GTK's export writes into the name it is given, kept in memory: GTK
+// keeps no error of the export's writes (a full disk or a file size limit
+// leaves a cut-off PDF and a success), so the PDF is whole here before any
+// of it goes to a disk, and what the disk answers is ours to tell. The name
+// is a pipe's, read on a thread of its own while the export writes; a pipe
+// has no size that a disk or a limit could cut short.
+class CExportCapture {
+public:
+  CExportCapture() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      error = errno;
+      return;
+    }
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    reader = std::thread([this] { drain(); });
+  }
+  ~CExportCapture() {
+    finish();
+    if (readEnd >= 0) ::close(readEnd);
+  }
+  CExportCapture(const CExportCapture&) = delete;
+  CExportCapture& operator=(const CExportCapture&) = delete;
+
+  // 0 when open, else why not.
+  int getError() const { return error; }
+  std::string getPath() const { return "/proc/self/fd/" + std::to_string(writeEnd); }
+  // Everything the export wrote, once it closed its end; false with the
+  // errno when the pipe could not be read.
+  bool take(std::string& bytes, int& readError) {
+    finish();
+    readError = error;
+    bytes = std::move(received);
+    return error == 0;
+  }
+
+private:
+  void drain() {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = errno;
+      if (n <= 0) return;
+      received.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  // The export has closed its own end: with ours closed the reader sees the end.
+  void finish() {
+    if (writeEnd >= 0) ::close(writeEnd);
+    writeEnd = -1;
+    if (reader.joinable()) reader.join();
+  }
+
+  int readEnd = -1;
+  int writeEnd = -1;
+  int error = 0;
+  std::string received;
+  std::thread reader;
+};
+
 } // namespace
+
+wxString notWrittenText(const wxString& path, const wxString& cause) {
+  wxString text = localized("ced.CPrintFile.NotWritten", "The file %FILE% could not be written: %MSG%");
+  text.Replace("%FILE%", path);
+  text.Replace("%MSG%", cause);
+  return text;
+}
+
+bool writeFile(const wxString& path, const std::string& bytes, wxString& error) {
+  try {
+    veko::writeFileAtomically(veko::String::fromUTF8(path.utf8_string()), bytes.data(), bytes.size());
+    return true;
+  } catch (...) {
+    error = notWrittenText(path, wxutil::describeCurrentException());
+    return false;
+  }
+}
 
 bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
   GtkPrintSettings* preset = settingsOf(data.GetPrintData());
@@ -200,8 +291,9 @@ std::vector<int> chosenPages(GtkPrintSettings* settings, int count, int current)
   return pages;
 }
 
-bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error) {
+bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error, std::string* pdf) {
   error.clear();
+  if (pdf) pdf->clear();
   SPrintJob job;
   job.printout = &printout;
   job.data = data.GetPrintData();
@@ -217,6 +309,16 @@ bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error) {
     error = localized("ced.CPrinter.NoPageChosen", "The pages chosen are not in the printout.");
     return false;
   }
+  // A PDF file is made in memory and written whole once the export ended.
+  const wxString file = pdfFileOf(chosen);
+  std::optional<CExportCapture> exported;
+  if (!file.empty()) {
+    exported.emplace();
+    if (exported->getError() != 0) {
+      error = notWrittenText(file, errnoText(exported->getError()));
+      return false;
+    }
+  }
   GtkPrintSettings* settings = gtk_print_settings_copy(chosen);
   // The pages are picked here; the operation prints each of its pages once.
   gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
@@ -231,10 +333,7 @@ bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error) {
   g_signal_connect(operation, "draw-page", G_CALLBACK(onDrawPage), &job);
   g_signal_connect(operation, "end-print", G_CALLBACK(onEndPrint), &job);
 
-  // A PDF file is written beside its name and put in place once it is whole.
-  const wxString file = pdfFileOf(settings);
-  const wxString partial = file.empty() ? wxString() : file + ".part";
-  if (!file.empty()) gtk_print_operation_set_export_filename(operation, partial.utf8_str());
+  if (exported) gtk_print_operation_set_export_filename(operation, exported->getPath().c_str());
   GError* failure = nullptr;
   const GtkPrintOperationResult result = gtk_print_operation_run(
       operation, file.empty() ? GTK_PRINT_OPERATION_ACTION_PRINT : GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr,
@@ -246,16 +345,21 @@ bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error) {
   } else if (job.failed) {
     error = localized("ced.CPrinter.NoPrinterContext", "The printer could not be prepared for the print.");
   }
-  if (!file.empty()) {
-    if (printed && result == GTK_PRINT_OPERATION_RESULT_APPLY && std::rename(partial.fn_str(), file.fn_str()) != 0) {
-      error = localized("ced.CPrinter.FileNotWritten", "The file %FILE% could not be written.");
-      error.Replace("%FILE%", file);
-      printed = false;
-    }
-    if (wxFileName::FileExists(partial)) wxRemoveFile(partial);
-  }
+  // The export's surface is finished and its file closed once the operation is gone.
   g_object_unref(operation);
   g_object_unref(settings);
+  if (exported && printed && result == GTK_PRINT_OPERATION_RESULT_APPLY) {
+    std::string bytes;
+    int readError = 0;
+    if (!exported->take(bytes, readError)) {
+      error = notWrittenText(file, errnoText(readError));
+      printed = false;
+    } else if (pdf) {
+      *pdf = std::move(bytes);
+    } else {
+      printed = writeFile(file, bytes, error);
+    }
+  }
   return printed;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <wx/cmndata.h>
@@ -34,8 +35,18 @@ wxString pdfFileOf(GtkPrintSettings* settings);
 std::vector<int> chosenPages(GtkPrintSettings* settings, int count, int current);
 
 // Prints the printout with the data's settings: exported into the PDF file
-// they name (written whole or not at all), else on their printer. False with
-// the reason in error when nothing was printed; a cancel is no failure.
-bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error);
+// they name (written whole or not at all), else on their printer. With pdf
+// given, an export's bytes go there instead of into the file (none for a
+// cancelled print). False with the reason in error when nothing was
+// printed; a cancel is no failure.
+bool print(wxPrintout& printout, wxPrintDialogData& data, wxString& error, std::string* pdf = nullptr);
+
+// "The file <path> could not be written: <cause>".
+wxString notWrittenText(const wxString& path, const wxString& cause);
+
+// Puts the bytes in place of the file at path, whole or not at all. False
+// with error naming the file and the system's cause ("No space left on
+// device") when it could not be written.
+bool writeFile(const wxString& path, const std::string& bytes, wxString& error);
 
 } // namespace ced::gtkprint

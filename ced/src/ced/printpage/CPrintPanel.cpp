@@ -71,31 +71,6 @@ int sheetMedia(const CPrintoutSheet& sheet) {
 
 } // namespace
 
-// The preview of the page: changes of the view reach the page; the
-// controls' clicks come through the editor's control-activation hub.
-class CPrintPanel::CPagePreview : public graphics::components::CPrintPreview {
-public:
-  CPagePreview(CPrintPanel* page, wxWindow* parent)
-      : CPrintPreview(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize), page(page) {}
-
-  void OnSize(wxSizeEvent& event) override {
-    CPrintPreview::OnSize(event);
-    page->layoutPrintButtons();
-  }
-  void OnScroll(wxScrollEvent& event) override {
-    CPrintPreview::OnScroll(event);
-    page->layoutPrintButtons();
-  }
-  // The wheel zooms the view.
-  void OnMouse(wxMouseEvent& event) override {
-    CPrintPreview::OnMouse(event);
-    if (event.GetEventType() == wxEVT_MOUSEWHEEL) page->layoutPrintButtons();
-  }
-
-private:
-  CPrintPanel* page;
-};
-
 CPrintPanel::CPrintPanel(wxWindow* parent) {
   Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ced.PrintPanel");
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -108,7 +83,8 @@ CPrintPanel::CPrintPanel(wxWindow* parent) {
 
   auto* previewPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                    "PrintPreviewPanel");
-  preview = new CPagePreview(this, previewPanel);
+  preview = new graphics::components::CPrintPreview(previewPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+  // The controls' clicks come through the editor's control-activation hub.
   preview->getControlActivatedHub()->subscribe([this](graphics::components::CEditorNotifyEvent& event) {
     auto* control = veko::castTo<CGraphicControl>(event.getObject());
     if (!control) return;
@@ -116,6 +92,7 @@ CPrintPanel::CPrintPanel(wxWindow* parent) {
     veko::P<CGraphicControl> keep(control);
     preview->CallAfter([this, keep] { onPreviewCommand(keep.get()); });
   });
+  preview->getViewChangedHub()->subscribe(this, &CPrintPanel::onViewChanged);
   auto* previewSizer = new wxBoxSizer(wxVERTICAL);
   previewSizer->Add(preview, 1, wxEXPAND);
   previewPanel->SetSizer(previewSizer);
@@ -152,7 +129,8 @@ CPrintPanel::CPrintPanel(wxWindow* parent) {
   Bind(wxEVT_CHECKBOX, &CPrintPanel::onCutmarksChanged, this, CutmarksBoxId);
 }
 
-CPrintPanel::~CPrintPanel() = default;
+// The preview outlives the page's members while wx destroys the children.
+CPrintPanel::~CPrintPanel() { preview->getViewChangedHub()->unsubscribe(this); }
 
 graphics::components::CPrintPreview* CPrintPanel::getPreview() const { return preview; }
 
@@ -512,14 +490,27 @@ void CPrintPanel::rebuildPreview() {
     printerLabels->addControlsFrom(labels.get());
   }
 
+  labelPrintButtons();
   preview->setDocument(pagesDocument.get());
   if (!printerLabels->isEmpty()) preview->addControlsLayer(99, printerLabels.get(), false);
   if (!sheetControls->isEmpty()) preview->addControlsLayer(100, sheetControls.get(), false);
   layoutPrintButtons();
-  // A page built before it is shown gets its size when the loop lays it
-  // out; its buttons follow that size, whether or not a size event comes.
-  CallAfter([this] { layoutPrintButtons(); });
 }
+
+void CPrintPanel::labelPrintButtons() {
+  // GTK puts a new label widget into a button at every label it is given,
+  // which the button lays out only at its next size change: a label set
+  // again with the same text, or from a size event amid GTK's own layout,
+  // leaves the button blank. Labels change here, with the sheets, and only
+  // when their text does; layoutPrintButtons only moves the buttons.
+  for (size_t i = 0; i < printButtons.size() && i < pages.size(); ++i) {
+    if (!printout || static_cast<int>(i) >= printout->getSheetCount()) break;
+    const wxString label = getPrintButtonLabel(*printout->getSheet(static_cast<int>(i)));
+    if (printButtons[i]->GetLabel() != label) printButtons[i]->SetLabel(label);
+  }
+}
+
+void CPrintPanel::onViewChanged(graphics::components::CNotifyEvent&) { layoutPrintButtons(); }
 
 void CPrintPanel::layoutPrintButtons() {
   for (size_t i = 0; i < printButtons.size(); ++i) {
@@ -533,13 +524,10 @@ void CPrintPanel::layoutPrintButtons() {
       // negative one, which GTK refuses: its button waits for the preview's size.
       const int width = static_cast<int>(right.x - left.x);
       used = width > 0;
-      if (used) {
-        button->SetSize(static_cast<int>(left.x), 3, width, button->GetBestSize().GetHeight());
-        button->SetLabel(getPrintButtonLabel(*printout->getSheet(static_cast<int>(i))));
-      }
+      if (used) button->SetSize(static_cast<int>(left.x), 3, width, button->GetBestSize().GetHeight());
     }
     button->Show(used);
-    // Moved or relabelled over the preview's own painting, it is drawn anew.
+    // Moved over the preview's own painting, it is drawn anew.
     if (used) button->Refresh();
   }
 }

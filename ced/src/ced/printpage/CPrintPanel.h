@@ -23,6 +23,7 @@ class wxToolBar;
 namespace graphics::components {
 class CGraphicControl;
 class CGraphicControls;
+class CNotifyEvent;
 class CPrintPreview;
 } // namespace graphics::components
 
@@ -110,8 +111,10 @@ public:
   static wxString getPrintButtonLabel(const CPrintoutSheet& sheet);
 
 private:
-  class CPagePreview;
-
+  // Gives each sheet's button its label when the text differs from the one it shows.
+  void labelPrintButtons();
+  // The view zoomed, scrolled or resized: the buttons follow their sheets.
+  void onViewChanged(graphics::components::CNotifyEvent& event);
   void addPage(graphics::CGraphicContainer* page);
   void enablePrintButtons(bool enable);
   void onPrintButton(wxCommandEvent& event);
@@ -124,7 +127,7 @@ private:
   IPrintSession& session();
   CPrinterManager& printerManager();
 
-  CPagePreview* preview = nullptr;
+  graphics::components::CPrintPreview* preview = nullptr;
   wxCheckBox* cutmarksBox = nullptr;
   wxButton* adjustButton = nullptr;
   wxStaticText* hintLabel = nullptr;

@@ -116,6 +116,8 @@ void CPrintoutCorrectionDialog::buildControls() {
   buttons->AddStretchSpacer();
   okButton = new wxButton(this, wxID_OK, translateText("ced.CPrintoutCorrectionDialog.Ok", "OK"), wxDefaultPosition,
                           wxDefaultSize, 0, wxDefaultValidator, "OkButton");
+  // Enter in a field presses it: OK, or Print before a print.
+  okButton->SetDefault();
   buttons->Add(okButton, 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, wxID_CANCEL, translateText("ced.CPrintoutCorrectionDialog.Cancel", "Cancel")), 0);
   top->Add(buttons, 0, wxALL | wxEXPAND, 8);
@@ -124,7 +126,7 @@ void CPrintoutCorrectionDialog::buildControls() {
 
 wxString CPrintoutCorrectionDialog::makeTitle(const CPrinterInfo& settings) {
   wxString title = translateText("ced.CPrintoutCorrectionDialog.AdjustPrinter",
-                                 "Adjust printout [%PRINTERNAME%,%PAPERID%,%ORIENTATION%]");
+                                 "Adjust printout [%PRINTERNAME%, %PAPERID%, %ORIENTATION%]");
   const wxPrintPaperType* paper =
       CApp::getInstance()->getPaperDatabase()->FindPaperType(static_cast<wxPaperSize>(settings.getPaperId()));
   // Replaced one after the other: a printer named like a placeholder stays as it is.

@@ -65,6 +65,8 @@ bool rectsDiffer(const CRectD& a, const CRectD& b) {
          std::abs(a.height - b.height) >= 0.001;
 }
 
+bool sameMatrix(const CMatrix& a, const CMatrix& b) { return std::equal(&a.m[0][0], &a.m[0][0] + 16, &b.m[0][0]); }
+
 CCustomWxScrollBarBase* customBar(wxWindow* bar) { return dynamic_cast<CCustomWxScrollBarBase*>(bar); }
 
 int barRange(wxWindow* bar) {
@@ -145,6 +147,7 @@ void CView::initView() {
   background = CGradient(wxColour(218, 235, 253), wxColour(173, 206, 237), GradientLinear);
   sizeHub = CNotifyHub::create();
   scrollHub = CNotifyHub::create();
+  viewChangedHub = CNotifyHub::create();
   rulerParam = CRulerParam::create();
   veko::P<CSkinManager> skin = CSkinManager::getInstance();
   if (skin->hasSkinProvider()) {
@@ -175,6 +178,7 @@ void CView::setDocument(CGraphicContainer* container) {
   paintedExtent = CRectD();
   workArea = CRectD();
   Refresh();
+  tellViewChanged();
 }
 
 void CView::getViewRect(CRectD& out) {
@@ -204,18 +208,29 @@ void CView::setMargin(int index, int pixels) {
   if (index < 0 || index > 3) return;
   margins[index] = pixels;
   Refresh();
+  tellViewChanged();
 }
 
 void CView::setAlignment(int32_t value) {
   alignment = value;
   updateMatrix();
   Refresh(true);
+  tellViewChanged();
 }
 
 void CView::refreshWorkArea() {
   Refresh();
   updateMatrix();
   updateScrollBars();
+  tellViewChanged();
+}
+
+void CView::tellViewChanged() {
+  updateMatrix();
+  if (sameMatrix(matrix.current, toldMatrix)) return;
+  toldMatrix = matrix.current;
+  CNotifyEvent event(wxEVT_NULL, 0);
+  viewChangedHub->dispatch(event);
 }
 
 void CView::setWorkArea(const CRectD& rect) {
@@ -276,10 +291,11 @@ void CView::setZoom(double value, const CPointD& p) {
   }
   updateMatrix();
   updateScrollBars();
+  tellViewChanged();
 }
 
 void CView::zoomAll() {
-  setZoom(1.0, CPointD(0, 0));
+  zoom = 1.0;
   workArea = CRectD();
   refreshWorkArea();
 }
@@ -316,6 +332,7 @@ void CView::setScrollBarMode(int32_t mode) {
   if (horizontalBar && horizontalBar->IsShown() && mode != 1 && mode != 3) horizontalBar->Hide();
   layoutScrollBars();
   updateScrollBars();
+  tellViewChanged();
 }
 
 void CView::layoutScrollBars() {
@@ -369,9 +386,10 @@ void CView::showRulers(bool on) {
   Refresh();
 }
 
-void CView::setOverlaysCoverDocument(bool on) {
+void CView::setIgnoreCaptionsWhenFitting(bool on) {
   overlaysCoverDocument = on;
   Refresh();
+  tellViewChanged();
 }
 
 void CView::OnSize(wxSizeEvent&) {
@@ -383,6 +401,7 @@ void CView::OnSize(wxSizeEvent&) {
     CNotifyEvent event(wxEVT_NULL, 0);
     sizeHub->dispatch(event);
   }
+  tellViewChanged();
 }
 
 void CView::OnScroll(wxScrollEvent& event) {
@@ -404,6 +423,7 @@ void CView::OnScroll(wxScrollEvent& event) {
     CNotifyEvent notify(wxEVT_NULL, 0);
     scrollHub->dispatch(notify);
   }
+  tellViewChanged();
 }
 
 void CView::OnZoomIn(wxCommandEvent&) { setZoom(zoom * 2, CPointD(0, 0)); }
@@ -536,6 +556,7 @@ void CView::OnTransitionTimer(wxTimerEvent&) {
       Refresh();
       updateMatrix();
       updateScrollBars();
+      tellViewChanged();
     } else if (transition) {
       transition->advance();
     }
@@ -617,6 +638,9 @@ void CView::paint(wxDC& target) {
       context.pageRect = document->getContentBox();
       updateMatrix();
       context.matrix = matrix.current;
+      // A change the setters did not tell (a caption that now takes room)
+      // is told once this paint is done.
+      if (!sameMatrix(matrix.current, toldMatrix)) CallAfter([this] { tellViewChanged(); });
       paintContent(context);
       const CRectD old = getPaintedExtent();
       setPaintedExtent(context.pageRect);
@@ -792,15 +816,21 @@ bool CView::pointerNearTitleBand() {
   return top - 10 < y && y < top + 32;
 }
 
+bool CView::titleBandMovesUp() {
+  // A band with room of its own below the document hides nothing of it;
+  // at the top it would lie over the caption there.
+  return overlaysCoverDocument && pointerNearTitleBand();
+}
+
 void CView::trackPointer() {
   // The band moves out of the pointer's way, and back when it leaves.
-  if (titleVisible && pointerNearTitleBand() != titleBandAtTop) Refresh(false);
+  if (titleVisible && titleBandMovesUp() != titleBandAtTop) Refresh(false);
 }
 
 void CView::paintTitleBand(CPaintContext& context) {
   const CRectD a = titleArea();
   wxRect band(int(a.x), int(a.y + a.height - 21), int(a.width + 1), 22);
-  titleBandAtTop = pointerNearTitleBand();
+  titleBandAtTop = titleBandMovesUp();
   if (titleBandAtTop) band.y = int(a.y);
   if (!titleBandCache || titleBandCache->GetSize() != band.GetSize()) {
     wxImage image;

@@ -147,6 +147,10 @@ public:
   void setVerticalThumbPosition(int position);
   veko::P<CNotifyHub> getSizeHub() { return sizeHub; }
   veko::P<CNotifyHub> getScrollHub() { return scrollHub; }
+  // Told whenever the mapping of document points to window pixels changed:
+  // a zoom, a scroll, a new work area or document, a resize. Windows placed
+  // over the view at document positions follow it from here.
+  veko::P<CNotifyHub> getViewChangedHub() { return viewChangedHub; }
 
   // Rulers.
   veko::P<CRulerParam> getRulerParam() { return rulerParam; }
@@ -156,8 +160,10 @@ public:
   void setRulerHighlight(const CRectD& rect) { rulerHighlight = rect; }
   CRectD getRulerHighlight() const { return rulerHighlight; }
 
-  virtual bool getOverlaysCoverDocument() { return overlaysCoverDocument; }
-  virtual void setOverlaysCoverDocument(bool on);
+  // With false the fitted document keeps clear of the title band and of a
+  // caption placed at the top; with true (the default) they lie over it.
+  virtual bool getIgnoreCaptionsWhenFitting() { return overlaysCoverDocument; }
+  virtual void setIgnoreCaptionsWhenFitting(bool on);
   void setOptionFlags(uint32_t bits) { optionFlags |= bits; }
   void clearOptionFlags(uint32_t bits) { optionFlags &= ~bits; }
   bool hasOptionFlags(uint32_t bits) const { return (optionFlags & bits) != 0; }
@@ -245,6 +251,8 @@ public:
   // Whether the pointer, wherever it is on the screen, comes near the
   // bottom title band.
   bool pointerNearTitleBand();
+  // Whether the band goes to the top, out of the pointer's way.
+  bool titleBandMovesUp();
   // The view rectangle without the scroll bars, where the title band lies.
   CRectD titleArea();
   void trackPointer();
@@ -294,6 +302,9 @@ protected:
   int32_t scrollBarMode = 0;
   veko::P<CNotifyHub> sizeHub;
   veko::P<CNotifyHub> scrollHub;
+  veko::P<CNotifyHub> viewChangedHub;
+  // The mapping the view-changed hub told last.
+  CMatrix toldMatrix;
   veko::P<veko::gui::IBaseSkinProvider> scrollBarSkin;
   wxWindow* horizontalBar = nullptr;
   wxWindow* verticalBar = nullptr;
@@ -315,6 +326,8 @@ protected:
 
 private:
   void initView();
+  // Fires the view-changed hub when the mapping differs from the one told last.
+  void tellViewChanged();
   int pushLayer(const SViewLayer& layer);
   void refreshWorkArea();
   // True when an accelerator matched the key.
