@@ -7,8 +7,7 @@
  *   --screenshot FILE     once the editor has painted its first page, write
  *                         the window to FILE (PNG) and end
  *   --recreate            release the editor twice and make it again first
- *   --background R,G,B    the editor's background colour (whole numbers; the
- *                         low 8 bits of each count)
+ *   --background R,G,B    the editor's background colour (each 0 to 255)
  *   --help                this text
  *   --version             the version
  * Every event of the editor is printed as "event CODE TEXT"; its notices
@@ -368,8 +367,8 @@ static int readNumber(const char* text, int base, unsigned long long low, unsign
   return !errno && end && !*end && *value >= low && *value <= high;
 }
 
-/* "R,G,B", each a decimal whole number (a leading zero is no octal) the
- * library takes the low 8 bits of. */
+/* "R,G,B", each a decimal whole number from 0 to 255 (a leading zero is no
+ * octal). */
 static int readColour(const char* text, int parts[3]) {
   char copy[64];
   if (strlen(text) >= sizeof copy) return 0;
@@ -384,7 +383,7 @@ static int readColour(const char* text, int parts[3]) {
       rest = comma + 1;
     }
     unsigned long long value = 0;
-    if (!readNumber(part, 10, 0, 0x7fffffffull, &value)) return 0;
+    if (!readNumber(part, 10, 0, 255, &value)) return 0;
     parts[i] = (int)value;
   }
   return 1;
@@ -417,7 +416,7 @@ int main(int argc, char** argv) {
       parentWindow = window;
     } else if (strcmp(option, "--background") == 0) {
       const char* value = argv[++i];
-      if (!readColour(value, background)) return usageError("not a colour R,G,B", value);
+      if (!readColour(value, background)) return usageError("not a colour R,G,B of 0 to 255 each", value);
       hasBackground = 1;
     } else if (strcmp(option, "--screenshot") == 0) {
       host.screenshot = argv[++i];
