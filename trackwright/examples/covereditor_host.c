@@ -12,9 +12,10 @@
  *   --version             the version
  * Every event of the editor is printed as "event CODE TEXT"; its notices
  * also show above the editor and go to stderr, its help topics in the
- * editor's own help window. Closing the window asks the editor about
- * unsaved changes first. Exit codes: 0 success, 1 failure, 2 usage. Only
- * trackwright.h and GTK are used. */
+ * editor's own help window. While one of the editor's dialogs runs, the
+ * host's buttons and its close take no input. Closing the window asks the
+ * editor about unsaved changes first. Exit codes: 0 success, 1 failure, 2
+ * usage. Only trackwright.h and GTK are used. */
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <errno.h>
@@ -38,7 +39,10 @@ enum {
   EVENT_NAVIGATION_CHANGED = 4,
   EVENT_CLOSE_REQUESTED = 5,
   EVENT_SHOW_HELP = 6,
-  EVENT_NOTICE = 7
+  EVENT_NOTICE = 7,
+  /* A dialog of the editor runs, or ended: the text counts the runs going on. */
+  EVENT_MODAL_RUN_BEGINS = 8,
+  EVENT_MODAL_RUN_ENDS = 9
 };
 
 static const char* const usageText =
@@ -53,12 +57,15 @@ typedef struct {
   GtkWidget* back;
   GtkWidget* next;
   GtkWidget* help;
+  GtkWidget* buttons;
   uint64_t plug;
   const char* screenshot;
   int exitCode;
   int idlePending;
   int closing;
   int pageShown;
+  /* The editor's modal runs going on. */
+  int modalRuns;
   /* The editor is made and has the host's colours. */
   int configured;
   /* 0 none, 1 waiting for the editor's painted frame, 2 taken or due. */
@@ -115,6 +122,14 @@ static gboolean closeLater(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+/* The editor's dialogs keep only the editor's windows from input: the host
+ * keeps its own, or a click on its Next would raise it over the dialog and
+ * ask for another one. */
+static void followModalRuns(int runs) {
+  host.modalRuns = runs;
+  gtk_widget_set_sensitive(host.buttons, runs == 0);
+}
+
 static int32_t onEditorEvent(int32_t code, intptr_t argument) {
   char* text = NULL;
   if (code != EVENT_NAVIGATION_CHANGED && code != EVENT_CLOSE_REQUESTED) text = toUtf8((const char16_t*)argument);
@@ -128,6 +143,10 @@ static int32_t onEditorEvent(int32_t code, intptr_t argument) {
     break;
   case EVENT_NAVIGATION_CHANGED:
     if (host.back) updateButtons();
+    break;
+  case EVENT_MODAL_RUN_BEGINS:
+  case EVENT_MODAL_RUN_ENDS:
+    if (host.buttons) followModalRuns(atoi(text));
     break;
   case EVENT_NOTICE: showNotice(text); break;
   /* This host has no help viewer of its own: the editor's shows the topic. */
@@ -188,7 +207,8 @@ static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer data) {
   (void)widget;
   (void)event;
   (void)data;
-  if (host.closing) return TRUE;
+  /* The dialog that runs is answered first. */
+  if (host.closing || host.modalRuns > 0) return TRUE;
   if (host.plug && !TRACKWRIGHT_EMBEDDEDCOVEREDITOR_NewProject(0)) {
     TRACKWRIGHT_Handle* failure = TRACKWRIGHT_GetLastErrorType();
     if (!failure) return TRUE;
@@ -325,7 +345,7 @@ static GtkWidget* makeWindow(void) {
   g_signal_connect(host.socket, "plug-added", G_CALLBACK(onPlugAdded), NULL);
   g_signal_connect(host.socket, "plug-removed", G_CALLBACK(onPlugRemoved), NULL);
   gtk_box_pack_start(GTK_BOX(column), host.socket, TRUE, TRUE, 0);
-  GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+  GtkWidget* buttons = host.buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
   gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
   gtk_box_set_spacing(GTK_BOX(buttons), 6);
   host.help = gtk_button_new_with_label("Help");

@@ -13,6 +13,7 @@
 #include <wx/window.h>
 
 #include "ced/format/Localized.h"
+#include "wxutil/ModalRuns.h"
 
 namespace ced::gtkprint {
 
@@ -129,7 +130,12 @@ bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
       unix, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
                                  GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_GENERATE_PDF |
                                  GTK_PRINT_CAPABILITY_GENERATE_PS));
-  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gint response = GTK_RESPONSE_NONE;
+  {
+    // GTK's own loop runs the dialog: no wx hook hears of it.
+    const wxutil::CModalRunScope run;
+    response = gtk_dialog_run(GTK_DIALOG(dialog));
+  }
   bool chosen = false;
   if (response == GTK_RESPONSE_OK) {
     GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(unix);
