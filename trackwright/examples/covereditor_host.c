@@ -7,15 +7,15 @@
  *   --screenshot FILE     once the editor has painted its first page, write
  *                         the window to FILE (PNG) and end
  *   --recreate            release the editor twice and make it again first
- *   --background R,G,B    the editor's background colour (whole numbers; the
- *                         low 8 bits of each count)
+ *   --background R,G,B    the editor's background colour (each 0 to 255)
  *   --help                this text
  *   --version             the version
  * Every event of the editor is printed as "event CODE TEXT"; its notices
  * also show above the editor and go to stderr, its help topics in the
- * editor's own help window. Closing the window asks the editor about
- * unsaved changes first. Exit codes: 0 success, 1 failure, 2 usage. Only
- * trackwright.h and GTK are used. */
+ * editor's own help window. While one of the editor's dialogs runs, the
+ * host's buttons and its close take no input. Closing the window asks the
+ * editor about unsaved changes first. Exit codes: 0 success, 1 failure, 2
+ * usage. Only trackwright.h and GTK are used. */
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <errno.h>
@@ -39,7 +39,10 @@ enum {
   EVENT_NAVIGATION_CHANGED = 4,
   EVENT_CLOSE_REQUESTED = 5,
   EVENT_SHOW_HELP = 6,
-  EVENT_NOTICE = 7
+  EVENT_NOTICE = 7,
+  /* A dialog of the editor runs, or ended: the text counts the runs going on. */
+  EVENT_MODAL_RUN_BEGINS = 8,
+  EVENT_MODAL_RUN_ENDS = 9
 };
 
 static const char* const usageText =
@@ -54,12 +57,15 @@ typedef struct {
   GtkWidget* back;
   GtkWidget* next;
   GtkWidget* help;
+  GtkWidget* buttons;
   uint64_t plug;
   const char* screenshot;
   int exitCode;
   int idlePending;
   int closing;
   int pageShown;
+  /* The editor's modal runs going on. */
+  int modalRuns;
   /* The editor is made and has the host's colours. */
   int configured;
   /* 0 none, 1 waiting for the editor's painted frame, 2 taken or due. */
@@ -116,6 +122,14 @@ static gboolean closeLater(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+/* The editor's dialogs keep only the editor's windows from input: the host
+ * keeps its own, or a click on its Next would raise it over the dialog and
+ * ask for another one. */
+static void followModalRuns(int runs) {
+  host.modalRuns = runs;
+  gtk_widget_set_sensitive(host.buttons, runs == 0);
+}
+
 static int32_t onEditorEvent(int32_t code, intptr_t argument) {
   char* text = NULL;
   if (code != EVENT_NAVIGATION_CHANGED && code != EVENT_CLOSE_REQUESTED) text = toUtf8((const char16_t*)argument);
@@ -129,6 +143,10 @@ static int32_t onEditorEvent(int32_t code, intptr_t argument) {
     break;
   case EVENT_NAVIGATION_CHANGED:
     if (host.back) updateButtons();
+    break;
+  case EVENT_MODAL_RUN_BEGINS:
+  case EVENT_MODAL_RUN_ENDS:
+    if (host.buttons) followModalRuns(atoi(text));
     break;
   case EVENT_NOTICE: showNotice(text); break;
   /* This host has no help viewer of its own: the editor's shows the topic. */
@@ -189,7 +207,8 @@ static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer data) {
   (void)widget;
   (void)event;
   (void)data;
-  if (host.closing) return TRUE;
+  /* The dialog that runs is answered first. */
+  if (host.closing || host.modalRuns > 0) return TRUE;
   if (host.plug && !TRACKWRIGHT_EMBEDDEDCOVEREDITOR_NewProject(0)) {
     TRACKWRIGHT_Handle* failure = TRACKWRIGHT_GetLastErrorType();
     if (!failure) return TRUE;
@@ -326,7 +345,7 @@ static GtkWidget* makeWindow(void) {
   g_signal_connect(host.socket, "plug-added", G_CALLBACK(onPlugAdded), NULL);
   g_signal_connect(host.socket, "plug-removed", G_CALLBACK(onPlugRemoved), NULL);
   gtk_box_pack_start(GTK_BOX(column), host.socket, TRUE, TRUE, 0);
-  GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+  GtkWidget* buttons = host.buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
   gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
   gtk_box_set_spacing(GTK_BOX(buttons), 6);
   host.help = gtk_button_new_with_label("Help");
@@ -368,8 +387,8 @@ static int readNumber(const char* text, int base, unsigned long long low, unsign
   return !errno && end && !*end && *value >= low && *value <= high;
 }
 
-/* "R,G,B", each a decimal whole number (a leading zero is no octal) the
- * library takes the low 8 bits of. */
+/* "R,G,B", each a decimal whole number from 0 to 255 (a leading zero is no
+ * octal). */
 static int readColour(const char* text, int parts[3]) {
   char copy[64];
   if (strlen(text) >= sizeof copy) return 0;
@@ -384,7 +403,7 @@ static int readColour(const char* text, int parts[3]) {
       rest = comma + 1;
     }
     unsigned long long value = 0;
-    if (!readNumber(part, 10, 0, 0x7fffffffull, &value)) return 0;
+    if (!readNumber(part, 10, 0, 255, &value)) return 0;
     parts[i] = (int)value;
   }
   return 1;
@@ -417,7 +436,7 @@ int main(int argc, char** argv) {
       parentWindow = window;
     } else if (strcmp(option, "--background") == 0) {
       const char* value = argv[++i];
-      if (!readColour(value, background)) return usageError("not a colour R,G,B", value);
+      if (!readColour(value, background)) return usageError("not a colour R,G,B of 0 to 255 each", value);
       hasBackground = 1;
     } else if (strcmp(option, "--screenshot") == 0) {
       host.screenshot = argv[++i];

@@ -103,7 +103,12 @@ TRACKWRIGHT_API void TRACKWRIGHT_EMBEDDEDCOVEREDITOR_Idle(void);
  * title, 2 page title, 3 page description (each a pointer to a
  * zero-terminated UTF-16 text, valid during the call), 4 navigation
  * changed (read the state again), 5 close requested, 6 show help (the
- * topic), 7 notice (a text); the argument is 0 for 4 and 5. */
+ * topic), 7 notice (a text), 8 a modal run began and 9 one ended (a
+ * dialog, message box, file chooser or modal window of the editor; the
+ * text counts the runs going on: "1" for the first, "0" after the last);
+ * the argument is 0 for 4 and 5. The editor's dialogs are transient for
+ * the host's window and modal, but nothing keeps the host's own windows
+ * from input: the host does, from 8 until 9 with "0". */
 typedef int32_t (*TRACKWRIGHT_CoverEditorCallback)(int32_t code, intptr_t argument);
 /* parentWindow: the X11 id of the host's realised GtkSocket. Returns the X11
  * id of the editor's plug, unmapped at 100 x 100 and shown once the socket

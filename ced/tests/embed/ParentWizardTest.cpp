@@ -41,6 +41,7 @@
 #include "support/WxScreenshot.h"
 #include "support/WxTestSupport.h"
 #include "veko/base/CObject.h"
+#include "wxutil/ModalRuns.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ public:
   void navigationChanged() override { heard.push_back("navigation"); }
   void requestClose() override { heard.push_back("close"); }
   void release() override {}
+  void modalRunBegins(int32_t runs) override { heard.push_back("modal run " + std::to_string(runs)); }
+  void modalRunEnds(int32_t runs) override { heard.push_back("modal runs left " + std::to_string(runs)); }
   GtkWidget* widget;
 };
 
@@ -494,6 +497,46 @@ TEST_F(ParentWizard, ClosingDetachesAndKeepsTheHostsWindow) {
   EXPECT_EQ(wizard->getWindow(), nullptr);
   EXPECT_TRUE(gtk_widget_get_realized(top));
   wizard->release();
+}
+
+// A page's message while the pages change runs modal, as the host's module
+// runs every message box: while it runs, the panels that the page change
+// froze are drawn, and the host hears the run begin and end; afterwards
+// the panels are as the page change leaves them.
+class CModalAnswers : public CAnswers {
+public:
+  int showMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style) override {
+    const wxutil::CModalRunScope run;
+    frozenDuring = panel && panel->IsFrozen();
+    heardDuring = heard;
+    return CAnswers::showMessageBox(parent, message, caption, style);
+  }
+  wxWindow* panel = nullptr;
+  bool frozenDuring = true;
+  std::vector<std::string> heardDuring;
+};
+
+TEST_F(ParentWizard, AMessageDuringAPageChangeRunsWithThePanelsDrawnAndTheHostHearsItsRun) {
+  show();
+  CHostFrame frame(top);
+  ced::CParentWizard wizard(&host, 1);
+  wizard.setParentFrame(&frame);
+  veko::P<CModalAnswers> modal = veko::makeP<CModalAnswers>();
+  modal->panel = wizard.getOuterPanel();
+  ced::CApp::getInstance()->setMessageBoxProvider(modal.get());
+  heard.clear();
+  // Nothing is ticked: the target page says so and stays.
+  EXPECT_FALSE(wizard.gotoNextPage());
+  ced::CApp::getInstance()->setMessageBoxProvider(answers.get());
+  EXPECT_EQ(modal->asked, std::vector<std::string>{"Please select a target to design!"});
+  EXPECT_FALSE(modal->frozenDuring) << "the page area is frozen under the message";
+  EXPECT_EQ(modal->heardDuring, std::vector<std::string>{"modal run 1"});
+  std::vector<std::string> runs;
+  for (const std::string& event : heard)
+    if (event.rfind("modal", 0) == 0) runs.push_back(event);
+  EXPECT_EQ(runs, (std::vector<std::string>{"modal run 1", "modal runs left 0"}));
+  EXPECT_FALSE(wizard.getOuterPanel()->IsFrozen());
+  EXPECT_EQ(wizard.getCurrentPageIndex(), 0);
 }
 
 } // namespace

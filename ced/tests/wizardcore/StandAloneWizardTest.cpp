@@ -222,6 +222,49 @@ TEST_F(StandAloneWizard, HelpButtonAndF1OpenThePagesHelpAndTheMenuTheContents) {
   EXPECT_EQ(wizard->log, (Log{"help ced_target", "help ced_target", "help contents"}));
 }
 
+// The menus show the cover editor's skin: its own About picture (green
+// here) in the "?" menu as GTK draws the entry; a picture the skin lacks
+// gives an entry without one.
+TEST_F(StandAloneWizard, MenuPicturesComeFromTheCoverEditorsSkin) {
+  const fs::path skin = fs::path(ced::CSkinManager::getInstance()->getSkinFolder().utf8_string());
+  wxImage about(16, 16);
+  about.SetRGB(wxRect(0, 0, 16, 16), 0, 200, 0);
+  ASSERT_TRUE(about.SaveFile(wxString::FromUTF8((skin / "16x16_About.png").string()), wxBITMAP_TYPE_PNG));
+  wizard->start();
+  ced::CEditorFrame* frame = wizard->getFrame();
+  ASSERT_TRUE(wxtest::pumpUntil([&] { return frame->IsShownOnScreen(); }));
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  wxMenuItem* exit = bar->FindItem(wxID_EXIT);
+  ASSERT_NE(exit, nullptr);
+  EXPECT_FALSE(exit->GetBitmap().IsOk()) << "the skin has no 16x16_Exit.png";
+  const int helpMenu = bar->FindMenu("&?");
+  ASSERT_NE(helpMenu, wxNOT_FOUND);
+  // A desktop that shows the pictures of menus; GTK's own default hides them.
+  g_object_set(gtk_settings_get_default(), "gtk-menu-images", TRUE, nullptr);
+  ASSERT_TRUE(wxtest::openMenu(frame, helpMenu, wxID_ABOUT));
+  wxMenuItem* aboutItem = bar->FindItem(wxID_ABOUT);
+  ASSERT_TRUE(aboutItem->GetBitmap().IsOk());
+  const wxImage given = aboutItem->GetBitmap().ConvertToImage();
+  EXPECT_EQ(given.GetGreen(8, 8), 200);
+  GtkWidget* entry = aboutItem->GetMenuItem();
+  // The entry as the screen shows it once GTK has drawn the menu.
+  int green = 0;
+  wxImage shown;
+  wxtest::pumpUntil([&] {
+    shown = wxtest::screenImage(entry);
+    green = 0;
+    for (int y = 0; shown.IsOk() && y < shown.GetHeight(); ++y)
+      for (int x = 0; x < shown.GetWidth(); ++x)
+        green += shown.GetRed(x, y) == 0 && shown.GetGreen(x, y) == 200 && shown.GetBlue(x, y) == 0;
+    return green >= 16 * 16;
+  });
+  EXPECT_TRUE(wxtest::saveScreenshot(shown, "covereditor-help-menu-about"));
+  wxtest::closePopup(entry);
+  g_object_set(gtk_settings_get_default(), "gtk-menu-images", FALSE, nullptr);
+  EXPECT_GE(green, 16 * 16) << "the About entry shows no picture of the cover editor's skin";
+}
+
 TEST_F(StandAloneWizard, FrameOffersCommandsToTheCurrentPageFirst) {
   wizard->start();
   Log seen;

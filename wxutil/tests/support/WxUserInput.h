@@ -203,9 +203,9 @@ inline GtkWidget* menuBarTitle(wxFrame* frame, wxMenu* menu) {
   return title;
 }
 
-// Opens the menu of the frame's menu bar at position and chooses its item
-// with the id, by the pointer, as a person does.
-inline ::testing::AssertionResult chooseMenuItem(wxFrame* frame, int position, int id) {
+// Opens the menu of the frame's menu bar at position by the pointer, as a
+// person does, until its item with the id shows.
+inline ::testing::AssertionResult openMenu(wxFrame* frame, int position, int id) {
   wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
   wxMenu* menu = bar && position < int(bar->GetMenuCount()) ? bar->GetMenu(size_t(position)) : nullptr;
   wxMenuItem* item = menu ? menu->FindItem(id) : nullptr;
@@ -222,7 +222,16 @@ inline ::testing::AssertionResult chooseMenuItem(wxFrame* frame, int position, i
     if (!opened) return opened;
     pumpUntil(shown, std::chrono::seconds(10));
   }
-  return clickWidget(entry);
+  if (!shown() && !pumpUntil(shown)) return ::testing::AssertionFailure() << "menu " << position << " did not open";
+  return ::testing::AssertionSuccess();
+}
+
+// Opens the menu of the frame's menu bar at position and chooses its item
+// with the id, by the pointer, as a person does.
+inline ::testing::AssertionResult chooseMenuItem(wxFrame* frame, int position, int id) {
+  ::testing::AssertionResult opened = openMenu(frame, position, id);
+  if (!opened) return opened;
+  return clickWidget(frame->GetMenuBar()->GetMenu(size_t(position))->FindItem(id)->GetMenuItem());
 }
 
 // The labels of the window and of everything inside it that their controls

@@ -18,6 +18,7 @@
 #include "ced/app/CApp.h"
 #include "ced/disc/CAnvil.h"
 #include "ced/document/CProject.h"
+#include "ced/embed/HostDialogs.h"
 #include "ced/embed/IParentApplication.h"
 #include "ced/embed/IParentFrame.h"
 #include "ced/embed/PlugKeyboard.h"
@@ -72,6 +73,7 @@ CParentWizard::CParentWizard(IParentApplication* application, int32_t mode)
 
 CParentWizard::~CParentWizard() {
   if (attachedToHost) detachFromHost();
+  wxutil::removeModalRunListener(this);
   if (application && application->getMainWindow() == editorFrame) application->setMainWindow(nullptr);
 }
 
@@ -82,6 +84,8 @@ void CParentWizard::setParentFrame(IParentFrame* frame) {
   attachedToHost = true;
   parentFrame = frame;
   hostWidget = host;
+  keepDialogsOverTheHost();
+  wxutil::addModalRunListener(this);
 
   // Up to the first window: a plug in a socket of this process has the
   // socket as its parent, yet the chain ends at the plug.
@@ -235,6 +239,8 @@ void CParentWizard::forgetFrameClocks(GtkWidget* host) {
 
 void CParentWizard::detachFromHost() {
   if (!attachedToHost) return;
+  wxutil::removeModalRunListener(this);
+  frozenAtRuns.clear();
   if (wxTheApp && wxTheApp->GetTopWindow() == editorFrame) wxTheApp->SetTopWindow(nullptr);
   if (hostWidget && allocationHandler) g_signal_handler_disconnect(hostWidget, allocationHandler);
   allocationHandler = 0;
@@ -300,6 +306,25 @@ bool CParentWizard::setCurrentPage(int32_t index, bool force) {
   }
   if (outerPanel) outerPanel->Thaw();
   return changed;
+}
+
+void CParentWizard::modalRunBegins(int32_t runs) {
+  // A page change freezes the panels; a page that asks while it is left or
+  // entered runs its message box within that freeze, and the editor's area
+  // would stay undrawn under it. The panels are drawn while the run goes on
+  // and frozen again after it.
+  int frozen = 0;
+  for (; outerPanel && outerPanel->IsFrozen(); ++frozen) outerPanel->Thaw();
+  frozenAtRuns.push_back(frozen);
+  if (parentFrame) parentFrame->modalRunBegins(runs);
+}
+
+void CParentWizard::modalRunEnds(int32_t runs) {
+  if (parentFrame) parentFrame->modalRunEnds(runs);
+  // A run that began before this wizard listened froze nothing of it.
+  if (frozenAtRuns.empty()) return;
+  for (int frozen = frozenAtRuns.back(); outerPanel && frozen > 0; --frozen) outerPanel->Freeze();
+  frozenAtRuns.pop_back();
 }
 
 bool CParentWizard::returnToMainMenu() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ced/wizard/core/CWindowWizard.h"
+#include "wxutil/ModalRuns.h"
 
 class wxNativeContainerWindow;
 typedef struct _GtkWidget GtkWidget;
@@ -19,7 +20,7 @@ class IParentFrame;
 // the host's widgets from its window up to the plug, the wizard's panels
 // fill the host's window and follow its size, and titles, pages, file
 // names, help and close requests go to the host.
-class CParentWizard : public CWindowWizard {
+class CParentWizard : public CWindowWizard, private wxutil::IModalRunListener {
 public:
   static constexpr int EditorFrameId = 9999;
   static constexpr int HelpCommand = 11499;
@@ -77,6 +78,8 @@ private:
   void fitEditorFrame(const wxSize& size);
   void forgetFrameClocks(GtkWidget* host);
   static void onHostAllocation(GtkWidget* widget, void* allocation, void* self);
+  void modalRunBegins(int32_t runs) override;
+  void modalRunEnds(int32_t runs) override;
 
   IParentFrame* parentFrame = nullptr;
   wxWindow* hostWindow = nullptr;
@@ -92,6 +95,8 @@ private:
   GtkWidget* hostWidget = nullptr;
   unsigned long allocationHandler = 0;
   wxString frameTitle;
+  // For each modal run going on, how often outerPanel was frozen when it began.
+  std::vector<int> frozenAtRuns;
 };
 
 } // namespace ced

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "veko/text/String.h"
 
 namespace ced {
@@ -21,6 +23,13 @@ public:
   virtual void requestClose() = 0;
   // The owner gives the frame up.
   virtual void release() = 0;
+  // A modal run of the editor (a dialog, a message box, a file chooser, a
+  // modal frame) began; runs counts those going on, this one too. Its grab
+  // does not reach a host in another program: the host keeps its own
+  // windows from input until the runs end.
+  virtual void modalRunBegins(int32_t runs) = 0;
+  // A modal run ended; runs counts those still going on (0: none).
+  virtual void modalRunEnds(int32_t runs) = 0;
 };
 
 } // namespace ced

@@ -17,9 +17,10 @@
 #include <wx/window.h>
 
 #include "ced/format/Localized.h"
-#include "veko/win32/AtomicFile.h"
+#include "veko/files/AtomicFile.h"
 #include "veko/win32/SystemError.h"
 #include "wxutil/AppGuards.h"
+#include "wxutil/ModalRuns.h"
 #include "wxutil/WxText.h"
 
 namespace ced::gtkprint {
@@ -220,7 +221,12 @@ bool runPrintDialog(wxWindow* parent, wxPrintDialogData& data) {
       unix, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
                                  GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_GENERATE_PDF |
                                  GTK_PRINT_CAPABILITY_GENERATE_PS));
-  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gint response = GTK_RESPONSE_NONE;
+  {
+    // GTK's own loop runs the dialog: no wx hook hears of it.
+    const wxutil::CModalRunScope run;
+    response = gtk_dialog_run(GTK_DIALOG(dialog));
+  }
   bool chosen = false;
   if (response == GTK_RESPONSE_OK) {
     GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(unix);

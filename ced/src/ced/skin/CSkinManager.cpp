@@ -186,6 +186,15 @@ const wxBitmap& CSkinManager::getScaledImage(const wxString& name, int width, in
   return images.emplace(key, wxBitmap(image)).first->second;
 }
 
+wxBitmap CSkinManager::getMenuIcon(const wxString& name) {
+  const int size = wxutil::scaleByDpi(16);
+  try {
+    return getScaledImage(name, size, size);
+  } catch (const veko::CError&) {
+    return wxBitmap();
+  }
+}
+
 const wxBitmap* CSkinManager::getItemButtonImage(int32_t itemType) {
   static const char* const files[] = {"dvdbutton.png",      "BookletButton.png", "SlimCase.png",       "JewelCaseButton.png",
                                       "JewelCaseButton.png", "DiscButton.png",    "blue_ray_button.png"};

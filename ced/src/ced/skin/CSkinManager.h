@@ -61,6 +61,10 @@ public:
   const wxBitmap& getImage(const wxString& name, bool flag = false);
   // The picture at width x height, cached under "<name>:<w>x<h>".
   const wxBitmap& getScaledImage(const wxString& name, int width, int height, bool flag = false);
+  // The picture at 16 x 16 scaled to the screen, for a menu entry. One the
+  // skin lacks is logged as getImage logs it and gives no bitmap: the entry
+  // shows without a picture.
+  wxBitmap getMenuIcon(const wxString& name);
 
   // Item types 0 DVD case, 1 booklet, 2 slim case, 3 and 4 jewel case front
   // and back, 5 disc, 6 Blu-ray case; null outside them.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -170,6 +171,14 @@ void CWizardFrame::setPageTitle(const veko::String& title) { sendEvent(callback,
 void CWizardFrame::setPageDescription(const veko::String& text) { sendEvent(callback, EventPageDescription, text); }
 void CWizardFrame::navigationChanged() { sendEvent(callback, EventNavigationChanged); }
 void CWizardFrame::requestClose() { sendEvent(callback, EventCloseRequested); }
+// The count goes as a text, as every argument but those of 4 and 5 does: a
+// host that reads the arguments of events it does not know as texts stays whole.
+void CWizardFrame::modalRunBegins(int32_t runs) {
+  sendEvent(callback, EventModalRunBegins, veko::String::fromUTF8(std::to_string(runs)));
+}
+void CWizardFrame::modalRunEnds(int32_t runs) {
+  sendEvent(callback, EventModalRunEnds, veko::String::fromUTF8(std::to_string(runs)));
+}
 
 uint64_t createCoverEditor(uint64_t parentWindow, const std::string& language, const std::string& settingsKey,
                            const SEditorFolders& folders, TrackwrightCoverEditorCallback callback) {

@@ -43,6 +43,8 @@ public:
   void navigationChanged() override;
   void requestClose() override;
   void release() override { delete this; }
+  void modalRunBegins(int32_t runs) override;
+  void modalRunEnds(int32_t runs) override;
   // Nothing more reaches the host.
   void mute() { callback = nullptr; }
 
@@ -60,7 +62,10 @@ enum : int32_t {
   EventNavigationChanged = 4,
   EventCloseRequested = 5,
   EventShowHelp = 6,
-  EventNotice = 7
+  EventNotice = 7,
+  // The argument is the count of the editor's modal runs going on, as a text.
+  EventModalRunBegins = 8,
+  EventModalRunEnds = 9
 };
 
 // The callback's result, or 0 without a callback.

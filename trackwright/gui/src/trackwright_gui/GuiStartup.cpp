@@ -36,6 +36,7 @@
 #include "veko/uri/IPathes.h"
 #include "wxutil/AppGuards.h"
 #include "wxutil/CAppTraits.h"
+#include "wxutil/ModalRuns.h"
 
 namespace trackwright::gui {
 
@@ -101,22 +102,12 @@ void runModal(const std::function<void()>& run) {
   if (state.failure) std::rethrow_exception(state.failure);
 }
 
-// The editor's modal runs going on, of dialogs and frames.
-int modalRuns = 0;
-
-struct SModalRunCount {
-  SModalRunCount() { ++modalRuns; }
-  ~SModalRunCount() { --modalRuns; }
-  SModalRunCount(const SModalRunCount&) = delete;
-  SModalRunCount& operator=(const SModalRunCount&) = delete;
-};
-
-// A modal frame's run. A wx dialog is modal to every window of the process
-// through a GTK grab, the host's too; the frame's run disables only wx's
-// windows, so it takes the same grab: the host's buttons and its window's
-// close wait until the frame is done.
+// A modal frame's run. A wx dialog takes a GTK grab; the frame's run
+// disables only wx's windows, so it takes the same grab. Each run is
+// counted, and the host, told of it, keeps its own buttons and its
+// window's close from input until the run is done.
 void runModalFrame(wxWindow* frame, const std::function<void()>& runLoop) {
-  const SModalRunCount counted;
+  const wxutil::CModalRunScope counted;
   GtkWidget* widget = frame ? frame->GetHandle() : nullptr;
   GtkWindow* window = widget && GTK_IS_WINDOW(widget) ? GTK_WINDOW(widget) : nullptr;
   if (window && gtk_window_get_modal(window)) window = nullptr;
@@ -145,7 +136,7 @@ protected:
   int Enter(wxDialog* dialog) override {
     if (dialog == running || insideWxLoop()) {
       // The dialog runs now; Exit follows.
-      ++modalRuns;
+      wxutil::beginModalRun();
       return wxID_NONE;
     }
     struct SRestore {
@@ -158,7 +149,7 @@ protected:
     // wx would show the dialog again for wxID_NONE.
     return result == wxID_NONE ? wxID_CANCEL : result;
   }
-  void Exit(wxDialog*) override { --modalRuns; }
+  void Exit(wxDialog*) override { wxutil::endModalRun(); }
 
 private:
   wxDialog* running = nullptr;
@@ -329,7 +320,7 @@ void startGui(const TrackwrightGuiServices& services) {
   s.started = true;
 }
 
-bool isModalRunGoing() { return modalRuns > 0; }
+bool isModalRunGoing() { return wxutil::getModalRunCount() > 0; }
 
 bool isGuiStarted() {
   SState& s = state();

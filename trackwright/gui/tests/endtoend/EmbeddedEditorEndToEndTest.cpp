@@ -42,6 +42,8 @@
 #include "ced/wizard/widgets/CPrettyMenu.h"
 #include "shared/Loop.h"
 #include "shared/MenuItems.h"
+#include "shared/Screen.h"
+#include "shared/WindowStacking.h"
 #include "support/ManagedDisplay.h"
 #include "support/WxScreenshot.h"
 #include "support/WxUserInput.h"
@@ -692,6 +694,9 @@ protected:
       return ::testing::AssertionFailure() << "the host gave no socket";
     socketId = std::strtoul(id.c_str(), nullptr, 10);
     if (!socketId) return ::testing::AssertionFailure() << "the host gave \"" << id << "\"";
+    if (!guitest::loopUntil([&] { return readLine(id); }, std::chrono::seconds(60)))
+      return ::testing::AssertionFailure() << "the host gave no window";
+    hostWindow = std::strtoul(id.c_str(), nullptr, 10);
     return ::testing::AssertionSuccess();
   }
   // A whole line from the host when one has come.
@@ -715,6 +720,7 @@ protected:
   int input = -1;
   GIOChannel* output = nullptr;
   unsigned long socketId = 0;
+  unsigned long hostWindow = 0;
   bool heardFocus = false;
 };
 
@@ -743,6 +749,63 @@ TEST_F(EmbeddedEditorInAnotherProcess, AClickIntoAFieldGetsTheKeyboardFromTheHos
   ASSERT_TRUE(guitest::loopUntil([&] { return title->GetValue() == "Kettle Songs"; }))
       << "typed: \"" << title->GetValue().utf8_string() << "\"";
   EXPECT_TRUE(saveHostScreenshot(plug, "covereditor_host_other_process_typed"));
+}
+
+// The editor's message, from the host's Next with nothing ticked, lies
+// over the other process's window: transient for it and stacked above it
+// by the window manager; the host hears the message's run begin and end.
+TEST_F(EmbeddedEditorInAnotherProcess, TheEditorsMessageStaysOverTheHostsWindowAndTheHostHearsItsRun) {
+  ASSERT_TRUE(startHost());
+  trackwright::gui::createCoverEditor(socketId, "en-US", "Software\\Brindlex\\Other Process", builtFolders(),
+                                      &record);
+  auto* plug = static_cast<GtkWidget*>(trackwright::gui::getCoverEditorPlug());
+  ASSERT_TRUE(plug);
+  ASSERT_TRUE(guitest::loopUntil([&] { return gtk_widget_get_mapped(plug); }, std::chrono::seconds(60)));
+  events.clear();
+  struct SSeen {
+    unsigned long host = 0;
+    Window transient = None;
+    bool above = false;
+    std::string told;
+    int looks = 0;
+    bool done = false;
+  } seen;
+  seen.host = hostWindow;
+  // The message's run holds the test inside the Next: a timer looks at the
+  // message once the manager has framed it, and answers it.
+  const guint watch = g_timeout_add(
+      50,
+      [](gpointer data) -> gboolean {
+        auto* seen = static_cast<SSeen*>(data);
+        GtkWidget* message = wxtest::findShown([](GtkWidget* widget) { return GTK_IS_MESSAGE_DIALOG(widget); });
+        // A message that never comes ends the wait below on its own.
+        if (!message || !guitest::framedByTheManager(message)) {
+          seen->done = ++seen->looks >= 1200;
+          return !seen->done;
+        }
+        seen->transient = guitest::transientFor(message);
+        seen->above = guitest::stackedAbove(guitest::xWindowOf(message), seen->host);
+        gchar* text = nullptr;
+        g_object_get(message, "text", &text, nullptr);
+        seen->told = text ? text : "";
+        g_free(text);
+        guitest::saveScreen("covereditor_host_other_process_message");
+        gtk_dialog_response(GTK_DIALOG(message), GTK_RESPONSE_OK);
+        seen->done = true;
+        return G_SOURCE_REMOVE;
+      },
+      &seen);
+  EXPECT_EQ(trackwright::gui::callCoverEditor(TRACKWRIGHT_GUI_CE_GOTO_NEXT_PAGE, 0, 0, 0), 0);
+  if (!seen.done) g_source_remove(watch);
+  EXPECT_EQ(seen.told, "Please select a target to design!");
+  EXPECT_EQ(seen.transient, Window(hostWindow)) << "the message is not transient for the host's window";
+  EXPECT_TRUE(seen.above) << "the message is not stacked above the host's window";
+  std::vector<std::string> runs;
+  for (const SEvent& event : events)
+    if (event.code == trackwright::gui::EventModalRunBegins || event.code == trackwright::gui::EventModalRunEnds)
+      runs.push_back(std::to_string(event.code) + " " + event.text);
+  EXPECT_EQ(runs, (std::vector<std::string>{"8 1", "9 0"}));
+  EXPECT_EQ(pageIndex(), 0);
 }
 
 } // namespace

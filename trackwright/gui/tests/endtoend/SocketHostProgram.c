@@ -1,10 +1,11 @@
 /* A host window in a process of its own: a field of the host's, which holds
  * the keyboard first, above a GtkSocket for an embedded editor of another
- * process. Writes the socket's window id on a line of its own, then "focus"
- * each time the socket gains the keyboard; ends when its window closes or
- * its standard input does. */
+ * process. Writes the socket's window id on a line of its own and the
+ * window's on the next, then "focus" each time the socket gains the
+ * keyboard; ends when its window closes or its standard input does. */
 #include <stdio.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(field);
   printf("%lu\n", (unsigned long)gtk_socket_get_id(GTK_SOCKET(socket)));
+  printf("%lu\n", (unsigned long)GDK_WINDOW_XID(gtk_widget_get_window(window)));
   fflush(stdout);
   gtk_main();
   g_io_channel_unref(input);

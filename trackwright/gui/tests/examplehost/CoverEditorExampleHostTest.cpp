@@ -123,12 +123,11 @@ SPixel pixelAt(GdkPixbuf* picture, int x, int y) {
 
 TEST_F(ExampleHost, ShowsTheEditorInsideItsSocketWithTheFirstPagesEvents) {
   fs::path picture = screenshotFolder() / "covereditor_host.png";
-  // Only the low 8 bits of each part count: red 300 is 44. A leading zero
-  // is no octal: 0300 is 300 too.
+  // A leading zero is no octal: 044 is 44.
   const SPixel red{44, 0, 0};
   // The host takes its picture once the editor's page has painted in the new colour.
   fs::remove(picture);
-  SRun run = runHost({"--background", "0300,0,0", "--screenshot", picture.string()});
+  SRun run = runHost({"--background", "044,0,0", "--screenshot", picture.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(wxtest::toldNothingOfTheToolkit(run.err));
   // All within the create call: the events come before its result.
@@ -206,8 +205,10 @@ TEST_F(ExampleHost, TheCommandLineAnswersOrNamesWhatIsWrong) {
       {{"--language"}, 2, "", "covereditor_host: a value is missing after: --language\n"},
       {{"--parent-window", "xyz"}, 2, "", "covereditor_host: not an X11 window id: xyz\n"},
       {{"--parent-window", "0"}, 2, "", "covereditor_host: not an X11 window id: 0\n"},
-      {{"--background", "1,2"}, 2, "", "covereditor_host: not a colour R,G,B: 1,2\n"},
-      {{"--background", "1,2,x"}, 2, "", "covereditor_host: not a colour R,G,B: 1,2,x\n"},
+      {{"--background", "1,2"}, 2, "", "covereditor_host: not a colour R,G,B of 0 to 255 each: 1,2\n"},
+      {{"--background", "1,2,x"}, 2, "", "covereditor_host: not a colour R,G,B of 0 to 255 each: 1,2,x\n"},
+      {{"--background", "999,0,0"}, 2, "", "covereditor_host: not a colour R,G,B of 0 to 255 each: 999,0,0\n"},
+      {{"--background", "0,256,0"}, 2, "", "covereditor_host: not a colour R,G,B of 0 to 255 each: 0,256,0\n"},
       // The editor ran, the picture could not be written: a failure, not a usage error.
       {{"--screenshot", "/nonexistent/x.png"}, 1, "", "covereditor_host: could not write /nonexistent/x.png: ", true},
   };

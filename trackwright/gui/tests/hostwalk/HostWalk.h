@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include "shared/MenuItems.h"
+#include "shared/Screen.h"
 #include "support/ManagedDisplay.h"
 #include "support/WxUserInput.h"
 #include "trackwright.h"
@@ -50,20 +51,7 @@ using Clock = std::chrono::steady_clock;
 inline const auto* const managedDisplay =
     ::testing::AddGlobalTestEnvironment((new wxtest::ManagedDisplay(1024, 768))->keptUntilExit());
 
-// The whole screen as $BRINDLEX_SCREENSHOTS/<name>.png, when that is set:
-// the host with the windows of the editor over it.
-inline void saveScreen(const std::string& name) {
-  const char* folder = std::getenv("BRINDLEX_SCREENSHOTS");
-  if (!folder || !*folder) return;
-  gdk_display_sync(gdk_display_get_default());
-  GdkWindow* root = gdk_get_default_root_window();
-  GdkPixbuf* screen =
-      gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
-  if (!screen) return;
-  fs::create_directories(folder);
-  gdk_pixbuf_save(screen, (std::string(folder) + "/" + name + ".png").c_str(), "png", nullptr, nullptr);
-  g_object_unref(screen);
-}
+using guitest::saveScreen;
 
 // Steps run one after the other, each polled until it is done. A step that
 // is not done within its deadline (a minute, three for the first) fails the

@@ -1,7 +1,7 @@
 // The example host covereditor_host in the test's own process (see
 // HostWalk.h): the dialogs that the walks of the last round mended, the
-// question at the window's close, the last design page's word and the
-// host's own colours.
+// question at the window's close, the last design page's word, the host's
+// own colours, and the host kept from input under the editor's dialog.
 
 #include <wx/checkbox.h>
 
@@ -15,6 +15,8 @@
 #include "HostWalk.h"
 #include "shared/Loop.h"
 #include "shared/OwnProcess.h"
+#include "shared/WindowStacking.h"
+#include "support/WindowPlacement.h"
 
 namespace {
 
@@ -242,6 +244,241 @@ TEST_F(HostWalkIdleDesignPage, AShownDesignPageLeftAloneTakesUnderTwoPercentOfAC
   const double share = double(*used) / double(::sysconf(_SC_CLK_TCK)) / 10.0;
   std::printf("idle for ten seconds: %ld ticks, %.1f %% of a core\n", *used, share * 100);
   EXPECT_LT(share, 0.02) << "of a core while nobody touches the page";
+}
+
+// The pointer's events the program has read from the X server. The server
+// hands them out in their order, a window manager's grab holding back the
+// later ones until it is done with a click: once an event of a move after a
+// click has come, what the click did anywhere is done when the walk's next
+// step runs.
+unsigned& pointerEvents() {
+  static unsigned events = 0;
+  static const bool counting = [] {
+    gdk_window_add_filter(
+        nullptr,
+        +[](GdkXEvent* event, GdkEvent*, gpointer) {
+          switch (static_cast<XEvent*>(event)->type) {
+          case ButtonPress:
+          case ButtonRelease:
+          case MotionNotify:
+          case EnterNotify:
+          case LeaveNotify:
+          // GDK takes the pointer's events through XInput 2.
+          case GenericEvent: ++events; break;
+          default: break;
+          }
+          return GDK_FILTER_CONTINUE;
+        },
+        nullptr);
+    return true;
+  }();
+  (void)counting;
+  return events;
+}
+
+// Where the editor's socket lies on the screen.
+GdkRectangle socketOnScreen() {
+  GtkWidget* socket = wxtest::findShown([](GtkWidget* widget) { return GTK_IS_SOCKET(widget); });
+  if (!socket || !gtk_widget_get_window(socket)) return {0, 0, 0, 0};
+  GtkAllocation area;
+  gtk_widget_get_allocation(socket, &area);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(socket), &x, &y);
+  // The socket has an X window of its own, its allocation's place in its parent's.
+  if (!gtk_widget_get_has_window(socket)) {
+    x += area.x;
+    y += area.y;
+  }
+  return {x, y, area.width, area.height};
+}
+
+// What the screen shows in the rectangle, as the X server has it now.
+GdkPixbuf* screenArea(const GdkRectangle& area) {
+  gdk_display_sync(gdk_display_get_default());
+  return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x, area.y, area.width, area.height);
+}
+
+// The share of the pixels of the part (in screen coordinates) of the area
+// that the two pictures of it show alike: no colour more than a little
+// apart, as the page's controls are while a dialog's run greys them.
+double sameShare(GdkPixbuf* a, GdkPixbuf* b, const GdkRectangle& area, const GdkRectangle& part) {
+  GdkRectangle common;
+  if (!a || !b || !gdk_rectangle_intersect(&area, &part, &common)) return 0;
+  long same = 0, all = 0;
+  for (int y = common.y - area.y; y < common.y - area.y + common.height; ++y)
+    for (int x = common.x - area.x; x < common.x - area.x + common.width; ++x) {
+      const guchar* p = gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a) + x * gdk_pixbuf_get_n_channels(a);
+      const guchar* q = gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b) + x * gdk_pixbuf_get_n_channels(b);
+      ++all;
+      same += std::abs(p[0] - q[0]) <= 32 && std::abs(p[1] - q[1]) <= 32 && std::abs(p[2] - q[2]) <= 32;
+    }
+  return all ? double(same) / double(all) : 0;
+}
+
+// The editor's message box in the example host, from the host's Next with
+// nothing ticked: it is modal to the host too. The host's buttons refuse
+// input while it runs, a click on the host's Next neither raises the host
+// over it nor asks again, and the editor's page is drawn under it, also
+// where it lay once it is moved away, and after it.
+class HostWalkModalRun : public HostWalk {};
+
+TEST_F(HostWalkModalRun, TheHostTakesNoInputWhileTheEditorsMessageRunsAndTheMessageStaysOnTop) {
+  struct SSeen {
+    GdkRectangle socket{};
+    GdkPixbuf* before = nullptr;
+    GtkWidget* message = nullptr;
+    std::string told;
+    GdkRectangle messageAt{};
+    bool nextRefused = false, transientForHost = false, aboveHost = false;
+    bool stillOneMessage = false, aboveAfterClick = false, stillRefused = false;
+    double drawnWhereItLay = 0, drawnAfter = 0;
+    int page = -2;
+    bool moved = false;
+  };
+  auto seen = std::make_shared<SSeen>();
+  pointerEvents();
+  walk.then("the target page drawn", [seen] {
+    if (!hostWindow() || !control("JewelCaseCheckbox")()) return false;
+    if (!guitest::drawnThrough()) CWalk::fail("the host's windows were not drawn");
+    seen->socket = socketOnScreen();
+    seen->before = screenArea(seen->socket);
+    return seen->before != nullptr;
+  });
+  walk.then("Next with nothing ticked asks for a target",
+            clickUntil(widget([] { return hostButton("Next >"); }), [seen] {
+              seen->message = shownMessage(&seen->told);
+              return seen->message != nullptr;
+            }));
+  walk.then("the message shows, framed by the window manager", [seen] {
+    GtkWidget* message = shownMessage();
+    if (message != seen->message || !gtk_window_is_active(GTK_WINDOW(message))) return false;
+    if (!guitest::framedByTheManager(message)) return false;
+    seen->messageAt = wxtest::frameOnScreen(message);
+    seen->nextRefused = !gtk_widget_is_sensitive(hostButton("Next >")) && !gtk_widget_is_sensitive(hostButton("Help"));
+    seen->transientForHost = guitest::transientFor(message) == guitest::xWindowOf(hostWindow());
+    seen->aboveHost = guitest::stackedAbove(guitest::xWindowOf(message), guitest::xWindowOf(hostWindow()));
+    saveScreen("covereditor_host_modal_message");
+    return true;
+  });
+  // A person clicks the host's Next again, then moves on to Back.
+  auto clicked = std::make_shared<bool>(false);
+  walk.then("a click on the host's Next", [clicked] {
+    const std::optional<wxPoint> next = widget([] { return hostButton("Next >"); })();
+    if (!next) return false;
+    if (*clicked) return true;
+    if (wxGetMousePosition() != *next) {
+      wxUIActionSimulator().MouseMove(*next);
+      return false;
+    }
+    *clicked = true;
+    pressed(*next);
+    wxUIActionSimulator().MouseClick();
+    return false;
+  });
+  auto eventsBefore = std::make_shared<std::optional<unsigned>>();
+  walk.then("the pointer on to the host's Back, after the click", [eventsBefore] {
+    const std::optional<wxPoint> back = widget([] { return hostButton("< Back"); })();
+    if (!back) return false;
+    if (!*eventsBefore) {
+      *eventsBefore = pointerEvents();
+      wxUIActionSimulator().MouseMove(*back);
+      return false;
+    }
+    return pointerEvents() > **eventsBefore;
+  });
+  walk.then("the message is still the one on top", [seen] {
+    seen->stillOneMessage = shownMessage() == seen->message && seen->message;
+    seen->aboveAfterClick =
+        seen->message && guitest::stackedAbove(guitest::xWindowOf(seen->message), guitest::xWindowOf(hostWindow()));
+    seen->stillRefused = !gtk_widget_is_sensitive(hostButton("Next >"));
+    saveScreen("covereditor_host_modal_message_after_host_click");
+    // Under the host the message can be neither moved nor answered.
+    if (!seen->stillOneMessage || !seen->aboveAfterClick)
+      CWalk::fail(std::string("the click on the host's Next ") +
+                  (seen->stillOneMessage ? "raised the host over the message" : "changed the message") +
+                  "; before it the host's buttons took " + (seen->nextRefused ? "no " : "") +
+                  "input and the message was " + (seen->transientForHost ? "" : "not ") +
+                  "transient for the host's window");
+    return true;
+  });
+  // The message dragged by its title bar below where it lay.
+  struct SDrag {
+    int stage = 0;
+    wxPoint from, to;
+  };
+  auto drag = std::make_shared<SDrag>();
+  walk.then("the message dragged off the editor's page", [seen, drag] {
+    GtkWidget* message = shownMessage();
+    if (!message) CWalk::fail("the message went before it was moved");
+    const GdkRectangle now = wxtest::frameOnScreen(message);
+    if (drag->stage == 0) {
+      int x = 0, y = 0;
+      gdk_window_get_origin(gtk_widget_get_window(message), &x, &y);
+      drag->from = wxPoint(now.x + now.width / 2, now.y + (y - now.y) / 2);
+      drag->to = drag->from + wxPoint(0, now.height + 30);
+      wxUIActionSimulator().MouseMove(drag->from);
+      drag->stage = 1;
+      return false;
+    }
+    if (drag->stage == 1) {
+      if (wxGetMousePosition() != drag->from) return false;
+      wxUIActionSimulator().MouseDown();
+      drag->stage = 2;
+      return false;
+    }
+    if (drag->stage < 12) {
+      const wxPoint at = drag->from + (drag->to - drag->from) * (drag->stage - 1) / 10;
+      wxUIActionSimulator().MouseMove(at);
+      ++drag->stage;
+      return false;
+    }
+    if (drag->stage == 12) {
+      wxUIActionSimulator().MouseUp();
+      drag->stage = 13;
+    }
+    seen->moved = now.y >= seen->messageAt.y + seen->messageAt.height;
+    return seen->moved;
+  });
+  // What the move uncovered is drawn once the program has drawn what is due;
+  // a frozen page never draws it.
+  walk.then("the editor draws its page where the message lay", [seen] {
+    if (!guitest::drawnThrough()) CWalk::fail("the host's windows were not drawn");
+    GdkPixbuf* now = screenArea(seen->socket);
+    seen->drawnWhereItLay = sameShare(seen->before, now, seen->socket, seen->messageAt);
+    if (now) g_object_unref(now);
+    saveScreen("covereditor_host_modal_message_moved");
+    return true;
+  });
+  walk.then("OK closes the message",
+            clickUntil(messageButton([] { return shownMessage(); }, GTK_RESPONSE_OK), [] { return !shownMessage(); }));
+  walk.then("the host takes input again, its page drawn", [seen] {
+    // Drawn as the active window again, not in the look of one behind another.
+    if (!CWalk::atTheHostsLoop() || !gtk_widget_is_sensitive(hostButton("Next >")) ||
+        !gtk_window_is_active(GTK_WINDOW(hostWindow())))
+      return false;
+    if (!guitest::drawnThrough()) CWalk::fail("the host's windows were not drawn");
+    seen->page = TRACKWRIGHT_EMBEDDEDCOVEREDITOR_GetCurrentPageIndex();
+    GdkPixbuf* now = screenArea(seen->socket);
+    seen->drawnAfter = sameShare(seen->before, now, seen->socket, seen->socket);
+    if (now) g_object_unref(now);
+    saveScreen("covereditor_host_after_modal_message");
+    return true;
+  });
+  walk.then("the window closes", closeHostWindow([] { return false; }));
+  EXPECT_EQ(walk.runHost({}), 0);
+  EXPECT_EQ(walk.pending(), "the window closes");
+  EXPECT_EQ(seen->told, "Please select a target to design!");
+  EXPECT_TRUE(seen->nextRefused) << "the host's buttons take input while the message runs";
+  EXPECT_TRUE(seen->transientForHost) << "the message is not transient for the host's window";
+  EXPECT_TRUE(seen->aboveHost) << "the message is not stacked above the host";
+  EXPECT_TRUE(seen->stillOneMessage) << "the click on the host's Next changed the message";
+  EXPECT_TRUE(seen->aboveAfterClick) << "the click on the host's Next raised the host over the message";
+  EXPECT_TRUE(seen->stillRefused);
+  EXPECT_TRUE(seen->moved);
+  EXPECT_GE(seen->drawnWhereItLay, 0.95) << "the page is not drawn where the message lay";
+  EXPECT_GE(seen->drawnAfter, 0.95) << "the page is not drawn after the message";
+  EXPECT_EQ(seen->page, 0);
+  if (seen->before) g_object_unref(seen->before);
 }
 
 } // namespace

@@ -28,15 +28,7 @@ namespace ced {
 
 namespace {
 
-wxBitmap menuIcon(const char* name) {
-  const int side = 16 * wxutil::scaleByDpi(96) / 96;
-  try {
-    return CSkinManager::getInstance()->getScaledImage(name, side, side);
-  } catch (...) {
-    // A skin without the icon gives an item without one.
-    return wxBitmap();
-  }
-}
+wxBitmap menuIcon(const char* name) { return CSkinManager::getInstance()->getMenuIcon(name); }
 
 // Every job greys the page out and back (the disabler), and the theme fades
 // each control from one state to the other: each frame of those fades

@@ -31,17 +31,15 @@
 #include "ced/wizard/widgets/CSelectDriveDialog.h"
 #include "graphics/window/Menus.h"
 #include "graphics/window/WindowTools.h"
-#include "graphics/skin/CSkinManager.h"
 #include "wxutil/AppIcon.h"
 #include "wxutil/Bitmaps.h"
 
 namespace ced {
 
 namespace {
-wxBitmap menuBitmap(const char* name) {
-  const int size = wxutil::scaleByDpi(16);
-  return *graphics::CSkinManager::getInstance()->getBitmap(name, size, size, true);
-}
+// The menus show the cover editor's skin; the tool bar keeps the graphic
+// editor's pictures.
+wxBitmap menuBitmap(const char* name) { return CSkinManager::getInstance()->getMenuIcon(name); }
 } // namespace
 
 CStandAloneWizard::CStandAloneWizard() : CFrameWizard(0) {
