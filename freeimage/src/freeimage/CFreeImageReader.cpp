@@ -200,6 +200,11 @@ bool CFreeImageReader::sizeWithinLimit(FREE_IMAGE_FORMAT fif) {
       height = FreeImage_GetHeight(header);
       FreeImage_Unload(header);
     }
+    if (known && !loaderSeesHeader(fif, width, height)) {
+      fail(std::string("openInt: the ") + formatName(fif) + " picture " + describeSource() +
+           " has sides its loader reads otherwise than its header");
+      return false;
+    }
   } else if (data) {
     known = readOwnHeaderSize(fif, readMemoryAt(data, static_cast<size_t>(size)), width, height);
   } else if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -219,6 +224,15 @@ bool CFreeImageReader::sizeWithinLimit(FREE_IMAGE_FORMAT fif) {
     return false;
   }
   return true;
+}
+
+bool CFreeImageReader::loaderSeesHeader(FREE_IMAGE_FORMAT fif, uint64_t width, uint64_t height) {
+  if (data) return loaderSeesHeaderSize(fif, readMemoryAt(data, static_cast<size_t>(size)), width, height);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const bool agrees = loaderSeesHeaderSize(fif, readFileAt(file), width, height);
+  std::fclose(file);
+  return agrees;
 }
 
 void CFreeImageReader::readTags(FREE_IMAGE_MDMODEL metadataModel) {

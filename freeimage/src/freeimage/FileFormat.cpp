@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace freeimage {
 
@@ -26,6 +27,104 @@ long tellProc(fi_handle handle) { return std::ftell(static_cast<std::FILE*>(hand
 
 uint64_t littleEndian16(const uint8_t* p) { return uint64_t{p[0]} | uint64_t{p[1]} << 8; }
 uint64_t bigEndian16(const uint8_t* p) { return uint64_t{p[0]} << 8 | uint64_t{p[1]}; }
+uint64_t bigEndian32(const uint8_t* p) { return bigEndian16(p) << 16 | bigEndian16(p + 2); }
+
+constexpr int64_t LargestSide = std::numeric_limits<int32_t>::max();
+
+// The bytes one after the other, as a loader reads them.
+class CByteCursor {
+public:
+  explicit CByteCursor(const ReadAt& r) : read(r) {}
+  bool next(char& c) {
+    uint8_t byte = 0;
+    if (!read(at, &byte, 1)) return false;
+    ++at;
+    c = static_cast<char>(byte);
+    return true;
+  }
+
+private:
+  const ReadAt& read;
+  uint64_t at = 0;
+};
+
+// A number as the PNM loader reads it: comments and anything else up to a
+// digit skipped, then digits up to the next other byte, which is used up.
+// False where the loader fails, and for a number beyond an int, which the
+// loader would wrap.
+bool pnmNumber(CByteCursor& in, int64_t& value) {
+  char c = 0;
+  if (!in.next(c)) return false;
+  for (;;) {
+    if (c == '#') {
+      bool first = true;
+      for (;;) {
+        if (!in.next(c)) return false;
+        if (first && c == ' ')
+          first = false;
+        else if (c == '\n')
+          break;
+      }
+    }
+    if (c >= '0' && c <= '9') break;
+    if (!in.next(c)) return false;
+  }
+  value = 0;
+  for (;;) {
+    value = value * 10 + (c - '0');
+    if (value > LargestSide) return false;
+    if (!in.next(c)) return false;
+    if (c < '0' || c > '9') return true;
+  }
+}
+
+bool pnmSize(const ReadAt& read, int64_t& width, int64_t& height) {
+  CByteCursor in(read);
+  char p = 0, kind = 0;
+  if (!in.next(p) || !in.next(kind) || p != 'P' || kind < '1' || kind > '6') return false;
+  return pnmNumber(in, width) && pnmNumber(in, height);
+}
+
+// A header line as the HDR loader reads it: up to its line feed, which
+// must come within the loader's 256 bytes.
+constexpr int HdrLineLength = 256;
+bool hdrLine(CByteCursor& in, char (&line)[HdrLineLength + 1]) {
+  std::memset(line, 0, sizeof line);
+  for (int i = 0; i < HdrLineLength; ++i) {
+    if (!in.next(line[i])) return false;
+    if (line[i] == '\n') return true;
+  }
+  return false;
+}
+
+bool hdrSize(const ReadAt& read, int64_t& width, int64_t& height) {
+  CByteCursor in(read);
+  char line[HdrLineLength + 1];
+  if (!hdrLine(in, line) || line[0] != '#' || line[1] != '?') return false;
+  bool rle = false;
+  for (;;) {
+    if (!hdrLine(in, line)) return false;
+    if (line[0] == 0 || line[0] == '\n') break;
+    if (std::strcmp(line, "FORMAT=32-bit_rle_rgbe\n") == 0) rle = true;
+  }
+  if (!rle || !hdrLine(in, line)) return false;
+  // The loader's own scan, its order of the sides included: an int each,
+  // wrapped as the C library stores it.
+  int h = 0, w = 0;
+  if (std::sscanf(line, "-Y %d +X %d", &h, &w) < 2 && std::sscanf(line, "+X %d +Y %d", &h, &w) < 2) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+// Two unsigned 32-bit sides, big-endian, at an offset of the header.
+bool bigEndianSides(const ReadAt& read, uint64_t at, bool widthFirst, int64_t& width, int64_t& height) {
+  uint8_t sides[8];
+  if (!read(at, sides, sizeof sides)) return false;
+  width = static_cast<int64_t>(bigEndian32(widthFirst ? sides : sides + 4));
+  height = static_cast<int64_t>(bigEndian32(widthFirst ? sides + 4 : sides));
+  return true;
+}
 
 // The logical screen, and the first image when one follows: FreeImage makes
 // a bitmap of the first image's size.
@@ -101,6 +200,25 @@ bool readOwnHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t& w
       return true;
     default: return false;
   }
+}
+
+bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t width, uint64_t height) {
+  int64_t loaderWidth = 0, loaderHeight = 0;
+  bool known = false;
+  switch (format) {
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW: known = pnmSize(read, loaderWidth, loaderHeight); break;
+    case FIF_HDR: known = hdrSize(read, loaderWidth, loaderHeight); break;
+    case FIF_RAS: known = bigEndianSides(read, 4, true, loaderWidth, loaderHeight); break;
+    case FIF_PSD: known = bigEndianSides(read, 14, false, loaderWidth, loaderHeight); break;
+    default: return true;
+  }
+  return known && loaderWidth > 0 && loaderWidth <= LargestSide && loaderHeight > 0 && loaderHeight <= LargestSide &&
+         static_cast<uint64_t>(loaderWidth) == width && static_cast<uint64_t>(loaderHeight) == height;
 }
 
 } // namespace freeimage

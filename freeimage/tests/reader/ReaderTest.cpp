@@ -16,6 +16,7 @@
 #include "freeimage/CFreeImageFactory.h"
 #include "freeimage/CFreeImageReader.h"
 #include "freeimage/FileFormat.h"
+#include "veko/base/CGlobalObjFactory.h"
 
 namespace freeimage {
 namespace {
@@ -434,6 +435,102 @@ TEST(Reader, BadFilesGiveTheError) {
   }
 }
 
+// Big-endian 32-bit words.
+std::string words(std::initializer_list<uint32_t> values) {
+  std::string out;
+  for (uint32_t v : values)
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+  return out;
+}
+
+// A Sun raster of 8-bit grey pixels, rows padded to 16 bits.
+std::string rasterBytes(uint32_t width, uint32_t height, const std::string& pixels) {
+  return words({0x59a66a95, width, height, 8, static_cast<uint32_t>(pixels.size()), 1, 0, 0}) + pixels;
+}
+
+// A Photoshop header of three 8-bit RGB channels, no resources or layers.
+std::string photoshopBytes(uint32_t width, uint32_t height) {
+  std::string head = std::string("8BPS\0\1", 6) + std::string(6, '\0') + std::string("\0\3", 2) +
+                     words({height, width}) + std::string("\0\x08\0\x03", 4);
+  return head + words({0, 0, 0}) + std::string("\0\0", 2) + std::string(64, '\1');
+}
+
+std::string hdrBytes(const std::string& sizeLine) {
+  return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + sizeLine + "\n" + std::string(64, '\0');
+}
+
+// Headers whose sides the format's loader reads otherwise than the
+// header-only load reports (which gives the absolute values): each
+// loaded its pixels past the bitmap. They are refused before any pixel
+// is read, from a file and from memory; headers that mean what they say
+// still load (an HDR picture's floating-point pixels then find no
+// conversion to 32 bits, as before).
+TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
+  constexpr int32_t Floats = -1;
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t width, height; // 0: refused
+  } cases[] = {
+      // Digits beyond an int: the loader's width wraps to -3.
+      {"wrapped-width.pbm", "P410000000000000000000000000004294967293 2\n", 0, 0},
+      {"wrapped-height.ppm", "P6\n3 10000000000000000000000000004294967294\n255\n" + std::string(18, 'x'), 0, 0},
+      // Wrapping to 3 would be read alike, but no picture is that wide.
+      {"wide-wrap.pgm", "P5\n4294967299 2\n255\n" + std::string(6, 'x'), 0, 0},
+      {"negative-height.hdr", hdrBytes("-Y -2 +X 3"), 0, 0},
+      {"negative-width.ras", rasterBytes(0xFFFFFFFD, 2, std::string(64, '\1')), 0, 0},
+      {"negative-height.ras", rasterBytes(3, 0xFFFFFFFE, std::string(64, '\1')), 0, 0},
+      {"negative-width.psd", photoshopBytes(0xFFFFFFFD, 2), 0, 0},
+      {"negative-height.psd", photoshopBytes(3, 0xFFFFFFFE), 0, 0},
+      {"commented.pbm", "P4\n# a comment\n#\n3 2\n\x1f\xff", 3, 2},
+      {"plain.pgm", "P2 3 2 255 0 1 2 3 4 5\n", 3, 2},
+      {"sized.hdr", hdrBytes("-Y 2 +X 3"), Floats, Floats},
+      {"grey.ras", rasterBytes(3, 2, std::string("\x0a\x14\x1e\0\x28\x32\x3c\0", 8)), 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fixtureFolder() + "/" + c.name;
+    writeAll(path, c.bytes);
+    auto fromFile = readerFor(path);
+    auto fromMemory = getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                          static_cast<int32_t>(c.bytes.size()));
+    for (P<IFreeImageReader>* reader : {&fromFile, &fromMemory}) {
+      if (c.width <= 0) {
+        EXPECT_THROW((*reader)->open(), CError);
+        const std::u16string text = (*reader)->getErrorText();
+        const bool refused = text.find(u"has sides its loader reads otherwise than its header") != std::u16string::npos;
+        EXPECT_EQ(refused, c.width == 0) << std::string(text.begin(), text.end());
+        if (c.width == Floats) {
+          EXPECT_NE(text.find(u"ConvertTo32Bits failed"), std::u16string::npos) << std::string(text.begin(), text.end());
+        }
+        continue;
+      }
+      ASSERT_NO_THROW((*reader)->open());
+      EXPECT_EQ((*reader)->getWidth(), c.width);
+      EXPECT_EQ((*reader)->getHeight(), c.height);
+      std::vector<uint8_t> pixels(size_t(c.width) * size_t(c.height) * 4);
+      (*reader)->copyPixels(pixels.data(), c.width * 4);
+      (*reader)->close();
+    }
+  }
+  // What FreeImage writes of these formats reads back.
+  for (FREE_IMAGE_FORMAT fif : {FIF_PPMRAW, FIF_PGM, FIF_PSD}) {
+    FIBITMAP* picture = FreeImage_ConvertTo24Bits(gradient(7, 5));
+    if (fif == FIF_PGM) {
+      FIBITMAP* grey = FreeImage_ConvertToGreyscale(picture);
+      FreeImage_Unload(picture);
+      picture = grey;
+    }
+    const std::string path = fixtureFolder() + "/saved." + FreeImage_GetFormatFromFIF(fif);
+    ASSERT_TRUE(FreeImage_Save(fif, picture, path.c_str(), 0)) << path;
+    FreeImage_Unload(picture);
+    auto reader = readerFor(path);
+    ASSERT_NO_THROW(reader->open()) << path;
+    EXPECT_EQ(reader->getWidth(), 7) << path;
+    EXPECT_EQ(reader->getHeight(), 5) << path;
+  }
+}
+
 // A file of `size` bytes that starts with `head` and holds no data after it.
 std::string sparseFile(const std::string& name, const std::string& head, int64_t size) {
   std::string path = fixtureFolder() + "/" + name;
@@ -573,6 +670,23 @@ TEST(Reader, MemoryReaderOpens) {
   EXPECT_EQ(reader->getWidth(), 12);
   auto* r = dynamic_cast<CFreeImageReader*>(reader.get());
   EXPECT_EQ(r->describeSource(), "Memory block (" + std::to_string(bytes.size()) + " bytes)");
+}
+
+// The factory is a singleton of the global object factory: releaseAll
+// releases it, and the next use makes another, whose readers still hear
+// FreeImage's messages after the released one has gone.
+TEST(Factory, ReleaseAllReleasesTheFactory) {
+  P<CFreeImageFactory> first = getFreeImageFactory();
+  EXPECT_EQ(getFreeImageFactory().get(), first.get());
+  const int32_t held = first->getRefCount();
+  veko::CGlobalObjFactory::getGlobal()->releaseAll();
+  EXPECT_EQ(first->getRefCount(), held - 1) << "the registry still holds the factory";
+  P<CFreeImageFactory> second = getFreeImageFactory();
+  EXPECT_NE(second.get(), first.get());
+  first = P<CFreeImageFactory>();
+  auto reader = readerFor(fixtureFolder() + "/after-release.png");
+  EXPECT_THROW(reader->open(), CError);
+  EXPECT_NE(std::u16string(reader->getLastMessage()), u"");
 }
 
 } // namespace
