@@ -117,6 +117,26 @@ bool hdrSize(const ReadAt& read, int64_t& width, int64_t& height) {
   return true;
 }
 
+uint32_t littleEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(littleEndian16(p) | littleEndian16(p + 2) << 16);
+}
+
+// The first icon's bitmap header, whose signed width and half of its
+// signed height the icon loader takes; a PNG icon is the PNG loader's.
+bool iconSize(const ReadAt& read, int64_t& width, int64_t& height) {
+  uint8_t head[22];
+  if (!read(0, head, sizeof head) || littleEndian16(head + 4) == 0) return false;
+  uint8_t image[12];
+  if (!read(littleEndian32(head + 18), image, sizeof image)) return false;
+  if (std::memcmp(image, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    width = height = -1;
+    return true;
+  }
+  width = static_cast<int32_t>(littleEndian32(image + 4));
+  height = static_cast<int32_t>(littleEndian32(image + 8)) / 2;
+  return true;
+}
+
 // Two unsigned 32-bit sides, big-endian, at an offset of the header.
 bool bigEndianSides(const ReadAt& read, uint64_t at, bool widthFirst, int64_t& width, int64_t& height) {
   uint8_t sides[8];
@@ -215,6 +235,10 @@ bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t
     case FIF_HDR: known = hdrSize(read, loaderWidth, loaderHeight); break;
     case FIF_RAS: known = bigEndianSides(read, 4, true, loaderWidth, loaderHeight); break;
     case FIF_PSD: known = bigEndianSides(read, 14, false, loaderWidth, loaderHeight); break;
+    case FIF_ICO:
+      known = iconSize(read, loaderWidth, loaderHeight);
+      if (known && loaderWidth == -1) return true;
+      break;
     default: return true;
   }
   return known && loaderWidth > 0 && loaderWidth <= LargestSide && loaderHeight > 0 && loaderHeight <= LargestSide &&

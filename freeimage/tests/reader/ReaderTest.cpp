@@ -455,6 +455,19 @@ std::string photoshopBytes(uint32_t width, uint32_t height) {
   return head + words({0, 0, 0}) + std::string("\0\0", 2) + std::string(64, '\1');
 }
 
+// An icon of one 24-bit bitmap with the sides of its bitmap header.
+std::string iconBytes(int32_t width, int32_t height) {
+  const auto le = [](uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    return out;
+  };
+  const std::string bitmap = le(40, 4) + le(static_cast<uint32_t>(width), 4) + le(static_cast<uint32_t>(height), 4) +
+                             le(1, 2) + le(24, 2) + std::string(24, '\0') + std::string(400, '\1');
+  return le(0, 2) + le(1, 2) + le(1, 2) + std::string("\3\2\0\0", 4) + le(1, 2) + le(24, 2) +
+         le(static_cast<uint32_t>(bitmap.size()), 4) + le(22, 4) + bitmap;
+}
+
 std::string hdrBytes(const std::string& sizeLine) {
   return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + sizeLine + "\n" + std::string(64, '\0');
 }
@@ -482,6 +495,9 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
       {"negative-height.ras", rasterBytes(3, 0xFFFFFFFE, std::string(64, '\1')), 0, 0},
       {"negative-width.psd", photoshopBytes(0xFFFFFFFD, 2), 0, 0},
       {"negative-height.psd", photoshopBytes(3, 0xFFFFFFFE), 0, 0},
+      {"negative-width.ico", iconBytes(-3, 4), 0, 0},
+      {"negative-height.ico", iconBytes(3, -4), 0, 0},
+      {"bitmap.ico", iconBytes(3, 4), 3, 2},
       {"commented.pbm", "P4\n# a comment\n#\n3 2\n\x1f\xff", 3, 2},
       {"plain.pgm", "P2 3 2 255 0 1 2 3 4 5\n", 3, 2},
       {"sized.hdr", hdrBytes("-Y 2 +X 3"), Floats, Floats},
