@@ -36,8 +36,9 @@ bool readOwnHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t& w
 // header is read as their loader reads it (the PNM loader's own wrapping
 // numbers, the HDR loader's lines and size line, the raster's and
 // Photoshop's 32-bit sides, the first icon's signed bitmap sides) and the
-// sides must be those given, each within an int. True for every other
-// format.
+// sides must be those given, each within an int. The Photoshop loader also
+// writes past a line whose run-length packets do not fill it exactly: such
+// rows are refused too. True for every other format.
 bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t width, uint64_t height);
 
 } // namespace freeimage

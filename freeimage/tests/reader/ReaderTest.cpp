@@ -468,6 +468,16 @@ std::string iconBytes(int32_t width, int32_t height) {
          le(static_cast<uint32_t>(bitmap.size()), 4) + le(22, 4) + bitmap;
 }
 
+// A run-length compressed Photoshop picture of three 8-bit channels, one
+// row each: the rows' PackBits packets as given.
+std::string photoshopRleBytes(uint32_t width, const std::vector<std::string>& rows) {
+  std::string out = std::string("8BPS\0\1", 6) + std::string(6, '\0') + std::string("\0\3", 2) + words({1, width}) +
+                    std::string("\0\x08\0\x03", 4) + words({0, 0, 0}) + std::string("\0\1", 2);
+  for (const std::string& row : rows) out += std::string{static_cast<char>(row.size() >> 8), static_cast<char>(row.size())};
+  for (const std::string& row : rows) out += row;
+  return out;
+}
+
 std::string hdrBytes(const std::string& sizeLine) {
   return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + sizeLine + "\n" + std::string(64, '\0');
 }
@@ -498,6 +508,10 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
       {"negative-width.ico", iconBytes(-3, 4), 0, 0},
       {"negative-height.ico", iconBytes(3, -4), 0, 0},
       {"bitmap.ico", iconBytes(3, 4), 3, 2},
+      // Rows of 5 bytes: a literal of 5; a run of 6; a literal of 2.
+      {"packed-rows.psd", photoshopRleBytes(5, {"\x04" "abcde", "\x04" "abcde", "\xfc\x07\x80"}), 5, 1},
+      {"overlong-row.psd", photoshopRleBytes(5, {"\x04" "abcde", "\xfb\x07", "\x04" "abcde"}), 0, 0},
+      {"short-row.psd", photoshopRleBytes(5, {"\x01" "ab", "\x04" "abcde", "\x04" "abcde"}), 0, 0},
       {"commented.pbm", "P4\n# a comment\n#\n3 2\n\x1f\xff", 3, 2},
       {"plain.pgm", "P2 3 2 255 0 1 2 3 4 5\n", 3, 2},
       {"sized.hdr", hdrBytes("-Y 2 +X 3"), Floats, Floats},
