@@ -143,6 +143,12 @@ bool CFreeImageReader::load(bool headerOnly) {
   };
   // The pixels only of a picture whose header is within the pixel limit.
   auto loadAs = [&](FREE_IMAGE_FORMAT fif) -> FIBITMAP* {
+    if (fif == FIF_PSD) {
+      // Its loader trusts the lengths in the file, its header's too: a few
+      // hundred bytes wrote past its lines or asked for a gigabyte.
+      fail(std::string("openInt: the Photoshop picture ") + describeSource() + " is not read");
+      return nullptr;
+    }
     if (!headerOnly && !sizeWithinLimit(fif)) return nullptr;
     return data ? FreeImage_LoadFromMemory(fif, memory, flagsFor(fif)) : FreeImage_Load(fif, path.c_str(), flagsFor(fif));
   };

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace freeimage {
 
@@ -139,11 +138,11 @@ bool iconSize(const ReadAt& read, int64_t& width, int64_t& height) {
 }
 
 // Two unsigned 32-bit sides, big-endian, at an offset of the header.
-bool bigEndianSides(const ReadAt& read, uint64_t at, bool widthFirst, int64_t& width, int64_t& height) {
+bool bigEndianSides(const ReadAt& read, uint64_t at, int64_t& width, int64_t& height) {
   uint8_t sides[8];
   if (!read(at, sides, sizeof sides)) return false;
-  width = static_cast<int64_t>(bigEndian32(widthFirst ? sides : sides + 4));
-  height = static_cast<int64_t>(bigEndian32(widthFirst ? sides + 4 : sides));
+  width = static_cast<int64_t>(bigEndian32(sides));
+  height = static_cast<int64_t>(bigEndian32(sides + 4));
   return true;
 }
 
@@ -175,64 +174,6 @@ bool sgiSize(const ReadAt& read, uint64_t& width, uint64_t& height) {
   if (!read(0, head, sizeof head) || bigEndian16(head) != 474) return false;
   width = bigEndian16(head + 6);
   height = bigEndian16(head + 8);
-  return true;
-}
-
-// A 32-bit big-endian length at an offset, and the offset after what it
-// counts.
-bool skipCounted(const ReadAt& read, uint64_t& at, size_t lengthBytes) {
-  uint8_t length[8];
-  if (!read(at, length, lengthBytes)) return false;
-  at += lengthBytes + (lengthBytes == 8 ? bigEndian32(length) << 32 | bigEndian32(length + 4) : bigEndian32(length));
-  return true;
-}
-
-// Whether the PackBits rows of a run-length compressed Photoshop picture
-// each fill their line exactly: the loader decodes a row until its line or
-// its bytes end and wrote past the line (and read past the row) where the
-// two did not end together. Rows that only a no-op byte follows are whole.
-bool photoshopRowsFitTheirLines(const ReadAt& read, int64_t width, int64_t height) {
-  uint8_t head[26];
-  if (!read(0, head, sizeof head)) return false;
-  const bool large = bigEndian16(head + 4) == 2;
-  const uint64_t channels = bigEndian16(head + 12);
-  const uint64_t depth = bigEndian16(head + 22);
-  uint64_t at = sizeof head;
-  // Colour mode data, image resources, then the layers and masks.
-  if (!skipCounted(read, at, 4) || !skipCounted(read, at, 4) || !skipCounted(read, at, large ? 8 : 4)) return false;
-  uint8_t compression[2];
-  if (!read(at, compression, 2)) return false;
-  at += 2;
-  if (bigEndian16(compression) != 1) return true;
-  const uint64_t rows = channels * static_cast<uint64_t>(height);
-  const uint64_t countBytes = large ? 4 : 2;
-  const uint64_t line = (static_cast<uint64_t>(width) * depth + 7) / 8;
-  uint64_t data = at + rows * countBytes;
-  std::vector<uint8_t> packed;
-  for (uint64_t row = 0; row < rows; ++row) {
-    uint8_t count[4];
-    if (!read(at + row * countBytes, count, countBytes)) return false;
-    packed.resize(large ? bigEndian32(count) : bigEndian16(count));
-    if (!packed.empty() && !read(data, packed.data(), packed.size())) return false;
-    data += packed.size();
-    uint64_t filled = 0;
-    size_t i = 0;
-    while (i < packed.size() && filled < line) {
-      const unsigned header = packed[i++];
-      if (header < 128) {
-        if (packed.size() - i < header + 1u) return false;
-        i += header + 1;
-        filled += header + 1;
-      } else if (header > 128) {
-        if (i == packed.size()) return false;
-        ++i;
-        filled += (header ^ 0xFF) + 2;
-      }
-    }
-    if (filled != line) return false;
-    for (; i < packed.size(); ++i)
-      if (packed[i] != 128) return false;
-  }
   return true;
 }
 
@@ -292,11 +233,7 @@ bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t
     case FIF_PPM:
     case FIF_PPMRAW: known = pnmSize(read, loaderWidth, loaderHeight); break;
     case FIF_HDR: known = hdrSize(read, loaderWidth, loaderHeight); break;
-    case FIF_RAS: known = bigEndianSides(read, 4, true, loaderWidth, loaderHeight); break;
-    case FIF_PSD:
-      known = bigEndianSides(read, 14, false, loaderWidth, loaderHeight) && loaderWidth <= LargestSide &&
-              loaderHeight <= LargestSide && photoshopRowsFitTheirLines(read, loaderWidth, loaderHeight);
-      break;
+    case FIF_RAS: known = bigEndianSides(read, 4, loaderWidth, loaderHeight); break;
     case FIF_ICO:
       known = iconSize(read, loaderWidth, loaderHeight);
       if (known && loaderWidth == -1) return true;

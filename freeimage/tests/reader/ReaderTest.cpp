@@ -503,15 +503,9 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
       {"negative-height.hdr", hdrBytes("-Y -2 +X 3"), 0, 0},
       {"negative-width.ras", rasterBytes(0xFFFFFFFD, 2, std::string(64, '\1')), 0, 0},
       {"negative-height.ras", rasterBytes(3, 0xFFFFFFFE, std::string(64, '\1')), 0, 0},
-      {"negative-width.psd", photoshopBytes(0xFFFFFFFD, 2), 0, 0},
-      {"negative-height.psd", photoshopBytes(3, 0xFFFFFFFE), 0, 0},
       {"negative-width.ico", iconBytes(-3, 4), 0, 0},
       {"negative-height.ico", iconBytes(3, -4), 0, 0},
       {"bitmap.ico", iconBytes(3, 4), 3, 2},
-      // Rows of 5 bytes: a literal of 5; a run of 6; a literal of 2.
-      {"packed-rows.psd", photoshopRleBytes(5, {"\x04" "abcde", "\x04" "abcde", "\xfc\x07\x80"}), 5, 1},
-      {"overlong-row.psd", photoshopRleBytes(5, {"\x04" "abcde", "\xfb\x07", "\x04" "abcde"}), 0, 0},
-      {"short-row.psd", photoshopRleBytes(5, {"\x01" "ab", "\x04" "abcde", "\x04" "abcde"}), 0, 0},
       {"commented.pbm", "P4\n# a comment\n#\n3 2\n\x1f\xff", 3, 2},
       {"plain.pgm", "P2 3 2 255 0 1 2 3 4 5\n", 3, 2},
       {"sized.hdr", hdrBytes("-Y 2 +X 3"), Floats, Floats},
@@ -544,7 +538,7 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
     }
   }
   // What FreeImage writes of these formats reads back.
-  for (FREE_IMAGE_FORMAT fif : {FIF_PPMRAW, FIF_PGM, FIF_PSD}) {
+  for (FREE_IMAGE_FORMAT fif : {FIF_PPMRAW, FIF_PGM}) {
     FIBITMAP* picture = FreeImage_ConvertTo24Bits(gradient(7, 5));
     if (fif == FIF_PGM) {
       FIBITMAP* grey = FreeImage_ConvertToGreyscale(picture);
@@ -558,6 +552,43 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
     ASSERT_NO_THROW(reader->open()) << path;
     EXPECT_EQ(reader->getWidth(), 7) << path;
     EXPECT_EQ(reader->getHeight(), 5) << path;
+  }
+}
+
+// FreeImage's Photoshop loader trusts the lengths in the file: sides
+// beyond an int, packed rows longer or shorter than their lines and
+// resource lengths of a gigabyte in a few hundred bytes. No Photoshop
+// picture is read, a sound one neither, for its header or its pixels.
+TEST(Reader, PhotoshopPicturesAreNotRead) {
+  FIBITMAP* picture = FreeImage_ConvertTo24Bits(gradient(7, 5));
+  const std::string saved = fixtureFolder() + "/saved.psd";
+  ASSERT_TRUE(FreeImage_Save(FIF_PSD, picture, saved.c_str(), 0));
+  FreeImage_Unload(picture);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"sound.psd", readAll(saved)},
+      {"negative-width.psd", photoshopBytes(0xFFFFFFFD, 2)},
+      {"negative-height.psd", photoshopBytes(3, 0xFFFFFFFE)},
+      // Rows of 5 bytes: a literal of 5, then a run of 6 or a literal of 2.
+      {"overlong-row.psd", photoshopRleBytes(5, {"\x04" "abcde", "\xfb\x07", "\x04" "abcde"})},
+      {"short-row.psd", photoshopRleBytes(5, {"\x01" "ab", "\x04" "abcde", "\x04" "abcde"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fixtureFolder() + "/" + c.name;
+    writeAll(path, c.bytes);
+    auto fromFile = readerFor(path);
+    auto fromMemory = getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                          static_cast<int32_t>(c.bytes.size()));
+    for (P<IFreeImageReader>* reader : {&fromFile, &fromMemory}) {
+      (*reader)->openOnlyMetadata();
+      EXPECT_EQ((*reader)->getOriginalWidth(), 0);
+      EXPECT_THROW((*reader)->open(), CError);
+      const std::u16string text = (*reader)->getErrorText();
+      EXPECT_NE(text.find(u"Photoshop picture"), std::u16string::npos) << std::string(text.begin(), text.end());
+    }
   }
 }
 
