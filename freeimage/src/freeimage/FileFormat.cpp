@@ -233,7 +233,10 @@ bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t
     case FIF_PPM:
     case FIF_PPMRAW: known = pnmSize(read, loaderWidth, loaderHeight); break;
     case FIF_HDR: known = hdrSize(read, loaderWidth, loaderHeight); break;
-    case FIF_RAS: known = bigEndianSides(read, 4, loaderWidth, loaderHeight); break;
+    case FIF_RAS:
+      // Its loops count rows and pixels in 16 bits: a longer side never ends.
+      known = bigEndianSides(read, 4, loaderWidth, loaderHeight) && loaderWidth <= 0xFFFF && loaderHeight <= 0xFFFF;
+      break;
     case FIF_ICO:
       known = iconSize(read, loaderWidth, loaderHeight);
       if (known && loaderWidth == -1) return true;

@@ -36,7 +36,8 @@ bool readOwnHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t& w
 // read as their loader reads it (the PNM loader's own wrapping numbers,
 // the HDR loader's lines and size line, the raster's 32-bit sides, the
 // first icon's signed bitmap sides) and the sides must be those given,
-// each within an int. True for every other format.
+// each within an int, and a raster's within the 16 bits its loader counts
+// them in. True for every other format.
 bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t width, uint64_t height);
 
 } // namespace freeimage

@@ -435,6 +435,15 @@ TEST(Reader, BadFilesGiveTheError) {
   }
 }
 
+// The picture as a file of that name and as a memory block of the bytes,
+// which stay the caller's.
+std::vector<P<IFreeImageReader>> readersOf(const std::string& name, const std::string& bytes) {
+  const std::string path = fixtureFolder() + "/" + name;
+  writeAll(path, bytes);
+  return {readerFor(path), getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                               static_cast<int32_t>(bytes.size()))};
+}
+
 // Big-endian 32-bit words.
 std::string words(std::initializer_list<uint32_t> values) {
   std::string out;
@@ -503,6 +512,9 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
       {"negative-height.hdr", hdrBytes("-Y -2 +X 3"), 0, 0},
       {"negative-width.ras", rasterBytes(0xFFFFFFFD, 2, std::string(64, '\1')), 0, 0},
       {"negative-height.ras", rasterBytes(3, 0xFFFFFFFE, std::string(64, '\1')), 0, 0},
+      // The raster loader counts rows in 16 bits: it never came to an end.
+      {"tall.ras", rasterBytes(3, 0x10000, std::string(64, '\1')), 0, 0},
+      {"wide.ras", rasterBytes(0x10000, 2, std::string(64, '\1')), 0, 0},
       {"negative-width.ico", iconBytes(-3, 4), 0, 0},
       {"negative-height.ico", iconBytes(3, -4), 0, 0},
       {"bitmap.ico", iconBytes(3, 4), 3, 2},
@@ -513,15 +525,10 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = fixtureFolder() + "/" + c.name;
-    writeAll(path, c.bytes);
-    auto fromFile = readerFor(path);
-    auto fromMemory = getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(c.bytes.data()),
-                                                          static_cast<int32_t>(c.bytes.size()));
-    for (P<IFreeImageReader>* reader : {&fromFile, &fromMemory}) {
+    for (const P<IFreeImageReader>& reader : readersOf(c.name, c.bytes)) {
       if (c.width <= 0) {
-        EXPECT_THROW((*reader)->open(), CError);
-        const std::u16string text = (*reader)->getErrorText();
+        EXPECT_THROW(reader->open(), CError);
+        const std::u16string text = reader->getErrorText();
         const bool refused = text.find(u"has sides its loader reads otherwise than its header") != std::u16string::npos;
         EXPECT_EQ(refused, c.width == 0) << std::string(text.begin(), text.end());
         if (c.width == Floats) {
@@ -529,12 +536,12 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
         }
         continue;
       }
-      ASSERT_NO_THROW((*reader)->open());
-      EXPECT_EQ((*reader)->getWidth(), c.width);
-      EXPECT_EQ((*reader)->getHeight(), c.height);
+      ASSERT_NO_THROW(reader->open());
+      EXPECT_EQ(reader->getWidth(), c.width);
+      EXPECT_EQ(reader->getHeight(), c.height);
       std::vector<uint8_t> pixels(size_t(c.width) * size_t(c.height) * 4);
-      (*reader)->copyPixels(pixels.data(), c.width * 4);
-      (*reader)->close();
+      reader->copyPixels(pixels.data(), c.width * 4);
+      reader->close();
     }
   }
   // What FreeImage writes of these formats reads back.
@@ -577,16 +584,11 @@ TEST(Reader, PhotoshopPicturesAreNotRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = fixtureFolder() + "/" + c.name;
-    writeAll(path, c.bytes);
-    auto fromFile = readerFor(path);
-    auto fromMemory = getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(c.bytes.data()),
-                                                          static_cast<int32_t>(c.bytes.size()));
-    for (P<IFreeImageReader>* reader : {&fromFile, &fromMemory}) {
-      (*reader)->openOnlyMetadata();
-      EXPECT_EQ((*reader)->getOriginalWidth(), 0);
-      EXPECT_THROW((*reader)->open(), CError);
-      const std::u16string text = (*reader)->getErrorText();
+    for (const P<IFreeImageReader>& reader : readersOf(c.name, c.bytes)) {
+      reader->openOnlyMetadata();
+      EXPECT_EQ(reader->getOriginalWidth(), 0);
+      EXPECT_THROW(reader->open(), CError);
+      const std::u16string text = reader->getErrorText();
       EXPECT_NE(text.find(u"Photoshop picture"), std::u16string::npos) << std::string(text.begin(), text.end());
     }
   }
