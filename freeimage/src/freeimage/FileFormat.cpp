@@ -27,7 +27,6 @@ long tellProc(fi_handle handle) { return std::ftell(static_cast<std::FILE*>(hand
 
 uint64_t littleEndian16(const uint8_t* p) { return uint64_t{p[0]} | uint64_t{p[1]} << 8; }
 uint64_t bigEndian16(const uint8_t* p) { return uint64_t{p[0]} << 8 | uint64_t{p[1]}; }
-uint64_t bigEndian32(const uint8_t* p) { return bigEndian16(p) << 16 | bigEndian16(p + 2); }
 
 constexpr int64_t LargestSide = std::numeric_limits<int32_t>::max();
 
@@ -137,15 +136,6 @@ bool iconSize(const ReadAt& read, int64_t& width, int64_t& height) {
   return true;
 }
 
-// Two unsigned 32-bit sides, big-endian, at an offset of the header.
-bool bigEndianSides(const ReadAt& read, uint64_t at, int64_t& width, int64_t& height) {
-  uint8_t sides[8];
-  if (!read(at, sides, sizeof sides)) return false;
-  width = static_cast<int64_t>(bigEndian32(sides));
-  height = static_cast<int64_t>(bigEndian32(sides + 4));
-  return true;
-}
-
 // The logical screen, and the first image when one follows: FreeImage makes
 // a bitmap of the first image's size.
 bool gifSize(const ReadAt& read, uint64_t& width, uint64_t& height) {
@@ -233,10 +223,6 @@ bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t
     case FIF_PPM:
     case FIF_PPMRAW: known = pnmSize(read, loaderWidth, loaderHeight); break;
     case FIF_HDR: known = hdrSize(read, loaderWidth, loaderHeight); break;
-    case FIF_RAS:
-      // Its loops count rows and pixels in 16 bits: a longer side never ends.
-      known = bigEndianSides(read, 4, loaderWidth, loaderHeight) && loaderWidth <= 0xFFFF && loaderHeight <= 0xFFFF;
-      break;
     case FIF_ICO:
       known = iconSize(read, loaderWidth, loaderHeight);
       if (known && loaderWidth == -1) return true;

@@ -30,14 +30,13 @@ bool readOwnHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t& w
 
 // Whether the format's loader will work with the size a header-only load
 // gave. FreeImage makes a bitmap of the absolute values of the sides its
-// loader read, while the PNM, HDR, Sun raster and icon loaders go on
-// filling it with the sides as they read them: a side that wrapped or is
-// negative there writes past the bitmap. For these formats the header is
-// read as their loader reads it (the PNM loader's own wrapping numbers,
-// the HDR loader's lines and size line, the raster's 32-bit sides, the
-// first icon's signed bitmap sides) and the sides must be those given,
-// each within an int, and a raster's within the 16 bits its loader counts
-// them in. True for every other format.
+// loader read, while the PNM, HDR and icon loaders go on filling it with
+// the sides as they read them: a side that wrapped or is negative there
+// writes past the bitmap. For these formats the header is read as their
+// loader reads it (the PNM loader's own wrapping numbers, the HDR loader's
+// lines and size line, the first icon's signed bitmap sides) and the
+// sides must be those given, each within an int. True for every other
+// format.
 bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t width, uint64_t height);
 
 } // namespace freeimage

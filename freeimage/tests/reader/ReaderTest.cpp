@@ -510,18 +510,12 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
       // Wrapping to 3 would be read alike, but no picture is that wide.
       {"wide-wrap.pgm", "P5\n4294967299 2\n255\n" + std::string(6, 'x'), 0, 0},
       {"negative-height.hdr", hdrBytes("-Y -2 +X 3"), 0, 0},
-      {"negative-width.ras", rasterBytes(0xFFFFFFFD, 2, std::string(64, '\1')), 0, 0},
-      {"negative-height.ras", rasterBytes(3, 0xFFFFFFFE, std::string(64, '\1')), 0, 0},
-      // The raster loader counts rows in 16 bits: it never came to an end.
-      {"tall.ras", rasterBytes(3, 0x10000, std::string(64, '\1')), 0, 0},
-      {"wide.ras", rasterBytes(0x10000, 2, std::string(64, '\1')), 0, 0},
       {"negative-width.ico", iconBytes(-3, 4), 0, 0},
       {"negative-height.ico", iconBytes(3, -4), 0, 0},
       {"bitmap.ico", iconBytes(3, 4), 3, 2},
       {"commented.pbm", "P4\n# a comment\n#\n3 2\n\x1f\xff", 3, 2},
       {"plain.pgm", "P2 3 2 255 0 1 2 3 4 5\n", 3, 2},
       {"sized.hdr", hdrBytes("-Y 2 +X 3"), Floats, Floats},
-      {"grey.ras", rasterBytes(3, 2, std::string("\x0a\x14\x1e\0\x28\x32\x3c\0", 8)), 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -562,11 +556,13 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
   }
 }
 
-// FreeImage's Photoshop loader trusts the lengths in the file: sides
-// beyond an int, packed rows longer or shorter than their lines and
-// resource lengths of a gigabyte in a few hundred bytes. No Photoshop
-// picture is read, a sound one neither, for its header or its pixels.
-TEST(Reader, PhotoshopPicturesAreNotRead) {
+// FreeImage's Photoshop and Sun raster loaders trust what the file says:
+// sides beyond an int, packed rows longer or shorter than their lines,
+// resource lengths of a gigabyte in a few hundred bytes, a palette for
+// 24-bit pixels, which have none, and sides beyond the 16 bits the raster
+// loader counts in, where it never ends. No such picture is read, a sound
+// one neither, for its header or its pixels.
+TEST(Reader, PhotoshopAndSunRasterPicturesAreNotRead) {
   FIBITMAP* picture = FreeImage_ConvertTo24Bits(gradient(7, 5));
   const std::string saved = fixtureFolder() + "/saved.psd";
   ASSERT_TRUE(FreeImage_Save(FIF_PSD, picture, saved.c_str(), 0));
@@ -581,6 +577,11 @@ TEST(Reader, PhotoshopPicturesAreNotRead) {
       // Rows of 5 bytes: a literal of 5, then a run of 6 or a literal of 2.
       {"overlong-row.psd", photoshopRleBytes(5, {"\x04" "abcde", "\xfb\x07", "\x04" "abcde"})},
       {"short-row.psd", photoshopRleBytes(5, {"\x01" "ab", "\x04" "abcde", "\x04" "abcde"})},
+      {"grey.ras", rasterBytes(3, 2, std::string("\x0a\x14\x1e\0\x28\x32\x3c\0", 8))},
+      {"negative-width.ras", rasterBytes(0xFFFFFFFD, 2, std::string(64, '\1'))},
+      {"tall.ras", rasterBytes(3, 0x10000, std::string(64, '\1'))},
+      // Depth 24 with an RGB palette of the length below.
+      {"palette-for-24-bits.ras", words({0x59a66a95, 3, 2, 24, 24, 0, 1, 0x02030405}) + std::string(24, '\1')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -589,7 +590,8 @@ TEST(Reader, PhotoshopPicturesAreNotRead) {
       EXPECT_EQ(reader->getOriginalWidth(), 0);
       EXPECT_THROW(reader->open(), CError);
       const std::u16string text = reader->getErrorText();
-      EXPECT_NE(text.find(u"Photoshop picture"), std::u16string::npos) << std::string(text.begin(), text.end());
+      EXPECT_NE(text.find(u" is not read: its loader trusts the file"), std::u16string::npos)
+          << std::string(text.begin(), text.end());
     }
   }
 }
