@@ -143,10 +143,7 @@ bool CFreeImageReader::load(bool headerOnly) {
   };
   // The pixels only of a picture whose header is within the pixel limit.
   auto loadAs = [&](FREE_IMAGE_FORMAT fif) -> FIBITMAP* {
-    if (fif == FIF_PSD || fif == FIF_RAS) {
-      // Their loaders trust what the file says, in the header load too: a
-      // few hundred bytes wrote past the bitmap or its palette, asked for a
-      // gigabyte or looped for ever.
+    if (!isReadFormat(fif)) {
       fail(std::string("openInt: the ") + formatName(fif) + " picture " + describeSource() +
            " is not read: its loader trusts the file");
       return nullptr;

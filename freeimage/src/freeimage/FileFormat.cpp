@@ -26,7 +26,6 @@ int seekProc(fi_handle handle, long offset, int origin) {
 long tellProc(fi_handle handle) { return std::ftell(static_cast<std::FILE*>(handle)); }
 
 uint64_t littleEndian16(const uint8_t* p) { return uint64_t{p[0]} | uint64_t{p[1]} << 8; }
-uint64_t bigEndian16(const uint8_t* p) { return uint64_t{p[0]} << 8 | uint64_t{p[1]}; }
 
 constexpr int64_t LargestSide = std::numeric_limits<int32_t>::max();
 
@@ -84,58 +83,6 @@ bool pnmSize(const ReadAt& read, int64_t& width, int64_t& height) {
   return pnmNumber(in, width) && pnmNumber(in, height);
 }
 
-// A header line as the HDR loader reads it: up to its line feed, which
-// must come within the loader's 256 bytes.
-constexpr int HdrLineLength = 256;
-bool hdrLine(CByteCursor& in, char (&line)[HdrLineLength + 1]) {
-  std::memset(line, 0, sizeof line);
-  for (int i = 0; i < HdrLineLength; ++i) {
-    if (!in.next(line[i])) return false;
-    if (line[i] == '\n') return true;
-  }
-  return false;
-}
-
-bool hdrSize(const ReadAt& read, int64_t& width, int64_t& height) {
-  CByteCursor in(read);
-  char line[HdrLineLength + 1];
-  if (!hdrLine(in, line) || line[0] != '#' || line[1] != '?') return false;
-  bool rle = false;
-  for (;;) {
-    if (!hdrLine(in, line)) return false;
-    if (line[0] == 0 || line[0] == '\n') break;
-    if (std::strcmp(line, "FORMAT=32-bit_rle_rgbe\n") == 0) rle = true;
-  }
-  if (!rle || !hdrLine(in, line)) return false;
-  // The loader's own scan, its order of the sides included: an int each,
-  // wrapped as the C library stores it.
-  int h = 0, w = 0;
-  if (std::sscanf(line, "-Y %d +X %d", &h, &w) < 2 && std::sscanf(line, "+X %d +Y %d", &h, &w) < 2) return false;
-  width = w;
-  height = h;
-  return true;
-}
-
-uint32_t littleEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(littleEndian16(p) | littleEndian16(p + 2) << 16);
-}
-
-// The first icon's bitmap header, whose signed width and half of its
-// signed height the icon loader takes; a PNG icon is the PNG loader's.
-bool iconSize(const ReadAt& read, int64_t& width, int64_t& height) {
-  uint8_t head[22];
-  if (!read(0, head, sizeof head) || littleEndian16(head + 4) == 0) return false;
-  uint8_t image[12];
-  if (!read(littleEndian32(head + 18), image, sizeof image)) return false;
-  if (std::memcmp(image, "\x89PNG\r\n\x1a\n", 8) == 0) {
-    width = height = -1;
-    return true;
-  }
-  width = static_cast<int32_t>(littleEndian32(image + 4));
-  height = static_cast<int32_t>(littleEndian32(image + 8)) / 2;
-  return true;
-}
-
 // The logical screen, and the first image when one follows: FreeImage makes
 // a bitmap of the first image's size.
 bool gifSize(const ReadAt& read, uint64_t& width, uint64_t& height) {
@@ -156,14 +103,6 @@ bool gifSize(const ReadAt& read, uint64_t& width, uint64_t& height) {
     width = std::max(width, littleEndian16(image + 5));
     height = std::max(height, littleEndian16(image + 7));
   }
-  return true;
-}
-
-bool sgiSize(const ReadAt& read, uint64_t& width, uint64_t& height) {
-  uint8_t head[10];
-  if (!read(0, head, sizeof head) || bigEndian16(head) != 474) return false;
-  width = bigEndian16(head + 6);
-  height = bigEndian16(head + 8);
   return true;
 }
 
@@ -201,35 +140,41 @@ ReadAt readFileAt(std::FILE* file) {
 }
 
 bool readOwnHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t& width, uint64_t& height) {
+  return format == FIF_GIF && gifSize(read, width, height);
+}
+
+bool isReadFormat(FREE_IMAGE_FORMAT format) {
   switch (format) {
-    case FIF_GIF: return gifSize(read, width, height);
-    case FIF_SGI: return sgiSize(read, width, height);
-    case FIF_KOALA:
-      width = 320;
-      height = 200;
-      return true;
-    default: return false;
+    case FIF_BMP:
+    case FIF_GIF:
+    case FIF_JPEG:
+    case FIF_PCX:
+    case FIF_PNG:
+    case FIF_TARGA:
+    case FIF_TIFF:
+    case FIF_WEBP:
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW: return true;
+    default: return format > FIF_JXR;
   }
 }
 
 bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t width, uint64_t height) {
-  int64_t loaderWidth = 0, loaderHeight = 0;
-  bool known = false;
   switch (format) {
     case FIF_PBM:
     case FIF_PBMRAW:
     case FIF_PGM:
     case FIF_PGMRAW:
     case FIF_PPM:
-    case FIF_PPMRAW: known = pnmSize(read, loaderWidth, loaderHeight); break;
-    case FIF_HDR: known = hdrSize(read, loaderWidth, loaderHeight); break;
-    case FIF_ICO:
-      known = iconSize(read, loaderWidth, loaderHeight);
-      if (known && loaderWidth == -1) return true;
-      break;
+    case FIF_PPMRAW: break;
     default: return true;
   }
-  return known && loaderWidth > 0 && loaderWidth <= LargestSide && loaderHeight > 0 && loaderHeight <= LargestSide &&
+  int64_t loaderWidth = 0, loaderHeight = 0;
+  return pnmSize(read, loaderWidth, loaderHeight) && loaderWidth > 0 && loaderHeight > 0 &&
          static_cast<uint64_t>(loaderWidth) == width && static_cast<uint64_t>(loaderHeight) == height;
 }
 

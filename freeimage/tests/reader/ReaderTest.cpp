@@ -334,7 +334,7 @@ TEST(Reader, APictureBeyondThePixelLimitIsRefusedByItsHeader) {
     EXPECT_EQ(reader->getOriginalHeight(), 262151);
   }
   // Formats whose plug-ins cannot read a header alone: a GIF's sizes are
-  // read here; a format whose size nothing reads is refused saying so.
+  // read here; XBM, whose size nothing reads, is not read at all.
   const std::string gif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) +
                           std::string("\x2c\x00\x00\x00\x00\x30\x75\x30\x75\x00\x02\x02\x44\x01\x00\x3b", 16);
   const std::string xbm = "#define x_width 1\n#define x_height 1\nstatic char x_bits[] = { 0x00 };\n";
@@ -342,7 +342,7 @@ TEST(Reader, APictureBeyondThePixelLimitIsRefusedByItsHeader) {
     const std::string* bytes;
     const char* expected;
   } others[] = {{&gif, "is 30000 x 30000 pixels, more than the limit"},
-                {&xbm, "the size of the XBM picture Memory block (70 bytes) cannot be read before its pixels"}};
+                {&xbm, "the XBM picture Memory block (70 bytes) is not read: its loader trusts the file"}};
   for (const auto& other : others) {
     auto reader = getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(other.bytes->data()),
                                                       int32_t(other.bytes->size()));
@@ -491,14 +491,11 @@ std::string hdrBytes(const std::string& sizeLine) {
   return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + sizeLine + "\n" + std::string(64, '\0');
 }
 
-// Headers whose sides the format's loader reads otherwise than the
-// header-only load reports (which gives the absolute values): each
-// loaded its pixels past the bitmap. They are refused before any pixel
-// is read, from a file and from memory; headers that mean what they say
-// still load (an HDR picture's floating-point pixels then find no
-// conversion to 32 bits, as before).
-TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
-  constexpr int32_t Floats = -1;
+// PNM headers whose sides the loader reads otherwise than the header-only
+// load reports (which gives the absolute values): each loaded its pixels
+// past the bitmap. They are refused before any pixel is read, from a file
+// and from memory; headers that mean what they say still load.
+TEST(Reader, PnmHeadersWhoseLoaderReadsOtherSidesAreRefused) {
   const struct {
     const char* name;
     std::string bytes;
@@ -509,25 +506,17 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
       {"wrapped-height.ppm", "P6\n3 10000000000000000000000000004294967294\n255\n" + std::string(18, 'x'), 0, 0},
       // Wrapping to 3 would be read alike, but no picture is that wide.
       {"wide-wrap.pgm", "P5\n4294967299 2\n255\n" + std::string(6, 'x'), 0, 0},
-      {"negative-height.hdr", hdrBytes("-Y -2 +X 3"), 0, 0},
-      {"negative-width.ico", iconBytes(-3, 4), 0, 0},
-      {"negative-height.ico", iconBytes(3, -4), 0, 0},
-      {"bitmap.ico", iconBytes(3, 4), 3, 2},
       {"commented.pbm", "P4\n# a comment\n#\n3 2\n\x1f\xff", 3, 2},
       {"plain.pgm", "P2 3 2 255 0 1 2 3 4 5\n", 3, 2},
-      {"sized.hdr", hdrBytes("-Y 2 +X 3"), Floats, Floats},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const P<IFreeImageReader>& reader : readersOf(c.name, c.bytes)) {
-      if (c.width <= 0) {
+      if (c.width == 0) {
         EXPECT_THROW(reader->open(), CError);
         const std::u16string text = reader->getErrorText();
-        const bool refused = text.find(u"has sides its loader reads otherwise than its header") != std::u16string::npos;
-        EXPECT_EQ(refused, c.width == 0) << std::string(text.begin(), text.end());
-        if (c.width == Floats) {
-          EXPECT_NE(text.find(u"ConvertTo32Bits failed"), std::u16string::npos) << std::string(text.begin(), text.end());
-        }
+        EXPECT_NE(text.find(u"has sides its loader reads otherwise than its header"), std::u16string::npos)
+            << std::string(text.begin(), text.end());
         continue;
       }
       ASSERT_NO_THROW(reader->open());
@@ -556,13 +545,14 @@ TEST(Reader, HeadersWhoseLoaderReadsOtherSidesAreRefused) {
   }
 }
 
-// FreeImage's Photoshop and Sun raster loaders trust what the file says:
-// sides beyond an int, packed rows longer or shorter than their lines,
-// resource lengths of a gigabyte in a few hundred bytes, a palette for
-// 24-bit pixels, which have none, and sides beyond the 16 bits the raster
-// loader counts in, where it never ends. No such picture is read, a sound
-// one neither, for its header or its pixels.
-TEST(Reader, PhotoshopAndSunRasterPicturesAreNotRead) {
+// FreeImage's loaders of the other built-in formats trust what the file
+// says: Photoshop sides beyond an int, packed rows longer or shorter than
+// their lines, resource lengths of a gigabyte in a few hundred bytes; a
+// Sun raster's palette for 24-bit pixels, which have none, and sides
+// beyond the 16 bits its loader counts in, where it never ends; negative
+// HDR and icon sides; an icon's bitmap header that lies. No such picture
+// is read, a sound one neither, for its header or its pixels.
+TEST(Reader, PicturesWhoseLoaderTrustsTheFileAreNotRead) {
   FIBITMAP* picture = FreeImage_ConvertTo24Bits(gradient(7, 5));
   const std::string saved = fixtureFolder() + "/saved.psd";
   ASSERT_TRUE(FreeImage_Save(FIF_PSD, picture, saved.c_str(), 0));
@@ -582,6 +572,10 @@ TEST(Reader, PhotoshopAndSunRasterPicturesAreNotRead) {
       {"tall.ras", rasterBytes(3, 0x10000, std::string(64, '\1'))},
       // Depth 24 with an RGB palette of the length below.
       {"palette-for-24-bits.ras", words({0x59a66a95, 3, 2, 24, 24, 0, 1, 0x02030405}) + std::string(24, '\1')},
+      {"negative-height.hdr", hdrBytes("-Y -2 +X 3")},
+      {"sized.hdr", hdrBytes("-Y 2 +X 3")},
+      {"negative-width.ico", iconBytes(-3, 4)},
+      {"bitmap.ico", iconBytes(3, 4)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
