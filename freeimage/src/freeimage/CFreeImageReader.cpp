@@ -207,7 +207,7 @@ bool CFreeImageReader::sizeWithinLimit(FREE_IMAGE_FORMAT fif) {
     }
     if (known && !loaderSeesHeader(fif, width, height)) {
       fail(std::string("openInt: the ") + formatName(fif) + " picture " + describeSource() +
-           " has sides its loader reads otherwise than its header");
+           " has sides its loader reads otherwise than its header, or pixels beyond its end");
       return false;
     }
   } else if (data) {
@@ -232,12 +232,15 @@ bool CFreeImageReader::sizeWithinLimit(FREE_IMAGE_FORMAT fif) {
 }
 
 bool CFreeImageReader::loaderSeesHeader(FREE_IMAGE_FORMAT fif, uint64_t width, uint64_t height) {
-  if (data) return loaderSeesHeaderSize(fif, readMemoryAt(data, static_cast<size_t>(size)), width, height);
+  const auto agrees = [&](const ReadAt& read) {
+    return loaderSeesHeaderSize(fif, read, width, height) && pixelsStartInFile(fif, read);
+  };
+  if (data) return agrees(readMemoryAt(data, static_cast<size_t>(size)));
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
-  const bool agrees = loaderSeesHeaderSize(fif, readFileAt(file), width, height);
+  const bool inside = agrees(readFileAt(file));
   std::fclose(file);
-  return agrees;
+  return inside;
 }
 
 void CFreeImageReader::readTags(FREE_IMAGE_MDMODEL metadataModel) {

@@ -64,7 +64,8 @@ private:
   // Refuses (with the failure text) a picture whose header gives more
   // pixels than the image pixel limit, or whose size cannot be read before
   // its pixels are: FreeImage allocates what a header claims. Also one
-  // whose loader would fill the bitmap with other sides than the header's.
+  // whose loader would fill the bitmap with other sides than the header's
+  // or look for its pixels beyond the end.
   bool sizeWithinLimit(FREE_IMAGE_FORMAT fif);
   bool loaderSeesHeader(FREE_IMAGE_FORMAT fif, uint64_t width, uint64_t height);
   // side x fraction, truncated, within 0 to most.

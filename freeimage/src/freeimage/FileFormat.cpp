@@ -163,6 +163,16 @@ bool isReadFormat(FREE_IMAGE_FORMAT format) {
   }
 }
 
+bool pixelsStartInFile(FREE_IMAGE_FORMAT format, const ReadAt& read) {
+  if (format != FIF_TARGA) return true;
+  uint8_t head[18];
+  if (!read(0, head, sizeof head)) return false;
+  // The identification field, then the colour map's entries, of whole bytes.
+  const uint64_t start = sizeof head + head[0] + littleEndian16(head + 5) * ((uint64_t{head[7]} + 7) / 8);
+  uint8_t first = 0;
+  return read(start, &first, 1);
+}
+
 bool loaderSeesHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t width, uint64_t height) {
   switch (format) {
     case FIF_PBM:

@@ -36,6 +36,11 @@ bool readOwnHeaderSize(FREE_IMAGE_FORMAT format, const ReadAt& read, uint64_t& w
 // Sun raster, icons among them).
 bool isReadFormat(FREE_IMAGE_FORMAT format);
 
+// Whether the pixels begin inside the file, for TARGA, whose loader sizes
+// its buffer of packed pixels from where they begin to the end: one that
+// begins beyond the end asked for 2^64 bytes. True for every other format.
+bool pixelsStartInFile(FREE_IMAGE_FORMAT format, const ReadAt& read);
+
 // Whether a PNM loader will work with the size a header-only load gave.
 // FreeImage makes a bitmap of the absolute values of the sides its loader
 // read, while the PNM loader, which reads its numbers itself and lets

@@ -493,9 +493,10 @@ std::string hdrBytes(const std::string& sizeLine) {
 
 // PNM headers whose sides the loader reads otherwise than the header-only
 // load reports (which gives the absolute values): each loaded its pixels
-// past the bitmap. They are refused before any pixel is read, from a file
-// and from memory; headers that mean what they say still load.
-TEST(Reader, PnmHeadersWhoseLoaderReadsOtherSidesAreRefused) {
+// past the bitmap; a TARGA whose pixels begin past its end. They are
+// refused before any pixel is read, from a file and from memory; headers
+// that mean what they say still load.
+TEST(Reader, HeadersTheLoaderReadsOtherwiseAreRefused) {
   const struct {
     const char* name;
     std::string bytes;
@@ -506,6 +507,11 @@ TEST(Reader, PnmHeadersWhoseLoaderReadsOtherSidesAreRefused) {
       {"wrapped-height.ppm", "P6\n3 10000000000000000000000000004294967294\n255\n" + std::string(18, 'x'), 0, 0},
       // Wrapping to 3 would be read alike, but no picture is that wide.
       {"wide-wrap.pgm", "P5\n4294967299 2\n255\n" + std::string(6, 'x'), 0, 0},
+      // A TARGA whose identification field runs past the end: its loader
+      // asked for 2^64 bytes for its packed pixels.
+      {"long-identification.tga", std::string("\x60\0\x0a\0\0\0\0\0\0\0\0\0\x05\0\x02\0\x20\0", 18) + "\1", 0, 0},
+      {"identified.tga", std::string("\x02\0\x02\0\0\0\0\0\0\0\0\0\x03\0\x02\0\x18\0", 18) + "id" +
+                             std::string(18, '\7'), 3, 2},
       {"commented.pbm", "P4\n# a comment\n#\n3 2\n\x1f\xff", 3, 2},
       {"plain.pgm", "P2 3 2 255 0 1 2 3 4 5\n", 3, 2},
   };
@@ -515,7 +521,8 @@ TEST(Reader, PnmHeadersWhoseLoaderReadsOtherSidesAreRefused) {
       if (c.width == 0) {
         EXPECT_THROW(reader->open(), CError);
         const std::u16string text = reader->getErrorText();
-        EXPECT_NE(text.find(u"has sides its loader reads otherwise than its header"), std::u16string::npos)
+        EXPECT_NE(text.find(u"has sides its loader reads otherwise than its header, or pixels beyond its end"),
+                  std::u16string::npos)
             << std::string(text.begin(), text.end());
         continue;
       }
