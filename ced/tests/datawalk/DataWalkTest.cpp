@@ -700,6 +700,58 @@ TEST_F(FrontCoverWalk, ImportedFilesShowTheirFrontCoversInTheirRows) {
   }
 }
 
+// A photo taken with the camera on its side: stored lying, left half red
+// and right half blue, with EXIF orientation 6 (turn a quarter clockwise
+// to view). Imported from files, its row shows it standing: red above
+// blue, higher than wide.
+using PictureFileWalk = DataWalk;
+
+TEST_F(PictureFileWalk, AnImportedPhotoShowsUprightByItsExifOrientation) {
+  wxImage lying(96, 48);
+  lying.SetRGB(wxRect(0, 0, 48, 48), 230, 20, 20);
+  lying.SetRGB(wxRect(48, 0, 48, 48), 20, 20, 230);
+  wxMemoryOutputStream out;
+  ASSERT_TRUE(lying.SaveFile(out, wxBITMAP_TYPE_JPEG));
+  std::string jpeg(size_t(out.GetLength()), '\0');
+  out.CopyTo(jpeg.data(), jpeg.size());
+  // An APP1 segment after the start marker: a little-endian TIFF block
+  // with the one entry Orientation (0x0112, SHORT) = 6.
+  const std::string tiff = std::string("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 26);
+  const std::string payload = std::string("Exif\0\0", 6) + tiff;
+  const size_t length = payload.size() + 2;
+  const std::string segment =
+      std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xff) + payload;
+  const fs::path photo = folder / "pictures" / "standing.jpg";
+  fs::create_directories(photo.parent_path());
+  std::ofstream(photo, std::ios::binary) << jpeg.substr(0, 2) + segment + jpeg.substr(2);
+  startProgram();
+  tick("Jewel Case");
+  next();
+  ASSERT_NE(contentPage(), nullptr);
+  importFiles({photo});
+  ASSERT_EQ(rows(), 1);
+  const wxImage* thumbnail = contentPage()->getTable()->getEntry(0)->getThumbnail();
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->GetSize(), wxSize(128, 256));
+  settle();
+  EXPECT_TRUE(wxtest::saveScreenshot(mainWindow(), "datawalk-content-upright-photo"));
+  wxGrid* grid = contentPage()->getGrid();
+  const wxImage cells = wxtest::screenImage(grid->GetGridWindow());
+  ASSERT_TRUE(cells.IsOk());
+  // The row's picture box, a square at the start of the row.
+  const wxRect cell = grid->CellToRect(0, 0);
+  const wxPoint box = grid->CalcScrolledPosition(cell.GetPosition());
+  const auto seen = [&](int x, int y) {
+    const wxPoint at = box + wxPoint(x, y);
+    EXPECT_TRUE(wxRect(0, 0, cells.GetWidth(), cells.GetHeight()).Contains(at));
+    return wxColour(cells.GetRed(at.x, at.y), cells.GetGreen(at.x, at.y), cells.GetBlue(at.x, at.y));
+  };
+  const wxColour above = seen(cell.height / 2, cell.height / 4);
+  const wxColour below = seen(cell.height / 2, cell.height * 3 / 4);
+  EXPECT_TRUE(near(above, wxColour(230, 20, 20))) << above.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+  EXPECT_TRUE(near(below, wxColour(20, 20, 230))) << below.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+}
+
 // Imported tracks carry their lengths into the list and into the Duration
 // column of a table of contents.
 using DurationWalk = DataWalk;

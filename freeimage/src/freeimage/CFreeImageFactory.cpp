@@ -2,9 +2,10 @@
 
 #include <FreeImage.h>
 
-#include <mutex>
+#include <atomic>
 
 #include "freeimage/CFreeImageReader.h"
+#include "veko/base/CGlobalObjFactory.h"
 #include "veko/log/ILogManager.h"
 #include "veko/text/String.h"
 
@@ -13,6 +14,9 @@ namespace freeimage {
 namespace {
 
 IFreeImageReader* messageTarget = nullptr;
+// The factory whose handler FreeImage calls. One released by the registry
+// may die after its successor was made: it leaves the successor's handler.
+std::atomic<CFreeImageFactory*> hookOwner{nullptr};
 
 // Runs inside FreeImage: nothing may leave it as an exception.
 void onFreeImageMessage(FREE_IMAGE_FORMAT fif, const char* message) noexcept {
@@ -33,10 +37,13 @@ void onFreeImageMessage(FREE_IMAGE_FORMAT fif, const char* message) noexcept {
 
 CFreeImageFactory::CFreeImageFactory() : mutex(veko::createMutex()) {
   messageTarget = nullptr;
+  hookOwner.store(this);
   FreeImage_SetOutputMessage(&onFreeImageMessage);
 }
 
 CFreeImageFactory::~CFreeImageFactory() {
+  CFreeImageFactory* self = this;
+  if (!hookOwner.compare_exchange_strong(self, nullptr)) return;
   messageTarget = nullptr;
   FreeImage_SetOutputMessage(nullptr);
 }
@@ -57,14 +64,18 @@ veko::P<IFreeImageReader> CFreeImageFactory::createReader(const char16_t* path) 
   return veko::makeP<CFreeImageReader>(mutex, utf8, nullptr, -1);
 }
 
+namespace {
+
+veko::P<CFreeImageFactory>& makeFreeImageFactory(veko::P<CFreeImageFactory>& out) {
+  out = veko::P<CFreeImageFactory>(new CFreeImageFactory(), veko::adoptRef);
+  return out;
+}
+
+} // namespace
+
 veko::P<CFreeImageFactory> getFreeImageFactory() {
-  static std::once_flag once;
-  static CFreeImageFactory* factory = nullptr;
-  std::call_once(once, [] {
-    factory = new CFreeImageFactory();
-    factory->addRef(); // lives until the process ends, with FreeImage's hook
-  });
-  return veko::P<CFreeImageFactory>(factory);
+  static veko::SingletonKeySlot key;
+  return veko::CGlobalObjFactory::getSingleton<CFreeImageFactory>(&key, &makeFreeImageFactory);
 }
 
 } // namespace freeimage

@@ -29,7 +29,7 @@ private:
   veko::P<veko::IMutex> mutex;
 };
 
-// The singleton, made on first use.
+// The singleton of the global object factory, made on first use.
 veko::P<CFreeImageFactory> getFreeImageFactory();
 
 } // namespace freeimage

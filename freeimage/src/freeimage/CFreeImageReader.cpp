@@ -143,6 +143,11 @@ bool CFreeImageReader::load(bool headerOnly) {
   };
   // The pixels only of a picture whose header is within the pixel limit.
   auto loadAs = [&](FREE_IMAGE_FORMAT fif) -> FIBITMAP* {
+    if (!isReadFormat(fif)) {
+      fail(std::string("openInt: the ") + formatName(fif) + " picture " + describeSource() +
+           " is not read: its loader trusts the file");
+      return nullptr;
+    }
     if (!headerOnly && !sizeWithinLimit(fif)) return nullptr;
     return data ? FreeImage_LoadFromMemory(fif, memory, flagsFor(fif)) : FreeImage_Load(fif, path.c_str(), flagsFor(fif));
   };
@@ -200,6 +205,11 @@ bool CFreeImageReader::sizeWithinLimit(FREE_IMAGE_FORMAT fif) {
       height = FreeImage_GetHeight(header);
       FreeImage_Unload(header);
     }
+    if (known && !loaderSeesHeader(fif, width, height)) {
+      fail(std::string("openInt: the ") + formatName(fif) + " picture " + describeSource() +
+           " has sides its loader reads otherwise than its header, or pixels beyond its end");
+      return false;
+    }
   } else if (data) {
     known = readOwnHeaderSize(fif, readMemoryAt(data, static_cast<size_t>(size)), width, height);
   } else if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -219,6 +229,18 @@ bool CFreeImageReader::sizeWithinLimit(FREE_IMAGE_FORMAT fif) {
     return false;
   }
   return true;
+}
+
+bool CFreeImageReader::loaderSeesHeader(FREE_IMAGE_FORMAT fif, uint64_t width, uint64_t height) {
+  const auto agrees = [&](const ReadAt& read) {
+    return loaderSeesHeaderSize(fif, read, width, height) && pixelsStartInFile(fif, read);
+  };
+  if (data) return agrees(readMemoryAt(data, static_cast<size_t>(size)));
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const bool inside = agrees(readFileAt(file));
+  std::fclose(file);
+  return inside;
 }
 
 void CFreeImageReader::readTags(FREE_IMAGE_MDMODEL metadataModel) {

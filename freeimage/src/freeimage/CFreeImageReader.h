@@ -63,8 +63,11 @@ private:
   void readTagsOf(FREE_IMAGE_MDMODEL model);
   // Refuses (with the failure text) a picture whose header gives more
   // pixels than the image pixel limit, or whose size cannot be read before
-  // its pixels are: FreeImage allocates what a header claims.
+  // its pixels are: FreeImage allocates what a header claims. Also one
+  // whose loader would fill the bitmap with other sides than the header's
+  // or look for its pixels beyond the end.
   bool sizeWithinLimit(FREE_IMAGE_FORMAT fif);
+  bool loaderSeesHeader(FREE_IMAGE_FORMAT fif, uint64_t width, uint64_t height);
   // side x fraction, truncated, within 0 to most.
   static int32_t pixelsOf(int32_t side, double fraction, int32_t most);
   // The box of the layout: the target box when fit into box is on and both

@@ -16,6 +16,7 @@
 #include "freeimage/CFreeImageFactory.h"
 #include "freeimage/CFreeImageReader.h"
 #include "freeimage/FileFormat.h"
+#include "veko/base/CGlobalObjFactory.h"
 
 namespace freeimage {
 namespace {
@@ -333,7 +334,7 @@ TEST(Reader, APictureBeyondThePixelLimitIsRefusedByItsHeader) {
     EXPECT_EQ(reader->getOriginalHeight(), 262151);
   }
   // Formats whose plug-ins cannot read a header alone: a GIF's sizes are
-  // read here; a format whose size nothing reads is refused saying so.
+  // read here; XBM, whose size nothing reads, is not read at all.
   const std::string gif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) +
                           std::string("\x2c\x00\x00\x00\x00\x30\x75\x30\x75\x00\x02\x02\x44\x01\x00\x3b", 16);
   const std::string xbm = "#define x_width 1\n#define x_height 1\nstatic char x_bits[] = { 0x00 };\n";
@@ -341,7 +342,7 @@ TEST(Reader, APictureBeyondThePixelLimitIsRefusedByItsHeader) {
     const std::string* bytes;
     const char* expected;
   } others[] = {{&gif, "is 30000 x 30000 pixels, more than the limit"},
-                {&xbm, "the size of the XBM picture Memory block (70 bytes) cannot be read before its pixels"}};
+                {&xbm, "the XBM picture Memory block (70 bytes) is not read: its loader trusts the file"}};
   for (const auto& other : others) {
     auto reader = getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(other.bytes->data()),
                                                       int32_t(other.bytes->size()));
@@ -431,6 +432,168 @@ TEST(Reader, BadFilesGiveTheError) {
     ADD_FAILURE();
   } catch (const CError& e) {
     EXPECT_EQ(std::string(e.getMessage()), "Memory block (5000 bytes)");
+  }
+}
+
+// The picture as a file of that name and as a memory block of the bytes,
+// which stay the caller's.
+std::vector<P<IFreeImageReader>> readersOf(const std::string& name, const std::string& bytes) {
+  const std::string path = fixtureFolder() + "/" + name;
+  writeAll(path, bytes);
+  return {readerFor(path), getFreeImageFactory()->createReader(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                               static_cast<int32_t>(bytes.size()))};
+}
+
+// Big-endian 32-bit words.
+std::string words(std::initializer_list<uint32_t> values) {
+  std::string out;
+  for (uint32_t v : values)
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+  return out;
+}
+
+// A Sun raster of 8-bit grey pixels, rows padded to 16 bits.
+std::string rasterBytes(uint32_t width, uint32_t height, const std::string& pixels) {
+  return words({0x59a66a95, width, height, 8, static_cast<uint32_t>(pixels.size()), 1, 0, 0}) + pixels;
+}
+
+// A Photoshop header of three 8-bit RGB channels, no resources or layers.
+std::string photoshopBytes(uint32_t width, uint32_t height) {
+  std::string head = std::string("8BPS\0\1", 6) + std::string(6, '\0') + std::string("\0\3", 2) +
+                     words({height, width}) + std::string("\0\x08\0\x03", 4);
+  return head + words({0, 0, 0}) + std::string("\0\0", 2) + std::string(64, '\1');
+}
+
+// An icon of one 24-bit bitmap with the sides of its bitmap header.
+std::string iconBytes(int32_t width, int32_t height) {
+  const auto le = [](uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    return out;
+  };
+  const std::string bitmap = le(40, 4) + le(static_cast<uint32_t>(width), 4) + le(static_cast<uint32_t>(height), 4) +
+                             le(1, 2) + le(24, 2) + std::string(24, '\0') + std::string(400, '\1');
+  return le(0, 2) + le(1, 2) + le(1, 2) + std::string("\3\2\0\0", 4) + le(1, 2) + le(24, 2) +
+         le(static_cast<uint32_t>(bitmap.size()), 4) + le(22, 4) + bitmap;
+}
+
+// A run-length compressed Photoshop picture of three 8-bit channels, one
+// row each: the rows' PackBits packets as given.
+std::string photoshopRleBytes(uint32_t width, const std::vector<std::string>& rows) {
+  std::string out = std::string("8BPS\0\1", 6) + std::string(6, '\0') + std::string("\0\3", 2) + words({1, width}) +
+                    std::string("\0\x08\0\x03", 4) + words({0, 0, 0}) + std::string("\0\1", 2);
+  for (const std::string& row : rows) out += std::string{static_cast<char>(row.size() >> 8), static_cast<char>(row.size())};
+  for (const std::string& row : rows) out += row;
+  return out;
+}
+
+std::string hdrBytes(const std::string& sizeLine) {
+  return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + sizeLine + "\n" + std::string(64, '\0');
+}
+
+// PNM headers whose sides the loader reads otherwise than the header-only
+// load reports (which gives the absolute values): each loaded its pixels
+// past the bitmap; a TARGA whose pixels begin past its end. They are
+// refused before any pixel is read, from a file and from memory; headers
+// that mean what they say still load.
+TEST(Reader, HeadersTheLoaderReadsOtherwiseAreRefused) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t width, height; // 0: refused
+  } cases[] = {
+      // Digits beyond an int: the loader's width wraps to -3.
+      {"wrapped-width.pbm", "P410000000000000000000000000004294967293 2\n", 0, 0},
+      {"wrapped-height.ppm", "P6\n3 10000000000000000000000000004294967294\n255\n" + std::string(18, 'x'), 0, 0},
+      // Wrapping to 3 would be read alike, but no picture is that wide.
+      {"wide-wrap.pgm", "P5\n4294967299 2\n255\n" + std::string(6, 'x'), 0, 0},
+      // A TARGA whose identification field runs past the end: its loader
+      // asked for 2^64 bytes for its packed pixels.
+      {"long-identification.tga", std::string("\x60\0\x0a\0\0\0\0\0\0\0\0\0\x05\0\x02\0\x20\0", 18) + "\1", 0, 0},
+      {"identified.tga", std::string("\x02\0\x02\0\0\0\0\0\0\0\0\0\x03\0\x02\0\x18\0", 18) + "id" +
+                             std::string(18, '\7'), 3, 2},
+      {"commented.pbm", "P4\n# a comment\n#\n3 2\n\x1f\xff", 3, 2},
+      {"plain.pgm", "P2 3 2 255 0 1 2 3 4 5\n", 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const P<IFreeImageReader>& reader : readersOf(c.name, c.bytes)) {
+      if (c.width == 0) {
+        EXPECT_THROW(reader->open(), CError);
+        const std::u16string text = reader->getErrorText();
+        EXPECT_NE(text.find(u"has sides its loader reads otherwise than its header, or pixels beyond its end"),
+                  std::u16string::npos)
+            << std::string(text.begin(), text.end());
+        continue;
+      }
+      ASSERT_NO_THROW(reader->open());
+      EXPECT_EQ(reader->getWidth(), c.width);
+      EXPECT_EQ(reader->getHeight(), c.height);
+      std::vector<uint8_t> pixels(size_t(c.width) * size_t(c.height) * 4);
+      reader->copyPixels(pixels.data(), c.width * 4);
+      reader->close();
+    }
+  }
+  // What FreeImage writes of these formats reads back.
+  for (FREE_IMAGE_FORMAT fif : {FIF_PPMRAW, FIF_PGM}) {
+    FIBITMAP* picture = FreeImage_ConvertTo24Bits(gradient(7, 5));
+    if (fif == FIF_PGM) {
+      FIBITMAP* grey = FreeImage_ConvertToGreyscale(picture);
+      FreeImage_Unload(picture);
+      picture = grey;
+    }
+    const std::string path = fixtureFolder() + "/saved." + FreeImage_GetFormatFromFIF(fif);
+    ASSERT_TRUE(FreeImage_Save(fif, picture, path.c_str(), 0)) << path;
+    FreeImage_Unload(picture);
+    auto reader = readerFor(path);
+    ASSERT_NO_THROW(reader->open()) << path;
+    EXPECT_EQ(reader->getWidth(), 7) << path;
+    EXPECT_EQ(reader->getHeight(), 5) << path;
+  }
+}
+
+// FreeImage's loaders of the other built-in formats trust what the file
+// says: Photoshop sides beyond an int, packed rows longer or shorter than
+// their lines, resource lengths of a gigabyte in a few hundred bytes; a
+// Sun raster's palette for 24-bit pixels, which have none, and sides
+// beyond the 16 bits its loader counts in, where it never ends; negative
+// HDR and icon sides; an icon's bitmap header that lies. No such picture
+// is read, a sound one neither, for its header or its pixels.
+TEST(Reader, PicturesWhoseLoaderTrustsTheFileAreNotRead) {
+  FIBITMAP* picture = FreeImage_ConvertTo24Bits(gradient(7, 5));
+  const std::string saved = fixtureFolder() + "/saved.psd";
+  ASSERT_TRUE(FreeImage_Save(FIF_PSD, picture, saved.c_str(), 0));
+  FreeImage_Unload(picture);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"sound.psd", readAll(saved)},
+      {"negative-width.psd", photoshopBytes(0xFFFFFFFD, 2)},
+      {"negative-height.psd", photoshopBytes(3, 0xFFFFFFFE)},
+      // Rows of 5 bytes: a literal of 5, then a run of 6 or a literal of 2.
+      {"overlong-row.psd", photoshopRleBytes(5, {"\x04" "abcde", "\xfb\x07", "\x04" "abcde"})},
+      {"short-row.psd", photoshopRleBytes(5, {"\x01" "ab", "\x04" "abcde", "\x04" "abcde"})},
+      {"grey.ras", rasterBytes(3, 2, std::string("\x0a\x14\x1e\0\x28\x32\x3c\0", 8))},
+      {"negative-width.ras", rasterBytes(0xFFFFFFFD, 2, std::string(64, '\1'))},
+      {"tall.ras", rasterBytes(3, 0x10000, std::string(64, '\1'))},
+      // Depth 24 with an RGB palette of the length below.
+      {"palette-for-24-bits.ras", words({0x59a66a95, 3, 2, 24, 24, 0, 1, 0x02030405}) + std::string(24, '\1')},
+      {"negative-height.hdr", hdrBytes("-Y -2 +X 3")},
+      {"sized.hdr", hdrBytes("-Y 2 +X 3")},
+      {"negative-width.ico", iconBytes(-3, 4)},
+      {"bitmap.ico", iconBytes(3, 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const P<IFreeImageReader>& reader : readersOf(c.name, c.bytes)) {
+      reader->openOnlyMetadata();
+      EXPECT_EQ(reader->getOriginalWidth(), 0);
+      EXPECT_THROW(reader->open(), CError);
+      const std::u16string text = reader->getErrorText();
+      EXPECT_NE(text.find(u" is not read: its loader trusts the file"), std::u16string::npos)
+          << std::string(text.begin(), text.end());
+    }
   }
 }
 
@@ -573,6 +736,23 @@ TEST(Reader, MemoryReaderOpens) {
   EXPECT_EQ(reader->getWidth(), 12);
   auto* r = dynamic_cast<CFreeImageReader*>(reader.get());
   EXPECT_EQ(r->describeSource(), "Memory block (" + std::to_string(bytes.size()) + " bytes)");
+}
+
+// The factory is a singleton of the global object factory: releaseAll
+// releases it, and the next use makes another, whose readers still hear
+// FreeImage's messages after the released one has gone.
+TEST(Factory, ReleaseAllReleasesTheFactory) {
+  P<CFreeImageFactory> first = getFreeImageFactory();
+  EXPECT_EQ(getFreeImageFactory().get(), first.get());
+  const int32_t held = first->getRefCount();
+  veko::CGlobalObjFactory::getGlobal()->releaseAll();
+  EXPECT_EQ(first->getRefCount(), held - 1) << "the registry still holds the factory";
+  P<CFreeImageFactory> second = getFreeImageFactory();
+  EXPECT_NE(second.get(), first.get());
+  first = P<CFreeImageFactory>();
+  auto reader = readerFor(fixtureFolder() + "/after-release.png");
+  EXPECT_THROW(reader->open(), CError);
+  EXPECT_NE(std::u16string(reader->getLastMessage()), u"");
 }
 
 } // namespace

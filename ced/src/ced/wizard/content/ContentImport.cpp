@@ -39,6 +39,9 @@
 #include "filetag/CFileTagFactory.h"
 #include "filetag/CoverArtType.h"
 #include "filetag/ICoverArtFileTag.h"
+#include "freeimage/CError.h"
+#include "freeimage/CFreeImageFactory.h"
+#include "freeimage/IFreeImageReader.h"
 #include "playlist/model/CPlaylistFactory.h"
 #include "playlist/model/IPlaylist.h"
 #include "playlist/model/IPlaylistItem.h"
@@ -91,18 +94,55 @@ void waitDispatching(const std::atomic<bool>& done, const std::function<void()>&
 }
 
 // Into 256 x 256 keeping the ratio, the computed side truncated.
-wxImage fitThumbnail(const wxImage& image) {
-  const int width = image.GetWidth();
-  const int height = image.GetHeight();
-  if (width <= 0 || height <= 0) return wxImage();
+wxSize thumbnailSize(int width, int height) {
   const double aspect = double(width) / double(height);
-  int w = ThumbnailSide;
-  int h = ThumbnailSide;
-  if (width > height)
-    h = std::max(1, int(ThumbnailSide / aspect));
-  else
-    w = std::max(1, int(ThumbnailSide * aspect));
-  return image.Scale(w, h, wxIMAGE_QUALITY_HIGH);
+  if (width > height) return {ThumbnailSide, std::max(1, int(ThumbnailSide / aspect))};
+  return {std::max(1, int(ThumbnailSide * aspect)), ThumbnailSide};
+}
+
+// A picture file through the image reader: turned upright by its EXIF
+// orientation, then fitted by the reader into the thumbnail's size, which
+// follows from the upright sides. Not IsOk() when it cannot be read.
+wxImage pictureFileThumbnail(const wxString& path) {
+  // Only a terminated UTF-16 text hands out its units.
+  const veko::String name = fromWxString(path).toTerminatedWChar();
+  veko::P<freeimage::IFreeImageReader> reader = freeimage::getFreeImageFactory()->createReader(name.wideData());
+  reader->openOnlyMetadata();
+  int width = reader->getOriginalWidth();
+  int height = reader->getOriginalHeight();
+  // Codes 2 and 4 turn the picture by a quarter: its sides change places.
+  const int32_t turn = reader->getOrientation();
+  if (turn == 2 || turn == 4) std::swap(width, height);
+  if (width <= 0 || height <= 0) return wxImage();
+  const wxSize size = thumbnailSize(width, height);
+  reader->setTargetSize(size.x, size.y, true, true);
+  // A rounded side leaves a margin of at most a pixel: it stays clear.
+  reader->setMarginAlpha(0);
+  try {
+    reader->open();
+  } catch (const freeimage::CError&) {
+    return wxImage();
+  }
+  if (reader->getWidth() != size.x || reader->getHeight() != size.y) return wxImage();
+  const size_t pixels = size_t(size.x) * size_t(size.y);
+  std::vector<uint8_t> bgra(pixels * 4);
+  reader->copyPixels(bgra.data(), size.x * 4);
+  reader->close();
+  wxImage image(size, false);
+  unsigned char* rgb = image.GetData();
+  bool opaque = true;
+  for (size_t i = 0; i < pixels; ++i) {
+    rgb[i * 3] = bgra[i * 4 + 2];
+    rgb[i * 3 + 1] = bgra[i * 4 + 1];
+    rgb[i * 3 + 2] = bgra[i * 4];
+    opaque = opaque && bgra[i * 4 + 3] == 255;
+  }
+  if (!opaque) {
+    image.InitAlpha();
+    unsigned char* alpha = image.GetAlpha();
+    for (size_t i = 0; i < pixels; ++i) alpha[i] = bgra[i * 4 + 3];
+  }
+  return image;
 }
 
 // libjpeg's errors end the decoding through a jump back into it: they
@@ -381,11 +421,7 @@ wxImage CContentPanel::fillEntryFromFile(const wxString& path, CContentItem& ent
       if (!picture.IsOk()) picture = coverFor(entry.getPerformer(), entry.getTitle());
     }
   }
-  if (!picture.IsOk() && isPictureExtension(file.GetExt())) {
-    wxLogNull quiet;
-    wxImage image;
-    if (image.LoadFile(path, wxBITMAP_TYPE_ANY)) picture = fitThumbnail(image);
-  }
+  if (!picture.IsOk() && isPictureExtension(file.GetExt())) picture = pictureFileThumbnail(path);
   return picture;
 }
 
