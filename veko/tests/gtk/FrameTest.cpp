@@ -61,7 +61,7 @@ class CTestMenu : public CObject, public virtual IWindowMenu {
 public:
   explicit CTestMenu(IWindowSystem* system) {
     P<IBase> found = system->getFactory(String::fromLiteral("veko.gui.CoreWindowMenuFactory"));
-    core = castTo<ICoreMenuFactory>(found.get())->create(this);
+    core = castTo<ICoreWindowMenuFactory>(found.get())->create(this);
   }
   void attach(IWindow*) override {}
   void detach(IWindow*) override {}
