@@ -98,7 +98,13 @@ std::atomic<int> registryState{0};
 
 struct SGlobalHolder {
   P<CGlobalObjFactory> factory;
-  SGlobalHolder() : factory(new CGlobalObjFactory(), adoptRef) { registryState.store(1); }
+  SGlobalHolder() {
+    // The registry is made under the process-wide creation mutex.
+    P<IMutex> creation = getFactoryCreationMutex();
+    CMutexLock lock(creation);
+    factory = P<CGlobalObjFactory>(new CGlobalObjFactory(), adoptRef);
+    registryState.store(1);
+  }
   ~SGlobalHolder() {
     // The library's own threads end while everything they use still exists.
     CThreadStopList::stopAll();
