@@ -26,24 +26,13 @@ T* windowAs(IWindow* window) {
   return typed;
 }
 
-P<ICoreButton> makeButton(IWindow* w, IWin32WindowSystem* s, const P<IValueList>& p) {
-  return CCoreButton::create(windowAs<IButton>(w), s, p);
+// The controls with a class of their own, made over the toolkit control
+// they stand for.
+template <class Control, class Window>
+P<Control> makeControl(IWindow* w, IWin32WindowSystem* s, const P<IValueList>& p) {
+  return Control::create(windowAs<Window>(w), s, p);
 }
-P<ICoreImageButton> makeImageButton(IWindow* w, IWin32WindowSystem* s, const P<IValueList>& p) {
-  return CCoreImageButton::create(windowAs<IImageButton>(w), s, p);
-}
-P<ICoreTextField> makeTextField(IWindow* w, IWin32WindowSystem* s, const P<IValueList>& p) {
-  return CCoreTextField::create(windowAs<ITextField>(w), s, p);
-}
-P<ICoreTextArea> makeTextArea(IWindow* w, IWin32WindowSystem* s, const P<IValueList>& p) {
-  return CCoreTextArea::create(windowAs<ITextField>(w), s, p);
-}
-P<ICoreEditField> makeEditField(IWindow* w, IWin32WindowSystem* s, const P<IValueList>& p) {
-  return CCoreEditField::create(windowAs<IEditField>(w), s, p);
-}
-P<ICoreEditArea> makeEditArea(IWindow* w, IWin32WindowSystem* s, const P<IValueList>& p) {
-  return CCoreEditArea::create(windowAs<IEditField>(w), s, p);
-}
+
 P<ICoreWindow> makeCanvasWindow(IWindow* w, IWin32WindowSystem* s, const P<IValueList>&) {
   return makeP<CCoreCanvasWindow>(w, s);
 }
@@ -117,22 +106,27 @@ private:
   IWin32WindowSystem* windowSystem;
 };
 
-class CCoreButtonFactory final : public TCoreWindowKindFactory<ICoreButtonFactory, &makeButton> {
+class CCoreButtonFactory final : public TCoreWindowKindFactory<ICoreButtonFactory, &makeControl<CCoreButton, IButton>> {
   using TCoreWindowKindFactory::TCoreWindowKindFactory;
 };
-class CCoreImageButtonFactory final : public TCoreWindowKindFactory<ICoreImageButtonFactory, &makeImageButton> {
+class CCoreImageButtonFactory final
+    : public TCoreWindowKindFactory<ICoreImageButtonFactory, &makeControl<CCoreImageButton, IImageButton>> {
   using TCoreWindowKindFactory::TCoreWindowKindFactory;
 };
-class CCoreTextFieldFactory final : public TCoreWindowKindFactory<ICoreTextFieldFactory, &makeTextField> {
+class CCoreTextFieldFactory final
+    : public TCoreWindowKindFactory<ICoreTextFieldFactory, &makeControl<CCoreTextField, ITextField>> {
   using TCoreWindowKindFactory::TCoreWindowKindFactory;
 };
-class CCoreTextAreaFactory final : public TCoreWindowKindFactory<ICoreTextAreaFactory, &makeTextArea> {
+class CCoreTextAreaFactory final
+    : public TCoreWindowKindFactory<ICoreTextAreaFactory, &makeControl<CCoreTextArea, ITextField>> {
   using TCoreWindowKindFactory::TCoreWindowKindFactory;
 };
-class CCoreEditFieldFactory final : public TCoreWindowKindFactory<ICoreEditFieldFactory, &makeEditField> {
+class CCoreEditFieldFactory final
+    : public TCoreWindowKindFactory<ICoreEditFieldFactory, &makeControl<CCoreEditField, IEditField>> {
   using TCoreWindowKindFactory::TCoreWindowKindFactory;
 };
-class CCoreEditAreaFactory final : public TCoreWindowKindFactory<ICoreEditAreaFactory, &makeEditArea> {
+class CCoreEditAreaFactory final
+    : public TCoreWindowKindFactory<ICoreEditAreaFactory, &makeControl<CCoreEditArea, IEditField>> {
   using TCoreWindowKindFactory::TCoreWindowKindFactory;
 };
 class CCoreCanvasWindowFactory final : public TCoreWindowKindFactory<ICoreCanvasWindowFactory, &makeCanvasWindow> {
