@@ -19,6 +19,24 @@ using veko::IURI;
 using veko::P;
 using veko::String;
 
+namespace {
+
+// A text file's lines end at the first NUL, so a value that holds one
+// would lose the rest of its line: the sheet notes it and is not written.
+class CSheetWriter : public veko::CTextFileWriter {
+public:
+  using CTextFileWriter::CTextFileWriter;
+  void writeLines(const String& text) override {
+    String bytes = text.toUTF8();
+    if (bytes->getByteLength() > 0 && std::memchr(bytes->getData(), 0, static_cast<size_t>(bytes->getByteLength())))
+      heldNul = true;
+    CTextFileWriter::writeLines(text);
+  }
+  bool heldNul = false;
+};
+
+} // namespace
+
 CCueSheet::CCueSheet()
     : album(String::emptyUTF8()),
       albumArtist(String::emptyUTF8()),
@@ -43,7 +61,7 @@ bool CCueSheet::save(IURI& u, bool relativePaths) {
     entries.push_back(entry);
   }
   P<veko::CMemoryIOStream> memory = veko::CMemoryIOStream::create();
-  veko::CTextFileWriter writer(memory.get(), false);
+  CSheetWriter writer(memory.get(), false);
   writer.setBOMType(veko::BOMUTF8);
   HeaderPeople header;
   // A first entry that holds only the pregap of the next one's first track
@@ -58,11 +76,11 @@ bool CCueSheet::save(IURI& u, bool relativePaths) {
     if (!entries[i]->writeFileEntry(writer, trackNumber, baseFolder.get(), relativePaths, header, chain)) return false;
   }
   writer.flush();
-  const auto* bytes = memory->getMemoryBlock()->getData();
-  const auto size = static_cast<size_t>(memory->getSize());
   // A NUL in a value would end the sheet for every reader: such a sheet
   // cannot be written so that it reads back.
-  if (std::memchr(bytes, 0, size)) return false;
+  if (writer.heldNul) return false;
+  const auto* bytes = memory->getMemoryBlock()->getData();
+  const auto size = static_cast<size_t>(memory->getSize());
   saveListFile(*target, bytes, size);
   uri = target;
   return true;

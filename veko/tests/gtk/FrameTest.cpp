@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "veko/gui/image/CRGBAImage.h"
 #include "veko/gui/mask/IMask.h"
 #include "veko/gui/windows/IWindowParts.h"
 #include "veko/gui/win32/controls/CCoreMenus.h"
@@ -60,7 +61,7 @@ class CTestMenu : public CObject, public virtual IWindowMenu {
 public:
   explicit CTestMenu(IWindowSystem* system) {
     P<IBase> found = system->getFactory(String::fromLiteral("veko.gui.CoreWindowMenuFactory"));
-    core = castTo<ICoreMenuFactory>(found.get())->create(this);
+    core = castTo<ICoreWindowMenuFactory>(found.get())->create(this);
   }
   void attach(IWindow*) override {}
   void detach(IWindow*) override {}
@@ -283,6 +284,67 @@ TEST_F(WindowTest, AMenuURIThatNamesNoWindowMenuLeavesTheWindowWithoutMenuBar) {
     frame->dispose();
   }
   veko::win32::destroyHandle(popup);
+}
+
+namespace {
+
+// The RGBA bytes of a pixbuf's pixel, as 0xRRGGBBAA.
+uint32_t rgbaAt(GdkPixbuf* pixbuf, int x, int y) {
+  const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) + x * 4;
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+} // namespace
+
+// "iconURI" goes through the platform layer's icon loader: a module
+// resource and a live icon handle name a frame's icon as a file does, in
+// the large and the small size.
+TEST_F(WindowTest, TheIconOfIconURIReachesTheFrameInBothSizes) {
+  P<veko::gui::CRGBAImage> picture = veko::gui::CRGBAImage::create(48, 48);
+  picture->fill(0xC08020u, 1.0); // red 0x20, green 0x80, blue 0xC0
+  veko::win32::ModuleHandle module = veko::win32::createResourceModule();
+  ASSERT_TRUE(veko::win32::addModuleResource(module, String::fromLiteral("#101"), picture.get()));
+  veko::win32::IconHandle live = veko::win32::createIconHandle(picture.get());
+  const struct {
+    std::string uri;
+    std::vector<int> sizes;
+  } cases[] = {
+      {"winModRes://" + std::to_string(module) + "/*101", {32, 16}},
+      // A live handle is taken at its own size, as a loaded icon is.
+      {"winHandle:/" + std::to_string(live), {48, 48}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uri);
+    P<IValueList> values = makeP<CValueList>();
+    values->set(String::fromLiteral("iconURI"), CURI::create(String::fromUTF8(c.uri)));
+    P<CFrameWindow> frame = makeFrame({520, 300, 240, 120}, 0, values);
+    GList* icons = gtk_window_get_icon_list(GTK_WINDOW(widgetOf(frame.get())));
+    std::vector<int> sizes;
+    for (GList* icon = icons; icon; icon = icon->next) {
+      auto* pixbuf = GDK_PIXBUF(icon->data);
+      int size = gdk_pixbuf_get_width(pixbuf);
+      sizes.push_back(size);
+      EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), size);
+      EXPECT_EQ(rgbaAt(pixbuf, size / 2, size / 2), 0x2080C0FFu);
+    }
+    g_list_free(icons);
+    EXPECT_EQ(sizes, c.sizes);
+    frame->dispose();
+  }
+  EXPECT_TRUE(veko::win32::findIconImage(live)) << "the frame used a handle of its own";
+  veko::win32::destroyHandle(live);
+  veko::win32::removeResourceModule(module);
+}
+
+TEST_F(WindowTest, AnIconURIThatNamesNoIconLeavesTheFrameWithoutIcon) {
+  for (const std::string& uri : {std::string("winModRes:/*998"), std::string("winHandle:/12345"),
+                                 std::string("file:///no/such/icon.ico")}) {
+    P<IValueList> values = makeP<CValueList>();
+    values->set(String::fromLiteral("iconURI"), CURI::create(String::fromUTF8(uri)));
+    P<CFrameWindow> frame = makeFrame({520, 300, 240, 120}, 0, values);
+    EXPECT_EQ(gtk_window_get_icon(GTK_WINDOW(widgetOf(frame.get()))), nullptr) << uri;
+    frame->dispose();
+  }
 }
 
 namespace {

@@ -5,12 +5,15 @@
 
 #include <gtk/gtk.h>
 
+#include <map>
+#include <string>
+
 #include "veko/base/Cast.h"
 #include "veko/containers/CObjectList.h"
 #include "veko/containers/CValueList.h"
 #include "veko/containers/TFrailArray.h"
 #include "veko/gui/core/ICoreModalFrameWindow.h"
-#include "veko/gui/core/ICoreWindowFactory.h"
+#include "veko/gui/win32/factories/FactoryInterfaces.h"
 #include "veko/gui/system/IWindowSystem.h"
 #include "veko/gui/windows/CFrameWindow.h"
 #include "veko/gui/windows/CWindow.h"
@@ -30,6 +33,28 @@ inline SWindowParams paramsOf(IWindowSystem* system, const P<IValueList>& values
   return params;
 }
 
+using CoreWindowMaker = P<ICoreWindow> (*)(IBase* factory, IWindow* window, const P<IValueList>& values);
+
+template <class Factory>
+P<ICoreWindow> createThrough(IBase* factory, IWindow* window, const P<IValueList>& values) {
+  return checkedCastTo<Factory>(factory)->create(window, values);
+}
+
+// Each registered name is asked for as its kind's own factory interface.
+inline CoreWindowMaker makerOf(const std::string& factoryName) {
+  static const std::map<std::string, CoreWindowMaker> kinds = {
+      {"veko.gui.CoreButtonFactory", &createThrough<ICoreButtonFactory>},
+      {"veko.gui.CoreImageButtonFactory", &createThrough<ICoreImageButtonFactory>},
+      {"veko.gui.CoreTextFieldFactory", &createThrough<ICoreTextFieldFactory>},
+      {"veko.gui.CoreTextAreaFactory", &createThrough<ICoreTextAreaFactory>},
+      {"veko.gui.CoreEditFieldFactory", &createThrough<ICoreEditFieldFactory>},
+      {"veko.gui.CoreEditAreaFactory", &createThrough<ICoreEditAreaFactory>},
+      {"veko.gui.CoreCanvasWindowFactory", &createThrough<ICoreCanvasWindowFactory>},
+      {"veko.gui.CoreScrollPanelFactory", &createThrough<ICoreScrollPanelFactory>},
+  };
+  return kinds.at(factoryName);
+}
+
 // A child window whose core window comes from the named factory.
 class CTestWindow : public CWindow {
 public:
@@ -38,8 +63,7 @@ public:
 protected:
   void createOwnCoreWindow() override {
     P<IBase> found = getWindowSystem()->getFactory(String::fromUTF8(factoryName));
-    auto* factory = castTo<ICoreWindowFactory>(found.get());
-    setCoreWindow(factory->create(this, getStoredConstructionValues()));
+    setCoreWindow(makerOf(factoryName)(found.get(), this, getStoredConstructionValues()));
   }
 
 private:

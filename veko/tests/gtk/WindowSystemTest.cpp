@@ -1,8 +1,11 @@
 // The window system over GTK: its factories, timer, brushes, cursors and
 // the hover poll.
 
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "veko/gui/win32/fonts/CFont.h"
 #include "veko/gui/win32/factories/FactoryInterfaces.h"
 #include "veko/gui/win32/factories/CoreFactories.h"
+#include "veko/gui/core/ICoreFrameWindowFactory.h"
+#include "veko/gui/core/ICoreModalFrameWindow.h"
 #include "veko/threads/IWorker.h"
 
 using namespace gtkwin_test;
@@ -38,6 +43,56 @@ const char* const FactoryNames[] = {
     "veko.gui.CoreTabViewFactory",          "veko.gui.CoreMenuItemFactory",
     "veko.gui.CoreMenuSeparatorFactory",    "veko.gui.CoreSubMenuFactory",
     "veko.gui.CorePopupMenuFactory",        "veko.gui.CoreWindowMenuFactory"};
+
+template <class Interface>
+bool answersTo(IBase* factory) {
+  return castTo<Interface>(factory) != nullptr;
+}
+
+// Each kind with the interface it is asked for by, in registration order.
+const struct {
+  const char* kind;
+  bool (*is)(IBase*);
+} Kinds[] = {
+    {"CoreFrameWindow", &answersTo<ICoreFrameWindowFactory>},
+    {"CoreModalFrameWindow", &answersTo<ICoreModalFrameWindowFactory>},
+    {"CoreButton", &answersTo<ICoreButtonFactory>},
+    {"CoreImageButton", &answersTo<ICoreImageButtonFactory>},
+    {"CoreTextField", &answersTo<ICoreTextFieldFactory>},
+    {"CoreTextArea", &answersTo<ICoreTextAreaFactory>},
+    {"CoreEditField", &answersTo<ICoreEditFieldFactory>},
+    {"CoreEditArea", &answersTo<ICoreEditAreaFactory>},
+    {"CoreCanvasWindow", &answersTo<ICoreCanvasWindowFactory>},
+    {"CoreImageDisplay", &answersTo<ICoreImageDisplayFactory>},
+    {"CoreTableView", &answersTo<ICoreTableViewFactory>},
+    {"CoreCheckTableView", &answersTo<ICoreCheckTableViewFactory>},
+    {"CoreCheckBox", &answersTo<ICoreCheckBoxFactory>},
+    {"CoreScrollPanel", &answersTo<ICoreScrollPanelFactory>},
+    {"CoreScrollContentPanel", &answersTo<ICoreScrollContentPanelFactory>},
+    {"CoreScrollTopPanel", &answersTo<ICoreScrollTopPanelFactory>},
+    {"CoreDropList", &answersTo<ICoreDropListFactory>},
+    {"CoreProgressBar", &answersTo<ICoreProgressBarFactory>},
+    {"CoreSliderBar", &answersTo<ICoreSliderBarFactory>},
+    {"FileDialog", &answersTo<IFileDialogFactory>},
+    {"FolderDialog", &answersTo<IFolderDialogFactory>},
+    {"MessageBox", &answersTo<IMessageBoxFactory>},
+    {"CoreDateTimePicker", &answersTo<ICoreDateTimePickerFactory>},
+    {"CoreSelectField", &answersTo<ICoreSelectFieldFactory>},
+    {"CoreTabView", &answersTo<ICoreTabViewFactory>},
+    {"CoreMenuItem", &answersTo<ICoreMenuItemFactory>},
+    {"CoreMenuSeparator", &answersTo<ICoreMenuSeparatorFactory>},
+    {"CoreSubMenu", &answersTo<ICoreSubMenuFactory>},
+    {"CorePopupMenu", &answersTo<ICorePopupMenuFactory>},
+    {"CoreWindowMenu", &answersTo<ICoreWindowMenuFactory>},
+};
+
+std::string demangled(const std::type_info& type) {
+  int status = 0;
+  char* text = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && text ? text : type.name();
+  std::free(text);
+  return name;
+}
 
 class CIntervalWorker : public CObject, public virtual IWorker {
 public:
@@ -69,6 +124,20 @@ TEST_F(WindowTest, RegistersThirtyFactoriesInOrder) {
       ++count;
     }
     EXPECT_EQ(count, 1) << FactoryNames[i];
+  }
+}
+
+// Every row is formed the same way: "veko.gui.<kind>Factory" holds a
+// veko::gui::win32::C<kind>Factory that answers to its kind's interface
+// and to no other kind's.
+TEST_F(WindowTest, EachFactoryIsItsKindsClassAndAnswersToItsKindsInterfaceAlone) {
+  for (size_t i = 0; i < std::size(Kinds); ++i) {
+    std::string kind = Kinds[i].kind;
+    P<IBase> factory = system->getFactory(String::fromUTF8("veko.gui." + kind + "Factory"));
+    ASSERT_TRUE(factory) << kind;
+    EXPECT_EQ(demangled(typeid(*factory)), "veko::gui::win32::C" + kind + "Factory");
+    for (size_t j = 0; j < std::size(Kinds); ++j)
+      EXPECT_EQ(Kinds[j].is(factory.get()), i == j) << kind << " as " << Kinds[j].kind;
   }
 }
 
@@ -219,7 +288,7 @@ TEST_F(WindowTest, ThreeDoubleBuffersAreKept) {
 
 TEST_F(WindowTest, MenusAreFoundByTheirNativeMenuWhileTheyLive) {
   P<IBase> found = system->getFactory(String::fromLiteral("veko.gui.CoreSubMenuFactory"));
-  auto* factory = castTo<ICoreMenuFactory>(found.get());
+  auto* factory = castTo<ICoreSubMenuFactory>(found.get());
   ASSERT_TRUE(factory);
   P<CObject> element = makeP<CObject>();
   P<IBase> made = factory->create(element.get());

@@ -61,7 +61,7 @@ TEST(FrameWindowTest, ANewFrameIsHiddenResizableNotOnTopOpaqueWithACoreWindowFro
 TEST(FrameWindowTest, AWindowSystemWithoutTheFrameFactoryRaisesTheRegistryError) {
   P<CFakeWindowSystem> system = makeP<CFakeWindowSystem>();
   system->unregisterFactory(String::fromLiteral(gui::CoreFrameWindowFactoryName),
-                            static_cast<gui::ICoreWindowFactory*>(system->factory.get()));
+                            static_cast<IFakeCoreWindowFactory*>(system->factory.get()));
   gui::SWindowParams params;
   params.windowSystem = system;
   try {

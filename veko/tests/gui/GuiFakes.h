@@ -14,7 +14,7 @@
 #include "veko/base/CObject.h"
 #include "veko/containers/TFrailArray.h"
 #include "veko/gui/core/ICoreFrameWindowFactory.h"
-#include "veko/gui/core/ICoreWindowFactory.h"
+#include "veko/gui/core/TCoreWindowFactory.h"
 #include "veko/gui/drag/IDragDropOperation.h"
 #include "veko/gui/draw/IDraw.h"
 #include "veko/gui/draw/IDrawState.h"
@@ -32,6 +32,8 @@
 namespace veko::test {
 
 inline constexpr const char* FakeCoreWindowFactoryName = "veko.gui.test.CoreWindowFactory";
+// The factory interface of that fake kind, formed as every kind's is.
+class IFakeCoreWindowFactory : public virtual gui::TCoreWindowFactory<gui::ICoreWindow> {};
 
 // What the fakes did, in order, as short texts ("create A", "A setVisible 1").
 class CCallLog : public CObject {
@@ -257,7 +259,7 @@ public:
 // Makes fake core windows for toolkit and frame windows alike and logs
 // "<system> create <window name>".
 class CFakeCoreWindowFactory : public CObject,
-                               public virtual gui::ICoreWindowFactory,
+                               public virtual IFakeCoreWindowFactory,
                                public virtual gui::ICoreFrameWindowFactory {
 public:
   CFakeCoreWindowFactory(std::string system, const P<CCallLog>& log) : system(std::move(system)), log(log) {}
@@ -292,8 +294,9 @@ class CFakeWindowSystem : public gui::CWindowSystemBase {
 public:
   explicit CFakeWindowSystem(std::string name = "fake", const P<CCallLog>& log = makeP<CCallLog>())
       : name(name), log(log), factory(makeP<CFakeCoreWindowFactory>(name, log)) {
-    registerFactory(String::fromLiteral(gui::CoreFrameWindowFactoryName), static_cast<gui::ICoreWindowFactory*>(factory.get()));
-    registerFactory(String::fromLiteral(FakeCoreWindowFactoryName), static_cast<gui::ICoreWindowFactory*>(factory.get()));
+    auto* fake = static_cast<IFakeCoreWindowFactory*>(factory.get());
+    registerFactory(String::fromLiteral(gui::CoreFrameWindowFactoryName), fake);
+    registerFactory(String::fromLiteral(FakeCoreWindowFactoryName), fake);
   }
 
   P<gui::IMouseCursor> getStandardCursor(int32_t) override { return nullptr; }
@@ -329,7 +332,7 @@ public:
 protected:
   void createOwnCoreWindow() override {
     P<IBase> found = getWindowSystem()->getFactory(String::fromLiteral(FakeCoreWindowFactoryName));
-    auto* factory = checkedCastTo<gui::ICoreWindowFactory>(found.get());
+    auto* factory = checkedCastTo<IFakeCoreWindowFactory>(found.get());
     setCoreWindow(factory->create(this, getConstructionValues()));
   }
 };

@@ -9,6 +9,7 @@
 #include "veko/errors/CException.h"
 #include "veko/files/IFileObject.h"
 #include "veko/win32/fs/CFileSystem.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::test {
 

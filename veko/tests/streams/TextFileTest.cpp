@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "StreamTestSupport.h"
+#include "support/FileTestSupport.h"
 #include "veko/streams/CTextFileReader.h"
 #include "veko/streams/CTextFileWriter.h"
 
@@ -140,6 +143,43 @@ TEST(TextFileWriter, WriteLinesEndsEveryLineWithCRLF) {
   writer->setBOMType(BOMUTF8);
   writer->writeLines(String::fromLiteral(u""));
   EXPECT_EQ(hexOf(contentOf(*out)), "EF BB BF");
+}
+
+// A text file ends at its first NUL whatever its encoding: a code-page or
+// Latin-1 text keeps the NUL in its length, the lines stop there.
+TEST(TextFileReader, AFileEndsAtItsFirstNulInEveryEncoding) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "veko-text-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  std::string path = pattern + "/nul.txt";
+  writeFile(path, std::string("a\0b\nc", 5));
+  for (int32_t encoding : {TextCodePage, TextLatin1, TextUTF8}) {
+    SCOPED_TRACE(encoding);
+    CTextFileReader reader(*fileURI(path), encoding);
+    EXPECT_EQ(reader.getLineCount(), 1);
+    EXPECT_EQ(linesOf(reader), Lines{"a"});
+    reader.reset();
+    EXPECT_EQ(reader.readAll().toStdString(), "a");
+  }
+  std::filesystem::remove_all(pattern);
+}
+
+TEST(TextFileWriter, WriteLinesEndsTheTextAtItsFirstNul) {
+  const struct {
+    String text;
+    int32_t encoding;
+    std::string bytes;
+  } cases[] = {
+      {String::fromLatin1("a\0b\nc", 5), TextLatin1, "61 0D 0A"},
+      {String::fromCodePage("a\0b\nc", 5), TextCodePage, "61 0D 0A"},
+      {String::fromLatin1("a\0b\nc", 5), TextUTF16LE, "61 00 0D 00 0A 00"},
+  };
+  for (const auto& c : cases) {
+    P<CMemoryIOStream> out = CMemoryIOStream::create();
+    auto writer = makeP<CTextFileWriter>(out.get(), false);
+    writer->setEncoding(c.encoding);
+    writer->writeLines(c.text);
+    EXPECT_EQ(hexOf(contentOf(*out)), c.bytes) << c.encoding;
+  }
 }
 
 } // namespace veko::test

@@ -77,6 +77,26 @@ TEST(StringLineTokenizer, MixedLineEnds) {
   }
 }
 
+// The working copy is zero-terminated: nothing after the first NUL counts.
+TEST(StringTokenizer, TheTextEndsAtItsFirstNul) {
+  const struct {
+    String text;
+    Pieces expected;
+  } cases[] = {
+      {String::fromLatin1("a\0b/c", 5), {"a"}},
+      {String::fromCodePage("a/b\0/c", 6), {"a", "b"}},
+      {String::fromLatin1("\0a", 2), {}},
+  };
+  for (const auto& c : cases) {
+    CStringTokenizerEnum t(c.text, u'/');
+    EXPECT_EQ(t.count(), static_cast<int32_t>(c.expected.size()));
+    EXPECT_EQ(pieces(t), c.expected);
+  }
+  CStringLineTokenizerEnum lines(String::fromLatin1("a\0b\nc", 5));
+  EXPECT_EQ(lines.count(), 1);
+  EXPECT_EQ(pieces(lines), Pieces{"a"});
+}
+
 TEST(StringLineTokenizer, CountedObject) {
   P<CStringLineTokenizerEnum> t = makeP<CStringLineTokenizerEnum>(String::fromUTF8("a\r\nb"));
   EXPECT_EQ(t->count(), 2);

@@ -5,6 +5,7 @@
 #include "veko/threads/CThreadStopList.h"
 #include "veko/win32/CMutexFactory.h"
 #include "veko/win32/ProcessBarrier.h"
+#include "veko/win32/singletons/Creators.h"
 
 #include <pthread.h>
 
@@ -92,13 +93,26 @@ bool withdrawCell(SingletonKeySlot* key, void* cell) {
   return key->cell.compare_exchange_strong(cell, nullptr, std::memory_order_seq_cst);
 }
 
+// The registry's own mutex factory: it needs mutexes before it can hold
+// anything, so the factory is none of its singletons.
+P<IMutexFactory> ownMutexFactory() {
+  P<IMutexFactory> factory;
+  return win32::createMutexFactorySingleton(factory);
+}
+
 // 0 not made, 1 made, 2 torn down at process exit. A plain atomic without
 // destructor, so it can be read from other static destructors.
 std::atomic<int> registryState{0};
 
 struct SGlobalHolder {
   P<CGlobalObjFactory> factory;
-  SGlobalHolder() : factory(new CGlobalObjFactory(), adoptRef) { registryState.store(1); }
+  SGlobalHolder() {
+    // The registry is made under the process-wide creation mutex.
+    P<IMutex> creation = getFactoryCreationMutex();
+    CMutexLock lock(creation);
+    factory = P<CGlobalObjFactory>(new CGlobalObjFactory(), adoptRef);
+    registryState.store(1);
+  }
   ~SGlobalHolder() {
     // The library's own threads end while everything they use still exists.
     CThreadStopList::stopAll();
@@ -164,7 +178,7 @@ void CSingletonReadGuard::waitForReaders() noexcept {
 }
 
 CGlobalObjFactory::CGlobalObjFactory()
-    : mutexFactory(createMutexFactory()), creationMutex(mutexFactory->createMutex()),
+    : mutexFactory(ownMutexFactory()), creationMutex(mutexFactory->createMutex()),
       lookupMutex(mutexFactory->createMutex()) {}
 
 CGlobalObjFactory::~CGlobalObjFactory() { releaseAll(); }

@@ -101,8 +101,9 @@ public:
   size_t getSingletonCount();
 
   // Puts another object in the place of a registered singleton, which an
-  // accessor handed out as current (tests put stand-ins in a service's
-  // place this way). False when current is not registered.
+  // accessor handed out as current (the cover editor's skin manager when
+  // its skin folder changes; tests put stand-ins in a service's place this
+  // way). False when current is not registered.
   template <class T>
   bool replaceSingleton(const P<T>& current, const std::type_identity_t<P<T>>& replacement) {
     P<T> old;
@@ -147,7 +148,8 @@ private:
   P<IMutex> lookupMutex;
 };
 
-// The mutex held while a singleton is created; made on first use.
+// The mutex held while the registry itself is made; made on first use
+// (every thread start makes sure it exists).
 P<IMutex>& getFactoryCreationMutex();
 
 } // namespace veko

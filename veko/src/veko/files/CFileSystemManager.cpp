@@ -18,6 +18,7 @@
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/registry/LocalEntries.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -503,5 +504,7 @@ void CFileSystemManager::copyFolderEntries(const IURI& source, const IURI& desti
                               source, destination));
   }
 }
+
+P<CFileSystemManager>& createCFileSystemManager(P<CFileSystemManager>& out) { return createObject(out); }
 
 } // namespace veko

@@ -7,6 +7,7 @@
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/log/UnhandledExceptionLog.h"
 #include "veko/sync/IMutex.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -20,18 +21,17 @@ std::recursive_timed_mutex& liveManagerMutex() {
 }
 CLogManager* liveManager = nullptr;
 
-P<ILogManager>& makeLogManager(P<ILogManager>& out) { return createLogManager(out); }
-
 } // namespace
 
-P<ILogManager>& createLogManager(P<ILogManager>& out) {
-  out = P<ILogManager>(new CLogManager(), adoptRef);
-  return out;
+P<CLogManager>& createCLogManager(P<CLogManager>& out) { return createObject(out); }
+
+P<ILogManager>& win32::createLogManagerSingleton(P<ILogManager>& out) {
+  return createSingletonFrom(out, &createCLogManager);
 }
 
 P<ILogManager> getLogManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<ILogManager>(&key, &makeLogManager);
+  return CGlobalObjFactory::getSingleton<ILogManager>(&key, &win32::createLogManagerSingleton);
 }
 
 CLogManager::CLogManager() : lock(createMutex()) {

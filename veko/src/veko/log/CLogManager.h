@@ -46,7 +46,4 @@ private:
   std::atomic<bool> sinkFailureReported{false};
 };
 
-// The creator of the singleton.
-P<ILogManager>& createLogManager(P<ILogManager>& out);
-
 } // namespace veko

@@ -15,8 +15,9 @@ class ITimeManager;
 // The file sink: each message becomes one UTF-8 line (no byte-order mark,
 // ended by "\r\n") built from a line template whose placeholders
 // %TIMESTAMP% (local time of day, "%02d:%02d:%02d"), %LOGLEVEL%,
-// %COMPONENT% and %LOG% are replaced in one pass, so text inside a message
-// is never taken for a placeholder. Carriage returns and line feeds inside
+// %COMPONENT% and %LOG% are replaced one after the other, in that order:
+// a placeholder inside the component name is filled by the later steps,
+// one inside the text stays as written. Carriage returns and line feeds inside
 // a component name or text are written as the two characters \r and \n, so
 // a message can never start a line of its own. A write error is reported
 // on stderr once and never reaches the code that logged.

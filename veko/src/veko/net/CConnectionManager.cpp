@@ -6,6 +6,7 @@
 #include "veko/errors/CException.h"
 #include "veko/net/win32/CTCPConnectionFactory.h"
 #include "veko/text/Localize.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::net {
 
@@ -45,19 +46,28 @@ P<IConnection> CConnectionManager::createConnection(INetAddress* address, int32_
   return connection;
 }
 
-namespace {
-
-P<IConnectionManager>& makeConnectionManager(P<IConnectionManager>& out) {
-  out = P<IConnectionManager>(
-      new CConnectionManager({P<IConnectionFactory>(new win32::CTCPConnectionFactory(), adoptRef)}), adoptRef);
-  return out;
+P<CConnectionManager>& createCConnectionManager(P<CConnectionManager>& out,
+                                                const std::vector<P<IConnectionFactory>>& initial) {
+  return createObject(out, initial);
 }
-
-} // namespace
 
 P<IConnectionManager> getConnectionManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IConnectionManager>(&key, &makeConnectionManager);
+  return CGlobalObjFactory::getSingleton<IConnectionManager>(&key, &veko::win32::createConnectionManagerSingleton);
 }
 
 } // namespace veko::net
+
+namespace veko::win32 {
+
+// The manager starts with the TCP connection factory.
+P<net::IConnectionManager>& createConnectionManagerSingleton(P<net::IConnectionManager>& out) {
+  out = nullptr;
+  P<net::win32::CTCPConnectionFactory> tcp;
+  net::win32::createCTCPConnectionFactory(tcp);
+  P<net::CConnectionManager> manager;
+  out = net::createCConnectionManager(manager, {tcp});
+  return out;
+}
+
+} // namespace veko::win32

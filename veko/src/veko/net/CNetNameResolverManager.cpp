@@ -8,6 +8,7 @@
 #include "veko/net/win32/CDNSNameResolver.h"
 #include "veko/net/win32/CMXNameResolver.h"
 #include "veko/text/Localize.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::net {
 
@@ -68,21 +69,15 @@ P<INetNameResolution> CNetNameResolverManager::startResolution(IURI* uri) {
   return answer;
 }
 
-namespace {
-
-P<INetNameResolverManager>& makeResolverManager(P<INetNameResolverManager>& out) {
-  std::vector<P<INetNameResolver>> resolvers{P<INetNameResolver>(new CTCPUDPNameResolver(), adoptRef),
-                                             P<INetNameResolver>(new win32::CDNSNameResolver(), adoptRef),
-                                             P<INetNameResolver>(new win32::CMXNameResolver(), adoptRef)};
-  out = P<INetNameResolverManager>(new CNetNameResolverManager(resolvers), adoptRef);
-  return out;
+P<CNetNameResolverManager>& createCNetNameResolverManager(P<CNetNameResolverManager>& out,
+                                                          const std::vector<P<INetNameResolver>>& initial) {
+  return createObject(out, initial);
 }
-
-} // namespace
 
 P<INetNameResolverManager> getNameResolverManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<INetNameResolverManager>(&key, &makeResolverManager);
+  return CGlobalObjFactory::getSingleton<INetNameResolverManager>(&key,
+                                                                  &veko::win32::createNetNameResolverManagerSingleton);
 }
 
 P<INetAddress> tryResolveName(IURI* uri) { return getNameResolverManager()->tryResolve(uri); }
@@ -91,3 +86,21 @@ P<INetNameResolution> tryStartNameResolution(IURI* uri) { return getNameResolver
 P<INetNameResolution> startNameResolution(IURI* uri) { return getNameResolverManager()->startResolution(uri); }
 
 } // namespace veko::net
+
+namespace veko::win32 {
+
+// The TCP/UDP, DNS and MX resolvers, in this order.
+P<net::INetNameResolverManager>& createNetNameResolverManagerSingleton(P<net::INetNameResolverManager>& out) {
+  out = nullptr;
+  P<net::CTCPUDPNameResolver> tcpUdp;
+  net::createCTCPUDPNameResolver(tcpUdp);
+  P<net::win32::CDNSNameResolver> dns;
+  net::win32::createCDNSNameResolver(dns);
+  P<net::win32::CMXNameResolver> mx;
+  net::win32::createCMXNameResolver(mx);
+  P<net::CNetNameResolverManager> manager;
+  out = net::createCNetNameResolverManager(manager, {tcpUdp, dns, mx});
+  return out;
+}
+
+} // namespace veko::win32

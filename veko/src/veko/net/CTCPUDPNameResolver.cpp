@@ -5,6 +5,7 @@
 #include "veko/net/CNetNameResolverManager.h"
 #include "veko/net/CTCPAddress.h"
 #include "veko/uri/CURI.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::net {
 
@@ -68,5 +69,7 @@ P<INetAddress> CTCPUDPNameResolver::CResolution::getResult() {
   }
   return result;
 }
+
+P<CTCPUDPNameResolver>& createCTCPUDPNameResolver(P<CTCPUDPNameResolver>& out) { return createObject(out); }
 
 } // namespace veko::net

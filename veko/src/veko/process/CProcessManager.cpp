@@ -1,6 +1,7 @@
 #include "veko/process/CProcessManager.h"
 
 #include "veko/errors/CException.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -47,6 +48,10 @@ void CProcessManager::removeProcessFactory(IProcessFactory* factory) {
       return;
     }
   }
+}
+
+P<CProcessManager>& createCProcessManager(P<CProcessManager>& out, const std::vector<P<IProcessFactory>>& initial) {
+  return createObject(out, initial);
 }
 
 } // namespace veko

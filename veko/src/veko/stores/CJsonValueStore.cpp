@@ -19,6 +19,7 @@
 #include "veko/uri/IURI.h"
 #include "veko/values/CVariant.h"
 #include "veko/files/AtomicFile.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -304,5 +305,7 @@ void CJsonValueStore::assignTo(const P<IValueStore>& target) {
     }
   }
 }
+
+P<CJsonValueStoreFactory>& createCJsonValueStoreFactory(P<CJsonValueStoreFactory>& out) { return createObject(out); }
 
 } // namespace veko

@@ -8,6 +8,7 @@
 #include "veko/win32/registry/CRegistryValueStoreFactory.h"
 
 #include "veko/stores/CJsonValueStoreFactory.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -41,18 +42,27 @@ void CValueStoreManager::removeValueStoreFactory(IValueStoreFactory* factory) {
   }
 }
 
-P<IValueStoreManager>& createValueStoreManager(P<IValueStoreManager>& out) {
-  P<CValueStoreManager> manager = makeP<CValueStoreManager>();
-  manager->addValueStoreFactory(makeP<win32::CRegistryValueStoreFactory>().get());
-  manager->addValueStoreFactory(makeP<CXmlValueStoreFactory>().get());
-  manager->addValueStoreFactory(makeP<CJsonValueStoreFactory>().get());
+P<CValueStoreManager>& createCValueStoreManager(P<CValueStoreManager>& out) { return createObject(out); }
+
+// The registry, XML and JSON stores, in this order; no two accept the same
+// URI.
+P<IValueStoreManager>& win32::createValueStoreManagerSingleton(P<IValueStoreManager>& out) {
+  out = nullptr;
+  P<CValueStoreManager> manager;
+  createCValueStoreManager(manager);
+  P<win32::CRegistryValueStoreFactory> registry;
+  manager->addValueStoreFactory(win32::createCRegistryValueStoreFactory(registry).get());
+  P<CXmlValueStoreFactory> xml;
+  manager->addValueStoreFactory(createCXmlValueStoreFactory(xml).get());
+  P<CJsonValueStoreFactory> json;
+  manager->addValueStoreFactory(createCJsonValueStoreFactory(json).get());
   out = manager;
   return out;
 }
 
 P<IValueStoreManager> getValueStoreManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IValueStoreManager>(&key, &createValueStoreManager);
+  return CGlobalObjFactory::getSingleton<IValueStoreManager>(&key, &win32::createValueStoreManagerSingleton);
 }
 
 P<IValueStore> openValueStore(IURI& uri, int32_t access) {

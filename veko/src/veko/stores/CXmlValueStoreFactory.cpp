@@ -2,6 +2,7 @@
 
 #include "veko/stores/CXmlValueStore.h"
 #include "veko/uri/IURI.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -13,5 +14,7 @@ P<IValueStore> CXmlValueStoreFactory::createValueStore(IURI& uri, int32_t access
   if (!isFileURIWithExtension(uri, ".xml")) return nullptr;
   return makeP<CXmlValueStore>(uri, access);
 }
+
+P<CXmlValueStoreFactory>& createCXmlValueStoreFactory(P<CXmlValueStoreFactory>& out) { return createObject(out); }
 
 } // namespace veko

@@ -19,9 +19,6 @@ public:
 };
 
 P<IValueStoreManager> getValueStoreManager();
-// The platform's creator of the registry, with the file factories (and the
-// registry-key factory first, once the platform layer has it).
-P<IValueStoreManager>& createValueStoreManager(P<IValueStoreManager>& out);
 
 // The store for the URI from the registry; CURITypeNotSupportedError when
 // no factory serves it ("registry:" URIs included, until the platform

@@ -4,6 +4,7 @@
 #include "veko/streams/ISeekableStream.h"
 #include "veko/sync/IMutex.h"
 #include "veko/uri/IURI.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -78,9 +79,11 @@ P<ISeekableIOStream> CStreamManager::tryCreateSeekableIOStream(IURI& uri, int32_
       [&](IStreamFactory& f) { return f.tryCreateSeekableIOStream(uri, s, c, d); });
 }
 
+P<CStreamManager>& createCStreamManager(P<CStreamManager>& out) { return createObject(out); }
+
 P<IStreamManager> getStreamManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IStreamManager>(&key, &createStreamManager);
+  return CGlobalObjFactory::getSingleton<IStreamManager>(&key, &win32::createStreamManagerSingleton);
 }
 
 P<IInStream> openStream(IURI& uri, int32_t sharingMode) {

@@ -19,8 +19,6 @@ public:
 };
 
 P<IStreamManager> getStreamManager();
-// The platform's creator of the registry: one with the disk stream factory.
-P<IStreamManager>& createStreamManager(P<IStreamManager>& out);
 
 // An input stream for the URI from the registry; CFileNotFoundError when no
 // factory opens it.

@@ -3,12 +3,17 @@
 #include "veko/sync/ISignal.h"
 #include "veko/win32/CMutexFactory.h"
 #include "veko/win32/CSignalFactory.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
 P<IMutexFactory>& getMutexFactory() {
   // Never torn down: mutexes are needed by objects released during exit.
-  static P<IMutexFactory>* factory = new P<IMutexFactory>(createMutexFactory());
+  static P<IMutexFactory>* factory = [] {
+    auto* made = new P<IMutexFactory>();
+    win32::createMutexFactorySingleton(*made);
+    return made;
+  }();
   return *factory;
 }
 
@@ -16,14 +21,13 @@ P<IMutex> createMutex() {
   return getMutexFactory()->createMutex();
 }
 
-static P<ISignalFactory>& makeSignalFactory(P<ISignalFactory>& out) {
-  out = P<ISignalFactory>(new win32::CSignalFactory(), adoptRef);
-  return out;
+P<ISignalFactory>& win32::createSignalFactorySingleton(P<ISignalFactory>& out) {
+  return createSingletonFrom(out, &win32::createCSignalFactory);
 }
 
 P<ISignalFactory> getSignalFactory() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<ISignalFactory>(&key, &makeSignalFactory);
+  return CGlobalObjFactory::getSingleton<ISignalFactory>(&key, &win32::createSignalFactorySingleton);
 }
 
 P<ISignal> createSignal() {

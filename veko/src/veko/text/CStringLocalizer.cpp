@@ -3,21 +3,19 @@
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/containers/CValueList.h"
 #include "veko/sync/IMutex.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-namespace {
+P<CStringLocalizer>& createCStringLocalizer(P<CStringLocalizer>& out) { return createObject(out); }
 
-P<IStringLocalizer>& makeStringLocalizer(P<IStringLocalizer>& out) {
-  out = P<IStringLocalizer>(new CStringLocalizer(), adoptRef);
-  return out;
+P<IStringLocalizer>& win32::createStringLocalizerSingleton(P<IStringLocalizer>& out) {
+  return createSingletonFrom(out, &createCStringLocalizer);
 }
-
-} // namespace
 
 P<IStringLocalizer> getStringLocalizer() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IStringLocalizer>(&key, &makeStringLocalizer);
+  return CGlobalObjFactory::getSingleton<IStringLocalizer>(&key, &win32::createStringLocalizerSingleton);
 }
 
 CStringLocalizer::CStringLocalizer() : texts(makeP<CValueList>(true)), lock(createMutex()) {}

@@ -6,13 +6,15 @@ namespace veko {
 
 namespace {
 
+// The working copy is zero-terminated: the text ends at its first NUL,
+// also for a code-page or Latin-1 text that carries NULs in its length.
 std::u16string wideCopy(const String& text, bool dropCarriageReturns) {
   String wide = text.toTerminatedWChar();
   const char16_t* units = reinterpret_cast<const char16_t*>(wide->getData());
   size_t n = static_cast<size_t>(wide->getByteLength() / 2);
   std::u16string out;
   out.reserve(n);
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n && units[i] != 0; ++i)
     if (!dropCarriageReturns || units[i] != u'\r') out.push_back(units[i]);
   return out;
 }

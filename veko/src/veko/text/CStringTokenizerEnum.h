@@ -9,7 +9,8 @@
 namespace veko {
 
 // Splits a text at one UTF-16 separator unit. Works on a private UTF-16
-// copy; every piece is a new wide String that outlives the tokenizer.
+// copy, which ends at the text's first NUL; every piece is a new wide
+// String that outlives the tokenizer.
 // Separators are never part of a piece: adjacent separators give an empty
 // piece, a leading one an empty first piece, a trailing one no empty last
 // piece. Reading past the end gives empty pieces, never an error.

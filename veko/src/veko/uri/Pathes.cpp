@@ -3,17 +3,15 @@
 #include "veko/uri/IPathes.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/CPathes.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-static P<IPathes>& makePathes(P<IPathes>& out) {
-  out = P<IPathes>(new win32::CPathes(), adoptRef);
-  return out;
-}
+P<IPathes>& win32::createPathesSingleton(P<IPathes>& out) { return createSingletonFrom(out, &createCPathes); }
 
 P<IPathes> getPathes() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IPathes>(&key, &makePathes);
+  return CGlobalObjFactory::getSingleton<IPathes>(&key, &win32::createPathesSingleton);
 }
 
 String uriToPath(const IURI& uri) { return getPathes()->uriToNativePath(uri, false); }

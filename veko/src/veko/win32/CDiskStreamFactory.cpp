@@ -4,6 +4,7 @@
 #include "veko/text/String.h"
 #include "veko/uri/IURI.h"
 #include "veko/win32/CDiskIOStream.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::win32 {
 
@@ -49,16 +50,17 @@ P<ISeekableIOStream> CDiskStreamFactory::tryCreateSeekableIOStream(IURI& uri, in
   return openIO(uri, s, c, d);
 }
 
-} // namespace veko::win32
+P<CDiskStreamFactory>& createCDiskStreamFactory(P<CDiskStreamFactory>& out) { return createObject(out); }
 
-namespace veko {
-
-P<IStreamManager>& createStreamManager(P<IStreamManager>& out) {
+// The registry starts with the disk stream factory.
+P<IStreamManager>& createStreamManagerSingleton(P<IStreamManager>& out) {
   out = nullptr;
-  auto manager = makeP<CStreamManager>();
-  manager->addStreamFactory(makeP<win32::CDiskStreamFactory>().get());
+  P<CStreamManager> manager;
+  createCStreamManager(manager);
+  P<CDiskStreamFactory> disk;
+  manager->addStreamFactory(createCDiskStreamFactory(disk).get());
   out = manager;
   return out;
 }
 
-} // namespace veko
+} // namespace veko::win32

@@ -7,19 +7,17 @@
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/win32/ProgramFolder.h"
 #include "veko/win32/SystemError.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-namespace {
-P<IDynamicLibraryLoader>& makeLoader(P<IDynamicLibraryLoader>& out) {
-  out = P<IDynamicLibraryLoader>(new win32::CDynamicLibraryLoader(), adoptRef);
-  return out;
+P<IDynamicLibraryLoader>& win32::createDynamicLibraryLoaderSingleton(P<IDynamicLibraryLoader>& out) {
+  return createSingletonFrom(out, &win32::createCDynamicLibraryLoader);
 }
-} // namespace
 
 P<IDynamicLibraryLoader> getDynamicLibraryLoader() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IDynamicLibraryLoader>(&key, &makeLoader);
+  return CGlobalObjFactory::getSingleton<IDynamicLibraryLoader>(&key, &win32::createDynamicLibraryLoaderSingleton);
 }
 
 namespace win32 {
@@ -68,6 +66,8 @@ P<IDynamicLibrary> CDynamicLibraryLoader::tryLoadLibrary(const String& name, Str
   }
   return library;
 }
+
+P<CDynamicLibraryLoader>& createCDynamicLibraryLoader(P<CDynamicLibraryLoader>& out) { return createObject(out); }
 
 } // namespace win32
 } // namespace veko

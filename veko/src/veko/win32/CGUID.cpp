@@ -8,19 +8,17 @@
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/base/Cast.h"
 #include "veko/errors/CException.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-namespace {
-P<IGUIDFactory>& makeGUIDFactory(P<IGUIDFactory>& out) {
-  out = P<IGUIDFactory>(new win32::CGUIDFactory(), adoptRef);
-  return out;
+P<IGUIDFactory>& win32::createGUIDFactorySingleton(P<IGUIDFactory>& out) {
+  return createSingletonFrom(out, &win32::createCGUIDFactory);
 }
-} // namespace
 
 P<IGUIDFactory> getGUIDFactory() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IGUIDFactory>(&key, &makeGUIDFactory);
+  return CGlobalObjFactory::getSingleton<IGUIDFactory>(&key, &win32::createGUIDFactorySingleton);
 }
 
 namespace win32 {
@@ -120,6 +118,8 @@ P<IGUID> CGUID::tryParse(const String& text) {
 P<IGUID> CGUIDFactory::createGUID() { return makeP<CGUID>(); }
 
 P<IGUID> CGUIDFactory::createGUIDFromString(const String& text) { return makeP<CGUID>(text); }
+
+P<CGUIDFactory>& createCGUIDFactory(P<CGUIDFactory>& out) { return createObject(out); }
 
 } // namespace win32
 } // namespace veko

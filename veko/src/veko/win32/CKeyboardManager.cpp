@@ -6,19 +6,17 @@
 #include "veko/win32/KeySyms.h"
 #include "veko/win32/TextCase.h"
 #include "veko/win32/info/XDisplay.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-namespace {
-P<IKeyboardManager>& makeKeyboardManager(P<IKeyboardManager>& out) {
-  out = P<IKeyboardManager>(new win32::CKeyboardManager(), adoptRef);
-  return out;
+P<IKeyboardManager>& win32::createKeyboardManagerSingleton(P<IKeyboardManager>& out) {
+  return createSingletonFrom(out, &win32::createCKeyboardManager);
 }
-} // namespace
 
 P<IKeyboardManager> getKeyboardManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IKeyboardManager>(&key, &makeKeyboardManager);
+  return CGlobalObjFactory::getSingleton<IKeyboardManager>(&key, &win32::createKeyboardManagerSingleton);
 }
 
 namespace win32 {
@@ -122,6 +120,8 @@ void CKeyboardManager::setVirtualKeyState(int32_t virtualKey, bool down) {
 void CKeyboardManager::clearVirtualKeyStates() {
   for (auto& state : virtualKeyDown) state.store(false, std::memory_order_relaxed);
 }
+
+P<CKeyboardManager>& createCKeyboardManager(P<CKeyboardManager>& out) { return createObject(out); }
 
 } // namespace win32
 } // namespace veko

@@ -11,14 +11,19 @@
 
 #include "veko/errors/CException.h"
 #include "veko/win32/RuntimeFolder.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-P<IMutexFactory> createMutexFactory() {
-  return P<IMutexFactory>(new win32::CMutexFactory(), adoptRef);
+namespace win32 {
+
+// Called by the singleton registry's constructor and by getMutexFactory,
+// each keeping its own: the registry needs mutexes before it holds anything.
+P<IMutexFactory>& createMutexFactorySingleton(P<IMutexFactory>& out) {
+  return createSingletonFrom(out, &createCMutexFactory);
 }
 
-namespace win32 {
+P<CMutexFactory>& createCMutexFactory(P<CMutexFactory>& out) { return createObject(out); }
 
 // ---- process-local mutex ----
 

@@ -9,9 +9,6 @@
 
 namespace veko {
 
-// Makes the platform mutex factory with its first reference.
-P<IMutexFactory> createMutexFactory();
-
 namespace win32 {
 
 // Process-local recursive mutex (stands for a critical section).

@@ -8,6 +8,7 @@
 #include "veko/errors/CException.h"
 #include "veko/uri/CURI.h"
 #include "veko/uri/URIText.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::win32 {
 
@@ -204,5 +205,7 @@ P<IURI> CPathes::windowsNativePathToURI(const String& path) {
   if (t.size() > 1 && t[1] == ':') return CURI::create(file, str(U"/" + t), emptyText());
   return CURI::create(String(), str(t), String());
 }
+
+P<CPathes>& createCPathes(P<CPathes>& out) { return createObject(out); }
 
 } // namespace veko::win32

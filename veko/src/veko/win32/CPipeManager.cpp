@@ -3,6 +3,7 @@
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/win32/CPipeClient.h"
 #include "veko/win32/CPipeServer.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -11,9 +12,10 @@ namespace win32 {
 P<IPipeServer> CPipeManager::createServer(const String& name) { return makeP<CPipeServer>(name); }
 P<IPipeClient> CPipeManager::createClient(const String& name) { return makeP<CPipeClient>(name); }
 
+P<CPipeManager>& createCPipeManager(P<CPipeManager>& out) { return createObject(out); }
+
 P<IPipeManager>& createPipeManagerSingleton(P<IPipeManager>& out) {
-  out = P<IPipeManager>(new CPipeManager(), adoptRef);
-  return out;
+  return createSingletonFrom(out, &createCPipeManager);
 }
 
 } // namespace win32

@@ -12,6 +12,4 @@ public:
   P<IPipeClient> createClient(const String& name) override;
 };
 
-P<IPipeManager>& createPipeManagerSingleton(P<IPipeManager>& out);
-
 } // namespace veko::win32

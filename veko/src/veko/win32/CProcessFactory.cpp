@@ -2,6 +2,7 @@
 
 #include "veko/uri/IURI.h"
 #include "veko/win32/CProcess.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::win32 {
 
@@ -22,5 +23,7 @@ P<IProcess> CProcessFactory::createProcess(IURI* program, const std::vector<Stri
                                            int32_t priority) {
   return requireProcess(tryCreateProcess(program, arguments, workingFolder, extra, priority), program);
 }
+
+P<CProcessFactory>& createCProcessFactory(P<CProcessFactory>& out) { return createObject(out); }
 
 } // namespace veko::win32

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "veko/win32/singletons/Creators.h"
+
 namespace veko::win32 {
 
 CSignalImpl::CSignalImpl(bool manual) : manualReset(manual) {}
@@ -49,7 +51,18 @@ bool CSignalImpl::wait(int64_t timeoutMs) {
   return ok;
 }
 
-P<ISignal> CSignalFactory::createSignal() { return P<ISignal>(new CSignalImpl(true), adoptRef); }
-P<ISignal> CSignalFactory::createAutoResetSignal() { return P<ISignal>(new CSignalImpl(false), adoptRef); }
+P<ISignal> CSignalFactory::createSignal() {
+  P<CSignalImpl> signal;
+  return createCSignalImpl(signal, true);
+}
+
+P<ISignal> CSignalFactory::createAutoResetSignal() {
+  P<CSignalImpl> signal;
+  return createCSignalImpl(signal, false);
+}
+
+P<CSignalImpl>& createCSignalImpl(P<CSignalImpl>& out, bool manualReset) { return createObject(out, manualReset); }
+
+P<CSignalFactory>& createCSignalFactory(P<CSignalFactory>& out) { return createObject(out); }
 
 } // namespace veko::win32

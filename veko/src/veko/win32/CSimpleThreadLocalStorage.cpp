@@ -2,19 +2,19 @@
 
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/win32/SystemError.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-namespace {
-P<ISimpleThreadLocalStorageFactory>& makeFactory(P<ISimpleThreadLocalStorageFactory>& out) {
-  out = P<ISimpleThreadLocalStorageFactory>(new win32::CSimpleThreadLocalStorageFactory(), adoptRef);
-  return out;
+P<ISimpleThreadLocalStorageFactory>& win32::createSimpleThreadLocalStorageFactorySingleton(
+    P<ISimpleThreadLocalStorageFactory>& out) {
+  return createSingletonFrom(out, &win32::createCSimpleThreadLocalStorageFactory);
 }
-} // namespace
 
 P<ISimpleThreadLocalStorageFactory> getSimpleThreadLocalStorageFactory() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<ISimpleThreadLocalStorageFactory>(&key, &makeFactory);
+  return CGlobalObjFactory::getSingleton<ISimpleThreadLocalStorageFactory>(
+      &key, &win32::createSimpleThreadLocalStorageFactorySingleton);
 }
 
 namespace win32 {
@@ -37,8 +37,19 @@ P<ISimpleThreadLocalStorage>& CSimpleThreadLocalStorageFactory::createStorage(P<
 P<ISimpleThreadLocalStorage>& CSimpleThreadLocalStorageFactory::createStorageWithThreadEnd(
     P<ISimpleThreadLocalStorage>& out, ThreadEndFunction onThreadEnd) {
   out = nullptr;
-  out = P<ISimpleThreadLocalStorage>(new CSimpleThreadLocalStorage(onThreadEnd), adoptRef);
+  P<CSimpleThreadLocalStorage> slot;
+  out = createCSimpleThreadLocalStorage(slot, onThreadEnd);
   return out;
+}
+
+P<CSimpleThreadLocalStorage>& createCSimpleThreadLocalStorage(P<CSimpleThreadLocalStorage>& out,
+                                                              ThreadEndFunction onThreadEnd) {
+  return createObject(out, onThreadEnd);
+}
+
+P<CSimpleThreadLocalStorageFactory>& createCSimpleThreadLocalStorageFactory(
+    P<CSimpleThreadLocalStorageFactory>& out) {
+  return createObject(out);
 }
 
 } // namespace win32

@@ -11,19 +11,17 @@
 #include "veko/threads/CThreadLocalStorage.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/messages/AlertableWait.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-namespace {
-P<IThreadManager>& makeThreadManager(P<IThreadManager>& out) {
-  out = P<IThreadManager>(new win32::CThreadManager(), adoptRef);
-  return out;
+P<IThreadManager>& win32::createThreadManagerSingleton(P<IThreadManager>& out) {
+  return createSingletonFrom(out, &win32::createCThreadManager);
 }
-} // namespace
 
 P<IThreadManager> getThreadManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IThreadManager>(&key, &makeThreadManager);
+  return CGlobalObjFactory::getSingleton<IThreadManager>(&key, &win32::createThreadManagerSingleton);
 }
 
 namespace win32 {
@@ -131,6 +129,8 @@ uint64_t CThreadManager::getCurrentThreadId() { return currentTid(); }
 
 // The first thread of a Linux process has the process id as its thread id.
 bool CThreadManager::isMainThread() { return currentTid() == static_cast<uint64_t>(::getpid()); }
+
+P<CThreadManager>& createCThreadManager(P<CThreadManager>& out) { return createObject(out); }
 
 } // namespace win32
 } // namespace veko

@@ -7,19 +7,17 @@
 
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/win32/FileTime.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-namespace {
-P<ITimeManager>& makeTimeManager(P<ITimeManager>& out) {
-  out = P<ITimeManager>(new win32::CTimeManager(), adoptRef);
-  return out;
+P<ITimeManager>& win32::createTimeManagerSingleton(P<ITimeManager>& out) {
+  return createSingletonFrom(out, &win32::createCTimeManager);
 }
-} // namespace
 
 P<ITimeManager> getTimeManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<ITimeManager>(&key, &makeTimeManager);
+  return CGlobalObjFactory::getSingleton<ITimeManager>(&key, &win32::createTimeManagerSingleton);
 }
 
 namespace win32 {
@@ -247,6 +245,8 @@ String CTimeManager::formatDateTime(int64_t t) {
   if (time.isEmpty()) return date;
   return date + " " + time;
 }
+
+P<CTimeManager>& createCTimeManager(P<CTimeManager>& out) { return createObject(out); }
 
 } // namespace win32
 } // namespace veko

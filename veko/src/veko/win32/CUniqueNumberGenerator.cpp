@@ -2,19 +2,17 @@
 
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/win32/CGUID.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
-namespace {
-P<IUniqueNumberGenerator>& makeGenerator(P<IUniqueNumberGenerator>& out) {
-  out = P<IUniqueNumberGenerator>(new win32::CUniqueNumberGenerator(), adoptRef);
-  return out;
+P<IUniqueNumberGenerator>& win32::createUniqueNumberGeneratorSingleton(P<IUniqueNumberGenerator>& out) {
+  return createSingletonFrom(out, &win32::createCUniqueNumberGenerator);
 }
-} // namespace
 
 P<IUniqueNumberGenerator> getUniqueNumberGenerator() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IUniqueNumberGenerator>(&key, &makeGenerator);
+  return CGlobalObjFactory::getSingleton<IUniqueNumberGenerator>(&key, &win32::createUniqueNumberGeneratorSingleton);
 }
 
 namespace win32 {
@@ -36,6 +34,8 @@ uint64_t CUniqueNumberGenerator::numberOfCount(uint64_t count) {
 uint64_t CUniqueNumberGenerator::getUniqueNumber() {
   return numberOfCount(counter.fetch_add(1, std::memory_order_relaxed));
 }
+
+P<CUniqueNumberGenerator>& createCUniqueNumberGenerator(P<CUniqueNumberGenerator>& out) { return createObject(out); }
 
 } // namespace win32
 } // namespace veko

@@ -1,16 +1,19 @@
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/process/CProcessManager.h"
 #include "veko/win32/CProcessFactory.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
 namespace win32 {
 
-P<IProcessManager>& createProcessManagerSingleton(P<IProcessManager>& out);
-
 // The manager starts with the platform's process factory.
 P<IProcessManager>& createProcessManagerSingleton(P<IProcessManager>& out) {
-  out = P<IProcessManager>(new CProcessManager({makeP<CProcessFactory>()}), adoptRef);
+  out = nullptr;
+  P<CProcessFactory> processes;
+  createCProcessFactory(processes);
+  P<CProcessManager> manager;
+  out = createCProcessManager(manager, {processes});
   return out;
 }
 

@@ -7,22 +7,39 @@
 #include "veko/gui/image/CRGBAImageScanConverter.h"
 #include "veko/gui/image/ConversionTexts.h"
 #include "veko/text/Localize.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::gui {
 
-namespace {
-P<IImageScanConverterManager>& makeConverterManager(P<IImageScanConverterManager>& out) {
-  P<CImageScanConverterManager> manager = makeP<CImageScanConverterManager>();
-  manager->addFactory(makeP<CRGBAImageScanConverterFactory>().get());
-  out = manager;
-  return out;
+P<CImageScanConverterManager>& createCImageScanConverterManager(P<CImageScanConverterManager>& out) {
+  return createObject(out);
 }
-} // namespace
 
 P<IImageScanConverterManager> getImageScanConverterManager() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IImageScanConverterManager>(&key, &makeConverterManager);
+  return CGlobalObjFactory::getSingleton<IImageScanConverterManager>(
+      &key, &veko::win32::createImageScanConverterManagerSingleton);
 }
+
+} // namespace veko::gui
+
+namespace veko::win32 {
+
+// The manager starts with the RGBA scan-converter factory.
+P<gui::IImageScanConverterManager>& createImageScanConverterManagerSingleton(
+    P<gui::IImageScanConverterManager>& out) {
+  out = nullptr;
+  P<gui::CImageScanConverterManager> manager;
+  gui::createCImageScanConverterManager(manager);
+  P<gui::CRGBAImageScanConverterFactory> rgba;
+  manager->addFactory(gui::createCRGBAImageScanConverterFactory(rgba).get());
+  out = manager;
+  return out;
+}
+
+} // namespace veko::win32
+
+namespace veko::gui {
 
 CImageScanConverterManager::CImageScanConverterManager() : factories(CArray::create(10)) {}
 

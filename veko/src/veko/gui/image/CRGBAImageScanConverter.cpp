@@ -7,6 +7,7 @@
 #include "veko/gui/image/PixelAccess.h"
 #include "veko/gui/image/ScanPlanes.h"
 #include "veko/text/Localize.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::gui {
 
@@ -148,6 +149,10 @@ void CRGBAImageScanConverter::convertLine() {
     }
     pixels::write(out, targetBytes, result);
   }
+}
+
+P<CRGBAImageScanConverterFactory>& createCRGBAImageScanConverterFactory(P<CRGBAImageScanConverterFactory>& out) {
+  return createObject(out);
 }
 
 } // namespace veko::gui

@@ -10,6 +10,7 @@
 #include "veko/streams/IOutStream.h"
 #include "veko/streams/IStreamManager.h"
 #include "veko/text/String.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::gui {
 
@@ -83,5 +84,7 @@ void CBitmapImageSaver::saveImage(IImage& image, IOutStream& stream, IBase* form
 void CBitmapImageSaver::saveImage(IImage& image, IURI& uri, IBase* format, IBase* options, bool flag) {
   if (!trySaveImage(image, uri, format, options, flag)) throw CFileFormatNotSupportedError(&uri);
 }
+
+P<CBitmapImageSaver>& createCBitmapImageSaver(P<CBitmapImageSaver>& out) { return createObject(out); }
 
 } // namespace veko::gui

@@ -11,6 +11,7 @@
 #include "veko/streams/CResetableInStreamEmulator.h"
 #include "veko/streams/IResetableStream.h"
 #include "veko/uri/IURI.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::gui {
 
@@ -153,20 +154,26 @@ void CImageManager::registerSaver(IImageSaver* saver) {
 
 void CImageManager::unregisterSaver(IImageSaver* saver) { savers->remove(saver); }
 
-namespace {
+P<CImageManager>& createCImageManager(P<CImageManager>& out) { return createObject(out); }
 
-P<IImageManager>& createImageManager(P<IImageManager>& out) {
-  P<CImageManager> manager = makeP<CImageManager>();
-  manager->registerSaver(makeP<CBitmapImageSaver>().get());
+P<IImageManager> getImageManager() {
+  static SingletonKeySlot key;
+  return CGlobalObjFactory::getSingleton<IImageManager>(&key, &veko::win32::createImageManagerSingleton);
+}
+
+} // namespace veko::gui
+
+namespace veko::win32 {
+
+// The manager starts with the BMP saver.
+P<gui::IImageManager>& createImageManagerSingleton(P<gui::IImageManager>& out) {
+  out = nullptr;
+  P<gui::CImageManager> manager;
+  gui::createCImageManager(manager);
+  P<gui::CBitmapImageSaver> bitmaps;
+  manager->registerSaver(gui::createCBitmapImageSaver(bitmaps).get());
   out = manager;
   return out;
 }
 
-} // namespace
-
-P<IImageManager> getImageManager() {
-  static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<IImageManager>(&key, &createImageManager);
-}
-
-} // namespace veko::gui
+} // namespace veko::win32

@@ -2,24 +2,34 @@
 
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/base/Cast.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::gui {
 
 namespace {
 
-P<CWindowSystemRegistry>& createWindowSystemRegistry(P<CWindowSystemRegistry>& out) {
-  out = makeP<CWindowSystemRegistry>();
-  return out;
-}
-
 SingletonKeySlot registryKey;
 
 } // namespace
 
+P<CWindowSystemRegistry>& createCWindowSystemRegistry(P<CWindowSystemRegistry>& out) { return createObject(out); }
+
 P<CWindowSystemRegistry>& getWindowSystemRegistry() {
-  return *CGlobalObjFactory::getGlobal()->getInstance<CWindowSystemRegistry>(&registryKey,
-                                                                             &createWindowSystemRegistry);
+  return *CGlobalObjFactory::getGlobal()->getInstance<CWindowSystemRegistry>(
+      &registryKey, &veko::win32::createWindowSystemRegistrySingleton);
 }
+
+} // namespace veko::gui
+
+namespace veko::win32 {
+
+P<gui::CWindowSystemRegistry>& createWindowSystemRegistrySingleton(P<gui::CWindowSystemRegistry>& out) {
+  return gui::createCWindowSystemRegistry(out);
+}
+
+} // namespace veko::win32
+
+namespace veko::gui {
 
 void CWindowSystemRegistry::registerWindowSystem(const String& name, IWindowSystem* system) {
   std::lock_guard<std::mutex> lock(mutex);

@@ -8,6 +8,7 @@
 #include "veko/system/IDisplayInformation.h"
 #include "veko/system/ISystem.h"
 #include "veko/text/Localize.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::gui {
 
@@ -15,27 +16,39 @@ namespace {
 
 std::atomic<WindowSystemFactory> installedFactory{nullptr};
 
-P<IWindowSystem>& createWindowSystem(P<IWindowSystem>& out) {
+SingletonKeySlot windowSystemKey;
+
+} // namespace
+
+} // namespace veko::gui
+
+namespace veko::win32 {
+
+// The window system of the back end the program installed, initialised,
+// entered in the registry as "default".
+P<gui::IWindowSystem>& createWindowSystemSingleton(P<gui::IWindowSystem>& out) {
+  out = nullptr;
   // Asked for first, so the factory releases it after the window system's
   // own holder: the registry's reference ends the window system.
-  P<CWindowSystemRegistry> registry = getWindowSystemRegistry();
-  String name = String::fromLiteral(CWindowSystemRegistry::DefaultName);
+  P<gui::CWindowSystemRegistry> registry = gui::getWindowSystemRegistry();
+  String name = String::fromLiteral(gui::CWindowSystemRegistry::DefaultName);
   out = registry->findWindowSystem(name);
   if (!out) {
-    if (WindowSystemFactory factory = installedFactory.load()) out = factory();
+    if (gui::WindowSystemFactory factory = gui::installedFactory.load()) out = factory();
     if (out) registry->registerWindowSystem(name, out.get());
   }
   return out;
 }
 
-SingletonKeySlot windowSystemKey;
+} // namespace veko::win32
 
-} // namespace
+namespace veko::gui {
 
 void setWindowSystemFactory(WindowSystemFactory factory) { installedFactory.store(factory); }
 
 P<IWindowSystem> getWindowSystem() {
-  P<IWindowSystem> system = CGlobalObjFactory::getSingleton<IWindowSystem>(&windowSystemKey, &createWindowSystem);
+  P<IWindowSystem> system =
+      CGlobalObjFactory::getSingleton<IWindowSystem>(&windowSystemKey, &veko::win32::createWindowSystemSingleton);
   if (!system) throw CNoSuchObjectError(localize("veko.gui.getWindowSystem.none", "No window system is installed."));
   return system;
 }

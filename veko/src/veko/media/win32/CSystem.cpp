@@ -7,26 +7,32 @@
 #include "veko/media/win32/CAudioOutDevice.h"
 #include "veko/media/win32/CPortaudioException.h"
 #include "veko/sync/IMutex.h"
+#include "veko/win32/singletons/Creators.h"
 
-namespace veko::media {
+namespace veko::win32 {
 
-namespace {
-
-P<ISystem>& makeAudioSystem(P<ISystem>& out) {
-  out = P<ISystem>(new win32::CSystem(win32::createPortAudio()), adoptRef);
+// Over the PortAudio library bound at run time.
+P<media::ISystem>& createAudioSystemSingleton(P<media::ISystem>& out) {
+  out = nullptr;
+  P<media::win32::CSystem> system;
+  out = media::win32::createCSystem(system, media::win32::createPortAudio());
   return out;
 }
 
-} // namespace
+} // namespace veko::win32
+
+namespace veko::media {
 
 P<ISystem> getAudioSystem() {
   static SingletonKeySlot key;
-  return CGlobalObjFactory::getSingleton<ISystem>(&key, &makeAudioSystem);
+  return CGlobalObjFactory::getSingleton<ISystem>(&key, &veko::win32::createAudioSystemSingleton);
 }
 
 } // namespace veko::media
 
 namespace veko::media::win32 {
+
+P<CSystem>& createCSystem(P<CSystem>& out, const P<IPortAudio>& portAudio) { return createObject(out, portAudio); }
 
 namespace {
 

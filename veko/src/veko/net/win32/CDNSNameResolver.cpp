@@ -5,6 +5,7 @@
 #include "veko/net/win32/HostLookup.h"
 #include "veko/system/ISystem.h"
 #include "veko/text/Localize.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::net::win32 {
 
@@ -130,5 +131,7 @@ void CDNSNameResolver::CResolution::pumpMessage() { window->pumpMessage(); }
 
 P<INetAddress> CDNSNameResolver::CResolution::getResult() { return result; }
 P<IURI> CDNSNameResolver::CResolution::getURI() { return uri; }
+
+P<CDNSNameResolver>& createCDNSNameResolver(P<CDNSNameResolver>& out) { return createObject(out); }
 
 } // namespace veko::net::win32

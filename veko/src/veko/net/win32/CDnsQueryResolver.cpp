@@ -8,6 +8,7 @@
 #include "veko/net/win32/DnsQuery.h"
 #include "veko/threads/CListedThread.h"
 #include "veko/uri/CURI.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::net::win32 {
 
@@ -145,5 +146,7 @@ void CDnsQueryResolver::CResolution::cancel() {
 }
 
 P<IURI> CDnsQueryResolver::CResolution::getURI() { return uri; }
+
+P<CMXNameResolver>& createCMXNameResolver(P<CMXNameResolver>& out) { return createObject(out); }
 
 } // namespace veko::net::win32

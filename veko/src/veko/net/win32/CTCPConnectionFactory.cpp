@@ -10,6 +10,7 @@
 #include "veko/net/win32/CSocketConnection.h"
 #include "veko/net/win32/CSocketError.h"
 #include "veko/text/Localize.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::net::win32 {
 
@@ -49,5 +50,7 @@ P<IConnection> CTCPConnectionFactory::connect(ITCPAddress& address) {
   P<CSocket> socket(new CSocket(handle), adoptRef);
   return P<IConnection>(new CTCPConnection(socket.get()), adoptRef);
 }
+
+P<CTCPConnectionFactory>& createCTCPConnectionFactory(P<CTCPConnectionFactory>& out) { return createObject(out); }
 
 } // namespace veko::net::win32

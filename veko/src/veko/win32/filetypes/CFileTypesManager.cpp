@@ -10,6 +10,7 @@
 #include "veko/uri/IPathes.h"
 #include "veko/win32/filetypes/CFileType.h"
 #include "veko/win32/filetypes/CMimeAssociations.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -191,10 +192,10 @@ P<IFileType> CFileTypesManager::getFileTypeOfURI(const IURI& uri) {
   return type;
 }
 
+P<CFileTypesManager>& createCFileTypesManager(P<CFileTypesManager>& out) { return createObject(out); }
+
 P<IFileTypesManager>& createFileTypesManagerSingleton(P<IFileTypesManager>& out) {
-  out = nullptr;
-  out = P<IFileTypesManager>(new CFileTypesManager(), adoptRef);
-  return out;
+  return createSingletonFrom(out, &createCFileTypesManager);
 }
 
 } // namespace win32

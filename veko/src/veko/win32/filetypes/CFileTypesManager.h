@@ -42,6 +42,4 @@ private:
   std::map<String, P<IFileType>> cache;
 };
 
-P<IFileTypesManager>& createFileTypesManagerSingleton(P<IFileTypesManager>& out);
-
 } // namespace veko::win32

@@ -32,6 +32,7 @@
 #include "veko/win32/fs/CFileSystemVolume.h"
 #include "veko/win32/fs/FileURIs.h"
 #include "veko/win32/shell/CItemIDList.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::win32 {
 
@@ -78,12 +79,18 @@ private:
   const std::atomic<bool>& cancel;
 };
 
+// Every file system keeps a path converter of its own, not the singleton.
+P<CPathes> ownPathes() {
+  P<CPathes> pathes;
+  return createCPathes(pathes);
+}
+
 } // namespace
 
 CFileSystem::CFileSystem() : CFileSystem(std::string("/proc/self/mountinfo")) {}
 
 CFileSystem::CFileSystem(const std::string& mountInfoPath, const std::string& sysfsRoot)
-    : volumeManager(makeP<CVolumeManager>(mountInfoPath, sysfsRoot)), mutex(createMutex()), pathes(makeP<CPathes>()) {}
+    : volumeManager(makeP<CVolumeManager>(mountInfoPath, sysfsRoot)), mutex(createMutex()), pathes(ownPathes()) {}
 
 CFileSystem::~CFileSystem() {
   cancelCopies = true;
@@ -509,10 +516,6 @@ void CFileSystem::watchMounts(int table, std::vector<SMountEntry> current) {
   }
 }
 
-P<CFileSystem>& createCFileSystem(P<CFileSystem>& out) {
-  out = nullptr;
-  out = makeP<CFileSystem>();
-  return out;
-}
+P<CFileSystem>& createCFileSystem(P<CFileSystem>& out) { return createObject(out); }
 
 } // namespace veko::win32

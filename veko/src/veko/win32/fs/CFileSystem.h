@@ -134,6 +134,4 @@ private:
   int wakeFd = -1;
 };
 
-P<CFileSystem>& createCFileSystem(P<CFileSystem>& out);
-
 } // namespace veko::win32

@@ -15,6 +15,7 @@
 #include "veko/win32/icons/IconImages.h"
 #include "veko/win32/icons/ResourceLoaders.h"
 #include "veko/win32/icons/SystemImageList.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -183,10 +184,10 @@ P<IURI> CIconFactory::makeIconURI(const void* pixels, int32_t stride, int32_t ro
   return CURI::create(String::fromLiteral("embeddedresourceicon"), encoded.substring(0, length), String());
 }
 
+P<CIconFactory>& createCIconFactory(P<CIconFactory>& out) { return createObject(out); }
+
 P<IIconFactory>& createIconFactorySingleton(P<IIconFactory>& out) {
-  out = nullptr;
-  out = P<IIconFactory>(new CIconFactory(), adoptRef);
-  return out;
+  return createSingletonFrom(out, &createCIconFactory);
 }
 
 } // namespace win32

@@ -21,6 +21,4 @@ private:
   bool vistaOrLater;
 };
 
-P<IIconFactory>& createIconFactorySingleton(P<IIconFactory>& out);
-
 } // namespace veko::win32

@@ -7,6 +7,7 @@
 #include "veko/text/Localize.h"
 #include "veko/win32/CProcessInformation.h"
 #include "veko/win32/MessageBox.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::win32 {
 
@@ -165,16 +166,10 @@ bool CSystemInformation::checkMonitor(int32_t index, int32_t minWidth, int32_t m
   return fits;
 }
 
-P<CSystemInformation>& createSystemInformation(P<CSystemInformation>& out) {
-  out = nullptr;
-  out = makeP<CSystemInformation>();
-  return out;
-}
+P<CSystemInformation>& createCSystemInformation(P<CSystemInformation>& out) { return createObject(out); }
 
 P<ISystemInformation>& createSystemInformationSingleton(P<ISystemInformation>& out) {
-  out = nullptr;
-  out = makeP<CSystemInformation>();
-  return out;
+  return createSingletonFrom(out, &createCSystemInformation);
 }
 
 } // namespace veko::win32

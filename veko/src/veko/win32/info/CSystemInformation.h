@@ -51,7 +51,4 @@ private:
   int32_t primaryIndex = -1;
 };
 
-P<CSystemInformation>& createSystemInformation(P<CSystemInformation>& out);
-P<ISystemInformation>& createSystemInformationSingleton(P<ISystemInformation>& out);
-
 } // namespace veko::win32

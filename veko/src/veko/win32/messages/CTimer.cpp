@@ -5,6 +5,7 @@
 
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/win32/messages/AlertableWait.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -15,11 +16,7 @@ CTimer::~CTimer() {
   stop();
 }
 
-P<CTimer>& CTimer::create(P<CTimer>& out) {
-  out = nullptr;
-  out = P<CTimer>(new CTimer(), adoptRef);
-  return out;
-}
+P<CTimer>& CTimer::create(P<CTimer>& out) { return createObject(out); }
 
 void CTimer::setInterval(uint32_t ms) { interval = ms; }
 
@@ -67,10 +64,10 @@ P<ITimer> CTimerManager::createTimer() {
   return timer;
 }
 
+P<CTimerManager>& createCTimerManager(P<CTimerManager>& out) { return createObject(out); }
+
 P<ITimerManager>& createTimerManagerSingleton(P<ITimerManager>& out) {
-  out = nullptr;
-  out = P<ITimerManager>(new CTimerManager(), adoptRef);
-  return out;
+  return createSingletonFrom(out, &createCTimerManager);
 }
 
 } // namespace win32

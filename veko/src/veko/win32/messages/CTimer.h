@@ -43,6 +43,4 @@ public:
   P<ITimer> createTimer() override;
 };
 
-P<ITimerManager>& createTimerManagerSingleton(P<ITimerManager>& out);
-
 } // namespace veko::win32

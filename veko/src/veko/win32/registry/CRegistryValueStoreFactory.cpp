@@ -2,6 +2,7 @@
 
 #include "veko/uri/IURI.h"
 #include "veko/win32/registry/CRegistryValueStore.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::win32 {
 
@@ -17,6 +18,10 @@ P<IValueStore> CRegistryValueStoreFactory::createValueStore(IURI& uri, int32_t a
     subkey = path.substring(slash.index + 1, path.getLength()).replace(u"/", u"\\");
   }
   return makeP<CRegistryValueStore>(getRegistryBaseKey(baseName), subkey, access, false);
+}
+
+P<CRegistryValueStoreFactory>& createCRegistryValueStoreFactory(P<CRegistryValueStoreFactory>& out) {
+  return createObject(out);
 }
 
 } // namespace veko::win32

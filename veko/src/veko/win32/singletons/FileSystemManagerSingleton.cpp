@@ -1,17 +1,17 @@
 #include "veko/base/CGlobalObjFactory.h"
 #include "veko/files/CFileSystemManager.h"
 #include "veko/win32/fs/CFileSystem.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
 namespace win32 {
 
-P<IFileSystemManager>& createFileSystemManagerSingleton(P<IFileSystemManager>& out);
-
 // The registry starts with the platform's osfs file system.
 P<IFileSystemManager>& createFileSystemManagerSingleton(P<IFileSystemManager>& out) {
   out = nullptr;
-  P<IFileSystemManager> manager = makeP<CFileSystemManager>();
+  P<CFileSystemManager> manager;
+  createCFileSystemManager(manager);
   P<CFileSystem> fileSystem;
   createCFileSystem(fileSystem);
   manager->addFileSystem(fileSystem.get());

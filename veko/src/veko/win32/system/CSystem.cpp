@@ -15,6 +15,7 @@
 #include "veko/uri/IURI.h"
 #include "veko/win32/SystemError.h"
 #include "veko/win32/fs/CFileSystem.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko {
 
@@ -145,13 +146,9 @@ bool CSystem::isRelativePath(const String& path) { return pathes->isRelativePath
 
 // ---- the singleton ----
 
-P<ISystem>& createSystemSingleton(P<ISystem>& out);
+P<CSystem>& createCSystem(P<CSystem>& out) { return createObject(out); }
 
-P<ISystem>& createSystemSingleton(P<ISystem>& out) {
-  out = nullptr;
-  out = P<ISystem>(new CSystem(), adoptRef);
-  return out;
-}
+P<ISystem>& createSystemSingleton(P<ISystem>& out) { return createSingletonFrom(out, &createCSystem); }
 
 } // namespace win32
 

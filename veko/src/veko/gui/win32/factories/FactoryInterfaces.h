@@ -6,6 +6,8 @@
 #include "veko/base/P.h"
 #include "veko/containers/IValueList.h"
 #include "veko/gui/core/ICoreWindow.h"
+#include "veko/gui/core/TCoreWindowFactory.h"
+#include "veko/gui/win32/controls/ControlInterfaces.h"
 #include "veko/gui/win32/controls/IFileDialogs.h"
 #include "veko/text/String.h"
 
@@ -13,17 +15,48 @@ namespace veko::gui {
 
 class IWindow;
 
-// The factory interfaces of the kinds the toolkit core does not declare.
+// One factory interface per kind of core window, menu element and dialog,
+// each registered as "veko.gui.<kind>Factory". The frame and modal frame
+// windows' interfaces are the toolkit core's.
+class ICoreButtonFactory : public virtual TCoreWindowFactory<ICoreButton> {};
+class ICoreImageButtonFactory : public virtual TCoreWindowFactory<ICoreImageButton> {};
+class ICoreTextFieldFactory : public virtual TCoreWindowFactory<ICoreTextField> {};
+class ICoreTextAreaFactory : public virtual TCoreWindowFactory<ICoreTextArea> {};
+class ICoreEditFieldFactory : public virtual TCoreWindowFactory<ICoreEditField> {};
+class ICoreEditAreaFactory : public virtual TCoreWindowFactory<ICoreEditArea> {};
+class ICoreCanvasWindowFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreImageDisplayFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreTableViewFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreCheckTableViewFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreCheckBoxFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreScrollPanelFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreScrollContentPanelFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreScrollTopPanelFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreDropListFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreProgressBarFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreSliderBarFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreSelectFieldFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+class ICoreTabViewFactory : public virtual TCoreWindowFactory<ICoreWindow> {};
+
 class ICoreDateTimePickerFactory : public virtual IBase {
 public:
+  // date true makes a date picker, false a time picker.
   virtual P<ICoreWindow> create(IWindow* window, const P<IValueList>& parameters, bool date) = 0;
 };
 
-// Menu elements: the toolkit menu element in, the back end's menu out.
-class ICoreMenuFactory : public virtual IBase {
+// The form of the menu elements' factories: the toolkit menu element in,
+// the back end's menu out.
+template <class Menu>
+class TCoreMenuFactory : public virtual IBase {
 public:
-  virtual P<IBase> create(IBase* menuElement) = 0;
+  virtual P<Menu> create(IBase* menuElement) = 0;
 };
+
+class ICoreMenuItemFactory : public virtual TCoreMenuFactory<IBase> {};
+class ICoreMenuSeparatorFactory : public virtual TCoreMenuFactory<IBase> {};
+class ICoreSubMenuFactory : public virtual TCoreMenuFactory<IBase> {};
+class ICorePopupMenuFactory : public virtual TCoreMenuFactory<IBase> {};
+class ICoreWindowMenuFactory : public virtual TCoreMenuFactory<IBase> {};
 
 // The seven values as IFileDialogs.h names them; a flag set means that
 // no object is given.

@@ -15,6 +15,7 @@
 #include "veko/gui/win32/windows/IWin32CoreWindow.h"
 #include "veko/sync/IMutex.h"
 #include "veko/system/ISystem.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::gui::win32 {
 
@@ -319,5 +320,7 @@ int32_t CWindowSystem::closeThemeData(GtkStyleContext* data) {
   g_object_unref(data);
   return theme::Ok;
 }
+
+P<CWindowSystem>& createCWindowSystem(P<CWindowSystem>& out) { return createObject(out); }
 
 } // namespace veko::gui::win32

@@ -5,6 +5,7 @@
 #include "veko/gui/win32/system/CWindowSystem.h"
 #include "veko/gui/win32/loop/GLibLoop.h"
 #include "veko/gui/win32/system/GtkDisplay.h"
+#include "veko/win32/singletons/Creators.h"
 
 namespace veko::gui::win32 {
 
@@ -12,8 +13,8 @@ P<IWindowSystem> createGtkWindowSystem() {
   ensureGtkStarted();
   // False when the thread has it already (a second window system).
   installGLibLoop();
-  P<CWindowSystem> system = makeP<CWindowSystem>();
-  system->registerFactories();
+  P<CWindowSystem> system;
+  createCWindowSystem(system)->registerFactories();
   // With a display there, the platform's message boxes are dialogs.
   installMessageBoxHandler();
   return system;

@@ -6,16 +6,17 @@
 #include "veko/containers/IFrailEnum.h"
 #include "veko/containers/IValueList.h"
 #include "veko/errors/CException.h"
+#include "veko/gui/image/IRGBAImage.h"
 #include "veko/gui/windows/IWindowParts.h"
 #include "veko/gui/win32/controls/CCoreMenus.h"
 #include "veko/gui/win32/windows/MaskRegion.h"
 #include "veko/text/Localize.h"
 #include "veko/uri/IURI.h"
-#include "veko/uri/IPathes.h"
 #include "veko/system/ISystem.h"
 #include "veko/win32/system/CSystem.h"
 #include "veko/win32/icons/Handles.h"
 #include "veko/win32/icons/ResourceLoaders.h"
+#include "veko/win32/icons/SystemImageList.h"
 
 namespace veko::gui::win32 {
 
@@ -28,6 +29,43 @@ void detachMenuBarOnDestroy(GtkWidget* box, gpointer bar) {
 }
 
 void releaseMenuBarRef(gpointer bar, GClosure*) { g_object_unref(bar); }
+
+// GTK takes the icon's pixels into a pixbuf of its own. A shared handle
+// stays the process's; one the loader made for the caller goes now.
+GdkPixbuf* takeIconPixbuf(veko::win32::IconHandle handle) {
+  P<IRGBAImage> image = veko::win32::findIconImage(handle);
+  veko::win32::destroyHandle(handle);
+  if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) return nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image->getWidth(), image->getHeight());
+  if (!pixbuf) return nullptr;
+  guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
+  int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int32_t y = 0; y < image->getHeight(); ++y) {
+    guchar* pixel = rows + static_cast<ptrdiff_t>(y) * stride;
+    for (int32_t x = 0; x < image->getWidth(); ++x, pixel += 4) {
+      // Icon images read 0xAARRGGBB, the pixbuf wants R, G, B, A.
+      uint32_t value = image->getPixel(x, y);
+      pixel[0] = static_cast<guchar>(value >> 16);
+      pixel[1] = static_cast<guchar>(value >> 8);
+      pixel[2] = static_cast<guchar>(value);
+      pixel[3] = static_cast<guchar>(value >> 24);
+    }
+  }
+  return pixbuf;
+}
+
+// The large icon, then the small one, each only when it loads; the system
+// icon sizes stand for the window manager's metrics.
+void setWindowIcons(GtkWindow* window, const IURI& uri) {
+  GList* icons = nullptr;
+  for (int32_t size : {veko::win32::LargeIconSize, veko::win32::SmallIconSize}) {
+    veko::win32::IconHandle handle = veko::win32::loadResourceIcon(uri, size, size, veko::win32::LR_SHARED);
+    if (GdkPixbuf* pixbuf = handle ? takeIconPixbuf(handle) : nullptr) icons = g_list_append(icons, pixbuf);
+  }
+  if (!icons) return;
+  gtk_window_set_icon_list(window, icons);
+  g_list_free_full(icons, g_object_unref);
+}
 
 } // namespace
 
@@ -44,10 +82,9 @@ GtkWidget* CCoreFrameWindow::createNativeWindow(IFrameWindow* frame, const P<IVa
     if (ownerWidget && GTK_IS_WINDOW(ownerWidget)) gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(ownerWidget));
   }
   if (parameters) {
-    P<IURI> icon = parameters->getURI(String::fromLiteral("iconURI"));
-    String path = icon ? getPathes()->uriToNativePath(*icon, false) : String();
     // An icon that fails to load is left out.
-    if (!path.isEmpty()) gtk_window_set_icon_from_file(GTK_WINDOW(window), path.toStdString().c_str(), nullptr);
+    P<IURI> icon = parameters->getURI(String::fromLiteral("iconURI"));
+    if (icon) setWindowIcons(GTK_WINDOW(window), *icon);
   }
   // A box holds the menu bar, when there is one, above the content.
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
