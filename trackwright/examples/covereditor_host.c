@@ -162,8 +162,10 @@ static int32_t onEditorEvent(int32_t code, intptr_t argument) {
   return 0;
 }
 
-/* The editor's idle work runs when the loop has nothing else to do; a
- * timer re-arms it so that an idle host does not spin. */
+/* The editor's idle work runs when the loop has nothing else to do after
+ * an event: any event a widget of this process gets (the editor's widgets
+ * too) arms it, and a slow timer covers work that came without one, so
+ * that a host nobody touches sleeps. */
 static gboolean runIdle(gpointer data) {
   (void)data;
   host.idlePending = 0;
@@ -178,6 +180,14 @@ static gboolean armIdle(gpointer data) {
     g_idle_add(runIdle, NULL);
   }
   return G_SOURCE_CONTINUE;
+}
+
+static gboolean onAnyEvent(GSignalInvocationHint* hint, guint count, const GValue* values, gpointer data) {
+  (void)hint;
+  (void)count;
+  (void)values;
+  armIdle(data);
+  return TRUE;
 }
 
 static void onBack(GtkButton* button, gpointer data) {
@@ -482,7 +492,9 @@ int main(int argc, char** argv) {
     host.configured = 1;
     armScreenshot();
     updateButtons();
-    g_timeout_add(50, armIdle, NULL);
+    static gulong eventHook = 0;
+    if (!eventHook) eventHook = g_signal_add_emission_hook(g_signal_lookup("event", GTK_TYPE_WIDGET), 0, onAnyEvent, NULL, NULL);
+    g_timeout_add(1000, armIdle, NULL);
     gtk_main();
   } else {
     host.exitCode = EXIT_FAILED;
