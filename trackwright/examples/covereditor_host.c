@@ -494,7 +494,7 @@ int main(int argc, char** argv) {
     updateButtons();
     static gulong eventHook = 0;
     if (!eventHook) eventHook = g_signal_add_emission_hook(g_signal_lookup("event", GTK_TYPE_WIDGET), 0, onAnyEvent, NULL, NULL);
-    g_timeout_add(1000, armIdle, NULL);
+    g_timeout_add_seconds(5, armIdle, NULL);
     gtk_main();
   } else {
     host.exitCode = EXIT_FAILED;
