@@ -227,13 +227,14 @@ wxIMPLEMENT_APP_NO_MAIN(CCoverEditorProgram);
 int main(int argc, char** argv) {
   const int answered = answerCommandLine(argc, argv);
   if (answered >= 0) return answered;
-  // wx would end with no word of why; the embedding is X11 under Wayland too.
-  gdk_set_allowed_backends("x11");
-  if (!gtk_init_check(&argc, &argv)) {
+  const int code = wxEntry(argc, argv);
+  // wx ends with no word of why when GTK found no display; GTK must be
+  // started by wx itself, so the display is asked after the fact.
+  if (code != 0 && !gdk_display_get_default()) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "covereditor: no X11 display could be opened (DISPLAY='%s'): the cover editor needs one\n",
                  name ? name : "");
     return 1;
   }
-  return wxEntry(argc, argv);
+  return code;
 }

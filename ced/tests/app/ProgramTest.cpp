@@ -196,7 +196,9 @@ TEST(ProgramCommandLine, NoDisplayIsNamed) {
     if (*mode) arguments.push_back(mode);
     const SRun run = runProgram(arguments, false);
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.err, "covereditor: no X11 display could be opened (DISPLAY=''): the cover editor needs one\n");
+    EXPECT_NE(run.err.find("covereditor: no X11 display could be opened (DISPLAY=''): the cover editor needs one\n"),
+              std::string::npos)
+        << run.err;
   }
 }
 

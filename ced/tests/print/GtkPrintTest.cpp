@@ -175,7 +175,7 @@ TEST(CedGtkPrint, TheSessionsPrintsJoinItsFileInPrintOrder) {
   other.setTargetFile(wxString::FromUTF8(folderInTheWay.string()));
   ced::CPrintoutPrinter refused(other, *printers);
   EXPECT_EQ(refused.print(nullptr, nullptr, *fourth.sheet, false, false, true), ced::CPrintoutPrinter::Result::Failed);
-  EXPECT_NE(other.told.find("The file " + folderInTheWay.string() + " could not be written: "), std::string::npos)
+  EXPECT_NE(other.told.find("The file '" + folderInTheWay.string() + "' is no regular file"), std::string::npos)
       << other.told;
 }
 

@@ -430,14 +430,14 @@ TEST_F(PrintToFileWalk, APrintThatCannotBeWrittenNamesTheFileAndTheCause) {
     ASSERT_TRUE(pressSeen(main, WXK_RIGHT)) << c.name;
     ASSERT_TRUE(pressSeen(main, WXK_DOWN)) << c.name;
     person.key(WXK_RETURN);
-    const std::string told = "The file " + fs::weakly_canonical(pdf).string() + " could not be written: " + cause;
+    const std::string told = "The file '" + fs::weakly_canonical(pdf).string() + "' cannot be written: " + cause;
     EXPECT_TRUE(waitFor([&] { return program.err().find(told) != std::string::npos; }))
         << c.name << ": " << program.err();
     // The message over the window says the same; Enter answers it.
     SClientWindow message;
     ASSERT_TRUE(waitFor([&] {
       for (const SClientWindow& w : windowsOf(program.getPid()))
-        if (w.id != main.id && w.title == "Information") message = w;
+        if (w.id != main.id && w.title == "Error") message = w;
       return message.id != 0;
     })) << c.name;
     waitForRest(message);

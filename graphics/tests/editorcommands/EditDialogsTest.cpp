@@ -349,7 +349,7 @@ TEST_F(EditFromFiles, LoadBackgroundWithACancelledOrUnreadableFileChangesNothing
   wxFFile(broken, "w").Write("no picture");
   files->answer = wxArrayString(1, &broken);
   host.editor->runCommand(CmdLoadBackground);
-  EXPECT_EQ(messages->shown, (std::vector<wxString>{"Information: The image could not be loaded."}));
+  EXPECT_EQ(messages->shown, (std::vector<wxString>{"Error: The image could not be loaded."}));
   for (int i = 0; i < 2; ++i) EXPECT_EQ(files->starts[i], start);
   EXPECT_FALSE(host.editor->getHistory()->canUndo());
   ASSERT_EQ(document->getElementCount(), 1);
@@ -373,7 +373,7 @@ TEST_F(EditFromFiles, ACancelledOrUnreadableFileChangesNothing) {
   host.editor->runCommand(CmdEdit);
   EXPECT_FALSE(host.editor->getHistory()->canUndo());
   EXPECT_EQ(element->getBitmap(), nullptr);
-  EXPECT_EQ(messages->shown, (std::vector<wxString>{"Information: The image could not be loaded."}));
+  EXPECT_EQ(messages->shown, (std::vector<wxString>{"Error: The image could not be loaded."}));
 }
 
 TEST_F(EditFromFiles, AnAnimationArchiveThatDoesNotLoadIsReportedAndChangesNothing) {
@@ -388,7 +388,7 @@ TEST_F(EditFromFiles, AnAnimationArchiveThatDoesNotLoadIsReportedAndChangesNothi
   host.editor->runCommand(CmdEdit);
   EXPECT_FALSE(host.editor->getHistory()->canUndo());
   EXPECT_TRUE(element->isEmpty());
-  EXPECT_EQ(messages->shown, (std::vector<wxString>{"Information: The image could not be loaded."}));
+  EXPECT_EQ(messages->shown, (std::vector<wxString>{"Error: The image could not be loaded."}));
   EXPECT_TRUE(files->wildcards.front().StartsWith("All valid formats *.zip;*.gif|*.zip;*.gif|"));
 }
 

@@ -42,7 +42,7 @@ bool CWxPrintSession::runCorrectionDialog(IWizard* wizard, wxWindow* parent, CPr
 }
 
 void CWxPrintSession::reportFailure(wxWindow* parent, const wxString& message) {
-  wxMessageBox(message, localized("ced.CStandAloneWizard.Information", "Information"), wxOK | wxICON_ERROR, parent);
+  wxMessageBox(message, localized("ced.CStandAloneWizard.Error", "Error"), wxOK | wxICON_ERROR, parent);
 }
 
 CPrintoutPrinter::CPrintoutPrinter(IPrintSession& session, CPrinterManager& printers)

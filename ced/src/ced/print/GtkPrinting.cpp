@@ -197,7 +197,8 @@ bool writeFile(const wxString& path, const std::string& bytes, wxString& error) 
     veko::writeFileAtomically(veko::String::fromUTF8(path.utf8_string()), bytes.data(), bytes.size());
     return true;
   } catch (...) {
-    error = notWrittenText(path, wxutil::describeCurrentException());
+    // The writer's message names the file and the cause already.
+    error = wxutil::describeCurrentException();
     return false;
   }
 }

@@ -140,8 +140,9 @@ bool CEditor::promptText(const wxString& message, const wxString& caption, wxStr
 
 void CEditor::reportProblem(const wxString& message) {
   // Through the skin, whose hook a host or a test may put in.
-  skinManager->showMessageBox(this, message, wxutil::translateText("graphics.CEditor.Information", "Information"),
-                              wxOK);
+  // A problem is an error, not information.
+  skinManager->showMessageBox(this, message, wxutil::translateText("graphics.CEditor.Error", "Error"),
+                              wxOK | wxICON_ERROR);
 }
 
 void CEditor::toggleTagOnSelection(const wxString& tag) {
