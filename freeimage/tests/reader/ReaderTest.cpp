@@ -560,15 +560,12 @@ TEST(Reader, HeadersTheLoaderReadsOtherwiseAreRefused) {
 // HDR and icon sides; an icon's bitmap header that lies. No such picture
 // is read, a sound one neither, for its header or its pixels.
 TEST(Reader, PicturesWhoseLoaderTrustsTheFileAreNotRead) {
-  FIBITMAP* picture = FreeImage_ConvertTo24Bits(gradient(7, 5));
-  const std::string saved = fixtureFolder() + "/saved.psd";
-  ASSERT_TRUE(FreeImage_Save(FIF_PSD, picture, saved.c_str(), 0));
-  FreeImage_Unload(picture);
+  // Made by hand: FreeImage's own Photoshop writer leaks what it allocates.
   const struct {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"sound.psd", readAll(saved)},
+      {"sound.psd", photoshopBytes(4, 4)},
       {"negative-width.psd", photoshopBytes(0xFFFFFFFD, 2)},
       {"negative-height.psd", photoshopBytes(3, 0xFFFFFFFE)},
       // Rows of 5 bytes: a literal of 5, then a run of 6 or a literal of 2.

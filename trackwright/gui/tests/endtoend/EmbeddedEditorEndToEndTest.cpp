@@ -277,7 +277,9 @@ protected:
     makeHost();
   }
   void startModule() {
-    gdk_set_allowed_backends("x11");
+    // Once a process: GDK keeps each text it is given.
+    static const bool backends = (gdk_set_allowed_backends("x11"), true);
+    (void)backends;
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display " << std::getenv("DISPLAY");
     static const std::string folder = std::string(TRACKWRIGHT_BIN_DIR) + "/";
     static const TrackwrightGuiServices services{TRACKWRIGHT_GUI_INTERFACE_VERSION, sizeof(TrackwrightGuiServices),
