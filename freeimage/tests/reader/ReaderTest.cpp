@@ -536,7 +536,9 @@ TEST(Reader, HeadersTheLoaderReadsOtherwiseAreRefused) {
   }
   // What FreeImage writes of these formats reads back.
   for (FREE_IMAGE_FORMAT fif : {FIF_PPMRAW, FIF_PGM}) {
-    FIBITMAP* picture = FreeImage_ConvertTo24Bits(gradient(7, 5));
+    FIBITMAP* made = gradient(7, 5);
+    FIBITMAP* picture = FreeImage_ConvertTo24Bits(made);
+    FreeImage_Unload(made);
     if (fif == FIF_PGM) {
       FIBITMAP* grey = FreeImage_ConvertToGreyscale(picture);
       FreeImage_Unload(picture);
@@ -560,7 +562,7 @@ TEST(Reader, HeadersTheLoaderReadsOtherwiseAreRefused) {
 // HDR and icon sides; an icon's bitmap header that lies. No such picture
 // is read, a sound one neither, for its header or its pixels.
 TEST(Reader, PicturesWhoseLoaderTrustsTheFileAreNotRead) {
-  // Made by hand: FreeImage's own Photoshop writer leaks what it allocates.
+  // Made by hand: FreeImage's own Photoshop writer leaks.
   const struct {
     const char* name;
     std::string bytes;
