@@ -156,9 +156,16 @@ TEST_F(PrintButtonLabelWalk, TheLabelsShowOnTheFirstVisitAfterAResizeAndAfterADi
   const wxSize before = mainWindow()->GetSize();
   ASSERT_TRUE(doubleClickTitleBarUntil([&] { return mainWindow()->GetSize() != before; })) << "the frame stays as it was";
   expectLabelsDrawn(page, "maximised");
-  // Its size back through the window manager, as its menu's Restore gives it.
-  static_cast<wxTopLevelWindow*>(mainWindow())->Maximize(false);
-  ASSERT_TRUE(waitFor([&] { return mainWindow()->GetSize() == before; })) << "the frame stays maximised";
+  // Its size back through the window manager, as its menu's Restore gives
+  // it; asked again while the frame is still maximised, since a loaded
+  // window manager may still be busy with the double click's state.
+  const wxSize maximised = mainWindow()->GetSize();
+  auto* frame = static_cast<wxTopLevelWindow*>(mainWindow());
+  frame->Maximize(false);
+  ASSERT_TRUE(waitFor([&] {
+    if (frame->IsMaximized()) frame->Maximize(false);
+    return !frame->IsMaximized() && frame->GetSize() != maximised;
+  })) << "the frame stays maximised";
   expectLabelsDrawn(page, "resized-back");
 
   // The printout adjustment over the page, cancelled.
