@@ -150,7 +150,9 @@ function(_brindlex_link_with_mold target)
     set(options "")
   endif()
   list(REMOVE_ITEM options -Wl,-z,pack-relative-relocs)
-  list(APPEND options -fuse-ld=mold)
+  # Without its forked helper: that helper still held the program open for
+  # writing when the build ran it to list its tests ("Text file busy").
+  list(APPEND options -fuse-ld=mold -Wl,--no-fork)
   set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
 endfunction()
 
