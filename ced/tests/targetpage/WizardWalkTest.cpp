@@ -157,9 +157,8 @@ TEST_F(WizardWalk, ATemplateSavedOnTheWhatNextPageIsListedOnTheDesignPageAtOnce)
     wxUIActionSimulator().Text("Blue");
     EXPECT_TRUE(wxtest::pumpUntil([&] { return field->GetValue() == "Blue"; })) << s(field->GetValue());
     EXPECT_TRUE(wxtest::saveScreenshot(dialog, "ced_what_next_template_name"));
-    EXPECT_TRUE(wxtest::clickOn(dialog->FindWindow(XRCID("OkButton"))));
     // A lost click must not leave the walk inside the dialog.
-    if (!wxtest::pumpUntil([&] { return !dialog->IsModal(); }, std::chrono::seconds(60))) {
+    if (!wxtest::clickUntil(dialog->FindWindow(XRCID("OkButton")), [&] { return !dialog->IsModal(); })) {
       ADD_FAILURE() << "OK did not close the template name dialog";
       dialog->EndModal(wxID_CANCEL);
     }

@@ -140,9 +140,9 @@ struct AnsweredIndexBox {
       watch.Stop();
       caption = box->GetTitle();
       box->SetValue(typed);
-      clicked = wxtest::clickOn(box->FindWindow(button));
-      // A click the display lost ends the box all the same.
-      if (!wxtest::pumpUntil([box] { return !box->IsModal(); })) box->EndModal(wxID_CANCEL);
+      clicked = wxtest::clickUntil(box->FindWindow(button), [box] { return !box->IsModal(); });
+      // A box no click ended ends all the same.
+      if (box->IsModal()) box->EndModal(wxID_CANCEL);
     });
     watch.Start(20);
   }

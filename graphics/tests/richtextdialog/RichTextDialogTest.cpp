@@ -357,8 +357,8 @@ TEST_F(RichTextDialog, TheFontDialogShowsTheTextsEffectsAndTheToolkitStaysQuiet)
                             };
                             visit(font);
                             EXPECT_TRUE(wxtest::saveScreenshot(font, std::string("richtext-font-dialog-") + c.name));
-                            EXPECT_TRUE(wxtest::clickOn(font->FindWindow(wxID_CANCEL)));
-                            if (!wxtest::pumpUntil([font] { return !font->IsModal(); })) font->EndModal(wxID_CANCEL);
+                            EXPECT_TRUE(wxtest::clickUntil(font->FindWindow(wxID_CANCEL), [font] { return !font->IsModal(); }));
+                            if (font->IsModal()) font->EndModal(wxID_CANCEL);
                           });
                           watch.Start(20);
                           command(CEditTextDialog::FontId);

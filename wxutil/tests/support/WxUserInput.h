@@ -61,6 +61,27 @@ inline bool laidOutAsWxSays(wxWindow* window) {
   return area.width == window->GetSize().x && area.height == window->GetSize().y && area.width > 1;
 }
 
+// Whether the pointer lies over a window of this program. The shared test
+// display has no window manager and other test programs map windows there
+// too, often at the screen's middle where dialogs open: one mapped after
+// the window a click is meant for lies over it and takes the click. The
+// window is raised then, as a person brings it to the front; a window of
+// this program over it (a pop-up) is left as it is.
+inline bool pointerOverThisProgram(GtkWidget* widget) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !widget) return true;
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  for (int raised = 0; raised < 10; ++raised) {
+    if (gdk_device_get_window_at_position(pointer, nullptr, nullptr)) return true;
+    GdkWindow* top = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+    if (!top) return false;
+    gdk_window_raise(top);
+    gdk_display_sync(display);
+    pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 // Clicks the window at a point of its own (its middle by default) once it
 // is on the screen, laid out and holding still under the pointer.
 inline ::testing::AssertionResult clickOn(wxWindow* window, wxPoint inside = wxDefaultPosition,
@@ -82,8 +103,25 @@ inline ::testing::AssertionResult clickOn(wxWindow* window, wxPoint inside = wxD
         moved == 5)
       break;
   }
+  if (!pointerOverThisProgram(window->GetHandle()))
+    return ::testing::AssertionFailure() << "another program's window lies over \""
+                                         << window->GetName().utf8_string() << "\"";
   wxUIActionSimulator().MouseClick(button);
   return ::testing::AssertionSuccess();
+}
+
+// Clicks the window until what the click does is done: a loaded machine may
+// lose a click, and a person then clicks again. Each click waits five
+// seconds for its effect; false once the deadline passed.
+inline ::testing::AssertionResult clickUntil(wxWindow* window, const std::function<bool()>& done,
+                                             std::chrono::seconds deadline = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    ::testing::AssertionResult clicked = clickOn(window);
+    if (!clicked) return clicked;
+    if (pumpUntil(done, std::chrono::seconds(5))) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "clicking \"" << window->GetName().utf8_string() << "\" did nothing";
 }
 
 // Whether the loop runs inside a wait of the program's own that handles only
@@ -154,6 +192,7 @@ inline ::testing::AssertionResult clickWidget(GtkWidget* widget) {
     return ::testing::AssertionFailure() << "the widget is not on the screen";
   ::testing::AssertionResult there = pointAt(widgetMiddle(widget));
   if (!there) return there;
+  if (!pointerOverThisProgram(widget)) return ::testing::AssertionFailure() << "another program's window lies over the widget";
   wxUIActionSimulator().MouseClick();
   return ::testing::AssertionSuccess();
 }

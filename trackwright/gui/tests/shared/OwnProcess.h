@@ -27,9 +27,18 @@ inline const char* const ChildMark = "BRINDLEX_OWN_PROCESS_CHILD";
 // Nothing when the case runs here; else whether it passed in its child.
 inline std::optional<bool> ranInAChild() {
   const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
-  const int before = unit->successful_test_count() + unit->failed_test_count() + unit->skipped_test_count();
-  if (before == 0 || std::getenv(ChildMark)) return std::nullopt;
   const ::testing::TestInfo* info = unit->current_test_info();
+  // GoogleTest counts a case not yet run as passed: a case ran before this
+  // one when it has its start time.
+  bool before = false;
+  for (int s = 0; s < unit->total_test_suite_count() && !before; ++s) {
+    const ::testing::TestSuite* suite = unit->GetTestSuite(s);
+    for (int c = 0; c < suite->total_test_count() && !before; ++c) {
+      const ::testing::TestInfo* other = suite->GetTestInfo(c);
+      before = other != info && other->should_run() && other->result()->start_timestamp() != 0;
+    }
+  }
+  if (!before || std::getenv(ChildMark)) return std::nullopt;
   std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
   std::string program = "/proc/self/exe";
   std::vector<char*> argv{program.data(), filter.data(), nullptr};
