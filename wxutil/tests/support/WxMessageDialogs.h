@@ -84,6 +84,7 @@ private:
         s.clickedAt = std::chrono::steady_clock::now();
         if (s.button) s.target = widgetMiddle(s.button);
         wxUIActionSimulator().MouseMove(s.target);
+        if (s.button) pointerOverThisProgram(s.button);
         wxUIActionSimulator().MouseClick();
       }
       return G_SOURCE_CONTINUE;
@@ -118,6 +119,7 @@ private:
       wxUIActionSimulator().MouseMove(s.target);
       return G_SOURCE_CONTINUE;
     }
+    pointerOverThisProgram(s.button);
     wxUIActionSimulator().MouseClick();
     s.clicked = true;
     s.clickedAt = std::chrono::steady_clock::now();

@@ -787,6 +787,9 @@ TEST_F(EmbeddedEditorInAnotherProcess, TheEditorsMessageStaysOverTheHostsWindowA
         }
         seen->transient = guitest::transientFor(message);
         seen->above = guitest::stackedAbove(guitest::xWindowOf(message), seen->host);
+        // The manager lists a window it framed in its stacking a little
+        // later, on a loaded machine some turns later.
+        if (!seen->above && ++seen->looks < 1200) return G_SOURCE_CONTINUE;
         gchar* text = nullptr;
         g_object_get(message, "text", &text, nullptr);
         seen->told = text ? text : "";

@@ -330,6 +330,7 @@ TEST_F(HostWalkModalRun, TheHostTakesNoInputWhileTheEditorsMessageRunsAndTheMess
     std::string told;
     GdkRectangle messageAt{};
     bool nextRefused = false, transientForHost = false, aboveHost = false;
+    int stackingLooks = 0;
     bool stillOneMessage = false, aboveAfterClick = false, stillRefused = false;
     double drawnWhereItLay = 0, drawnAfter = 0;
     int page = -2;
@@ -357,6 +358,9 @@ TEST_F(HostWalkModalRun, TheHostTakesNoInputWhileTheEditorsMessageRunsAndTheMess
     seen->nextRefused = !gtk_widget_is_sensitive(hostButton("Next >")) && !gtk_widget_is_sensitive(hostButton("Help"));
     seen->transientForHost = guitest::transientFor(message) == guitest::xWindowOf(hostWindow());
     seen->aboveHost = guitest::stackedAbove(guitest::xWindowOf(message), guitest::xWindowOf(hostWindow()));
+    // The manager lists a window it framed in its stacking a little later,
+    // on a loaded machine some turns later.
+    if (!seen->aboveHost && ++seen->stackingLooks < 500) return false;
     saveScreen("covereditor_host_modal_message");
     return true;
   });
