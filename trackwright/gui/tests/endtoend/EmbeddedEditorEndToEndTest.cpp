@@ -794,6 +794,8 @@ TEST_F(EmbeddedEditorInAnotherProcess, TheEditorsMessageStaysOverTheHostsWindowA
         g_object_get(message, "text", &text, nullptr);
         seen->told = text ? text : "";
         g_free(text);
+        // The screen as a person sees it: the message and the page drawn.
+        guitest::drawnThrough();
         guitest::saveScreen("covereditor_host_other_process_message");
         gtk_dialog_response(GTK_DIALOG(message), GTK_RESPONSE_OK);
         seen->done = true;
