@@ -19,6 +19,9 @@ public:
   virtual int32_t getWidth() = 0;
   virtual int32_t getHeight() = 0;
   virtual void setTargetSize(int32_t width, int32_t height, bool allowEnlarging, bool fitIntoBox) = 0;
+  // The part of the picture to read, as shares of its size; the whole by
+  // default. The cover editor reads whole pictures, so only callers of the
+  // reader from outside it (and its tests and fuzzer) set one.
   virtual void setCrop(double x, double y, double width, double height) = 0;
   virtual void copyPixels(uint8_t* buffer, int32_t stride) = 0;
   virtual void close() = 0;
