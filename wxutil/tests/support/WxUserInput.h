@@ -71,15 +71,15 @@ inline bool pointerOverThisProgram(GtkWidget* widget) {
   GdkDisplay* display = gdk_display_get_default();
   if (!display || !widget) return true;
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-  for (int raised = 0; raised < 10; ++raised) {
-    if (gdk_device_get_window_at_position(pointer, nullptr, nullptr)) return true;
+  const auto ours = [pointer] { return gdk_device_get_window_at_position(pointer, nullptr, nullptr) != nullptr; };
+  // Another program may map a window again meanwhile: raised a few times.
+  for (int raised = 0; raised < 5 && !ours(); ++raised) {
     GdkWindow* top = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
     if (!top) return false;
     gdk_window_raise(top);
-    gdk_display_sync(display);
-    pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    pumpUntil(ours, std::chrono::seconds(2));
   }
-  return false;
+  return ours();
 }
 
 // Clicks the window at a point of its own (its middle by default) once it
